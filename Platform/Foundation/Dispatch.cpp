@@ -1,0 +1,175 @@
+#include "Platform/Foundation/Dispatch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "Platform/Foundation/RunLoop.h"
+
+namespace fnd {
+
+namespace {
+
+// The shared worker pool behind every global and serial queue. Higher-priority
+// work is taken first.
+class WorkerPool {
+ public:
+  WorkerPool() {
+    int n = std::max(2u, std::thread::hardware_concurrency());
+    n = std::min(n, 8);
+    size_ = n;
+    for (int i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+  }
+  void submit(QueuePriority p, std::function<void()> fn) {
+    Activity::begin();
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      queues_[static_cast<int>(p)].push_back(std::move(fn));
+    }
+    cv_.notify_one();
+  }
+  int size() const { return size_; }
+
+ private:
+  void work() {
+    while (true) {
+      std::function<void()> fn;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] {
+          for (auto& q : queues_) {
+            if (!q.empty()) return true;
+          }
+          return false;
+        });
+        for (auto& q : queues_) {
+          if (!q.empty()) {
+            fn = std::move(q.front());
+            q.pop_front();
+            break;
+          }
+        }
+      }
+      fn();
+      fn = nullptr;
+      Activity::end();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queues_[4];
+  int size_ = 0;
+};
+
+WorkerPool& pool() {
+  static WorkerPool* p = new WorkerPool();  // lives for the process
+  return *p;
+}
+
+class MainQueue : public DispatchQueue {
+ public:
+  void async(std::function<void()> fn) override { RunLoop::main().perform(std::move(fn)); }
+  void sync(std::function<void()> fn) override { RunLoop::main().performAndWait(std::move(fn)); }
+  std::string label() const override { return "com.apple.main-thread"; }
+};
+
+class GlobalQueue : public DispatchQueue {
+ public:
+  explicit GlobalQueue(QueuePriority p) : p_(p) {}
+  void async(std::function<void()> fn) override { pool().submit(p_, std::move(fn)); }
+  std::string label() const override { return "global"; }
+
+ private:
+  QueuePriority p_;
+};
+
+class SerialQueue : public DispatchQueue, public std::enable_shared_from_this<SerialQueue> {
+ public:
+  explicit SerialQueue(std::string label) : label_(std::move(label)) {}
+  void async(std::function<void()> fn) override {
+    bool start = false;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      pending_.push_back(std::move(fn));
+      if (!running_) {
+        running_ = true;
+        start = true;
+      }
+    }
+    if (start) pump();
+  }
+  std::string label() const override { return label_; }
+
+ private:
+  void pump() {
+    auto self = shared_from_this();
+    pool().submit(QueuePriority::Default, [self] {
+      std::function<void()> fn;
+      {
+        std::lock_guard<std::mutex> lock(self->m_);
+        fn = std::move(self->pending_.front());
+        self->pending_.pop_front();
+      }
+      fn();
+      bool more;
+      {
+        std::lock_guard<std::mutex> lock(self->m_);
+        more = !self->pending_.empty();
+        if (!more) self->running_ = false;
+      }
+      if (more) self->pump();
+    });
+  }
+  std::string label_;
+  std::mutex m_;
+  std::deque<std::function<void()>> pending_;
+  bool running_ = false;
+};
+
+}  // namespace
+
+DispatchQueue::~DispatchQueue() = default;
+
+void DispatchQueue::sync(std::function<void()> fn) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  async([&] {
+    fn();
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  cv.wait(lock, [&] { return done; });
+}
+
+DispatchQueue& mainQueue() {
+  static MainQueue q;
+  return q;
+}
+
+DispatchQueue& globalQueue(QueuePriority priority) {
+  static GlobalQueue queues[4] = {GlobalQueue(QueuePriority::High), GlobalQueue(QueuePriority::Default),
+                                  GlobalQueue(QueuePriority::Low), GlobalQueue(QueuePriority::Background)};
+  return queues[static_cast<int>(priority)];
+}
+
+std::shared_ptr<DispatchQueue> makeSerialQueue(std::string label) {
+  return std::make_shared<SerialQueue>(std::move(label));
+}
+
+void dispatchAfter(double delaySeconds, DispatchQueue& queue, std::function<void()> fn) {
+  if (&queue == &mainQueue()) {
+    RunLoop::main().scheduleTimer(delaySeconds, false, [f = std::move(fn)](Timer&) { f(); });
+    return;
+  }
+  RunLoop::main().scheduleTimer(delaySeconds, false,
+                                [&queue, f = std::move(fn)](Timer&) mutable { queue.async(std::move(f)); });
+}
+
+int globalPoolSize() { return pool().size(); }
+
+}  // namespace fnd

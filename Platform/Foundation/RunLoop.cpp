@@ -1,0 +1,438 @@
+#include "Platform/Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+
+#include "Platform/Foundation/Clock.h"
+
+namespace fnd {
+
+namespace {
+
+const std::thread::id gMainThread = std::this_thread::get_id();
+
+class ConditionWaiter : public RunLoop::Waiter {
+ public:
+  void wait(double timeoutSeconds) override {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!woken_) {
+      if (timeoutSeconds < 0) {
+        cv_.wait(lock, [this] { return woken_; });
+      } else {
+        cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return woken_; });
+      }
+    }
+    woken_ = false;
+  }
+  void wake() override {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      woken_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+};
+
+// Every live loop, so a virtual clock advance wakes them all.
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<RunLoop*>& registry() {
+  static std::vector<RunLoop*> r;
+  return r;
+}
+
+void wakeAll() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  for (RunLoop* l : registry()) l->wake();
+}
+
+std::atomic<int> gActivity{0};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double realSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// ---- Timer ----
+
+double Timer::fireDate() const {
+  if (!loop_) return fireDate_;
+  std::lock_guard<std::mutex> lock(loop_->mutex_);
+  return fireDate_;
+}
+
+void Timer::invalidate() { valid_ = false; }
+
+void Timer::fire() {
+  if (!valid_) return;
+  auto self = shared_from_this();
+  Callback cb = callback_;
+  if (!repeats_) valid_ = false;
+  if (cb) cb(*this);
+}
+
+void Timer::setFireDate(double date) {
+  if (loop_) {
+    {
+      std::lock_guard<std::mutex> lock(loop_->mutex_);
+      fireDate_ = date;
+    }
+    loop_->wake();
+  } else {
+    fireDate_ = date;
+  }
+}
+
+RunLoop::Waiter::~Waiter() = default;
+
+// ---- RunLoop ----
+
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()), waiter_(std::make_unique<ConditionWaiter>()) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  registry().push_back(this);
+  static std::once_flag hookOnce;
+  std::call_once(hookOnce, [] { setClockAdvanceHook(wakeAll); });
+}
+
+RunLoop::~RunLoop() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+RunLoop& RunLoop::main() {
+  // Made on the main thread on first use from anywhere; never destroyed.
+  static RunLoop* loop = [] {
+    auto* l = new RunLoop();
+    l->thread_ = gMainThread;
+    return l;
+  }();
+  return *loop;
+}
+
+RunLoop& RunLoop::current() {
+  if (std::this_thread::get_id() == gMainThread) return main();
+  thread_local std::unique_ptr<RunLoop> loop(new RunLoop());
+  return *loop;
+}
+
+bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThread; }
+
+void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  waiter_ = waiter ? std::move(waiter) : std::make_unique<ConditionWaiter>();
+}
+
+void RunLoop::wake() {
+  Waiter* w;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    w = waiter_.get();
+  }
+  w->wake();
+}
+
+bool RunLoop::modeMatches(const std::string& itemMode, const std::string& runMode) {
+  if (itemMode == runMode) return true;
+  // Common-mode items run in the default mode and every private mode.
+  return itemMode == kCommonModes;
+}
+
+void RunLoop::perform(std::function<void()> fn, const std::string& mode) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(Task{std::move(fn), mode});
+  }
+  wake();
+}
+
+void RunLoop::performAndWait(std::function<void()> fn) {
+  if (isCurrentThread()) {
+    fn();
+    return;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  perform([&] {
+    fn();
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  cv.wait(lock, [&] { return done; });
+}
+
+void RunLoop::addTimer(const std::shared_ptr<Timer>& t) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    t->seq_ = nextSeq_++;
+    timers_.push_back(t);
+  }
+  wake();
+}
+
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback fn,
+                                              const std::string& mode) {
+  std::shared_ptr<Timer> t(new Timer());
+  t->interval_ = std::max(interval, 0.0);
+  // A repeating timer with no interval would spin; the platform uses 0.1 ms.
+  if (repeats && t->interval_ <= 0) t->interval_ = 0.0001;
+  t->repeats_ = repeats;
+  t->fireDate_ = now() + t->interval_;
+  t->mode_ = mode;
+  t->callback_ = std::move(fn);
+  t->loop_ = this;
+  addTimer(t);
+  return t;
+}
+
+void RunLoop::performAfterDelay(const void* target, double delay, std::function<void()> fn,
+                                const std::string& key) {
+  std::shared_ptr<Timer> t(new Timer());
+  t->interval_ = std::max(delay, 0.0);
+  t->repeats_ = false;
+  t->fireDate_ = now() + t->interval_;
+  t->mode_ = kDefaultRunLoopMode;
+  t->target_ = target;
+  t->key_ = key;
+  t->callback_ = [f = std::move(fn)](Timer&) { f(); };
+  t->loop_ = this;
+  addTimer(t);
+}
+
+void RunLoop::cancelPerforms(const void* target, const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& t : timers_) {
+    if (t->target_ && t->target_ == target && (key.empty() || t->key_ == key)) t->valid_ = false;
+  }
+}
+
+bool RunLoop::hasPendingPerforms(const void* target) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& t : timers_) {
+    if (t->target_ == target && t->valid_) return true;
+  }
+  return false;
+}
+
+bool RunLoop::runTasks(const std::string& mode) {
+  std::vector<Task> batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tasks_.empty()) return false;
+    // Take every task that may run in this mode, keeping the others in order.
+    std::vector<Task> keep;
+    for (auto& t : tasks_) {
+      if (modeMatches(t.mode, mode)) {
+        batch.push_back(std::move(t));
+      } else {
+        keep.push_back(std::move(t));
+      }
+    }
+    tasks_ = std::move(keep);
+  }
+  for (auto& t : batch) t.fn();
+  return !batch.empty();
+}
+
+bool RunLoop::fireTimers(const std::string& mode) {
+  bool fired = false;
+  // Fire due timers one at a time, earliest first, re-reading the clock so that
+  // timers added by callbacks are seen in order.
+  for (int guard = 0; guard < 10000; ++guard) {
+    std::shared_ptr<Timer> next;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->valid_; }),
+                    timers_.end());
+      double t0 = now();
+      for (const auto& t : timers_) {
+        if (!modeMatches(t->mode_, mode) || t->fireDate_ > t0) continue;
+        if (!next || t->fireDate_ < next->fireDate_ ||
+            (t->fireDate_ == next->fireDate_ && t->seq_ < next->seq_)) {
+          next = t;
+        }
+      }
+      if (!next) break;
+      if (next->repeats_) {
+        // Skip missed fires: the next date is the first one after now.
+        double d = next->fireDate_ + next->interval_;
+        if (d <= t0) d = t0 + next->interval_ - std::fmod(t0 - next->fireDate_, next->interval_);
+        if (d <= t0) d = t0 + next->interval_;
+        next->fireDate_ = d;
+        next->seq_ = nextSeq_++;
+      } else {
+        next->valid_ = false;
+      }
+    }
+    Timer::Callback cb = next->callback_;
+    if (cb) cb(*next);
+    fired = true;
+  }
+  return fired;
+}
+
+double RunLoop::nextTimerDateLocked(const std::string& mode) const {
+  double best = kInf;
+  for (const auto& t : timers_) {
+    if (!t->valid_) continue;
+    if (!mode.empty() && !modeMatches(t->mode_, mode)) continue;
+    best = std::min(best, t->fireDate_);
+  }
+  return best;
+}
+
+double RunLoop::nextTimerDate() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nextTimerDateLocked({});
+}
+
+bool RunLoop::hasDueWork() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!tasks_.empty()) return true;
+  return nextTimerDateLocked({}) <= now();
+}
+
+bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
+  ++depth_;
+  bool did = runTasks(mode);
+  did = fireTimers(mode) || did;
+  if (!did && maxWaitSeconds > 0) {
+    double wait;
+    Waiter* w;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bool ready = false;
+      for (const auto& t : tasks_) {
+        if (modeMatches(t.mode, mode)) ready = true;
+      }
+      double next = nextTimerDateLocked(mode);
+      if (ready) {
+        wait = 0;
+      } else if (clockIsVirtual()) {
+        wait = maxWaitSeconds;  // only a wake (work, clock advance) ends it
+      } else {
+        wait = std::min(maxWaitSeconds, std::max(0.0, next - now()));
+      }
+      w = waiter_.get();
+    }
+    if (wait > 0) w->wait(wait);
+    did = runTasks(mode);
+    did = fireTimers(mode) || did;
+  }
+  --depth_;
+  return did;
+}
+
+void RunLoop::run() {
+  stopped_ = false;
+  while (!stopped_) runOnce(kDefaultRunLoopMode, 3600);
+}
+
+void RunLoop::stop() {
+  stopped_ = true;
+  wake();
+}
+
+void RunLoop::resetForTesting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.clear();
+  for (auto& t : timers_) t->valid_ = false;
+  timers_.clear();
+}
+
+void RunLoop::drain() {
+  for (int i = 0; i < 100000; ++i) {
+    if (!runOnce(kDefaultRunLoopMode, 0)) break;
+  }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOptions options) {
+  const double deadline = now() + timeout;
+  const double realStart = realSeconds();
+  while (true) {
+    if (pred()) return true;
+    if (runOnce(kDefaultRunLoopMode, 0)) continue;
+    if (pred()) return true;
+    if (realSeconds() - realStart > options.realTimeLimit) return false;
+
+    VirtualClock* vc = virtualClock();
+    if (!vc) {
+      if (now() >= deadline) return pred();
+      double next = std::min(nextTimerDate(), deadline);
+      runOnce(kDefaultRunLoopMode, std::clamp(next - now(), 0.001, 0.05));
+      continue;
+    }
+
+    // Virtual time: move only when nothing else can happen now.
+    bool busy = Activity::inFlight() > 0 && !options.advanceWhileBusy;
+    bool othersDue = false;
+    double next = kInf;
+    {
+      std::lock_guard<std::mutex> lock(registryMutex());
+      for (RunLoop* l : registry()) {
+        if (l == this) continue;
+        if (l->hasDueWork()) othersDue = true;
+        next = std::min(next, l->nextTimerDate());
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next = std::min(next, nextTimerDateLocked(kDefaultRunLoopMode));
+    }
+    if (next <= now()) othersDue = true;  // due elsewhere, or in a mode not running here
+    if (busy || othersDue) {
+      // Wait (woken by posted work or the end of activity), briefly re-checking.
+      runOnce(kDefaultRunLoopMode, 0.01);
+      continue;
+    }
+    if (next > deadline) {
+      if (Activity::inFlight() > 0) {
+        runOnce(kDefaultRunLoopMode, 0.01);
+        continue;
+      }
+      vc->advanceTo(deadline);
+      drain();
+      return pred();
+    }
+    vc->advanceTo(next);
+  }
+}
+
+void RunLoop::runFor(double seconds) {
+  VirtualClock* vc = virtualClock();
+  if (!vc) {
+    double end = now() + seconds;
+    while (now() < end) runOnce(kDefaultRunLoopMode, std::min(0.05, end - now()));
+    return;
+  }
+  runUntil([] { return false; }, seconds);
+}
+
+// ---- Activity ----
+
+Activity::Activity() { begin(); }
+Activity::~Activity() { end(); }
+int Activity::inFlight() { return gActivity.load(); }
+void Activity::begin() { gActivity.fetch_add(1); }
+void Activity::end() {
+  if (gActivity.fetch_sub(1) == 1) RunLoop::main().wake();
+}
+
+}  // namespace fnd

@@ -1,0 +1,177 @@
+// RunLoop: one per thread that asks for it; the main thread's loop runs screens,
+// notifications, timers, delayed work and every request callback.
+//
+// Contract:
+// - perform() may be called from any thread; the work runs on the loop's thread in
+//   a later turn, in posting order.
+// - Timers fire in order of due time on the clock (fnd::clock()); a repeating
+//   timer that is late skips the fires it missed. The loop holds a timer until it
+//   is invalidated; callbacks should capture their owner weakly.
+// - Work and timers carry a mode set. kCommonModes items run in every mode; items
+//   in a named private mode run only while the loop runs in that mode (a
+//   synchronous request runs its thread's loop in a private mode).
+// - runOnce() may nest (a synchronous wait inside a callback); run() is for a
+//   thread whose whole life is its loop.
+// - The waiting backend is swappable (Waiter): the default blocks on a condition
+//   variable; the network thread waits in its transport instead.
+// - Under a virtual clock the loop never waits on time: it waits to be woken (new
+//   work, the clock advancing). Tests drive the main loop with runUntil().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fnd {
+
+inline constexpr const char* kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
+inline constexpr const char* kCommonModes = "kCFRunLoopCommonModes";
+
+class RunLoop;
+
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  using Callback = std::function<void(Timer&)>;
+  double interval() const { return interval_; }
+  bool repeats() const { return repeats_; }
+  double fireDate() const;
+  bool isValid() const { return valid_.load(); }
+  // Stops the timer; safe from any thread and from inside its own callback.
+  void invalidate();
+  // Runs the callback now (a repeating timer keeps its schedule).
+  void fire();
+  void setFireDate(double date);
+
+ private:
+  friend class RunLoop;
+  Timer() = default;
+  double interval_ = 0;
+  bool repeats_ = false;
+  double fireDate_ = 0;  // guarded by the owning loop's mutex
+  uint64_t seq_ = 0;
+  std::string mode_;
+  const void* target_ = nullptr;  // for cancelPerforms
+  std::string key_;
+  Callback callback_;
+  std::atomic<bool> valid_{true};
+  RunLoop* loop_ = nullptr;
+};
+
+class RunLoop {
+ public:
+  class Waiter {
+   public:
+    virtual ~Waiter();
+    // Blocks until wake() or until the timeout (seconds of real time; < 0 = none).
+    virtual void wait(double timeoutSeconds) = 0;
+    virtual void wake() = 0;
+  };
+
+  // The main thread's loop (the thread that loaded the program).
+  static RunLoop& main();
+  // This thread's loop, made on first use.
+  static RunLoop& current();
+  static bool isMainThread();
+
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+  // ---- Work from any thread ----
+  void perform(std::function<void()> fn, const std::string& mode = kCommonModes);
+  // Runs fn on this loop and waits for it; runs inline when called on the loop's
+  // own thread.
+  void performAndWait(std::function<void()> fn);
+
+  // ---- Timers ----
+  std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback fn,
+                                       const std::string& mode = kCommonModes);
+  // A one-shot call after the delay, cancellable by target (and optionally key).
+  void performAfterDelay(const void* target, double delay, std::function<void()> fn,
+                         const std::string& key = {});
+  // Cancels every pending delayed call aimed at the target (with this key when given).
+  void cancelPerforms(const void* target, const std::string& key = {});
+  bool hasPendingPerforms(const void* target) const;
+
+  // ---- Running ----
+  // One turn: runs due work for the mode; when none was due, waits up to
+  // maxWaitSeconds of real time (0 = don't wait) for work or the next timer.
+  // Returns true when something ran.
+  bool runOnce(const std::string& mode = kDefaultRunLoopMode, double maxWaitSeconds = 0);
+  // Runs until stop() (threads whose life is their loop).
+  void run();
+  void stop();
+  void wake();
+
+  // ---- Introspection ----
+  // Due time of the earliest valid timer (any mode), or +inf.
+  double nextTimerDate() const;
+  // True when work is queued or a timer is due now.
+  bool hasDueWork() const;
+  bool isCurrentThread() const { return thread_ == std::this_thread::get_id(); }
+  void setWaiter(std::unique_ptr<Waiter> waiter);
+  // Drops queued work and timers (tests, between cases).
+  void resetForTesting();
+
+  // ---- Test driver (main loop, virtual clock) ----
+  struct RunOptions {
+    // Advance the virtual clock even while background work is in flight (a
+    // request waiting on a stalled server, for a time-out test).
+    bool advanceWhileBusy = false;
+    // Give up after this much real time without the predicate holding.
+    double realTimeLimit = 60;
+  };
+  // Runs the loop until pred() holds or the clock passes now + timeout. Under a
+  // virtual clock, time jumps to the next due timer whenever nothing else can
+  // happen (no queued work, no background activity). Returns pred().
+  bool runUntil(const std::function<bool()>& pred, double timeout, RunOptions options);
+  bool runUntil(const std::function<bool()>& pred, double timeout = 30) {
+    return runUntil(pred, timeout, RunOptions{});
+  }
+  // Runs until nothing is queued or due now (no clock movement).
+  void drain();
+  // Advances the virtual clock by seconds, firing everything due on the way.
+  void runFor(double seconds);
+
+ private:
+  RunLoop();
+  struct Task {
+    std::function<void()> fn;
+    std::string mode;
+  };
+  static bool modeMatches(const std::string& itemMode, const std::string& runMode);
+  void addTimer(const std::shared_ptr<Timer>& t);
+  bool runTasks(const std::string& mode);
+  bool fireTimers(const std::string& mode);
+  double nextTimerDateLocked(const std::string& mode) const;
+  friend class Timer;
+
+  std::thread::id thread_;
+  mutable std::mutex mutex_;
+  std::vector<Task> tasks_;
+  std::vector<std::shared_ptr<Timer>> timers_;  // unsorted; small per loop
+  uint64_t nextSeq_ = 1;
+  std::unique_ptr<Waiter> waiter_;
+  std::atomic<bool> stopped_{false};
+  int depth_ = 0;
+};
+
+// Background activity that the test driver must wait for before moving a
+// virtual clock: global-queue tasks, transfers in flight. RAII token.
+class Activity {
+ public:
+  Activity();
+  ~Activity();
+  Activity(const Activity&) = delete;
+  Activity& operator=(const Activity&) = delete;
+  static int inFlight();
+  static void begin();
+  static void end();
+};
+
+}  // namespace fnd

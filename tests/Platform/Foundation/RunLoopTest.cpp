@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "tests/support/TestSupport.h"
+
+using fnd::RunLoop;
+
+TEST(RunLoop, TimersFireInOrderOfDueTimeOnVirtualClock) {
+  testsupport::VirtualTime time;
+  std::vector<int> order;
+  auto& loop = RunLoop::main();
+  auto t1 = loop.scheduleTimer(180, false, [&](fnd::Timer&) { order.push_back(180); });
+  auto t2 = loop.scheduleTimer(1.8, false, [&](fnd::Timer&) { order.push_back(2); });
+  auto t3 = loop.scheduleTimer(0.5, false, [&](fnd::Timer&) { order.push_back(1); });
+  EXPECT_TRUE(loop.runUntil([&] { return order.size() == 3; }, 200));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 180}));
+  EXPECT_NEAR(time.now() - 1.7e9, 180, 1e-6);
+}
+
+TEST(RunLoop, RepeatingTimerAndInvalidate) {
+  testsupport::VirtualTime time;
+  int fires = 0;
+  auto t = RunLoop::main().scheduleTimer(6, true, [&](fnd::Timer& timer) {
+    if (++fires == 3) timer.invalidate();
+  });
+  RunLoop::main().runFor(100);
+  EXPECT_EQ(fires, 3);
+  EXPECT_FALSE(t->isValid());
+}
+
+TEST(RunLoop, DelayedPerformsCancelPerTarget) {
+  testsupport::VirtualTime time;
+  int a = 0, b = 0;
+  int targetA, targetB;
+  auto& loop = RunLoop::main();
+  loop.performAfterDelay(&targetA, 1, [&] { ++a; });
+  loop.performAfterDelay(&targetA, 2, [&] { ++a; }, "other");
+  loop.performAfterDelay(&targetB, 1, [&] { ++b; });
+  EXPECT_TRUE(loop.hasPendingPerforms(&targetA));
+  loop.cancelPerforms(&targetA, "other");
+  loop.runFor(5);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 1);
+  loop.performAfterDelay(&targetA, 1, [&] { ++a; });
+  loop.cancelPerforms(&targetA);
+  loop.runFor(5);
+  EXPECT_EQ(a, 1);
+}
+
+TEST(RunLoop, WaitsForBackgroundWorkBeforeMovingTime) {
+  testsupport::VirtualTime time;
+  std::atomic<bool> done{false};
+  bool timedOut = false;
+  auto guard = RunLoop::main().scheduleTimer(10, false, [&](fnd::Timer&) { timedOut = true; });
+  fnd::dispatchGlobal([&] {
+    // Some real work on the pool, then back to main.
+    volatile long x = 0;
+    for (long i = 0; i < 2000000; ++i) x = x + i;
+    fnd::dispatchMain([&] { done = true; });
+  });
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 60));
+  EXPECT_FALSE(timedOut);  // the clock did not jump past the timer while work ran
+}
+
+TEST(RunLoop, SerialQueueKeepsOrder) {
+  testsupport::VirtualTime time;
+  auto q = fnd::makeSerialQueue("test");
+  std::vector<int> seen;
+  std::mutex m;
+  for (int i = 0; i < 50; ++i) {
+    q->async([&, i] {
+      std::lock_guard<std::mutex> lock(m);
+      seen.push_back(i);
+    });
+  }
+  q->sync([] {});
+  ASSERT_EQ(seen.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+}
+
+TEST(RunLoop, DispatchAfterOnMainUsesTheClock) {
+  testsupport::VirtualTime time;
+  bool ran = false;
+  fnd::dispatchAfter(1.0, fnd::mainQueue(), [&] { ran = true; });
+  RunLoop::main().drain();
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran; }, 2));
+}
+
+TEST(RunLoop, PrivateModeRunsOnlyItsOwnWork) {
+  testsupport::VirtualTime time;
+  bool common = false, privateRan = false, defaultOnly = false;
+  auto& loop = RunLoop::main();
+  loop.perform([&] { common = true; });
+  loop.perform([&] { privateRan = true; }, "NQHTTPRequestRunLoopMode");
+  loop.perform([&] { defaultOnly = true; }, fnd::kDefaultRunLoopMode);
+  loop.runOnce("NQHTTPRequestRunLoopMode");
+  EXPECT_TRUE(common);
+  EXPECT_TRUE(privateRan);
+  EXPECT_FALSE(defaultOnly);
+  loop.drain();
+  EXPECT_TRUE(defaultOnly);
+}
