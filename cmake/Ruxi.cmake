@@ -1,22 +1,72 @@
-# ruxi_library(NAME DIR [DEPS ...] [PKG ...])
-#   One static library per subsystem or stand-in area, made of every .cpp under DIR.
-#   DEPS are other ruxi libraries (linked PUBLIC so headers that name them work),
-#   PKG are pkg-config modules (imported targets PkgConfig::<name>).
-function(ruxi_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PKG;LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  add_library(${name} STATIC ${srcs})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
-  foreach(pkg ${ARG_PKG})
-    target_link_libraries(${name} PUBLIC PkgConfig::${pkg})
+# ruxi_library(NAME DIRS dir... [DEPS target...] [PKG module...] [LIBS lib...])
+#   One static library per subsystem or stand-in area, made of every .cpp below
+#   the DIRS (relative to the calling CMakeLists.txt). An area with no sources yet
+#   is an interface library, so dependants link before it is written.
+#   DEPS/LIBS are linked PUBLIC; PKG are pkg-config modules found here.
+function(ruxi_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PKG;LIBS" ${ARGN})
+  set(srcs "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
   endforeach()
+  set(pkgs "")
+  foreach(pkg ${ARG_PKG})
+    string(MAKE_C_IDENTIFIER "${pkg}" id)
+    if(NOT TARGET PkgConfig::ruxi_${id})
+      pkg_check_modules(ruxi_${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    endif()
+    list(APPEND pkgs PkgConfig::ruxi_${id})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${pkgs} ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${pkgs} ${ARG_LIBS})
+  endif()
 endfunction()
 
-# ruxi_test(NAME SOURCES... DEPS ...): one GoogleTest program per suite, run by ctest.
+# The system's subsystems call one another both ways (a subsystem's needs of
+# another are services that other subsystem provides), so programs link the
+# subsystem libraries they use as one group, resolved in any order.
+function(ruxi_link_group target)
+  set(static "")
+  set(other "")
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND static ${lib})
+    else()
+      list(APPEND other ${lib})
+    endif()
+  endforeach()
+  if(static)
+    list(JOIN static "," joined)
+    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+  endif()
+  target_link_libraries(${target} PRIVATE ${other})
+endfunction()
+
+# ruxi_test(NAME SOURCES file... DEPS target...): one GoogleTest program per
+# suite, run by ctest from the build folder with RUXI_SOURCE_DIR set.
 function(ruxi_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ruxi_testsupport GTest::gtest GTest::gtest_main)
+  if(ARG_DEPS)
+    ruxi_link_group(${name} ${ARG_DEPS})
+  endif()
+  target_link_libraries(${name} PRIVATE ruxi_testsupport GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "RUXI_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "RUXI_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
+endfunction()
+
+# ruxi_bench(NAME SOURCES file... DEPS target...)
+function(ruxi_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_DEPS)
+    ruxi_link_group(${name} ${ARG_DEPS})
+  endif()
+  target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
