@@ -29,13 +29,14 @@ endfunction()
 
 # The system's subsystems call one another both ways (a subsystem's needs of
 # another are services that other subsystem provides), so programs link the
-# subsystem libraries they use as one group, resolved in any order.
+# subsystem libraries they use as one group, resolved in any order. Platform
+# libraries form no cycle and link normally after the group.
 function(ruxi_link_group target)
   set(static "")
   set(other "")
   foreach(lib ${ARGN})
     get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT lib MATCHES "^Platform_")
       list(APPEND static ${lib})
     else()
       list(APPEND other ${lib})
