@@ -1,9 +1,69 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 
-#include "Class/RUXI-Common/Statistics/FWStatStrategy.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+#include "Class/RUXI-Common/Statistics/FWStatSession.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DateFormatter.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/KeyedArchive.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
 
-FWStat::FWStat() : strategyName_("normal") {}
-FWStat::~FWStat() = default;
+namespace {
+
+constexpr const char* kLogFileName = "missuk";
+constexpr const char* kLastResignActiveDateKey = "LastResignActiveDate";
+constexpr const char* kLastOperationKey = "LastOperation";
+
+// The counters of the camera and photo steps, by the step left running.
+const char* failureCounterOfOperation(int64_t operation) {
+  switch (operation) {
+    case 1: return "openCameraFailureCount";
+    case 2: return "takeCaptureFailureCount";
+    case 3: return "processPictureFailureCount";
+    case 4: return "selectPhotoFailureCount";
+    case 5: return "usePhotoFailureCount";
+    case 6: return "commitFailureCount";
+    default: return nullptr;
+  }
+}
+
+// The platform posts this once the application has finished launching.
+constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+
+// True when the version that ran last differs from the running one.
+bool appVersionChanged() {
+  fnd::Value stored = fnd::UserDefaults::standard().objectForKey("RXAppVersion");
+  std::string last = stored.isString() ? stored.string() : "1.0.0";
+  return last != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+}
+
+// The top base screen's visit so far, as a type 0 record; nil when the top
+// screen is no base screen or has not appeared.
+fnd::Value topScreenView() { return {}; }
+
+// The top base screen's time counts again from now.
+void restartTopScreenTime() {}
+
+// 0 not reachable, 1 cellular, 2 Wi-Fi.
+int reachabilityStatus() { return 0; }
+
+}  // namespace
+
+FWStat::FWStat() : strategyName_(FWStatNormalStrategy::preDefinedStrategyName()) {
+  // Sessions open by themselves at launch and on every return to the
+  // foreground; without them every record would be dropped.
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  center.addObserver(this, kApplicationDidFinishLaunchingNotification, [this](const fnd::Notification&) { appDidLaunch(); });
+  center.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
+                     [this](const fnd::Notification&) { appDidBecomeActive(); });
+}
+
+FWStat::~FWStat() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::shared_ptr<FWStatStrategy> FWStat::strategy() {
   if (!strategy_) strategy_ = FWStatStrategy::strategyWithName(strategyName_);
@@ -19,4 +79,91 @@ void FWStat::setStrategyName(const std::string& name) {
 
 void FWStat::addStatObjectForType(const fnd::Value& record, int64_t type) {
   if (auto s = strategy()) s->addStatObjectForType(record, type);
+}
+
+void FWStat::appDidLaunch() {
+  if (appVersionChanged()) removeOldLogFile();
+  readStatDataFromFile();
+  if (auto s = strategy()) s->addNewSessionWithLastCrashed(false);
+  sessionBeginsFromLaunch_ = true;
+  if (const char* counter = failureCounterOfOperation(lastOperation())) addStatObjectForType(counter, 14);
+}
+
+void FWStat::appDidBecomeActive() {
+  if (sessionBeginsFromLaunch_) {
+    sessionBeginsFromLaunch_ = false;
+    return;
+  }
+  readStatDataFromFile();
+  if (auto s = strategy()) s->addNewSessionWithLastCrashed(false);
+  restartTopScreenTime();
+}
+
+void FWStat::appWillResignActive() { handleSessionWillBeFinished(); }
+
+void FWStat::appWillTerminate() { handleSessionWillBeFinished(); }
+
+void FWStat::handleSessionWillBeFinished() {
+  fnd::Value screenView = topScreenView();
+  if (screenView.isDict()) addStatObjectForType(screenView, 0);
+  if (auto s = strategy()) {
+    if (auto session = s->lastSession()) session->updateSessionLength();
+  }
+  fnd::UserDefaults::standard().setObject(fnd::Value::date(fnd::now()), kLastResignActiveDateKey);
+  writeStatDataToFile();
+}
+
+std::string FWStat::logPath() const { return fnd::appendPathComponent(fnd::AppHome::documentsPath(), kLogFileName); }
+
+void FWStat::writeStatDataToFile() {
+  // A failed write leaves the strategy in memory as it is.
+  fnd::Value archive = FWStatArchiving::archivedObject(strategy());
+  if (archive) fnd::writeKeyedArchive(logPath(), archive, true);
+}
+
+void FWStat::readStatDataFromFile() {
+  // A missing or unreadable file gives no strategy, so the next access makes a
+  // fresh one of the configured name.
+  strategy_ = FWStatArchiving::unarchivedObjectOfClass<FWStatStrategy>(fnd::readKeyedArchive(logPath()));
+}
+
+void FWStat::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
+
+std::string FWStat::stringOfFormatStatInfo() {
+  auto s = strategy();
+  if (!s) return {};
+  fnd::Value record = s->formatRecord();
+  if (!record.isDict()) return {};
+  return NSDictionaryQVJSONWareSerializing::QVJSONString(*record.dictPtr()).value_or(std::string());
+}
+
+std::string FWStat::localDateStringWithDate(double secondsSince1970) {
+  // The calendar year ("yyyy"): the week-based year prints the wrong year
+  // around New Year.
+  fnd::DateFormatter formatter("dd/MM/yyyy-HH:mm:ss,zzz");
+  return formatter.stringFromDate(secondsSince1970);
+}
+
+int64_t FWStat::lastOperation() const { return fnd::UserDefaults::standard().integerForKey(kLastOperationKey); }
+
+void FWStat::setLastOperation(int64_t operation) {
+  auto& defaults = fnd::UserDefaults::standard();
+  defaults.setInteger(operation, kLastOperationKey);
+  defaults.synchronize();
+}
+
+std::string FWStat::networkStatus() const {
+  switch (reachabilityStatus()) {
+    case 2: return "Wifi";
+    case 1: return "Phone";
+    default: return "NotReachable";
+  }
+}
+
+std::string FWStat::networkStatusAbbr() const {
+  switch (reachabilityStatus()) {
+    case 2: return "1";
+    case 1: return "2";
+    default: return "0";
+  }
 }

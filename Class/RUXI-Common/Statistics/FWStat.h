@@ -67,8 +67,12 @@ class FWStat : public QVSingletonObject {
   bool sessionBeginsFromLaunch() const { return sessionBeginsFromLaunch_; }
   void setSessionBeginsFromLaunch(bool v) { sessionBeginsFromLaunch_ = v; }
 
-  // Life-cycle hooks: launch and become-active open a session; resign-active and
-  // terminate close it. Entering the background does nothing.
+  // Life-cycle hooks: launch and become-active open a session (the first
+  // become-active after a launch only ends the launch's turn); resign-active and
+  // terminate close it. The centre calls appDidLaunch and appDidBecomeActive
+  // itself on the application's did-finish-launching and did-become-active
+  // notifications; the application delegate calls the closing two. Entering the
+  // background does nothing.
   void appDidLaunch();
   void appDidBecomeActive();
   void appWillResignActive();

@@ -1,0 +1,241 @@
+#include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+
+#include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
+#include "Platform/Foundation/Strings.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
+
+namespace {
+
+// The text a record value is counted under; empty when it has none.
+std::string keyText(const fnd::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isNumber()) return v.description();
+  return {};
+}
+
+// Adds one to the integer under key, starting at 1.
+void countUp(fnd::Value bucket, const std::string& key) {
+  fnd::Dictionary* d = bucket.mutableDict();
+  if (!d) return;
+  const fnd::Value* old = d->find(key);
+  d->set(key, fnd::Value(static_cast<long>((old ? old->int64Value() : 0) + 1)));
+}
+
+// Adds one visit of `time` seconds under key: {"count", "time"}.
+void countScreen(fnd::Value bucket, const std::string& key, const fnd::Value& time) {
+  fnd::Dictionary* d = bucket.mutableDict();
+  if (!d) return;
+  fnd::Value* entry = d->find(key);
+  if (entry && entry->isDict()) {
+    fnd::Dictionary* e = entry->mutableDict();
+    e->set("count", fnd::Value(static_cast<long>(e->get("count").int64Value() + 1)));
+    e->set("time", fnd::Value(e->get("time").doubleValue() + time.doubleValue()));
+  } else {
+    d->set(key, fnd::Value::dict({{"count", fnd::Value(1)}, {"time", time.isNumber() ? time : fnd::Value(0.0)}}));
+  }
+}
+
+void append(fnd::Value bucket, const fnd::Value& record) {
+  if (record.isNil()) return;
+  if (fnd::Array* a = bucket.mutableArray()) a->push_back(record);
+}
+
+bool isQueryValueEnd(char c) {
+  return c == '&' || c == '#' || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A copy of the record with every text passed through the redaction.
+fnd::Value redactedRecord(const fnd::Value& v) {
+  switch (v.kind()) {
+    case fnd::Value::Kind::String: {
+      const std::string& s = v.string();
+      // Quick path: most texts hold no query at all.
+      if (s.find('=') == std::string::npos) return v;
+      return fnd::Value(FWStatNormalStrategy::redactedUrlText(s));
+    }
+    case fnd::Value::Kind::Array: {
+      fnd::Array out;
+      out.reserve(v.count());
+      for (const fnd::Value& e : *v.arrayPtr()) out.push_back(redactedRecord(e));
+      return fnd::Value(std::move(out));
+    }
+    case fnd::Value::Kind::Dictionary: {
+      fnd::Dictionary out;
+      for (const auto& [key, e] : *v.dictPtr()) out.set(key, redactedRecord(e));
+      return fnd::Value(std::move(out));
+    }
+    default:
+      return v;
+  }
+}
+
+}  // namespace
+
+FWStatNormalStrategy::FWStatNormalStrategy(std::string name) : FWStatStrategy(std::move(name)) {}
+
+std::shared_ptr<FWStatNormalSession> FWStatNormalStrategy::lastNormalSession() const {
+  return std::dynamic_pointer_cast<FWStatNormalSession>(lastSession());
+}
+
+void FWStatNormalStrategy::addNewSessionWithLastCrashed(bool lastCrashed) {
+  FWStatStrategy::addNewSessionWithLastCrashed(lastCrashed);
+  sessions_.push_back(std::make_shared<FWStatNormalSession>());
+}
+
+std::string FWStatNormalStrategy::redactedUrlText(std::string_view text) {
+  static constexpr std::string_view kKeys[] = {"access_token", "token", "p"};
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    out += c;
+    ++i;
+    if (c != '?' && c != '&') continue;
+    for (std::string_view key : kKeys) {
+      if (text.substr(i, key.size()) == key && i + key.size() < text.size() && text[i + key.size()] == '=') {
+        out.append(key).append("=").append(kRedactedMarker);
+        i += key.size() + 1;
+        while (i < text.size() && !isQueryValueEnd(text[i])) ++i;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string FWStatNormalStrategy::redactedLoginErrorText(std::string_view text) {
+  static constexpr std::string_view kWord = "token ";
+  size_t at = text.rfind(kWord);
+  if (at == std::string_view::npos) return std::string(text);
+  size_t valueStart = at + kWord.size();
+  std::string_view value = text.substr(valueStart);
+  if (fnd::trimWhitespaceAndNewlines(value).empty()) return std::string(text);
+  std::string out(text.substr(0, valueStart));
+  out += kRedactedMarker;
+  if (!value.empty() && value.back() == ' ') out += ' ';
+  return out;
+}
+
+void FWStatNormalStrategy::addStatObjectForType(const fnd::Value& rawRecord, int64_t type) {
+  if (type < 0 || type > 16) return;
+  auto session = lastNormalSession();
+  if (!session) return;
+  fnd::Value record = redactedRecord(rawRecord);
+  switch (type) {
+    case 0: screenCountWithInfo(record); break;
+    case 1: imageFilterCountWithFilterName(record); break;
+    case 2: audioFilterCountWithFilterName(record); break;
+    case 3: weatherTemplateCountWithTemplateId(record); break;
+    case 4: failedRequest(record); break;
+    case 5:
+      if (record.isString()) record = fnd::Value(redactedLoginErrorText(record.string()));
+      append(session->loginErroLogs(), record);
+      break;
+    case 6:
+      if (!record.isNil()) session->setLastCrashedViewControllerName(record);
+      break;
+    case 7:
+      if (!record.isNil()) session->setPushInfo(record);
+      break;
+    case 8: append(session->statistics(), record); break;
+    case 9: append(session->errorLogs(), record); break;
+    case 10: logMultiMedia(record); break;
+    case 11: logCDN(record); break;
+    case 12: uploadLog(record); break;
+    case 13: handleUsage(record); break;
+    case 14: handleCount(record); break;
+    case 15: handleCountWithCountDict(record, session->giftViewedCounts()); break;
+    case 16: handleCountWithCountDict(record, session->giftPresentCounts()); break;
+  }
+}
+
+void FWStatNormalStrategy::screenCountWithInfo(const fnd::Value& info) {
+  auto session = lastNormalSession();
+  if (!session || !info.isDict()) return;
+  std::string name = keyText(NSDictionaryTools::objectForSafeKey(info, "name"));
+  if (name.empty()) return;
+  fnd::Value time = NSDictionaryTools::objectForSafeKey(info, "time");
+  fnd::Value counts = session->viewControllerCounts();
+  countScreen(counts, name, time);
+  std::string title = keyText(NSDictionaryTools::objectForSafeKey(info, "title"));
+  if (!title.empty()) countScreen(counts, title, time);
+}
+
+void FWStatNormalStrategy::imageFilterCountWithFilterName(const fnd::Value& name) {
+  if (auto session = lastNormalSession()) handleCountWithCountDict(name, session->imageFilterCounts());
+}
+
+void FWStatNormalStrategy::audioFilterCountWithFilterName(const fnd::Value& name) {
+  if (auto session = lastNormalSession()) handleCountWithCountDict(name, session->audioFilterCounts());
+}
+
+void FWStatNormalStrategy::weatherTemplateCountWithTemplateId(const fnd::Value& tid) {
+  if (auto session = lastNormalSession()) handleCountWithCountDict(tid, session->weatherTemplateCounts());
+}
+
+void FWStatNormalStrategy::failedRequest(const fnd::Value& info) {
+  auto session = lastNormalSession();
+  if (!session || info.isNil()) return;
+  fnd::Value list = session->failedRequests();
+  fnd::Array* a = list.mutableArray();
+  // Only the oldest entry goes: identical failures are common and must not all
+  // vanish together.
+  if (a->size() >= kMaxFailedRequests) a->erase(a->begin());
+  a->push_back(info);
+}
+
+void FWStatNormalStrategy::logMultiMedia(const fnd::Value& info) {
+  auto session = lastNormalSession();
+  if (!session || !info.isDict()) return;
+  std::string key = keyText(NSDictionaryTools::objectForSafeKey(info, "mediaType")) + "_" +
+                    keyText(NSDictionaryTools::objectForSafeKey(info, "network"));
+  auto item = session->multiMediaRecord(key);
+  if (!item) return;
+  if (NSDictionaryTypes::boolValueForKey(info, "failed")) {
+    item->addFailure(NSDictionaryTools::objectForSafeKey(info, "failedUrl"));
+  } else {
+    item->addSuccess(NSDictionaryTypes::doubleValueForKey(info, "timeSpent"));
+  }
+}
+
+void FWStatNormalStrategy::logCDN(const fnd::Value& info) {
+  if (auto session = lastNormalSession()) append(session->cdnLogs(), info);
+}
+
+void FWStatNormalStrategy::uploadLog(const fnd::Value& info) {
+  if (auto session = lastNormalSession()) append(session->uploadLogs(), info);
+}
+
+void FWStatNormalStrategy::handleUsage(const fnd::Value& info) {
+  auto session = lastNormalSession();
+  if (!session || !info.isDict()) return;
+  std::string type = keyText(NSDictionaryTools::objectForSafeKey(info, "type"));
+  if (type.empty()) return;
+  float size = NSDictionaryTypes::floatValueForKey(info, "size");
+  double time = NSDictionaryTypes::doubleValueForKey(info, "time");
+  fnd::Value usage = session->usageInfo();
+  fnd::Dictionary* d = usage.mutableDict();
+  fnd::Value* entry = d->find(type);
+  if (!entry || !entry->isDict()) {
+    d->set(type, fnd::Value::dict({{"count", fnd::Value(0)}, {"size", fnd::Value(0.0f)}}));
+    entry = d->find(type);
+  }
+  fnd::Dictionary* e = entry->mutableDict();
+  e->set("count", fnd::Value(static_cast<long>(e->get("count").int64Value() + 1)));
+  // Sizes add up in single precision, times in double.
+  e->set("size", fnd::Value(static_cast<float>(e->get("size").doubleValue()) + size));
+  e->set("time", fnd::Value(e->get("time").doubleValue() + time));
+}
+
+void FWStatNormalStrategy::handleCount(const fnd::Value& name) {
+  if (auto session = lastNormalSession()) handleCountWithCountDict(name, session->countInfo());
+}
+
+void FWStatNormalStrategy::handleCountWithCountDict(const fnd::Value& name, const fnd::Value& countDict) {
+  std::string key = keyText(name);
+  if (key.empty() && !name.isString()) return;
+  countUp(countDict, key);
+}

@@ -1,0 +1,52 @@
+// FWStatNormalStrategy: the "normal" recording strategy. Sessions are
+// FWStatNormalSession; each record type goes to its bucket of the current
+// session (see FWStatNormalSession.h); with no session, records are dropped.
+//
+// Before filing, secrets are taken out of the record's texts: the values of the
+// query keys "access_token", "p" and "token" in any URL, and the outside access
+// token of a sign-in error text (type 5), are replaced by a fixed marker.
+//
+// Threading: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Class/RUXI-Common/Statistics/FWStatStrategy.h"
+
+class FWStatNormalSession;
+
+class FWStatNormalStrategy : public FWStatStrategy {
+ public:
+  static constexpr size_t kMaxFailedRequests = 10;
+  static constexpr const char* kRedactedMarker = "<redacted>";
+
+  explicit FWStatNormalStrategy(std::string name = preDefinedStrategyName());
+  std::string className() const override { return "FWStatNormalStrategy"; }
+  static std::string preDefinedStrategyName() { return "normal"; }
+
+  std::shared_ptr<FWStatNormalSession> lastNormalSession() const;
+
+  void addNewSessionWithLastCrashed(bool lastCrashed) override;
+  void addStatObjectForType(const fnd::Value& record, int64_t type) override;
+
+  // The per-type handlers, each on the current session.
+  void screenCountWithInfo(const fnd::Value& info);                // 0
+  void imageFilterCountWithFilterName(const fnd::Value& name);     // 1
+  void audioFilterCountWithFilterName(const fnd::Value& name);     // 2
+  void weatherTemplateCountWithTemplateId(const fnd::Value& tid);  // 3
+  void failedRequest(const fnd::Value& info);                      // 4
+  void logMultiMedia(const fnd::Value& info);                      // 10
+  void logCDN(const fnd::Value& info);                             // 11
+  void uploadLog(const fnd::Value& info);                          // 12
+  void handleUsage(const fnd::Value& info);                        // 13
+  void handleCount(const fnd::Value& name);                        // 14
+  void handleCountWithCountDict(const fnd::Value& name, const fnd::Value& countDict);  // 15, 16
+
+  // The text with the values of "access_token", "p" and "token" query keys
+  // replaced by the marker.
+  static std::string redactedUrlText(std::string_view text);
+  // A sign-in error text with everything after its "token " word replaced.
+  static std::string redactedLoginErrorText(std::string_view text);
+};
