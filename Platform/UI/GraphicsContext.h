@@ -1,0 +1,60 @@
+// GraphicsContext: what a view's drawRect() draws with: fills, strokes, rounded
+// rectangles, images (nine-slice for resizable ones), text, clipping and
+// transforms, in the view's own point coordinates. Backed by cairo; the renderer
+// and image contexts make one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/UI/AttributedString.h"
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Geometry.h"
+#include "Platform/UI/TextMeasurer.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class Image;
+
+class GraphicsContext {
+ public:
+  // Wraps a cairo context (not owned).
+  explicit GraphicsContext(cairo_t* cr);
+  cairo_t* cairo() const { return cr_; }
+
+  void save();
+  void restore();
+  void translate(double dx, double dy);
+  void scale(double sx, double sy);
+  void concat(const AffineTransform& t);
+  void clipToRect(const Rect& r);
+  void clipToRoundedRect(const Rect& r, double radius);
+  // Multiplies the alpha of everything drawn until the matching endTransparencyLayer.
+  void beginTransparencyLayer(double alpha);
+  void endTransparencyLayer();
+
+  void fillRect(const Rect& r, const Color& color);
+  void fillRoundedRect(const Rect& r, double radius, const Color& color);
+  void fillEllipse(const Rect& r, const Color& color);
+  void strokeRect(const Rect& r, double lineWidth, const Color& color);
+  void strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& color);
+  void strokeLine(Point from, Point to, double lineWidth, const Color& color);
+  // A pattern colour tiles its image from the rect's origin.
+  void fillRectWithColor(const Rect& r, const Color& color) { fillRect(r, color); }
+
+  // Draws the image scaled into the rectangle; a resizable image draws nine-slice.
+  void drawImage(const Image& image, const Rect& r, double alpha = 1.0);
+  // Draws laid-out text into the rectangle (top-aligned, alignment per line from
+  // the paragraph style or `alignment`), with shadows as attributed.
+  void drawText(const AttributedString& text, const TextLayout& layout, const Rect& r, TextAlignment alignment);
+  // One-call text: lays out in r.width with the mode and draws.
+  void drawString(const std::string& text, const Font& font, const Color& color, const Rect& r,
+                  TextAlignment alignment = TextAlignment::Left, LineBreakMode mode = LineBreakMode::WordWrap);
+
+ private:
+  cairo_t* cr_;
+};
+
+}  // namespace ui

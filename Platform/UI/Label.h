@@ -1,0 +1,88 @@
+// Label: read-only text in one font and colour (or an attributed text), as the
+// platform's label: one line by default, truncated at the tail, left-aligned,
+// vertically centred in its bounds. Labels take no touches by default.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/UI/AttributedString.h"
+#include "Platform/UI/TextMeasurer.h"
+#include "Platform/UI/View.h"
+
+namespace ui {
+
+class Label : public View {
+ public:
+  Label();
+  explicit Label(const Rect& frame);
+
+  const std::string& text() const { return text_; }
+  virtual void setText(const std::string& text);
+  // The attributed text; setting it replaces text(); clearing it (nullopt) keeps
+  // the plain text.
+  const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+  void setAttributedText(std::optional<AttributedString> text);
+
+  // The 17-point system font by default.
+  const FontRef& font() const { return font_; }
+  void setFont(FontRef f);
+  // Black by default.
+  const ColorRef& textColor() const { return textColor_; }
+  void setTextColor(ColorRef c);
+  const ColorRef& highlightedTextColor() const { return highlightedTextColor_; }
+  void setHighlightedTextColor(ColorRef c) { highlightedTextColor_ = std::move(c); }
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool h) { highlighted_ = h; }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  const ColorRef& shadowColor() const { return shadowColor_; }
+  void setShadowColor(ColorRef c) { shadowColor_ = std::move(c); }
+  // (0, -1) by default, as the platform's.
+  Size shadowOffset() const { return shadowOffset_; }
+  void setShadowOffset(Size s) { shadowOffset_ = s; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
+  // 1 by default; 0 means as many as needed.
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int n);
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSize_ = a; }
+  double minimumScaleFactor() const { return minimumScaleFactor_; }
+  void setMinimumScaleFactor(double s) { minimumScaleFactor_ = s; }
+  double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+  void setPreferredMaxLayoutWidth(double w) { preferredMaxLayoutWidth_ = w; }
+
+  // The text as drawn: the attributed text, or the plain text with the label's
+  // font, colour, alignment and shadow.
+  AttributedString effectiveText() const;
+  // Where the text is drawn inside bounds for at most numberOfLines lines.
+  virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
+  // The layout that drawing uses (lines, truncation) in the current bounds.
+  TextLayout currentLayout() const;
+
+  Size sizeThatFits(Size size) const override;
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+  std::string className() const override { return "UILabel"; }
+
+ private:
+  std::string text_;
+  std::optional<AttributedString> attributedText_;
+  FontRef font_;
+  ColorRef textColor_;
+  ColorRef highlightedTextColor_;
+  ColorRef shadowColor_;
+  Size shadowOffset_{0, -1};
+  TextAlignment alignment_ = TextAlignment::Left;
+  LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+  int numberOfLines_ = 1;
+  bool highlighted_ = false;
+  bool enabled_ = true;
+  bool adjustsFontSize_ = false;
+  double minimumScaleFactor_ = 0;
+  double preferredMaxLayoutWidth_ = 0;
+};
+
+}  // namespace ui

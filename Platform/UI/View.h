@@ -1,0 +1,277 @@
+// View: a rectangle in the view tree of a window, as the phone platform's view.
+//
+// Ownership: views are fnd::Object subclasses held by std::shared_ptr (make them
+// with std::make_shared). A superview owns its subviews; a view's superview and
+// window are weak (cleared when the superview goes away or the view is removed),
+// so a constructor may already build and add subviews.
+//
+// Geometry: center (the layer's position) + bounds + transform define the frame,
+// the bounding box of the transformed bounds around the anchor point. A non-zero
+// bounds origin shifts what the view shows: subviews are drawn, hit-tested and
+// converted at (their frame origin - bounds origin).
+//
+// Layout is lazy: setNeedsLayout() marks the view and, once per run-loop turn,
+// the main loop lays out every marked view in a window (layoutIfNeeded() does it
+// at once). Changing the bounds size marks the view and resizes subviews by their
+// autoresizing masks.
+//
+// Window membership: moving into or out of a window calls willMoveToWindow /
+// didMoveToWindow on the whole subtree; a controller's root view tells its
+// controller (appearance callbacks, see ViewController.h).
+//
+// Threading: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Geometry.h"
+#include "Platform/UI/Layer.h"
+#include "Platform/UI/Responder.h"
+
+namespace ui {
+
+class View;
+class Window;
+class ViewController;
+class GestureRecognizer;
+class GraphicsContext;
+using ViewRef = std::shared_ptr<View>;
+
+// The platform's content modes, values as the theme file names them.
+enum class ContentMode {
+  ScaleToFill = 0,
+  ScaleAspectFit = 1,
+  ScaleAspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
+
+// Autoresizing mask bits.
+namespace Autoresizing {
+inline constexpr unsigned None = 0;
+inline constexpr unsigned FlexibleLeftMargin = 1;
+inline constexpr unsigned FlexibleWidth = 2;
+inline constexpr unsigned FlexibleRightMargin = 4;
+inline constexpr unsigned FlexibleTopMargin = 8;
+inline constexpr unsigned FlexibleHeight = 16;
+inline constexpr unsigned FlexibleBottomMargin = 32;
+}  // namespace Autoresizing
+
+// View animation options (the platform's bit values).
+namespace AnimationOption {
+inline constexpr uint64_t LayoutSubviews = 1 << 0;
+inline constexpr uint64_t AllowUserInteraction = 1 << 1;
+inline constexpr uint64_t BeginFromCurrentState = 1 << 2;
+inline constexpr uint64_t Repeat = 1 << 3;
+inline constexpr uint64_t Autoreverse = 1 << 4;
+inline constexpr uint64_t CurveEaseInOut = 0 << 16;
+inline constexpr uint64_t CurveEaseIn = 1 << 16;
+inline constexpr uint64_t CurveEaseOut = 2 << 16;
+inline constexpr uint64_t CurveLinear = 3 << 16;  // 0x30000
+inline constexpr uint64_t TransitionNone = 0 << 20;
+inline constexpr uint64_t TransitionFlipFromLeft = 1 << 20;
+inline constexpr uint64_t TransitionFlipFromRight = 2 << 20;
+inline constexpr uint64_t TransitionCrossDissolve = 5 << 20;
+}  // namespace AnimationOption
+
+class View : public Responder {
+ public:
+  View();
+  explicit View(const Rect& frame);
+  ~View() override;
+
+  // ---- Geometry ----------------------------------------------------------
+  Rect frame() const;
+  virtual void setFrame(const Rect& frame);
+  const Rect& bounds() const { return bounds_; }
+  virtual void setBounds(const Rect& bounds);
+  Point center() const { return center_; }
+  void setCenter(Point c);
+  const AffineTransform& transform() const { return transform_; }
+  void setTransform(const AffineTransform& t);
+
+  // ---- Look ----------------------------------------------------------------
+  double alpha() const { return alpha_; }
+  void setAlpha(double a);
+  bool isHidden() const { return hidden_; }
+  virtual void setHidden(bool h);
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool o) { opaque_ = o; }
+  // nil (transparent) by default; may be a pattern colour.
+  const ColorRef& backgroundColor() const { return backgroundColor_; }
+  virtual void setBackgroundColor(ColorRef c);
+  bool clipsToBounds() const { return clipsToBounds_; }
+  void setClipsToBounds(bool c) { clipsToBounds_ = c; }
+  ContentMode contentMode() const { return contentMode_; }
+  virtual void setContentMode(ContentMode m) { contentMode_ = m; }
+  // The view's tint, inherited from the superview when not set (nil at the root).
+  ColorRef tintColor() const;
+  void setTintColor(ColorRef c);
+  double contentScaleFactor() const { return contentScaleFactor_; }
+  void setContentScaleFactor(double s) { contentScaleFactor_ = s; }
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+
+  // ---- Identity and input --------------------------------------------------
+  long tag() const { return tag_; }
+  void setTag(long t) { tag_ = t; }
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
+  bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+  void setMultipleTouchEnabled(bool e) { multipleTouchEnabled_ = e; }
+  bool isExclusiveTouch() const { return exclusiveTouch_; }
+  void setExclusiveTouch(bool e) { exclusiveTouch_ = e; }
+
+  // ---- Autoresizing ----------------------------------------------------------
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
+
+  // ---- Hierarchy ---------------------------------------------------------------
+  ViewRef superview() const;
+  View* superviewPtr() const { return superview_; }
+  const std::vector<ViewRef>& subviews() const { return subviews_; }
+  // The window the view is in (nullptr when none); a window is its own window.
+  Window* window() const { return window_; }
+  std::shared_ptr<Window> windowRef() const;
+  void addSubview(const ViewRef& view);
+  void insertSubview(const ViewRef& view, size_t index);
+  void insertSubviewBelow(const ViewRef& view, const ViewRef& sibling);
+  void insertSubviewAbove(const ViewRef& view, const ViewRef& sibling);
+  void removeFromSuperview();
+  void bringSubviewToFront(const ViewRef& view);
+  void sendSubviewToBack(const ViewRef& view);
+  void exchangeSubviews(size_t index1, size_t index2);
+  bool isDescendantOfView(const View* view) const;
+  // This view or the first descendant (depth first) with the tag.
+  ViewRef viewWithTag(long tag);
+
+  // Hooks, called on the view itself.
+  virtual void willMoveToSuperview(View* newSuperview) {}
+  virtual void didMoveToSuperview() {}
+  virtual void willMoveToWindow(Window* newWindow) {}
+  virtual void didMoveToWindow() {}
+  virtual void didAddSubview(View* subview) {}
+  virtual void willRemoveSubview(View* subview) {}
+
+  // ---- Layout ------------------------------------------------------------------
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // Lays out this view and its subtree now when marked.
+  void layoutIfNeeded();
+  // Override to place subviews; the default does nothing.
+  virtual void layoutSubviews() {}
+  // The size that best fits; the default answers the current bounds size.
+  virtual Size sizeThatFits(Size size) const;
+  // Resizes the bounds to sizeThatFits(bounds size), keeping the frame origin.
+  virtual void sizeToFit();
+  // Lays out every marked view of every window (the end-of-turn pass).
+  static void layoutPendingViews();
+
+  // ---- Drawing -------------------------------------------------------------------
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  bool needsDisplay() const { return needsDisplay_; }
+  void clearNeedsDisplay() { needsDisplay_ = false; }
+  // Custom content, drawn after the background and before the subviews, in the
+  // view's bounds coordinates. The default draws nothing.
+  virtual void drawRect(GraphicsContext& context, const Rect& rect) {}
+
+  // ---- Coordinates -----------------------------------------------------------------
+  // nullptr view means the window's coordinates.
+  Point convertPointToView(Point p, const View* view) const;
+  Point convertPointFromView(Point p, const View* view) const;
+  Rect convertRectToView(const Rect& r, const View* view) const;
+  Rect convertRectFromView(const Rect& r, const View* view) const;
+
+  // ---- Hit testing -----------------------------------------------------------------
+  // The deepest visible, interactive descendant containing the point (in this
+  // view's bounds coordinates), or nullptr. Hidden views, views with alpha below
+  // 0.01 and views that don't take touches answer nullptr.
+  virtual View* hitTest(Point p, Event* event);
+  virtual bool pointInside(Point p, Event* event);
+
+  // ---- Gestures ------------------------------------------------------------------------
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+
+  // ---- Responder chain -------------------------------------------------------------------
+  Responder* nextResponder() const override;
+  // The controller whose root view this is (nullptr otherwise).
+  ViewController* viewDelegate() const { return viewDelegate_; }
+
+  // ---- Animations (see Animation.h for the record) -------------------------------------
+  // The end values are set at once; the completion runs (with true) on the main
+  // loop when delay + duration have passed on the clock. Each call is recorded.
+  static void animate(double duration, const std::function<void()>& animations,
+                      std::function<void(bool)> completion = {});
+  static void animate(double duration, double delay, uint64_t options, const std::function<void()>& animations,
+                      std::function<void(bool)> completion = {});
+  static void animateWithSpring(double duration, double delay, double damping, double velocity, uint64_t options,
+                                const std::function<void()>& animations, std::function<void(bool)> completion = {});
+  static void transition(const ViewRef& view, double duration, uint64_t options,
+                         const std::function<void()>& animations, std::function<void(bool)> completion = {});
+  static void performWithoutAnimation(const std::function<void()>& actions);
+  static bool areAnimationsEnabled();
+  static void setAnimationsEnabled(bool enabled);
+
+  std::string className() const override { return "UIView"; }
+  std::string description() const override;
+
+ protected:
+  // Resizes subviews after the bounds size changed from oldSize.
+  virtual void resizeSubviewsWithOldSize(Size oldSize);
+  // Adjusts this view's frame for a superview resize (autoresizing mask).
+  void resizeWithOldSuperviewSize(Size oldSize);
+
+ private:
+  friend class ViewController;
+  friend class Window;
+  friend class Layer;
+  void setWindowRecursive(Window* window);
+  void detachFromSuperview(bool notify);
+  Point anchorOffset() const;  // anchor point in bounds-size units
+  void layoutSubtree();
+
+  View* superview_ = nullptr;
+  Window* window_ = nullptr;
+  ViewController* viewDelegate_ = nullptr;
+  std::vector<ViewRef> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
+  Rect bounds_;
+  Point center_;
+  AffineTransform transform_;
+  Layer layer_{this};
+  ColorRef backgroundColor_;
+  ColorRef tintColor_;
+  double alpha_ = 1;
+  double contentScaleFactor_ = 1;
+  long tag_ = 0;
+  unsigned autoresizingMask_ = Autoresizing::None;
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
+  bool hidden_ = false;
+  bool opaque_ = true;
+  bool clipsToBounds_ = false;
+  bool userInteractionEnabled_ = true;
+  bool multipleTouchEnabled_ = false;
+  bool exclusiveTouch_ = false;
+  bool autoresizesSubviews_ = true;
+  bool needsLayout_ = true;
+  bool needsDisplay_ = true;
+};
+
+}  // namespace ui

@@ -1,0 +1,110 @@
+// ViewController: owns one root view, made on first use (loadView, then
+// viewDidLoad). Appearance callbacks follow the root view's window membership:
+// entering a window calls viewWillAppear then viewDidAppear; leaving it,
+// viewWillDisappear then viewDidDisappear (animated is false unless a container
+// says otherwise through beginAppearanceTransition).
+//
+// Containment: child controllers (parent held weakly) and one presented
+// controller at a time (its view covers the presenting controller's window).
+//
+// Registry: controllers made from a class name come from an explicit table of
+// factories (registerClass); unknown names give nil.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Geometry.h"
+#include "Platform/UI/Responder.h"
+
+namespace ui {
+
+class View;
+class Window;
+class ViewController;
+using ViewControllerRef = std::shared_ptr<ViewController>;
+
+class ViewController : public Responder {
+ public:
+  ViewController();
+  ~ViewController() override;
+
+  // ---- View ------------------------------------------------------------------
+  // The root view, loaded on first use.
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  // Replaces the root view (nil unloads it).
+  void setView(std::shared_ptr<View> view);
+  // Makes the root view; the default is a plain view of the screen's bounds.
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillLayoutSubviews() {}
+  virtual void viewDidLayoutSubviews() {}
+  virtual void didReceiveMemoryWarning() {}
+
+  // ---- Appearance ------------------------------------------------------------------
+  virtual void viewWillAppear(bool animated) {}
+  virtual void viewDidAppear(bool animated) {}
+  virtual void viewWillDisappear(bool animated) {}
+  virtual void viewDidDisappear(bool animated) {}
+  // Whether the controller is on screen (between did-appear and will-disappear).
+  bool isVisible() const { return appearance_ == Appearance::Appeared; }
+  // Containers that move views themselves bracket the move with these; a view
+  // move inside such a bracket does not call the callbacks again.
+  void beginAppearanceTransition(bool isAppearing, bool animated);
+  void endAppearanceTransition();
+
+  // ---- Title and identity ------------------------------------------------------------
+  const std::string& title() const { return title_; }
+  virtual void setTitle(const std::string& t) { title_ = t; }
+  std::string className() const override { return "UIViewController"; }
+
+  // ---- Containment ---------------------------------------------------------------------
+  std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+  const std::vector<ViewControllerRef>& childViewControllers() const { return children_; }
+  void addChildViewController(const ViewControllerRef& child);
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(ViewController* parent) {}
+  virtual void didMoveToParentViewController(ViewController* parent) {}
+
+  // ---- Presentation -------------------------------------------------------------------------
+  const ViewControllerRef& presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  // Shows vc's view over this controller's window; the completion runs on the
+  // main loop (after the transition's 0.3 s when animated). Presenting while
+  // something is presented does nothing.
+  virtual void presentViewController(const ViewControllerRef& vc, bool animated, std::function<void()> completion = {});
+  // Dismisses what this controller presents (or, when it presents nothing, the
+  // controller itself from its presenter).
+  virtual void dismissViewController(bool animated, std::function<void()> completion = {});
+
+  Responder* nextResponder() const override;
+
+  // ---- Registry -------------------------------------------------------------------------------
+  using Factory = std::function<ViewControllerRef()>;
+  static void registerClass(const std::string& className, Factory factory);
+  // A new controller of the named class, or nil for an unknown or empty name.
+  static ViewControllerRef makeWithClassName(const std::string& className);
+  static bool isRegistered(const std::string& className);
+
+  // Called by View when the root view's window changes.
+  void rootViewWillMoveToWindow(Window* newWindow);
+  void rootViewDidMoveToWindow(Window* window);
+
+ private:
+  enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+  std::shared_ptr<View> view_;
+  std::string title_;
+  std::weak_ptr<ViewController> parent_;
+  std::vector<ViewControllerRef> children_;
+  ViewControllerRef presented_;
+  std::weak_ptr<ViewController> presenting_;
+  Appearance appearance_ = Appearance::Disappeared;
+  bool inTransition_ = false;
+  bool loading_ = false;
+};
+
+}  // namespace ui

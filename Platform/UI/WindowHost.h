@@ -1,0 +1,44 @@
+// WindowHost: shows a window on the desktop through SDL2 (the phone screen at
+// its scale), repainting after every run-loop turn that changed something, and
+// turns the mouse into touches and the keyboard into text input. Headless when
+// asked or when there is no display (SDL's dummy video driver): the loop runs
+// without a visible window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Window;
+
+class WindowHost {
+ public:
+  struct Options {
+    bool headless = false;
+    std::string title = "RUXI";
+    // Stop after this many seconds of running (<= 0: until the window closes).
+    double runSeconds = 0;
+  };
+  explicit WindowHost(Options options);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // True when no display is reachable (no DISPLAY / WAYLAND_DISPLAY).
+  static bool displayUnavailable();
+
+  // Runs the main loop with the key window shown until the window closes, the
+  // time is up or stop() is called. Returns the process exit status.
+  int run();
+  void stop();
+  bool isHeadless() const { return headless_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Options options_;
+  bool headless_ = false;
+};
+
+}  // namespace ui
