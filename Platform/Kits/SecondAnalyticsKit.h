@@ -1,0 +1,43 @@
+// SecondAnalyticsKit: stand-in of the second outside analytics service: a
+// shared configuration (app key, channel), the app version, a start, page views
+// by name and events with attributes. Recorded and logged only.
+//
+// Threading: safe from any thread.
+#pragma once
+
+#include <string>
+
+#include "Platform/Kits/RecordingKit.h"
+
+namespace kits {
+
+class SecondAnalyticsKit : public RecordingKit {
+ public:
+  struct Config {
+    std::string appKey;
+    std::string channelId;
+  };
+
+  static SecondAnalyticsKit& shared();
+
+  // The configuration the next start uses.
+  Config sharedConfig() const;
+  void setSharedConfig(const Config& config);
+  void setAppVersion(const std::string& version);
+  std::string appVersion() const;
+  void startWithConfig(const Config& config);
+  bool started() const;
+
+  void beginLogPageView(const std::string& pageName);
+  void endLogPageView(const std::string& pageName);
+  void event(const std::string& eventId, const fnd::Dictionary& attributes = {});
+
+ private:
+  SecondAnalyticsKit() : RecordingKit("SecondAnalyticsKit") {}
+  mutable std::mutex stateMutex_;
+  Config config_;
+  std::string appVersion_;
+  bool started_ = false;
+};
+
+}  // namespace kits
