@@ -1,0 +1,34 @@
+// QVPOIItem: a place (name, address, coordinates, distance).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Class/RUXI-Common/Items/QVRawItem.h"
+
+class QVPOIItem : public QVRawItem {
+ public:
+  std::string className() const override { return "QVPOIItem"; }
+
+  // Reads "name", "address", "latitude", "longitude", "distance" from a
+  // dictionary; anything else leaves an empty place.
+  void initWithDict(const fnd::Value& dict) override;
+
+  const std::optional<std::string>& name() const { return name_; }
+  void setName(std::optional<std::string> v) { name_ = std::move(v); }
+  const std::optional<std::string>& address() const { return address_; }
+  void setAddress(std::optional<std::string> v) { address_ = std::move(v); }
+  double latitude() const { return latitude_; }
+  void setLatitude(double v) { latitude_ = v; }
+  double longitude() const { return longitude_; }
+  void setLongitude(double v) { longitude_ = v; }
+  double distance() const { return distance_; }
+  void setDistance(double v) { distance_ = v; }
+
+ private:
+  std::optional<std::string> name_;
+  std::optional<std::string> address_;
+  double latitude_ = 0;
+  double longitude_ = 0;
+  double distance_ = 0;
+};

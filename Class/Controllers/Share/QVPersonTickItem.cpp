@@ -1,0 +1,25 @@
+#include "Class/Controllers/Share/QVPersonTickItem.h"
+
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Platform/Foundation/Strings.h"
+
+int64_t QVPersonTickItem::typeFromWord(const std::optional<std::string>& word) {
+  if (!word) return 0;
+  if (fnd::caseInsensitiveEquals(*word, "weibo")) return 2;
+  if (fnd::caseInsensitiveEquals(*word, "tamsel")) return 1;
+  if (fnd::caseInsensitiveEquals(*word, "qqconnect")) return 8;
+  return 0;
+}
+
+void QVPersonTickItem::initWithDict(const fnd::Value& dict) {
+  QVRawItem::initWithDict(dict);
+  const fnd::Dictionary* d = dict.dictPtr();
+  if (!d) return;
+  avatar_ = items::stringForKey(*d, "avatar");
+  personName_ = items::stringForKey(*d, "name");
+  nickname_ = items::stringForKey(*d, "nickname");
+  if (!nickname_) nickname_ = personName_;
+  verified_ = items::boolForKey(*d, "verified");
+  typeString_ = items::stringForKey(*d, "type");
+  type_ = typeFromWord(typeString_);
+}

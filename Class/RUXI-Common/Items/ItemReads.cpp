@@ -1,0 +1,59 @@
+#include "Class/RUXI-Common/Items/ItemReads.h"
+
+#include "Platform/Foundation/Strings.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
+
+namespace items {
+
+OptString stringForKey(const fnd::Dictionary& d, std::string_view key) {
+  const fnd::Value* v = d.find(key);
+  if (!v || !v->isString()) return std::nullopt;
+  return v->string();
+}
+
+OptString idForKey(const fnd::Dictionary& d, std::string_view key) {
+  const fnd::Value* v = d.find(key);
+  if (!v) return std::nullopt;
+  if (v->isString()) return v->string();
+  if (v->isInteger()) return v->description();
+  return std::nullopt;
+}
+
+int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::intValueForKey(d, key); }
+int64_t int64ForKey(const fnd::Dictionary& d, std::string_view key) {
+  return NSDictionaryTypes::integerValueForKey(d, key);
+}
+double doubleForKey(const fnd::Dictionary& d, std::string_view key) {
+  return NSDictionaryTypes::doubleValueForKey(d, key);
+}
+float floatForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::floatValueForKey(d, key); }
+bool boolForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::boolValueForKey(d, key); }
+
+double dateForMillisKey(const fnd::Dictionary& d, std::string_view key) {
+  double ms = NSDictionaryTypes::doubleValueForKey(d, key);
+  if (!(ms == ms)) return 0;  // NaN from a text such as "nan"
+  return ms / 1000.0;
+}
+
+const fnd::Dictionary* dictForKey(const fnd::Dictionary& d, std::string_view key) {
+  const fnd::Value* v = d.find(key);
+  return v ? v->dictPtr() : nullptr;
+}
+
+const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key) {
+  const fnd::Value* v = d.find(key);
+  return v ? v->arrayPtr() : nullptr;
+}
+
+void setString(fnd::Dictionary& d, std::string key, const OptString& v) {
+  if (v) d.set(std::move(key), fnd::Value(*v));
+}
+
+bool isBlank(const OptString& s) { return !s || fnd::trimWhitespaceAndNewlines(*s).empty(); }
+
+int64_t firstCharCode(const OptString& s) {
+  if (!s || s->empty()) return 0;
+  return static_cast<int64_t>(fnd::utf16CharAt(*s, 0));
+}
+
+}  // namespace items

@@ -1,0 +1,156 @@
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Strings.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+
+namespace {
+
+void appendLiteral(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '%') out += "%%";
+    else out += c;
+  }
+}
+
+// Whole-number side lengths for the fit rule, kept away from overflow.
+int64_t clampSide(__int128 v) {
+  if (v < 0) return 0;
+  if (v > INT64_MAX) return INT64_MAX;
+  return static_cast<int64_t>(v);
+}
+
+uint64_t pointsFromPixels(int64_t pixels, double scale) {
+  double points = std::ceil(static_cast<double>(pixels) / scale);
+  if (!(points > 0)) return 0;
+  if (points >= 1.8e19) return UINT64_MAX;
+  return static_cast<uint64_t>(points);
+}
+
+}  // namespace
+
+std::shared_ptr<QVImageItem> QVImageItem::imageItemWithDict(const fnd::Value& dict) {
+  if (!dict.isDict()) return nullptr;
+  return createWithDict<QVImageItem>(dict);
+}
+
+void QVImageItem::initWithDict(const fnd::Value& dict) {
+  QVRawItem::initWithDict(dict);
+  if (!dict.isDict()) return;
+  paramsInfo_ = dict;
+  imagePatternFormat_ = generateImagePatternFormatWithInfo(dict);
+  formatBlank_ = fnd::trimWhitespace(imagePatternFormat_).empty();
+}
+
+fnd::Dictionary QVImageItem::rawDictionary() const {
+  const fnd::Dictionary* d = paramsInfo_.dictPtr();
+  return d ? *d : fnd::Dictionary();
+}
+
+std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& info) {
+  fnd::Value patternValue = NSDictionaryTools::objectForSafeKey(info, "urlPattern");
+  const std::string* pattern = patternValue.stringPtr();
+  std::string out;
+  if (!pattern) return out;
+  std::string_view p(*pattern);
+  size_t pos = 0;
+  while (pos < p.size()) {
+    size_t open = p.find('{', pos);
+    if (open == std::string_view::npos) {
+      appendLiteral(out, p.substr(pos));
+      break;
+    }
+    appendLiteral(out, p.substr(pos, open - pos));
+    size_t close = p.find('}', open + 1);
+    if (close == std::string_view::npos) break;  // an unclosed "{" ends the pattern
+    std::string_view name = p.substr(open + 1, close - open - 1);
+    if (name == "w" || name == "h") {
+      out += "%lu";
+    } else {
+      fnd::Value v = NSDictionaryTools::objectForSafeKey(info, name);
+      if (v.isString()) {
+        appendLiteral(out, v.string());
+      } else if (v.isArray() && v.count() > 0 && v[0].isString()) {
+        appendLiteral(out, v[0].string());
+      }
+    }
+    pos = close + 1;
+  }
+  return out;
+}
+
+double QVImageItem::screenScale() {
+  double scale = fnd::Device::current().scale;
+  return scale > 0 ? scale : 1;
+}
+
+std::optional<std::string> QVImageItem::imageUrlWithWidthHeight(uint64_t width, uint64_t height) const {
+  if (formatBlank_) return std::nullopt;
+  return imageUrlWithWidthHeightScale(width, height, screenScale());
+}
+
+std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t width, uint64_t height,
+                                                                     double scale) const {
+  if (formatBlank_) return std::nullopt;
+  uint64_t factor = scale > 1 ? 2 : 1;
+  const uint64_t slots[2] = {width * factor, height * factor};
+  std::string out;
+  out.reserve(imagePatternFormat_.size() + 8);
+  size_t slot = 0;
+  const std::string& f = imagePatternFormat_;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') {
+      out += f[i];
+    } else if (i + 1 < f.size() && f[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else if (f.compare(i, 3, "%lu") == 0) {
+      out += std::to_string(slot < 2 ? slots[slot] : 0);
+      ++slot;
+      i += 2;
+    } else {
+      out += f[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> QVImageItem::imageUrlWithWidthHeightMaxSide(int64_t width, int64_t height,
+                                                                      int64_t maxSide) const {
+  __int128 w = std::max<int64_t>(width, 0), h = std::max<int64_t>(height, 0), m = std::max<int64_t>(maxSide, 0);
+  int64_t fw = 0, fh = 0;
+  if (w != 0 && h != 0) {
+    if (w > h) {
+      fw = clampSide(std::min(m, w));
+      fh = clampSide(std::min(h * m / w, h));
+      if (fw > 2 * static_cast<__int128>(fh)) fh = clampSide((static_cast<__int128>(fw) + 1) / 2);
+    } else {
+      fh = clampSide(std::min(m, h));
+      fw = clampSide(std::min(w * m / h, w));
+      if (fh > 2 * static_cast<__int128>(fw)) fw = clampSide((static_cast<__int128>(fh) + 1) / 2);
+    }
+  }
+  double scale = screenScale();
+  return imageUrlWithWidthHeightScale(pointsFromPixels(fw, scale), pointsFromPixels(fh, scale), scale);
+}
+
+QVImageSize QVImageItem::imageSizeWithWidthHeightMaxSide(double width, double height, double maxSide) {
+  QVImageSize size;
+  if (width == 0 || height == 0) return size;
+  if (width > height) {
+    size.width = std::min(maxSide, width);
+    size.height = std::min(height * maxSide / width, height);
+    if (size.width > 2 * size.height) size.height = std::ceil(size.width / 2);
+  } else {
+    size.height = std::min(maxSide, height);
+    size.width = std::min(width * maxSide / height, width);
+    if (size.height > 2 * size.width) size.width = std::ceil(size.height / 2);
+  }
+  double scale = screenScale();
+  size.width = std::ceil(size.width / scale);
+  size.height = std::ceil(size.height / scale);
+  return size;
+}

@@ -1,0 +1,52 @@
+#include "Class/RUXI-Common/Items/QVItemFactory.h"
+
+#include "Platform/Foundation/Format.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+
+std::shared_ptr<QVItemFactory> QVItemFactory::getInstance() {
+  static auto* instance = new std::shared_ptr<QVItemFactory>(std::make_shared<QVItemFactory>());
+  return *instance;
+}
+
+std::string QVItemFactory::keyWithIdItemClass(const fnd::Value& itemId, const std::string& className) {
+  return fnd::format("%@|%@", itemId, className);
+}
+
+fnd::Value QVItemFactory::idOf(const fnd::Dictionary& d) { return NSDictionaryTools::objectForSafeKey(d, "id"); }
+
+std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
+    const fnd::Value& itemId, const fnd::Value& info, const std::function<std::shared_ptr<QVHJBaseItem>()>& make) {
+  std::shared_ptr<QVHJBaseItem> fresh = make();
+  std::string key = keyWithIdItemClass(itemId, fresh->className());
+  auto it = items_.find(key);
+  if (it != items_.end()) {
+    if (auto live = it->second.lock()) {
+      const fnd::Dictionary* d = info.dictPtr();
+      if (d && !d->empty()) live->copyValuesFromDict(info);
+      return live;
+    }
+  }
+  fresh->initWithDict(info);
+  items_[key] = fresh;
+  // Weak entries of freed items are swept once the map has doubled since the last sweep.
+  if (items_.size() >= purgeThreshold_) {
+    purgeDeadEntries();
+    purgeThreshold_ = std::max<size_t>(10, items_.size() * 2);
+  }
+  return fresh;
+}
+
+void QVItemFactory::purgeDeadEntries() {
+  for (auto it = items_.begin(); it != items_.end();) {
+    if (it->second.expired()) {
+      it = items_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+size_t QVItemFactory::liveCount() {
+  purgeDeadEntries();
+  return items_.size();
+}

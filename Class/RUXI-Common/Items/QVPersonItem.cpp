@@ -1,0 +1,148 @@
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+
+#include "Class/RUXI-Common/Items/ItemAccount.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Strings.h"
+
+QVPersonItem::QVPersonItem() = default;
+
+QVPersonItem::~QVPersonItem() {
+  if (qvId()) QVPersonItemFactory::getInstance()->personItemDidFree(*qvId());
+}
+
+uint64_t QVPersonItem::registerSourceFromWord(const std::string& word) {
+  if (fnd::caseInsensitiveEquals(word, "weibo")) return 2;
+  if (fnd::caseInsensitiveEquals(word, "weixin")) return 8;
+  if (fnd::caseInsensitiveEquals(word, "qqconnect")) return 4;
+  if (fnd::caseInsensitiveEquals(word, "mobile")) return 256;
+  return 0;
+}
+
+void QVPersonItem::initWithDict(const fnd::Value& dict) {
+  QVRawItem::initWithDict(dict);
+  const fnd::Dictionary* d = dict.dictPtr();
+  if (!d) return;
+  using namespace items;
+  name_ = stringForKey(*d, "name");
+  signature_ = stringForKey(*d, "signature");
+  const fnd::Value& avatar = d->get("avatar");
+  avatarImageItem_ = QVImageItem::imageItemWithDict(avatar);
+  if (avatarImageItem_) {
+    double scale = QVImageItem::screenScale();
+    avatarUrlH_ = avatarImageItem_->imageUrlWithWidthHeightScale(320, 320, scale);
+    avatarUrlD_ = avatarImageItem_->imageUrlWithWidthHeightScale(130, 130, scale);
+    avatarUrlL_ = avatarImageItem_->imageUrlWithWidthHeightScale(70, 70, scale);
+    avatarUrlM_ = avatarImageItem_->imageUrlWithWidthHeightScale(45, 45, scale);
+    avatarUrlI_ = avatarImageItem_->imageUrlWithWidthHeightScale(35, 35, scale);
+    avatarUrlS_ = avatarImageItem_->imageUrlWithWidthHeightScale(30, 30, scale);
+  }
+  verified_ = boolForKey(*d, "verified");
+  verifyInfo_ = stringForKey(*d, "verifyInfo");
+  followed_ = boolForKey(*d, "followed");
+  followedMe_ = boolForKey(*d, "followedMe");
+  blocked_ = boolForKey(*d, "blocked");
+  blocking_ = boolForKey(*d, "blocking");
+  resourceUser_ = boolForKey(*d, "resourceUser");
+  if (const fnd::Dictionary* config = dictForKey(*d, "config")) {
+    pmState_ = static_cast<uint64_t>(static_cast<int64_t>(int32ForKey(*config, "private_message_setting")));
+  }
+  if (const fnd::Dictionary* extra = dictForKey(*d, "extra")) {
+    if (const fnd::Dictionary* weibo = dictForKey(*extra, "weibo")) {
+      verifiedByWeibo_ = boolForKey(*weibo, "verified");
+      verifiedReasonByWeibo_ = stringForKey(*weibo, "verifiedReason");
+      sinaName_ = stringForKey(*weibo, "name");
+    }
+    if (const fnd::Dictionary* qq = dictForKey(*extra, "qqweibo")) {
+      verifiedByQQWeibo_ = boolForKey(*qq, "verified");
+      verifiedReasonByQQWeibo_ = stringForKey(*qq, "verifiedReason");
+      tencentName_ = stringForKey(*qq, "name");
+      tencentNickName_ = stringForKey(*qq, "nickname");
+    }
+    if (const fnd::Dictionary* mobile = dictForKey(*extra, "mobile")) mobile_ = idForKey(*mobile, "mobile");
+  }
+  bgImageItem_ = QVImageItem::imageItemWithDict(d->get("background"));
+  if (bgImageItem_) bgUrl_ = bgImageItem_->imageUrlWithSide(320);
+  followerCount_ = int64ForKey(*d, "followerCount");
+  followingCount_ = int64ForKey(*d, "followingCount");
+  receivedGiftCount_ = int64ForKey(*d, "receivedGiftCount");
+  albumCount_ = int64ForKey(*d, "albumCount");
+  registerTime_ = dateForMillisKey(*d, "registerTime");
+  if (OptString source = stringForKey(*d, "registerSource")) registerSource_ = registerSourceFromWord(*source);
+  totalPlayedCount_ = int64ForKey(*d, "totalPlayedCount");
+  postCount_ = int64ForKey(*d, "postCount");
+}
+
+void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
+  if (&other == this) return;
+  auto takeText = [](OptString& mine, const OptString& theirs) {
+    if (!items::isEmpty(theirs)) mine = theirs;
+  };
+  takeText(name_, other.name_);
+  takeText(avatarUrlH_, other.avatarUrlH_);
+  takeText(avatarUrlD_, other.avatarUrlD_);
+  takeText(avatarUrlL_, other.avatarUrlL_);
+  takeText(avatarUrlM_, other.avatarUrlM_);
+  takeText(avatarUrlI_, other.avatarUrlI_);
+  takeText(avatarUrlS_, other.avatarUrlS_);
+  takeText(bgUrl_, other.bgUrl_);
+  takeText(tencentName_, other.tencentName_);
+  takeText(tencentNickName_, other.tencentNickName_);
+  takeText(sinaName_, other.sinaName_);
+  takeText(wechatName_, other.wechatName_);
+  takeText(mobile_, other.mobile_);
+
+  if (other.signature_) signature_ = other.signature_;
+  if (other.verifiedReasonByWeibo_) verifiedReasonByWeibo_ = other.verifiedReasonByWeibo_;
+  if (other.verifiedReasonByQQWeibo_) verifiedReasonByQQWeibo_ = other.verifiedReasonByQQWeibo_;
+  if (other.registerTime_) registerTime_ = other.registerTime_;
+
+  verified_ = other.verified_;
+  verifyInfo_ = other.verifyInfo_;
+  followed_ = other.followed_;
+  followedMe_ = other.followedMe_;
+  blocked_ = other.blocked_;
+  blocking_ = other.blocking_;
+  resourceUser_ = other.resourceUser_;
+  verifiedByWeibo_ = other.verifiedByWeibo_;
+  verifiedByQQWeibo_ = other.verifiedByQQWeibo_;
+  followerCount_ = other.followerCount_;
+  followingCount_ = other.followingCount_;
+  albumCount_ = other.albumCount_;
+
+  if (other.pmState_ != 0) pmState_ = other.pmState_;
+  if (other.registerSource_ != 0) registerSource_ = other.registerSource_;
+  if (other.receivedGiftCount_ > 0) receivedGiftCount_ = other.receivedGiftCount_;
+  if (other.totalPlayedCount_ > 0) totalPlayedCount_ = other.totalPlayedCount_;
+  if (other.postCount_ > 0) postCount_ = other.postCount_;
+}
+
+fnd::Dictionary QVPersonItem::rawDictionary() const {
+  fnd::Dictionary d;
+  items::setString(d, "id", qvId());
+  items::setString(d, "name", name_);
+  items::setString(d, "signature", signature_);
+  if (avatarImageItem_) d.set("avatar", fnd::Value(avatarImageItem_->rawDictionary()));
+  d.set("blocked", fnd::Value(blocked_));
+  d.set("blocking", fnd::Value(blocking_));
+  d.set("followed", fnd::Value(followed_));
+  d.set("resourceUser", fnd::Value(resourceUser_));
+  d.set("albumCount", fnd::Value(static_cast<long>(albumCount_)));
+  d.set("followedMe", fnd::Value(followedMe_));
+  d.set("followerCount", fnd::Value(static_cast<long>(followerCount_)));
+  d.set("followingCount", fnd::Value(static_cast<long>(followingCount_)));
+  d.set("receivedGiftCount", fnd::Value(static_cast<long>(receivedGiftCount_)));
+  d.set("totalPlayedCount", fnd::Value(static_cast<long>(totalPlayedCount_)));
+  return d;
+}
+
+bool QVPersonItem::isMyself() const {
+  std::optional<std::string> uid = items::signedInUserId();
+  return uid && qvId() && *uid == *qvId();
+}
+
+std::string QVPersonItem::decoratorId() const {
+  return fnd::format("%@%ld", "Person", static_cast<long>(items::firstCharCode(qvId()) % 5));
+}

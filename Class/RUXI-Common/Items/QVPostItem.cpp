@@ -1,0 +1,315 @@
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "Class/Controllers/Discovery/QVPOIItem.h"
+#include "Class/Controllers/Share/QVExternalPersonItem.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Class/RUXI-Common/Items/QVRelationItem.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/MusicService.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+
+QVPostItem::QVPostItem() = default;
+
+QVPostItem::~QVPostItem() {
+  if (qvId()) QVPostItemFactory::getInstance()->postItemDidFree(*qvId());
+}
+
+void QVPostItem::initWithDict(const fnd::Value& dict) {
+  QVRawItem::initWithDict(dict);
+  const fnd::Dictionary* d = dict.dictPtr();
+  if (!d) return;
+  using namespace items;
+  caption_ = stringForKey(*d, "caption");
+  captionEx_ = stringForKey(*d, "captionEx");
+  author_ = QVPersonItemFactory::getInstance()->personItemWithInfo(d->get("author"));
+  createTime_ = dateForMillisKey(*d, "createTime");
+
+  imageItem_ = QVImageItem::imageItemWithDict(d->get("image"));
+  if (imageItem_) {
+    double scale = QVImageItem::screenScale();
+    imageUrlL_ = imageItem_->imageUrlWithWidthHeightScale(320, 320, scale);
+    imageUrlM_ = imageItem_->imageUrlWithWidthHeightScale(130, 130, scale);
+    imageUrlA_ = imageItem_->imageUrlWithWidthHeightScale(105, 105, scale);
+    imageUrlS_ = imageItem_->imageUrlWithWidthHeightScale(70, 70, scale);
+    imageUrlI_ = imageItem_->imageUrlWithWidthHeightScale(85, 85, scale);
+    imageUrlK_ = imageItem_->imageUrlWithWidthHeightScale(50, 50, scale);
+    imageUrlT_ = imageItem_->imageUrlWithWidthHeightScale(45, 45, scale);
+  }
+  if (!imageUrlL_) imageUrlL_ = stringForKey(*d, "imageLarge");
+  if (!imageUrlM_) imageUrlM_ = stringForKey(*d, "imageMid");
+  if (!imageUrlS_) imageUrlS_ = stringForKey(*d, "imageSmall");
+
+  audioItem_ = createWithDict<QVAudioItem>(d->get("audio"));
+  favored_ = boolForKey(*d, "favored");
+  likesCount_ = int32ForKey(*d, "likesCount");
+  commentsCount_ = int32ForKey(*d, "commentsCount");
+  playedCount_ = int32ForKey(*d, "playedCount");
+  viewedCount_ = int32ForKey(*d, "viewedCount");
+  distance_ = int32ForKey(*d, "distance");
+
+  atPersonItems_ = tempArrayFromInfo<QVPersonItem>(dict, "at");
+  atExternalPersonItems_ = tempArrayFromInfo<QVExternalPersonItem>(dict, "externalAt");
+  if (const fnd::Array* tags = arrayForKey(*d, "tags")) {
+    std::vector<std::shared_ptr<QVTagItem>> kept;
+    for (size_t i = 0; i < tags->size() && i < 5; ++i) kept.push_back(createWithDict<QVTagItem>((*tags)[i]));
+    if (!kept.empty()) tagItems_ = std::move(kept);
+  }
+
+  poiItem_ = createWithDict<QVPOIItem>(d->get("poi"));
+  hasFavors_ = d->contains("favors");
+  favors_ = tempArrayFromInfo<QVRelationItem>(dict, "favors");
+
+  fnd::Value song = NSDictionaryTools::objectForSafeKey(*d, "xiamiSongId");
+  if (song.isNumber() || song.isString()) {
+    setXiamiSongId(fnd::format("%lld", static_cast<long long>(int64ForKey(*d, "xiamiSongId"))));
+  }
+  title_ = stringForKey(*d, "title");
+  tagTopedArray_.clear();
+}
+
+void QVPostItem::copyValuesFromItem(const QVPostItem& other) {
+  if (&other == this) return;
+  author_ = other.author_;
+  createTime_ = other.createTime_;
+  imageUrlL_ = other.imageUrlL_;
+  imageUrlM_ = other.imageUrlM_;
+  imageUrlA_ = other.imageUrlA_;
+  imageUrlS_ = other.imageUrlS_;
+  imageUrlI_ = other.imageUrlI_;
+  imageUrlK_ = other.imageUrlK_;
+  imageUrlT_ = other.imageUrlT_;
+  favored_ = other.favored_;
+  likesCount_ = other.likesCount_;
+  playedCount_ = other.playedCount_;
+  viewedCount_ = other.viewedCount_;
+  commentsCount_ = other.commentsCount_;
+  giftCount_ = other.giftCount_;
+
+  if (!items::isEmpty(other.caption_)) caption_ = other.caption_;
+  if (!items::isEmpty(other.captionEx_)) captionEx_ = other.captionEx_;
+  if (other.distance_ > 0) distance_ = other.distance_;
+  if (other.atPersonItems_ && !other.atPersonItems_->empty()) atPersonItems_ = other.atPersonItems_;
+  if (other.atExternalPersonItems_ && !other.atExternalPersonItems_->empty()) {
+    atExternalPersonItems_ = other.atExternalPersonItems_;
+  }
+  if (other.tagItems_ && !other.tagItems_->empty()) tagItems_ = other.tagItems_;
+  if (other.audioItem_) audioItem_ = other.audioItem_;
+  if (other.poiItem_) poiItem_ = other.poiItem_;
+  if (other.imageItem_) imageItem_ = other.imageItem_;
+  if (other.hasFavors_) favors_ = other.favors_;
+  if (other.title_) title_ = other.title_;
+
+  if (other.xiamiSongId_) {
+    if (other.xiamiSongURL_) xiamiSongURL_ = other.xiamiSongURL_;
+    setXiamiSongId(other.xiamiSongId_);
+  }
+}
+
+fnd::Dictionary QVPostItem::rawDictionary() const {
+  fnd::Dictionary d;
+  items::setString(d, "id", qvId());
+  items::setString(d, "caption", caption_);
+  if (author_) d.set("author", fnd::Value(author_->rawDictionary()));
+  if (imageItem_) {
+    d.set("image", fnd::Value(imageItem_->rawDictionary()));
+  } else {
+    items::setString(d, "imageLarge", imageUrlL_);
+  }
+  if (audioItem_) d.set("audio", fnd::Value(audioItem_->rawDictionary()));
+  d.set("createTime", fnd::Value(items::millisFromDate(createTime_)));
+  if (xiamiSongId_) items::setString(d, "xiamiSongURL", xiamiSongURL_);
+  items::setString(d, "xiamiSongId", xiamiSongId_);
+  items::setString(d, "title", title_);
+  return d;
+}
+
+std::optional<std::string> QVPostItem::infoString() const {
+  return fnd::writeJsonPretty(fnd::Value(rawDictionary()));
+}
+
+std::shared_ptr<QVPostItem> QVPostItem::itemWithInfoString(const std::string& text) {
+  fnd::Value parsed = fnd::parseJson(text);
+  if (!parsed.isDict()) return nullptr;
+  return createWithDict<QVPostItem>(parsed);
+}
+
+bool QVPostItem::isEqual(const fnd::Object& other) const {
+  if (this == &other) return true;
+  const auto* post = dynamic_cast<const QVPostItem*>(&other);
+  return post && qvId() && post->qvId() && *qvId() == *post->qvId();
+}
+
+size_t QVPostItem::hash() const {
+  return qvId() ? std::hash<std::string>()(*qvId()) : fnd::Object::hash();
+}
+
+void QVPostItem::appendFavorRelation(const std::shared_ptr<QVPersonItem>& person) {
+  if (!person) return;
+  std::vector<std::shared_ptr<QVRelationItem>> list;
+  list.reserve(5);
+  if (favors_) list = *favors_;
+  auto same = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<QVRelationItem>& r) {
+    return r->personItem() && r->personItem()->qvId() == person->qvId();
+  });
+  if (same != list.end()) list.erase(same);
+  auto relation = std::make_shared<QVRelationItem>();
+  relation->setFake(true);
+  relation->setPersonItem(person);
+  list.insert(list.begin(), relation);
+  favors_ = std::move(list);
+}
+
+void QVPostItem::removeFavorRelation(const std::shared_ptr<QVPersonItem>& person) {
+  if (!person || !favors_ || favors_->empty()) return;
+  auto list = *favors_;
+  auto same = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<QVRelationItem>& r) {
+    return r->personItem() && r->personItem()->qvId() == person->qvId();
+  });
+  if (same == list.end()) return;
+  list.erase(same);
+  favors_ = std::move(list);
+}
+
+std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(
+    const std::optional<std::string>& captionEx, const List<QVPersonItem>& atPersonItems,
+    const List<QVExternalPersonItem>& atExternalPersonItems) {
+  if (items::isEmpty(captionEx)) return std::nullopt;
+  std::unordered_map<std::string, std::string> names;
+  if (atPersonItems) {
+    for (const auto& p : *atPersonItems) {
+      if (p && p->qvId() && p->name()) names[*p->qvId()] = *p->name();
+    }
+  }
+  if (atExternalPersonItems) {
+    for (const auto& p : *atExternalPersonItems) {
+      if (p && p->qvId() && p->personName()) names[*p->qvId()] = *p->personName();
+    }
+  }
+  // White space and line breaks at the very start of the text are dropped.
+  const std::string& full = *captionEx;
+  size_t start = 0;
+  {
+    std::vector<char32_t> cps = fnd::codePoints(full);
+    size_t skip = 0;
+    while (skip < cps.size() && fnd::isWhitespaceOrNewline(cps[skip])) ++skip;
+    std::string prefix;
+    for (size_t i = 0; i < skip; ++i) fnd::appendCodePoint(prefix, cps[i]);
+    start = prefix.size();
+  }
+  std::string_view text(full);
+  std::string out;
+  size_t pos = start;
+  while (pos < text.size()) {
+    size_t open = text.find('{', pos);
+    if (open == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, open - pos));
+    size_t close = text.find('}', open);
+    std::string_view token = text.substr(open, close == std::string_view::npos ? std::string_view::npos : close - open);
+    bool mention = token.starts_with("{@_h") || token.starts_with("{@_s") || token.starts_with("{@_t") ||
+                   token.starts_with("{@_r");
+    bool replaced = false;
+    if (mention) {
+      size_t colon = token.rfind(':');
+      if (colon != std::string_view::npos) {
+        auto it = names.find(std::string(token.substr(colon + 1)));
+        if (it != names.end()) {
+          out += "@" + it->second;
+          replaced = true;
+        }
+      }
+    }
+    if (!replaced) out.append(token);
+    if (close == std::string_view::npos) break;
+    pos = close + 1;
+  }
+  return out;
+}
+
+int64_t QVPostItem::songIdValue() const { return xiamiSongId_ ? fnd::stringLongLongValue(*xiamiSongId_) : 0; }
+
+void QVPostItem::setXiamiSongId(OptString v) {
+  xiamiSongId_ = std::move(v);
+  if (xiamiSongId_ && !xiamiSongURL_) lookUpSong(nullptr);
+}
+
+void QVPostItem::lookUpSong(std::function<void()> then) {
+  std::weak_ptr<fnd::Object> weak = weak_from_this();
+  int64_t songId = songIdValue();
+  kits::MusicService::shared().findSongById(songId, [weak, then = std::move(then)](std::optional<kits::MusicSong> song) {
+    if (auto self = std::dynamic_pointer_cast<QVPostItem>(weak.lock())) {
+      if (song) {
+        self->xiamiSongURL_ = song->location;
+      } else {
+        self->xiamiCannotUse_ = true;
+      }
+    }
+    if (then) then();
+  });
+}
+
+void QVPostItem::playAudioURL(std::function<void(std::optional<std::string>)> done) {
+  if (!done) return;
+  OptString audioUrl = audioItem_ ? audioItem_->url() : std::nullopt;
+  if (!xiamiSongId_ || QVOfflineFileManager::getInstance()->audioAlreadyCachedWithPostId(qvId())) {
+    done(audioUrl);
+    return;
+  }
+  if (xiamiSongURL_) {
+    done(xiamiSongURL_);
+    return;
+  }
+  if (xiamiCannotUse_) {
+    done(audioUrl);
+    return;
+  }
+  // The caller keeps waiting for the answer, so the post stays alive until it comes.
+  auto self = std::static_pointer_cast<QVPostItem>(shared_from_this());
+  lookUpSong([self, done = std::move(done)] { done(self->xiamiSongURL_); });
+}
+
+bool QVPostItem::mute() const {
+  bool noSong = !xiamiSongId_ || songIdValue() == 0;
+  return noSong && (!audioItem_ || audioItem_->length() == 0);
+}
+
+std::optional<std::string> QVPostItem::referTag() const {
+  if (!tagItems_ || tagItems_->empty()) return std::nullopt;
+  return tagItems_->front()->tag();
+}
+
+int64_t QVPostItem::downloadState() const { return QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(this); }
+
+std::string QVPostItem::decoratorId() const {
+  int64_t code = author_ ? items::firstCharCode(author_->qvId()) : 0;
+  return fnd::format("%@%ld", "Post", static_cast<long>(code % 10));
+}
+
+bool QVPostItem::implementsShareableOperation(std::string_view name) const { return true; }
+
+std::optional<std::string> QVPostItem::shareableAuthorId() const {
+  return author_ ? author_->qvId() : std::nullopt;
+}
+
+std::optional<std::string> QVPostItem::shareableAuthorName() const {
+  return author_ ? author_->name() : std::nullopt;
+}
+
+std::optional<std::string> QVPostItem::shareableSummary() const {
+  return captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(captionEx_, atPersonItems_,
+                                                                      atExternalPersonItems_);
+}

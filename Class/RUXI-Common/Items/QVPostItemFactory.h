@@ -1,0 +1,44 @@
+// QVPostItemFactory: the identity map of posts. One live post per post id: a
+// later parse of an id merges into the post that screens already hold. Posts
+// are held weakly; an entry leaves the map when its post is freed.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Foundation/Value.h"
+
+class QVPostItem;
+class QVPostItemWrapper;
+
+class QVPostItemFactory : public fnd::Object {
+ public:
+  static std::shared_ptr<QVPostItemFactory> getInstance();
+  std::string className() const override { return "QVPostItemFactory"; }
+
+  // Nil for a non-dictionary; else the live post of the dictionary's id,
+  // updated from it, or the newly parsed post, registered. A dictionary without
+  // an id gives an unregistered post.
+  std::shared_ptr<QVPostItem> postItemWithInfo(const fnd::Value& info);
+  // Nil for nil; the live post of that id, or a new post with only the id, registered.
+  std::shared_ptr<QVPostItem> postItemWithPostId(const std::optional<std::string>& postId);
+  // Removes every entry (the posts stay alive where held).
+  void reset();
+
+  std::unordered_map<std::string, std::shared_ptr<QVPostItemWrapper>>& postItemWrappersDict() {
+    return postItemWrappersDict_;
+  }
+
+  // Called by a post being freed: drops its entry unless the entry holds another
+  // live post.
+  void postItemDidFree(const std::string& postId);
+
+ private:
+  std::shared_ptr<QVPostItem> registerItem(const std::shared_ptr<QVPostItem>& item, bool merge);
+
+  std::unordered_map<std::string, std::shared_ptr<QVPostItemWrapper>> postItemWrappersDict_;
+};
