@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using fnd::Value;
+
+class FWStatNormalStrategyTest : public ::testing::Test {
+ protected:
+  FWStatNormalStrategyTest() { strategy.addNewSessionWithLastCrashed(false); }
+  std::shared_ptr<FWStatNormalSession> session() { return strategy.lastNormalSession(); }
+
+  testsupport::VirtualTime time{1.7e9};
+  FWStatNormalStrategy strategy;
+};
+
+// Every bucket of a session as a comparable value.
+Value snapshot(const FWStatNormalSession& s) {
+  fnd::Value media = s.formatRecord()["multiMedia"];
+  return Value::dict({{"0", s.viewControllerCounts()},     {"1", s.imageFilterCounts()},
+                      {"2", s.audioFilterCounts()},        {"3", s.weatherTemplateCounts()},
+                      {"4", s.failedRequests()},           {"5", s.loginErroLogs()},
+                      {"6", s.lastCrashedViewControllerName()}, {"7", s.pushInfo()},
+                      {"8", s.statistics()},               {"9", s.errorLogs()},
+                      {"10", media},                       {"11", s.cdnLogs()},
+                      {"12", s.uploadLogs()},              {"13", s.usageInfo()},
+                      {"14", s.countInfo()},               {"15", s.giftViewedCounts()},
+                      {"16", s.giftPresentCounts()}})
+      .deepCopy();
+}
+
+TEST_F(FWStatNormalStrategyTest, EachTypeLandsInItsBucketAndNoOther) {
+  struct Case {
+    int64_t type;
+    Value record;
+    const char* bucket;
+  };
+  const Case cases[] = {
+      {0, Value::dict({{"name", "Feeds"}, {"time", 2.5}, {"title", ""}}), "0"},
+      {1, "Lomo", "1"},
+      {2, "大叔", "2"},
+      {3, "tpl-7", "3"},
+      {4, Value::dict({{"name", "WSQVFeedsRequestModel"}, {"network", "Wifi"}, {"errorCode", "807"}, {"response", ""}}), "4"},
+      {5, "(TencentSSO error userCancle", "5"},
+      {6, "QVProfileViewController", "6"},
+      {7, Value::dict({{"aps", Value::dict({{"alert", "hi"}})}, {"type", "post"}}), "7"},
+      {8, "stat-123", "8"},
+      {9, "[ERROR] [Net] boom", "9"},
+      {10, Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", 0.4}}), "10"},
+      {11, Value::dict({{"url", "http://cdn.example/a.jpg"}, {"statusCode", "200"}}), "11"},
+      {12, "upload 1", "12"},
+      {13, Value::dict({{"type", "apiwifi"}, {"time", 0.2}, {"size", 3.5}}), "13"},
+      {14, "audioNormalPlayCount", "14"},
+      {15, "玫瑰", "15"},
+      {16, "玫瑰", "16"},
+  };
+  for (const Case& c : cases) {
+    FWStatNormalStrategy s;
+    s.addNewSessionWithLastCrashed(false);
+    Value before = snapshot(*s.lastNormalSession());
+    s.addStatObjectForType(c.record, c.type);
+    Value after = snapshot(*s.lastNormalSession());
+    for (const auto& [key, value] : *after.dictPtr()) {
+      if (key == c.bucket) {
+        EXPECT_NE(value, before[key]) << "type " << c.type << " did not reach its bucket";
+      } else {
+        EXPECT_EQ(value, before[key]) << "type " << c.type << " changed bucket " << key;
+      }
+    }
+  }
+}
+
+TEST_F(FWStatNormalStrategyTest, TypesOutsideTheTableAreIgnored) {
+  Value before = snapshot(*session());
+  for (int64_t type : {-1, 17, 100}) strategy.addStatObjectForType("x", type);
+  EXPECT_EQ(snapshot(*session()), before);
+}
+
+TEST_F(FWStatNormalStrategyTest, RecordsWithoutASessionAreDropped) {
+  FWStatNormalStrategy empty;
+  empty.addStatObjectForType("audioNormalPlayCount", 14);
+  EXPECT_EQ(empty.lastSession(), nullptr);
+  EXPECT_TRUE(empty.loginErrorLogs().isNil());
+}
+
+TEST_F(FWStatNormalStrategyTest, RecordsMissingTheirKeyChangeNothing) {
+  Value before = snapshot(*session());
+  strategy.addStatObjectForType(Value::dict({{"time", 3.0}, {"title", "首页"}}), 0);
+  strategy.addStatObjectForType(Value::dict({{"time", 1.0}, {"size", 2.0}}), 13);
+  strategy.addStatObjectForType(Value(), 14);
+  strategy.addStatObjectForType(Value::null(), 1);
+  strategy.addStatObjectForType(Value::dict({{"mediaType", "video"}, {"network", "wifi"}, {"timeSpent", 1.0}}), 10);
+  strategy.addStatObjectForType("not a dictionary", 0);
+  EXPECT_EQ(snapshot(*session()), before);
+}
+
+TEST_F(FWStatNormalStrategyTest, ScreenViewsCountUnderNameAndTitle) {
+  strategy.addStatObjectForType(Value::dict({{"name", "Feeds"}, {"time", 2.5}, {"title", "首页"}}), 0);
+  strategy.addStatObjectForType(Value::dict({{"name", "Feeds"}, {"time", 1.5}, {"title", "首页"}}), 0);
+  strategy.addStatObjectForType(Value::dict({{"name", "Settings"}, {"time", 1.0}, {"title", ""}}), 0);
+  Value counts = session()->viewControllerCounts();
+  EXPECT_EQ(counts.count(), 3u);
+  for (const char* key : {"Feeds", "首页"}) {
+    EXPECT_EQ(counts[key]["count"].int64Value(), 2) << key;
+    EXPECT_DOUBLE_EQ(counts[key]["time"].doubleValue(), 4.0) << key;
+  }
+  EXPECT_EQ(counts["Settings"]["count"].int64Value(), 1);
+}
+
+TEST_F(FWStatNormalStrategyTest, CountersStartAtOneAndGiftsKeepTwoBooks) {
+  for (int i = 0; i < 3; ++i) strategy.addStatObjectForType("audioSliderCount", 14);
+  strategy.addStatObjectForType("玫瑰", 15);
+  strategy.addStatObjectForType("玫瑰", 15);
+  strategy.addStatObjectForType("玫瑰", 16);
+  EXPECT_EQ(session()->countInfo()["audioSliderCount"].int64Value(), 3);
+  Value gift = session()->formatRecord()["gift"];
+  EXPECT_EQ(gift["viewed"]["玫瑰"].int64Value(), 2);
+  EXPECT_EQ(gift["present"]["玫瑰"].int64Value(), 1);
+}
+
+TEST_F(FWStatNormalStrategyTest, TheEleventhFailedRequestDropsOnlyTheOldest) {
+  // Identical failures are the common case: trimming must not wipe them all.
+  Value same = Value::dict({{"name", "WSQVFeedsRequestModel"}, {"errorCode", "801"}});
+  for (int i = 0; i < 10; ++i) strategy.addStatObjectForType(same.deepCopy(), 4);
+  strategy.addStatObjectForType(Value::dict({{"name", "last"}}), 4);
+  Value list = session()->failedRequests();
+  ASSERT_EQ(list.count(), 10u);
+  EXPECT_EQ(list[0], same);
+  EXPECT_EQ(list[9]["name"].string(), "last");
+
+  FWStatNormalStrategy numbered;
+  numbered.addNewSessionWithLastCrashed(false);
+  for (int i = 0; i < 11; ++i) numbered.addStatObjectForType(Value::dict({{"n", i}}), 4);
+  Value kept = numbered.lastNormalSession()->failedRequests();
+  ASSERT_EQ(kept.count(), 10u);
+  EXPECT_EQ(kept[0]["n"].int64Value(), 1);
+  EXPECT_EQ(kept[9]["n"].int64Value(), 10);
+}
+
+TEST_F(FWStatNormalStrategyTest, UsageSumsCountSizeAndTime) {
+  strategy.addStatObjectForType(Value::dict({{"type", "imagewifi"}, {"time", 0.25}, {"size", 10.5}}), 13);
+  strategy.addStatObjectForType(Value::dict({{"type", "imagewifi"}, {"time", 0.5}, {"size", 1.25}}), 13);
+  Value entry = session()->usageInfo()["imagewifi"];
+  EXPECT_EQ(entry["count"].int64Value(), 2);
+  EXPECT_FLOAT_EQ(static_cast<float>(entry["size"].doubleValue()), 11.75f);
+  EXPECT_DOUBLE_EQ(entry["time"].doubleValue(), 0.75);
+}
+
+TEST_F(FWStatNormalStrategyTest, MediaLoadsGoToTheirMediumAndNetwork) {
+  strategy.addStatObjectForType(Value::dict({{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", false}, {"timeSpent", 0.6}}), 10);
+  strategy.addStatObjectForType(Value::dict({{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", true}, {"failedUrl", "http://m/a.mp3-404"}}), 10);
+  auto item = session()->multiMediaRecord("audio_notwifi");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->totalSuccessCount(), 1);
+  EXPECT_EQ(item->totalFailedCount(), 1);
+  EXPECT_EQ(item->failedImages()[0].string(), "http://m/a.mp3-404");
+  EXPECT_EQ(session()->multiMediaRecord("audio_wifi")->totalSuccessCount(), 0);
+}
+
+TEST_F(FWStatNormalStrategyTest, AnEleventhSessionRemovesTheOldest) {
+  double firstStart = session()->startTime();
+  for (int i = 0; i < 10; ++i) {
+    time.clock().advanceBy(60);
+    strategy.addNewSessionWithLastCrashed(false);
+  }
+  ASSERT_EQ(strategy.sessions().size(), 10u);
+  EXPECT_DOUBLE_EQ(strategy.sessions().front()->startTime(), firstStart + 60);
+  EXPECT_DOUBLE_EQ(strategy.lastSession()->startTime(), firstStart + 600);
+}
+
+TEST_F(FWStatNormalStrategyTest, SessionRecordKeysFollowWhatWasRecorded) {
+  Value bare = session()->formatRecord();
+  for (const char* key : {"startTime", "length", "viewControllers", "loginErrors", "imageFilterCounts",
+                          "audioFilterCounts", "weatherTemplateCounts", "failedRequests", "multiMedia"}) {
+    EXPECT_TRUE(bare.dictPtr()->contains(key)) << key;
+  }
+  for (const char* key : {"lastCrashedViewControllerName", "pushInfo", "statistics", "errorLogs", "cdnLogs",
+                          "uploadLogs", "usageInfo", "countInfo", "gift"}) {
+    EXPECT_FALSE(bare.dictPtr()->contains(key)) << key;
+  }
+  EXPECT_EQ(bare["length"].string(), "0.000");
+  EXPECT_EQ(bare["startTime"].string(), "1700000000");
+  EXPECT_EQ(bare["multiMedia"].count(), 4u);
+
+  time.clock().advanceBy(12.3456);
+  session()->updateSessionLength();
+  strategy.addStatObjectForType("QVFeedsViewController", 6);
+  strategy.addStatObjectForType(Value::dict({{"type", "post"}}), 7);
+  strategy.addStatObjectForType("stat-1", 8);
+  strategy.addStatObjectForType("line", 9);
+  strategy.addStatObjectForType(Value::dict({{"url", "u"}}), 11);
+  strategy.addStatObjectForType("log", 12);
+  strategy.addStatObjectForType(Value::dict({{"type", "apiwifi"}, {"size", 1.0}, {"time", 1.0}}), 13);
+  strategy.addStatObjectForType("forceLogoutCount", 14);
+  strategy.addStatObjectForType("礼物", 16);
+  Value full = session()->formatRecord();
+  EXPECT_EQ(full["length"].string(), "12.346");
+  for (const char* key : {"lastCrashedViewControllerName", "pushInfo", "statistics", "errorLogs", "cdnLogs",
+                          "uploadLogs", "usageInfo", "countInfo", "gift"}) {
+    EXPECT_TRUE(full.dictPtr()->contains(key)) << key;
+  }
+}
+
+TEST_F(FWStatNormalStrategyTest, UploadRecordCarriesEveryClosedSession) {
+  EXPECT_EQ(strategy.formatRecord()["sessions"].count(), 0u);
+  FWStatNormalStrategy none;
+  EXPECT_EQ(none.formatRecord()["sessions"].count(), 0u);
+
+  strategy.addStatObjectForType("first", 8);
+  time.clock().advanceBy(10);
+  strategy.addNewSessionWithLastCrashed(false);
+  strategy.addStatObjectForType("second", 8);
+  time.clock().advanceBy(10);
+  strategy.addNewSessionWithLastCrashed(false);
+  strategy.addStatObjectForType("current", 8);
+  Value record = strategy.formatRecord();
+  ASSERT_EQ(record["sessions"].count(), 2u);
+  EXPECT_EQ(record["sessions"][0]["statistics"][0].string(), "first");
+  EXPECT_EQ(record["sessions"][1]["statistics"][0].string(), "second");
+  EXPECT_EQ(record["apiVer"].string(), "v1");
+  EXPECT_EQ(record["platform"].string(), "iPhone");
+}
+
+TEST_F(FWStatNormalStrategyTest, StrategiesAreMadeByName) {
+  auto normal = FWStatStrategy::strategyWithName("normal");
+  ASSERT_TRUE(std::dynamic_pointer_cast<FWStatNormalStrategy>(normal));
+  EXPECT_EQ(normal->name(), "normal");
+  EXPECT_EQ(FWStatStrategy::strategyWithName("UnKnown"), nullptr);
+  EXPECT_EQ(FWStatStrategy::strategyWithName(""), nullptr);
+}
+
+TEST(FWStatRedaction, SecretsInUrlsAreReplaced) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"http://h/api/v1/me?access_token=abc123&x=1", "http://h/api/v1/me?access_token=<redacted>&x=1"},
+      {"http://h/api/jx/post?a=1&p=SECRET", "http://h/api/jx/post?a=1&p=<redacted>"},
+      {"http://h/api/push?token=ff00#frag", "http://h/api/push?token=<redacted>#frag"},
+      {"http://h/api?app=1&pp=2&top=3", "http://h/api?app=1&pp=2&top=3"},
+      {"[JSONERROR]42-http://h/api?p=tok {\"meta\"", "[JSONERROR]42-http://h/api?p=<redacted> {\"meta\""},
+      {"no query here", "no query here"},
+      {"http://h/a.jpg-404", "http://h/a.jpg-404"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FWStatNormalStrategy::redactedUrlText(c.in), c.out) << c.in;
+}
+
+TEST(FWStatRedaction, RecordsAreFiledWithoutSecrets) {
+  testsupport::VirtualTime time;
+  FWStatNormalStrategy strategy;
+  strategy.addNewSessionWithLastCrashed(false);
+  strategy.addStatObjectForType("(TencentSSO error tencent token 7F3A9C0D1E ", 5);
+  strategy.addStatObjectForType("(TencentSSO error userCancle", 5);
+  strategy.addStatObjectForType("[JSONERROR]42-http://h/api/v1/me?access_token=abc-xyz", 9);
+  strategy.addStatObjectForType(
+      Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", true}, {"failedUrl", "http://h/i?token=t1-404"}}), 10);
+  auto s = strategy.lastNormalSession();
+  EXPECT_EQ(s->loginErroLogs()[0].string(), "(TencentSSO error tencent token <redacted> ");
+  EXPECT_EQ(s->loginErroLogs()[1].string(), "(TencentSSO error userCancle");
+  EXPECT_EQ(s->errorLogs()[0].string(), "[JSONERROR]42-http://h/api/v1/me?access_token=<redacted>");
+  EXPECT_EQ(s->multiMediaRecord("image_wifi")->failedImages()[0].string(), "http://h/i?token=<redacted>");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
+#include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/TimeZone.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/TempAppHome.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using fnd::Value;
+
+constexpr const char* kDidFinishLaunching = "UIApplicationDidFinishLaunchingNotification";
+
+class FWStatTest : public ::testing::Test {
+ protected:
+  FWStatTest() {
+    fnd::Bundle::main().setResourcePath(testsupport::sourceDir() + "/resources");
+    // The running version has run before: no upgrade clean-up.
+    fnd::UserDefaults::standard().setObject(fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey), "RXAppVersion");
+  }
+
+  static void launch() {
+    fnd::NotificationCenter::defaultCenter().post(kDidFinishLaunching);
+    fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidBecomeActiveNotification);
+  }
+  static void returnToForeground() {
+    fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidBecomeActiveNotification);
+  }
+  std::shared_ptr<FWStatNormalSession> current() {
+    return std::dynamic_pointer_cast<FWStatNormalStrategy>(stat->strategy())->lastNormalSession();
+  }
+
+  testsupport::VirtualTime time{1.7e9};
+  testsupport::TempAppHome home;
+  std::shared_ptr<FWStat> stat = std::make_shared<FWStat>();
+};
+
+TEST_F(FWStatTest, LaunchAndFirstBecomeActiveOpenOneSession) {
+  launch();
+  ASSERT_TRUE(stat->strategy());
+  EXPECT_EQ(stat->strategy()->sessions().size(), 1u);
+  EXPECT_FALSE(stat->sessionBeginsFromLaunch());
+
+  stat->addStatObjectForType("audioNormalPlayCount", 14);
+  EXPECT_EQ(current()->countInfo()["audioNormalPlayCount"].int64Value(), 1);
+
+  time.clock().advanceBy(30);
+  stat->appWillResignActive();
+  returnToForeground();
+  EXPECT_EQ(stat->strategy()->sessions().size(), 2u);
+  EXPECT_DOUBLE_EQ(stat->strategy()->sessions().front()->sessionLength(), 30);
+}
+
+TEST_F(FWStatTest, WithoutAnOpenSessionRecordsAreDroppedButCloseStillWrites) {
+  stat->addStatObjectForType("audioNormalPlayCount", 14);
+  EXPECT_TRUE(stat->strategy()->sessions().empty());
+  stat->appWillTerminate();
+  EXPECT_TRUE(fnd::FileManager::fileExists(stat->logPath()));
+  EXPECT_DOUBLE_EQ(fnd::UserDefaults::standard().objectForKey("LastResignActiveDate").dateValue(), time.now());
+}
+
+TEST_F(FWStatTest, CloseRecordsLengthDateAndFile) {
+  launch();
+  time.clock().advanceBy(12.5);
+  stat->appWillResignActive();
+  EXPECT_DOUBLE_EQ(current()->sessionLength(), 12.5);
+  // No base screen is on top: no screen view.
+  EXPECT_EQ(current()->viewControllerCounts().count(), 0u);
+  Value date = fnd::UserDefaults::standard().objectForKey("LastResignActiveDate");
+  ASSERT_TRUE(date.isDate());
+  EXPECT_DOUBLE_EQ(date.dateValue(), time.now());
+  EXPECT_EQ(stat->logPath(), home.path() + "/Documents/missuk");
+  EXPECT_TRUE(fnd::FileManager::fileExists(stat->logPath()));
+}
+
+TEST_F(FWStatTest, LogFileSurvivesARestart) {
+  launch();
+  stat->addStatObjectForType(Value::dict({{"name", "Feeds"}, {"time", 2.5}, {"title", "首页"}}), 0);
+  stat->addStatObjectForType(Value::dict({{"aps", Value::dict({{"alert", "新消息"}, {"badge", 3}})}, {"k", Value::null()}}), 7);
+  stat->addStatObjectForType(Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", 0.7}}), 10);
+  stat->addStatObjectForType(Value::dict({{"type", "apiwifi"}, {"time", 0.25}, {"size", 1.5}}), 13);
+  stat->addStatObjectForType("forceLogoutCount", 14);
+  time.clock().advanceBy(5);
+  stat->appWillTerminate();
+  Value before = current()->formatRecord();
+
+  // A new process: a fresh centre reads the file back at launch.
+  time.clock().advanceBy(3600);
+  auto next = std::make_shared<FWStat>();
+  stat.reset();
+  next->appDidLaunch();
+  auto strategy = next->strategy();
+  ASSERT_TRUE(strategy);
+  ASSERT_EQ(strategy->sessions().size(), 2u);
+  EXPECT_EQ(strategy->name(), "normal");
+  auto old = std::dynamic_pointer_cast<FWStatNormalSession>(strategy->sessions().front());
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->formatRecord(), before);
+  EXPECT_DOUBLE_EQ(old->startTime(), 1.7e9);
+  EXPECT_TRUE(old->pushInfo()["k"].isNull());
+  EXPECT_DOUBLE_EQ(strategy->lastSession()->startTime(), time.now());
+}
+
+TEST_F(FWStatTest, AnUnreadableLogFileStartsFresh) {
+  ASSERT_TRUE(fnd::FileManager::writeFile(stat->logPath(), std::string_view("not an archive"), true));
+  launch();
+  EXPECT_EQ(stat->strategy()->sessions().size(), 1u);
+}
+
+TEST_F(FWStatTest, AVersionChangeDropsTheOldSessions) {
+  launch();
+  stat->appWillResignActive();
+  returnToForeground();
+  stat->appWillResignActive();
+
+  fnd::UserDefaults::standard().setObject("5.0.0", "RXAppVersion");
+  auto next = std::make_shared<FWStat>();
+  next->appDidLaunch();
+  EXPECT_EQ(next->strategy()->sessions().size(), 1u);
+}
+
+TEST_F(FWStatTest, AStepLeftRunningIsCountedAtLaunch) {
+  struct Case {
+    int64_t operation;
+    const char* counter;
+  };
+  const Case cases[] = {{1, "openCameraFailureCount"}, {2, "takeCaptureFailureCount"},
+                        {3, "processPictureFailureCount"}, {4, "selectPhotoFailureCount"},
+                        {5, "usePhotoFailureCount"}, {6, "commitFailureCount"}, {0, nullptr}, {7, nullptr}};
+  for (const Case& c : cases) {
+    fnd::FileManager::removeItem(stat->logPath());
+    auto fresh = std::make_shared<FWStat>();
+    fresh->setLastOperation(c.operation);
+    fresh->appDidLaunch();
+    auto session = std::dynamic_pointer_cast<FWStatNormalStrategy>(fresh->strategy())->lastNormalSession();
+    if (c.counter) {
+      EXPECT_EQ(session->countInfo().count(), 1u) << c.operation;
+      EXPECT_EQ(session->countInfo()[c.counter].int64Value(), 1) << c.operation;
+    } else {
+      EXPECT_EQ(session->countInfo().count(), 0u) << c.operation;
+    }
+    EXPECT_EQ(fresh->lastOperation(), c.operation);
+  }
+}
+
+TEST_F(FWStatTest, UploadRecordIsJsonWithTheListedFields) {
+  launch();
+  stat->addStatObjectForType(Value::dict({{"name", "Feeds"}, {"time", 2.5}, {"title", "首页 \"热门\""}}), 0);
+  stat->addStatObjectForType("[ERROR] [Net] line\nbreak", 9);
+  stat->addStatObjectForType("玫瑰", 15);
+  time.clock().advanceBy(7.25);
+  stat->appWillResignActive();
+  returnToForeground();
+  std::string text = stat->stringOfFormatStatInfo();
+  ASSERT_FALSE(text.empty());
+
+  testsupport::TempDir dir;
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("gather.json"), text, false));
+  std::string script =
+      "import json,sys\n"
+      "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+      "assert d['apiVer']=='v1' and d['platform']=='iPhone', d\n"
+      "assert d['appVer']=='5.6.1' and d['model'] and d['systemVer'], d\n"
+      "assert len(d['sessions'])==1, d['sessions']\n"
+      "s=d['sessions'][0]\n"
+      "assert s['startTime']=='1700000000' and s['length']=='7.250', s\n"
+      "assert s['viewControllers']['Feeds']=={'count':1,'time':2.5}, s\n"
+      "assert s['viewControllers']['首页 \"热门\"']['count']==1, s\n"
+      "assert s['errorLogs']==['[ERROR] [Net] line\\nbreak'], s\n"
+      "assert s['gift']=={'viewed':{'玫瑰':1},'present':{}}, s\n"
+      "assert set(s['multiMedia'])=={'image_wifi','image_notwifi','audio_wifi','audio_notwifi'}, s\n"
+      "assert s['multiMedia']['image_wifi']['timeSlots'][0]=={'start':0,'end':500,'count':0}, s\n"
+      "for k in ('loginErrors','imageFilterCounts','audioFilterCounts','weatherTemplateCounts','failedRequests'): assert k in s, k\n"
+      "for k in ('pushInfo','statistics','cdnLogs','uploadLogs','usageInfo','countInfo'): assert k not in s, k\n"
+      "print('ok')\n";
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("check.py"), script, false));
+  std::string out;
+  EXPECT_EQ(testsupport::runCommand("python3 " + dir.file("check.py") + " " + dir.file("gather.json") + " 2>&1", &out), 0)
+      << out << "\n" << text;
+}
+
+TEST_F(FWStatTest, AnUnknownStrategyDropsEverything) {
+  stat->setStrategyName("weekly");
+  launch();
+  stat->addStatObjectForType("x", 14);
+  EXPECT_EQ(stat->strategy(), nullptr);
+  EXPECT_EQ(stat->stringOfFormatStatInfo(), "");
+  stat->setStrategyName("normal");
+  ASSERT_TRUE(stat->strategy());
+  EXPECT_TRUE(stat->strategy()->sessions().empty());
+}
+
+TEST_F(FWStatTest, LocalDatesPrintTheCalendarYear) {
+  fnd::TimeZone::setLocalIdentifier("UTC");
+  // Monday 31 December 2018 belongs to the first week of 2019.
+  const long dates[] = {1546257600, 1700000000, 946684799};
+  std::string expected;
+  ASSERT_EQ(testsupport::runCommand("python3 -c \"import time\nfor d in (1546257600, 1700000000, 946684799): "
+                                    "print(time.strftime('%d/%m/%Y-%H:%M:%S', time.gmtime(d)))\"",
+                                    &expected),
+            0);
+  std::string actual;
+  for (long d : dates) actual += FWStat::localDateStringWithDate(static_cast<double>(d)) + "\n";
+  EXPECT_EQ(actual, fnd::replaceAll(expected, "\n", ",UTC\n"));
+  EXPECT_EQ(FWStat::localDateStringWithDate(1546257600), "31/12/2018-12:00:00,UTC");
+  fnd::TimeZone::setLocalIdentifier("");
+}
+
+TEST_F(FWStatTest, NetworkClassWithoutReachabilityIsNotReachable) {
+  EXPECT_EQ(stat->networkStatus(), "NotReachable");
+  EXPECT_EQ(stat->networkStatusAbbr(), "0");
+}
+
+}  // namespace
