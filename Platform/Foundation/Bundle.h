@@ -9,6 +9,8 @@
 // and tests.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,13 @@ class Bundle {
 
  private:
   Bundle() = default;
-  const Dictionary& info() const;
+  std::shared_ptr<const Dictionary> info() const;
+
+  mutable std::mutex mutex_;
+  std::string explicitPath_;
+  mutable std::string foundPath_;  // the default, searched once
+  mutable std::shared_ptr<const Dictionary> info_;
+  mutable std::string infoPath_;  // resource path info_ was read from
 };
 
 }  // namespace fnd

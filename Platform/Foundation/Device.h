@@ -25,7 +25,8 @@ struct DeviceFacts {
   double scale = 2;
   double statusBarHeight = 20;
   // Platform interface names to host names ("en0" -> "eth0"); a name not in the
-  // map is looked up as it is.
+  // map is looked up as it is. By default "en0" names the host's first running
+  // interface other than loopback.
   std::map<std::string, std::string> interfaceNames;
   // Upper-case UUID text; filled from the app home (made once per installation)
   // when empty.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Foundation/Error.h"
@@ -27,7 +28,8 @@ class FileManager {
  public:
   static bool fileExists(const std::string& path);
   static bool isDirectory(const std::string& path);
-  // True when the folder exists afterwards (also when it already did).
+  // With intermediates, an existing folder is success; without, the parent must
+  // exist and an existing item fails with EEXIST.
   static bool createDirectory(const std::string& path, bool withIntermediates, ErrorRef* error = nullptr);
   // Removes a file or a whole folder tree.
   static bool removeItem(const std::string& path, ErrorRef* error = nullptr);
@@ -45,6 +47,7 @@ class FileManager {
 
   static std::optional<Bytes> readFile(const std::string& path, ErrorRef* error = nullptr);
   // atomically: written to a temporary file in the same folder, then renamed.
+  // An existing target keeps its permission bits.
   static bool writeFile(const std::string& path, const Bytes& bytes, bool atomically, ErrorRef* error = nullptr);
   static bool writeFile(const std::string& path, std::string_view text, bool atomically, ErrorRef* error = nullptr);
 

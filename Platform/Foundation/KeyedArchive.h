@@ -4,9 +4,11 @@
 //
 // File layout: the 8-byte magic "RUXIKA01" followed by a binary plist of a tagged
 // tree: {"version": 1, "root": node}. A node is a dictionary {"t": tag, "v": value}
-// with tags "n" (null), "b", "i", "u", "r", "s", "d" (data), "D" (date), "a"
-// (array of nodes) and "m" (a map: array of [key, node] pairs, keeping order).
-// Unknown versions and anything malformed read as nil.
+// with tags "n" (null, no "v"), "b" (boolean), "i" (integer), "u" (unsigned, as
+// decimal text), "r" (real), "s" (string, as its UTF-8 bytes in a data item), "d"
+// (data), "D" (date, real seconds since 1970), "a" (array of nodes) and "m" (a
+// map: array of [key bytes, node] pairs, keeping order). Unknown versions and
+// anything malformed read as nil.
 //
 // Threading: pure file functions, callable from any thread.
 #pragma once

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Platform/Foundation/Object.h"
 
@@ -63,7 +64,6 @@ class Operation : public Object {
 
  private:
   friend class OperationQueue;
-  struct QueueLink;
   void finishedNotice();
 
   mutable std::mutex mutex_;
@@ -74,8 +74,10 @@ class Operation : public Object {
   bool finishHandled_ = false;
   OperationPriority priority_ = OperationPriority::Normal;
   std::function<void()> completion_;
-  // The queue running this operation (set while it belongs to one).
-  std::shared_ptr<QueueLink> queueLink_;
+  bool inQueue_ = false;
+  // Set by the queue running this operation; called once when it finishes (it
+  // keeps the queue's state alive until then).
+  std::function<void(Operation*)> queueFinished_;
 };
 
 using OperationRef = std::shared_ptr<Operation>;

@@ -1,14 +1,16 @@
 // Property lists: XML and binary files over the Value model (libplist).
 //
-// Reading accepts both formats (and the old-style text form libplist knows) and
-// maps plist kinds to Value kinds: boolean -> Bool, integer -> Integer (Unsigned
-// above INT64_MAX), real -> Real, string, data, date, array, dictionary. A UID
-// (only found in foreign keyed archives) reads as its integer.
+// Reading accepts both formats and maps plist kinds to Value kinds: boolean ->
+// Bool, integer -> Integer, real -> Real, string, data, date, array, dictionary
+// (in file order). A UID (only found in foreign keyed archives) reads as its
+// integer. Nesting deeper than 512 levels reads as corrupt.
 //
-// Writing accepts strings, numbers, booleans, data, dates, arrays and
-// dictionaries. A JSON null, nil inside a container, or an object reference has
-// no plist form: writing fails (nullopt / false), as the platform's writer does;
-// callers decide what to do.
+// Writing accepts strings (valid UTF-8 without NUL), numbers, booleans, data,
+// dates (within 68 years of 2001, the range the format library stores), arrays and
+// dictionaries. A JSON null, nil inside a container, an object reference or an
+// unsigned integer above INT64_MAX has no plist form here: writing fails
+// (nullopt / false), as the platform's writer does for null; callers decide what
+// to do.
 //
 // Threading: pure functions, callable from any thread.
 #pragma once

@@ -26,7 +26,9 @@ class URL {
   const std::string& scheme() const { return scheme_; }  // lower case, "" for a relative reference
   std::string host() const;                              // decoded, lower case kept as given
   std::optional<int> port() const { return port_; }
-  std::string path() const;  // percent-decoded; "" when the raw path has bad escapes
+  // Percent-decoded, without a trailing slash (except the root "/"), as the
+  // platform answers; "" when the raw path decodes to no UTF-8.
+  std::string path() const;
   const std::string& rawPath() const { return path_; }
   const std::string& query() const { return query_; }        // without "?"
   const std::string& fragment() const { return fragment_; }  // without "#"

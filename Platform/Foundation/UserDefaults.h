@@ -1,10 +1,13 @@
 // UserDefaults: the application's persistent settings, one domain kept in memory
 // and in the file Library/Preferences/<bundle identifier>.plist of the app home.
 //
-// The file is loaded lazily on the first access; synchronize() writes the whole
-// domain atomically as a binary plist. Values must have a plist form (strings,
-// numbers, booleans, dates, data, arrays, dictionaries); setting anything else
-// (a JSON null, an object) is refused and leaves the key as it was.
+// The file is loaded lazily on the first access (a corrupt file reads as an empty
+// domain). Changes are written through: every set or remove rewrites the whole
+// domain atomically as a binary plist, and synchronize() writes it again. Values
+// must have a plist form (strings, numbers, booleans, dates, data, arrays,
+// dictionaries); setting anything else (a JSON null, an object) is refused and
+// leaves the key as it was. Values are copied in and out, so a caller mutating a
+// container it stored or read changes nothing here.
 //
 // Threading: every member is safe from any thread.
 #pragma once
@@ -42,15 +45,19 @@ class UserDefaults {
   Dictionary dictionaryRepresentation();
   // Writes the domain to its file; false when the write fails.
   bool synchronize();
+  // Writes the domain as an XML plist instead of a binary one (off by default).
+  void setWritesXml(bool xml);
   // The file the domain lives in.
   std::string filePath() const;
 
  private:
   UserDefaults() = default;
   void loadLocked();
+  bool writeLocked();
 
   std::mutex mutex_;
   bool loaded_ = false;
+  bool xml_ = false;
   Dictionary values_;
 };
 

@@ -1,0 +1,66 @@
+#include "Platform/Foundation/AppHome.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "Platform/Foundation/FileManager.h"
+
+namespace fnd {
+
+namespace {
+
+std::mutex& homeMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::string& rootOverride() {
+  static std::string root;
+  return root;
+}
+
+std::string defaultRoot() {
+  if (const char* home = std::getenv("RUXI_HOME"); home && *home) return home;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/ruxi";
+  const char* user = std::getenv("HOME");
+  return std::string(user && *user ? user : "/tmp") + "/.local/share/ruxi";
+}
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folder under the root, made when missing.
+std::string folder(const char* relative) {
+  std::string path = AppHome::root();
+  if (*relative) path += std::string("/") + relative;
+  FileManager::createDirectory(path, true);
+  return path;
+}
+
+}  // namespace
+
+std::string AppHome::root() {
+  std::string root;
+  {
+    std::lock_guard<std::mutex> lock(homeMutex());
+    root = rootOverride();
+  }
+  return withoutTrailingSlash(root.empty() ? defaultRoot() : root);
+}
+
+std::string AppHome::setRoot(const std::string& path) {
+  std::lock_guard<std::mutex> lock(homeMutex());
+  std::string previous = rootOverride();
+  rootOverride() = path;
+  return previous;
+}
+
+std::string AppHome::documentsPath() { return folder("Documents"); }
+std::string AppHome::libraryPath() { return folder("Library"); }
+std::string AppHome::cachesPath() { return folder("Library/Caches"); }
+std::string AppHome::preferencesPath() { return folder("Library/Preferences"); }
+std::string AppHome::tmpPath() { return folder("tmp"); }
+
+}  // namespace fnd

@@ -1,0 +1,134 @@
+#include "Platform/Foundation/Crypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+#include <random>
+
+namespace fnd {
+
+Bytes md5(const void* data, size_t size) {
+  Bytes out(16);
+  unsigned int len = 0;
+  if (EVP_Digest(data, size, out.data(), &len, EVP_md5(), nullptr) != 1 || len != 16) out.assign(16, 0);
+  return out;
+}
+
+namespace {
+std::string hex(const Bytes& bytes, const char* digits) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int base64Digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+}  // namespace
+
+std::string hexLower(const Bytes& bytes) { return hex(bytes, "0123456789abcdef"); }
+std::string hexUpper(const Bytes& bytes) { return hex(bytes, "0123456789ABCDEF"); }
+
+std::optional<Bytes> hexDecode(std::string_view text) {
+  if (text.size() % 2) return std::nullopt;
+  Bytes out;
+  out.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<uint8_t>(hi << 4 | lo));
+  }
+  return out;
+}
+
+std::string base64Encode(const void* data, size_t size) {
+  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto* p = static_cast<const uint8_t*>(data);
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= size; i += 3) {
+    uint32_t v = p[i] << 16 | p[i + 1] << 8 | p[i + 2];
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (size - i == 1) {
+    uint32_t v = p[i] << 16;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += "==";
+  } else if (size - i == 2) {
+    uint32_t v = p[i] << 16 | p[i + 1] << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<Bytes> base64Decode(std::string_view text) {
+  std::string digits;
+  digits.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r' && c != '\n') digits += c;
+  }
+  if (digits.size() % 4) return std::nullopt;
+  size_t pad = 0;
+  while (pad < 2 && pad < digits.size() && digits[digits.size() - 1 - pad] == '=') ++pad;
+  Bytes out;
+  out.reserve(digits.size() / 4 * 3);
+  uint32_t acc = 0;
+  int bits = 0;
+  for (size_t i = 0; i < digits.size() - pad; ++i) {
+    int d = base64Digit(digits[i]);
+    if (d < 0) return std::nullopt;
+    acc = acc << 6 | static_cast<uint32_t>(d);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<uint8_t>(acc >> bits));
+      acc &= (1u << bits) - 1;
+    }
+  }
+  return out;
+}
+
+Bytes randomBytes(size_t count) {
+  Bytes out(count);
+  if (count && RAND_bytes(out.data(), static_cast<int>(count)) != 1) {
+    // The system generator failed: fall back to the C++ random device.
+    std::random_device rd;
+    for (auto& b : out) b = static_cast<uint8_t>(rd());
+  }
+  return out;
+}
+
+std::string uuidString() {
+  Bytes b = randomBytes(16);
+  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+  std::string h = hexUpper(b);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+}
+
+}  // namespace fnd
