@@ -106,8 +106,6 @@ class Button : public Control {
   };
   const StateContent* contentFor(unsigned state) const;
   StateContent& contentSlot(unsigned state);
-  template <class F>
-  auto pick(F getter) const -> decltype(getter(StateContent{}));
   void updateParts();
   Size titleSize() const;
   Size imageSize() const;

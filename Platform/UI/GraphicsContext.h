@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/Color.h"
@@ -55,6 +56,7 @@ class GraphicsContext {
 
  private:
   cairo_t* cr_;
+  std::vector<double> layerAlphas_;
 };
 
 }  // namespace ui

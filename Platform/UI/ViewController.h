@@ -104,7 +104,11 @@ class ViewController : public Responder {
   std::weak_ptr<ViewController> presenting_;
   Appearance appearance_ = Appearance::Disappeared;
   bool inTransition_ = false;
+  bool pendingAnimated_ = false;
   bool loading_ = false;
+  // While presenting: the view taken out of the window, restored on dismissal.
+  std::shared_ptr<View> coveredView_;
+  std::weak_ptr<Window> coveredWindow_;
 };
 
 }  // namespace ui

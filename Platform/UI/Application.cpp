@@ -1,0 +1,110 @@
+#include "Platform/UI/Application.h"
+
+#include <algorithm>
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Window.h"
+
+namespace ui {
+
+ApplicationDelegate::~ApplicationDelegate() = default;
+
+Application& Application::shared() {
+  static Application* app = new Application();  // lives for the process
+  return *app;
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> out;
+  for (auto& w : windows_)
+    if (auto s = w.lock()) out.push_back(s);
+  return out;
+}
+
+void Application::registerWindow(const std::shared_ptr<Window>& w) {
+  windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](auto& x) { return x.expired(); }), windows_.end());
+  for (auto& x : windows_)
+    if (x.lock() == w) return;
+  windows_.push_back(w);
+}
+
+void Application::setKeyWindow(const std::shared_ptr<Window>& w) {
+  if (w) registerWindow(w);
+  keyWindow_ = w;
+}
+
+void Application::stepTo(ApplicationState s) {
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  auto d = delegate_;
+  if (state_ == ApplicationState::Active && s == ApplicationState::Inactive) {
+    if (d) d->applicationWillResignActive();
+    state_ = s;
+    nc.post(fnd::kApplicationWillResignActiveNotification);
+  } else if (state_ == ApplicationState::Inactive && s == ApplicationState::Background) {
+    state_ = s;
+    if (d) d->applicationDidEnterBackground();
+    nc.post(fnd::kApplicationDidEnterBackgroundNotification);
+  } else if (state_ == ApplicationState::Background && s == ApplicationState::Inactive) {
+    if (d) d->applicationWillEnterForeground();
+    state_ = s;
+    nc.post(fnd::kApplicationWillEnterForegroundNotification);
+  } else if (state_ == ApplicationState::Inactive && s == ApplicationState::Active) {
+    state_ = s;
+    if (d) d->applicationDidBecomeActive();
+    nc.post(fnd::kApplicationDidBecomeActiveNotification);
+  }
+}
+
+void Application::setApplicationState(ApplicationState s) {
+  if (s == state_) return;
+  if (state_ != ApplicationState::Inactive && s != ApplicationState::Inactive) {
+    stepTo(ApplicationState::Inactive);
+  }
+  stepTo(s);
+}
+
+void Application::simulateMemoryWarning() {
+  if (delegate_) delegate_->applicationDidReceiveMemoryWarning();
+  fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
+}
+
+void Application::terminate() {
+  if (delegate_) delegate_->applicationWillTerminate();
+  fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationWillTerminateNotification);
+}
+
+static std::string schemeOf(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  return fnd::toLower(url.substr(0, colon));
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+  std::string scheme = schemeOf(url);
+  return !scheme.empty() && schemes_.count(scheme) > 0;
+}
+
+bool Application::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  return canOpenURL(url);
+}
+
+void Application::resetForTesting() {
+  delegate_.reset();
+  keyWindow_.reset();
+  windows_.clear();
+  state_ = ApplicationState::Active;
+  networkIndicator_ = false;
+  badge_ = 0;
+  idleTimerDisabled_ = false;
+  ignoringEvents_ = 0;
+  orientation_ = InterfaceOrientation::Portrait;
+  statusBarStyle_ = StatusBarStyle::Default;
+  statusBarHidden_ = false;
+  schemes_.clear();
+  openedURLs_.clear();
+  remoteRegistered_ = false;
+}
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+#include "Platform/UI/AttributedString.h"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Strings.h"
+
+namespace ui {
+
+void TextAttributes::merge(const TextAttributes& over) {
+  if (over.font) font = over.font;
+  if (over.foregroundColor) foregroundColor = over.foregroundColor;
+  if (over.backgroundColor) backgroundColor = over.backgroundColor;
+  if (over.paragraphStyle) paragraphStyle = over.paragraphStyle;
+  if (over.shadow) shadow = over.shadow;
+  if (!over.link.empty()) link = over.link;
+  if (over.underlineStyle) underlineStyle = over.underlineStyle;
+  if (over.kern != 0) kern = over.kern;
+}
+
+AttributedString::AttributedString(std::string text, TextAttributes attributes) : text_(std::move(text)) {
+  length_ = fnd::utf16Length(text_);
+  if (length_ > 0) runs_.push_back({{0, length_}, std::move(attributes)});
+}
+
+const TextAttributes& AttributedString::attributesAt(size_t index, TextRange* effective) const {
+  static const TextAttributes empty;
+  for (auto& r : runs_) {
+    if (index >= r.range.location && index < r.range.end()) {
+      if (effective) *effective = r.range;
+      return r.attributes;
+    }
+  }
+  if (effective) *effective = {index, 0};
+  return empty;
+}
+
+namespace {
+// Splits the runs so that `at` is a run boundary.
+void splitAt(std::vector<AttributedString::Run>& runs, size_t at) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    auto& r = runs[i];
+    if (at > r.range.location && at < r.range.end()) {
+      AttributedString::Run tail{{at, r.range.end() - at}, r.attributes};
+      r.range.length = at - r.range.location;
+      runs.insert(runs.begin() + static_cast<long>(i) + 1, tail);
+      return;
+    }
+  }
+}
+}  // namespace
+
+void AttributedString::setAttributes(const TextAttributes& attributes, TextRange range) {
+  if (range.location >= length_) return;
+  range.length = std::min(range.length, length_ - range.location);
+  if (range.length == 0) return;
+  splitAt(runs_, range.location);
+  splitAt(runs_, range.end());
+  for (auto& r : runs_)
+    if (r.range.location >= range.location && r.range.end() <= range.end()) r.attributes = attributes;
+  normalize();
+}
+
+void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range) {
+  if (range.location >= length_) return;
+  range.length = std::min(range.length, length_ - range.location);
+  if (range.length == 0) return;
+  splitAt(runs_, range.location);
+  splitAt(runs_, range.end());
+  for (auto& r : runs_)
+    if (r.range.location >= range.location && r.range.end() <= range.end()) r.attributes.merge(attributes);
+  normalize();
+}
+
+void AttributedString::append(const AttributedString& other) {
+  size_t base = length_;
+  text_ += other.text_;
+  length_ += other.length_;
+  for (auto r : other.runs_) {
+    r.range.location += base;
+    runs_.push_back(std::move(r));
+  }
+  normalize();
+}
+
+void AttributedString::append(const std::string& text, const TextAttributes& attributes) {
+  append(AttributedString(text, attributes));
+}
+
+std::string AttributedString::textOfRange(TextRange range) const {
+  return fnd::utf16Substring(text_, range.location, range.length);
+}
+
+AttributedString AttributedString::substring(TextRange range) const {
+  AttributedString out;
+  if (range.location >= length_) return out;
+  range.length = std::min(range.length, length_ - range.location);
+  out.text_ = textOfRange(range);
+  out.length_ = range.length;
+  for (auto& r : runs_) {
+    size_t s = std::max(r.range.location, range.location);
+    size_t e = std::min(r.range.end(), range.end());
+    if (s < e) out.runs_.push_back({{s - range.location, e - s}, r.attributes});
+  }
+  return out;
+}
+
+void AttributedString::normalize() {
+  std::vector<Run> out;
+  for (auto& r : runs_) {
+    if (r.range.length == 0) continue;
+    out.push_back(r);
+  }
+  runs_ = std::move(out);
+}
+
+}  // namespace ui

@@ -1,0 +1,285 @@
+#include "Platform/UI/GraphicsContext.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/UI/Image.h"
+#include "Platform/UI/TextBackends.h"
+
+namespace ui {
+
+namespace {
+
+// A cairo surface over a copy of the image's pixels (cairo wants a stride it chooses).
+cairo_surface_t* surfaceOf(const Image& image) {
+  int w = image.pixelWidth(), h = image.pixelHeight();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const auto& px = image.pixels();
+  for (int y = 0; y < h; ++y)
+    std::copy(px.begin() + static_cast<long>(y) * w, px.begin() + static_cast<long>(y + 1) * w,
+              reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride));
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+void setColor(cairo_t* cr, const Color& c) {
+  if (c.space() == Color::Space::Pattern && c.patternImage()) {
+    const Image& img = *c.patternImage();
+    cairo_surface_t* s = surfaceOf(img);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, img.scale(), img.scale());
+    cairo_pattern_set_matrix(p, &m);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_surface_destroy(s);
+    return;
+  }
+  auto v = c.rgba();
+  cairo_set_source_rgba(cr, std::clamp(v[0], 0.0, 1.0), std::clamp(v[1], 0.0, 1.0), std::clamp(v[2], 0.0, 1.0),
+                        std::clamp(v[3], 0.0, 1.0));
+}
+
+void roundedPath(cairo_t* cr, const Rect& r, double radius) {
+  double x = r.minX(), y = r.minY(), w = std::abs(r.width()), h = std::abs(r.height());
+  radius = std::max(0.0, std::min(radius, std::min(w, h) / 2));
+  if (radius <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+  cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+  cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// Draws source rectangle (pixels) of the surface into a destination rectangle (points).
+void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, const Rect& d, bool tile,
+               double scale, double alpha) {
+  if (sw <= 0 || sh <= 0 || d.width() <= 0 || d.height() <= 0) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, d.x(), d.y(), d.width(), d.height());
+  cairo_clip(cr);
+  cairo_surface_t* sub = cairo_surface_create_for_rectangle(s, sx, sy, sw, sh);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(sub);
+  cairo_matrix_t m;
+  if (tile) {
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_init_scale(&m, scale, scale);
+    cairo_matrix_translate(&m, -d.x(), -d.y());
+  } else {
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_matrix_init_scale(&m, sw / d.width(), sh / d.height());
+    cairo_matrix_translate(&m, -d.x(), -d.y());
+  }
+  cairo_pattern_set_matrix(p, &m);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, p);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_pattern_destroy(p);
+  cairo_surface_destroy(sub);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+GraphicsContext::GraphicsContext(cairo_t* cr) : cr_(cr) {}
+
+void GraphicsContext::save() { cairo_save(cr_); }
+void GraphicsContext::restore() { cairo_restore(cr_); }
+void GraphicsContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void GraphicsContext::scale(double sx, double sy) { cairo_scale(cr_, sx, sy); }
+void GraphicsContext::concat(const AffineTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  cairo_transform(cr_, &m);
+}
+void GraphicsContext::clipToRect(const Rect& r) {
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  cairo_clip(cr_);
+}
+void GraphicsContext::clipToRoundedRect(const Rect& r, double radius) {
+  roundedPath(cr_, r, radius);
+  cairo_clip(cr_);
+}
+void GraphicsContext::beginTransparencyLayer(double alpha) {
+  layerAlphas_.push_back(alpha);
+  cairo_push_group(cr_);
+}
+void GraphicsContext::endTransparencyLayer() {
+  if (layerAlphas_.empty()) return;
+  double alpha = layerAlphas_.back();
+  layerAlphas_.pop_back();
+  cairo_pop_group_to_source(cr_);
+  cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+}
+
+void GraphicsContext::fillRect(const Rect& r, const Color& color) {
+  cairo_save(cr_);
+  setColor(cr_, color);
+  cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+  if (color.space() == Color::Space::Pattern) {
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(color.alpha(), 0.0, 1.0));
+  } else {
+    cairo_fill(cr_);
+  }
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::fillRoundedRect(const Rect& r, double radius, const Color& color) {
+  cairo_save(cr_);
+  setColor(cr_, color);
+  roundedPath(cr_, r, radius);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::fillEllipse(const Rect& r, const Color& color) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  cairo_save(cr_);
+  setColor(cr_, color);
+  cairo_translate(cr_, r.midX(), r.midY());
+  cairo_scale(cr_, r.width() / 2, r.height() / 2);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr_);
+  cairo_save(cr_);
+  setColor(cr_, color);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::strokeRect(const Rect& r, double lineWidth, const Color& color) {
+  strokeRoundedRect(r, 0, lineWidth, color);
+}
+
+void GraphicsContext::strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& color) {
+  if (lineWidth <= 0) return;
+  cairo_save(cr_);
+  setColor(cr_, color);
+  // The border lies inside the rectangle, as a layer border does.
+  Rect in{r.x() + lineWidth / 2, r.y() + lineWidth / 2, r.width() - lineWidth, r.height() - lineWidth};
+  roundedPath(cr_, in, std::max(0.0, radius - lineWidth / 2));
+  cairo_set_line_width(cr_, lineWidth);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::strokeLine(Point from, Point to, double lineWidth, const Color& color) {
+  cairo_save(cr_);
+  setColor(cr_, color);
+  cairo_set_line_width(cr_, lineWidth);
+  cairo_move_to(cr_, from.x, from.y);
+  cairo_line_to(cr_, to.x, to.y);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha) {
+  if (r.width() <= 0 || r.height() <= 0) return;
+  cairo_surface_t* s = surfaceOf(image);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  double sc = image.scale();
+  double pw = image.pixelWidth(), ph = image.pixelHeight();
+  if (!image.isResizable()) {
+    drawSlice(cr_, s, 0, 0, pw, ph, r, false, sc, alpha);
+    cairo_surface_destroy(s);
+    return;
+  }
+  EdgeInsets c = image.capInsets();
+  Size size = image.size();
+  // Caps larger than the destination shrink in proportion.
+  double fx = (c.left + c.right) > r.width() ? r.width() / (c.left + c.right) : 1;
+  double fy = (c.top + c.bottom) > r.height() ? r.height() / (c.top + c.bottom) : 1;
+  double dl = c.left * fx, dr = c.right * fx, dt = c.top * fy, db = c.bottom * fy;
+  double sl = c.left * sc, sr = c.right * sc, st = c.top * sc, sb = c.bottom * sc;
+  double smw = pw - sl - sr, smh = ph - st - sb;
+  double dmw = r.width() - dl - dr, dmh = r.height() - dt - db;
+  bool tile = image.resizingMode() == Image::ResizingMode::Tile && !(smw <= sc && smh <= sc);
+  double xs[3] = {r.x(), r.x() + dl, r.x() + dl + dmw};
+  double ws[3] = {dl, dmw, dr};
+  double ys[3] = {r.y(), r.y() + dt, r.y() + dt + dmh};
+  double hs[3] = {dt, dmh, db};
+  double sxs[3] = {0, sl, pw - sr};
+  double sws[3] = {sl, smw, sr};
+  double sys[3] = {0, st, ph - sb};
+  double shs[3] = {st, smh, sb};
+  (void)size;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      bool middle = i == 1 || j == 1;
+      drawSlice(cr_, s, sxs[i], sys[j], sws[i], shs[j], {xs[i], ys[j], ws[i], hs[j]}, tile && middle, sc, alpha);
+    }
+  cairo_surface_destroy(s);
+}
+
+void GraphicsContext::drawText(const AttributedString& text, const TextLayout& layout, const Rect& r,
+                               TextAlignment alignment) {
+  std::lock_guard<std::mutex> guard(pangotext::lock());
+  double y = r.y();
+  for (size_t li = 0; li < layout.lines.size(); ++li) {
+    const TextLine& line = layout.lines[li];
+    AttributedString lineText;
+    if (line.truncated) {
+      TextAttributes a = text.attributesAt(line.range.location);
+      lineText = AttributedString(line.displayText, a);
+    } else {
+      lineText = text.substring(line.range);
+    }
+    if (!lineText.empty()) {
+      const TextAttributes& first = text.attributesAt(line.range.location);
+      TextAlignment align = alignment;
+      if (first.paragraphStyle && first.paragraphStyle->alignment != TextAlignment::Natural)
+        align = first.paragraphStyle->alignment;
+      PangoLayout* pl = pangotext::makeLayout(cr_, lineText, true);
+      PangoRectangle logical;
+      pango_layout_get_extents(pl, nullptr, &logical);
+      double w = static_cast<double>(logical.width) / PANGO_SCALE;
+      double x = r.x();
+      if (align == TextAlignment::Center) x = r.x() + (r.width() - w) / 2;
+      if (align == TextAlignment::Right) x = r.x() + r.width() - w;
+      double pangoBaseline = static_cast<double>(pango_layout_get_baseline(pl)) / PANGO_SCALE;
+      double top = y + line.baseline - pangoBaseline;
+      if (first.shadow) {
+        ColorRef sc = first.shadow->color ? first.shadow->color : Color::gray(0, 1.0 / 3.0);
+        AttributedString shadowText = lineText;
+        TextAttributes over;
+        over.foregroundColor = sc;
+        shadowText.addAttributes(over, {0, shadowText.length()});
+        PangoLayout* sl = pangotext::makeLayout(cr_, shadowText, true);
+        cairo_move_to(cr_, x + first.shadow->offset.width, top + first.shadow->offset.height);
+        pango_cairo_show_layout(cr_, sl);
+        g_object_unref(sl);
+      }
+      cairo_move_to(cr_, x, top);
+      pango_cairo_show_layout(cr_, pl);
+      g_object_unref(pl);
+    }
+    y += line.height;
+  }
+}
+
+void GraphicsContext::drawString(const std::string& text, const Font& font, const Color& color, const Rect& r,
+                                 TextAlignment alignment, LineBreakMode mode) {
+  TextAttributes a;
+  a.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
+  a.foregroundColor = std::make_shared<Color>(color.space(), color.components(), color.patternImage());
+  AttributedString s(text, a);
+  TextLayout l = TextMeasurer::current().layout(s, r.width(), 0, mode);
+  drawText(s, l, r, alignment);
+}
+
+}  // namespace ui

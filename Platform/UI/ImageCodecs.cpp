@@ -1,0 +1,296 @@
+#include "Platform/UI/ImageCodecs.h"
+
+#include <cstdio>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <map>
+
+#include "Platform/UI/Image.h"
+
+namespace ui::codecs {
+
+// ---- PNG ----------------------------------------------------------------------
+
+bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  if (img.width == 0 || img.height == 0 || img.width > 32768 || img.height > 32768) {
+    png_image_free(&img);
+    return false;
+  }
+  out->width = static_cast<int>(img.width);
+  out->height = static_cast<int>(img.height);
+  out->rgba.assign(PNG_IMAGE_SIZE(img), 0);
+  if (!png_image_finish_read(&img, nullptr, out->rgba.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return {};
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(width);
+  img.height = static_cast<png_uint_32>(height);
+  img.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+// ---- JPEG ----------------------------------------------------------------------
+
+namespace {
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+void jpegErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  longjmp(err->jump, 1);
+}
+void jpegSilence(j_common_ptr, int) {}
+}  // namespace
+
+bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  err.mgr.emit_message = jpegSilence;
+  std::vector<uint8_t> row;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  cinfo.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&cinfo);
+  out->width = static_cast<int>(cinfo.output_width);
+  out->height = static_cast<int>(cinfo.output_height);
+  out->rgba.assign(static_cast<size_t>(out->width) * out->height * 4, 0);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rowp = out->rgba.data() + static_cast<size_t>(cinfo.output_scanline) * out->width * 4;
+    jpeg_read_scanlines(&cinfo, &rowp, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return out->width > 0 && out->height > 0;
+}
+
+std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint8_t>& rgba, double quality) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return {};
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    free(buffer);
+    return {};
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  jpeg_set_quality(&cinfo, std::max(1, q), TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint8_t* src = rgba.data() + static_cast<size_t>(cinfo.next_scanline) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      // Premultiplied on black: what the picture looks like without alpha.
+      unsigned a = src[x * 4 + 3];
+      for (int c = 0; c < 3; ++c) rgb[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 127) / 255);
+    }
+    JSAMPROW rowp = rgb.data();
+    jpeg_write_scanlines(&cinfo, &rowp, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  free(buffer);
+  return out;
+}
+
+// ---- GIF ------------------------------------------------------------------------
+
+namespace {
+struct MemReader {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+int gifRead(GifFileType* gif, GifByteType* buf, int len) {
+  auto* r = static_cast<MemReader*>(gif->UserData);
+  size_t n = std::min<size_t>(static_cast<size_t>(len), r->bytes->size() - r->pos);
+  std::memcpy(buf, r->bytes->data() + r->pos, n);
+  r->pos += n;
+  return static_cast<int>(n);
+}
+int gifWrite(GifFileType* gif, const GifByteType* buf, int len) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), buf, buf + len);
+  return len;
+}
+}  // namespace
+
+bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
+  MemReader reader{&bytes, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, gifRead, &error);
+  if (!gif) return false;
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || gif->SWidth <= 0 || gif->SHeight <= 0 ||
+      gif->SWidth > 16384 || gif->SHeight > 16384) {
+    DGifCloseFile(gif, &error);
+    return false;
+  }
+  const SavedImage& frame = gif->SavedImages[0];
+  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  if (!map) {
+    DGifCloseFile(gif, &error);
+    return false;
+  }
+  int transparent = -1;
+  GraphicsControlBlock gcb;
+  if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+  out->width = gif->SWidth;
+  out->height = gif->SHeight;
+  out->rgba.assign(static_cast<size_t>(out->width) * out->height * 4, 0);
+  const GifImageDesc& d = frame.ImageDesc;
+  for (int y = 0; y < d.Height; ++y) {
+    int oy = d.Top + y;
+    if (oy < 0 || oy >= out->height) continue;
+    for (int x = 0; x < d.Width; ++x) {
+      int ox = d.Left + x;
+      if (ox < 0 || ox >= out->width) continue;
+      int idx = frame.RasterBits[static_cast<size_t>(y) * d.Width + x];
+      if (idx == transparent || idx >= map->ColorCount) continue;
+      uint8_t* p = out->rgba.data() + (static_cast<size_t>(oy) * out->width + ox) * 4;
+      p[0] = map->Colors[idx].Red;
+      p[1] = map->Colors[idx].Green;
+      p[2] = map->Colors[idx].Blue;
+      p[3] = 255;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return true;
+}
+
+std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535 ||
+      rgba.size() < static_cast<size_t>(width) * height * 4)
+    return {};
+  size_t n = static_cast<size_t>(width) * height;
+  // Exact palette when it fits (index 0 is transparent), else a colour cube.
+  std::map<uint32_t, int> exact;
+  bool fits = true;
+  for (size_t i = 0; i < n && fits; ++i) {
+    const uint8_t* p = rgba.data() + i * 4;
+    if (p[3] < 128) continue;
+    uint32_t key = (p[0] << 16) | (p[1] << 8) | p[2];
+    if (!exact.count(key)) {
+      if (exact.size() >= 255) fits = false;
+      else exact.emplace(key, 0);
+    }
+  }
+  ColorMapObject* map = GifMakeMapObject(256, nullptr);
+  if (!map) return {};
+  std::vector<GifByteType> raster(n);
+  if (fits) {
+    int idx = 1;
+    for (auto& [key, value] : exact) {
+      value = idx;
+      map->Colors[idx] = {static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
+                          static_cast<GifByteType>(key)};
+      ++idx;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* p = rgba.data() + i * 4;
+      raster[i] = p[3] < 128 ? 0 : static_cast<GifByteType>(exact[(p[0] << 16) | (p[1] << 8) | p[2]]);
+    }
+  } else {
+    // 6 reds x 7 greens x 6 blues = 252 colours at indices 1..252.
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 7; ++g)
+        for (int b = 0; b < 6; ++b) {
+          int idx = 1 + (r * 7 + g) * 6 + b;
+          map->Colors[idx] = {static_cast<GifByteType>(r * 51), static_cast<GifByteType>(g * 255 / 6),
+                              static_cast<GifByteType>(b * 51)};
+        }
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* p = rgba.data() + i * 4;
+      if (p[3] < 128) {
+        raster[i] = 0;
+        continue;
+      }
+      int r = (p[0] * 5 + 127) / 255, g = (p[1] * 6 + 127) / 255, b = (p[2] * 5 + 127) / 255;
+      raster[i] = static_cast<GifByteType>(1 + (r * 7 + g) * 6 + b);
+    }
+  }
+  std::vector<uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, gifWrite, &error);
+  if (!gif) {
+    GifFreeMapObject(map);
+    return {};
+  }
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+  gcb.TransparentColor = 0;
+  GifByteType ext[4];
+  size_t extLen = EGifGCBToExtension(&gcb, ext);
+  ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLen), ext) == GIF_OK;
+  ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < height; ++y) ok = EGifPutLine(gif, raster.data() + static_cast<size_t>(y) * width, width) == GIF_OK;
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  GifFreeMapObject(map);
+  return ok ? out : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> toRGBA(const Image& image) {
+  const auto& px = image.pixels();
+  std::vector<uint8_t> out(px.size() * 4);
+  for (size_t i = 0; i < px.size(); ++i) {
+    uint32_t p = px[i];
+    uint32_t a = p >> 24;
+    auto un = [a](uint32_t c) -> uint8_t {
+      return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
+    out[i * 4 + 0] = un((p >> 16) & 0xFF);
+    out[i * 4 + 1] = un((p >> 8) & 0xFF);
+    out[i * 4 + 2] = un(p & 0xFF);
+    out[i * 4 + 3] = static_cast<uint8_t>(a);
+  }
+  return out;
+}
+
+}  // namespace ui::codecs

@@ -1,0 +1,35 @@
+// Image codecs over libpng, libjpeg-turbo and giflib, on straight RGBA bytes.
+// Decoders return false for bytes they cannot read (never abort); encoders
+// return empty bytes on failure.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+class Image;
+namespace codecs {
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // straight alpha, 4 bytes per pixel
+};
+
+bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out);
+bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out);
+// The first frame, composited on a transparent canvas of the screen size.
+bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out);
+
+std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba);
+// quality 0...1; alpha is dropped (composited on black, as premultiplied data is).
+std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint8_t>& rgba, double quality);
+// Exact palette when the picture has at most 255 colours, else a 6x7x6 colour
+// cube; pixels under half opacity become the transparent index.
+std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>& rgba);
+
+// The image's pixels as straight RGBA.
+std::vector<uint8_t> toRGBA(const Image& image);
+
+}  // namespace codecs
+}  // namespace ui

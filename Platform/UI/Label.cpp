@@ -1,0 +1,110 @@
+#include "Platform/UI/Label.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Platform/UI/GraphicsContext.h"
+
+namespace ui {
+
+Label::Label() : Label(Rect{}) {}
+
+Label::Label(const Rect& frame) : View(frame) {
+  setUserInteractionEnabled(false);
+  setOpaque(false);
+  font_ = Font::systemFont(17);
+  textColor_ = Color::blackColor();
+}
+
+static void relayoutParent(View* self) {
+  self->setNeedsDisplay();
+  if (View* p = self->superviewPtr()) p->setNeedsLayout();
+}
+
+void Label::setText(const std::string& text) {
+  text_ = text;
+  attributedText_.reset();
+  relayoutParent(this);
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+  attributedText_ = std::move(text);
+  if (attributedText_) text_ = attributedText_->string();
+  relayoutParent(this);
+}
+
+void Label::setFont(FontRef f) {
+  font_ = f ? std::move(f) : Font::systemFont(17);
+  relayoutParent(this);
+}
+
+void Label::setTextColor(ColorRef c) {
+  textColor_ = std::move(c);
+  setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int n) {
+  numberOfLines_ = std::max(0, n);
+  relayoutParent(this);
+}
+
+AttributedString Label::effectiveText() const {
+  TextAttributes base;
+  base.font = font_;
+  base.foregroundColor = (highlighted_ && highlightedTextColor_) ? highlightedTextColor_ : textColor_;
+  if (shadowColor_) base.shadow = TextShadow{shadowColor_, shadowOffset_, 0};
+  if (attributedText_) {
+    // The label's font and colour stand under runs that set none.
+    AttributedString out = *attributedText_;
+    AttributedString merged(out.string(), base);
+    for (const auto& run : out.runs()) merged.addAttributes(run.attributes, run.range);
+    return merged;
+  }
+  ParagraphStyle ps;
+  ps.alignment = alignment_;
+  ps.lineBreakMode = lineBreakMode_;
+  base.paragraphStyle = ps;
+  return AttributedString(text_, base);
+}
+
+TextLayout Label::currentLayout() const {
+  AttributedString s = effectiveText();
+  return TextMeasurer::current().layout(s, bounds().width(), numberOfLines_, lineBreakMode_);
+}
+
+Rect Label::textRectForBounds(const Rect& b, int lines) const {
+  if (text_.empty()) return {b.x(), b.y(), 0, 0};
+  AttributedString s = effectiveText();
+  TextLayout l = TextMeasurer::current().layout(s, b.width(), lines, lineBreakMode_);
+  double h = std::min(l.size.height, b.height());
+  return {b.x(), b.y() + (b.height() - h) / 2, std::min(l.size.width, b.width()), h};
+}
+
+Size Label::sizeThatFits(Size size) const {
+  if (text_.empty()) return {0, 0};
+  AttributedString s = effectiveText();
+  double width = (numberOfLines_ == 1 || size.width <= 0) ? 0 : size.width;
+  if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0) width = preferredMaxLayoutWidth_;
+  TextLayout l = TextMeasurer::current().layout(s, width, numberOfLines_, numberOfLines_ == 1 ? LineBreakMode::Clip
+                                                                                             : LineBreakMode::WordWrap);
+  return l.size;
+}
+
+void Label::drawRect(GraphicsContext& context, const Rect&) {
+  if (text_.empty()) return;
+  AttributedString s = effectiveText();
+  TextLayout l = TextMeasurer::current().layout(s, bounds().width(), numberOfLines_, lineBreakMode_);
+  // Lines that do not fit the height are not drawn; the rest is centred vertically.
+  double h = 0;
+  size_t n = 0;
+  for (auto& line : l.lines) {
+    if (n > 0 && h + line.height > bounds().height() + 0.01) break;
+    h += line.height;
+    ++n;
+  }
+  l.lines.resize(n);
+  Rect r{bounds().x(), bounds().y() + (bounds().height() - h) / 2, bounds().width(), h};
+  context.drawText(s, l, r, alignment_);
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#include "Platform/UI/Layer.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/UI/View.h"
+
+namespace ui {
+
+void Layer::setAnchorPoint(Point p) { anchorPoint_ = p; }
+
+Point Layer::position() const { return owner_->center(); }
+void Layer::setPosition(Point p) { owner_->setCenter(p); }
+bool Layer::masksToBounds() const { return owner_->clipsToBounds(); }
+void Layer::setMasksToBounds(bool m) { owner_->setClipsToBounds(m); }
+double Layer::opacity() const { return owner_->alpha(); }
+void Layer::setOpacity(double a) { owner_->setAlpha(a); }
+
+void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
+  animation.beginTime = fnd::now();
+  animations_[key] = std::move(animation);
+}
+
+void Layer::removeAnimation(const std::string& key) { animations_.erase(key); }
+
+const LayerAnimation* Layer::animationForKey(const std::string& key) const {
+  auto it = animations_.find(key);
+  return it == animations_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+  std::vector<std::string> keys;
+  for (auto& [k, v] : animations_) keys.push_back(k);
+  return keys;
+}
+
+}  // namespace ui

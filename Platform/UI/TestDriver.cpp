@@ -1,0 +1,130 @@
+#include "Platform/UI/TestDriver.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
+
+namespace ui {
+
+TestDriver::TestDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+void TestDriver::settle() {
+  View::layoutPendingViews();
+  fnd::RunLoop::main().drain();
+  View::layoutPendingViews();
+}
+
+std::shared_ptr<View> TestDriver::touchDown(Point p) {
+  settle();
+  active_ = std::make_shared<Touch>();
+  active_->setWindowLocation(p);
+  active_->setWindowLocation(p);
+  active_->setPhase(TouchPhase::Began);
+  active_->setTimestamp(fnd::now());
+  window_->sendTouch(active_);
+  settle();
+  return active_->view();
+}
+
+void TestDriver::touchUp(Point p) {
+  if (!active_) return;
+  auto touch = active_;
+  active_.reset();
+  touch->setWindowLocation(p);
+  touch->setPhase(TouchPhase::Ended);
+  touch->setTimestamp(fnd::now());
+  window_->sendTouch(touch);
+  settle();
+}
+
+std::shared_ptr<View> TestDriver::tap(Point p, int tapCount) {
+  settle();
+  auto touch = std::make_shared<Touch>();
+  touch->setWindowLocation(p);
+  touch->setWindowLocation(p);
+  touch->setTapCount(tapCount);
+  touch->setPhase(TouchPhase::Began);
+  touch->setTimestamp(fnd::now());
+  window_->sendTouch(touch);
+  auto hit = touch->view();
+  touch->setPhase(TouchPhase::Ended);
+  window_->sendTouch(touch);
+  settle();
+  return hit;
+}
+
+std::shared_ptr<View> TestDriver::tapView(const View& view) {
+  settle();
+  Rect b = view.bounds();
+  Point c = view.convertPointToView({b.midX(), b.midY()}, nullptr);
+  return tap(c);
+}
+
+std::shared_ptr<View> TestDriver::drag(Point from, Point to, int steps) {
+  auto hit = touchDown(from);
+  auto touch = active_;
+  if (!touch) return hit;
+  for (int i = 1; i <= steps; ++i) {
+    double t = static_cast<double>(i) / steps;
+    touch->setWindowLocation({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    touch->setPhase(TouchPhase::Moved);
+    touch->setTimestamp(fnd::now());
+    window_->sendTouch(touch);
+  }
+  touchUp(to);
+  return hit;
+}
+
+bool TestDriver::typeText(const std::string& text) {
+  Responder* r = Responder::currentFirstResponder();
+  if (!r) return false;
+  // One key at a time, as the keyboard sends them (a surrogate pair is one key).
+  for (char32_t cp : fnd::codePoints(text)) {
+    r = Responder::currentFirstResponder();
+    if (!r) return false;
+    std::string key;
+    fnd::appendCodePoint(key, cp);
+    r->insertText(key);
+    settle();
+  }
+  return true;
+}
+
+bool TestDriver::pressBackspace(int times) {
+  for (int i = 0; i < times; ++i) {
+    Responder* r = Responder::currentFirstResponder();
+    if (!r) return false;
+    r->deleteBackward();
+    settle();
+  }
+  return true;
+}
+
+bool TestDriver::pressReturn() {
+  Responder* r = Responder::currentFirstResponder();
+  if (!r) return false;
+  r->insertText("\n");
+  settle();
+  return true;
+}
+
+void TestDriver::enterBackground() {
+  Application::shared().setApplicationState(ApplicationState::Background);
+  settle();
+}
+
+void TestDriver::enterForeground() {
+  Application::shared().setApplicationState(ApplicationState::Active);
+  settle();
+}
+
+void TestDriver::receiveMemoryWarning() {
+  Application::shared().simulateMemoryWarning();
+  settle();
+}
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+#include "Platform/UI/TextView.h"
+
+#include <algorithm>
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/TextMeasurer.h"
+
+namespace ui {
+
+TextViewDelegate::~TextViewDelegate() = default;
+
+TextView::TextView() : TextView(Rect{}) {}
+
+TextView::TextView(const Rect& frame) : View(frame) {
+  font_ = Font::systemFont(12);
+  textColor_ = Color::blackColor();
+  setBackgroundColor(Color::whiteColor());
+}
+
+void TextView::setText(const std::string& text) {
+  text_ = text;
+  selection_ = {fnd::utf16Length(text_), 0};
+  setNeedsDisplay();
+}
+
+void TextView::setSelectedRange(TextRange r) {
+  size_t len = fnd::utf16Length(text_);
+  r.location = std::min(r.location, len);
+  r.length = std::min(r.length, len - r.location);
+  selection_ = r;
+  if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+double TextView::layoutWidth() const {
+  return std::max(0.0, bounds().width() - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+}
+
+Rect TextView::caretRectForPosition(size_t position) const {
+  size_t len = fnd::utf16Length(text_);
+  position = std::min(position, len);
+  double lh = font_->lineHeight();
+  double x0 = inset_.left + kLineFragmentPadding;
+  if (text_.empty()) return {x0, inset_.top, 2, lh};
+  TextAttributes a;
+  a.font = font_;
+  AttributedString s(text_, a);
+  TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
+  double y = inset_.top;
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    const TextLine& line = l.lines[i];
+    bool last = i + 1 == l.lines.size();
+    // A position at a wrap point belongs to the next line.
+    bool inLine = position >= line.range.location &&
+                  (position < line.range.end() || (position == line.range.end() && (last || l.lines[i + 1].range.location > position)));
+    if (inLine) {
+      std::string before = fnd::utf16Substring(text_, line.range.location, position - line.range.location);
+      double w = TextMeasurer::current().lineWidth(before, *font_);
+      return {x0 + w, y, 2, line.height};
+    }
+    y += line.height;
+  }
+  return {x0, y, 2, lh};
+}
+
+Size TextView::contentSize() const {
+  TextAttributes a;
+  a.font = font_;
+  AttributedString s(text_, a);
+  TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
+  double h = text_.empty() ? font_->lineHeight() : l.size.height;
+  return {bounds().width(), h + inset_.top + inset_.bottom};
+}
+
+Size TextView::sizeThatFits(Size size) const {
+  TextAttributes a;
+  a.font = font_;
+  AttributedString s(text_, a);
+  double w = std::max(0.0, size.width - inset_.left - inset_.right - 2 * kLineFragmentPadding);
+  TextLayout l = TextMeasurer::current().layout(s, w, 0, LineBreakMode::WordWrap);
+  double h = text_.empty() ? font_->lineHeight() : l.size.height;
+  return {size.width, h + inset_.top + inset_.bottom};
+}
+
+bool TextView::replaceRange(TextRange range, const std::string& replacement) {
+  size_t len = fnd::utf16Length(text_);
+  range.location = std::min(range.location, len);
+  range.length = std::min(range.length, len - range.location);
+  auto d = delegate();
+  if (d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
+  text_ = fnd::utf16SubstringTo(text_, range.location) + replacement + fnd::utf16SubstringFrom(text_, range.end());
+  selection_ = {range.location + fnd::utf16Length(replacement), 0};
+  setNeedsDisplay();
+  auto self = shared_from_this();
+  if (d) d->textViewDidChange(*this);
+  fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, self);
+  return true;
+}
+
+void TextView::insertText(const std::string& text) {
+  if (!editable_) return;
+  replaceRange(selection_, text);
+}
+
+void TextView::deleteBackward() {
+  if (!editable_) return;
+  TextRange r = selection_;
+  if (r.length == 0) {
+    if (r.location == 0) return;
+    size_t start = r.location - 1;
+    char16_t c = fnd::utf16CharAt(text_, start);
+    if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
+    r = {start, r.location - start};
+  }
+  replaceRange(r, "");
+}
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  auto d = delegate();
+  if (d && !d->textViewShouldBeginEditing(*this)) return false;
+  if (!View::becomeFirstResponder()) return false;
+  editing_ = true;
+  if (d) d->textViewDidBeginEditing(*this);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  auto d = delegate();
+  if (d && !d->textViewShouldEndEditing(*this)) return false;
+  if (!View::resignFirstResponder()) return false;
+  editing_ = false;
+  if (d) d->textViewDidEndEditing(*this);
+  return true;
+}
+
+void TextView::touchesEnded(const std::vector<std::shared_ptr<Touch>>&, Event*) {
+  if (window() && (editable_ || selectable_)) becomeFirstResponder();
+}
+
+void TextView::drawRect(GraphicsContext& context, const Rect&) {
+  if (text_.empty()) return;
+  TextAttributes a;
+  a.font = font_;
+  a.foregroundColor = textColor_;
+  AttributedString s(text_, a);
+  TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
+  Rect r{inset_.left + kLineFragmentPadding, inset_.top, layoutWidth(), l.size.height};
+  context.drawText(s, l, r, alignment_);
+}
+
+}  // namespace ui

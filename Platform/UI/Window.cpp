@@ -1,0 +1,134 @@
+#include "Platform/UI/Window.h"
+
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Control.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/ViewController.h"
+
+namespace ui {
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::Window(const Rect& frame) : View(frame) { window_ = this; }
+
+Window::~Window() {
+  if (rootViewController_ && rootViewController_->isViewLoaded()) {
+    auto v = rootViewController_->view();
+    if (v->superviewPtr() == this) v->removeFromSuperview();
+  }
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
+  if (vc == rootViewController_) return;
+  if (rootViewController_ && rootViewController_->isViewLoaded()) {
+    auto old = rootViewController_->view();
+    if (old->superviewPtr() == this) old->removeFromSuperview();
+  }
+  rootViewController_ = std::move(vc);
+  if (rootViewController_) {
+    auto v = rootViewController_->view();
+    v->setFrame(bounds());
+    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    addSubview(v);
+  }
+}
+
+void Window::makeKeyAndVisible() {
+  setHidden(false);
+  makeKeyWindow();
+}
+
+void Window::makeKeyWindow() {
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  Application::shared().registerWindow(self);
+  Application::shared().setKeyWindow(self);
+  layoutIfNeeded();
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+bool Window::endEditing(bool force) {
+  Responder* fr = Responder::currentFirstResponder();
+  auto* v = dynamic_cast<View*>(fr);
+  if (!v || !v->isDescendantOfView(this)) return true;
+  if (force) {
+    v->resignFirstResponder();
+    return true;
+  }
+  return v->resignFirstResponder();
+}
+
+Responder* Window::nextResponder() const { return &Application::shared(); }
+
+void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
+  auto self = std::static_pointer_cast<Window>(shared_from_this());
+  Event event;
+  event.setTimestamp(touch->timestamp());
+  event.setTouches({touch});
+  std::vector<std::shared_ptr<Touch>> touches{touch};
+  if (touch->phase() == TouchPhase::Began) {
+    touch->setWindow(self);
+    if (Application::shared().isIgnoringInteractionEvents()) return;
+    View* hit = hitTest(touch->windowLocation(), &event);
+    if (!hit) {
+      touch->setView(nullptr);
+      return;
+    }
+    auto hitRef = std::static_pointer_cast<View>(hit->shared_from_this());
+    touch->setView(hitRef);
+    // Recognizers along the chain; a control keeps its taps to itself, so only
+    // the control's own recognizers see touches that land on it.
+    touch->gestureRecognizers.clear();
+    if (dynamic_cast<Control*>(hit)) {
+      for (auto& g : hit->gestureRecognizers())
+        if (g->isEnabled()) touch->gestureRecognizers.push_back(g);
+    } else {
+      for (View* v = hit; v; v = v->superviewPtr())
+        for (auto& g : v->gestureRecognizers())
+          if (g->isEnabled()) touch->gestureRecognizers.push_back(g);
+    }
+    for (auto& g : touch->gestureRecognizers) g->touchesBegan(*touch);
+    hit->touchesBegan(touches, &event);
+    return;
+  }
+  auto view = touch->view();
+  auto recognizers = touch->gestureRecognizers;
+  switch (touch->phase()) {
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+      for (auto& g : recognizers) g->touchesMoved(*touch);
+      if (view) view->touchesMoved(touches, &event);
+      break;
+    case TouchPhase::Ended: {
+      bool cancelView = false;
+      for (auto& g : recognizers) {
+        g->touchesEnded(*touch);
+        if (g->state() == GestureState::Ended && g->cancelsTouchesInView()) cancelView = true;
+        if (g->state() == GestureState::Ended || g->state() == GestureState::Failed ||
+            g->state() == GestureState::Cancelled)
+          g->reset();
+      }
+      if (view) {
+        if (cancelView)
+          view->touchesCancelled(touches, &event);
+        else
+          view->touchesEnded(touches, &event);
+      }
+      touch->gestureRecognizers.clear();
+      break;
+    }
+    case TouchPhase::Cancelled:
+      for (auto& g : recognizers) {
+        g->touchesCancelled(*touch);
+        g->reset();
+      }
+      if (view) view->touchesCancelled(touches, &event);
+      touch->gestureRecognizers.clear();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace ui
