@@ -97,16 +97,24 @@ std::string Device::hostInterfaceName(const std::string& platformName) {
 }
 
 std::string Device::installationAdvertisingIdentifier() {
+  // Read once per app home (device facts are asked for on every layout).
   static std::mutex m;
+  static std::string cachedRoot, cachedId;
   std::lock_guard<std::mutex> lock(m);
+  std::string root = AppHome::root();
+  if (root == cachedRoot && !cachedId.empty()) return cachedId;
   std::string path = AppHome::libraryPath() + "/ruxi-advertising-id";
+  std::string id;
   if (auto bytes = FileManager::readFile(path)) {
-    std::string stored(bytes->begin(), bytes->end());
-    while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
-    if (isUuidText(stored)) return stored;
+    id.assign(bytes->begin(), bytes->end());
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
   }
-  std::string id = uuidString();
-  FileManager::writeFile(path, id, true);
+  if (!isUuidText(id)) {
+    id = uuidString();
+    FileManager::writeFile(path, id, true);
+  }
+  cachedRoot = root;
+  cachedId = id;
   return id;
 }
 

@@ -1,13 +1,14 @@
 // Property lists: XML and binary files over the Value model (libplist).
 //
 // Reading accepts both formats and maps plist kinds to Value kinds: boolean ->
-// Bool, integer -> Integer, real -> Real, string, data, date, array, dictionary
-// (in file order). A UID (only found in foreign keyed archives) reads as its
-// integer. Nesting deeper than 512 levels reads as corrupt.
+// Bool, integer -> Integer (the signed 64-bit range), real -> Real, string,
+// data, date, array, dictionary (in file order). A UID (only found in foreign
+// keyed archives) reads as its integer. Nesting deeper than 512 levels reads as
+// corrupt.
 //
 // Writing accepts strings (valid UTF-8 without NUL), numbers, booleans, data,
-// dates (within 68 years of 2001, the range the format library stores), arrays and
-// dictionaries. A JSON null, nil inside a container, an object reference or an
+// dates (within 68 years of 2001, the range the format library stores), arrays
+// and dictionaries. A JSON null, nil inside a container, an object reference or an
 // unsigned integer above INT64_MAX has no plist form here: writing fails
 // (nullopt / false), as the platform's writer does for null; callers decide what
 // to do.

@@ -24,7 +24,7 @@ class URL {
 
   const std::string& absoluteString() const { return text_; }
   const std::string& scheme() const { return scheme_; }  // lower case, "" for a relative reference
-  std::string host() const;                              // decoded, lower case kept as given
+  std::string host() const;                              // percent-decoded, case as given
   std::optional<int> port() const { return port_; }
   // Percent-decoded, without a trailing slash (except the root "/"), as the
   // platform answers; "" when the raw path decodes to no UTF-8.

@@ -202,3 +202,23 @@ TEST(OperationQueue, QueueMayGoAwayWhileItsOperationsRun) {
   gate.release();
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return after == 1; }, 5));
 }
+
+TEST(OperationQueue, VirtualTimeWaitsWhileABodyRuns) {
+  testsupport::VirtualTime time;
+  OperationQueue queue;
+  std::atomic<bool> done{false};
+  bool timerFired = false;
+  bool doneBeforeTimer = false;
+  auto timer = RunLoop::main().scheduleTimer(10, false, [&](fnd::Timer&) {
+    timerFired = true;
+    doneBeforeTimer = done;
+  });
+  queue.addOperationWithBlock([&] {
+    // Real work on a worker; the loop must not jump to the timer meanwhile.
+    volatile uint64_t x = 0;
+    for (int i = 0; i < 3000000; ++i) x = x * 31 + static_cast<uint64_t>(i);
+    done = true;
+  });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return timerFired; }, 20));
+  EXPECT_TRUE(doneBeforeTimer);
+}
