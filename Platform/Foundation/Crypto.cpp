@@ -59,34 +59,17 @@ std::optional<Bytes> hexDecode(std::string_view text) {
 }
 
 std::string base64Encode(const void* data, size_t size) {
-  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const auto* p = static_cast<const uint8_t*>(data);
-  std::string out;
-  out.reserve((size + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= size; i += 3) {
-    uint32_t v = p[i] << 16 | p[i + 1] << 8 | p[i + 2];
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += kDigits[(v >> 6) & 63];
-    out += kDigits[v & 63];
-  }
-  if (size - i == 1) {
-    uint32_t v = p[i] << 16;
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += "==";
-  } else if (size - i == 2) {
-    uint32_t v = p[i] << 16 | p[i + 1] << 8;
-    out += kDigits[v >> 18];
-    out += kDigits[(v >> 12) & 63];
-    out += kDigits[(v >> 6) & 63];
-    out += '=';
-  }
+  std::string out((size + 2) / 3 * 4 + 1, '\0');
+  int n = size ? EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), static_cast<const unsigned char*>(data),
+                                 static_cast<int>(size))
+               : 0;
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 
 std::optional<Bytes> base64Decode(std::string_view text) {
+  // OpenSSL's block decoder is lenient (blanks, bad padding), so the text is
+  // checked here first: alphabet only, padding only at the end, whole quads.
   std::string digits;
   digits.reserve(text.size());
   for (char c : text) {
@@ -95,21 +78,15 @@ std::optional<Bytes> base64Decode(std::string_view text) {
   if (digits.size() % 4) return std::nullopt;
   size_t pad = 0;
   while (pad < 2 && pad < digits.size() && digits[digits.size() - 1 - pad] == '=') ++pad;
-  Bytes out;
-  out.reserve(digits.size() / 4 * 3);
-  uint32_t acc = 0;
-  int bits = 0;
   for (size_t i = 0; i < digits.size() - pad; ++i) {
-    int d = base64Digit(digits[i]);
-    if (d < 0) return std::nullopt;
-    acc = acc << 6 | static_cast<uint32_t>(d);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<uint8_t>(acc >> bits));
-      acc &= (1u << bits) - 1;
-    }
+    if (base64Digit(digits[i]) < 0) return std::nullopt;
   }
+  if (digits.empty()) return Bytes();
+  Bytes out(digits.size() / 4 * 3);
+  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(digits.data()),
+                          static_cast<int>(digits.size()));
+  if (n < 0 || static_cast<size_t>(n) < pad) return std::nullopt;
+  out.resize(static_cast<size_t>(n) - pad);
   return out;
 }
 
