@@ -138,12 +138,10 @@ void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
 }
 
 void RunLoop::wake() {
-  Waiter* w;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    w = waiter_.get();
-  }
-  w->wake();
+  // Under the lock: setWaiter() on the loop's thread may replace (and destroy)
+  // the waiter while another thread wakes the loop.
+  std::lock_guard<std::mutex> lock(mutex_);
+  waiter_->wake();
 }
 
 bool RunLoop::modeMatches(const std::string& itemMode, const std::string& runMode) {

@@ -1,0 +1,147 @@
+#include "Platform/Net/StreamEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Net/StreamTransfer.h"
+
+namespace net {
+
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<const fnd::RunLoop*, std::weak_ptr<StreamEngine>>& registry() {
+  static std::map<const fnd::RunLoop*, std::weak_ptr<StreamEngine>> r;
+  return r;
+}
+
+class EngineWaiter : public fnd::RunLoop::Waiter {
+ public:
+  explicit EngineWaiter(std::shared_ptr<StreamEngine> engine) : engine_(std::move(engine)) {}
+  void wait(double timeoutSeconds) override { engine_->pollAndPerform(timeoutSeconds); }
+  void wake() override { engine_->wake(); }
+
+ private:
+  std::shared_ptr<StreamEngine> engine_;
+};
+
+}  // namespace
+
+std::shared_ptr<StreamEngine> StreamEngine::forLoop(fnd::RunLoop& loop) {
+  if (auto e = existing(loop)) return e;
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+  auto engine = std::make_shared<StreamEngine>(loop);
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry()[&loop] = engine;
+  }
+  loop.setWaiter(std::make_unique<EngineWaiter>(engine));
+  return engine;
+}
+
+std::shared_ptr<StreamEngine> StreamEngine::existing(const fnd::RunLoop& loop) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  auto it = registry().find(&loop);
+  return it == registry().end() ? nullptr : it->second.lock();
+}
+
+StreamEngine::StreamEngine(fnd::RunLoop& loop) : loop_(&loop) {
+  multi_ = curl_multi_init();
+  // One exchange per connection at a time, as the platform's HTTP/1.1 streams do.
+  curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
+}
+
+StreamEngine::~StreamEngine() {
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto it = registry().find(loop_);
+    if (it != registry().end() && it->second.expired()) registry().erase(it);
+  }
+  for (auto& t : transfers_) {
+    if (t->added) {
+      curl_multi_remove_handle(multi_, t->easy);
+      t->added = false;
+    }
+  }
+  transfers_.clear();
+  curl_multi_cleanup(multi_);
+}
+
+void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
+  t->engine = weak_from_this();
+  transfers_.push_back(t);
+  if (curl_multi_add_handle(multi_, t->easy) == CURLM_OK) {
+    t->added = true;
+  } else {
+    t->finished(CURLE_FAILED_INIT);
+  }
+  wake();
+}
+
+void StreamEngine::wake() { curl_multi_wakeup(multi_); }
+
+bool StreamEngine::noteConnectionKey(const std::string& key) { return !seenKeys_.insert(key).second; }
+
+void StreamEngine::pollAndPerform(double timeoutSeconds) {
+  int ms;
+  if (timeoutSeconds < 0) {
+    ms = 3600 * 1000;
+  } else {
+    ms = static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), 3600.0 * 1000.0));
+  }
+  if (ms > 0) curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+  performNow();
+}
+
+void StreamEngine::performNow() {
+  if (inPerform_) return;
+  auto keep = shared_from_this();
+  inPerform_ = true;
+  int running = 0;
+  curl_multi_perform(multi_, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    HTTPReadStream::Transfer* t = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    CURLcode code = msg->data.result;
+    if (t) t->finished(code);
+  }
+  inPerform_ = false;
+  finishPerform();
+}
+
+void StreamEngine::finishPerform() {
+  // Work that may not run inside curl's callbacks: pause changes, teardown of
+  // closed streams, and queuing events.
+  std::vector<std::shared_ptr<HTTPReadStream::Transfer>> live;
+  live.reserve(transfers_.size());
+  auto list = transfers_;
+  for (auto& t : list) {
+    if (t->dead) {
+      t->teardown();
+      continue;
+    }
+    if (t->pauseChangePending) t->applyPause();
+    if (t->dirty) {
+      t->dirty = false;
+      t->signal();
+    }
+  }
+  for (auto& t : transfers_) {
+    if (!t->dead && t->easy) live.push_back(t);
+  }
+  transfers_.swap(live);
+}
+
+}  // namespace net
