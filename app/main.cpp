@@ -1,16 +1,73 @@
 // ruxi: the phone client, in a desktop window or headless.
+//
+//   ruxi                     the phone screen in a desktop window (headless
+//                            when there is no display)
+//   ruxi --headless          runs without a window
+//   ruxi --screenshot FILE   renders the key window to a PNG and exits
+//   ruxi --run-seconds N     stops after N seconds (with the above)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Renderer.h"
+#include "Platform/UI/TextMeasurer.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/WindowHost.h"
+#include "app/Placeholder.h"
+
+namespace {
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: ruxi [--headless] [--screenshot FILE] [--run-seconds N] [--help]\n"
+               "  --headless         run without a window\n"
+               "  --screenshot FILE  render the screen to a PNG file and exit\n"
+               "  --run-seconds N    stop after N seconds\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  bool headless = false;
+  std::string screenshot;
+  double runSeconds = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: ruxi [--help]\n");
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      usage(stdout);
       return 0;
+    } else if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--run-seconds") == 0 && i + 1 < argc) {
+      runSeconds = std::atof(argv[++i]);
+    } else {
+      std::fprintf(stderr, "ruxi: unknown option %s\n", argv[i]);
+      usage(stderr);
+      return 2;
     }
   }
+
+  // The program measures and draws text with the real font.
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+
+  auto window = app::makePlaceholderWindow();
   fnd::RunLoop::main().drain();
-  return 0;
+
+  if (!screenshot.empty()) {
+    if (!ui::Renderer::renderToPNG(*window, screenshot)) {
+      std::fprintf(stderr, "ruxi: cannot write %s\n", screenshot.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  ui::WindowHost::Options options;
+  options.headless = headless;
+  options.runSeconds = runSeconds;
+  ui::WindowHost host(options);
+  return host.run();
 }

@@ -134,3 +134,10 @@ bool Font::isEqual(const fnd::Object& other) const {
 size_t Font::hash() const { return std::hash<std::string>()(family_) ^ std::hash<double>()(size_) ^ (bold_ ? 1 : 0); }
 
 }  // namespace ui
+
+// Fontconfig, pango and cairo keep process-wide font caches that are never
+// freed; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libharfbuzz.so\nleak:libfreetype.so\nleak:libpixman-1.so\nleak:libSDL2\n";
+}
