@@ -151,6 +151,7 @@ int HTTPReadStream::Transfer::onVerifyChain(X509_STORE_CTX* ctx, void* arg) {
     }
   }
   t->peerCertificates = chain;
+  if (t->stream) t->stream->peerCertificates_ = chain;
   if (t->tls.serverTrustHandler) {
     bool accept = t->tls.serverTrustHandler(chain, t->trustHost);
     if (!accept) {

@@ -148,6 +148,9 @@ fnd::ErrorRef streamErrorFor(const TransportFailure& f) {
     case CURLE_WRITE_ERROR:
       return network(kStreamErrorHTTPParseFailure, d);
     case CURLE_PEER_FAILED_VERIFICATION:
+      // The transport's own host-name check runs after a good chain.
+      if (mentions(d, "subject name") || mentions(d, "host name") || mentions(d, "hostname"))
+        return tls(kSSLXCertChainInvalid, d);
       return tls(verifyCode(f.verifyResult), d);
     case CURLE_SSL_CONNECT_ERROR:
       if (f.verifyResult != 0) return tls(verifyCode(f.verifyResult), d);
