@@ -87,6 +87,13 @@ class Button : public Control {
   virtual Rect titleRectForContentRect(const Rect& contentRect) const;
   virtual Rect imageRectForContentRect(const Rect& contentRect) const;
 
+  // Touch-area insets: negative insets enlarge the area that takes touches,
+  // positive ones shrink it. Used while they are not all zero and the view is
+  // enabled and visible; otherwise the bounds decide.
+  const EdgeInsets& hitTestEdgeInsets() const { return hitTestInsets_; }
+  void setHitTestEdgeInsets(const EdgeInsets& e) { hitTestInsets_ = e; }
+  bool pointInside(Point p, Event* event) override;
+
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
@@ -96,6 +103,7 @@ class Button : public Control {
   void stateDidChange() override;
 
  private:
+  EdgeInsets hitTestInsets_;
   struct StateContent {
     std::optional<std::string> title;
     std::optional<AttributedString> attributedTitle;

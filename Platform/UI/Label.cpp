@@ -108,3 +108,10 @@ void Label::drawRect(GraphicsContext& context, const Rect&) {
 }
 
 }  // namespace ui
+
+namespace ui {
+bool Label::pointInside(Point p, Event* event) {
+  if (hitTestInsets_.isZero() || !isEnabled() || isHidden()) return View::pointInside(p, event);
+  return hitTestInsets_.inset(bounds()).contains(p);
+}
+}  // namespace ui

@@ -63,11 +63,19 @@ class Label : public View {
   // The layout that drawing uses (lines, truncation) in the current bounds.
   TextLayout currentLayout() const;
 
+  // Touch-area insets: negative insets enlarge the area that takes touches,
+  // positive ones shrink it. Used while they are not all zero and the view is
+  // enabled and visible; otherwise the bounds decide.
+  const EdgeInsets& hitTestEdgeInsets() const { return hitTestInsets_; }
+  void setHitTestEdgeInsets(const EdgeInsets& e) { hitTestInsets_ = e; }
+  bool pointInside(Point p, Event* event) override;
+
   Size sizeThatFits(Size size) const override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   std::string className() const override { return "UILabel"; }
 
  private:
+  EdgeInsets hitTestInsets_;
   std::string text_;
   std::optional<AttributedString> attributedText_;
   FontRef font_;

@@ -126,6 +126,9 @@ class View : public Responder {
   const Layer& layer() const { return layer_; }
 
   // ---- Identity and input --------------------------------------------------
+  // The UI-type path last applied by the theme engine ("" when none).
+  const std::string& themeType() const { return themeType_; }
+  void setThemeType(std::string t) { themeType_ = std::move(t); }
   long tag() const { return tag_; }
   void setTag(long t) { tag_ = t; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -258,6 +261,7 @@ class View : public Responder {
   Layer layer_{this};
   ColorRef backgroundColor_;
   ColorRef tintColor_;
+  std::string themeType_;
   double alpha_ = 1;
   double contentScaleFactor_ = 1;
   long tag_ = 0;

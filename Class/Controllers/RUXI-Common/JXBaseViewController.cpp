@@ -1,0 +1,20 @@
+#include "Class/Controllers/RUXI-Common/JXBaseViewController.h"
+
+#include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
+#include "Class/RUXI-Common/Statistics/UIViewController+ZMTools.h"
+#include "Class/RUXI-Common/Statistics/ZMStatManager.h"
+
+void JXBaseViewController::viewWillAppear(bool animated) {
+  QVHJBaseViewController::viewWillAppear(animated);
+  if (UIViewControllerTools::gatherLogEnable(*this)) {
+    ZMStatManager::getInstance()->addStatObjectForType(UIViewControllerTools::vcName(*this), 1);
+  }
+}
+
+void JXBaseViewController::viewWillDisappear(bool animated) {
+  QVHJBaseViewController::viewWillDisappear(animated);
+  UIViewControllerZMTools::uploadLinkViewControllerGatherLog(*this);
+  if (UIViewControllerTools::gatherLogEnable(*this)) {
+    ZMStatManager::getInstance()->addStatObjectForType(UIViewControllerTools::vcName(*this), 2);
+  }
+}

@@ -1,0 +1,19 @@
+// JXBaseViewController: the newer base of the second screen family. Beyond its
+// base, it reports to ZMStatManager: while logged, the vcName as type 1 when
+// about to appear; when about to disappear it hands over its visit (a page
+// record) and, while logged, type 2.
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
+
+class JXBaseViewController : public QVHJBaseViewController {
+ public:
+  std::string className() const override { return "JXBaseViewController"; }
+
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+};

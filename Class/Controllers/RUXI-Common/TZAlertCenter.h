@@ -1,0 +1,79 @@
+// TZAlertCenter: the shared toast centre. Toasts queue and show one at a time
+// in the one TZAlertView on the application window; a toast posted less than
+// 1 s after the last accepted one is dropped. Timing runs on the main loop's
+// clock (animations and delayed calls), so tests drive it with virtual time.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Object.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Geometry.h"
+#include "Platform/UI/Image.h"
+
+class TZAlertView;
+
+class TZAlertCenter : public fnd::Object {
+ public:
+  struct Entry {
+    std::string message;
+    ui::ImageRef image;
+  };
+
+  static const std::shared_ptr<TZAlertCenter>& defaultCenter();
+
+  // Class operations: the same operation on the default centre.
+  static void postAlertWithMessage(const std::string& message);
+  static void postAlertWithMessageWithAnimationForDuration(const std::string& message, bool animated, double duration);
+  static void postAlertWithMessageImageWithAnimationForDuration(const std::string& message, ui::ImageRef image,
+                                                                bool animated, double duration);
+
+  // Instance posting (postAlertWithMessage:image: and its animated form).
+  void post(const std::string& message, ui::ImageRef image);
+  void post(const std::string& message, ui::ImageRef image, bool animated, double duration);
+
+  // Shows the first queued toast with animation (duration 0: the default hold).
+  void showAlerts(double duration);
+  void showAlertsWithAnimationForDuration(bool animated, double duration);
+
+  // Handlers a caller may forward the keyboard and orientation changes to.
+  void keyboardWillAppear(const ui::Rect& keyboardEndFrame);
+  void keyboardWillDisappear();
+  void orientationWillChange(ui::InterfaceOrientation orientation);
+
+  const std::vector<Entry>& alerts() const { return alerts_; }
+  bool active() const { return active_; }
+  const std::shared_ptr<TZAlertView>& alertView() const { return alertView_; }
+  const ui::Rect& alertFrame() const { return alertFrame_; }
+  void setAlertFrame(const ui::Rect& r) { alertFrame_ = r; }
+  double lastAlertTime() const { return lastAlertTime_; }
+
+  // ---- Test hooks --------------------------------------------------------------
+  // Messages of the toasts that started showing, oldest first.
+  static const std::vector<std::string>& shownMessagesForTesting();
+  // A fresh centre (idle, empty queue, no last time) and an empty record.
+  static void resetForTesting();
+
+  TZAlertCenter();
+  std::string className() const override { return "TZAlertCenter"; }
+
+ private:
+  // The window toasts go on: the application delegate's, else the key window.
+  static std::shared_ptr<ui::Window> appWindow();
+  void fillViewFromFirstEntry();
+  void finishFirst();
+  std::vector<Entry> alerts_;
+  bool active_ = false;
+  std::shared_ptr<TZAlertView> alertView_;
+  ui::Rect alertFrame_;
+  double lastAlertTime_ = 0;
+  uint64_t generation_ = 0;
+};
+
+// The rotation of the status bar's orientation (landscape left -90 degrees,
+// landscape right +90, upside down 180, portrait 0).
+ui::AffineTransform TZAlertRotation(ui::InterfaceOrientation orientation);
