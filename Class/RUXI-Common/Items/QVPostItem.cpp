@@ -19,6 +19,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/MusicService.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
 
 QVPostItem::QVPostItem() = default;
 
@@ -136,7 +137,7 @@ fnd::Dictionary QVPostItem::rawDictionary() const {
 }
 
 std::optional<std::string> QVPostItem::infoString() const {
-  return fnd::writeJsonPretty(fnd::Value(rawDictionary()));
+  return NSDictionaryQVJSONWareSerializing::QVJSONString(rawDictionary());
 }
 
 std::shared_ptr<QVPostItem> QVPostItem::itemWithInfoString(const std::string& text) {

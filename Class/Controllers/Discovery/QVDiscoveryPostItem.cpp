@@ -1,0 +1,36 @@
+#include "Class/Controllers/Discovery/QVDiscoveryPostItem.h"
+
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Platform/Foundation/Strings.h"
+
+void QVDiscoveryPostItem::initWithDict(const fnd::Value& dict) {
+  QVDiscoveryItem::initWithDict(dict);
+  const fnd::Dictionary* d = dict.dictPtr();
+  if (!d) return;
+  postItem_ = QVPostItemFactory::getInstance()->postItemWithInfo(d->get("post"));
+}
+
+fnd::ObjectRef QVDiscoveryPostItem::baseItem() const { return postItem_; }
+
+std::optional<std::string> QVDiscoveryPostItem::imageUrl() const {
+  if (storedImageUrl()) return storedImageUrl();
+  return postItem_ ? postItem_->imageUrlM() : std::nullopt;
+}
+
+std::optional<std::string> QVDiscoveryPostItem::title() const {
+  if (!storedTitle()) return std::nullopt;
+  std::string text = fnd::replaceAll(*storedTitle(), " ", "");
+  if (items::isBlank(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> QVDiscoveryPostItem::summary() const {
+  if (storedSummary()) return storedSummary();
+  if (!postItem_) return std::nullopt;
+  if (postItem_->title()) return postItem_->title();
+  if (postItem_->caption()) return postItem_->caption();
+  return postItem_->author() ? postItem_->author()->name() : std::nullopt;
+}

@@ -1,0 +1,171 @@
+// Person and relation items: parsing a profile reply, the merge rules, the
+// serialised form and the bucket name.
+#include <gtest/gtest.h>
+
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPersonsGroupItem.h"
+#include "Class/RUXI-Common/Items/QVRelationItem.h"
+#include "tests/Class/Items/ItemsTestSupport.h"
+
+namespace {
+
+using itemstest::json;
+
+std::shared_ptr<QVPersonItem> parse(const fnd::Value& v) { return QVRawItem::createWithDict<QVPersonItem>(v); }
+
+TEST(PersonItem, ProfileReplyFillsEveryField) {
+  itemstest::ItemsEnvironment env(2);
+  auto person = parse(itemstest::fixtureResponse("user_info.json")["user"]);
+  EXPECT_EQ(person->qvId(), "1003");
+  EXPECT_EQ(person->name(), "夜听");
+  EXPECT_EQ(person->signature(), "用声音记录生活 #3");
+  ASSERT_TRUE(person->avatarImageItem());
+  EXPECT_EQ(person->avatarUrlH(), "http://img.example.com/avatar/u1003/640x640.jpg?q=80%");
+  EXPECT_EQ(person->avatarUrlD(), "http://img.example.com/avatar/u1003/260x260.jpg?q=80%");
+  EXPECT_EQ(person->avatarUrlL(), "http://img.example.com/avatar/u1003/140x140.jpg?q=80%");
+  EXPECT_EQ(person->avatarUrlM(), "http://img.example.com/avatar/u1003/90x90.jpg?q=80%");
+  EXPECT_EQ(person->avatarUrlI(), "http://img.example.com/avatar/u1003/70x70.jpg?q=80%");
+  EXPECT_EQ(person->avatarUrlS(), "http://img.example.com/avatar/u1003/60x60.jpg?q=80%");
+  EXPECT_EQ(person->bgUrl(), "http://img.example.com/bg/bg1003/640x640.jpg?q=80%");
+  EXPECT_EQ(person->pmState(), 2u);
+  EXPECT_TRUE(person->verified());
+  EXPECT_EQ(person->verifyInfo(), "认证音乐人");
+  EXPECT_FALSE(person->followed());
+  EXPECT_FALSE(person->followedMe());
+  EXPECT_FALSE(person->isFollowedBoth());
+  EXPECT_EQ(person->followerCount(), 1203);
+  EXPECT_EQ(person->followingCount(), 83);
+  EXPECT_EQ(person->receivedGiftCount(), 3);
+  EXPECT_EQ(person->albumCount(), 0);
+  EXPECT_FALSE(person->resourceUser());
+  EXPECT_FALSE(person->blocked());
+  EXPECT_FALSE(person->blocking());
+  EXPECT_TRUE(person->verifiedByWeibo());
+  EXPECT_EQ(person->verifiedReasonByWeibo(), "微博认证");
+  EXPECT_EQ(person->sinaName(), "wb_1003");
+  EXPECT_FALSE(person->verifiedByQQWeibo());
+  EXPECT_FALSE(person->verifiedReasonByQQWeibo());
+  EXPECT_EQ(person->tencentName(), "qq_1003");
+  EXPECT_EQ(person->tencentNickName(), "QQ昵称3");
+  EXPECT_FALSE(person->wechatName());
+  EXPECT_EQ(person->mobile(), "13800000003");
+  EXPECT_EQ(person->registerTime(), 1400000000.0 + 3 * 86400);
+  EXPECT_EQ(person->registerSource(), 256u);  // "mobile"
+  EXPECT_EQ(person->totalPlayedCount(), 30003);
+  EXPECT_EQ(person->postCount(), 67);
+}
+
+TEST(PersonItem, RegisterSourceWordsIgnoreCase) {
+  itemstest::ItemsEnvironment env;
+  struct Case {
+    const char* json;
+    uint64_t code;
+  } cases[] = {{R"({"registerSource": "WEIXIN"})", 8}, {R"({"registerSource": "weibo"})", 2},
+               {R"({"registerSource": "QQConnect"})", 4}, {R"({"registerSource": "Mobile"})", 256},
+               {R"({"registerSource": "sina"})", 0},    {R"({"registerSource": 2})", 0},
+               {R"({})", 0}};
+  for (const Case& c : cases) EXPECT_EQ(parse(json(c.json))->registerSource(), c.code) << c.json;
+  EXPECT_EQ(parse(json(R"({"postCount": null})"))->postCount(), 0);
+}
+
+TEST(PersonItem, RawDictionaryRoundTripsItsKeys) {
+  itemstest::ItemsEnvironment env(2);
+  auto person = parse(json(R"({"id": "7", "name": "abc", "avatar": {"urlPattern": "http://h/{w}"},
+      "followedMe": true, "followed": true, "blocked": true, "albumCount": 4, "followerCount": 10,
+      "followingCount": 11, "receivedGiftCount": 12, "totalPlayedCount": 9000000000, "resourceUser": true})"));
+  fnd::Dictionary raw = person->rawDictionary();
+  EXPECT_FALSE(raw.contains("signature"));  // nil is left out
+  for (const char* key : {"id", "name", "avatar", "blocked", "blocking", "followed", "resourceUser", "albumCount",
+                          "followedMe", "followerCount", "followingCount", "receivedGiftCount", "totalPlayedCount"}) {
+    EXPECT_TRUE(raw.contains(key)) << key;
+  }
+  auto again = parse(fnd::Value(raw));
+  EXPECT_EQ(again->qvId(), "7");
+  EXPECT_EQ(again->name(), "abc");
+  EXPECT_TRUE(again->followedMe());
+  EXPECT_TRUE(again->followed());
+  EXPECT_TRUE(again->blocked());
+  EXPECT_TRUE(again->resourceUser());
+  EXPECT_EQ(again->albumCount(), 4);
+  EXPECT_EQ(again->followerCount(), 10);
+  EXPECT_EQ(again->followingCount(), 11);
+  EXPECT_EQ(again->receivedGiftCount(), 12);
+  EXPECT_EQ(again->totalPlayedCount(), 9000000000);
+  EXPECT_EQ(again->avatarUrlL(), person->avatarUrlL());
+  EXPECT_EQ(fnd::Value(again->rawDictionary()), fnd::Value(raw));
+}
+
+TEST(PersonItem, MergeFollowsTheFieldRules) {
+  itemstest::ItemsEnvironment env(1);
+  auto live = parse(json(R"({"id": "9", "name": "live", "signature": "sig", "avatar": {"urlPattern": "http://h/{w}"},
+      "followed": true, "followerCount": 50, "receivedGiftCount": 0, "postCount": 5, "config":
+      {"private_message_setting": 3}, "registerSource": "weibo", "verifyInfo": "v",
+      "extra": {"mobile": {"mobile": "139"}}})"));
+  auto other = parse(json(R"({"id": "9", "name": "", "followed": false, "receivedGiftCount": 5,
+      "followerCount": 0, "postCount": 0})"));
+  live->copyValuesFromItem(*other);
+  EXPECT_EQ(live->name(), "live");           // an empty name keeps the live one
+  EXPECT_EQ(live->signature(), "sig");       // nil keeps
+  EXPECT_EQ(live->avatarUrlL(), "http://h/70");
+  EXPECT_EQ(live->mobile(), "139");
+  EXPECT_FALSE(live->followed());            // always taken
+  EXPECT_EQ(live->followerCount(), 0);       // always taken
+  EXPECT_FALSE(live->verifyInfo());          // always taken, nil included
+  EXPECT_EQ(live->receivedGiftCount(), 5);   // taken when above 0
+  EXPECT_EQ(live->postCount(), 5);           // 0 keeps
+  EXPECT_EQ(live->pmState(), 3u);            // 0 keeps
+  EXPECT_EQ(live->registerSource(), 2u);
+
+  auto third = parse(json(R"({"id": "9", "receivedGiftCount": 0})"));
+  live->copyValuesFromItem(*third);
+  EXPECT_EQ(live->receivedGiftCount(), 5);
+}
+
+TEST(PersonItem, BucketNameAndIsMyself) {
+  itemstest::ItemsEnvironment env;
+  EXPECT_EQ(parse(json(R"({"id": "3x"})"))->decoratorId(), "Person1");  // '3' is 51
+  EXPECT_EQ(parse(json(R"({"id": "1"})"))->decoratorId(), "Person4");   // 49 % 5
+  EXPECT_EQ(parse(json(R"({})"))->decoratorId(), "Person0");
+  EXPECT_EQ(parse(json(R"({"id": "张"})"))->decoratorId(), "Person2");  // U+5F20 = 24352
+  auto person = parse(json(R"({"id": "1003"})"));
+  EXPECT_FALSE(person->isMyself());
+  itemstest::setSignedInUser("1003");
+  EXPECT_TRUE(person->isMyself());
+  EXPECT_FALSE(parse(json(R"({"id": "1004"})"))->isMyself());
+}
+
+TEST(RelationItem, EntryTakesTheLivePerson) {
+  itemstest::ItemsEnvironment env;
+  auto live = QVPersonItemFactory::getInstance()->personItemWithInfo(json(R"({"id": "5", "name": "five"})"));
+  auto relation = QVRawItem::createWithDict<QVRelationItem>(
+      json(R"({"user": {"id": "5", "followed": true}, "watched": true, "unread": "1", "distance": 320,
+              "connectType": "weibo"})"));
+  EXPECT_EQ(relation->personItem(), live);
+  EXPECT_TRUE(live->followed());
+  EXPECT_TRUE(relation->watched());
+  EXPECT_TRUE(relation->unread());
+  EXPECT_EQ(relation->distance(), 320);
+  EXPECT_EQ(relation->connectType(), "weibo");
+
+  auto fake = QVRawItem::createFakeItem<QVRelationItem>();
+  EXPECT_TRUE(fake->isFake());
+  ASSERT_TRUE(fake->personItem());
+  EXPECT_TRUE(fake->personItem()->isFake());
+  EXPECT_FALSE(fake->personItem()->qvId());
+}
+
+TEST(PersonsGroupItem, CopiesTheGivenLists) {
+  auto a = std::make_shared<QVPersonItem>();
+  std::vector<fnd::ObjectRef> people = {a};
+  auto group = QVPersonsGroupItem::itemWithSectionHeaderPersonItems(std::string("A"), people);
+  people.clear();
+  EXPECT_EQ(group->groupSectionHeader(), "A");
+  EXPECT_EQ(group->personItems().size(), 1u);
+  EXPECT_FALSE(group->isSelected());
+  auto groups = QVPersonsGroupItem::itemWithGroupItems({group});
+  EXPECT_EQ(groups->groupItems().size(), 1u);
+}
+
+}  // namespace
