@@ -87,4 +87,8 @@ class HTTPCookie : public fnd::Object {
   friend class HTTPCookieStorage;
 };
 
+// A cookie date (RFC 6265 section 5.1.1) as seconds since 1970; nullopt when
+// it is not one.
+std::optional<double> parseCookieDate(std::string_view text);
+
 }  // namespace net

@@ -98,6 +98,19 @@ bool networkIsDown() {
   return !up;
 }
 
+std::mutex& additionalRootsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& additionalRootsPEM() {
+  static std::string* pem = new std::string();
+  return *pem;
+}
+std::string additionalSystemRootsPEM() {
+  std::lock_guard<std::mutex> lock(additionalRootsMutex());
+  return additionalRootsPEM();
+}
+
 const std::string& systemRootsPEM() {
   static std::string pem = [] {
     const char* paths[] = {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
@@ -714,8 +727,9 @@ bool HTTPReadStream::open() {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, chain ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, (chain && nameCheck && !otherName) ? 2L : 0L);
     if (chain && otherName) t->verifyName = name;
-    if (!tls_.anchorCertificates.empty() && chain) {
-      t->caBlob = systemRootsPEM();
+    std::string addedRoots = additionalSystemRootsPEM();
+    if ((!tls_.anchorCertificates.empty() || !addedRoots.empty()) && chain) {
+      t->caBlob = systemRootsPEM() + addedRoots;
       for (const auto& der : tls_.anchorCertificates) t->caBlob += derToPEM(der);
       curl_blob blob{t->caBlob.data(), t->caBlob.size(), CURL_BLOB_COPY};
       curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
@@ -816,6 +830,13 @@ uint64_t HTTPReadStream::requestBytesWritten() const {
 uint64_t HTTPReadStream::connectionsOpened(const fnd::RunLoop& loop) {
   auto e = StreamEngine::existing(loop);
   return e ? e->connectionsOpened() : 0;
+}
+
+void setAdditionalSystemRootsForTesting(std::vector<fnd::Bytes> roots) {
+  std::string pem;
+  for (const auto& der : roots) pem += derToPEM(der);
+  std::lock_guard<std::mutex> lock(additionalRootsMutex());
+  additionalRootsPEM() = std::move(pem);
 }
 
 }  // namespace net

@@ -238,4 +238,8 @@ class HTTPReadStream : public std::enable_shared_from_this<HTTPReadStream> {
 
 using HTTPReadStreamRef = std::shared_ptr<HTTPReadStream>;
 
+// Roots every stream of the process trusts besides the system's, as on a device
+// with an added certificate profile (tests add the test CA). Empty: none.
+void setAdditionalSystemRootsForTesting(std::vector<fnd::Bytes> roots);
+
 }  // namespace net

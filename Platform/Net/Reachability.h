@@ -55,9 +55,10 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
   // Tests: every monitor reports this status (nullopt: back to the real state).
   static void forceStatusForTesting(std::optional<NetworkStatus> status);
 
+  struct State;  // internal
+
  private:
   Reachability() = default;
-  struct State;
   std::shared_ptr<State> state_;
   std::string host_;
 };

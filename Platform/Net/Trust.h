@@ -38,7 +38,8 @@ class Trust {
   // Returns an OSStatus (0, or -50 for an empty list).
   int setAnchorCertificates(std::vector<CertificateRef> anchors);
   void setAnchorCertificatesOnly(bool only) { anchorsOnly_ = only; }
-  // Seconds since 1970 at which validity is checked (default: the clock's now).
+  // Seconds since 1970 at which validity is checked (default: the system's
+  // wall-clock time, as certificates are issued against it).
   void setVerifyDate(double date) { verifyDate_ = date; }
 
   // Evaluates: returns 0 (the evaluation ran) and the result; an error status

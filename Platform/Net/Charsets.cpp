@@ -1,0 +1,99 @@
+#include "Platform/Net/Charsets.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <vector>
+
+namespace net {
+
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter that stops at bytes or characters it cannot map.
+Converter open(std::string_view label) {
+  if (label.empty()) return nullptr;
+  std::string name(label);
+  UErrorCode err = U_ZERO_ERROR;
+  Converter c(ucnv_open(name.c_str(), &err));
+  if (U_FAILURE(err) || !c) return nullptr;
+  err = U_ZERO_ERROR;
+  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  return c;
+}
+
+}  // namespace
+
+std::optional<std::string> canonicalCharsetName(std::string_view label) {
+  Converter c = open(label);
+  if (!c) return std::nullopt;
+  UErrorCode err = U_ZERO_ERROR;
+  const char* icuName = ucnv_getName(c.get(), &err);
+  if (U_FAILURE(err) || !icuName) return std::nullopt;
+  for (const char* standard : {"MIME", "IANA"}) {
+    err = U_ZERO_ERROR;
+    const char* name = ucnv_getStandardName(icuName, standard, &err);
+    if (U_SUCCESS(err) && name && *name) return std::string(name);
+  }
+  return std::string(icuName);
+}
+
+bool isKnownCharset(std::string_view label) { return canonicalCharsetName(label).has_value(); }
+
+std::optional<std::string> convertToUTF8(const uint8_t* bytes, size_t length, std::string_view charset) {
+  Converter c = open(charset);
+  if (!c) return std::nullopt;
+  std::vector<UChar> utf16(length + 1);
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(c.get(), utf16.data(), static_cast<int32_t>(utf16.size()),
+                            reinterpret_cast<const char*>(bytes), static_cast<int32_t>(length), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    utf16.resize(static_cast<size_t>(n) + 1);
+    err = U_ZERO_ERROR;
+    ucnv_reset(c.get());
+    n = ucnv_toUChars(c.get(), utf16.data(), static_cast<int32_t>(utf16.size()),
+                      reinterpret_cast<const char*>(bytes), static_cast<int32_t>(length), &err);
+  }
+  if (U_FAILURE(err)) return std::nullopt;
+  std::string out(static_cast<size_t>(n) * 3 + 1, '\0');
+  int32_t outLength = 0;
+  err = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &outLength, utf16.data(), n, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  out.resize(static_cast<size_t>(outLength));
+  return out;
+}
+
+std::optional<std::string> convertToUTF8(const fnd::Bytes& bytes, std::string_view charset) {
+  return convertToUTF8(bytes.data(), bytes.size(), charset);
+}
+
+std::optional<fnd::Bytes> convertFromUTF8(std::string_view text, std::string_view charset) {
+  Converter c = open(charset);
+  if (!c) return std::nullopt;
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n16 = 0;
+  u_strFromUTF8(nullptr, 0, &n16, text.data(), static_cast<int32_t>(text.size()), &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return std::nullopt;
+  std::vector<UChar> utf16(static_cast<size_t>(n16) + 1);
+  err = U_ZERO_ERROR;
+  u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &n16, text.data(), static_cast<int32_t>(text.size()),
+                &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  fnd::Bytes out(static_cast<size_t>(n16) * 4 + 16);
+  err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(c.get(), reinterpret_cast<char*>(out.data()), static_cast<int32_t>(out.size()),
+                              utf16.data(), n16, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace net
