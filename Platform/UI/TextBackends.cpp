@@ -41,6 +41,7 @@ class FixedSource : public AdvanceSource {
     }
   }
   double ellipsisWidth(const Font& font) override { return fixedAdvance(0x2026, font.pointSize()); }
+  double spaceWidth(const Font& font) override { return fixedAdvance(' ', font.pointSize()); }
 };
 
 class PangoSource : public AdvanceSource {
@@ -75,11 +76,14 @@ class PangoSource : public AdvanceSource {
     g_object_unref(layout);
   }
 
-  double ellipsisWidth(const Font& font) override {
+  double ellipsisWidth(const Font& font) override { return widthOf("\u2026", font); }
+  double spaceWidth(const Font& font) override { return widthOf(" ", font); }
+
+  double widthOf(const char* text, const Font& font) {
     std::lock_guard<std::mutex> guard(pangotext::lock());
     TextAttributes a;
     a.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
-    AttributedString s("\u2026", a);
+    AttributedString s(text, a);
     PangoLayout* layout = pangotext::makeLayout(nullptr, s, false);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);

@@ -24,6 +24,7 @@ class AdvanceSource {
   virtual void paragraphAdvances(const AttributedString& text, const std::u16string& u, size_t start, size_t end,
                                  std::vector<double>& adv) = 0;
   virtual double ellipsisWidth(const Font& font) = 0;
+  virtual double spaceWidth(const Font& font) = 0;
 };
 
 std::unique_ptr<AdvanceSource> makeFixedAdvanceSource();

@@ -78,6 +78,19 @@ class Engine {
     adv_.assign(u_.size(), 0);
   }
 
+  // The advance of the whole text on one line, spaces included; a line break
+  // counts as a space.
+  double totalWidth(const Font& font) {
+    double w = 0;
+    auto paras = paragraphsOf(u_);
+    for (auto& p : paras) {
+      source_.paragraphAdvances(text_, u_, p.start, p.end, adv_);
+      for (size_t i = p.start; i < p.end; ++i) w += adv_[i];
+    }
+    if (paras.size() > 1) w += static_cast<double>(paras.size() - 1) * source_.spaceWidth(font);
+    return w;
+  }
+
   TextLayout run(double width, int maxLines, LineBreakMode mode) {
     TextLayout out;
     if (u_.empty()) return out;
@@ -244,6 +257,7 @@ class Engine {
         if (ps->minimumLineHeight > 0) lh = std::max(lh, ps->minimumLineHeight);
         if (ps->maximumLineHeight > 0) lh = std::min(lh, ps->maximumLineHeight);
       }
+      line.top = y;
       line.height = lh;
       line.baseline = asc;
       maxW = std::max(maxW, line.width);
@@ -284,12 +298,8 @@ class MeasurerImpl : public TextMeasurer {
     TextAttributes attrs;
     attrs.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
     AttributedString s(text, attrs);
-    TextLayout l = layout(s, 0, 0, LineBreakMode::Clip);
-    double w = 0;
-    for (auto& line : l.lines) w += line.width;
-    // Line breaks count as spaces.
-    if (l.lines.size() > 1) w += (l.lines.size() - 1) * fixedAdvance(' ', font.pointSize());
-    return w;
+    Engine e(*source_, s);
+    return e.totalWidth(font);
   }
 
   TextLayout layout(const AttributedString& text, double width, int maxLines, LineBreakMode mode) override {
@@ -301,7 +311,7 @@ class MeasurerImpl : public TextMeasurer {
     if (l.lines.empty()) return {0, 0};
     double y = 0, w = 0;
     for (size_t i = 0; i < l.lines.size(); ++i) {
-      double next = y + l.lines[i].height;
+      double next = l.lines[i].top + l.lines[i].height;
       if (i > 0 && next > maxHeight + 1e-9) break;
       y = next;
       w = std::max(w, l.lines[i].width);

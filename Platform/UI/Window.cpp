@@ -49,6 +49,12 @@ void Window::makeKeyWindow() {
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
 
+Responder* Window::firstResponder() const {
+  Responder* fr = Responder::currentFirstResponder();
+  if (auto* v = dynamic_cast<View*>(fr); v && v->window() == this) return fr;
+  return nullptr;
+}
+
 bool Window::endEditing(bool force) {
   Responder* fr = Responder::currentFirstResponder();
   auto* v = dynamic_cast<View*>(fr);

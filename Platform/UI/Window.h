@@ -30,7 +30,7 @@ class Window : public View {
   void setWindowLevel(double l) { windowLevel_ = l; }
 
   // The first responder in this window, or nullptr.
-  Responder* firstResponder() const { return firstResponder_; }
+  Responder* firstResponder() const;
   // Ends editing in the subtree: resigns the first responder when it is in it.
   bool endEditing(bool force);
 
@@ -42,8 +42,6 @@ class Window : public View {
   std::string className() const override { return "UIWindow"; }
 
  private:
-  friend class Responder;
-  Responder* firstResponder_ = nullptr;
   std::shared_ptr<ViewController> rootViewController_;
   double windowLevel_ = 0;
 };

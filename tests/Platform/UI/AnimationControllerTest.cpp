@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Animation.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/ViewController.h"
+#include "tests/Platform/UI/UITestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+class AnimationControllerTest : public uitest::UITest {};
+
+class LoggingController : public ViewController {
+ public:
+  explicit LoggingController(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  void viewDidLoad() override { log_->push_back(name_ + ".load"); }
+  void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
+  void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
+  void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
+  void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+}  // namespace
+
+TEST_F(AnimationControllerTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheClock) {
+  auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
+  double start = time->now();
+  double completedAt = -1;
+  View::animate(0.3, 0.2, AnimationOption::CurveLinear, [&] { v->setAlpha(0); },
+                [&](bool finished) { completedAt = fnd::now(); });
+  EXPECT_EQ(v->alpha(), 0);
+  fnd::RunLoop::main().drain();
+  EXPECT_LT(completedAt, 0);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return completedAt >= 0; }, 5));
+  EXPECT_NEAR(completedAt - start, 0.5, 1e-9);
+  ASSERT_EQ(AnimationLog::records().size(), 1u);
+  const auto& r = AnimationLog::records()[0];
+  EXPECT_EQ(r.duration, 0.3);
+  EXPECT_EQ(r.delay, 0.2);
+  EXPECT_EQ(r.options, 0x30000u);
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(AnimationLog::pendingCount(), 0);
+}
+
+TEST_F(AnimationControllerTest, AppearanceFollowsWindowMembership) {
+  std::vector<std::string> log;
+  auto a = std::make_shared<LoggingController>("a", &log);
+  window->setRootViewController(a);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.load", "a.willAppear", "a.didAppear"}));
+  EXPECT_TRUE(a->isVisible());
+  log.clear();
+  auto b = std::make_shared<LoggingController>("b", &log);
+  bool presented = false;
+  a->presentViewController(b, true, [&] { presented = true; });
+  EXPECT_EQ(log, (std::vector<std::string>{"b.load", "a.willDisappear", "a.didDisappear", "b.willAppear",
+                                           "b.didAppear"}));
+  EXPECT_EQ(a->presentedViewController(), b);
+  EXPECT_EQ(b->presentingViewController(), a);
+  EXPECT_FALSE(presented);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return presented; }, 1));
+  log.clear();
+  b->dismissViewController(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.willDisappear", "b.didDisappear", "a.willAppear", "a.didAppear"}));
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+  window->setRootViewController(nullptr);
+  EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(AnimationControllerTest, ControllersComeFromAnExplicitRegistry) {
+  ViewController::registerClass("QVTestScreen", [] { return std::make_shared<ViewController>(); });
+  EXPECT_NE(ViewController::makeWithClassName("QVTestScreen"), nullptr);
+  EXPECT_EQ(ViewController::makeWithClassName("NoSuchScreen"), nullptr);
+  EXPECT_EQ(ViewController::makeWithClassName(""), nullptr);
+}
+
+TEST_F(AnimationControllerTest, ApplicationStatesPostTheirNotifications) {
+  std::vector<std::string> names;
+  std::vector<fnd::NotificationCenter::Token> tokens;
+  for (const char* n : {fnd::kApplicationWillResignActiveNotification, fnd::kApplicationDidEnterBackgroundNotification,
+                        fnd::kApplicationWillEnterForegroundNotification, fnd::kApplicationDidBecomeActiveNotification,
+                        fnd::kApplicationDidReceiveMemoryWarningNotification})
+    tokens.push_back(fnd::NotificationCenter::defaultCenter().observe(
+        n, [&](const fnd::Notification& note) { names.push_back(note.name); }));
+  driver->enterBackground();
+  driver->enterForeground();
+  driver->receiveMemoryWarning();
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       fnd::kApplicationWillResignActiveNotification, fnd::kApplicationDidEnterBackgroundNotification,
+                       fnd::kApplicationWillEnterForegroundNotification,
+                       fnd::kApplicationDidBecomeActiveNotification,
+                       fnd::kApplicationDidReceiveMemoryWarningNotification}));
+  auto& app = Application::shared();
+  app.setOpenableSchemes({"weixin"});
+  EXPECT_TRUE(app.openURL("WEIXIN://app"));
+  EXPECT_FALSE(app.openURL("sinaweibo://x"));
+  EXPECT_EQ(app.openedURLs().size(), 2u);
+  app.setNetworkActivityIndicatorVisible(true);
+  EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(AnimationControllerTest, AlertsAreRecordedAndPressable) {
+  AlertView::resetForTesting();
+  struct Delegate : AlertViewDelegate {
+    int clicked = -1, dismissed = -1;
+    void alertViewClickedButtonAtIndex(AlertView&, int i) override { clicked = i; }
+    void alertViewDidDismissWithButtonIndex(AlertView&, int i) override { dismissed = i; }
+  };
+  auto d = std::make_shared<Delegate>();
+  int called = -1;
+  {
+    auto alert = AlertView::make("是酱紫的", "message", "造啦", {"设置"});
+    alert->setDelegate(d);
+    alert->setCallback([&](AlertView&, int i) { called = i; });
+    alert->show();
+  }
+  ASSERT_EQ(AlertView::shownAlerts().size(), 1u);
+  auto shown = AlertView::topMostAlert();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->buttonTitles(), (std::vector<std::string>{"造啦", "设置"}));
+  EXPECT_EQ(shown->cancelButtonIndex(), 0);
+  shown->pressButton(1);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(d->clicked, 1);
+  EXPECT_EQ(d->dismissed, 1);
+  EXPECT_EQ(AlertView::topMostAlert(), nullptr);
+  AlertView::resetForTesting();
+}

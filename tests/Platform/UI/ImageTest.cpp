@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Font.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/ImageContext.h"
+#include "Platform/UI/Screen.h"
+#include "tests/support/TestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+// A test picture: a gradient with a translucent band and a sharp square.
+ImageRef testPicture(int w, int h, bool alpha) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+      p[1] = static_cast<uint8_t>(y * 255 / (h - 1));
+      p[2] = (x > w / 4 && x < w / 2 && y > h / 4 && y < h / 2) ? 255 : 40;
+      p[3] = (alpha && y < h / 8) ? 128 : 255;
+    }
+  return Image::fromRGBA(w, h, rgba.data());
+}
+
+double meanDifference(const Image& a, const Image& b, int* maxDiff) {
+  double sum = 0;
+  *maxDiff = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      uint32_t p = a.rgbaAt(x, y), q = b.rgbaAt(x, y);
+      for (int s = 0; s < 32; s += 8) {
+        int d = std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF));
+        sum += d;
+        *maxDiff = std::max(*maxDiff, d);
+      }
+    }
+  return sum / (a.pixelWidth() * a.pixelHeight() * 4.0);
+}
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+TEST(Image, PngAndGifRoundTripExactly) {
+  auto img = testPicture(16, 16, true);
+  auto png = Image::fromData(img->pngData());
+  ASSERT_NE(png, nullptr);
+  int maxDiff = 0;
+  EXPECT_EQ(meanDifference(*img, *png, &maxDiff), 0);
+  // A few colours fit GIF's palette exactly; transparent pixels stay transparent.
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 64; ++i) {
+    uint8_t c = static_cast<uint8_t>((i % 4) * 60);
+    rgba.insert(rgba.end(), {c, static_cast<uint8_t>(255 - c), 10, static_cast<uint8_t>(i < 8 ? 0 : 255)});
+  }
+  auto few = Image::fromRGBA(8, 8, rgba.data());
+  auto gif = Image::fromData(few->gifData());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(meanDifference(*few, *gif, &maxDiff), 0);
+  EXPECT_EQ(Image::sniffFormat(few->gifData()), Image::Format::GIF);
+}
+
+TEST(Image, JpegRoundTripIsCloseAndQualityMatters) {
+  auto img = testPicture(64, 64, false);
+  auto high = img->jpegData(0.95), low = img->jpegData(0.2);
+  EXPECT_LT(low.size(), high.size());
+  auto back = Image::fromData(high);
+  ASSERT_NE(back, nullptr);
+  int maxDiff = 0;
+  EXPECT_LT(meanDifference(*img, *back, &maxDiff), 3.0);
+}
+
+TEST(Image, BadBytesGiveNoImage) {
+  auto png = testPicture(16, 16, false)->pngData();
+  std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  std::vector<uint8_t> jpegHead{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
+  std::vector<uint8_t> gifHead{'G', 'I', 'F', '8', '9', 'a', 1};
+  for (auto* bytes : {&truncated, &jpegHead, &gifHead}) EXPECT_EQ(Image::fromData(*bytes), nullptr);
+  EXPECT_EQ(Image::fromData({}), nullptr);
+  EXPECT_EQ(Image::fromData({'h', 'e', 'l', 'l', 'o'}), nullptr);
+}
+
+TEST(Image, NamedResourcesPickTheScreenScale) {
+  testsupport::TempDir dir;
+  writeBytes(dir.file("icon@2x.png"), Image::filled({8, 6}, 1, 0, 0, 1)->pngData());
+  writeBytes(dir.file("icon.png"), Image::filled({4, 3}, 0, 1, 0, 1)->pngData());
+  writeBytes(dir.file("plain.png"), Image::filled({5, 5}, 0, 0, 1, 1)->pngData());
+  setImageResourceRoot(dir.path());
+  Screen::main().reset();
+  auto icon = Image::imageNamed("icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->scale(), 2);
+  EXPECT_EQ(icon->size(), (Size{4, 3}));
+  EXPECT_EQ(Image::imageNamed("icon"), icon);  // cached
+  EXPECT_EQ(Image::imageNamed("icon.png")->scale(), 2);  // the extension is optional
+  auto plain = Image::imageNamed("plain.png");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->scale(), 1);
+  EXPECT_EQ(Image::imageNamed("missing"), nullptr);
+  EXPECT_EQ(Image::imageNamed("../icon"), nullptr);
+  setImageResourceRoot("");
+}
+
+TEST(Image, StretchableAndResizableDrawNineSlices) {
+  // 3 x 3: red corners, green edges, blue middle.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      bool corner = (x != 1) && (y != 1), middle = x == 1 && y == 1;
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(corner ? 255 : 0), static_cast<uint8_t>(!corner && !middle ? 255 : 0),
+                               static_cast<uint8_t>(middle ? 255 : 0), 255});
+    }
+  auto src = Image::fromRGBA(3, 3, rgba.data());
+  auto stretch = src->stretchable(1, 1);
+  EXPECT_EQ(stretch->capInsets(), (EdgeInsets{1, 1, 1, 1}));
+  EXPECT_EQ(src->stretchable(0, 1)->capInsets(), (EdgeInsets{1, 0, 1, 0}));
+  ImageContext ctx({30, 30}, false, 1);
+  ctx.context().drawImage(*stretch, {0, 0, 30, 30});
+  auto out = ctx.image();
+  EXPECT_EQ(out->rgbaAt(0, 0), 0xFF0000FFu);    // a corner keeps its size
+  EXPECT_EQ(out->rgbaAt(29, 29), 0xFF0000FFu);
+  EXPECT_EQ(out->rgbaAt(15, 0), 0x00FF00FFu);   // an edge stretches
+  EXPECT_EQ(out->rgbaAt(15, 15), 0x0000FFFFu);  // the middle fills
+}
+
+TEST(Image, ColoursCompareBySpaceAndComponents) {
+  EXPECT_TRUE(colorsEqual(Color::whiteColor(), Color::gray(1, 1)));
+  EXPECT_FALSE(colorsEqual(Color::whiteColor(), Color::rgb(1, 1, 1)));
+  EXPECT_EQ(Color::whiteColor()->numberOfComponents(), 2);
+  EXPECT_EQ(Color::rgb(0.5, 0.5, 0.5)->numberOfComponents(), 4);
+  auto pattern = Color::pattern(Image::filled({2, 2}, 1, 0, 0, 1));
+  double r;
+  EXPECT_FALSE(pattern->getRed(&r, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0)->argb32(), 0xFFDA372Au);
+  EXPECT_EQ(Color::named("lightGrayColor")->components()[0], 2.0 / 3.0);
+}
+
+TEST(Image, SystemFontMetricsComeFromTheFontFile) {
+  auto f = Font::systemFont(14);
+  EXPECT_FALSE(systemFontFile(false).empty());
+  EXPECT_GT(f->ascender(), 0);
+  EXPECT_LT(f->descender(), 0);
+  EXPECT_DOUBLE_EQ(f->lineHeight(), f->ascender() - f->descender() + f->leading());
+  EXPECT_NEAR(Font::systemFont(28)->lineHeight(), 2 * f->lineHeight(), 1e-9);
+  EXPECT_TRUE(Font::boldSystemFont(14)->isBold());
+  EXPECT_TRUE(f->isEqual(*Font::systemFont(14)));
+  EXPECT_FALSE(f->isEqual(*Font::boldSystemFont(14)));
+}
+
+TEST(Image, BlurMatchesImageMagickWithEdgesClamped) {
+  testsupport::TempDir dir;
+  auto img = testPicture(96, 96, false);
+  ASSERT_TRUE(img->writeToFile(dir.file("in.png")));
+  std::string out;
+  int rc = testsupport::runCommand("convert '" + dir.file("in.png") +
+                                       "' -virtual-pixel edge -gaussian-blur 0x20 '" + dir.file("ref.png") + "' 2>&1",
+                                   &out);
+  if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed: " << out;
+  auto ref = Image::fromFile(dir.file("ref.png"));
+  ASSERT_NE(ref, nullptr);
+  auto blurred = gaussianBlur(*img, 20);
+  ASSERT_EQ(blurred->pixelWidth(), 96);
+  int maxDiff = 0;
+  EXPECT_LT(meanDifference(*blurred, *ref, &maxDiff), 1.5);
+  EXPECT_LT(maxDiff, 8);
+  // No dark border: the corner keeps the brightness of its neighbourhood.
+  EXPECT_GT((blurred->rgbaAt(95, 95) >> 24) & 0xFF, 200u);
+}

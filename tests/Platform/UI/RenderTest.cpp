@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Renderer.h"
+#include "Platform/UI/TextMeasurer.h"
+#include "tests/Platform/UI/UITestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+class RenderTest : public uitest::UITest {};
+
+int channel(uint32_t rgba, int shift) { return static_cast<int>((rgba >> shift) & 0xFF); }
+
+bool near(uint32_t rgba, int r, int g, int b, int tol = 3) {
+  return std::abs(channel(rgba, 24) - r) <= tol && std::abs(channel(rgba, 16) - g) <= tol &&
+         std::abs(channel(rgba, 8) - b) <= tol;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, PaintsAThemedLookingTreeToPng) {
+  TextMeasurer::useBackend(TextMeasurer::Backend::Pango);
+  auto root = std::make_shared<View>(Rect{0, 0, 200, 200});
+  root->setBackgroundColor(Color::whiteColor());
+  window->addSubview(root);
+
+  auto label = std::make_shared<Label>(Rect{10, 10, 180, 40});
+  label->setText("你好世界");
+  label->setFont(Font::systemFont(24));
+  label->setTextColor(Color::blackColor());
+  root->addSubview(label);
+
+  // A button whose background is a stretchable brand-red image.
+  auto red = Image::filled({10, 10}, 218 / 255.0, 55 / 255.0, 42 / 255.0, 1)->stretchable(5, 5);
+  auto button = std::make_shared<Button>(Rect{20, 100, 160, 44});
+  button->setBackgroundImage(red, ControlState::Normal);
+  button->setTitle("发布", ControlState::Normal);
+  root->addSubview(button);
+
+  // An image with rounded corners.
+  auto iv = std::make_shared<ImageView>(Image::filled({40, 40}, 0, 0, 1, 1));
+  iv->setFrame({150, 150, 40, 40});
+  iv->layer().setCornerRadius(20);
+  iv->setClipsToBounds(true);
+  root->addSubview(iv);
+
+  testsupport::TempDir dir;
+  ASSERT_TRUE(Renderer::renderToPNG(*window, dir.file("tree.png"), 2));
+  auto shot = Image::fromFile(dir.file("tree.png"));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->pixelWidth(), 640);
+  auto at = [&](double x, double y) { return shot->rgbaAt(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+
+  // Brand red where the button is (away from its white title).
+  EXPECT_TRUE(near(at(25, 105), 218, 55, 42));
+  EXPECT_TRUE(near(at(175, 140), 218, 55, 42));
+  // Text pixels inside the label's frame, none just above it.
+  int dark = 0;
+  for (int y = 20; y < 100; ++y)
+    for (int x = 20; x < 380; ++x)
+      if (channel(shot->rgbaAt(x, y), 24) < 100) ++dark;
+  EXPECT_GT(dark, 200);
+  for (int x = 0; x < 400; ++x) EXPECT_TRUE(near(shot->rgbaAt(x, 5), 255, 255, 255, 0));
+  // The rounded image: blue in the middle, white beyond the curve in its corner.
+  EXPECT_TRUE(near(at(170, 170), 0, 0, 255));
+  EXPECT_TRUE(near(at(151, 151), 255, 255, 255));
+}
+
+TEST_F(RenderTest, HiddenAndTransparentViewsAreSkippedAndAlphaBlends) {
+  auto root = std::make_shared<View>(Rect{0, 0, 40, 20});
+  root->setBackgroundColor(Color::whiteColor());
+  window->addSubview(root);
+  auto hidden = std::make_shared<View>(Rect{0, 0, 20, 20});
+  hidden->setBackgroundColor(Color::blackColor());
+  hidden->setHidden(true);
+  root->addSubview(hidden);
+  auto half = std::make_shared<View>(Rect{20, 0, 20, 20});
+  half->setBackgroundColor(Color::blackColor());
+  half->setAlpha(0.5);
+  root->addSubview(half);
+  auto shot = Renderer::render(*root, 1);
+  EXPECT_TRUE(near(shot->rgbaAt(5, 5), 255, 255, 255, 0));
+  EXPECT_TRUE(near(shot->rgbaAt(30, 10), 128, 128, 128, 2));
+}
