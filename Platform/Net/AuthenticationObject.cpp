@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Platform/Foundation/Strings.h"
@@ -49,61 +51,46 @@ std::vector<Challenge> parseChallenges(const std::vector<std::string>& values) {
       return s.substr(b, i - b);
     };
     while (i < n) {
-      skipSpace();
-      while (i < n && (s[i] == ',' || s[i] == ' ')) ++i;
+      while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
       if (i >= n) break;
-      size_t start = i;
       std::string token = readToken();
       if (token.empty()) {
-        ++i;  // garbage: skip a character
+        ++i;  // not a token character: skip it
         continue;
       }
       skipSpace();
-      bool isParam = i < n && s[i] == '=' && !out.empty();
-      // "scheme token68" vs "name=value": a token followed by "=" and then not
-      // "=" again is a parameter of the current challenge.
-      if (isParam) {
-        size_t eq = i;
-        while (eq < n && s[eq] == '=') ++eq;
-        bool token68 = (eq - i) > 1 || eq >= n || s[eq] == ',';
-        if (!token68) {
-          i = eq;
-          skipSpace();
-          std::string value;
-          if (i < n && s[i] == '"') {
-            ++i;
-            while (i < n && s[i] != '"') {
-              if (s[i] == '\\' && i + 1 < n) ++i;
-              value += s[i++];
-            }
-            if (i < n) ++i;
-          } else {
-            size_t b = i;
-            while (i < n && s[i] != ',' && s[i] != ' ' && s[i] != '\t') ++i;
-            value = s.substr(b, i - b);
+      if (i < n && s[i] == '=' && !out.empty()) {
+        // name=value of the current challenge.
+        ++i;
+        skipSpace();
+        std::string value;
+        if (i < n && s[i] == '"') {
+          ++i;
+          while (i < n && s[i] != '"') {
+            if (s[i] == '\\' && i + 1 < n) ++i;
+            value += s[i++];
           }
-          out.back().params.emplace_back(fnd::toLower(token), value);
-          continue;
+          if (i < n) ++i;
+        } else {
+          value = readToken();
         }
-        i = start + token.size();
+        out.back().params.emplace_back(fnd::toLower(token), value);
+        continue;
       }
+      // A new challenge; a token68 may follow its scheme.
       Challenge c;
       c.scheme = token;
       out.push_back(c);
+      if (i >= n || s[i] == ',') continue;
+      size_t mark = i;
+      while (i < n && (std::isalnum(static_cast<unsigned char>(s[i])) || std::strchr("-._~+/", s[i]))) ++i;
+      while (i < n && s[i] == '=') ++i;
+      size_t wordEnd = i;
       skipSpace();
-      // A token68 right after the scheme (e.g. "Negotiate abc==") is kept as "token68".
-      size_t b = i;
-      while (i < n && (isTokenChar(s[i]) || s[i] == '/' || s[i] == '+' || s[i] == '=')) ++i;
-      std::string word = s.substr(b, i - b);
-      skipSpace();
-      if (!word.empty() && word.find('=') != std::string::npos && word.back() != '=' && i < n && s[i] != ',') {
-        i = b;  // it was "name=value": parse again as a parameter
-      } else if (!word.empty() && (i >= n || s[i] == ',') && word.find('=') == std::string::npos) {
-        i = b;  // a plain token: may be the next scheme or a parameter name
-      } else if (!word.empty() && (word.back() == '=' || word.find('=') == std::string::npos)) {
-        out.back().params.emplace_back("token68", word);
+      if (wordEnd > mark && (i >= n || s[i] == ',')) {
+        out.back().params.emplace_back("token68", s.substr(mark, wordEnd - mark));
       } else {
-        i = b;
+        i = mark;  // parameters follow
       }
     }
   }
