@@ -1,8 +1,9 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 #include "Class/RUXI-Common/Statistics/FWStatSession.h"
-#include "Platform/Foundation/AppHome.h"
+#include "Class/RUXI-Common/Statistics/StatGatherLog.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DateFormatter.h"
@@ -11,6 +12,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 
 namespace {
@@ -42,28 +44,48 @@ bool appVersionChanged() {
   return last != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
 }
 
+// The base screen on top of the application's window, nil when the top screen
+// is no base screen.
+std::shared_ptr<QVRXBaseViewController> lastBaseViewController() {
+  return std::dynamic_pointer_cast<QVRXBaseViewController>(StatGatherLog::visibleViewController());
+}
+
 // The top base screen's visit so far, as a type 0 record; nil when the top
-// screen is no base screen or has not appeared.
-fnd::Value topScreenView() { return {}; }
+// screen is no base screen or has not begun to appear.
+fnd::Value topScreenView() {
+  auto vc = lastBaseViewController();
+  if (!vc || !vc->willAppearDate()) return {};
+  return fnd::Value::dict(
+      {{"name", vc->viewControllerName()}, {"time", fnd::now() - *vc->willAppearDate()}, {"title", vc->title()}});
+}
 
 // The top base screen's time counts again from now.
-void restartTopScreenTime() {}
+void restartTopScreenTime() {
+  if (auto vc = lastBaseViewController()) vc->setWillAppearDate(fnd::now());
+}
+
+// Sessions open by themselves at launch and on every return to the
+// foreground, from the start of the process (whether or not anything has used
+// the centre yet): without them every record would be dropped.
+struct SessionOpeners {
+  SessionOpeners() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, kApplicationDidFinishLaunchingNotification,
+                       [](const fnd::Notification&) { FWStat::getInstance()->appDidLaunch(); });
+    center.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
+                       [](const fnd::Notification&) { FWStat::getInstance()->appDidBecomeActive(); });
+  }
+};
+const SessionOpeners sessionOpeners;
 
 // 0 not reachable, 1 cellular, 2 Wi-Fi.
 int reachabilityStatus() { return 0; }
 
 }  // namespace
 
-FWStat::FWStat() : strategyName_(FWStatNormalStrategy::preDefinedStrategyName()) {
-  // Sessions open by themselves at launch and on every return to the
-  // foreground; without them every record would be dropped.
-  auto& center = fnd::NotificationCenter::defaultCenter();
-  center.addObserver(this, kApplicationDidFinishLaunchingNotification, [this](const fnd::Notification&) { appDidLaunch(); });
-  center.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
-                     [this](const fnd::Notification&) { appDidBecomeActive(); });
-}
+FWStat::FWStat() : strategyName_(FWStatNormalStrategy::preDefinedStrategyName()) {}
 
-FWStat::~FWStat() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+FWStat::~FWStat() = default;
 
 std::shared_ptr<FWStatStrategy> FWStat::strategy() {
   if (!strategy_) strategy_ = FWStatStrategy::strategyWithName(strategyName_);
@@ -113,7 +135,7 @@ void FWStat::handleSessionWillBeFinished() {
   writeStatDataToFile();
 }
 
-std::string FWStat::logPath() const { return fnd::appendPathComponent(fnd::AppHome::documentsPath(), kLogFileName); }
+std::string FWStat::logPath() const { return NSStringVyPath::filePathOfDocumentFolderWithName(kLogFileName); }
 
 void FWStat::writeStatDataToFile() {
   // A failed write leaves the strategy in memory as it is.

@@ -69,8 +69,9 @@ class FWStat : public QVSingletonObject {
 
   // Life-cycle hooks: launch and become-active open a session (the first
   // become-active after a launch only ends the launch's turn); resign-active and
-  // terminate close it. The centre calls appDidLaunch and appDidBecomeActive
-  // itself on the application's did-finish-launching and did-become-active
+  // terminate close it. The shared centre runs appDidLaunch and
+  // appDidBecomeActive itself on the application's did-finish-launching
+  // ("UIApplicationDidFinishLaunchingNotification") and did-become-active
   // notifications; the application delegate calls the closing two. Entering the
   // background does nothing.
   void appDidLaunch();

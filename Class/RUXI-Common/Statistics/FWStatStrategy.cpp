@@ -4,13 +4,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
-
-namespace {
-
-// The Wi-Fi interface's address, bytes joined by ":"; nil when unknown.
-fnd::Value wifiMacAddress() { return {}; }
-
-}  // namespace
+#include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 
 FWStatStrategy::FWStatStrategy(std::string name) : name_(std::move(name)) {}
 FWStatStrategy::~FWStatStrategy() = default;
@@ -41,8 +35,8 @@ fnd::Value FWStatStrategy::formatRecord() const {
   record.set("model", device.name);
   record.set("systemVer", device.systemVersion);
   record.set("platform", "iPhone");
-  fnd::Value mac = wifiMacAddress();
-  if (mac.isString()) record.set("macAddress", mac);
+  // No Wi-Fi interface: only this key is left out.
+  if (auto mac = UIDeviceFWAdditions::macAddress(":")) record.set("macAddress", *mac);
   fnd::Array sessions;
   for (size_t i = 0; i + 1 < sessions_.size(); ++i) {
     fnd::Value session = sessions_[i]->formatRecord();

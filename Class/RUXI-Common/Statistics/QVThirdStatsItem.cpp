@@ -1,25 +1,23 @@
 #include "Class/RUXI-Common/Statistics/QVThirdStatsItem.h"
 
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
-#include "Platform/Foundation/Device.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 
 namespace {
 
 std::optional<std::string> advertisingIdentifier() {
-  std::string id = fnd::Device::current().advertisingIdentifier;
+  std::string id = UIDeviceFWAdditions::advertisingIdentifier();
   if (id.empty()) return std::nullopt;
   return id;
 }
-
-std::optional<std::string> macAddress() { return std::nullopt; }
 
 // The value a rule word stands for; nullopt when unknown or not available.
 std::optional<std::string> valueOfRule(const fnd::Value& rule) {
   if (!rule.isString()) return std::nullopt;
   const std::string& word = rule.string();
   if (word == "deviceId") return advertisingIdentifier();
-  if (word == "deviceMac") return macAddress();
+  if (word == "deviceMac") return UIDeviceFWAdditions::macAddress(":");
   if (word == "userId") return WSQVAccountItem::getInstance()->uid();
   return std::nullopt;
 }

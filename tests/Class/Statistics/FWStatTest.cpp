@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
@@ -9,6 +10,8 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,7 +42,13 @@ class FWStatTest : public ::testing::Test {
 
   testsupport::VirtualTime time{1.7e9};
   testsupport::TempAppHome home;
-  std::shared_ptr<FWStat> stat = std::make_shared<FWStat>();
+  // The shared centre, back to its first state for each test.
+  std::shared_ptr<FWStat> stat = [] {
+    auto s = FWStat::getInstance();
+    s->setStrategyName("normal");
+    s->setSessionBeginsFromLaunch(false);
+    return s;
+  }();
 };
 
 TEST_F(FWStatTest, LaunchAndFirstBecomeActiveOpenOneSession) {
@@ -211,6 +220,36 @@ TEST_F(FWStatTest, LocalDatesPrintTheCalendarYear) {
   EXPECT_EQ(actual, fnd::replaceAll(expected, "\n", ",UTC\n"));
   EXPECT_EQ(FWStat::localDateStringWithDate(1546257600), "31/12/2018-12:00:00,UTC");
   fnd::TimeZone::setLocalIdentifier("");
+}
+
+class QVFeedDetailViewController : public QVRXBaseViewController {
+ public:
+  std::string className() const override { return "QVFeedDetailViewController"; }
+};
+
+TEST_F(FWStatTest, TheTopBaseScreenIsCountedWhenTheSessionCloses) {
+  ui::Application::shared().resetForTesting();
+  auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+  window->makeKeyAndVisible();
+  launch();
+  auto screen = std::make_shared<QVFeedDetailViewController>();
+  screen->setTitle("详情");
+  window->setRootViewController(screen);
+  ASSERT_EQ(screen->willAppearDate(), time.now());
+  time.clock().advanceBy(8);
+  stat->appWillResignActive();
+  Value counts = current()->viewControllerCounts();
+  EXPECT_EQ(counts["FeedDetail"], Value::dict({{"count", 1}, {"time", 8.0}}));
+  EXPECT_EQ(counts["详情"], Value::dict({{"count", 1}, {"time", 8.0}}));
+
+  // Back in the foreground the screen's time starts again.
+  time.clock().advanceBy(600);
+  returnToForeground();
+  EXPECT_EQ(screen->willAppearDate(), time.now());
+  time.clock().advanceBy(2);
+  window->setRootViewController(nullptr);  // the screen leaves: its own record
+  EXPECT_EQ(current()->viewControllerCounts()["FeedDetail"], Value::dict({{"count", 1}, {"time", 2.0}}));
+  ui::Application::shared().resetForTesting();
 }
 
 TEST_F(FWStatTest, NetworkClassWithoutReachabilityIsNotReachable) {

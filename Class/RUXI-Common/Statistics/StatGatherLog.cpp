@@ -1,0 +1,34 @@
+#include "Class/RUXI-Common/Statistics/StatGatherLog.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/KeyedArchive.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSData+Tools.h"
+
+namespace StatGatherLog {
+
+bool writeSessions(const std::string& path, const fnd::Array& sessionDicts) {
+  std::optional<fnd::Bytes> data = fnd::archivedData(fnd::Value(sessionDicts));
+  if (!data) return false;
+  return fnd::FileManager::writeFile(path, NSDataTools::dataByEncrypting(*data), true);
+}
+
+fnd::Array readSessions(const std::string& path) {
+  std::optional<fnd::Bytes> data = fnd::FileManager::readFile(path);
+  if (!data) return {};
+  fnd::Value root = fnd::unarchiveData(NSDataTools::dataByDecrypting(*data));
+  if (const fnd::Array* sessions = root.arrayPtr()) return *sessions;
+  return {};
+}
+
+std::shared_ptr<ui::ViewController> visibleViewController() {
+  auto window = ui::Application::shared().keyWindow();
+  if (!window) return nullptr;
+  std::shared_ptr<ui::ViewController> vc = window->rootViewController();
+  while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+  return vc;
+}
+
+}  // namespace StatGatherLog

@@ -1,0 +1,61 @@
+#include "Class/RUXI-Common/Statistics/ZMStatManager.h"
+
+#include "Class/RUXI-Common/Statistics/StatGatherLog.h"
+#include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
+#include "Class/RUXI-Common/Statistics/UIViewController+ZMTools.h"
+#include "Class/RUXI-Common/Statistics/ZMSessionItem.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "QVCore/VyCore/Core/AppCustomSetting.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
+
+ZMStatManager::ZMStatManager() = default;
+ZMStatManager::~ZMStatManager() = default;
+
+std::string ZMStatManager::logPath() const { return NSStringVyPath::filePathOfDocumentFolderWithName(kLogFileName); }
+
+void ZMStatManager::gatherLogWillBegin() {
+  if (auto vc = StatGatherLog::visibleViewController()) UIViewControllerTools::setViewAppearDate(*vc, fnd::now());
+  loadGatherLogFromFile();
+  uploadGatherLog();
+  auto session = QVHJBaseItem::create<ZMSessionItem>();
+  session->setStartTimeStamp(fnd::now() * 1000.0);
+  currentSession_ = session;
+  sessions_.push_back(std::move(session));
+}
+
+void ZMStatManager::gatherLogWillEnd() {
+  if (auto vc = StatGatherLog::visibleViewController()) UIViewControllerZMTools::uploadLinkViewControllerGatherLog(*vc);
+  if (currentSession_) currentSession_->sessionWillEnd();
+  saveGatherLogToFile();
+}
+
+void ZMStatManager::saveGatherLogToFile() {
+  fnd::Array dicts;
+  for (const auto& session : sessions_) dicts.push_back(fnd::Value(session->infoDict()));
+  StatGatherLog::writeSessions(logPath(), dicts);
+}
+
+void ZMStatManager::loadGatherLogFromFile() {
+  sessions_.clear();
+  for (const fnd::Value& dict : StatGatherLog::readSessions(logPath())) {
+    if (auto session = QVHJBaseItem::itemWithDict<ZMSessionItem>(dict)) sessions_.push_back(std::move(session));
+  }
+}
+
+void ZMStatManager::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
+
+void ZMStatManager::uploadGatherLog() {
+  sessions_.clear();
+  AppCustomSetting::uploadGatherLog();
+}
+
+void ZMStatManager::addStatObjectForType(const fnd::Value& object, int64_t type) {
+  if (!currentSession_) return;
+  if (type == 3) gatherLogViewControllerLengthWithObject(object);
+}
+
+void ZMStatManager::gatherLogViewControllerLengthWithObject(const fnd::Value& object) {
+  if (!currentSession_ || object.isNilOrNull()) return;
+  currentSession_->userPathes().mutableArray()->push_back(object);
+}

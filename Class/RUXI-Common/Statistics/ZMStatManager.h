@@ -1,0 +1,56 @@
+// ZMStatManager: the older usage log of the second screen family: sessions with
+// their page paths only (type 3 records), persisted in a scrambled Documents
+// file of its own. Every other type is ignored, and so is every record while
+// there is no current session. Each beginning drops the sessions kept so far
+// (the upload hook) and opens a new one.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/Value.h"
+
+class ZMSessionItem;
+namespace ui {
+class Application;
+}
+
+class ZMStatManager : public QVSingletonObject {
+ public:
+  static constexpr const char* kLogFileName = "ZMStatLog";
+
+  static std::shared_ptr<ZMStatManager> getInstance() { return sharedInstance<ZMStatManager>(); }
+  ZMStatManager();
+  ~ZMStatManager() override;
+  std::string className() const override { return "ZMStatManager"; }
+
+  const std::vector<std::shared_ptr<ZMSessionItem>>& sessions() const { return sessions_; }
+  const std::shared_ptr<ZMSessionItem>& currentSession() const { return currentSession_; }
+  void setCurrentSession(std::shared_ptr<ZMSessionItem> session) { currentSession_ = std::move(session); }
+  std::string logPath() const;
+
+  void applicationDidFinishLaunchingWithApplication(ui::Application* application) { gatherLogWillBegin(); }
+  void applicationWillEnterForegroundWithApplication(ui::Application* application) { gatherLogWillBegin(); }
+  void applicationDidEnterBackgroundWithApplication(ui::Application* application) { gatherLogWillEnd(); }
+  void applicationWillTerminateWithApplication(ui::Application* application) { gatherLogWillEnd(); }
+  void gatherLogWillBegin();
+  void gatherLogWillEnd();
+
+  void saveGatherLogToFile();
+  void loadGatherLogFromFile();
+  void removeOldLogFile();
+  std::string stringOfGatherLog() const { return "stringOfGatherLog"; }
+  // Removes all sessions, then calls the upload hook.
+  void uploadGatherLog();
+
+  void addStatObjectForType(const fnd::Value& object, int64_t type);
+  void gatherLogViewControllerLengthWithObject(const fnd::Value& object);
+
+ private:
+  std::vector<std::shared_ptr<ZMSessionItem>> sessions_;
+  std::shared_ptr<ZMSessionItem> currentSession_;
+};
