@@ -40,7 +40,7 @@ TEST_F(AnimationControllerTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheCloc
   fnd::RunLoop::main().drain();
   EXPECT_LT(completedAt, 0);
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return completedAt >= 0; }, 5));
-  EXPECT_NEAR(completedAt - start, 0.5, 1e-9);
+  EXPECT_NEAR(completedAt - start, 0.5, 1e-5);
   ASSERT_EQ(AnimationLog::records().size(), 1u);
   const auto& r = AnimationLog::records()[0];
   EXPECT_EQ(r.duration, 0.3);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/TZAlertView.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Font.h"
+#include "Platform/UI/Screen.h"
+#include "tests/Platform/UI/UITestSupport.h"
+
+namespace {
+
+class TZAlertCenterTest : public uitest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    TZAlertCenter::resetForTesting();
+  }
+  void TearDown() override {
+    TZAlertCenter::resetForTesting();
+    UITest::TearDown();
+  }
+  // Runs the loop until the toast centre is idle; returns the time it took.
+  double runUntilIdle() {
+    double start = fnd::now();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([] { return !TZAlertCenter::defaultCenter()->active(); }, 30));
+    return fnd::now() - start;
+  }
+  bool onScreen() { return TZAlertCenter::defaultCenter()->alertView()->window() != nullptr; }
+};
+
+}  // namespace
+
+TEST_F(TZAlertCenterTest, BurstsShowOnlyTheFirstAndLaterToastsQueue) {
+  double t0 = fnd::now();
+  UIAlertViewRUXI::postAlertWithMessage("第一条");
+  EXPECT_TRUE(onScreen());
+  fnd::RunLoop::main().runFor(0.5);
+  UIAlertViewRUXI::postAlertWithMessage("被丢掉");  // 0.5 s after the first
+  fnd::RunLoop::main().runFor(0.7);
+  UIAlertViewRUXI::postAlertWithMessage("第三条");  // 1.2 s after the first: queued
+  EXPECT_EQ(TZAlertCenter::defaultCenter()->alerts().size(), 2u);
+  // The first goes after 0.15 + 1 + 0.2 s; the third then shows with the default hold.
+  runUntilIdle();
+  EXPECT_NEAR(fnd::now() - t0, 1.35 + 1.35, 1e-5);
+  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), (std::vector<std::string>{"第一条", "第三条"}));
+  EXPECT_FALSE(onScreen());
+}
+
+TEST_F(TZAlertCenterTest, HoldGrowsWithTheNumberOfWords) {
+  struct Case {
+    const char* message;
+    bool animated;
+    double duration;
+    double hold;
+  } cases[] = {{"没有空格的中文", true, 0, 1.0}, {"one two three four five", true, 0, 1.5}, {"one two three four five", true, 2, 2.0}};
+  for (auto& c : cases) {
+    TZAlertCenter::resetForTesting();
+    time->clock().advanceBy(5);
+    TZAlertCenter::postAlertWithMessageWithAnimationForDuration(c.message, c.animated, c.duration);
+    EXPECT_NEAR(runUntilIdle(), 0.15 + c.hold + 0.2, 1e-5) << c.message;
+  }
+}
+
+TEST_F(TZAlertCenterTest, WithoutAnimationWholeSecondsOnly) {
+  TZAlertCenter::postAlertWithMessageWithAnimationForDuration("快", false, 1.9);
+  auto view = TZAlertCenter::defaultCenter()->alertView();
+  EXPECT_EQ(view->alpha(), 1);
+  EXPECT_NEAR(runUntilIdle(), 1.0, 1e-5);
+}
+
+TEST_F(TZAlertCenterTest, TheBoxFitsTheTextOrTheImage) {
+  auto view = std::make_shared<TZAlertView>();
+  view->setMessageText("abc");
+  double h = ui::Font::boldSystemFont(17)->lineHeight();
+  EXPECT_EQ(view->bounds(), (ui::Rect{0, 0, 25.5 + 44, h + 44}));
+  EXPECT_EQ(view->messageRect(), (ui::Rect{22, 22, 25.5, h + 5}));
+  view->setMessageText("");
+  view->setImage(ui::Image::filled({30, 20}, 1, 0, 0, 1));
+  EXPECT_EQ(view->bounds(), (ui::Rect{0, 0, 74, 64}));
+  EXPECT_EQ(view->messageRect(), (ui::Rect{}));
+  // A long text is laid out at most 200 points wide.
+  view->setImage(nullptr);
+  view->setMessageText(std::string(60, 'x'));
+  EXPECT_LE(view->bounds().width(), 244);
+}
+
+TEST_F(TZAlertCenterTest, CentredOnTallScreensAndRaisedOnShortOnes) {
+  UIAlertViewRUXI::postAlertWithMessage("abc");
+  auto view = TZAlertCenter::defaultCenter()->alertView();
+  EXPECT_NEAR(view->frame().midY(), 240, 1.0);
+  runUntilIdle();
+  TZAlertCenter::resetForTesting();
+  ui::Screen::main().setSize({320, 480});
+  time->clock().advanceBy(5);
+  UIAlertViewRUXI::postAlertWithMessage("abc");
+  view = TZAlertCenter::defaultCenter()->alertView();
+  EXPECT_NEAR(view->frame().midY(), 210, 1.0);
+  runUntilIdle();
+}
