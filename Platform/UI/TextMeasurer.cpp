@@ -144,9 +144,15 @@ class Engine {
   size_t nextBreak(size_t s, size_t end, double width, LineBreakMode mode) {
     if (widthOf(s, end) <= width) return end;
     if (mode != LineBreakMode::CharWrap) {
+      // Opportunities of the paragraph, found once and reused for each line.
+      if (breaksEnd_ != end || breaks_.empty() || breaksStart_ > s) {
+        breaks_ = breakOpportunities(u_, s, end);
+        breaksStart_ = s;
+        breaksEnd_ = end;
+      }
       size_t best = 0;
-      for (size_t b : breakOpportunities(u_, s, end)) {
-        if (b <= s) continue;
+      for (auto it = std::upper_bound(breaks_.begin(), breaks_.end(), s); it != breaks_.end(); ++it) {
+        size_t b = *it;
         if (widthOf(s, b) <= width)
           best = b;
         else
@@ -278,6 +284,9 @@ class Engine {
   std::u16string u_;
   std::vector<double> adv_;
   std::vector<double> prefix_;
+  std::vector<size_t> breaks_;
+  size_t breaksStart_ = 0;
+  size_t breaksEnd_ = 0;
 };
 
 class MeasurerImpl : public TextMeasurer {
