@@ -151,12 +151,12 @@ void FWStat::readStatDataFromFile() {
 
 void FWStat::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
 
-std::string FWStat::stringOfFormatStatInfo() {
+std::optional<std::string> FWStat::stringOfFormatStatInfo() {
   auto s = strategy();
-  if (!s) return {};
+  if (!s) return std::nullopt;
   fnd::Value record = s->formatRecord();
-  if (!record.isDict()) return {};
-  return NSDictionaryQVJSONWareSerializing::QVJSONString(*record.dictPtr()).value_or(std::string());
+  if (!record.isDict()) return std::nullopt;
+  return NSDictionaryQVJSONWareSerializing::QVJSONString(*record.dictPtr());
 }
 
 std::string FWStat::localDateStringWithDate(double secondsSince1970) {

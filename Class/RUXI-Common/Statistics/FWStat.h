@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
@@ -88,8 +89,9 @@ class FWStat : public QVSingletonObject {
   void readStatDataFromFile();
   void removeOldLogFile();
 
-  // The upload record as compact JSON text; empty when there is no strategy.
-  std::string stringOfFormatStatInfo();
+  // The upload record as compact JSON text; nil when there is no strategy or
+  // the record holds something JSON cannot carry.
+  std::optional<std::string> stringOfFormatStatInfo();
 
   // "dd/MM/yyyy-HH:mm:ss,zzz" in the device's time zone.
   static std::string localDateStringWithDate(double secondsSince1970);

@@ -7,6 +7,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatPhotoRecorder.h"
 #include "Class/RUXI-Common/Statistics/FWStatPhotoRecorderItem.h"
 #include "Class/RUXI-Common/Statistics/FWStatTimeRecord.h"
+#include "Class/RUXI-Common/Statistics/QVLoggerImageItem.h"
 
 namespace {
 
@@ -103,6 +104,15 @@ TEST(FWStatPhotoRecorderItem, LeavesOutNilValues) {
   EXPECT_EQ(recorder.photoUploadInfo().count(), 0u);
   recorder.photoUploadInfo().mutableArray()->push_back(Value(item));
   EXPECT_EQ(recorder.photoUploadInfo().count(), 1u);
+}
+
+TEST(QVLoggerImageItem, DescribesTheDownload) {
+  QVLoggerImageItem item("http://img.example/a.webp");
+  item.setImageSize(12.3456);
+  item.setDowloadTimeSpent(0.5);
+  item.setWebpTimeSpent(0.0125);
+  EXPECT_EQ(item.imageUrl(), "http://img.example/a.webp");
+  EXPECT_EQ(item.loggerString(), "DidLoad:http://img.example/a.webp\nSize:12.346kb Http:0.500 WebP:0.013");
 }
 
 TEST(FWStatArchiving, OnlyKnownClassesComeBack) {

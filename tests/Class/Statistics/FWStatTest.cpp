@@ -167,8 +167,9 @@ TEST_F(FWStatTest, UploadRecordIsJsonWithTheListedFields) {
   time.clock().advanceBy(7.25);
   stat->appWillResignActive();
   returnToForeground();
-  std::string text = stat->stringOfFormatStatInfo();
-  ASSERT_FALSE(text.empty());
+  std::optional<std::string> gather = stat->stringOfFormatStatInfo();
+  ASSERT_TRUE(gather);
+  const std::string& text = *gather;
 
   testsupport::TempDir dir;
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("gather.json"), text, false));
@@ -200,7 +201,7 @@ TEST_F(FWStatTest, AnUnknownStrategyDropsEverything) {
   launch();
   stat->addStatObjectForType("x", 14);
   EXPECT_EQ(stat->strategy(), nullptr);
-  EXPECT_EQ(stat->stringOfFormatStatInfo(), "");
+  EXPECT_FALSE(stat->stringOfFormatStatInfo());
   stat->setStrategyName("normal");
   ASSERT_TRUE(stat->strategy());
   EXPECT_TRUE(stat->strategy()->sessions().empty());
