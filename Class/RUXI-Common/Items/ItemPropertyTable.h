@@ -190,6 +190,12 @@ class PropertyTableBuilder {
         return m ? fnd::Value(std::static_pointer_cast<fnd::Object>(m)) : fnd::Value();
       } else if constexpr (std::is_same_v<M, int16_t> || std::is_same_v<M, int32_t>) {
         return fnd::Value(static_cast<long>(m));
+      } else if constexpr (std::is_same_v<M, uint64_t>) {
+        // Above the signed range (the -1 preset sets every bit) the value is
+        // written as its signed twin, which property lists can carry and which
+        // reads back to the same bits.
+        if (m > static_cast<uint64_t>(INT64_MAX)) return fnd::Value(static_cast<long>(m));
+        return fnd::Value(m);
       } else {
         return fnd::Value(m);
       }

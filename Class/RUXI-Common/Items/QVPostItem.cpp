@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "Class/Controllers/Discovery/QVPOIItem.h"
@@ -13,11 +14,14 @@
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/MusicService.h"
+#include "Platform/Store/CachedPost.h"
+#include "Platform/Store/WaitingPost.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 
@@ -78,6 +82,70 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
   }
   title_ = stringForKey(*d, "title");
   tagTopedArray_.clear();
+}
+
+namespace {
+
+std::optional<std::string> rowText(const fnd::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isInteger()) return v.description();
+  return std::nullopt;
+}
+
+double rowNumber(const fnd::Value& v) {
+  if (v.isNumber()) return v.doubleValue();
+  if (v.isString()) return fnd::stringDoubleValue(v.string());
+  return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<QVPostItem> QVPostItem::itemWithWaitingPost(const WaitingPost& row) {
+  auto post = std::make_shared<QVPostItem>();
+  post->initWithWaitingPost(row);
+  return post;
+}
+
+void QVPostItem::initWithWaitingPost(const WaitingPost& row) {
+  setFake(true);
+  setQvId(rowText(row.qvId()));
+  caption_ = rowText(row.caption());
+  fnd::Value created = row.createTime();
+  if (created.isDate()) createTime_ = created.dateValue();
+  imageUrlL_ = rowText(row.imageUrlL());
+  title_ = rowText(row.title());
+  author_ = items::myselfPersonItem();
+
+  audioItem_ = std::make_shared<QVAudioItem>();
+  audioItem_->setFake(true);
+  OptString audioUrl = rowText(row.audioUrl());
+  audioItem_->setUrl(audioUrl ? audioUrl : rowText(row.sourceAudioPath()));
+  double length = std::ceil(static_cast<double>(static_cast<float>(rowNumber(row.audioLength())) + 0.3f));
+  audioItem_->setLength(std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0);
+
+  poiItem_ = std::make_shared<QVPOIItem>();
+  poiItem_->setName(rowText(row.poiName()));
+  poiItem_->setLatitude(rowNumber(row.poiLatitude()));
+  poiItem_->setLongitude(rowNumber(row.poiLongitude()));
+
+  xiamiSongURL_ = rowText(row.xiamiSongUrl());
+  setXiamiSongId(rowText(row.xiamiSongId()));
+}
+
+void QVPostItem::copyValuesFromCachedItem(const CachedPost& row) {
+  setQvId(rowText(row.qvId()));
+  author_ = QVPersonItemFactory::getInstance()->personItemWithPersonId(rowText(row.authorId()));
+  if (author_ && !author_->name()) author_->setName(rowText(row.authorName()));
+  imageUrlL_ = rowText(row.imageUrlL());
+  imageUrlS_ = rowText(row.imageUrlS());
+  OptString caption = rowText(row.caption());
+  if (!items::isEmpty(caption)) caption_ = caption;
+  audioItem_ = createFakeItem<QVAudioItem>();
+  audioItem_->setUrl(rowText(row.audioUrl()));
+  double length = rowNumber(row.audioLength());
+  audioItem_->setLength(std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0);
+  setXiamiSongId(rowText(row.xiamiSongId()));
+  title_ = rowText(row.title());
 }
 
 void QVPostItem::copyValuesFromItem(const QVPostItem& other) {

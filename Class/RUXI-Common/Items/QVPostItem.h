@@ -27,6 +27,8 @@ class QVTagItem;
 class QVPOIItem;
 class QVRelationItem;
 class QVExternalPersonItem;
+class WaitingPost;
+class CachedPost;
 
 class QVPostItem : public QVRawItem, public QVShareable {
  public:
@@ -35,6 +37,14 @@ class QVPostItem : public QVRawItem, public QVShareable {
   std::string className() const override { return "QVPostItem"; }
 
   void initWithDict(const fnd::Value& dict) override;
+  // A fake post of an upload in progress, from its publish-job row: the row's id,
+  // caption, time, photo and title, the signed-in user as author, a fake audio
+  // item of the row's audio (uploaded URL, else the local sound file), the place
+  // and the song.
+  void initWithWaitingPost(const WaitingPost& row);
+  static std::shared_ptr<QVPostItem> itemWithWaitingPost(const WaitingPost& row);
+  // Fills the post from its offline-cache row.
+  void copyValuesFromCachedItem(const CachedPost& row);
   // Merge of a newer parse of the same id into this live post.
   void copyValuesFromItem(const QVPostItem& other);
   // "id", "caption", "author", "image" (or "imageLarge"), "audio", "createTime",

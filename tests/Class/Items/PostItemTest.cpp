@@ -7,6 +7,7 @@
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
@@ -15,6 +16,8 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/MusicService.h"
+#include "Platform/Store/CachedPost.h"
+#include "Platform/Store/WaitingPost.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
 namespace {
@@ -306,6 +309,75 @@ TEST(PostItem, PlayUrlWaitsForTheLookupThroughTheCallback) {
   QVOfflineFileManager::getInstance()->setCachePostStateWithPostId("9", 3);
   offline->playAudioURL([&](std::optional<std::string> url) { played = url; });
   EXPECT_EQ(played, "http://a/9.mp3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostItem, FakePostOfAnUpload) {
+  itemstest::ItemsEnvironment env;
+  struct Case {
+    double length;
+    int64_t expected;
+  } cases[] = {{4.8, 6}, {4.6, 5}, {0, 1}};
+  for (const Case& c : cases) {
+    WaitingPost row(WaitingPost::entityDescription());
+    row.setQvId(fnd::Value("job-1"));
+    row.setCaption(fnd::Value("uploading"));
+    row.setCreateTime(fnd::Value::date(1500000000));
+    row.setImageUrlL(fnd::Value("/tmp/job-1/photo.jpg"));
+    row.setSourceAudioPath(fnd::Value("/tmp/job-1/voice.aac"));
+    row.setAudioLength(fnd::Value(c.length));
+    row.setPoiName(fnd::Value("西湖"));
+    row.setPoiLatitude(fnd::Value(30.25));
+    row.setPoiLongitude(fnd::Value(120.15));
+    row.setTitle(fnd::Value("t"));
+    auto post = QVPostItem::itemWithWaitingPost(row);
+    EXPECT_TRUE(post->isFake());
+    EXPECT_EQ(post->qvId(), "job-1");
+    EXPECT_EQ(post->caption(), "uploading");
+    EXPECT_EQ(post->createTime(), 1500000000.0);
+    EXPECT_EQ(post->imageUrlL(), "/tmp/job-1/photo.jpg");
+    EXPECT_EQ(post->title(), "t");
+    ASSERT_TRUE(post->audioItem());
+    EXPECT_TRUE(post->audioItem()->isFake());
+    EXPECT_EQ(post->audioItem()->url(), "/tmp/job-1/voice.aac");  // not uploaded yet
+    EXPECT_EQ(post->audioItem()->length(), c.expected) << c.length;
+    ASSERT_TRUE(post->poiItem());
+    EXPECT_EQ(post->poiItem()->name(), "西湖");
+    EXPECT_FALSE(post->imageUrlM());
+    EXPECT_FALSE(post->tagItems());
+    EXPECT_TRUE(QVPostItemFactory::getInstance()->postItemWrappersDict().empty());  // not shared
+    row.setAudioUrl(fnd::Value("http://audio.example.com/up.mp3"));
+    EXPECT_EQ(QVPostItem::itemWithWaitingPost(row)->audioItem()->url(), "http://audio.example.com/up.mp3");
+  }
+}
+
+TEST(PostItem, FilledFromAnOfflineRow) {
+  itemstest::ItemsEnvironment env;
+  auto author = QVPersonItemFactory::getInstance()->personItemWithPersonId(std::string("a9"));
+  CachedPost row(CachedPost::entityDescription());
+  row.setQvId(fnd::Value("p9"));
+  row.setAuthorId(fnd::Value("a9"));
+  row.setAuthorName(fnd::Value("Nine"));
+  row.setImageUrlL(fnd::Value("http://l"));
+  row.setImageUrlS(fnd::Value("http://s"));
+  row.setCaption(fnd::Value(""));
+  row.setAudioUrl(fnd::Value("http://a/9.mp3"));
+  row.setAudioLength(fnd::Value(33));
+  row.setTitle(fnd::Value("nine"));
+  auto post = QVRawItem::createWithDict<QVPostItem>(itemstest::json(R"({"caption": "kept"})"));
+  post->copyValuesFromCachedItem(row);
+  EXPECT_EQ(post->qvId(), "p9");
+  EXPECT_EQ(post->author(), author);
+  EXPECT_EQ(author->name(), "Nine");
+  EXPECT_EQ(post->imageUrlL(), "http://l");
+  EXPECT_EQ(post->imageUrlS(), "http://s");
+  EXPECT_EQ(post->caption(), "kept");  // an empty caption keeps the old one
+  EXPECT_EQ(post->audioItem()->url(), "http://a/9.mp3");
+  EXPECT_EQ(post->audioItem()->length(), 33);
+  EXPECT_EQ(post->title(), "nine");
 }
 
 }  // namespace
