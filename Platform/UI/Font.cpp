@@ -139,5 +139,6 @@ size_t Font::hash() const { return std::hash<std::string>()(family_) ^ std::hash
 // freed; the leak checker of sanitizer builds is told so.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
-         "leak:libharfbuzz.so\nleak:libfreetype.so\nleak:libpixman-1.so\nleak:libSDL2\n";
+         "leak:libharfbuzz.so\nleak:libfreetype.so\nleak:libpixman-1.so\nleak:libSDL2\nleak:libdbus-1.so\n"
+         "leak:libX11.so\nleak:libubsan.so\n";
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,11 +47,15 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()), optio
                                    static_cast<int>(s.width), static_cast<int>(s.height),
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {
+    std::fprintf(stderr, "ruxi: no window (%s); running headless\n", SDL_GetError());
     headless_ = true;
     return;
   }
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  // Frames are painted on the CPU; the software renderer only scales them and
+  // works on every X server (an accelerated one shows black without GL).
+  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+  if (!impl_->renderer) std::fprintf(stderr, "ruxi: no SDL renderer: %s\n", SDL_GetError());
   SDL_StartTextInput();
 }
 
