@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/ImageCodecs.h"
 #include "Platform/UI/Screen.h"
@@ -92,17 +92,7 @@ ImageRef Image::fromFile(const std::string& path, double scale) {
 
 std::string imageResourceRoot() {
   if (!resourceRootOverride().empty()) return resourceRootOverride();
-  if (const char* env = std::getenv("RUXI_RESOURCES"); env && *env) return env;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      auto candidate = dir / "resources";
-      if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
-    }
-  }
-  if (const char* src = std::getenv("RUXI_SOURCE_DIR"); src && *src) return std::string(src) + "/resources";
-  return "resources";
+  return fnd::Bundle::main().resourcePath();
 }
 
 void setImageResourceRoot(const std::string& path) {

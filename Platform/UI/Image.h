@@ -95,8 +95,8 @@ class Image : public fnd::Object {
   int topCap_ = 0;
 };
 
-// Where imageNamed() looks: the resources folder (default: $RUXI_RESOURCES, else
-// the first "resources" folder found beside the binary or above it).
+// Where imageNamed() looks: the folder set here, else the main bundle's
+// resource path.
 std::string imageResourceRoot();
 void setImageResourceRoot(const std::string& path);
 // Drops the imageNamed() cache (tests).
