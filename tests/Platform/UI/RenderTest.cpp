@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -85,4 +87,34 @@ TEST_F(RenderTest, HiddenAndTransparentViewsAreSkippedAndAlphaBlends) {
   auto shot = Renderer::render(*root, 1);
   EXPECT_TRUE(near(shot->rgbaAt(5, 5), 255, 255, 255, 0));
   EXPECT_TRUE(near(shot->rgbaAt(30, 10), 128, 128, 128, 2));
+}
+
+TEST_F(RenderTest, PatternBackgroundsBordersAndTransforms) {
+  auto root = std::make_shared<View>(Rect{0, 0, 100, 100});
+  root->setBackgroundColor(Color::whiteColor());
+  // A 2 x 1 pattern: a red column then a blue one, tiled from the view's origin.
+  uint8_t px[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  auto tiled = std::make_shared<View>(Rect{10, 10, 20, 20});
+  tiled->setBackgroundColor(Color::pattern(Image::fromRGBA(2, 1, px)));
+  root->addSubview(tiled);
+  // A green border 4 points wide around a clear box with rounded corners.
+  auto boxed = std::make_shared<View>(Rect{50, 10, 40, 40});
+  boxed->layer().setBorderWidth(4);
+  boxed->layer().setBorderColor(Color::rgb(0, 1, 0));
+  boxed->layer().setCornerRadius(8);
+  root->addSubview(boxed);
+  // A black square turned by 45 degrees around its centre.
+  auto turned = std::make_shared<View>(Rect{30, 60, 20, 20});
+  turned->setBackgroundColor(Color::blackColor());
+  turned->setTransform(AffineTransform::rotation(M_PI / 4));
+  root->addSubview(turned);
+
+  auto shot = Renderer::render(*root, 1);
+  EXPECT_TRUE(near(shot->rgbaAt(10, 15), 255, 0, 0));
+  EXPECT_TRUE(near(shot->rgbaAt(11, 15), 0, 0, 255));
+  EXPECT_TRUE(near(shot->rgbaAt(52, 30), 0, 255, 0));   // the left border
+  EXPECT_TRUE(near(shot->rgbaAt(70, 30), 255, 255, 255));  // inside stays clear
+  EXPECT_TRUE(near(shot->rgbaAt(50, 10), 255, 255, 255));  // the rounded corner
+  EXPECT_TRUE(near(shot->rgbaAt(40, 58), 0, 0, 0));   // a tip of the diamond, above the square's edge
+  EXPECT_TRUE(near(shot->rgbaAt(31, 61), 255, 255, 255));  // the square's corner is empty now
 }
