@@ -49,6 +49,8 @@ void AlertView::show() {
   auto d = delegate();
   if (d) d->willPresentAlertView(*this);
   visible_ = true;
+  // The record is for tests; a long-running program keeps only the latest.
+  if (shown().size() >= 100) shown().erase(shown().begin());
   shown().push_back(self);
   visible().push_back(self);
   if (d) d->didPresentAlertView(*this);

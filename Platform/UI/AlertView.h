@@ -4,7 +4,7 @@
 // delegate with the button's index, then dismisses the alert.
 //
 // Test hook: AlertView::shownAlerts() lists the alerts shown since the last
-// resetForTesting(), oldest first; visibleAlerts() those still on screen;
+// resetForTesting() (the latest 100), oldest first; visibleAlerts() those still on screen;
 // pressButton(index) presses one as a user would.
 #pragma once
 
