@@ -4,6 +4,8 @@
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 #include "Class/RUXI-Common/Statistics/FWStatSession.h"
 #include "Class/RUXI-Common/Statistics/StatGatherLog.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DateFormatter.h"
@@ -39,9 +41,7 @@ constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicatio
 
 // True when the version that ran last differs from the running one.
 bool appVersionChanged() {
-  fnd::Value stored = fnd::UserDefaults::standard().objectForKey("RXAppVersion");
-  std::string last = stored.isString() ? stored.string() : "1.0.0";
-  return last != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  return WSQVUserSettings::getInstance()->appVersion() != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
 }
 
 // The base screen on top of the application's window, nil when the top screen
@@ -78,8 +78,8 @@ struct SessionOpeners {
 };
 const SessionOpeners sessionOpeners;
 
-// 0 not reachable, 1 cellular, 2 Wi-Fi.
-int reachabilityStatus() { return 0; }
+// 0 not reachable, 1 cellular, 2 Wi-Fi: the API host's monitor.
+int reachabilityStatus() { return Ru_Reachability_rx::sharedReachability()->currentReachabilityStatus(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/KeyedArchive.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSData+Tools.h"
@@ -26,7 +27,12 @@ fnd::Array readSessions(const std::string& path) {
 std::shared_ptr<ui::ViewController> visibleViewController() {
   auto window = ui::Application::shared().keyWindow();
   if (!window) return nullptr;
-  std::shared_ptr<ui::ViewController> vc = window->rootViewController();
+  std::shared_ptr<ui::ViewController> root = window->rootViewController();
+  // The application's navigation container answers with its visible screen.
+  if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
+    return navigation->visibleViewController();
+  }
+  std::shared_ptr<ui::ViewController> vc = root;
   while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
   return vc;
 }

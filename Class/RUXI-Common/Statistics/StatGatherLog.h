@@ -24,8 +24,9 @@ bool writeSessions(const std::string& path, const fnd::Array& sessionDicts);
 // The session dictionaries of the file; empty when it is missing or unreadable.
 fnd::Array readSessions(const std::string& path);
 
-// The screen on top of the application's window (following presented
-// screens), nil when there is none.
+// The visible screen of the application's window: the visible screen of its
+// navigation container, or the root screen and what it presents; nil when
+// there is none.
 std::shared_ptr<ui::ViewController> visibleViewController();
 
 }  // namespace StatGatherLog

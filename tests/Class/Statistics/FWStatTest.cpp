@@ -4,13 +4,16 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Net/Reachability.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
@@ -253,9 +256,43 @@ TEST_F(FWStatTest, TheTopBaseScreenIsCountedWhenTheSessionCloses) {
   ui::Application::shared().resetForTesting();
 }
 
-TEST_F(FWStatTest, NetworkClassWithoutReachabilityIsNotReachable) {
-  EXPECT_EQ(stat->networkStatus(), "NotReachable");
-  EXPECT_EQ(stat->networkStatusAbbr(), "0");
+TEST_F(FWStatTest, InANavigationStackTheVisibleScreenIsCounted) {
+  ui::Application::shared().resetForTesting();
+  auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+  window->makeKeyAndVisible();
+  auto root = std::make_shared<QVFeedDetailViewController>();
+  auto navigation = std::make_shared<ui::NavigationController>(root);
+  window->setRootViewController(navigation);
+  launch();
+  auto top = std::make_shared<QVRXBaseViewController>();
+  navigation->pushViewController(top, false);
+  time.clock().advanceBy(4);
+  stat->appWillTerminate();
+  Value counts = current()->viewControllerCounts();
+  // The pushed screen is counted at the close; the root was counted when it
+  // was covered.
+  EXPECT_EQ(counts["RXBase"], Value::dict({{"count", 1}, {"time", 4.0}}));
+  EXPECT_EQ(counts["FeedDetail"], Value::dict({{"count", 1}, {"time", 0.0}}));
+  window->setRootViewController(nullptr);
+  ui::Application::shared().resetForTesting();
+}
+
+TEST_F(FWStatTest, NetworkClassFollowsTheApiHostMonitor) {
+  struct Case {
+    std::optional<net::NetworkStatus> status;
+    const char* text;
+    const char* abbr;
+  };
+  const Case cases[] = {{net::NetworkStatus::ReachableViaWiFi, "Wifi", "1"},
+                        {net::NetworkStatus::ReachableViaWWAN, "Phone", "2"},
+                        {net::NetworkStatus::NotReachable, "NotReachable", "0"}};
+  for (const Case& c : cases) {
+    net::Reachability::forceStatusForTesting(c.status);
+    EXPECT_EQ(stat->networkStatus(), c.text);
+    EXPECT_EQ(stat->networkStatusAbbr(), c.abbr);
+  }
+  net::Reachability::forceStatusForTesting(std::nullopt);
+  Ru_Reachability_rx::resetForTesting();
 }
 
 }  // namespace
