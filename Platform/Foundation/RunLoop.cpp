@@ -231,6 +231,7 @@ bool RunLoop::hasPendingPerforms(const void* target) const {
 
 bool RunLoop::runTasks(const std::string& mode) {
   std::vector<Task> batch;
+  bool background = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (tasks_.empty()) return false;
@@ -244,8 +245,15 @@ bool RunLoop::runTasks(const std::string& mode) {
       }
     }
     tasks_ = std::move(keep);
+    // Work running on another thread's loop is background work to the test
+    // driver: a virtual clock must not jump while a task it can no longer see
+    // in the queue is half done (a request opening its transfer, say). Counted
+    // before the lock goes, so there is no moment when it is neither.
+    background = this != &main() && !batch.empty();
+    if (background) Activity::begin();
   }
   for (auto& t : batch) t.fn();
+  if (background) Activity::end();
   return !batch.empty();
 }
 
@@ -255,6 +263,7 @@ bool RunLoop::fireTimers(const std::string& mode) {
   // timers added by callbacks are seen in order.
   for (int guard = 0; guard < 10000; ++guard) {
     std::shared_ptr<Timer> next;
+    bool background = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->valid_; }),
@@ -268,6 +277,9 @@ bool RunLoop::fireTimers(const std::string& mode) {
         }
       }
       if (!next) break;
+      // As for tasks: a timer firing on another thread's loop is background work.
+      background = this != &main();
+      if (background) Activity::begin();
       if (next->repeats_) {
         // Skip missed fires: the next date is the first one after now.
         double d = next->fireDate_ + next->interval_;
@@ -281,6 +293,7 @@ bool RunLoop::fireTimers(const std::string& mode) {
     }
     Timer::Callback cb = next->callback_;
     if (cb) cb(*next);
+    if (background) Activity::end();
     fired = true;
   }
   return fired;
