@@ -164,7 +164,7 @@ int HTTPReadStream::Transfer::onVerifyChain(X509_STORE_CTX* ctx, void* arg) {
     }
   }
   t->peerCertificates = chain;
-  if (t->stream) t->stream->peerCertificates_ = chain;
+  if (auto s = t->live()) s->peerCertificates_ = chain;
   if (t->tls.serverTrustHandler) {
     bool accept = t->tls.serverTrustHandler(chain, t->trustHost);
     if (!accept) {
@@ -242,7 +242,8 @@ void HTTPReadStream::Transfer::updateActivity() {
   // client, so a virtual clock never jumps between the end of the transfer and
   // the client hearing of it. Not held while unscheduled (paused).
   bool pending = done ? (buffered() > 0 || (!endSent && !errorSent)) : added;
-  bool want = stream && stream->loop_ && easy && !dead && pending;
+  auto s = live();
+  bool want = s && s->loop_ && easy && !dead && pending;
   if (want && !activityHeld) {
     activityHeld = true;
     fnd::Activity::begin();
@@ -278,20 +279,21 @@ void HTTPReadStream::Transfer::applyPause() {
 }
 
 void HTTPReadStream::Transfer::signal() {
-  if (!stream || !stream->loop_ || postPending) return;
+  auto s = live();
+  if (!s || !s->loop_ || postPending) return;
   bool hasEvent = buffered() > 0 || (done && !endSent && !errorSent);
   if (!hasEvent) return;
   postPending = true;
   std::weak_ptr<Transfer> weak = weak_from_this();
-  stream->loop_->perform([weak] {
+  s->loop_->perform([weak] {
     if (auto t = weak.lock()) t->deliver();
-  }, stream->mode_);
+  }, s->mode_);
 }
 
 void HTTPReadStream::Transfer::deliver() {
   postPending = false;
-  if (!stream || !stream->loop_) return;
-  std::shared_ptr<HTTPReadStream> keep = stream->shared_from_this();
+  std::shared_ptr<HTTPReadStream> keep = live();
+  if (!keep || !keep->loop_) return;
   auto self = shared_from_this();
   StreamEvent event = StreamEvent::None;
   if (buffered() > 0) {
@@ -304,10 +306,10 @@ void HTTPReadStream::Transfer::deliver() {
     event = StreamEvent::ErrorOccurred;
   }
   if (event == StreamEvent::None) return;
-  Client client = stream->client_;
+  Client client = keep->client_;
   if (client) client(*keep, event);
   // The client may have closed the stream; else keep going while there is more.
-  if (stream && keep->transfer_ == self) {
+  if (live() && keep->transfer_ == self) {
     signal();
     updateActivity();
   }
@@ -319,7 +321,8 @@ void HTTPReadStream::Transfer::finished(CURLcode code) {
   long connects = 0;
   curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
   if (auto e = engine.lock()) e->addConnectionsOpened(static_cast<uint64_t>(std::max(0L, connects)));
-  if (stream && response) stream->reused_ = connects == 0;
+  auto s = live();
+  if (s && response) s->reused_ = connects == 0;
   curl_off_t up = 0;
   if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
     bytesWrittenFinal = static_cast<uint64_t>(up);
@@ -338,9 +341,9 @@ void HTTPReadStream::Transfer::finished(CURLcode code) {
   } else if (code == CURLE_OK && !response) {
     result = CURLE_GOT_NOTHING;
   }
-  if (stream) {
+  if (s) {
     if (result == CURLE_OK) {
-      stream->status_ = buffered() > 0 ? StreamStatus::Open : StreamStatus::AtEnd;
+      s->status_ = buffered() > 0 ? StreamStatus::Open : StreamStatus::AtEnd;
     } else {
       TransportFailure f;
       f.curlCode = result;
@@ -357,8 +360,8 @@ void HTTPReadStream::Transfer::finished(CURLcode code) {
       f.viaSOCKS = viaSOCKS;
       f.networkDown = (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT) && networkIsDown();
       f.detail = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
-      stream->error_ = streamErrorFor(f);
-      stream->status_ = StreamStatus::Error;
+      s->error_ = streamErrorFor(f);
+      s->status_ = StreamStatus::Error;
     }
   }
   updateActivity();
@@ -445,13 +448,13 @@ void HTTPReadStream::Transfer::headerBlockEnded() {
   building->setHeaderComplete(true);
   response = building;
   building.reset();
-  if (stream) {
+  if (auto s = live()) {
     long connects = 0;
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
-    stream->reused_ = connects == 0;
+    s->reused_ = connects == 0;
     // Authentication objects whose credentials this request carried learn of a refusal.
     if (code == 401 || code == 407) {
-      for (const auto& auth : stream->request_->appliedAuthentications()) {
+      for (const auto& auth : s->request_->appliedAuthentications()) {
         if (auth->isProxy() == (code == 407)) auth->responseReceived(*response);
       }
     }
@@ -546,14 +549,16 @@ std::shared_ptr<HTTPReadStream> HTTPReadStream::createStreamed(HTTPMessageRef re
 }
 
 HTTPReadStream::~HTTPReadStream() {
-  if (transfer_) {
-    transfer_->stream = nullptr;
-    auto e = transfer_->engine.lock();
-    if (e && e->inPerform()) {
-      transfer_->dead = true;
-    } else {
-      transfer_->teardown();
-    }
+  if (!transfer_) return;
+  auto t = transfer_;
+  auto e = t->engine.lock();
+  if (e && !e->loop().isCurrentThread()) {
+    // Let go on another thread: the transfer is torn down on its own.
+    e->loop().perform([t] { t->teardown(); });
+  } else if (e && e->inPerform()) {
+    t->dead = true;
+  } else {
+    t->teardown();
   }
 }
 
@@ -608,7 +613,7 @@ bool HTTPReadStream::open() {
                                  fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value("The URL is not valid.")}}));
   }
   auto t = std::make_shared<Transfer>();
-  t->stream = this;
+  t->stream = weak_from_this();
   t->tls = tls_;
 
   // The body.
@@ -779,13 +784,13 @@ bool HTTPReadStream::open() {
 void HTTPReadStream::close() {
   client_ = nullptr;
   if (transfer_) {
+    transfer_->detached = true;
     auto e = transfer_->engine.lock();
     if (e && e->inPerform()) {
       transfer_->dead = true;
     } else {
       transfer_->teardown();
     }
-    transfer_->stream = nullptr;
   }
   if (status_ != StreamStatus::NotOpen) status_ = StreamStatus::Closed;
 }

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,13 +24,17 @@ class StreamEngine;
 struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::Transfer> {
   ~Transfer();
 
-  HTTPReadStream* stream = nullptr;  // cleared when the stream closes or goes
+  // The stream; the transfer never keeps it alive, and lets go of it when it
+  // closes. live() is the stream while it is open and not yet gone.
+  std::weak_ptr<HTTPReadStream> stream;
+  std::atomic<bool> detached{false};
+  std::shared_ptr<HTTPReadStream> live() const { return detached ? nullptr : stream.lock(); }
   std::weak_ptr<StreamEngine> engine;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* proxyHeaders = nullptr;
   bool added = false;   // in the engine's multi handle
-  bool dead = false;    // to be torn down after the current perform
+  std::atomic<bool> dead{false};  // to be torn down after the current perform
   bool done = false;
   CURLcode result = CURLE_OK;
   char errorText[CURL_ERROR_SIZE] = {0};

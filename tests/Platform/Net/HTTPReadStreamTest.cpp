@@ -322,4 +322,45 @@ TEST_F(StreamTest, StreamsRunOnAnotherThreadsLoop) {
   network.join();
 }
 
+TEST_F(StreamTest, ALastReferenceDroppedOnAnotherThreadIsSafe) {
+  ScriptedServer held([](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
+    c.waitForRelease();
+    c.respond(200, "late");
+  });
+  std::atomic<fnd::RunLoop*> loop{nullptr};
+  std::thread network([&] {
+    loop = &fnd::RunLoop::current();
+    fnd::RunLoop::current().run();
+  });
+  while (!loop) std::this_thread::yield();
+  net::HTTPReadStreamRef stream;
+  loop.load()->performAndWait([&] {
+    stream = get(held.url("/"));
+    stream->scheduleInRunLoop(*loop.load(), fnd::kDefaultRunLoopMode);
+    stream->setClient([](net::HTTPReadStream&, net::StreamEvent) {});
+    ASSERT_TRUE(stream->open());
+  });
+  fnd::RunLoop::main().runUntil([&] { return held.requestsReceived() == 1; }, 10);
+  stream.reset();  // here, on the main thread
+  held.release();
+  // The network loop goes on serving other streams.
+  std::atomic<bool> done{false};
+  std::shared_ptr<Exchange> ex;
+  loop.load()->performAndWait([&] {
+    ex = std::make_shared<Exchange>();
+    ex->stream = get(server_.url("/bytes/10"));
+    attach(ex, *loop.load());
+    ex->stream->setClient([&](net::HTTPReadStream& s, net::StreamEvent e) {
+      uint8_t b[64];
+      if (e == net::StreamEvent::HasBytesAvailable) s.read(b, sizeof b);
+      if (e == net::StreamEvent::EndEncountered) done = true;
+    });
+    ex->stream->open();
+  });
+  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }, 30));
+  loop.load()->performAndWait([&] { ex.reset(); });
+  loop.load()->stop();
+  network.join();
+}
+
 }  // namespace
