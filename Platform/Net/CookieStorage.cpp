@@ -17,11 +17,12 @@ struct HTTPCookieStorage::State {
   std::vector<HTTPCookieRef> cookies;
   std::string file;  // "" = the default in the app home
   bool loaded = false;
+  std::string loadedFrom;  // a new app home means another jar
 };
 
 namespace {
 
-std::string defaultFile() { return fnd::AppHome::libraryPath() + "/Cookies/Cookies.json"; }
+std::string defaultFile() { return fnd::AppHome::root() + "/Library/Cookies/Cookies.json"; }
 
 fnd::Value cookieToValue(const HTTPCookie& c) {
   const auto& p = c.properties();
@@ -86,10 +87,11 @@ void HTTPCookieStorage::setCookieAcceptPolicy(HTTPCookieAcceptPolicy policy) {
 }
 
 void HTTPCookieStorage::loadLocked() const {
-  if (state_->loaded) return;
-  state_->loaded = true;
-  state_->cookies.clear();
   std::string path = state_->file.empty() ? defaultFile() : state_->file;
+  if (state_->loaded && state_->loadedFrom == path) return;
+  state_->loaded = true;
+  state_->loadedFrom = path;
+  state_->cookies.clear();
   auto bytes = readSecretFile(path);
   if (!bytes) return;
   fnd::Value root = fnd::parseJson(*bytes);

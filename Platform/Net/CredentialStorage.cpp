@@ -49,6 +49,7 @@ struct URLCredentialStorage::State {
   std::map<std::string, Entry> spaces;
   Keychain* keychain = nullptr;
   bool loaded = false;
+  std::string loadedFrom;  // the keychain file the permanent credentials came from
   Keychain& kc() { return keychain ? *keychain : Keychain::shared(); }
 };
 
@@ -60,9 +61,13 @@ URLCredentialStorage& URLCredentialStorage::shared() {
 }
 
 void URLCredentialStorage::loadLocked() const {
-  if (state_->loaded) return;
-  state_->loaded = true;
   Keychain& kc = state_->kc();
+  std::string path = kc.filePath();
+  if (state_->loaded && state_->loadedFrom == path) return;
+  // A new app home: the session ones go with the old one.
+  state_->spaces.clear();
+  state_->loaded = true;
+  state_->loadedFrom = path;
   std::vector<std::string> accounts;
   if (kc.copyAccounts(kCredentialService, &accounts) == kErrSecSuccess) {
     for (const auto& account : accounts) {

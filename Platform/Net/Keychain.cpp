@@ -21,13 +21,14 @@ struct Keychain::State {
   };
   std::string file;  // "" = the default in the app home
   bool loaded = false;
+  std::string loadedFrom;  // a new app home means another keychain
   std::vector<Password> passwords;
   std::vector<CertificateItem> certificates;
 };
 
 namespace {
 
-std::string defaultFile() { return fnd::AppHome::libraryPath() + "/Keychains/keychain.json"; }
+std::string defaultFile() { return fnd::AppHome::root() + "/Library/Keychains/keychain.json"; }
 
 }  // namespace
 
@@ -43,11 +44,12 @@ Keychain& Keychain::shared() {
 }
 
 bool Keychain::loadLocked() const {
-  if (state_->loaded) return true;
+  std::string path = state_->file.empty() ? defaultFile() : state_->file;
+  if (state_->loaded && state_->loadedFrom == path) return true;
   state_->loaded = true;
+  state_->loadedFrom = path;
   state_->passwords.clear();
   state_->certificates.clear();
-  std::string path = state_->file.empty() ? defaultFile() : state_->file;
   auto bytes = readSecretFile(path);
   if (!bytes) return true;
   fnd::Value root = fnd::parseJson(*bytes);

@@ -6,6 +6,8 @@
 #include "Platform/Net/CredentialStorage.h"
 #include "Platform/Net/Keychain.h"
 #include "Platform/Net/Trust.h"
+#include "Platform/Net/CookieStorage.h"
+#include "tests/support/TempAppHome.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestSupport.h"
 
@@ -167,6 +169,32 @@ TEST_F(TrustTest, TheAddedAnchorDecides) {
   EXPECT_EQ(net::TrustResult::RecoverableTrustFailure, evaluate("127.0.0.1", {ca_}, true, 4102444800.0 * 2));
   EXPECT_TRUE(net::trustResultIsTrusted(net::TrustResult::Proceed));
   EXPECT_FALSE(net::Trust::makeForSSL({}, "x"));
+}
+
+TEST(AppHomeStores, EachAppHomeHasItsOwnKeychainCookiesAndCredentials) {
+  auto space = net::URLProtectionSpace::make("h", 443, "https", "r");
+  auto& jar = net::HTTPCookieStorage::shared();
+  jar.resetForTesting();
+  jar.setStorageFile("");
+  jar.setCookieAcceptPolicy(net::HTTPCookieAcceptPolicy::Always);
+  std::string first;
+  {
+    testsupport::TempAppHome home;
+    first = home.path();
+    EXPECT_EQ(net::kErrSecSuccess, Keychain::shared().addGenericPassword("svc", "a", bytes("1")));
+    net::URLCredentialStorage::shared().setCredential(
+        net::URLCredential::make("u", "p", net::URLCredentialPersistence::Permanent), space);
+    jar.setCookie(net::HTTPCookie::make({.name = "p", .value = "v", .domain = "h", .expiresDate = 4e9}));
+    EXPECT_EQ(0600u, modeOf(home.path() + "/Library/Keychains/keychain.json"));
+    EXPECT_EQ(0600u, modeOf(home.path() + "/Library/Cookies/Cookies.json"));
+    EXPECT_EQ(1u, jar.cookies().size());
+  }
+  testsupport::TempAppHome other;
+  fnd::Bytes out;
+  EXPECT_EQ(net::kErrSecItemNotFound, Keychain::shared().copyGenericPassword("svc", "a", &out));
+  EXPECT_TRUE(net::URLCredentialStorage::shared().credentialsForProtectionSpace(*space).empty());
+  EXPECT_TRUE(jar.cookies().empty());
+  jar.resetForTesting();
 }
 
 }  // namespace
