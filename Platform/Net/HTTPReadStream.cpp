@@ -797,7 +797,7 @@ void HTTPReadStream::close() {
 
 ssize_t HTTPReadStream::read(uint8_t* buffer, size_t maxLength) {
   auto t = transfer_;
-  if (!t) return status_ == StreamStatus::Error ? -1 : 0;
+  if (!t || status_ == StreamStatus::Closed) return status_ == StreamStatus::Error ? -1 : 0;
   size_t avail = t->buffered();
   if (avail == 0) return (t->done && t->result != CURLE_OK) ? -1 : 0;
   size_t n = std::min(avail, maxLength);
@@ -817,7 +817,9 @@ ssize_t HTTPReadStream::read(uint8_t* buffer, size_t maxLength) {
   return static_cast<ssize_t>(n);
 }
 
-bool HTTPReadStream::hasBytesAvailable() const { return transfer_ && transfer_->buffered() > 0; }
+bool HTTPReadStream::hasBytesAvailable() const {
+  return transfer_ && status_ != StreamStatus::Closed && transfer_->buffered() > 0;
+}
 
 HTTPMessageRef HTTPReadStream::responseHeader() const { return transfer_ ? transfer_->response : nullptr; }
 
