@@ -22,6 +22,11 @@ namespace net {
 class StreamEngine;
 
 struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::Transfer> {
+  // Unread body bytes beyond kHighWater pause the transfer until the client
+  // has read it down below kLowWater.
+  static constexpr size_t kHighWater = 1 << 20;
+  static constexpr size_t kLowWater = 256 << 10;
+
   ~Transfer();
 
   // The stream; the transfer never keeps it alive, and lets go of it when it

@@ -1,0 +1,398 @@
+#include "Platform/Net/StreamTransfer.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Net/AuthenticationObject.h"
+#include "Platform/Net/StreamEngine.h"
+
+namespace net {
+
+namespace {
+
+std::string trimOWS(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool networkIsDown() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
+  }
+  freeifaddrs(list);
+  return !up;
+}
+
+fnd::Bytes x509ToDER(X509* x) {
+  int n = i2d_X509(x, nullptr);
+  if (n <= 0) return {};
+  fnd::Bytes out(static_cast<size_t>(n));
+  unsigned char* p = out.data();
+  i2d_X509(x, &p);
+  return out;
+}
+}  // namespace
+
+int HTTPReadStream::Transfer::onVerifyChain(X509_STORE_CTX* ctx, void* arg) {
+  auto* t = static_cast<HTTPReadStream::Transfer*>(arg);
+  int ok = t->tls.serverTrustHandler ? 1 : X509_verify_cert(ctx);
+  std::vector<fnd::Bytes> chain;
+  if (X509* leaf = X509_STORE_CTX_get0_cert(ctx)) chain.push_back(x509ToDER(leaf));
+  if (STACK_OF(X509)* sent = X509_STORE_CTX_get0_untrusted(ctx)) {
+    for (int i = 0; i < sk_X509_num(sent); ++i) {
+      fnd::Bytes der = x509ToDER(sk_X509_value(sent, i));
+      if (std::find(chain.begin(), chain.end(), der) == chain.end()) chain.push_back(std::move(der));
+    }
+  }
+  t->peerCertificates = chain;
+  if (auto s = t->live()) s->peerCertificates_ = chain;
+  if (t->tls.serverTrustHandler) {
+    bool accept = t->tls.serverTrustHandler(chain, t->trustHost);
+    if (!accept) {
+      t->trustRefused = true;
+      X509_STORE_CTX_set_error(ctx, X509_V_ERR_APPLICATION_VERIFICATION);
+      return 0;
+    }
+    X509_STORE_CTX_set_error(ctx, X509_V_OK);
+    return 1;
+  }
+  return ok;
+}
+
+HTTPReadStream::Transfer::~Transfer() { teardown(); }
+
+void HTTPReadStream::Transfer::teardown() {
+  if (easy) {
+    curl_off_t up = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
+      bytesWrittenFinal = static_cast<uint64_t>(up);
+    }
+    if (added) {
+      if (auto e = engine.lock()) curl_multi_remove_handle(e->multi(), easy);
+      added = false;
+    }
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+  }
+  if (headers) curl_slist_free_all(headers);
+  if (proxyHeaders) curl_slist_free_all(proxyHeaders);
+  headers = proxyHeaders = nullptr;
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  if (activityHeld) {
+    activityHeld = false;
+    fnd::Activity::end();
+  }
+}
+
+void HTTPReadStream::Transfer::updateActivity() {
+  // Held from the start of the transfer until its last event has reached the
+  // client, so a virtual clock never jumps between the end of the transfer and
+  // the client hearing of it. Not held while unscheduled (paused).
+  bool pending = done ? (buffered() > 0 || (!endSent && !errorSent)) : added;
+  auto s = live();
+  bool want = s && s->loop_ && easy && !dead && pending;
+  if (want && !activityHeld) {
+    activityHeld = true;
+    fnd::Activity::begin();
+  } else if (!want && activityHeld) {
+    activityHeld = false;
+    fnd::Activity::end();
+  }
+}
+
+void HTTPReadStream::Transfer::applyPause() {
+  auto e = engine.lock();
+  if (!easy || !added || done || !e) {
+    pauseChangePending = false;
+    return;
+  }
+  if (e->inPerform()) {
+    pauseChangePending = true;
+    return;
+  }
+  pauseChangePending = false;
+  int want = CURLPAUSE_CONT;
+  if (pausedForSchedule) want = CURLPAUSE_ALL;
+  else if (pausedForBuffer) want = CURLPAUSE_RECV;
+  if (want == appliedPause) return;
+  appliedPause = want;
+  // Unpausing may hand held bytes to onWrite at once: treat it like a perform.
+  curl_easy_pause(easy, want);
+  if (want != CURLPAUSE_ALL) e->wake();
+  if (dirty) {
+    dirty = false;
+    signal();
+  }
+}
+
+void HTTPReadStream::Transfer::signal() {
+  auto s = live();
+  if (!s || !s->loop_ || postPending) return;
+  bool hasEvent = buffered() > 0 || (done && !endSent && !errorSent);
+  if (!hasEvent) return;
+  postPending = true;
+  std::weak_ptr<Transfer> weak = weak_from_this();
+  s->loop_->perform([weak] {
+    if (auto t = weak.lock()) t->deliver();
+  }, s->mode_);
+}
+
+void HTTPReadStream::Transfer::deliver() {
+  postPending = false;
+  std::shared_ptr<HTTPReadStream> keep = live();
+  if (!keep || !keep->loop_) return;
+  auto self = shared_from_this();
+  StreamEvent event = StreamEvent::None;
+  if (buffered() > 0) {
+    event = StreamEvent::HasBytesAvailable;
+  } else if (done && result == CURLE_OK && !endSent) {
+    endSent = true;
+    event = StreamEvent::EndEncountered;
+  } else if (done && result != CURLE_OK && !errorSent) {
+    errorSent = true;
+    event = StreamEvent::ErrorOccurred;
+  }
+  if (event == StreamEvent::None) return;
+  Client client = keep->client_;
+  if (client) client(*keep, event);
+  // The client may have closed the stream; else keep going while there is more.
+  if (live() && keep->transfer_ == self) {
+    signal();
+    updateActivity();
+  }
+}
+
+void HTTPReadStream::Transfer::finished(CURLcode code) {
+  done = true;
+  result = code;
+  long connects = 0;
+  curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+  if (auto e = engine.lock()) e->addConnectionsOpened(static_cast<uint64_t>(std::max(0L, connects)));
+  auto s = live();
+  if (s && response) s->reused_ = connects == 0;
+  curl_off_t up = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
+    bytesWrittenFinal = static_cast<uint64_t>(up);
+  }
+  if (added) {
+    // The connection goes back to the loop's cache (or is closed when not reusable).
+    if (auto e = engine.lock()) curl_multi_remove_handle(e->multi(), easy);
+    added = false;
+  }
+  if (code != CURLE_OK && tunnelling && !tunnelEstablished && connectResponse) {
+    // The proxy refused the tunnel: its answer (a 407 challenge, say) is the reply.
+    response = connectResponse;
+    result = CURLE_OK;
+    buffer.clear();
+    readPos = 0;
+  } else if (code == CURLE_OK && !response) {
+    result = CURLE_GOT_NOTHING;
+  }
+  if (s) {
+    if (result == CURLE_OK) {
+      s->status_ = buffered() > 0 ? StreamStatus::Open : StreamStatus::AtEnd;
+    } else {
+      TransportFailure f;
+      f.curlCode = result;
+      long os = 0, verify = 0;
+      curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os);
+      curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
+      f.osErrno = static_cast<int>(os);
+      f.verifyResult = verify;
+      f.anyReplyByte = anyReplyByte || result == CURLE_UNSUPPORTED_PROTOCOL;
+      f.headerComplete = response != nullptr;
+      f.malformedReply = malformed;
+      f.trustRefused = trustRefused;
+      f.viaProxy = viaProxy;
+      f.viaSOCKS = viaSOCKS;
+      f.networkDown = (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT) && networkIsDown();
+      f.detail = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
+      s->error_ = streamErrorFor(f);
+      s->status_ = StreamStatus::Error;
+    }
+  }
+  updateActivity();
+  dirty = true;
+}
+
+size_t HTTPReadStream::Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  size_t n = size * count;
+  t->anyReplyByte = true;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty()) {
+    t->headerBlockEnded();
+    return t->malformed ? 0 : n;
+  }
+  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    size_t sp = line.find(' ');
+    std::string version(line.substr(0, sp));
+    int code = 0;
+    if (sp != std::string_view::npos) {
+      std::string_view rest = line.substr(sp + 1);
+      for (size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+        code = code * 10 + (rest[i] - '0');
+      }
+    }
+    if (code < 100 || code > 999) {
+      t->malformed = true;
+      return 0;
+    }
+    t->building = HTTPMessage::makeResponse(code, line, version);
+    return n;
+  }
+  if (!t->building) return n;  // stray line before a status line: curl rejects such replies itself
+  if (line[0] == ' ' || line[0] == '\t') {
+    // An obsolete folded line continues the previous field.
+    auto& fields = const_cast<HeaderFields&>(t->building->headerFields());
+    if (!fields.empty()) {
+      std::string more = trimOWS(line);
+      if (!more.empty()) fields.back().second += (fields.back().second.empty() ? "" : " ") + more;
+    }
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return n;  // not a field: ignored
+  std::string name = trimOWS(line.substr(0, colon));
+  if (!t->building->addHeaderField(name, trimOWS(line.substr(colon + 1)))) return n;
+  return n;
+}
+
+void HTTPReadStream::Transfer::headerBlockEnded() {
+  if (!building) return;
+  int code = building->statusCode();
+  if (tunnelling && !tunnelEstablished) {
+    // The proxy's answer to CONNECT.
+    if (code >= 200 && code < 300) {
+      tunnelEstablished = true;
+    } else {
+      building->setHeaderComplete(true);
+      connectResponse = building;
+    }
+    building.reset();
+    return;
+  }
+  if (code >= 100 && code < 200 && code != 101) {
+    building.reset();  // interim reply
+    return;
+  }
+  // Content-Length must be decimal digits only, and every copy must agree.
+  std::vector<std::string> lengths = building->headerFieldValues("Content-Length");
+  std::string first;
+  for (const auto& v : lengths) {
+    std::string s = trimOWS(v);
+    bool digits = !s.empty() && s.size() <= 18 &&
+                  std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    size_t nz = s.find_first_not_of('0');
+    std::string norm = nz == std::string::npos ? "0" : s.substr(nz);
+    if (!digits || (!first.empty() && norm != first)) {
+      malformed = true;
+      return;
+    }
+    first = norm;
+  }
+  building->setHeaderComplete(true);
+  response = building;
+  building.reset();
+  if (auto s = live()) {
+    long connects = 0;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    s->reused_ = connects == 0;
+    // Authentication objects whose credentials this request carried learn of a refusal.
+    if (code == 401 || code == 407) {
+      for (const auto& auth : s->request_->appliedAuthentications()) {
+        if (auth->isProxy() == (code == 407)) auth->responseReceived(*response);
+      }
+    }
+  }
+  dirty = true;
+}
+
+size_t HTTPReadStream::Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  size_t n = size * count;
+  if (t->buffered() >= kHighWater) {
+    t->pausedForBuffer = true;
+    t->appliedPause = CURLPAUSE_RECV;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (t->readPos > 0 && t->readPos >= t->buffer.size() / 2) {
+    t->buffer.erase(t->buffer.begin(), t->buffer.begin() + static_cast<long>(t->readPos));
+    t->readPos = 0;
+  }
+  t->buffer.insert(t->buffer.end(), data, data + n);
+  t->dirty = true;
+  return n;
+}
+
+size_t HTTPReadStream::Transfer::onRead(char* data, size_t size, size_t count, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  size_t wanted = size * count;
+  if (t->readLimit) {
+    size_t cap = t->readLimit(wanted);
+    wanted = std::clamp<size_t>(cap, 1, wanted);
+  }
+  size_t got = 0;
+  if (t->fd >= 0) {
+    ssize_t r;
+    do {
+      r = ::read(t->fd, data, wanted);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return CURL_READFUNC_ABORT;
+    got = static_cast<size_t>(r);
+  } else if (t->bytes) {
+    uint64_t left = t->bytes->size() > t->bodyOffset ? t->bytes->size() - t->bodyOffset : 0;
+    got = static_cast<size_t>(std::min<uint64_t>(left, wanted));
+    if (got) std::memcpy(data, t->bytes->data() + t->bodyOffset, got);
+  }
+  t->bodyOffset += got;
+  if (got > 0 && t->didRead) t->didRead(got);
+  return got;
+}
+
+int HTTPReadStream::Transfer::onSeek(void* self, curl_off_t offset, int origin) {
+  auto* t = static_cast<Transfer*>(self);
+  if (origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
+  if (t->fd >= 0 && ::lseek(t->fd, offset, SEEK_SET) < 0) return CURL_SEEKFUNC_FAIL;
+  t->bodyOffset = static_cast<uint64_t>(offset);
+  return CURL_SEEKFUNC_OK;
+}
+
+CURLcode HTTPReadStream::Transfer::onSSLContext(CURL*, void* sslContext, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  auto* ctx = static_cast<SSL_CTX*>(sslContext);
+  if (!t->verifyName.empty()) {
+    X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+    if (X509_VERIFY_PARAM_set1_ip_asc(param, t->verifyName.c_str()) != 1) {
+      X509_VERIFY_PARAM_set1_host(param, t->verifyName.c_str(), t->verifyName.size());
+    }
+  }
+  if (t->tls.serverTrustHandler) SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_cert_verify_callback(ctx, &Transfer::onVerifyChain, t);
+  for (const auto& der : t->tls.clientIdentity.extraCertificates) {
+    const unsigned char* p = der.data();
+    if (X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()))) {
+      SSL_CTX_add1_chain_cert(ctx, x);
+      X509_free(x);
+    }
+  }
+  return CURLE_OK;
+}
+
+}  // namespace net
