@@ -15,10 +15,13 @@
 //   byte; ErrorOccurred ends the exchange (error() tells why). An unscheduled
 //   stream is paused: nothing is read from the network and no event is sent
 //   until it is scheduled again.
-// - A stream is used only on the thread of its loop. Each loop that has streams
-//   drives one transfer engine of its own: it installs a waiter on the loop that
-//   sleeps in the engine and is woken by posted work and by the virtual clock, so
-//   timers and posted work keep running on that thread.
+// - A stream is used only on the thread of its loop (its last reference may be
+//   dropped anywhere: the transfer is then torn down on its own loop). A
+//   transfer stays with the loop it first runs on; a stream opened before it is
+//   scheduled waits, paused, on the opening thread's loop. Each loop that has
+//   streams drives one transfer engine of its own: it installs a waiter on the
+//   loop that sleeps in the engine and is woken by posted work and by the
+//   virtual clock, so timers and posted work keep running on that thread.
 // - read() never blocks: it copies buffered body bytes and answers 0 when none
 //   are buffered (at the end, or not yet arrived), -1 after an error.
 // - A transfer in flight on a scheduled stream counts as fnd::Activity, so a
