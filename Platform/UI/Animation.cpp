@@ -53,8 +53,15 @@ void AnimationLog::markCompleted(size_t index) {
   if (index < log().size()) log()[index].completed = true;
 }
 
+namespace {
+uint64_t gPlainAnimationOptions = AnimationOption::CurveEaseInOut;
+}  // namespace
+
+uint64_t View::plainAnimationOptions() { return gPlainAnimationOptions; }
+void View::setPlainAnimationOptions(uint64_t options) { gPlainAnimationOptions = options; }
+
 void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
-  animate(duration, 0, AnimationOption::CurveEaseInOut, animations, std::move(completion));
+  animate(duration, 0, gPlainAnimationOptions, animations, std::move(completion));
 }
 
 void View::animate(double duration, double delay, uint64_t options, const std::function<void()>& animations,

@@ -30,7 +30,7 @@ bool BarButtonItem::sendAction() {
   fnd::ObjectRef target = target_.lock();
   if (hasTarget_ && !target) return false;
   // The action may drop the last reference to this item.
-  auto self = shared_from_this();
+  fnd::ObjectRef self = weak_from_this().lock();
   action_(self);
   return true;
 }

@@ -178,14 +178,16 @@ ImageRef Image::stretchable(int leftCapWidth, int topCapHeight) const {
   Size s = size();
   out->leftCap_ = std::max(0, leftCapWidth);
   out->topCap_ = std::max(0, topCapHeight);
+  // A cap wider than the image leaves no middle to stretch: the cap shrinks to
+  // what the image has (a 1-point image with caps of 5 stretches whole).
   EdgeInsets caps;
   if (out->leftCap_ > 0) {
-    caps.left = out->leftCap_;
-    caps.right = std::max(0.0, s.width - out->leftCap_ - 1);
+    caps.left = std::min<double>(out->leftCap_, std::max(0.0, s.width - 1));
+    caps.right = std::max(0.0, s.width - caps.left - 1);
   }
   if (out->topCap_ > 0) {
-    caps.top = out->topCap_;
-    caps.bottom = std::max(0.0, s.height - out->topCap_ - 1);
+    caps.top = std::min<double>(out->topCap_, std::max(0.0, s.height - 1));
+    caps.bottom = std::max(0.0, s.height - caps.top - 1);
   }
   out->capInsets_ = caps;
   out->resizingMode_ = ResizingMode::Stretch;

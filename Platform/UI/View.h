@@ -229,6 +229,10 @@ class View : public Responder {
   static void transition(const ViewRef& view, double duration, uint64_t options,
                          const std::function<void()>& animations, std::function<void(bool)> completion = {});
   static void performWithoutAnimation(const std::function<void()>& actions);
+  // The options of the plain animate(duration, animations, completion): the
+  // ease-in-out curve unless changed here (for every view class at once).
+  static uint64_t plainAnimationOptions();
+  static void setPlainAnimationOptions(uint64_t options);
   static bool areAnimationsEnabled();
   static void setAnimationsEnabled(bool enabled);
 
