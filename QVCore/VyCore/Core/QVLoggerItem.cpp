@@ -1,0 +1,5 @@
+#include "QVCore/VyCore/Core/QVLoggerItem.h"
+
+#include "QVCore/VyCore/Core/QVLogger.h"
+
+void QVLoggerItem::flushLog() const { QVLogger::getInstance()->appendLog(loggerString()); }

@@ -1,0 +1,773 @@
+#!/usr/bin/python3
+"""Writes the theme of the client: resources/RUXITheme.plist (the settings of
+every UI type the program names) and the PNG images it uses, each at 1x and 2x,
+drawn here with cairo in one style around the brand red (218, 55, 42).
+
+    /usr/bin/python3 tools/theme/make_theme.py [resources-folder]
+
+Needs python3-cairo (scripts/setup installs it). The output is committed;
+run this again after changing the theme.
+"""
+import math
+import os
+import plistlib
+import sys
+
+import cairo
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyphs  # noqa: E402
+from glyphs import rounded_rect  # noqa: E402
+
+# ---- Colours -------------------------------------------------------------------------
+RED = (218, 55, 42)
+RED_DARK = (166, 3, 0)
+BLACK = (53, 40, 40)
+BROWN = (35, 28, 28)
+DARK_GRAY = (161, 153, 146)
+LIGHT_GRAY = (206, 202, 198)
+MID_GRAY = (140, 133, 126)
+LINE_GRAY = (231, 231, 231)
+GROUP_BG = (243, 241, 239)
+WHITE = (255, 255, 255)
+GREEN = (162, 216, 91)
+PM_GREEN = (162, 232, 93)
+YELLOW = (255, 199, 20)
+BLUE = (20, 191, 255)
+NIGHT = (40, 38, 42)
+COLOR_NAMES = {
+    RED: "red", RED_DARK: "reddark", BLACK: "black", BROWN: "brown", DARK_GRAY: "darkgray",
+    LIGHT_GRAY: "lightgray", MID_GRAY: "midgray", LINE_GRAY: "line", GROUP_BG: "group", WHITE: "white",
+    GREEN: "green", PM_GREEN: "pmgreen", YELLOW: "yellow", BLUE: "blue", NIGHT: "night",
+}
+
+
+def cname(color):
+    base = COLOR_NAMES.get(tuple(color[:3]), "%02x%02x%02x" % tuple(color[:3]))
+    if len(color) > 3 and color[3] < 1:
+        base += "a%d" % int(round(color[3] * 100))
+    return base
+
+
+# ---- Images ------------------------------------------------------------------------------
+IMAGES = {}  # name -> (width, height, draw(ctx, w, h))
+
+
+def image(name, w, h, draw):
+    IMAGES.setdefault(name, (w, h, draw))
+    return name
+
+
+def write_images(folder):
+    for name, (w, h, draw) in sorted(IMAGES.items()):
+        for scale in (1, 2):
+            surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w * scale), int(h * scale))
+            ctx = cairo.Context(surf)
+            ctx.scale(scale, scale)
+            draw(ctx, w, h)
+            suffix = "" if scale == 1 else "@2x"
+            surf.write_to_png(os.path.join(folder, "%s%s.png" % (name, suffix)))
+
+
+def icon(glyph, color, size=22, disc=None, ring=None):
+    """A square icon: the glyph, optionally on a disc or in a ring."""
+    name = "th_%s_%s_%d" % (glyph, cname(color), size)
+    if disc:
+        name += "_on_" + cname(disc)
+    if ring:
+        name += "_ring_" + cname(ring)
+
+    def draw(ctx, w, h):
+        if disc:
+            glyphs.disc(ctx, w / 2, h / 2, w, disc, 0.5)
+        if ring:
+            glyphs.circle_outline(ctx, w / 2, h / 2, w, ring, 0.46, 0.06)
+        s = w * (0.62 if (disc or ring) else 1.0)
+        glyphs.GLYPHS[glyph](ctx, w / 2, h / 2, s, color)
+
+    return image(name, size, size, draw)
+
+
+def round_bg(fill, radius=4, outline=None, name=None):
+    """A stretchable rounded rectangle (caps at its middle)."""
+    size = radius * 2 + 2
+    name = name or "th_bg_%s_r%d%s" % (cname(fill) if fill else "none", radius, "_o" + cname(outline) if outline else "")
+
+    def draw(ctx, w, h):
+        rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, radius)
+        if fill:
+            glyphs._rgba(ctx, fill)
+            ctx.fill_preserve()
+        if outline:
+            glyphs._rgba(ctx, outline)
+            ctx.set_line_width(1)
+            ctx.stroke()
+        ctx.new_path()
+
+    image(name, size, size, draw)
+    return {"ImageName": name, "LeftCapWidth": radius + 1, "TopCapHeight": radius + 1}
+
+
+def dot(color, d=8):
+    name = "th_dot_%s_%d" % (cname(color), d)
+    image(name, d, d, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, color, 0.5))
+    return name
+
+
+def line(color, w, h):
+    name = "th_line_%s_%dx%d" % (cname(color), w, h)
+
+    def draw(ctx, ww, hh):
+        glyphs._rgba(ctx, color)
+        ctx.rectangle(0, 0, ww, hh)
+        ctx.fill()
+
+    image(name, w, h, draw)
+    return name
+
+
+def tile(color, ch, size=50):
+    """A share target: a rounded square of the colour with a white character."""
+    name = "th_tile_%s_%x" % (cname(color), ord(ch[0]))
+
+    def draw(ctx, w, h):
+        rounded_rect(ctx, 1, 1, w - 2, h - 2, w * 0.24)
+        glyphs._rgba(ctx, color)
+        ctx.fill()
+        glyphs.text(ctx, w / 2, h / 2, w, WHITE, ch, scale=0.5)
+
+    return image(name, size, size, draw)
+
+
+def glyph_tile(color, glyph, size=50):
+    name = "th_tile_%s_%s" % (cname(color), glyph)
+
+    def draw(ctx, w, h):
+        rounded_rect(ctx, 1, 1, w - 2, h - 2, w * 0.24)
+        glyphs._rgba(ctx, color)
+        ctx.fill()
+        glyphs.GLYPHS[glyph](ctx, w / 2, h / 2, w * 0.6, WHITE)
+
+    return image(name, size, size, draw)
+
+
+def avatar_mask(size, ring=None, ring_width=2):
+    """White outside a circle (laid over a square avatar), optionally a ring."""
+    name = "th_avatarmask_%d%s" % (size, "_" + cname(ring) if ring else "")
+
+    def draw(ctx, w, h):
+        ctx.rectangle(0, 0, w, h)
+        ctx.arc(w / 2, h / 2, w / 2, 0, 2 * math.pi)
+        ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        glyphs._rgba(ctx, WHITE)
+        ctx.fill()
+        if ring:
+            ctx.arc(w / 2, h / 2, w / 2 - ring_width / 2.0, 0, 2 * math.pi)
+            glyphs._rgba(ctx, ring)
+            ctx.set_line_width(ring_width)
+            ctx.stroke()
+
+    return image(name, size, size, draw)
+
+
+def verified(size):
+    name = "th_verified_%d" % size
+
+    def draw(ctx, w, h):
+        glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5)
+        glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42)
+        glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)
+
+    return image(name, size, size, draw)
+
+
+def medal(size):
+    name = "th_medal_%d" % size
+
+    def draw(ctx, w, h):
+        glyphs.disc(ctx, w / 2, h / 2, w, YELLOW, 0.5)
+        glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.4)
+        glyphs.star(ctx, w / 2, h / 2, w * 0.7, WHITE)
+
+    return image(name, size, size, draw)
+
+
+def shadow(w, h, upward=False, alpha=0.45):
+    name = "th_shadow_%dx%d_%s" % (w, h, "up" if upward else "down")
+
+    def draw(ctx, ww, hh):
+        g = cairo.LinearGradient(0, 0, 0, hh)
+        a0, a1 = (alpha, 0.0) if not upward else (0.0, alpha)
+        g.add_color_stop_rgba(0, 0, 0, 0, a0)
+        g.add_color_stop_rgba(1, 0, 0, 0, a1)
+        ctx.rectangle(0, 0, ww, hh)
+        ctx.set_source(g)
+        ctx.fill()
+
+    image(name, w, h, draw)
+    return name
+
+
+def chat_bubble(fill, left, outline=None):
+    """A message bubble with its tail at the top left or right, stretchable."""
+    name = "th_bubble_%s_%s" % ("left" if left else "right", cname(fill))
+    w, h = 40, 36
+
+    def draw(ctx, ww, hh):
+        x0 = 7 if left else 1
+        rounded_rect(ctx, x0 + 0.5, 0.5, ww - 8 - 1, hh - 1, 8)
+        tip = 0.5 if left else ww - 0.5
+        base = x0 + 0.5 if left else ww - 7.5
+        ctx.move_to(base, 10)
+        ctx.line_to(tip, 12)
+        ctx.line_to(base, 18)
+        ctx.close_path()
+        glyphs._rgba(ctx, fill)
+        ctx.fill()
+        if outline:
+            rounded_rect(ctx, x0 + 0.5, 0.5, ww - 8 - 1, hh - 1, 8)
+            glyphs._rgba(ctx, outline)
+            ctx.set_line_width(1)
+            ctx.stroke()
+
+    image(name, w, h, draw)
+    return {"ImageName": name, "LeftCapWidth": 20, "TopCapHeight": 22}
+
+
+def progress_state(fraction):
+    name = "th_offline_state_%d" % int(fraction * 100)
+
+    def draw(ctx, w, h):
+        glyphs.circle_outline(ctx, w / 2, h / 2, w, RED, 0.4, 0.1)
+        if fraction > 0:
+            ctx.move_to(w / 2, h / 2)
+            ctx.arc(w / 2, h / 2, w * 0.4, -math.pi / 2, -math.pi / 2 + 2 * math.pi * fraction)
+            ctx.close_path()
+            glyphs._rgba(ctx, RED)
+            ctx.fill()
+
+    return image(name, 10, 10, draw)
+
+
+# ---- Setting values --------------------------------------------------------------------------
+def sel(name):
+    return {"Selector": name}
+
+
+def rgba(color, a=1.0):
+    return {"R": color[0], "G": color[1], "B": color[2], "A": a}
+
+
+def font(size, bold=False):
+    return {"Size": size, "Bold": bold}
+
+
+def img(name):
+    return {"ImageName": name}
+
+
+CLEAR = sel("clearColor")
+THEME = {}
+
+
+def put(path, settings):
+    node = THEME
+    parts = [p for p in path.split("|") if p]
+    for p in parts[:-1]:
+        node = node.setdefault(p, {})
+    leaf = node.setdefault(parts[-1], {})
+    leaf.update(settings)
+
+
+# ---- Base types (the "Super" roots) --------------------------------------------------------------
+put("|Root|Base|Label", {
+    "BackgroundColor": CLEAR, "NormalTextColor": sel("ruxiBlackColor"),
+    "HighlightedTextColor": sel("ruxiBlackColor"), "TextShadowColor": CLEAR,
+    "TextShadowOffset": {"Width": 0, "Height": 0}, "TextFont": font(14), "TextAlignment": "Left",
+})
+put("|Root|Base|GrayLabel", {"Super": "|Root|Base|Label", "NormalTextColor": sel("ruxiDarkGrayColor"),
+                             "HighlightedTextColor": sel("ruxiDarkGrayColor"), "TextFont": font(13)})
+put("|Root|Base|SmallGrayLabel", {"Super": "|Root|Base|GrayLabel", "TextFont": font(11)})
+put("|Root|Base|TitleLabel", {"Super": "|Root|Base|Label", "TextFont": font(15, True)})
+put("|Root|Base|WhiteLabel", {"Super": "|Root|Base|Label", "NormalTextColor": sel("whiteColor"),
+                              "HighlightedTextColor": sel("whiteColor"),
+                              "TextShadowColor": rgba((0, 0, 0), 0.4),
+                              "TextShadowOffset": {"Width": 0, "Height": 1}})
+put("|Root|Base|Button", {
+    "BackgroundColor": CLEAR, "NormalTextColor": sel("ruxiBlackColor"),
+    "HighlightedTextColor": sel("ruxiRedColor"), "DisabledTextColor": sel("ruxiLightGrayColor"),
+    "SelectedTextColor": sel("ruxiRedColor"), "TextShadowColor": CLEAR, "DisabledTextShadowColor": CLEAR,
+    "TextFont": font(14),
+})
+put("|Root|Base|WhiteButton", {"Super": "|Root|Base|Button", "NormalTextColor": sel("whiteColor"),
+                               "HighlightedTextColor": rgba(WHITE, 0.6), "SelectedTextColor": sel("whiteColor")})
+put("|Root|Base|RedButton", {
+    "Super": "|Root|Base|Button", "NormalTextColor": sel("whiteColor"), "HighlightedTextColor": sel("whiteColor"),
+    "DisabledTextColor": rgba(WHITE, 0.8), "SelectedTextColor": sel("whiteColor"), "TextFont": font(15, True),
+    "BgNormalImage": round_bg(RED, 4), "BgHighlightedImage": round_bg(RED_DARK, 4),
+    "BgDisabledImage": round_bg(LIGHT_GRAY, 4),
+})
+put("|Root|Base|LightButton", {
+    "Super": "|Root|Base|Button", "NormalTextColor": sel("ruxiRedColor"), "HighlightedTextColor": sel("whiteColor"),
+    "TextFont": font(15), "BgNormalImage": round_bg(WHITE, 4, RED), "BgHighlightedImage": round_bg(RED, 4),
+})
+put("|Root|Base|ImageView", {"BackgroundColor": CLEAR, "ContentMode": "Center"})
+
+
+def label(path, size=14, color="ruxiBlackColor", bold=False, align=None, lines=None, base="|Root|Base|Label",
+          highlighted=None, **extra):
+    s = {"Super": base, "TextFont": font(size, bold)}
+    if color:
+        s["NormalTextColor"] = sel(color) if isinstance(color, str) else rgba(color)
+        s["HighlightedTextColor"] = s["NormalTextColor"]
+    if highlighted:
+        s["HighlightedTextColor"] = sel(highlighted)
+    if align:
+        s["TextAlignment"] = align
+    if lines is not None:
+        s["TextLineNumber"] = lines
+    s.update(extra)
+    put(path, s)
+
+
+def gray(path, size=13, **kw):
+    label(path, size, "ruxiDarkGrayColor", base="|Root|Base|GrayLabel", **kw)
+
+
+def white(path, size=14, **kw):
+    label(path, size, "whiteColor", base="|Root|Base|WhiteLabel", **kw)
+
+
+def button(path, base="|Root|Base|Button", normal=None, highlighted=None, selected=None, disabled=None,
+           bg=None, bg_highlighted=None, bg_selected=None, bg_disabled=None, size=None, bold=False,
+           color=None, **extra):
+    s = {"Super": base}
+    for key, value in (("NormalImage", normal), ("HighlightedImage", highlighted), ("SelectedImage", selected),
+                       ("DisabledImage", disabled), ("BgNormalImage", bg), ("BgHighlightedImage", bg_highlighted),
+                       ("BgSelectedImage", bg_selected), ("BgDisabledImage", bg_disabled)):
+        if value:
+            s[key] = img(value) if isinstance(value, str) else value
+    if size:
+        s["TextFont"] = font(size, bold)
+    if color:
+        s["NormalTextColor"] = sel(color)
+    s.update(extra)
+    put(path, s)
+
+
+def icon_button(path, glyph, color=BLACK, size=22, pressed=RED, **kw):
+    button(path, normal=icon(glyph, color, size), highlighted=icon(glyph, pressed, size), **kw)
+
+
+def image_view(path, name, mode="Center", **extra):
+    s = {"Super": "|Root|Base|ImageView", "NormalImage": img(name) if isinstance(name, str) else name,
+         "ContentMode": mode}
+    s.update(extra)
+    put(path, s)
+
+
+def plain_view(path, image_dict):
+    put(path, {"NormalImage": image_dict})
+
+
+# ---- Badges and basics ------------------------------------------------------------------------------
+image_view("|Badge|LargeImageView", medal(44))
+image_view("|Badge|MiddleImageView", medal(30))
+image_view("|Badge|SmallImageView", medal(18))
+gray("|Basic|Label_MiddleGray14", 14)
+label("|HJIntro|TipLabel", 15, "whiteColor", align="Center", lines=0)
+icon_button("|HJNavigationBar|BackButton", "back")
+button("|HJNavigationBar|Button", size=15, color="ruxiBlackColor")
+button("|HJNavigationBar|TitleButton", size=17, bold=True, color="ruxiBlackColor",
+       HighlightedTextColor=sel("ruxiDarkGrayColor"))
+label("|HJTable|DefaultLabel", 15)
+gray("|HJTable|GroupLabel", 13)
+
+# ---- Albums, avatars, borders ---------------------------------------------------------------------------
+gray("|Root|Album|AuthorLabel", 12)
+button("|Root|Album|CreateAlbumButton", normal=icon("plus", RED, 22), size=15, color="ruxiRedColor",
+       ImageEdgeInsets={"Top": 0, "Left": -6, "Bottom": 0, "Right": 0})
+image_view("|Root|Album|MaskFlagImageView", icon("note", WHITE, 22, disc=(0, 0, 0, 0.4)))
+label("|Root|Album|TitleLabel", 15, bold=True, lines=2)
+for kind, size, ring in (("AvatarMaskBorderlessMiniImageView", 24, None), ("AvatarMaskLargeImageView", 80, None),
+                         ("AvatarMaskLargeRingImageView", 80, RED), ("AvatarMaskMidImageView", 50, None),
+                         ("AvatarMaskMiniImageView", 30, None), ("AvatarMaskSmallImageView", 40, None),
+                         ("AvatarMaskSmallRingImageView", 40, RED)):
+    image_view("|Root|Avatar|" + kind, avatar_mask(size, ring), "ScaleToFill")
+image_view("|Root|Avatar|AvatarSVerifiedMarkerImageView", verified(12))
+image_view("|Root|Avatar|AvatarVerifiedMarkerImageViewMiddle", verified(18))
+image_view("|Root|Avatar|AvatarVerifiedMarkerImageViewSmall", verified(14))
+image_view("|Root|Border|GrayBorderImageView", round_bg(None, 3, LINE_GRAY), "ScaleToFill")
+image_view("|Root|Border|SeperatorBorderImageView", line(LINE_GRAY, 1, 1), "ScaleToFill")
+
+# ---- Common buttons ------------------------------------------------------------------------------------
+button("|Root|Button|BlackButton", base="|Root|Base|RedButton", bg=round_bg(BROWN, 4),
+       bg_highlighted=round_bg(BLACK, 4))
+button("|Root|Button|DefaultLightButton", base="|Root|Base|LightButton")
+button("|Root|Button|DefaultRedButton", base="|Root|Base|RedButton")
+
+# ---- Channels ----------------------------------------------------------------------------------------------
+gray("|Root|Channel|DetailLabel", 12, lines=2)
+image_view("|Root|Channel|NameBgImageView", round_bg((0, 0, 0, 0.35), 3), "ScaleToFill")
+white("|Root|Channel|NameLabel", 15, bold=True, align="Center")
+label("|Root|Channel|RecommendUnreadCountLabel", 11, "whiteColor", align="Center",
+      BackgroundColor=sel("ruxiRedColor"))
+
+# ---- Comments ----------------------------------------------------------------------------------------------
+icon_button("|Root|Comment|AtCloseButton", "cross", DARK_GRAY, 18)
+label("|Root|Comment|AtLabel", 13, "ruxiRedColor")
+gray("|Root|Comment|AtPersonsLabel", 12, lines=1)
+label("|Root|Comment|CommentLabel", 14, lines=0)
+button("|Root|Comment|ComplaintButton", normal=icon("flag", DARK_GRAY, 18), size=12, color="ruxiDarkGrayColor")
+button("|Root|Comment|DeleteButton", normal=icon("trash", DARK_GRAY, 18), size=12, color="ruxiDarkGrayColor")
+button("|Root|Comment|PlayButtonE", normal=icon("play", WHITE, 24, disc=RED),
+       highlighted=icon("play", WHITE, 24, disc=RED_DARK), selected=icon("pause", WHITE, 24, disc=RED),
+       size=12, color="whiteColor")
+button("|Root|Comment|ReplyButton", normal=icon("bubble", DARK_GRAY, 18), size=12, color="ruxiDarkGrayColor")
+button("|Root|Comment|ReplyButtonD", normal=icon("bubble", LIGHT_GRAY, 18), size=12, color="ruxiLightGrayColor")
+gray("|Root|Comment|ReplyLabel", 12)
+button("|Root|Comment|ReplyMyselfButton", normal=icon("bubble", RED, 18), size=12, color="ruxiRedColor")
+
+# ---- Common views ---------------------------------------------------------------------------------------------
+badge_bg = round_bg(RED, 8)
+button("|Root|CommonView|BadgeButton", base="|Root|Base|WhiteButton", bg=badge_bg, size=11, bold=True)
+button("|Root|CommonView|BadgeButtonDot", bg=img(dot(RED, 8)))
+button("|Root|CommonView|BadgeButtonFlatDot", bg=img(dot(RED, 6)))
+button("|Root|CommonView|BadgeButtonHeart", normal=icon("heart_fill", RED, 12))
+button("|Root|CommonView|BadgeButtonMiddle", base="|Root|Base|WhiteButton", bg=round_bg(RED, 9), size=12,
+       bold=True)
+button("|Root|CommonView|BadgeButtonMusic", normal=icon("note", WHITE, 14, disc=RED))
+button("|Root|CommonView|BadgeButtonWhiteDot", bg=img(dot(WHITE, 8)))
+button("|Root|CommonView|BadgeSimpleNumberButton", color="ruxiRedColor", size=11, bold=True,
+       HighlightedTextColor=sel("ruxiRedColor"))
+button("|Root|CommonView|BadgeSimpleWhiterNumberButton", color="whiteColor", size=11, bold=True,
+       HighlightedTextColor=sel("whiteColor"))
+button("|Root|CommonView|DarkButton", base="|Root|Base|WhiteButton", bg=round_bg((0, 0, 0, 0.55), 4),
+       bg_highlighted=round_bg((0, 0, 0, 0.75), 4), size=13)
+button("|Root|CommonView|DetailGrayButton", size=12, color="ruxiDarkGrayColor", bg=round_bg(GROUP_BG, 3))
+gray("|Root|CommonView|LightGreyTitleLabel", 13, align="Center")
+icon_button("|Root|CommonView|MoreButton", "dots", DARK_GRAY)
+image_view("|Root|CommonView|PinnedIconImageView", icon("pin", RED, 14))
+button("|Root|CommonView|RedRound3xButton", base="|Root|Base|RedButton", bg=round_bg(RED, 3),
+       bg_highlighted=round_bg(RED_DARK, 3), size=13)
+gray("|Root|CommonView|RefreshLabel", 12, align="Center")
+plain_view("|Root|CommonView|SearchFrameDarkImage", round_bg((0, 0, 0, 0.35), 5))
+plain_view("|Root|CommonView|SearchFrameGrayImage", round_bg(GROUP_BG, 5))
+plain_view("|Root|CommonView|SearchFrameLightImage", round_bg(WHITE, 5, LINE_GRAY))
+image_view("|Root|CommonView|SinglePixelDarkSeparatorDot", line((0, 0, 0, 0.15), 1, 1), "ScaleToFill")
+button("|Root|CommonView|WhiteRound3xButton", base="|Root|Base|LightButton", bg=round_bg(WHITE, 3, LINE_GRAY),
+       bg_highlighted=round_bg(GROUP_BG, 3, LINE_GRAY), size=13, HighlightedTextColor=sel("ruxiRedColor"))
+
+# ---- Custom keyboard ----------------------------------------------------------------------------------------------
+image_view("|Root|CustomKeyboard|DeleteImageView", icon("cross", DARK_GRAY, 24, ring=DARK_GRAY))
+icon_button("|Root|CustomKeyboard|EmojiIconButton", "smile", DARK_GRAY, 26)
+image_view("|Root|CustomKeyboard|GrayLineImageView", line(LINE_GRAY, 1, 1), "ScaleToFill")
+icon_button("|Root|CustomKeyboard|ImageIconButton", "picture", DARK_GRAY, 26)
+icon_button("|Root|CustomKeyboard|KeyboardIconButton", "keyboard", DARK_GRAY, 26)
+button("|Root|CustomKeyboard|SendButton", base="|Root|Base|RedButton", size=14)
+button("|Root|CustomKeyboard|SendButtonDisable", base="|Root|Base|RedButton", bg=round_bg(LIGHT_GRAY, 4),
+       bg_highlighted=round_bg(LIGHT_GRAY, 4), size=14)
+label("|Root|CustomKeyboard|TextLabel", 14)
+image_view("|Root|CustomKeyboard|TextViewBGImageView", round_bg(WHITE, 4, LINE_GRAY), "ScaleToFill")
+
+# ---- Discovery, music ----------------------------------------------------------------------------------------------
+gray("|Root|Discovery|HeaderCountLabel", 12)
+icon_button("|Root|Discovery|HeaderDustbinButton", "trash", DARK_GRAY, 20)
+gray("|Root|EditMusic|SingerTitleLabel", 12)
+
+# ---- Post detail ----------------------------------------------------------------------------------------------------
+for prefix, size in (("FeedDetailLarge", 64), ("FeedDetail", 40)):
+    for state, glyph in (("PauseButton", "pause"), ("PlayButton", "play"), ("WaittingButton", "waiting")):
+        button("|Root|FeedDetail|" + prefix + state, normal=icon(glyph, WHITE, size, disc=(0, 0, 0, 0.45)),
+               highlighted=icon(glyph, WHITE, size, disc=RED))
+for name, glyph in (("ToolBarAudioButton", "mic"), ("ToolBarGiftButton", "gift"), ("ToolBarPhoneButton", "mobile"),
+                    ("ToolBarTextButton", "text")):
+    button("|Root|FeedDetail|" + name, normal=icon(glyph, DARK_GRAY, 22), highlighted=icon(glyph, RED, 22),
+           size=12, color="ruxiDarkGrayColor")
+
+# ---- Feeds --------------------------------------------------------------------------------------------------------------
+button("|Root|Feeds|ActivityMaskButton", base="|Root|Base|WhiteButton", bg=img(shadow(10, 40, upward=True)),
+       size=13)
+button("|Root|Feeds|ActivityPlainButton", size=13, color="ruxiBlackColor")
+label("|Root|Feeds|AuthorNameLabel", 14, bold=True)
+put("|Root|Feeds|DateLabel", {"Super": "|Root|Base|SmallGrayLabel", "TextAlignment": "Right"})
+button("|Root|Feeds|FeedCardButton", bg=round_bg(WHITE, 4, LINE_GRAY), bg_highlighted=round_bg(GROUP_BG, 4, LINE_GRAY))
+for state, glyph in (("FeedPauseButton", "pause"), ("FeedPlayButton", "play"), ("FeedWaittingButton", "waiting")):
+    button("|Root|Feeds|" + state, normal=icon(glyph, WHITE, 44, disc=(0, 0, 0, 0.45)),
+           highlighted=icon(glyph, WHITE, 44, disc=RED))
+white("|Root|Feeds|HalfCaptionLabel", 12, lines=2)
+button("|Root|Feeds|HalfCommentWhiteButton", base="|Root|Base|WhiteButton", normal=icon("bubble", WHITE, 18), size=11)
+button("|Root|Feeds|HalfFollowerButton", normal=icon("person_plus", RED, 18), selected=icon("tick", DARK_GRAY, 18),
+       size=11, color="ruxiRedColor")
+button("|Root|Feeds|HalfFollowerWhiteButton", base="|Root|Base|WhiteButton", normal=icon("person_plus", WHITE, 18),
+       selected=icon("tick", WHITE, 18), size=11)
+button("|Root|Feeds|HalfLikeWhiteButton", base="|Root|Base|WhiteButton", normal=icon("heart", WHITE, 18),
+       selected=icon("heart_fill", RED, 18), size=11)
+button("|Root|Feeds|HalfPlainButton", size=11, color="ruxiDarkGrayColor")
+button("|Root|Feeds|HalfPlayButton", normal=icon("play", DARK_GRAY, 14), size=11, color="ruxiDarkGrayColor")
+button("|Root|Feeds|HalfPlayWhiteButton", base="|Root|Base|WhiteButton", normal=icon("play", WHITE, 14), size=11)
+for state, glyph in (("HalfPostPauseButton", "pause"), ("HalfPostPlayButton", "play"),
+                     ("HalfPostWaittingButton", "waiting")):
+    button("|Root|Feeds|" + state, normal=icon(glyph, WHITE, 32, disc=(0, 0, 0, 0.45)),
+           highlighted=icon(glyph, WHITE, 32, disc=RED))
+button("|Root|Feeds|HalfRUXIWhiteButton", base="|Root|Base|WhiteButton", normal=icon("bars", WHITE, 18), size=11)
+gray("|Root|Feeds|HalfReferTagLabel", 11)
+image_view("|Root|Feeds|HalfShadowImageView", shadow(10, 60, upward=True), "ScaleToFill")
+button("|Root|Feeds|LikeGrayButton", normal=icon("heart", DARK_GRAY, 20), selected=icon("heart_fill", RED, 20),
+       size=12, color="ruxiDarkGrayColor")
+button("|Root|Feeds|LikeRedButton", normal=icon("heart_fill", RED, 20), highlighted=icon("heart_fill", RED_DARK, 20),
+       size=12, color="ruxiRedColor")
+button("|Root|Feeds|Operation|LikeButton", normal=icon("heart", BLACK, 22), highlighted=icon("heart", RED, 22),
+       size=12, color="ruxiBlackColor")
+button("|Root|Feeds|Operation|LikedButton", normal=icon("heart_fill", RED, 22),
+       highlighted=icon("heart_fill", RED_DARK, 22), size=12, color="ruxiRedColor")
+put("|Root|Feeds|PlayCountLabel", {"Super": "|Root|Base|SmallGrayLabel"})
+label("|Root|Feeds|PlaycontrolAudioLengthLabel", 11, "whiteColor", bold=True, align="Center")
+icon_button("|Root|Feeds|PlaycontrolRepeatButton", "repeat", BLACK)
+icon_button("|Root|Feeds|PlaycontrolRepeatSingleButton", "repeat_one", RED)
+icon_button("|Root|Feeds|PlaycontrolSleepButton", "moon", BLACK)
+icon_button("|Root|Feeds|PlaycontrolSleepButtonH", "moon", RED, pressed=RED_DARK)
+label("|Root|Feeds|PostFeedCaptionLabel", 14, lines=0)
+label("|Root|Feeds|PostFeedCaptionShortLabel", 14, lines=3)
+white("|Root|Feeds|ProgressBarTitle", 12)
+gray("|Root|Feeds|SimplePostDetailLabel", 12, lines=0)
+gray("|Root|Feeds|SimplePostDetailShortLabel", 12, lines=2)
+label("|Root|Feeds|SimplePostTitleLabel", 15, bold=True, lines=1)
+
+# ---- Gifts, introduction -----------------------------------------------------------------------------------------
+gray("|Root|Gift|GiftDescriptionLabel", 12, align="Center", lines=2)
+button("|Root|Gift|ProfilePresentGiftButton", base="|Root|Base|RedButton", normal=icon("gift", WHITE, 18), size=14)
+white("|Root|Introduction|Label", 16, align="Center", lines=0)
+button("|Root|Introduction|RecommondCancelButton", base="|Root|Base|LightButton", size=15)
+image_view("|Root|Introduction|RecommondIconImageView", icon("star", RED, 40))
+label("|Root|Introduction|RecommondLabel", 15, align="Center", lines=0)
+button("|Root|Introduction|RecommondOKButton", base="|Root|Base|RedButton", size=15)
+
+# ---- Sign-in ----------------------------------------------------------------------------------------------------------
+for name, color, ch in (("LoginPhoneButton", RED, "手"), ("LoginQQButton", (18, 150, 219), "Q"),
+                        ("LoginSinaButton", (230, 22, 45), "微"), ("LoginTencentButton", (0, 158, 224), "腾"),
+                        ("LoginWechatButton", (26, 173, 25), "信")):
+    button("|Root|Login|" + name, normal=tile(color, ch, 44), size=12, color="ruxiDarkGrayColor")
+label("|Root|Login|RegisterUserInfoTitle", 16, bold=True, align="Center")
+button("|Root|Login|SMSConfirmButton", base="|Root|Base|RedButton", size=14)
+
+# ---- Messages -----------------------------------------------------------------------------------------------------------
+gray("|Root|Message|AtPersonsLabel", 12)
+label("|Root|Message|MessageLabel", 14, lines=0)
+
+# ---- Navigation bar ------------------------------------------------------------------------------------------------------
+navi_add = image("navi_addruxi_add", 16, 16, lambda ctx, w, h: glyphs.plus(ctx, w / 2, h / 2, w * 1.2, WHITE))
+button("|Root|NavigationBar|AddRuXiButton", base="|Root|Base|RedButton", bg=round_bg(RED, 14),
+       bg_highlighted=round_bg(RED_DARK, 14), size=14, bold=True,
+       ImageEdgeInsets={"Top": 0, "Left": -4, "Bottom": 0, "Right": 4})
+icon_button("|Root|NavigationBar|BackButton", "back", BLACK, 24)
+button("|Root|NavigationBar|BarButton", size=15, color="ruxiBlackColor")
+button("|Root|NavigationBar|BoldButton", size=15, bold=True, color="ruxiBlackColor")
+icon_button("|Root|NavigationBar|CacheButton", "download", BLACK, 24)
+button("|Root|NavigationBar|DoneButton", size=15, bold=True, color="ruxiRedColor",
+       HighlightedTextColor=sel("ruxiRedColorHighlighted"))
+button("|Root|NavigationBar|NextButton", normal=icon("arrow", RED, 14), size=15, bold=True, color="ruxiRedColor",
+       HighlightedTextColor=sel("ruxiRedColorHighlighted"))
+button("|Root|NavigationBar|NextButtonDisabled", normal=icon("arrow", LIGHT_GRAY, 14), size=15, bold=True,
+       color="ruxiLightGrayColor", HighlightedTextColor=sel("ruxiLightGrayColor"))
+button("|Root|NavigationBar|NowPlayingButton", normal=icon("bars", RED, 16), size=13, color="ruxiRedColor",
+       HighlightedTextColor=sel("ruxiRedColorHighlighted"))
+icon_button("|Root|NavigationBar|ProfileMoreButton", "dots", BLACK, 24)
+icon_button("|Root|NavigationBar|ProfileSettingButton", "gear", BLACK, 24)
+image_view("|Root|NavigationBar|ShadowImageView", shadow(10, 4, alpha=0.12), "ScaleToFill")
+icon_button("|Root|NavigationBar|WhiteBackButton", "back", WHITE, 24, pressed=LIGHT_GRAY)
+
+# ---- Nearby --------------------------------------------------------------------------------------------------------------
+button("|Root|NearBy|ChatButton", base="|Root|Base|LightButton", normal=icon("bubble", RED, 16), size=12,
+       HighlightedTextColor=sel("ruxiRedColor"))
+image_view("|Root|NearBy|DistanceBGImageView", round_bg((0, 0, 0, 0.45), 3), "ScaleToFill")
+white("|Root|NearBy|DistanceLabel", 11, align="Center")
+for name, glyph, on in (("FeedNormalButton", "picture", False), ("FeedSelectedButton", "picture", True),
+                        ("PersonNormalButton", "person", False), ("PersonSelectedButton", "person", True)):
+    color = RED if on else DARK_GRAY
+    button("|Root|NearBy|" + name, normal=icon(glyph, color, 20), size=13,
+           color="ruxiRedColor" if on else "ruxiDarkGrayColor")
+label("|Root|NearBy|NameLabel", 15, bold=True)
+gray("|Root|NearBy|SignatureLabel", 12, lines=1)
+
+# ---- Offline --------------------------------------------------------------------------------------------------------------
+button("|Root|Offline|DownloadButton", normal=icon("download", RED, 22), selected=icon("tick", RED, 22))
+gray("|Root|Offline|FeedFileDescriptionLabel", 11)
+image_view("|Root|Offline|NeverPlayedState", progress_state(0))
+button("|Root|Offline|PauseButton", normal=icon("pause", RED, 22, ring=RED), selected=icon("play", RED, 22, ring=RED))
+image_view("|Root|Offline|PlayedHalfState", progress_state(0.5))
+
+# ---- Operations -----------------------------------------------------------------------------------------------------------
+icon_button("|Root|Operation|MoreButton", "dots", BLACK)
+button("|Root|Operation|PlainButton", size=13, color="ruxiBlackColor", bg=round_bg(WHITE, 4, LINE_GRAY),
+       bg_highlighted=round_bg(GROUP_BG, 4, LINE_GRAY))
+button("|Root|Operation|PlayButton", base="|Root|Base|RedButton", normal=icon("play", WHITE, 14), size=13)
+button("|Root|Operation|ProfilePlayButton", base="|Root|Base|RedButton", normal=icon("play", WHITE, 14), size=13,
+       bg=round_bg(RED, 12), bg_highlighted=round_bg(RED_DARK, 12))
+button("|Root|Operation|SortButton", normal=icon("lines", DARK_GRAY, 18), size=12, color="ruxiDarkGrayColor")
+
+# ---- Private messages ---------------------------------------------------------------------------------------------------------
+button("|Root|PM|FailButton", normal=icon("exclamation", WHITE, 20, disc=RED))
+image_view("|Root|PM|LeftBubbleImageView", chat_bubble(WHITE, True, LINE_GRAY), "ScaleToFill")
+image_view("|Root|PM|RightImageBubbleImageView", chat_bubble(WHITE, False, LINE_GRAY), "ScaleToFill")
+image_view("|Root|PM|RightTextBubbleImageView", chat_bubble(PM_GREEN, False), "ScaleToFill")
+label("|Root|PM|TextLabel", 15, lines=0)
+gray("|Root|POI|PoiAddressLabel", 12)
+
+# ---- People, profiles ----------------------------------------------------------------------------------------------------------
+gray("|Root|Person|ClassesRecommendLabel", 12)
+label("|Root|Person|NameLabel", 15, bold=True)
+gray("|Root|Person|PersonsRankingSignatureLabelDoubleLine", 12, lines=2)
+gray("|Root|Person|PersonsRankingSignatureLabelMultiLines", 12, lines=0)
+gray("|Root|Person|PersonsRankingSignatureLabelTripleLines", 12, lines=3)
+gray("|Root|Person|SignatureLabel", 12, lines=1)
+gray("|Root|Person|Subtitle|SubtitleGrayLabel", 12)
+label("|Root|Person|Subtitle|SubtitleLabel1", 12, "ruxiRedColor")
+label("|Root|Person|Subtitle|TitleLabel", 15, bold=True)
+gray("|Root|Person|TopRankingSignatureLabel", 12, lines=2)
+label("|Root|Profile|Gift|UserAuthorNameLabel", 14, bold=True)
+label("|Root|Profile|Gift|UserCostLabel", 12, "ruxiRedColor")
+white("|Root|Profile|NameLabel", 18, bold=True, align="Center")
+image_view("|Root|Profile|QQWeiboVerifiedImageView", tile((0, 158, 224), "腾", 16))
+white("|Root|Profile|SignatureLabel", 13, align="Center", lines=2)
+white("|Root|Profile|TotalPlayCountLabel", 12, align="Center")
+image_view("|Root|Profile|WeiboVerifiedImageView", tile((230, 22, 45), "微", 16))
+
+# ---- Publishing ------------------------------------------------------------------------------------------------------------------
+white("|Root|Publish|FilterNameLabel", 11, align="Center")
+button("|Root|Publish|MentionButton", normal=icon("at", DARK_GRAY, 22), highlighted=icon("at", RED, 22))
+image_view("|Root|Publish|PlayImageView", icon("play", WHITE, 48, disc=(0, 0, 0, 0.45)))
+for name, glyph, color in (("ToolbarBackButton", "back", WHITE), ("ToolbarCancelButton", "cross", WHITE),
+                           ("ToolbarDoneButton", "tick", RED), ("ToolbarTrashButton", "trash", WHITE)):
+    button("|Root|Publish|" + name, normal=icon(glyph, color, 28), highlighted=icon(glyph, LIGHT_GRAY, 28))
+button("|Root|Publish|ToolbarRecordButton", normal=icon("mic", WHITE, 64, disc=RED),
+       highlighted=icon("mic", WHITE, 64, disc=RED_DARK), selected=icon("pause", WHITE, 64, disc=RED))
+
+# ---- Channel subscriptions ------------------------------------------------------------------------------------------------------
+button("|Root|RSS|BadgeButton", base="|Root|Base|WhiteButton", bg=round_bg(RED, 7), size=10, bold=True)
+icon_button("|Root|RSS|CacheButton", "download", DARK_GRAY, 20)
+button("|Root|RSS|CacheDoneButton", normal=icon("tick", RED, 20))
+gray("|Root|RSS|PersonDetailLabel", 12, lines=1)
+label("|Root|RSS|PersonTitleLabel", 15, bold=True)
+button("|Root|RSS|PostPlayButton", normal=icon("play", WHITE, 28, disc=(0, 0, 0, 0.45)),
+       highlighted=icon("play", WHITE, 28, disc=RED), selected=icon("pause", WHITE, 28, disc=RED))
+label("|Root|RSS|UserNameLabel", 14)
+
+# ---- Search -------------------------------------------------------------------------------------------------------------------------
+label("|Root|Search|AlbumLabel", 15)
+label("|Root|Search|PersonNameLabel", 15, bold=True)
+gray("|Root|Search|PostsCountLabel", 12)
+label("|Root|Search|TagLabel", 15, "ruxiRedColor")
+
+# ---- Settings -------------------------------------------------------------------------------------------------------------------------
+label("|Root|Settings|BalanceLabelLabel", 14, "ruxiRedColor", align="Right")
+for name, color, ch in (("Contect", (52, 180, 90), "通"), ("QQ", (18, 150, 219), "Q"), ("Sina", (230, 22, 45), "微"),
+                        ("Wechat", (26, 173, 25), "信")):
+    image_view("|Root|Settings|%sImageView" % name, tile(color, ch, 28))
+    image_view("|Root|Settings|%sGrayImageView" % name, tile(LIGHT_GRAY, ch, 28))
+button("|Root|Settings|CurrentVersionBadgeButton", size=12, color="ruxiDarkGrayColor")
+button("|Root|Settings|NewVersionBadgeButton", base="|Root|Base|WhiteButton", bg=round_bg(RED, 8), size=11,
+       bold=True)
+
+# ---- Sharing ---------------------------------------------------------------------------------------------------------------------------
+image_view("|Root|Share|ActivityBackgroundImageView", round_bg(WHITE, 6), "ScaleToFill")
+label("|Root|Share|ActivityTitleLabel", 12, "ruxiBlackColor", align="Center")
+share_tiles = {
+    "BlockButton": glyph_tile(DARK_GRAY, "block"), "ContactButton": tile((52, 180, 90), "通"),
+    "DeleteButton": glyph_tile(DARK_GRAY, "trash"), "DisableDownloadButton": glyph_tile(LIGHT_GRAY, "download"),
+    "DisableRepeatOneButton": glyph_tile(LIGHT_GRAY, "repeat_one"), "DownloadedButton": glyph_tile(RED, "tick"),
+    "HotButton": glyph_tile((255, 120, 30), "flame"), "LinkButton": glyph_tile((80, 120, 200), "link"),
+    "PinnedButton": glyph_tile(RED, "pin"), "QQFriendsButton": tile((18, 150, 219), "Q"),
+    "QQWeiboButton": tile((0, 158, 224), "腾"), "QQZoneButton": tile((250, 190, 0), "空"),
+    "RepeatAllButton": glyph_tile(RED, "repeat"), "RepeatOneButton": glyph_tile(RED, "repeat_one"),
+    "ReportButton": glyph_tile(DARK_GRAY, "flag"), "SinaWeiboButton": tile((230, 22, 45), "微"),
+    "WechatFriendButton": tile((26, 173, 25), "信"), "WechatMomentButton": tile((26, 173, 25), "圈"),
+}
+for name, tile_name in share_tiles.items():
+    button("|Root|Share|" + name, normal=tile_name, size=12, color="ruxiBlackColor")
+
+# ---- Tables ----------------------------------------------------------------------------------------------------------------------------
+icon_button("|Root|TableView|CutIconButton", "scissors", DARK_GRAY, 20)
+image_view("|Root|TableView|Front|ArrowAccessoryImageView", icon("arrow", LIGHT_GRAY, 16))
+label("|Root|TableView|Front|DefaultLabel", 15)
+gray("|Root|TableView|Front|DetailLabel", 14, align="Right")
+button("|Root|TableView|Front|LabelButtonButton", base="|Root|Base|LightButton", size=13,
+       HighlightedTextColor=sel("ruxiRedColor"))
+label("|Root|TableView|Front|LabelButtonLabel", 15)
+gray("|Root|TableView|Front|SectionHeaderLabel", 12)
+image_view("|Root|TableView|Front|TickAccessoryBlackImageView", icon("tick", BLACK, 18))
+gray("|Root|TableView|GroupTableHeaderTitle", 13)
+gray("|Root|TableView|LargeDefault|DetailLabel", 13, lines=2)
+label("|Root|TableView|LargeDefault|TitleLabel", 16, bold=True)
+image_view("|Root|TableView|SeperatorLightImageView", line(LINE_GRAY, 1, 1), "ScaleToFill")
+image_view("|Root|TableView|SeperatorLightVImageView", line(LINE_GRAY, 1, 1), "ScaleToFill")
+gray("|Root|TableView|Subtitle|DetailLabel", 12)
+gray("|Root|TableView|Subtitle|SubtitleLabel1", 12)
+gray("|Root|TableView|Subtitle|SubtitleLabel2", 11)
+label("|Root|TableView|Subtitle|TitleLabel", 15)
+image_view("|Root|TableView|TickAccessoryImageView", icon("tick", WHITE, 20, disc=RED))
+image_view("|Root|TableView|TickAccessoryImageViewNone", icon("tick", WHITE, 20, ring=LIGHT_GRAY))
+image_view("|Root|TableView|TickIconImageView", icon("tick", RED, 18))
+image_view("|Root|TableView|UnreadImageView", dot(RED, 8))
+
+# ---- Tags --------------------------------------------------------------------------------------------------------------------------------
+button("|Root|Tag|AddTagButtonEmpty", normal=icon("plus", DARK_GRAY, 14), size=13, color="ruxiDarkGrayColor",
+       bg=round_bg(None, 12, LIGHT_GRAY))
+for name, color in (("DarkOrange", (255, 140, 0)), ("DeepSkyBlue", (0, 191, 255)), ("DodgerBlue", (30, 144, 255)),
+                    ("MediumSlateBlue", (123, 104, 238)), ("Orange", (255, 165, 0)), ("Red", RED)):
+    button("|Root|Tag|ColorTagButton" + name, base="|Root|Base|WhiteButton", bg=round_bg(color, 12), size=13)
+button("|Root|Tag|TagButton", size=13, color="ruxiRedColor", bg=round_bg(None, 12, RED),
+       bg_highlighted=round_bg((218, 55, 42, 0.12), 12, RED))
+gray("|Root|Tag|TagHeaderCellCountLabel", 12)
+gray("|Root|Tag|TagHotListCellAutorLabel", 12)
+gray("|Root|Tag|TagHotListCellFavorLabel", 11)
+gray("|Root|Tag|TagHotListCellPlayCountLabel", 11)
+label("|Root|Tag|TagHotListCellRankLabel", 16, "ruxiRedColor", bold=True, align="Center")
+label("|Root|Tag|TagHotListCellTitleLabel", 14, lines=2)
+for name, glyph in (("TagMiddleCellHotButton", "flame"), ("TagMiddleCellNewButton", "star"),
+                    ("TagMiddleCellOnlineButton", "person"), ("TagMiddleCellRanklistButton", "lines")):
+    button("|Root|Tag|" + name, normal=icon(glyph, RED, 20), size=12, color="ruxiBlackColor")
+label("|Root|Tag|TagOnlineListCellNameLabel", 14)
+gray("|Root|Tag|TagOnlineListCellPlayStateLabel", 12)
+gray("|Root|Tag|TagTrackAlertViewDateLabel", 12, align="Center")
+label("|Root|Tag|TagTrackAlertViewDesctiptionLabel", 14, align="Center", lines=0)
+label("|Root|Tag|TagTrackAlertViewTitleLabel", 18, "ruxiRedColor", bold=True, align="Center")
+gray("|Root|Tag|TagTrackMineCellAllowLabel", 12)
+label("|Root|Tag|TagTrackMineCellScoreLabel", 20, "ruxiRedColor", bold=True)
+gray("|Root|Tag|TagTrackMineCellScoreTitleLabel", 12)
+label("|Root|Tag|TagTrackRankListCellScoreLabel", 14, "ruxiRedColor", bold=True, align="Right")
+button("|Root|Template|Button|DarkGrayTextButton", size=13, color="ruxiDarkGrayColor")
+label("|Root|UnionPicture|BlackTitleLabel", 16, "ruxiBlackColor", bold=True, align="Center")
+
+# ---- Tab underlines named by the program --------------------------------------------------------------------------------------------------
+
+
+def underline(color, name, thickness):
+    def draw(ctx, w, h):
+        glyphs._rgba(ctx, color)
+        ctx.rectangle(0, h - thickness, w, thickness)
+        ctx.fill()
+
+    image(name, 4, 44, draw)
+
+
+underline(LINE_GRAY, "underLine_tabbar_bgimage", 1)
+underline(RED, "underLine_tabbarbutton_bgimage", 2)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
+    folder = os.path.abspath(folder)
+    os.makedirs(folder, exist_ok=True)
+    for old in os.listdir(folder):
+        if old.startswith("th_") and old.endswith(".png"):
+            os.remove(os.path.join(folder, old))
+    write_images(folder)
+    with open(os.path.join(folder, "RUXITheme.plist"), "wb") as f:
+        plistlib.dump(THEME, f, sort_keys=True)
+    print("wrote RUXITheme.plist and %d images (1x and 2x) to %s" % (len(IMAGES), folder))
+
+
+if __name__ == "__main__":
+    main()
