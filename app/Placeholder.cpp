@@ -1,48 +1,66 @@
 #include "app/Placeholder.h"
 
+#include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
-#include "Platform/UI/ImageContext.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
+#include "QVCore/VyCore/Core/Categories/UIImage+JX.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
 namespace app {
 
 namespace {
 
-ui::ColorRef brandRed() { return ui::Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0); }
-
+// The screen shown until the application delegate takes over the launch: a bar
+// with themed items, a title, a sample post line and the brand-red button, all
+// styled by the theme file.
 class PlaceholderController : public ui::ViewController {
  public:
   void viewDidLoad() override {
     auto root = view();
-    root->setBackgroundColor(ui::Color::whiteColor());
+    root->setBackgroundColor(UIColorRUXI::ruxiViewControllerBgColor());
     double w = root->bounds().width();
+    addBar(*root, w);
 
-    title_ = std::make_shared<ui::Label>(ui::Rect{20, 120, w - 40, 40});
+    auto avatar = std::make_shared<ui::ImageView>(ui::Rect{(w - 80) / 2, 104, 80, 80});
+    avatar->setImage(UIImageJX::jxImageWithColor(UIColorRUXI::ruxiGroupTableViewBackgroundColor()));
+    root->addSubview(avatar);
+    auto ring = std::make_shared<ui::ImageView>(avatar->frame());
+    UIImageViewTheme::setThemeUIType(*ring, "|Root|Avatar|AvatarMaskLargeRingImageView");
+    root->addSubview(ring);
+
+    title_ = std::make_shared<ui::Label>(ui::Rect{20, 204, w - 40, 30});
+    UILabelTheme::setThemeUIType(*title_, "|Root|UnionPicture|BlackTitleLabel");
     title_->setText("用声音分享你的故事");
-    title_->setFont(ui::Font::boldSystemFont(22));
-    title_->setTextColor(ui::Color::rgb(53 / 255.0, 40 / 255.0, 40 / 255.0));
-    title_->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(title_);
 
-    subtitle_ = std::make_shared<ui::Label>(ui::Rect{20, 170, w - 40, 24});
+    subtitle_ = std::make_shared<ui::Label>(ui::Rect{20, 238, w - 40, 22});
+    UILabelTheme::setThemeUIType(*subtitle_, "|Root|CommonView|LightGreyTitleLabel");
     subtitle_->setText("轻点下方按钮开始");
-    subtitle_->setFont(ui::Font::systemFont(15));
-    subtitle_->setTextColor(ui::Color::rgb(161 / 255.0, 153 / 255.0, 146 / 255.0));
-    subtitle_->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(subtitle_);
 
-    button_ = std::make_shared<ui::Button>(ui::Rect{(w - 200) / 2, 240, 200, 44});
-    button_->setBackgroundColor(brandRed());
-    button_->layer().setCornerRadius(22);
-    button_->setClipsToBounds(true);
+    auto tag = std::make_shared<ui::Button>(ui::Rect{(w - 96) / 2, 276, 96, 26});
+    UIButtonTheme::setThemeUIType(*tag, "|Root|Tag|TagButton");
+    tag->setTitle(NSStringRUXI::stringWithTag("旅行"), ui::ControlState::Normal);
+    root->addSubview(tag);
+
+    auto count = std::make_shared<ui::Label>(ui::Rect{20, 312, w - 40, 18});
+    UILabelTheme::setThemeUIType(*count, "|Root|Feeds|PlayCountLabel");
+    count->setTextAlignment(ui::TextAlignment::Center);
+    count->setText(NSStringRUXI::stringWithRXPlayCount(12345).value_or(""));
+    root->addSubview(count);
+
+    button_ = std::make_shared<ui::Button>(ui::Rect{(w - 200) / 2, 350, 200, 44});
+    UIButtonTheme::setThemeUIType(*button_, "|Root|Button|DefaultRedButton");
     button_->setTitle("开始", ui::ControlState::Normal);
-    button_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
-    button_->titleLabel()->setFont(ui::Font::boldSystemFont(17));
-    button_->setShowsTouchWhenHighlighted(true);
     std::weak_ptr<ui::Label> sub = subtitle_;
     int* taps = &taps_;
     button_->addTarget(nullptr, "start", [sub, taps](const fnd::ObjectRef&) {
@@ -52,6 +70,31 @@ class PlaceholderController : public ui::ViewController {
   }
 
  private:
+  void addBar(ui::View& root, double w) {
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, w, 64});
+    bar->setBackgroundColor(UIColorRUXI::ruxiNavigationBackgroundColor());
+    root.addSubview(bar);
+    auto shadow = std::make_shared<ui::ImageView>(ui::Rect{0, 64, w, 3});
+    UIImageViewTheme::setThemeUIType(*shadow, "|Root|NavigationBar|ShadowImageView");
+    root.addSubview(shadow);
+
+    auto barTitle = std::make_shared<ui::Label>(ui::Rect{80, 20, w - 160, 44});
+    UILabelTheme::setThemeUIType(*barTitle, "|Root|TableView|LargeDefault|TitleLabel");
+    barTitle->setTextAlignment(ui::TextAlignment::Center);
+    barTitle->setText("Ruxi");
+    bar->addSubview(barTitle);
+
+    back_ = UIBarButtonItemQVTheme::backButtonItemWithTargetAction({});
+    UIViewTools::setLeftTopPoint(*back_->customView(), {0, 20});
+    bar->addSubview(back_->customView());
+    playing_ = UIBarButtonItemQVTheme::nowPlayingButtonItemWithTargetAction({});
+    auto holder = playing_->customView();
+    UIViewTools::setLeftTopPoint(*holder, {w - UIViewTools::width(*holder) - 16, 26});
+    bar->addSubview(holder);
+  }
+
+  std::shared_ptr<ui::BarButtonItem> back_;
+  std::shared_ptr<ui::BarButtonItem> playing_;
   std::shared_ptr<ui::Label> title_;
   std::shared_ptr<ui::Label> subtitle_;
   std::shared_ptr<ui::Button> button_;

@@ -1,5 +1,6 @@
 // The placeholder screen shown until the application delegate takes over the
-// launch: a title label in Chinese and a brand-red button.
+// launch: a themed bar, a title, a sample channel tag and play count, and the
+// brand-red button, all styled by the theme file.
 #pragma once
 
 #include <memory>
