@@ -52,7 +52,8 @@ class HTTPReadStream;
 class HTTPCookie;
 class HTTPAuthentication;
 class URLCredential;
-class ClientIdentity;
+struct ClientIdentity;
+enum class StreamEvent : int;
 }  // namespace net
 class NQDataDecompressor;
 
@@ -104,6 +105,7 @@ struct NQConnectionRecord {
   std::string scheme;               // "scheme"
   std::optional<uint64_t> request;  // "request": the request id using it; empty while idle
   std::shared_ptr<net::HTTPReadStream> stream;  // "stream": the stream that used it last
+  fnd::RunLoop* streamLoop = nullptr;           // the loop that stream belongs to
   std::optional<double> expires;    // "expires": seconds since 1970
 };
 using NQConnectionRecordRef = std::shared_ptr<NQConnectionRecord>;
@@ -590,6 +592,8 @@ class NQHTTPRequest : public fnd::Operation {
   void finishedDownloadingPACFile(const NQHTTPRequestRef& theRequest);
   void runPACScript(const std::optional<std::string>& script);
   void timeOutPACRead();
+  void closePACFileRead();
+  void readPACFileChunk();
 
   // A new request of this kind for the URL; subclasses answer their own kind.
   virtual NQHTTPRequestRef makeRequestOfSameKind(const fnd::URL& newURL) const;
@@ -601,7 +605,7 @@ class NQHTTPRequest : public fnd::Operation {
  private:
   struct OutputFile;
   struct PACFileRead;
-  friend struct NQHTTPRequestAccess;
+  struct PACDownloadReceiver;
 
   // Runs fn on the thread of this request's exchange without waiting.
   void performOnRequestThread(std::function<void()> fn);
@@ -611,7 +615,6 @@ class NQHTTPRequest : public fnd::Operation {
   void updateProgressReceiver(bool upload, double progress, double total);
   void releaseDownloadFileStreams();
   bool prepareDownloadStream(std::unique_ptr<OutputFile>& stream, std::string& path, bool append);
-  void endActivity();
   void finishRedirectOrAuthentication();
   void closeBodySource();
   fnd::ErrorRef fileError(const std::string& description, const fnd::ErrorRef& underlying);
@@ -619,7 +622,13 @@ class NQHTTPRequest : public fnd::Operation {
                                  const fnd::ErrorRef& underlying = nullptr);
   bool requestHasBody() const;
   bool shouldSendDataPieces();
-  void attachBodySource(net::HTTPReadStream& stream);
+  bool dataDecompressorWasUsed() const;
+  template <class F>
+  auto blockCopy(const F& field) const {
+    std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+    return field;
+  }
+  std::function<void(net::HTTPReadStream&, net::StreamEvent)> makeStreamClient();
 
   // Exchange state.
   fnd::URL url_;
@@ -734,6 +743,7 @@ class NQHTTPRequest : public fnd::Operation {
   bool connectionCanBeReused_ = false;
   NQConnectionRecordRef connectionInfo_;
   std::shared_ptr<net::HTTPReadStream> previousStreamOnConnection_;
+  fnd::RunLoop* previousStreamLoop_ = nullptr;
   bool shouldUseRFC2616RedirectBehaviour_ = false;
   bool downloadComplete_ = false;
   std::optional<uint64_t> requestID_;
@@ -751,6 +761,7 @@ class NQHTTPRequest : public fnd::Operation {
   bool shouldWaitToInflateCompressedResponses_ = true;
   bool isPACFileRequest_ = false;
   NQHTTPRequestRef PACFileRequest_;
+  std::shared_ptr<NQHTTPRequestDelegate> PACDownloadReceiver_;
   std::unique_ptr<PACFileRead> PACFileReadStream_;
   std::shared_ptr<fnd::Bytes> PACFileData_;
   bool isSynchronous_ = false;
@@ -769,7 +780,7 @@ class NQHTTPRequest : public fnd::Operation {
   bool encryptData_ = false;
   uint8_t mediumType_ = 0;
   std::optional<double> startDate_;
-  bool holdsActivity_ = false;
-  bool sentRangeHeader_ = false;
+  bool headersRead_ = false;
+  bool rebuildCookieHeaderAfterRedirect_ = false;
   bool bodyBuildFailed_ = false;
 };

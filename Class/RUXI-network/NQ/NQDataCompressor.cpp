@@ -1,0 +1,103 @@
+#include "Class/RUXI-network/NQ/NQDataCompressor.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "Class/RUXI-network/NQ/NQFileSupport.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+
+namespace {
+
+constexpr size_t kChunk = 262144;
+
+fnd::ErrorRef deflateError(int status) {
+  return fnd::Error::make(
+      NQHTTPRequestErrorDomain, NQErrorCompression,
+      fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::format("Compression of data failed with code %d", status)}});
+}
+
+class Deflater {
+ public:
+  bool start(fnd::ErrorRef* err) {
+    // 15 window bits + 16: a gzip wrapper.
+    int status = deflateInit2(&zs_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    if (status != Z_OK) {
+      if (err) *err = deflateError(status);
+      return false;
+    }
+    ready_ = true;
+    return true;
+  }
+  ~Deflater() {
+    if (ready_) deflateEnd(&zs_);
+  }
+  // Compresses a piece (finish on the last one); output appended.
+  bool push(const uint8_t* bytes, size_t length, bool finish, fnd::Bytes& out, fnd::ErrorRef* err) {
+    zs_.next_in = const_cast<Bytef*>(bytes);
+    zs_.avail_in = static_cast<uInt>(length);
+    uint8_t buffer[16384];
+    int status;
+    do {
+      zs_.next_out = buffer;
+      zs_.avail_out = sizeof buffer;
+      status = deflate(&zs_, finish ? Z_FINISH : Z_NO_FLUSH);
+      if (status == Z_STREAM_ERROR) {
+        if (err) *err = deflateError(status);
+        return false;
+      }
+      out.insert(out.end(), buffer, buffer + (sizeof buffer - zs_.avail_out));
+    } while (zs_.avail_out == 0 || (finish && status != Z_STREAM_END));
+    return true;
+  }
+
+ private:
+  z_stream zs_{};
+  bool ready_ = false;
+};
+
+}  // namespace
+
+std::optional<fnd::Bytes> NQDataCompressor::compressData(const fnd::Bytes& data, fnd::ErrorRef* err) {
+  Deflater d;
+  if (!d.start(err)) return std::nullopt;
+  fnd::Bytes out;
+  out.reserve(data.size() / 2 + 64);
+  if (!d.push(data.data(), data.size(), true, out, err)) return std::nullopt;
+  return out;
+}
+
+bool NQDataCompressor::compressDataFromFileToFile(const std::string& sourcePath, const std::string& destinationPath,
+                                                  fnd::ErrorRef* err) {
+  nqfile::File in;
+  if (!in.open(sourcePath, nqfile::File::Mode::Read, err)) return false;
+  std::string partial = nqfile::makeSiblingTemporaryFile(destinationPath, err);
+  if (partial.empty()) return false;
+  nqfile::File out;
+  auto fail = [&](fnd::ErrorRef e) {
+    out.close();
+    fnd::FileManager::removeItem(partial);
+    if (err) *err = std::move(e);
+    return false;
+  };
+  fnd::ErrorRef e;
+  if (!out.open(partial, nqfile::File::Mode::Truncate, &e)) return fail(e);
+  Deflater d;
+  if (!d.start(&e)) return fail(e);
+  std::vector<uint8_t> buffer(kChunk);
+  fnd::Bytes packed;
+  while (true) {
+    long n = in.read(buffer.data(), buffer.size());
+    if (n < 0) return fail(fnd::FileManager::posixError(errno, sourcePath));
+    packed.clear();
+    if (!d.push(buffer.data(), static_cast<size_t>(n), n == 0, packed, &e)) return fail(e);
+    if (!out.write(packed.data(), packed.size(), &e)) return fail(e);
+    if (n == 0) break;
+  }
+  if (!out.close(&e)) return fail(e);
+  if (std::rename(partial.c_str(), destinationPath.c_str()) != 0) return fail(fnd::FileManager::posixError(errno, destinationPath));
+  return true;
+}

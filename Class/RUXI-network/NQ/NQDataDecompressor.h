@@ -1,0 +1,49 @@
+// NQDataDecompressor: inflates gzip (or zlib) bodies, piece by piece as they
+// arrive, whole, or from one file into another. Failures are errors of the
+// request domain with code 11.
+//
+// Threading: one decompressor per request, used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Value.h"
+
+class NQDataDecompressor {
+ public:
+  NQDataDecompressor();
+  ~NQDataDecompressor();
+  NQDataDecompressor(const NQDataDecompressor&) = delete;
+  NQDataDecompressor& operator=(const NQDataDecompressor&) = delete;
+
+  // A ready decompressor, nullptr (and *err) when zlib cannot start one.
+  static std::unique_ptr<NQDataDecompressor> decompressor(fnd::ErrorRef* err = nullptr);
+
+  // Inflates the next piece; the output is appended to out. Bytes after the end
+  // of the compressed stream are ignored.
+  bool uncompressBytes(const uint8_t* bytes, size_t length, fnd::Bytes& out, fnd::ErrorRef* err);
+  // True once the whole compressed stream has been seen.
+  bool finishedStream() const { return finished_; }
+
+  // Whole data; nullopt (and *err) for corrupt or truncated input.
+  static std::optional<fnd::Bytes> uncompressData(const uint8_t* bytes, size_t length, fnd::ErrorRef* err);
+  static std::optional<fnd::Bytes> uncompressData(const fnd::Bytes& data, fnd::ErrorRef* err) {
+    return uncompressData(data.data(), data.size(), err);
+  }
+  // Inflates source into destination (replaced only when the whole stream
+  // inflated; nothing is left at destination on failure).
+  // transform, when given, is applied to the inflated bytes before they are written.
+  static bool uncompressDataFromFileToFile(const std::string& sourcePath, const std::string& destinationPath,
+                                           fnd::ErrorRef* err,
+                                           const std::function<void(uint8_t*, size_t)>& transform = nullptr);
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  bool finished_ = false;
+};

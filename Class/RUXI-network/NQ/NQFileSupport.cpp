@@ -1,0 +1,108 @@
+#include "Class/RUXI-network/NQ/NQFileSupport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Strings.h"
+
+namespace nqfile {
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File& File::operator=(File&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+bool File::open(const std::string& path, Mode mode, fnd::ErrorRef* err) {
+  if (fd_ >= 0) ::close(fd_);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::Truncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case Mode::CreateExclusive: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+  }
+  fd_ = ::open(path.c_str(), flags, 0600);
+  if (fd_ < 0) {
+    if (err) *err = fnd::FileManager::posixError(errno, path);
+    return false;
+  }
+  return true;
+}
+
+bool File::write(const void* bytes, size_t length, fnd::ErrorRef* err) {
+  const char* p = static_cast<const char*>(bytes);
+  while (length > 0) {
+    ssize_t n = ::write(fd_, p, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (err) *err = fnd::FileManager::posixError(errno);
+      return false;
+    }
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+long File::read(void* buffer, size_t length) {
+  while (true) {
+    ssize_t n = ::read(fd_, buffer, length);
+    if (n < 0 && errno == EINTR) continue;
+    return static_cast<long>(n);
+  }
+}
+
+bool File::close(fnd::ErrorRef* err) {
+  if (fd_ < 0) return true;
+  int r = ::close(fd_);
+  fd_ = -1;
+  if (r != 0) {
+    if (err) *err = fnd::FileManager::posixError(errno);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string makeExclusive(const std::string& folder, const std::string& suffix, fnd::ErrorRef* err) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string path = fnd::appendPathComponent(folder, fnd::FileManager::globallyUniqueString() + suffix);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      if (err) *err = fnd::FileManager::posixError(errno, path);
+      return {};
+    }
+  }
+  if (err) *err = fnd::FileManager::posixError(EEXIST, folder);
+  return {};
+}
+
+}  // namespace
+
+std::string makeTemporaryFile(fnd::ErrorRef* err) {
+  return makeExclusive(fnd::FileManager::temporaryDirectory(), "", err);
+}
+
+std::string makeSiblingTemporaryFile(const std::string& path, fnd::ErrorRef* err) {
+  std::string folder = fnd::deletingLastPathComponent(path);
+  if (folder.empty()) folder = ".";
+  return makeExclusive(folder, ".part", err);
+}
+
+}  // namespace nqfile

@@ -1,0 +1,44 @@
+// Small file helpers of the HTTP client: files written through descriptors,
+// temporary files made exclusively in the application's own tmp folder.
+//
+// Threading: an NQFile is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Platform/Foundation/Error.h"
+
+namespace nqfile {
+
+class File {
+ public:
+  enum class Mode { Read, Truncate, Append, CreateExclusive };
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  File& operator=(File&& o) noexcept;
+
+  // Opens (creating owner-only files where the mode writes); false and *err on failure.
+  bool open(const std::string& path, Mode mode, fnd::ErrorRef* err = nullptr);
+  bool isOpen() const { return fd_ >= 0; }
+  // Writes everything; false and *err on failure.
+  bool write(const void* bytes, size_t length, fnd::ErrorRef* err = nullptr);
+  // Bytes read (0 at the end), -1 on failure.
+  long read(void* buffer, size_t length);
+  bool close(fnd::ErrorRef* err = nullptr);
+
+ private:
+  int fd_ = -1;
+};
+
+// A new empty file in the application's tmp folder under a unique name (no
+// extension), made exclusively; "" on failure.
+std::string makeTemporaryFile(fnd::ErrorRef* err = nullptr);
+// A unique path next to the given file (for write-then-rename), made exclusively.
+std::string makeSiblingTemporaryFile(const std::string& path, fnd::ErrorRef* err = nullptr);
+
+}  // namespace nqfile

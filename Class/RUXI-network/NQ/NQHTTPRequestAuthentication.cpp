@@ -1,0 +1,428 @@
+// Answering a server's 401 or a proxy's 407: where credentials come from (the
+// URL, the request, the session stores, the keychain, the delegate), applying
+// them through the authentication objects, retrying, remembering what worked
+// and giving up.
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
+#include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Net/AuthenticationObject.h"
+#include "Platform/Net/HTTPMessage.h"
+#include "Platform/Net/HTTPReadStream.h"
+#include "Platform/Net/URLCredential.h"
+
+namespace {
+
+constexpr const char* kApplyFailedText = "Failed to apply credentials to request";
+constexpr const char* kApplyProxyFailedText = "Failed to apply proxy credentials to request";
+constexpr const char* kNoAuthenticationObjectText = "Failed to get authentication object from response headers";
+
+fnd::ErrorRef authenticationError() {
+  return fnd::Error::make(NQHTTPRequestErrorDomain, NQErrorAuthenticationNeeded,
+                          fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "Authentication needed"}});
+}
+
+// A user name of the form DOMAIN\name, with exactly one backslash.
+bool splitDomainUser(const std::string& user, std::string* domain, std::string* name) {
+  size_t first = user.find('\\');
+  if (first == std::string::npos || user.find('\\', first + 1) != std::string::npos) return false;
+  *domain = user.substr(0, first);
+  *name = user.substr(first + 1);
+  return true;
+}
+
+NQCredentials makeCredentials(const std::string& user, const std::string& password,
+                              const std::optional<std::string>& accountDomain) {
+  auto c = std::make_shared<fnd::Dictionary>();
+  c->set(kNQAuthenticationUsername, user);
+  c->set(kNQAuthenticationPassword, password);
+  if (accountDomain) c->set(kNQAuthenticationAccountDomain, *accountDomain);
+  return c;
+}
+
+bool isRejection(const fnd::ErrorRef& e) {
+  return e && e->domain() == net::kHTTPStreamErrorDomain &&
+         (e->code() == net::kHTTPAuthenticationBadUserName || e->code() == net::kHTTPAuthenticationBadPassword);
+}
+
+}  // namespace
+
+void NQHTTPRequest::addBasicAuthenticationHeaderWithUsernameAndPassword(const std::string& theUsername,
+                                                                        const std::string& thePassword) {
+  std::string pair = fnd::format("%@:%@", theUsername, thePassword);
+  addRequestHeaderValue("Authorization",
+                        fnd::format("Basic %@", base64forData(fnd::Bytes(pair.begin(), pair.end()))));
+  authenticationScheme_ = kNQAuthenticationSchemeBasic;
+}
+
+void NQHTTPRequest::retryUsingSuppliedCredentials() {
+  auto me = self();
+  performOnRequestThread([me] {
+    std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
+    if (me->request_) {
+      me->attemptToApplyCredentialsAndResume();
+    } else {
+      me->main();
+    }
+  });
+}
+
+void NQHTTPRequest::cancelAuthentication() {
+  auto me = self();
+  performOnRequestThread([me] {
+    std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
+    me->failAuthentication();
+  });
+}
+
+void NQHTTPRequest::failAuthentication() { failWithError(authenticationError()); }
+
+// ---- Server credentials ----
+
+void NQHTTPRequest::attemptToApplyCredentialsAndResume() {
+  auto me = self();
+  if (error_ || isCancelled()) return;
+  if (authenticationNeeded_ == 2) {
+    attemptToApplyProxyCredentialsAndResume();
+    return;
+  }
+
+  if (!requestAuthentication_) {
+    net::HTTPMessageRef response = readStream_ ? readStream_->responseHeader() : nullptr;
+    if (response) requestAuthentication_ = net::HTTPAuthentication::makeFromResponse(*response);
+    if (!requestAuthentication_) {
+      cancelLoad();
+      failWithError(makeError(NQErrorApplyingCredentials, kNoAuthenticationObjectText));
+      return;
+    }
+    authenticationScheme_ = requestAuthentication_->method();
+  }
+  authenticationRealm_.clear();
+  if (!requestAuthentication_->requiresAccountDomain()) authenticationRealm_ = requestAuthentication_->realm();
+
+  fnd::ErrorRef validity;
+  if (requestAuthentication_->isValid(&validity)) {
+    cancelLoad();
+
+    if (requestCredentials_) {
+      if (authenticationScheme_ == kNQAuthenticationSchemeNTLM && authenticationRetryCount_ == 2) {
+        failWithError(authenticationError());
+      } else if (applyCredentials(requestCredentials_)) {
+        startRequest();
+      } else {
+        failWithError(makeError(NQErrorApplyingCredentials, kApplyFailedText));
+      }
+      return;
+    }
+
+    if (!requestAuthentication_->requiresUserNameAndPassword()) {
+      // Nothing can answer a challenge that needs no credentials: fail instead of waiting.
+      failWithError(authenticationError());
+      return;
+    }
+
+    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
+    if (error_ || isCancelled()) return;
+    if (useSessionPersistence_) {
+      auto record = findSessionAuthenticationCredentials();
+      if (record && record->credentials && applyCredentials(record->credentials)) {
+        authLock.unlock();
+        startRequest();
+        return;
+      }
+    }
+    if (auto found = findCredentials()) {
+      bool applied = applyCredentials(found);
+      authLock.unlock();
+      if (applied) {
+        startRequest();
+      } else {
+        failWithError(makeError(NQErrorApplyingCredentials, kApplyFailedText));
+      }
+      return;
+    }
+    if (willAskDelegateForCredentials() || showAuthenticationDialog()) return;
+    authLock.unlock();
+    failWithError(authenticationError());
+    return;
+  }
+
+  // The object is not valid: the server refused what was sent, or the
+  // challenge could not be read.
+  requestAuthentication_.reset();
+  if (isRejection(validity)) {
+    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
+    removeAuthenticationCredentialsFromSessionStore(requestCredentials_);
+    requestCredentials_.reset();
+    if (error_ || isCancelled()) return;
+    if (useSessionPersistence_) {
+      auto record = findSessionAuthenticationCredentials();
+      if (record && record->credentials && applyCredentials(record->credentials)) {
+        authLock.unlock();
+        startRequest();
+        return;
+      }
+    }
+    lastActivityTime_.reset();
+    if (willAskDelegateForCredentials() || showAuthenticationDialog()) return;
+  }
+  cancelLoad();
+  failWithError(authenticationError());
+}
+
+NQCredentials NQHTTPRequest::findCredentials() {
+  std::string user = url_.user();
+  std::string pass = url_.password();
+  if (user.empty() && pass.empty()) {
+    if (auto main = mainRequest(); main && isHEADTwin_) {
+      user = main->username_;
+      pass = main->password_;
+    }
+  }
+  if (user.empty() && pass.empty()) {
+    user = username_;
+    pass = password_;
+  }
+  if ((user.empty() || pass.empty()) && useKeychainPersistence_) {
+    if (auto saved = savedCredentialsForHostPortProtocolRealm(url_.host(), url_.port().value_or(0), url_.scheme(),
+                                                              authenticationRealm_)) {
+      user = saved->user();
+      pass = saved->password();
+    }
+  }
+  std::optional<std::string> accountDomain;
+  if (requestAuthentication_ && requestAuthentication_->requiresAccountDomain()) {
+    std::string d = domain_;
+    std::string name;
+    if (d.empty() && splitDomainUser(user, &d, &name)) user = name;
+    accountDomain = d;
+  }
+  if (user.empty() || pass.empty()) return nullptr;
+  return makeCredentials(user, pass, accountDomain);
+}
+
+bool NQHTTPRequest::applyCredentials(const NQCredentials& newCredentials) {
+  authenticationRetryCount_++;
+  if (!newCredentials || !requestAuthentication_ || !request_) return false;
+  if (!requestAuthentication_->apply(*newCredentials, *request_)) {
+    removeAuthenticationCredentialsFromSessionStore(newCredentials);
+    return false;
+  }
+  if (useKeychainPersistence_) saveCredentialsToKeychain(newCredentials);
+  if (useSessionPersistence_) {
+    auto record = std::make_shared<NQSessionCredentialsRecord>();
+    record->authentication = requestAuthentication_;
+    record->credentials = newCredentials;
+    record->url = url_;
+    record->authenticationScheme = authenticationScheme_;
+    if (!authenticationRealm_.empty()) record->authenticationRealm = authenticationRealm_;
+    storeAuthenticationCredentialsInSessionStore(record);
+  }
+  requestCredentials_ = newCredentials;
+  return true;
+}
+
+void NQHTTPRequest::saveCredentialsToKeychain(const NQCredentials& newCredentials) {
+  auto credential = net::URLCredential::make(newCredentials->get(kNQAuthenticationUsername).string(),
+                                             newCredentials->get(kNQAuthenticationPassword).string(),
+                                             net::URLCredentialPersistence::Permanent);
+  saveCredentialsForHostPortProtocolRealm(credential, url_.host(), url_.port().value_or(0), url_.scheme(),
+                                          authenticationRealm_);
+}
+
+bool NQHTTPRequest::willAskDelegateForCredentials() {
+  if (isSynchronous_) return false;
+  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
+  if (!receiver) receiver = queue();
+  bool answers = receiver && receiver->respondsToSelector(kNQAuthenticationNeededForRequestSelector);
+  if (!answers && !blockCopy(authenticationNeededBlock_)) return false;
+  auto me = self();
+  performOnMain([me] { me->askDelegateForCredentials(); });
+  return true;
+}
+
+void NQHTTPRequest::askDelegateForCredentials() {
+  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
+  if (!receiver) receiver = queue();
+  if (receiver && receiver->respondsToSelector(kNQAuthenticationNeededForRequestSelector)) {
+    receiver->performRequestSelector(kNQAuthenticationNeededForRequestSelector, self(), fnd::Value());
+  } else if (auto block = blockCopy(authenticationNeededBlock_)) {
+    block();
+  }
+}
+
+// No credentials screen exists in this program: the delegate and block paths
+// are what it uses, so the screen never takes a request.
+bool NQHTTPRequest::showAuthenticationDialog() { return false; }
+bool NQHTTPRequest::showProxyAuthenticationDialog() { return false; }
+
+// ---- Proxy credentials ----
+
+void NQHTTPRequest::attemptToApplyProxyCredentialsAndResume() {
+  auto me = self();
+  if (error_ || isCancelled()) return;
+
+  if (!proxyAuthentication_) {
+    net::HTTPMessageRef response = readStream_ ? readStream_->responseHeader() : nullptr;
+    if (response) proxyAuthentication_ = net::HTTPAuthentication::makeFromResponse(*response);
+    if (!proxyAuthentication_) {
+      cancelLoad();
+      failWithError(makeError(NQErrorApplyingCredentials, kNoAuthenticationObjectText));
+      return;
+    }
+    proxyAuthenticationScheme_ = proxyAuthentication_->method();
+  }
+  proxyAuthenticationRealm_.clear();
+  if (!proxyAuthentication_->requiresAccountDomain()) proxyAuthenticationRealm_ = proxyAuthentication_->realm();
+
+  fnd::ErrorRef validity;
+  if (proxyAuthentication_->isValid(&validity)) {
+    cancelLoad();
+
+    if (proxyCredentials_) {
+      if (proxyAuthenticationScheme_ == kNQAuthenticationSchemeNTLM && proxyAuthenticationRetryCount_ == 2) {
+        failWithError(authenticationError());
+      } else if (applyProxyCredentials(proxyCredentials_)) {
+        startRequest();
+      } else {
+        failWithError(makeError(NQErrorApplyingCredentials, kApplyProxyFailedText));
+      }
+      return;
+    }
+
+    if (!proxyAuthentication_->requiresUserNameAndPassword()) {
+      failWithError(authenticationError());
+      return;
+    }
+
+    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
+    if (error_ || isCancelled()) return;
+    if (useSessionPersistence_) {
+      auto record = findSessionProxyAuthenticationCredentials();
+      if (record && record->credentials && applyProxyCredentials(record->credentials)) {
+        authLock.unlock();
+        startRequest();
+        return;
+      }
+    }
+    if (auto found = findProxyCredentials()) {
+      bool applied = applyProxyCredentials(found);
+      authLock.unlock();
+      if (applied) {
+        startRequest();
+      } else {
+        failWithError(makeError(NQErrorApplyingCredentials, kApplyProxyFailedText));
+      }
+      return;
+    }
+    if (willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()) return;
+    authLock.unlock();
+    failWithError(authenticationError());
+    return;
+  }
+
+  proxyAuthentication_.reset();
+  if (isRejection(validity)) {
+    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
+    removeProxyAuthenticationCredentialsFromSessionStore(proxyCredentials_);
+    proxyCredentials_.reset();
+    if (error_ || isCancelled()) return;
+    if (useSessionPersistence_) {
+      auto record = findSessionProxyAuthenticationCredentials();
+      if (record && record->credentials && applyProxyCredentials(record->credentials)) {
+        authLock.unlock();
+        startRequest();
+        return;
+      }
+    }
+    lastActivityTime_.reset();
+    // The flow runs once: the receiver asked here answers the new challenge.
+    if (willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()) return;
+  }
+  cancelLoad();
+  failWithError(authenticationError());
+}
+
+NQCredentials NQHTTPRequest::findProxyCredentials() {
+  std::string user;
+  std::string pass;
+  if (auto main = mainRequest(); main && isHEADTwin_) {
+    user = main->proxyUsername_;
+    pass = main->proxyPassword_;
+  }
+  if (user.empty() && pass.empty()) {
+    user = proxyUsername_;
+    pass = proxyPassword_;
+  }
+  if ((user.empty() || pass.empty()) && proxyAuthenticationScheme_ == kNQAuthenticationSchemeNTLM) {
+    user = username_;
+    pass = password_;
+  }
+  if (user.empty() || pass.empty()) {
+    if (auto saved = savedCredentialsForProxyPortProtocolRealm(proxyHost_, proxyPort_, url_.scheme(),
+                                                               proxyAuthenticationRealm_)) {
+      user = saved->user();
+      pass = saved->password();
+    }
+  }
+  std::optional<std::string> accountDomain;
+  if (proxyAuthentication_ && proxyAuthentication_->requiresAccountDomain()) {
+    std::string d = proxyDomain_;
+    std::string name;
+    if (d.empty() && splitDomainUser(user, &d, &name)) user = name;
+    if (d.empty()) d = domain_;
+    accountDomain = d;
+  }
+  if (user.empty() || pass.empty()) return nullptr;
+  return makeCredentials(user, pass, accountDomain);
+}
+
+bool NQHTTPRequest::applyProxyCredentials(const NQCredentials& newCredentials) {
+  proxyAuthenticationRetryCount_++;
+  if (!newCredentials || !proxyAuthentication_ || !request_) return false;
+  if (!proxyAuthentication_->apply(*newCredentials, *request_)) {
+    removeProxyAuthenticationCredentialsFromSessionStore(newCredentials);
+    return false;
+  }
+  if (useKeychainPersistence_) saveProxyCredentialsToKeychain(newCredentials);
+  if (useSessionPersistence_) {
+    auto record = std::make_shared<NQSessionCredentialsRecord>();
+    record->authentication = proxyAuthentication_;
+    record->credentials = newCredentials;
+    record->authenticationScheme = proxyAuthenticationScheme_;
+    record->host = proxyHost_;
+    record->port = proxyPort_;
+    storeProxyAuthenticationCredentialsInSessionStore(record);
+  }
+  proxyCredentials_ = newCredentials;
+  return true;
+}
+
+void NQHTTPRequest::saveProxyCredentialsToKeychain(const NQCredentials& newCredentials) {
+  auto credential = net::URLCredential::make(newCredentials->get(kNQAuthenticationUsername).string(),
+                                             newCredentials->get(kNQAuthenticationPassword).string(),
+                                             net::URLCredentialPersistence::Permanent);
+  saveCredentialsForProxyPortRealm(credential, proxyHost_, proxyPort_, proxyAuthenticationRealm_);
+}
+
+bool NQHTTPRequest::willAskDelegateForProxyCredentials() {
+  if (isSynchronous_) return false;
+  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
+  if (!receiver) receiver = queue();
+  bool answers = receiver && receiver->respondsToSelector(kNQProxyAuthenticationNeededForRequestSelector);
+  if (!answers && !blockCopy(proxyAuthenticationNeededBlock_)) return false;
+  auto me = self();
+  performOnMain([me] { me->askDelegateForProxyCredentials(); });
+  return true;
+}
+
+void NQHTTPRequest::askDelegateForProxyCredentials() {
+  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
+  if (!receiver) receiver = queue();
+  if (receiver && receiver->respondsToSelector(kNQProxyAuthenticationNeededForRequestSelector)) {
+    receiver->performRequestSelector(kNQProxyAuthenticationNeededForRequestSelector, self(), fnd::Value());
+  } else if (auto block = blockCopy(proxyAuthenticationNeededBlock_)) {
+    block();
+  }
+}

@@ -1,0 +1,746 @@
+// What a request does with what comes back: response headers (status, cookies,
+// text encoding, length, connection reuse), redirects, the body into memory, a
+// file or a receiver, gzip, the download scramble, the end of the stream,
+// stream errors, the cached reply, stream scheduling and temporary files.
+#include <cstdio>
+#include <cstring>
+
+#include "Class/RUXI-network/NQ/NQDataDecompressor.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Net/Charsets.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
+#include "Platform/Net/HTTPMessage.h"
+#include "Platform/Net/HTTPReadStream.h"
+
+namespace {
+
+constexpr const char* kConnectionFailureText = "A connection failure occurred";
+
+// "Content-Length" is decimal digits only.
+std::optional<uint64_t> parseContentLength(const std::string& text) {
+  std::string value = fnd::trimWhitespace(text);
+  if (value.empty() || value.size() > 19) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n;
+}
+
+// The number after "name=" in a Keep-Alive value, 0 when missing.
+long keepAliveNumber(const std::string& value, const std::string& name) {
+  size_t at = value.find(name + "=");
+  if (at == std::string::npos) return 0;
+  return std::strtol(value.c_str() + at + name.size() + 1, nullptr, 10);
+}
+
+int effectivePort(const fnd::URL& u) {
+  if (u.port()) return *u.port();
+  return fnd::toLower(u.scheme()) == "https" ? 443 : 80;
+}
+
+void scramble(uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) bytes[i] ^= NQHTTPRequest::kDownloadScrambleByte;
+}
+
+}  // namespace
+
+// ---- Reading the body back ----
+
+bool NQHTTPRequest::isResponseCompressed() const {
+  return fnd::contains(headerValue(responseHeaders_, "Content-Encoding"), "gzip");
+}
+
+std::shared_ptr<fnd::Bytes> NQHTTPRequest::responseData() const {
+  if (isResponseCompressed() && shouldWaitToInflateCompressedResponses_ && rawResponseData_) {
+    auto inflated = NQDataDecompressor::uncompressData(*rawResponseData_, nullptr);
+    if (!inflated) return nullptr;
+    return std::make_shared<fnd::Bytes>(std::move(*inflated));
+  }
+  return rawResponseData_;
+}
+
+std::optional<std::string> NQHTTPRequest::responseString() const {
+  auto data = responseData();
+  if (!data) return std::nullopt;
+  std::string encoding = responseEncoding_.empty() ? defaultResponseEncoding_ : responseEncoding_;
+  return net::convertToUTF8(*data, encoding);
+}
+
+// ---- Response headers ----
+
+void NQHTTPRequest::readResponseHeaders() {
+  authenticationNeeded_ = 0;
+  if (!readStream_) return;
+  net::HTTPMessageRef message = readStream_->responseHeader();
+  if (!message || !message->headerComplete()) return;
+  headersRead_ = true;
+
+  responseHeaders_ = message->allHeaderFields();
+  responseStatusCode_ = message->statusCode();
+  responseStatusMessage_ = message->statusLine();
+
+  if (auto cache = downloadCache()) {
+    if (cache->canUseCachedDataForRequest(*this)) {
+      cache->updateExpiryForRequest(*this, secondsToCache_);
+      // The stored reply stands in for this one: the rest of it is not read.
+      connectionCanBeReused_ = false;
+      setStatusTimer(nullptr);
+      destroyReadStream();
+      useDataFromCache();
+      return;
+    }
+  }
+
+  if (responseStatusCode_ == 401) {
+    authenticationNeeded_ = 1;
+  } else if (responseStatusCode_ == 407) {
+    authenticationNeeded_ = 2;
+  } else if (!requestAuthentication_ && authenticationScheme_ == kNQAuthenticationSchemeBasic && !username_.empty() &&
+             !password_.empty() && useSessionPersistence_) {
+    // Basic credentials sent ahead were accepted: keep them for this URL.
+    auto record = std::make_shared<NQSessionCredentialsRecord>();
+    record->credentials = std::make_shared<fnd::Dictionary>(
+        fnd::Dictionary{{kNQAuthenticationUsername, username_}, {kNQAuthenticationPassword, password_}});
+    record->url = url_;
+    record->authenticationScheme = kNQAuthenticationSchemeBasic;
+    if (!authenticationRealm_.empty()) record->authenticationRealm = authenticationRealm_;
+    storeAuthenticationCredentialsInSessionStore(record);
+  }
+
+  parseStringEncodingFromHeaders();
+
+  responseCookies_ = net::HTTPCookie::cookiesWithResponseHeaderFields(message->headerFields(), url_.absoluteString());
+  if (useCookiePersistence_ && !responseCookies_.empty()) {
+    net::HTTPCookieStorage::shared().setCookies(responseCookies_, url_.absoluteString(), "");
+    for (const auto& cookie : responseCookies_) addSessionCookie(cookie);
+  }
+
+  if (!willRedirect()) {
+    NQHTTPRequestRef target = isHEADTwin_ ? mainRequest() : self();
+    if (!target) target = self();
+    std::string lengthText = headerValue(responseHeaders_, "Content-Length");
+    if (!lengthText.empty()) {
+      auto length = parseContentLength(lengthText);
+      if (!length) {
+        // A length that is not plain decimal digits: the reply is malformed.
+        cancelLoad();
+        failWithError(makeError(NQErrorConnectionFailure, kConnectionFailureText,
+                                fnd::Error::make(fnd::kCFNetworkErrorDomain, net::kStreamErrorHTTPParseFailure)));
+        return;
+      }
+      if (isHEADTwin_ && allowCompressedResponse_ && *length == 20 && target->showAccurateProgress_ &&
+          target->shouldResetDownloadProgress_) {
+        target->showAccurateProgress_ = false;
+        target->incrementDownloadSizeBy(1);
+      } else {
+        target->contentLength_ = *length;
+        if (target->showAccurateProgress_ && target->shouldResetDownloadProgress_) {
+          target->incrementDownloadSizeBy(static_cast<int64_t>(target->contentLength_ + target->partialDownloadSize_));
+        }
+      }
+    } else if (target->showAccurateProgress_ && target->shouldResetDownloadProgress_) {
+      target->showAccurateProgress_ = false;
+      target->incrementDownloadSizeBy(1);
+    }
+  }
+
+  if (shouldAttemptPersistentConnection_) {
+    std::string connection = fnd::toLower(headerValue(responseHeaders_, "Connection"));
+    bool httpOne = message->version() == net::kHTTPVersion1_0;
+    if ((!httpOne || connection == "keep-alive") && connection != "close") {
+      std::string keepAlive = headerValue(responseHeaders_, "Keep-Alive");
+      if (!keepAlive.empty()) {
+        long timeout = keepAliveNumber(keepAlive, "timeout");
+        long max = keepAliveNumber(keepAlive, "max");
+        if (max > 5) {
+          connectionCanBeReused_ = true;
+          persistentConnectionTimeoutSeconds_ = static_cast<double>(timeout);
+        }
+      } else {
+        connectionCanBeReused_ = true;
+      }
+    }
+  }
+
+  requestReceivedResponseHeaders(responseHeaders_);
+}
+
+void NQHTTPRequest::parseStringEncodingFromHeaders() {
+  std::string encoding = defaultResponseEncoding_;
+  std::string contentType = headerValue(responseHeaders_, "Content-Type");
+  parseMimeTypeAndResponseEncodingFromContentType(nullptr, &encoding, contentType);
+  responseEncoding_ = encoding;
+}
+
+// ---- Redirects ----
+
+bool NQHTTPRequest::willRedirect() {
+  if (!shouldRedirect_) return false;
+  std::string location = headerValue(responseHeaders_, "Location");
+  if (location.empty()) return false;
+  if (responseStatusCode_ != 301 && responseStatusCode_ != 302 && responseStatusCode_ != 303 &&
+      responseStatusCode_ != 307) {
+    return false;
+  }
+  // Only http and https targets are followed.
+  auto target = url_.resolve(location);
+  if (!target) return false;
+  std::string scheme = fnd::toLower(target->scheme());
+  if ((scheme != "http" && scheme != "https") || target->host().empty()) return false;
+
+  requestRedirected();
+
+  const bool crossOrigin = scheme != fnd::toLower(url_.scheme()) ||
+                           !fnd::caseInsensitiveEquals(target->host(), url_.host()) ||
+                           effectivePort(*target) != effectivePort(url_);
+
+  const bool keepMethod =
+      responseStatusCode_ == 307 ||
+      ((responseStatusCode_ == 301 || responseStatusCode_ == 302) && shouldUseRFC2616RedirectBehaviour_);
+  if (keepMethod) {
+    // Method, body and headers stay; the Cookie header is built again for the
+    // new target from the stored cookies once the URL has changed.
+    requestHeaders_.remove("Cookie");
+    for (const auto& key : requestHeaders_.keys()) {
+      if (fnd::caseInsensitiveEquals(key, "Cookie")) requestHeaders_.remove(key);
+    }
+    rebuildCookieHeaderAfterRedirect_ = true;
+  } else {
+    setRequestMethod("GET");
+    postBody_.reset();
+    compressedPostBody_.reset();
+    postLength_ = 0;
+    // The body goes with the method: files the request made are deleted and
+    // no body file is streamed again.
+    if (didCreateTemporaryPostDataFile_) {
+      removeTemporaryUploadFile();
+      removeTemporaryCompressedUploadFile();
+      didCreateTemporaryPostDataFile_ = false;
+    }
+    postBodyFilePath_.clear();
+    compressedPostBodyFilePath_.clear();
+    shouldStreamPostDataFromDisk_ = false;
+    fnd::Dictionary kept;
+    for (const auto& [name, value] : requestHeaders_) {
+      if (fnd::caseInsensitiveEquals(name, "User-Agent") || fnd::caseInsensitiveEquals(name, "Accept")) {
+        kept.set(name, value);
+      }
+    }
+    requestHeaders_ = std::move(kept);
+    haveBuiltRequestHeaders_ = false;
+  }
+  if (crossOrigin) {
+    // Credentials never follow a redirect to another origin.
+    for (const auto& key : requestHeaders_.keys()) {
+      if (fnd::caseInsensitiveEquals(key, "Authorization") || fnd::caseInsensitiveEquals(key, "Proxy-Authorization")) {
+        requestHeaders_.remove(key);
+      }
+    }
+    authenticationScheme_.clear();
+  }
+
+  redirectURL_ = *target;
+  needsRedirect_ = true;
+  requestCookies_.clear();
+  return true;
+}
+
+bool NQHTTPRequest::willAskDelegateToConfirmRedirect() {
+  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+  auto d = delegate_.lock();
+  bool asks = (d && d->respondsToSelector(willRedirectSelector_)) ||
+              (queue_ && queue_->respondsToSelector(kNQRequestWillRedirectToURLSelector));
+  if (!asks || !redirectURL_) return false;
+  fnd::URL newURL = *redirectURL_;
+  redirectURL_.reset();
+  requestWillRedirectToURL(newURL);
+  return true;
+}
+
+void NQHTTPRequest::redirectToURL(const fnd::URL& newURL) {
+  auto me = self();
+  {
+    std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+    redirectURL_ = newURL;
+  }
+  performOnRequestThread([me] { me->performRedirect(); });
+}
+
+void NQHTTPRequest::performRedirect() {
+  auto me = self();
+  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+  if (cancelled_ || !redirectURL_) return;
+  fnd::URL target = *redirectURL_;
+  setURL(target);
+  if (rebuildCookieHeaderAfterRedirect_) {
+    rebuildCookieHeaderAfterRedirect_ = false;
+    applyCookieHeader();
+  }
+  complete_ = true;
+  needsRedirect_ = false;
+  redirectCount_++;
+  if (redirectCount_ >= 6) {
+    failWithError(fnd::Error::make(
+        NQHTTPRequestErrorDomain, NQErrorTooManyRedirects,
+        fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "The request failed because it redirected too many times"}}));
+    complete_ = true;
+  } else {
+    main();
+  }
+}
+
+// ---- The body ----
+
+bool NQHTTPRequest::shouldSendDataPieces() {
+  auto d = delegate_.lock();
+  return (d && d->respondsToSelector(didReceiveDataSelector_)) || dataReceivedBlock_ != nullptr;
+}
+
+bool NQHTTPRequest::prepareDownloadStream(std::unique_ptr<OutputFile>& stream, std::string& path, bool append) {
+  if (stream) return true;
+  fnd::ErrorRef err;
+  if (path.empty()) {
+    path = nqfile::makeTemporaryFile(&err);
+    if (path.empty()) {
+      failWithError(fileError("Failed to create a temporary download file", err));
+      return false;
+    }
+  }
+  auto out = std::make_unique<OutputFile>();
+  if (!out->file.open(path, append ? nqfile::File::Mode::Append : nqfile::File::Mode::Truncate, &err)) {
+    failWithError(fileError(fnd::format("Failed to open file at path '%@'", path), err));
+    return false;
+  }
+  stream = std::move(out);
+  return true;
+}
+
+void NQHTTPRequest::releaseDownloadFileStreams() {
+  if (fileDownloadOutputStream_) fileDownloadOutputStream_->file.close();
+  fileDownloadOutputStream_.reset();
+  if (inflatedFileDownloadOutputStream_) inflatedFileDownloadOutputStream_->file.close();
+  inflatedFileDownloadOutputStream_.reset();
+}
+
+void NQHTTPRequest::handleBytesAvailable() {
+  if (!headersRead_) {
+    readResponseHeaders();
+    if (complete_) return;
+  }
+  if (!readStream_ || !readStream_->hasBytesAvailable()) return;
+
+  size_t bufferSize = 16384;
+  if (contentLength_ > 262144) {
+    bufferSize = 262144;
+  } else if (contentLength_ > 65536) {
+    bufferSize = 65536;
+  }
+  if (isBandwidthThrottled()) {
+    auto& st = nq::state();
+    std::lock_guard<fnd::Lock> lock(st.bandwidthThrottlingLock);
+    if (st.maxBandwidthPerSecond > 0) {
+      long remaining = static_cast<long>(st.maxBandwidthPerSecond) - static_cast<long>(st.bandwidthUsedInLastSecond);
+      if (remaining < 0) {
+        bufferSize = 1;
+      } else {
+        bufferSize = std::min(static_cast<size_t>(remaining / 4), bufferSize);
+      }
+      if (bufferSize < 1) bufferSize = 1;
+    }
+  }
+
+  uint8_t buffer[262144];
+  ssize_t bytesRead = readStream_->read(buffer, bufferSize);
+  if (bytesRead < 0) {
+    handleStreamError();
+    return;
+  }
+  if (bytesRead == 0) return;
+  const size_t n = static_cast<size_t>(bytesRead);
+
+  const bool compressed = isResponseCompressed();
+  const bool inflateNow = compressed && !shouldWaitToInflateCompressedResponses_;
+  fnd::Bytes inflated;
+  if (inflateNow) {
+    fnd::ErrorRef err;
+    if (!dataDecompressor_) dataDecompressor_ = NQDataDecompressor::decompressor(&err);
+    if (!dataDecompressor_ || !dataDecompressor_->uncompressBytes(buffer, n, inflated, &err)) {
+      failWithError(err);
+      return;
+    }
+  }
+
+  totalBytesRead_ += n;
+  lastActivityTime_ = fnd::now();
+  incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(n));
+
+  if (needsRedirect_ && shouldRedirect_ && allowResumeForFileDownloads_) return;
+
+  if (shouldSendDataPieces()) {
+    passOnReceivedData(inflateNow ? inflated : fnd::Bytes(buffer, buffer + n));
+    return;
+  }
+
+  if (!downloadDestinationPath_.empty()) {
+    const bool sentRange = request_ && request_->hasHeaderField("Range");
+    const bool hasContentRange = !headerValue(responseHeaders_, "Content-Range").empty();
+    bool append = false;
+    if (!fileDownloadOutputStream_) {
+      if (allowResumeForFileDownloads_ && sentRange && hasContentRange) {
+        append = true;
+      } else if (sentRange && !hasContentRange && partialDownloadSize_ > 0) {
+        // The server sent the whole file: start over and take the partial size back.
+        incrementDownloadSizeBy(-static_cast<int64_t>(partialDownloadSize_));
+        partialDownloadSize_ = 0;
+      }
+    }
+    if (!prepareDownloadStream(fileDownloadOutputStream_, temporaryFileDownloadPath_, append)) return;
+    // An uncompressed download is scrambled as it is written; a compressed one
+    // is scrambled once inflated.
+    if (encryptData_ && !compressed) scramble(buffer, n);
+    fnd::ErrorRef err;
+    if (!fileDownloadOutputStream_->file.write(buffer, n, &err)) {
+      cancelLoad();
+      failWithError(fileError(fnd::format("Failed to write to file at path '%@'", temporaryFileDownloadPath_), err));
+      return;
+    }
+    if (inflateNow) {
+      if (!prepareDownloadStream(inflatedFileDownloadOutputStream_, temporaryUncompressedDataDownloadPath_, append)) return;
+      if (encryptData_) scramble(inflated.data(), inflated.size());
+      if (!inflatedFileDownloadOutputStream_->file.write(inflated.data(), inflated.size(), &err)) {
+        cancelLoad();
+        failWithError(
+            fileError(fnd::format("Failed to write to file at path '%@'", temporaryUncompressedDataDownloadPath_), err));
+        return;
+      }
+    }
+    return;
+  }
+
+  if (!rawResponseData_) rawResponseData_ = std::make_shared<fnd::Bytes>();
+  if (inflateNow) {
+    rawResponseData_->insert(rawResponseData_->end(), inflated.begin(), inflated.end());
+  } else {
+    rawResponseData_->insert(rawResponseData_->end(), buffer, buffer + n);
+  }
+}
+
+// ---- End of the stream ----
+
+void NQHTTPRequest::handleStreamComplete() {
+  auto me = self();
+  setStatusTimer(nullptr);
+  downloadComplete_ = true;
+  if (!headersRead_) {
+    readResponseHeaders();
+    if (didUseCachedResponse_ || error_) return;
+  }
+
+  fnd::ErrorRef fileErr;
+  {
+    std::lock_guard<fnd::RecursiveLock> progress(nq::state().progressLock);
+    lastBytesSent_ = totalBytesSent_;
+    if (readStream_) totalBytesSent_ = readStream_->requestBytesWritten();
+    complete_ = true;
+    if (contentLength_ == 0) contentLength_ = totalBytesRead_;
+    updateProgressIndicators();
+    closeBodySource();
+    // A gzip body inflated as it came must have ended with its stream.
+    if (dataDecompressor_ && !dataDecompressor_->finishedStream() && totalBytesRead_ > 0 && !needsRedirect_ &&
+        !authenticationNeeded_) {
+      fileErr = makeError(NQErrorCompression, "Decompression of data failed: the compressed body is truncated");
+    }
+    dataDecompressor_.reset();
+
+    // A body the request made is kept while a redirect or a credentials round
+    // will send it again.
+    if (didCreateTemporaryPostDataFile_ && !authenticationNeeded_ && !needsRedirect_) {
+      removeTemporaryUploadFile();
+      removeTemporaryCompressedUploadFile();
+      didCreateTemporaryPostDataFile_ = false;
+    }
+
+    if (!downloadDestinationPath_.empty()) {
+      releaseDownloadFileStreams();
+      if (needsRedirect_ || authenticationNeeded_) {
+        // The body of a redirect or a challenge never becomes the download.
+        if (!(needsRedirect_ && allowResumeForFileDownloads_)) {
+          if (!allowResumeForFileDownloads_) removeTemporaryDownloadFile();
+          removeTemporaryUncompressedDownloadFile();
+        }
+      } else if (!fileErr) {
+        fnd::ErrorRef err;
+        if (isResponseCompressed()) {
+          if (!dataDecompressorWasUsed()) {
+            std::function<void(uint8_t*, size_t)> transform;
+            if (encryptData_) transform = scramble;
+            if (temporaryFileDownloadPath_.empty() ||
+                !NQDataDecompressor::uncompressDataFromFileToFile(temporaryFileDownloadPath_, downloadDestinationPath_,
+                                                                  &err, transform)) {
+              fileErr = err ? err : makeError(NQErrorCompression, "Decompression of data failed");
+            }
+          } else if (std::rename(temporaryUncompressedDataDownloadPath_.c_str(), downloadDestinationPath_.c_str()) != 0) {
+            fileErr = fileError(fnd::format("Failed to move file from '%@' to '%@'",
+                                            temporaryUncompressedDataDownloadPath_, downloadDestinationPath_),
+                                fnd::FileManager::posixError(errno, downloadDestinationPath_));
+          } else {
+            temporaryUncompressedDataDownloadPath_.clear();
+          }
+          removeTemporaryDownloadFile();
+        } else {
+          // A reply without body bytes still gives its (empty) file.
+          if (temporaryFileDownloadPath_.empty()) {
+            temporaryFileDownloadPath_ = nqfile::makeTemporaryFile(&err);
+          } else if (!fnd::FileManager::fileExists(temporaryFileDownloadPath_)) {
+            fnd::FileManager::writeFile(temporaryFileDownloadPath_, fnd::Bytes{}, false, &err);
+          }
+          if (std::rename(temporaryFileDownloadPath_.c_str(), downloadDestinationPath_.c_str()) != 0) {
+            fileErr = fileError(fnd::format("Failed to move file from '%@' to '%@'", temporaryFileDownloadPath_,
+                                            downloadDestinationPath_),
+                                fnd::FileManager::posixError(errno, downloadDestinationPath_));
+          } else {
+            temporaryFileDownloadPath_.clear();
+          }
+        }
+      } else {
+        removeTemporaryDownloadFile();
+        removeTemporaryUncompressedDownloadFile();
+      }
+    }
+
+    if (auto cache = downloadCache()) {
+      if (!didUseCachedResponse_ && !fileErr) cache->storeResponseForRequest(*this, secondsToCache_);
+    }
+  }
+
+  {
+    std::lock_guard<fnd::RecursiveLock> connections(nq::state().connectionsLock);
+    if (!connectionCanBeReused_) unscheduleReadStream();
+    if (connectionInfo_) {
+      connectionInfo_->request.reset();
+      connectionInfo_->expires = fnd::now() + persistentConnectionTimeoutSeconds_;
+      // A connection the server will not keep is never lent again: its record
+      // leaves the pool, so the next request opens a connection of its own.
+      if (!connectionCanBeReused_) std::erase(nq::state().pool, connectionInfo_);
+    }
+  }
+  if (!authenticationNeeded_) destroyReadStream();
+
+  if (!needsRedirect_ && !authenticationNeeded_ && !didUseCachedResponse_) {
+    if (fileErr) {
+      failWithError(fileErr);
+    } else {
+      requestFinished();
+    }
+    markAsFinished();
+  }
+}
+
+bool NQHTTPRequest::dataDecompressorWasUsed() const { return !temporaryUncompressedDataDownloadPath_.empty(); }
+
+// ---- Stream errors ----
+
+void NQHTTPRequest::handleStreamError() {
+  fnd::ErrorRef underlying = readStream_ ? readStream_->error() : nullptr;
+  if (error_) {
+    cancelLoad();
+    return;
+  }
+  if (underlying) {
+    const std::string& d = underlying->domain();
+    int64_t code = underlying->code();
+    bool lost = (d == fnd::kPOSIXErrorDomain && (code == net::kPOSIXNotConnected || code == net::kPOSIXBrokenPipe)) ||
+                (d == fnd::kCFNetworkErrorDomain && code == net::kStreamErrorNetworkConnectionLost);
+    if (lost && retryUsingNewConnection()) return;
+  }
+  cancelLoad();
+  std::string text = kConnectionFailureText;
+  if (underlying && underlying->domain() == fnd::kOSStatusErrorDomain && underlying->code() >= -9818 &&
+      underlying->code() <= -9800) {
+    text = fnd::format(
+        "%@: SSL problem (Possible causes may include a bad/expired/self-signed certificate, clock set to wrong date)",
+        kConnectionFailureText);
+  }
+  failWithError(makeError(NQErrorConnectionFailure, text, underlying));
+  checkRequestStatus();
+}
+
+bool NQHTTPRequest::retryUsingNewConnection() {
+  if (retryCount_ != 0) return false;
+  willRetryRequest_ = true;
+  cancelLoad();
+  willRetryRequest_ = false;
+  {
+    std::lock_guard<fnd::RecursiveLock> lock(nq::state().connectionsLock);
+    if (connectionInfo_) {
+      connectionInfo_->request.reset();
+      std::erase(nq::state().pool, connectionInfo_);
+    }
+    connectionInfo_.reset();
+  }
+  retryCount_++;
+  startRequest();
+  return true;
+}
+
+// ---- The cached reply ----
+
+void NQHTTPRequest::useDataFromCache() {
+  auto me = self();
+  NQHTTPRequestRef target = me;
+  if (isHEADTwin_) {
+    if (auto main = mainRequest()) target = main;
+  }
+  auto cache = downloadCache();
+  std::optional<fnd::Dictionary> headers;
+  std::string dataPath;
+  if (cache) {
+    headers = cache->cachedResponseHeadersForURL(url_);
+    dataPath = cache->pathToCachedResponseDataForURL(url_);
+  }
+  if (headers && !dataPath.empty()) {
+    const fnd::Value& status = headers->get("X-NQHTTPRequest-Response-Status-Code");
+    responseStatusCode_ = status.isString() ? fnd::stringIntValue(status.string()) : static_cast<int>(status.int64Value());
+    didUseCachedResponse_ = true;
+    target->responseHeaders_ = *headers;
+    if (!target->downloadDestinationPath_.empty()) {
+      target->downloadDestinationPath_ = dataPath;
+    } else {
+      auto data = cache->cachedResponseDataForURL(url_);
+      target->rawResponseData_ = std::make_shared<fnd::Bytes>(data ? std::move(*data) : fnd::Bytes{});
+    }
+    contentLength_ = static_cast<uint64_t>(fnd::stringLongLongValue(headerValue(*headers, "Content-Length")));
+    totalBytesRead_ = contentLength_;
+    responseHeaders_ = *headers;
+    parseStringEncodingFromHeaders();
+    responseCookies_ = net::HTTPCookie::cookiesWithResponseHeaderFields(*headers, url_.absoluteString());
+    if (willRedirect()) {
+      complete_ = true;
+      downloadComplete_ = true;
+      if (!willAskDelegateToConfirmRedirect()) performRedirect();
+      return;
+    }
+  }
+  target->complete_ = true;
+  target->downloadComplete_ = true;
+  complete_ = true;
+  downloadComplete_ = true;
+  if (target->redirectCount_ == 0) target->originalURL_ = target->url_;
+  target->updateProgressIndicators();
+  target->requestFinished();
+  target->markAsFinished();
+  if (target != me) markAsFinished();
+}
+
+// ---- Resumed downloads ----
+
+void NQHTTPRequest::updatePartialDownloadSize() {
+  if (allowResumeForFileDownloads_ && !downloadDestinationPath_.empty() && !temporaryFileDownloadPath_.empty() &&
+      fnd::FileManager::fileExists(temporaryFileDownloadPath_)) {
+    fnd::ErrorRef err;
+    auto attributes = fnd::FileManager::attributes(temporaryFileDownloadPath_, &err);
+    if (!attributes) {
+      failWithError(fileError(fnd::format("Failed to get attributes for file at path '%@'", temporaryFileDownloadPath_), err));
+      return;
+    }
+    partialDownloadSize_ = attributes->size;
+  }
+}
+
+// ---- The stream on the run loop ----
+
+std::function<void(net::HTTPReadStream&, net::StreamEvent)> NQHTTPRequest::makeStreamClient() {
+  std::weak_ptr<NQHTTPRequest> weak = self();
+  return [weak](net::HTTPReadStream&, net::StreamEvent event) {
+    if (auto r = weak.lock()) r->handleNetworkEvent(static_cast<int>(event));
+  };
+}
+
+void NQHTTPRequest::scheduleReadStream() {
+  if (!readStream_ || readStreamIsScheduled_) return;
+  auto& st = nq::state();
+  {
+    std::lock_guard<fnd::RecursiveLock> lock(st.connectionsLock);
+    st.runningRequestCount++;
+    if (st.shouldUpdateNetworkActivityIndicator) showNetworkActivityIndicator();
+  }
+  lastActivityTime_ = fnd::now();
+  readStream_->setClient(makeStreamClient());
+  readStream_->scheduleInRunLoop(*runLoop_, runLoopMode_);
+  readStreamIsScheduled_ = true;
+}
+
+void NQHTTPRequest::unscheduleReadStream() {
+  if (!readStream_ || !readStreamIsScheduled_) return;
+  auto& st = nq::state();
+  {
+    std::lock_guard<fnd::RecursiveLock> lock(st.connectionsLock);
+    if (st.runningRequestCount > 0) st.runningRequestCount--;
+    if (st.runningRequestCount == 0 && st.shouldUpdateNetworkActivityIndicator) {
+      nq::performOnMainThread([] { hideNetworkActivityIndicatorAfterDelay(); });
+    }
+  }
+  readStream_->setClient(nullptr);
+  readStream_->unscheduleFromRunLoop(*runLoop_, runLoopMode_);
+  readStreamIsScheduled_ = false;
+}
+
+void NQHTTPRequest::destroyReadStream() {
+  if (!readStream_) return;
+  unscheduleReadStream();
+  // A connection that may be lent again stays open for the next request on it,
+  // once its reply has been read to the end.
+  if (!connectionCanBeReused_ || !downloadComplete_) readStream_->close();
+  readStream_.reset();
+}
+
+// ---- Temporary files ----
+
+bool NQHTTPRequest::removeFileAtPathError(const std::string& path, fnd::ErrorRef* err) {
+  if (path.empty() || !fnd::FileManager::fileExists(path)) return true;
+  fnd::ErrorRef removeError;
+  if (!fnd::FileManager::removeItem(path, &removeError)) {
+    if (err) *err = makeError(NQErrorFileManagement, fnd::format("Failed to delete file at path '%@'", path), removeError);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+template <class Fail>
+bool removeAndClear(std::string& path, Fail fail) {
+  if (path.empty()) return true;
+  fnd::ErrorRef err;
+  bool ok = NQHTTPRequest::removeFileAtPathError(path, &err);
+  if (!ok) fail(err);
+  path.clear();
+  return ok;
+}
+
+}  // namespace
+
+bool NQHTTPRequest::removeTemporaryDownloadFile() {
+  return removeAndClear(temporaryFileDownloadPath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
+}
+
+bool NQHTTPRequest::removeTemporaryUncompressedDownloadFile() {
+  return removeAndClear(temporaryUncompressedDataDownloadPath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
+}
+
+bool NQHTTPRequest::removeTemporaryUploadFile() {
+  return removeAndClear(postBodyFilePath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
+}
+
+bool NQHTTPRequest::removeTemporaryCompressedUploadFile() {
+  return removeAndClear(compressedPostBodyFilePath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
+}

@@ -1,0 +1,93 @@
+// Process-wide state of the HTTP client, shared by the files that make up
+// NQHTTPRequest. Made once, never destroyed (the network thread outlives every
+// static destructor).
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Class/RUXI-network/NQ/NQDataDecompressor.h"
+#include "Class/RUXI-network/NQ/NQFileSupport.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/Lock.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OperationQueue.h"
+
+// An open file a request writes to (body file, download files).
+struct NQHTTPRequest::OutputFile {
+  nqfile::File file;
+};
+
+// A proxy auto-configuration file being read from disk.
+struct NQHTTPRequest::PACFileRead {
+  int fd = -1;
+  std::shared_ptr<fnd::Timer> timeout;
+  std::shared_ptr<fnd::Timer> poll;
+  ~PACFileRead();
+};
+
+namespace nq {
+
+struct ClassState {
+  // Connections lock: the pool, the running-request count, the indicator flag,
+  // the counters and the shared queue's width.
+  fnd::RecursiveLock connectionsLock;
+  std::vector<NQConnectionRecordRef> pool;
+  int runningRequestCount = 0;
+  bool shouldUpdateNetworkActivityIndicator = true;
+  uint64_t nextConnectionNumberToCreate = 0;
+  uint64_t nextRequestID = 0;
+
+  // Progress lock: setProgress deliveries and end-of-exchange bookkeeping.
+  fnd::RecursiveLock progressLock;
+
+  // Bandwidth-throttling lock (not recursive).
+  fnd::Lock bandwidthThrottlingLock;
+  unsigned long maxBandwidthPerSecond = 0;
+  unsigned long bandwidthUsedInLastSecond = 0;
+  std::optional<double> bandwidthMeasurementDate;
+  std::deque<unsigned long> bandwidthUsageTracker;
+  unsigned long averageBandwidthUsedPerSecond = 0;
+  std::optional<double> throttleWakeUpTime;
+  bool shouldThrottleBandwidthForWWANOnly = false;
+  bool isOnWWANNow = false;
+
+  fnd::RecursiveLock sessionCookiesLock;
+  std::optional<std::vector<NQCookieRef>> sessionCookies;
+
+  fnd::RecursiveLock sessionCredentialsLock;
+  std::vector<NQSessionCredentialsRecordRef> sessionCredentialsStore;
+  std::vector<NQSessionCredentialsRecordRef> sessionProxyCredentialsStore;
+
+  // One request at a time looks for credentials and asks for them.
+  fnd::RecursiveLock delegateAuthenticationLock;
+
+  std::atomic<double> defaultTimeOutSeconds{10.0};
+
+  // Class-wide synchronisation: user agent, default cache, network thread.
+  std::recursive_mutex classSync;
+  std::optional<std::string> defaultUserAgent;
+  std::shared_ptr<NQCacheDelegate> defaultCache;
+  fnd::RunLoop* networkLoop = nullptr;
+
+  std::shared_ptr<fnd::OperationQueue> sharedQueue;
+
+  // Reachability observation for the mobile-data limit.
+  std::recursive_mutex reachabilityMutex;
+  std::shared_ptr<void> reachabilityObservation;
+};
+
+ClassState& state();
+
+// Closes a stream on the thread of the loop it belongs to.
+void closeStreamOnItsLoop(std::shared_ptr<net::HTTPReadStream> stream, fnd::RunLoop* loop);
+
+// Runs fn on the main thread: at once when already there, else queued without waiting.
+void performOnMainThread(std::function<void()> fn);
+
+}  // namespace nq

@@ -1,0 +1,96 @@
+// The gzip compressor and decompressor against the outside tools: gzip and
+// python's gzip and zlib modules read and write the same data.
+#include <gtest/gtest.h>
+
+#include "Class/RUXI-network/NQ/NQDataCompressor.h"
+#include "Class/RUXI-network/NQ/NQDataDecompressor.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+fnd::Bytes bytes(const std::string& s) { return fnd::Bytes(s.begin(), s.end()); }
+
+std::string sample() {
+  std::string s;
+  for (int i = 0; i < 20000; ++i) s += fnd::format("line %d of the sample, 中文 %d\n", i, i * 7);
+  return s;
+}
+
+}  // namespace
+
+TEST(NQCodecTest, CompressedBodiesAreGzipThatOthersRead) {
+  testsupport::TempDir dir;
+  const std::string text = sample();
+  fnd::ErrorRef err;
+  auto packed = NQDataCompressor::compressData(bytes(text), &err);
+  ASSERT_TRUE(packed) << (err ? err->description() : "");
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("a.gz"), *packed, false));
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("a.txt"), text, false));
+  EXPECT_EQ(testsupport::runCommand("gzip -t " + dir.file("a.gz")), 0);
+  EXPECT_EQ(testsupport::runCommand(fnd::format(
+                "python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != open('%@','rb').read())\"",
+                dir.file("a.gz"), dir.file("a.txt"))),
+            0);
+
+  // File to file.
+  ASSERT_TRUE(NQDataCompressor::compressDataFromFileToFile(dir.file("a.txt"), dir.file("b.gz"), &err));
+  EXPECT_EQ(testsupport::runCommand("gzip -t " + dir.file("b.gz")), 0);
+  ASSERT_TRUE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("b.gz"), dir.file("b.txt"), &err));
+  EXPECT_EQ(fnd::FileManager::readFile(dir.file("b.txt")), bytes(text));
+}
+
+TEST(NQCodecTest, InflatesWhatOthersWrote) {
+  testsupport::TempDir dir;
+  const std::string text = sample();
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("src.txt"), text, false));
+  for (const char* module : {"gzip.compress(d)", "zlib.compress(d)"}) {
+    ASSERT_EQ(testsupport::runCommand(fnd::format(
+                  "python3 -c \"import gzip,zlib; d=open('%@','rb').read(); open('%@','wb').write(%@)\"",
+                  dir.file("src.txt"), dir.file("out.bin"), module)),
+              0);
+    auto packed = fnd::FileManager::readFile(dir.file("out.bin"));
+    ASSERT_TRUE(packed);
+    fnd::ErrorRef err;
+    auto whole = NQDataDecompressor::uncompressData(*packed, &err);
+    ASSERT_TRUE(whole) << module;
+    EXPECT_EQ(*whole, bytes(text)) << module;
+
+    // Piece by piece, cut at odd places.
+    auto d = NQDataDecompressor::decompressor();
+    fnd::Bytes out;
+    for (size_t at = 0; at < packed->size(); at += 997) {
+      size_t n = std::min<size_t>(997, packed->size() - at);
+      ASSERT_TRUE(d->uncompressBytes(packed->data() + at, n, out, &err));
+    }
+    EXPECT_TRUE(d->finishedStream());
+    EXPECT_EQ(out, bytes(text)) << module;
+  }
+}
+
+TEST(NQCodecTest, CorruptOrTruncatedDataFailsWithCode11) {
+  auto packed = NQDataCompressor::compressData(bytes(sample()), nullptr);
+  ASSERT_TRUE(packed);
+  fnd::Bytes truncated(packed->begin(), packed->begin() + packed->size() / 2);
+  fnd::ErrorRef err;
+  EXPECT_FALSE(NQDataDecompressor::uncompressData(truncated, &err));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->domain(), NQHTTPRequestErrorDomain);
+  EXPECT_EQ(err->code(), NQErrorCompression);
+
+  fnd::Bytes garbage = bytes("\x1f\x8b\x08\x00 this is not deflate data at all");
+  err.reset();
+  EXPECT_FALSE(NQDataDecompressor::uncompressData(garbage, &err));
+  EXPECT_EQ(err->code(), NQErrorCompression);
+
+  // A failed file inflation leaves nothing at the destination.
+  testsupport::TempDir dir;
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("t.gz"), truncated, false));
+  EXPECT_FALSE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("t.gz"), dir.file("t.txt"), &err));
+  EXPECT_FALSE(fnd::FileManager::fileExists(dir.file("t.txt")));
+  auto left = fnd::FileManager::contentsOfDirectory(dir.path());
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->size(), 1u);
+}
