@@ -84,7 +84,9 @@ std::string QVDecoratorItemFactory::logPath() const {
   std::optional<std::string> uid = items::signedInUserId();
   if (uid && !fnd::isSafePathComponent(*uid)) return std::string();
   std::string folder = "Miss" + (uid ? *uid : std::string("Yulvo"));
-  return fnd::appendPathComponent(fnd::appendPathComponent(fnd::AppHome::cachesPath(), "RXDecorators"), folder);
+  // Computed on every lookup: built from the home's root without touching the
+  // disk (the folders are made by the checks, when a bucket is loaded or saved).
+  return fnd::AppHome::root() + "/Library/Caches/RXDecorators/" + folder;
 }
 
 std::string QVDecoratorItemFactory::logPathWithDecoratorId(const std::string& decoratorId) const {

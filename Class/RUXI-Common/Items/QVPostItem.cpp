@@ -347,7 +347,11 @@ void QVPostItem::playAudioURL(std::function<void(std::optional<std::string>)> do
     return;
   }
   // The caller keeps waiting for the answer, so the post stays alive until it comes.
-  auto self = std::static_pointer_cast<QVPostItem>(shared_from_this());
+  auto self = std::dynamic_pointer_cast<QVPostItem>(weak_from_this().lock());
+  if (!self) {  // a post nobody shares cannot wait: it plays its own audio
+    done(audioUrl);
+    return;
+  }
   lookUpSong([self, done = std::move(done)] { done(self->xiamiSongURL_); });
 }
 

@@ -8,6 +8,10 @@
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Class/RUXI-Common/Items/QVGotoPageItem.h"
+#include "Class/RUXI-Common/Items/QVRSSFeedItem.h"
+#include "Class/RUXI-Common/Items/QVRSSFeedPlainItem.h"
+#include "Class/RUXI-Common/Items/QVRSSFeedUserPostsUpdateItem.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
 namespace {
@@ -105,6 +109,57 @@ TEST(LikeFeedItem, ThreeKindsOfActivity) {
   auto otherType = QVLikeFeedItem::itemWithDictLikeType(json(R"({"likesCount": 4, "likes": []})"), 7);
   EXPECT_EQ(otherType->likesCount(), 0);
   EXPECT_FALSE(otherType->postItems());
+}
+
+}  // namespace
+
+namespace {
+
+using itemstest::json;
+
+TEST(RSSFeedItem, SubscriptionEntriesByTypeWord) {
+  itemstest::ItemsEnvironment env;
+  fnd::Value list = itemstest::fixtureResponse("rss_timeline.json")["rssFeeds"]["list"];
+  auto plain = QVRSSFeedItem::itemWithInfo(list[0]);
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVRSSFeedPlainItem>(plain));
+  EXPECT_EQ(plain->type(), 1u);
+  EXPECT_EQ(plain->title(), "活动通知");
+  EXPECT_EQ(plain->subTitle(), "周末音乐会");
+  EXPECT_EQ(plain->imageUrl(), "http://img.example.com/rss/1.jpg");
+  EXPECT_EQ(plain->unreadCount(), 1);
+  ASSERT_TRUE(plain->gotoPageItem());
+  EXPECT_EQ(plain->gotoPageItem()->gotoPageType(), 16u);
+  EXPECT_EQ(plain->lastUpdateTimeForServer(), "1418000000000");
+
+  auto update = std::dynamic_pointer_cast<QVRSSFeedUserPostsUpdateItem>(QVRSSFeedItem::itemWithInfo(list[1]));
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->type(), 2u);  // "UserPostsUpdate", case ignored
+  ASSERT_TRUE(update->personItem());
+  EXPECT_EQ(update->postCount(), 3);
+  EXPECT_EQ(update->personItem()->postCount(), 3);  // written into the person too
+  EXPECT_EQ(update->title(), update->personItem()->name());
+  EXPECT_EQ(update->imageUrl(), update->personItem()->avatarUrlL());
+  ASSERT_TRUE(update->postItem());
+  EXPECT_EQ(update->postItem(), QVPostItemFactory::getInstance()->postItemWithPostId(std::string("p52000070")));
+
+  EXPECT_EQ(QVRSSFeedItem::itemWithInfo(list[2]), nullptr);  // "post"
+  EXPECT_EQ(QVRSSFeedItem::itemWithInfo(json("[]")), nullptr);
+}
+
+TEST(RSSFeedItem, UpdateSubtitleIsTheRelativeTimeThenUpdated) {
+  itemstest::ItemsEnvironment env;
+  auto update = std::dynamic_pointer_cast<QVRSSFeedUserPostsUpdateItem>(QVRSSFeedItem::itemWithInfo(
+      json(R"({"type": "userpostsupdate", "user": {"id": "u", "name": "U"}, "postCount": 2})")));
+  ASSERT_TRUE(update);
+  update->setLastUpdateTime(env.time().now() - 60);
+  EXPECT_EQ(update->subTitle(), "1分钟前更新");
+
+  auto other = std::dynamic_pointer_cast<QVRSSFeedUserPostsUpdateItem>(QVRSSFeedItem::itemWithInfo(
+      json(R"({"type": "userpostsupdate", "postCount": 0})")));
+  update->copyValuesFromItem(*other);
+  EXPECT_FALSE(update->personItem());  // taken, nil included
+  EXPECT_EQ(update->postCount(), 0);
+  EXPECT_FALSE(update->postItem());
 }
 
 }  // namespace
