@@ -1,0 +1,64 @@
+// WSQVTemplates: the server-given text templates for sharing, registration and
+// invitation messages and the new-version prompt. A new object has every text
+// nil; the user settings fill it from the stored texts and their defaults.
+//
+// Texts may hold "%@" slots; they come from the server, so they are filled only
+// with fnd::substituteTemplate, never with a printf-style formatter.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/Object.h"
+
+#define WSQV_TEMPLATE_TEXT(name, Name)                                    \
+ public:                                                                  \
+  const std::optional<std::string>& name() const { return name##_; }      \
+  void set##Name(std::optional<std::string> v) { name##_ = std::move(v); } \
+                                                                          \
+ private:                                                                 \
+  std::optional<std::string> name##_;
+
+class WSQVTemplates : public fnd::Object {
+ public:
+  std::string className() const override { return "WSQVTemplates"; }
+
+  WSQV_TEMPLATE_TEXT(shareAlbumToSinaCaptionTemplate, ShareAlbumToSinaCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareAlbumToQQWeiboCaptionTemplate, ShareAlbumToQQWeiboCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareAlbumToQQZoneCaptionTemplate, ShareAlbumToQQZoneCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareAlbumToQQCaptionTemplate, ShareAlbumToQQCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareAlbumToWechatCaptionTemplate, ShareAlbumToWechatCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToSinaAudioCaptionTemplate, ShareToSinaAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQWeiboAudioCaptionTemplate, ShareToQQWeiboAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQZoneAudioCaptionTemplate, ShareToQQZoneAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToMobileAudioCaptionTemplate, ShareToMobileAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQAudioCaptionTemplate, ShareToQQAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToWechatAudioCaptionTemplate, ShareToWechatAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToSinaNoAudioCaptionTemplate, ShareToSinaNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQWeiboNoAudioCaptionTemplate, ShareToQQWeiboNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQZoneNoAudioCaptionTemplate, ShareToQQZoneNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToMobileNoAudioCaptionTemplate, ShareToMobileNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQNoAudioCaptionTemplate, ShareToQQNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToWechatNoAudioCaptionTemplate, ShareToWechatNoAudioCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToSinaAudioNoCaptionTemplate, ShareToSinaAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQWeiboAudioNoCaptionTemplate, ShareToQQWeiboAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQZoneAudioNoCaptionTemplate, ShareToQQZoneAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQAudioNoCaptionTemplate, ShareToQQAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToWechatAudioNoCaptionTemplate, ShareToWechatAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToSinaNoAudioNoCaptionTemplate, ShareToSinaNoAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQWeiboNoAudioNoCaptionTemplate, ShareToQQWeiboNoAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQZoneNoAudioNoCaptionTemplate, ShareToQQZoneNoAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToQQNoAudioNoCaptionTemplate, ShareToQQNoAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(shareToWechatNoAudioNoCaptionTemplate, ShareToWechatNoAudioNoCaptionTemplate)
+  WSQV_TEMPLATE_TEXT(registerSinaTemplate, RegisterSinaTemplate)
+  WSQV_TEMPLATE_TEXT(registerQQWeiboTemplate, RegisterQQWeiboTemplate)
+  WSQV_TEMPLATE_TEXT(registerQQZoneTemplate, RegisterQQZoneTemplate)
+  WSQV_TEMPLATE_TEXT(inviteSinaTemplate, InviteSinaTemplate)
+  WSQV_TEMPLATE_TEXT(inviteQQWeiboTemplate, InviteQQWeiboTemplate)
+  WSQV_TEMPLATE_TEXT(inviteMobileTemplate, InviteMobileTemplate)
+  WSQV_TEMPLATE_TEXT(registerQQZoneImageUrl, RegisterQQZoneImageUrl)
+  WSQV_TEMPLATE_TEXT(updateTemplateStr, UpdateTemplateStr)
+  WSQV_TEMPLATE_TEXT(updateTemplateImageUrl, UpdateTemplateImageUrl)
+};
+
+#undef WSQV_TEMPLATE_TEXT

@@ -1,0 +1,228 @@
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Net/Keychain.h"
+#include "Platform/Store/Person.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+
+namespace {
+
+fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
+
+WSQVAccountItem::OptString readString(const char* key) {
+  fnd::Value v = defaults().objectForKey(key);
+  if (!v.isString()) return std::nullopt;
+  return v.string();
+}
+
+void writeObject(const fnd::Value& v, const char* key) {
+  defaults().setObject(v, key);
+  defaults().synchronize();
+}
+
+void writeString(const WSQVAccountItem::OptString& v, const char* key) {
+  writeObject(v ? fnd::Value(*v) : fnd::Value(), key);
+}
+
+WSQVAccountItem::OptDate readDate(const char* key) {
+  fnd::Value v = defaults().objectForKey(key);
+  if (!v.isDate()) return std::nullopt;
+  return v.dateValue();
+}
+
+void writeDate(const WSQVAccountItem::OptDate& v, const char* key) {
+  writeObject(v ? fnd::Value::date(*v) : fnd::Value(), key);
+}
+
+int64_t readInteger(const char* key) { return defaults().integerForKey(key); }
+
+void writeInteger(int64_t v, const char* key) {
+  defaults().setInteger(v, key);
+  defaults().synchronize();
+}
+
+WSQVAccountItem::OptString stringOf(const fnd::Value& v) {
+  if (!v.isString()) return std::nullopt;
+  return v.string();
+}
+
+fnd::Value valueOf(const WSQVAccountItem::OptString& s) { return s ? fnd::Value(*s) : fnd::Value(); }
+
+}  // namespace
+
+std::shared_ptr<WSQVAccountItem> WSQVAccountItem::getInstance() {
+  static const auto instance = std::make_shared<WSQVAccountItem>();
+  return instance;
+}
+
+// ---- Access token (keychain) ----
+
+WSQVAccountItem::OptString WSQVAccountItem::accessToken() const {
+  auto& keychain = net::Keychain::shared();
+  fnd::Bytes secret;
+  if (keychain.copyGenericPassword(kKeychainService, kAccessTokenKey, &secret) == net::kErrSecSuccess) {
+    return std::string(secret.begin(), secret.end());
+  }
+  // A token left in the defaults file by an older build moves to the keychain.
+  if (auto plain = readString(kAccessTokenKey)) {
+    if (keychain.setGenericPassword(kKeychainService, kAccessTokenKey, fnd::Bytes(plain->begin(), plain->end())) ==
+        net::kErrSecSuccess) {
+      writeObject(fnd::Value(), kAccessTokenKey);
+    }
+    return plain;
+  }
+  return std::nullopt;
+}
+
+void WSQVAccountItem::setAccessToken(const OptString& token) {
+  auto& keychain = net::Keychain::shared();
+  if (token) {
+    keychain.setGenericPassword(kKeychainService, kAccessTokenKey, fnd::Bytes(token->begin(), token->end()));
+  } else {
+    keychain.deleteGenericPassword(kKeychainService, kAccessTokenKey);
+  }
+  if (!defaults().objectForKey(kAccessTokenKey).isNil()) writeObject(fnd::Value(), kAccessTokenKey);
+}
+
+// ---- Values in the user defaults ----
+
+WSQVAccountItem::OptString WSQVAccountItem::uid() const { return readString("WSUid"); }
+void WSQVAccountItem::setUid(const OptString& v) { writeString(v, "WSUid"); }
+WSQVAccountItem::OptString WSQVAccountItem::apnToken() const { return readString("WSAPNToken"); }
+void WSQVAccountItem::setApnToken(const OptString& v) { writeString(v, "WSAPNToken"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestFeedId() const { return readString("WSLatestFeedId"); }
+void WSQVAccountItem::setLatestFeedId(const OptString& v) { writeString(v, "WSLatestFeedId"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestLikeFeedId() const { return readString("WSLatestLikeFeedId"); }
+void WSQVAccountItem::setLatestLikeFeedId(const OptString& v) { writeString(v, "WSLatestLikeFeedId"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestRssUpdateTime() const { return readString("WSLatestRssUpdateTime"); }
+void WSQVAccountItem::setLatestRssUpdateTime(const OptString& v) { writeString(v, "WSLatestRssUpdateTime"); }
+WSQVAccountItem::OptDate WSQVAccountItem::tokenRecievedDate() const { return readDate("WSTokenRecievedDate"); }
+void WSQVAccountItem::setTokenRecievedDate(const OptDate& v) { writeDate(v, "WSTokenRecievedDate"); }
+WSQVAccountItem::OptDate WSQVAccountItem::lastUseDate() const { return readDate("WSLastUseDate"); }
+void WSQVAccountItem::setLastUseDate(const OptDate& v) { writeDate(v, "WSLastUseDate"); }
+WSQVAccountItem::OptDate WSQVAccountItem::lastCleanDate() const { return readDate("WSLastCleanCachDate"); }
+void WSQVAccountItem::setLastCleanDate(const OptDate& v) { writeDate(v, "WSLastCleanCachDate"); }
+
+int64_t WSQVAccountItem::postCount() const { return readInteger("WSPostCount"); }
+void WSQVAccountItem::setPostCount(int64_t v) { writeInteger(v, "WSPostCount"); }
+int64_t WSQVAccountItem::likeCount() const { return readInteger("WSLikeCount"); }
+void WSQVAccountItem::setLikeCount(int64_t v) { writeInteger(v, "WSLikeCount"); }
+int64_t WSQVAccountItem::followerMessageCount() const { return readInteger("WSFollowerMessageCount"); }
+void WSQVAccountItem::setFollowerMessageCount(int64_t v) { writeInteger(v, "WSFollowerMessageCount"); }
+int64_t WSQVAccountItem::albumFavorCount() const { return readInteger("WSAlbumFavorCount"); }
+void WSQVAccountItem::setAlbumFavorCount(int64_t v) { writeInteger(v, "WSAlbumFavorCount"); }
+int64_t WSQVAccountItem::albumCount() const { return readInteger("WSAlbumCount"); }
+void WSQVAccountItem::setAlbumCount(int64_t v) { writeInteger(v, "WSAlbumCount"); }
+int64_t WSQVAccountItem::balance() const { return readInteger("WSBalance"); }
+void WSQVAccountItem::setBalance(int64_t v) { writeInteger(v, "WSBalance"); }
+int64_t WSQVAccountItem::receivedGiftCount() const { return readInteger("WSReceivedGiftCount"); }
+void WSQVAccountItem::setReceivedGiftCount(int64_t v) { writeInteger(v, "WSReceivedGiftCount"); }
+int64_t WSQVAccountItem::photoTemplateCount() const { return readInteger("photoTemplateCount"); }
+void WSQVAccountItem::setPhotoTemplateCount(int64_t v) { writeInteger(v, "photoTemplateCount"); }
+int64_t WSQVAccountItem::publishAddTagTimes() const { return readInteger("publishAddTagTimes"); }
+void WSQVAccountItem::setPublishAddTagTimes(int64_t v) { writeInteger(v, "publishAddTagTimes"); }
+
+// ---- Session ----
+
+bool WSQVAccountItem::isLoggedIn() const { return accessToken().has_value(); }
+
+bool WSQVAccountItem::isMyselfPersonId(const OptString& personId) {
+  if (!personId) return false;
+  auto uid = getInstance()->uid();
+  return uid && *uid == *personId;
+}
+
+std::shared_ptr<QVPersonItem> WSQVAccountItem::myselfPersonItem() {
+  if (!uid()) return myselfPersonItem_;
+  if (myselfPersonItem_) return myselfPersonItem_;
+
+  auto row = DatabaseManager::getInstance()->myselfPerson();
+  auto item = std::make_shared<QVPersonItem>();
+  myselfPersonItem_ = item;
+  item->setQvId(stringOf(row->qvId()));
+  item->setName(stringOf(row->name()));
+  item->setSignature(stringOf(row->signature()));
+  item->setAvatarUrlL(stringOf(row->avatarUrlL()));
+  item->setAvatarUrlM(stringOf(row->avatarUrlM()));
+  item->setAvatarUrlS(stringOf(row->avatarUrlS()));
+  item->setBgUrl(stringOf(row->bgUrl()));
+  item->setFollowed(row->followed().boolValue());
+  item->setBlocked(row->blocked().boolValue());
+  item->setBlocking(row->blocking().boolValue());
+  item->setVerifiedByWeibo(row->verifiedByWeibo().boolValue());
+  item->setVerifiedByQQWeibo(row->verifiedByQQWeibo().boolValue());
+  item->setVerifiedReasonByWeibo(stringOf(row->verifiedReasonByWeibo()));
+  item->setVerifiedReasonByQQWeibo(stringOf(row->verifiedReasonByQQWeibo()));
+  item->setMobile(stringOf(row->mobile()));
+  item->setFollowerCount(static_cast<int32_t>(row->followerCount().int64Value()));
+  item->setFollowingCount(static_cast<int32_t>(row->followingCount().int64Value()));
+  item->setRegisterSource(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(row->registerSource().int64Value()))));
+  item->setTotalPlayedCount(row->totalPlayedCount().int64Value());
+
+  if (item->qvId()) {
+    // Later replies about the user then update this very object.
+    QVPersonItemFactory::getInstance()->personItemWrappersDict()[*item->qvId()] =
+        std::make_shared<QVPersonItemWrapper>(item);
+  }
+  return item;
+}
+
+void WSQVAccountItem::updateMyselfInfo2DB() {
+  auto manager = DatabaseManager::getInstance();
+  auto row = manager->myselfPerson();
+  auto item = myselfPersonItem();
+  // As with a message to nil, a missing item writes empty values.
+  QVPersonItem empty;
+  const QVPersonItem& p = item ? *item : empty;
+  row->setQvId(valueOf(p.qvId()));
+  row->setName(valueOf(p.name()));
+  row->setSignature(valueOf(p.signature()));
+  row->setAvatarUrlL(valueOf(p.avatarUrlL()));
+  row->setAvatarUrlM(valueOf(p.avatarUrlM()));
+  row->setAvatarUrlS(valueOf(p.avatarUrlS()));
+  row->setBgUrl(valueOf(p.bgUrl()));
+  row->setFollowed(p.followed());
+  row->setBlocked(p.blocked());
+  row->setBlocking(p.blocking());
+  row->setVerifiedByWeibo(p.verifiedByWeibo());
+  row->setVerifiedByQQWeibo(p.verifiedByQQWeibo());
+  row->setVerifiedReasonByWeibo(valueOf(p.verifiedReasonByWeibo()));
+  row->setVerifiedReasonByQQWeibo(valueOf(p.verifiedReasonByQQWeibo()));
+  row->setMobile(valueOf(p.mobile()));
+  row->setFollowerCount(p.followerCount());
+  row->setFollowingCount(p.followingCount());
+  row->setRegisterTime(p.registerTime() ? fnd::Value::date(*p.registerTime()) : fnd::Value());
+  row->setRegisterSource(static_cast<int64_t>(p.registerSource()));
+  row->setTotalPlayedCount(p.totalPlayedCount());
+  manager->commitDatabase();
+}
+
+void WSQVAccountItem::reset() {
+  setAccessToken(std::nullopt);
+  for (const char* key : {"WSUid", "WSLatestFeedId", "WSLatestLikeFeedId", "WSLatestRssUpdateTime", "WSTokenRecievedDate"}) {
+    defaults().removeObject(key);
+  }
+  defaults().setInteger(0, "WSBalance");
+  defaults().synchronize();
+  auto manager = DatabaseManager::getInstance();
+  manager->deleteAllObjects(Person::kEntityName);
+  manager->commitDatabase();
+  myselfPersonItem_.reset();
+}
+
+bool WSQVAccountItem::canEditWithTag(const std::string& tagName) const {
+  const fnd::Array* entries = editorInfoArray_.arrayPtr();
+  if (!entries) return false;
+  for (const auto& entry : *entries) {
+    fnd::Value name = NSDictionaryTools::objectForSafeKey(entry, "name");
+    if (name.isString() && name.string() == tagName) {
+      return NSDictionaryTypes::boolValueForKey(entry, "summaryAllowed");
+    }
+  }
+  return false;
+}

@@ -1,0 +1,41 @@
+#include "Platform/Kits/CrashReportKit.h"
+
+#include <mutex>
+
+namespace kits {
+
+namespace {
+
+std::mutex& keysMutex() {
+  static std::mutex m;
+  return m;
+}
+
+fnd::Dictionary& keys() {
+  static fnd::Dictionary values;
+  return values;
+}
+
+}  // namespace
+
+void CrashReportKit::setObjectValue(const std::string& value, const std::string& key) {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  keys().set(key, fnd::Value(value));
+}
+
+void CrashReportKit::setIntValue(int value, const std::string& key) {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  keys().set(key, fnd::Value(value));
+}
+
+fnd::Value CrashReportKit::customValue(const std::string& key) {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  return keys().get(key);
+}
+
+void CrashReportKit::resetForTesting() {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  keys().clear();
+}
+
+}  // namespace kits

@@ -1,0 +1,15 @@
+#include "Platform/Kits/WeChatKit.h"
+
+#include <atomic>
+
+namespace kits {
+
+namespace {
+std::atomic<bool> appInstalled{false};
+}
+
+bool WeChatKit::isAppInstalled() { return appInstalled.load(); }
+
+void WeChatKit::setAppInstalled(bool installed) { appInstalled.store(installed); }
+
+}  // namespace kits

@@ -1,0 +1,236 @@
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+
+#include <cstdio>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Store/CachedPost.h"
+#include "Platform/Store/ManagedObjectContext.h"
+#include "Platform/Store/Person.h"
+#include "Platform/Store/WaitingPost.h"
+
+namespace {
+
+using store::FetchRequest;
+using store::Predicate;
+
+void logUnresolved(const fnd::ErrorRef& error) {
+  std::string line = fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+fnd::Value signedInUserId() {
+  auto uid = WSQVAccountItem::getInstance()->uid();
+  return uid ? fnd::Value(*uid) : fnd::Value();
+}
+
+bool isSignedInUser(const fnd::Value& personId, const fnd::Value& uid) {
+  return uid.isString() && personId.isString() && personId.string() == uid.string();
+}
+
+// The rows, or an empty list after logging the failure.
+template <class T>
+std::vector<std::shared_ptr<T>> fetchOrLog(const std::shared_ptr<store::ManagedObjectContext>& context,
+                                           const FetchRequest& request) {
+  if (!context) return {};
+  fnd::ErrorRef error;
+  auto rows = context->fetch<T>(request, &error);
+  if (!rows) {
+    logUnresolved(error);
+    return {};
+  }
+  return std::move(*rows);
+}
+
+// A row of the entity that belongs to no store, for callers that must get one.
+template <class T>
+std::shared_ptr<T> detachedRow() {
+  return std::static_pointer_cast<T>(T::entityDescription()->makeObject());
+}
+
+// The first matching row; nullopt when the fetch failed (logged).
+template <class T>
+std::optional<std::shared_ptr<T>> firstRow(const std::shared_ptr<store::ManagedObjectContext>& context,
+                                           const FetchRequest& request) {
+  if (!context) return std::nullopt;
+  fnd::ErrorRef error;
+  auto rows = context->fetch<T>(request, &error);
+  if (!rows) {
+    logUnresolved(error);
+    return std::nullopt;
+  }
+  return rows->empty() ? nullptr : rows->front();
+}
+
+}  // namespace
+
+std::shared_ptr<DatabaseManager> DatabaseManager::getInstance() {
+  static const auto instance = std::make_shared<DatabaseManager>();
+  return instance;
+}
+
+DatabaseManager::DatabaseManager() : managedObjectContext_(AppDelegate::sharedAppDelegate()->managedObjectContext()) {}
+
+std::shared_ptr<store::ManagedObjectContext> DatabaseManager::managedObjectContext() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return managedObjectContext_;
+}
+
+void DatabaseManager::setManagedObjectContext(std::shared_ptr<store::ManagedObjectContext> context) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  managedObjectContext_ = std::move(context);
+}
+
+void DatabaseManager::updateContext() { setManagedObjectContext(AppDelegate::sharedAppDelegate()->managedObjectContext()); }
+
+void DatabaseManager::commitDatabase() {
+  auto context = managedObjectContext();
+  if (!context || !context->hasChanges()) return;
+  fnd::ErrorRef error;
+  if (!context->save(&error)) {
+    logUnresolved(error);
+    // What could not be stored is dropped, so the next commit of other work succeeds.
+    context->rollback();
+  }
+}
+
+void DatabaseManager::rollbackDatabase() {
+  if (auto context = managedObjectContext()) context->rollback();
+}
+
+void DatabaseManager::deleteObject(const std::shared_ptr<store::ManagedObject>& object) {
+  if (auto context = managedObjectContext()) context->deleteObject(object);
+}
+
+void DatabaseManager::deleteAllObjects(const std::string& entityName) {
+  auto context = managedObjectContext();
+  if (!context) return;
+  FetchRequest request(entityName);
+  request.includesPropertyValues = false;
+  auto rows = context->executeFetchRequest(request);
+  if (!rows) return;  // the rows stay
+  for (const auto& row : *rows) context->deleteObject(row);
+}
+
+void DatabaseManager::cleanDatabase() { deleteAllObjects(Person::kEntityName); }
+
+void DatabaseManager::cleanAllDatabase() {
+  deleteAllObjects(Person::kEntityName);
+  deleteAllObjects(WaitingPost::kEntityName);
+}
+
+std::shared_ptr<Person> DatabaseManager::myselfPerson() {
+  auto context = managedObjectContext();
+  fnd::Value uid = signedInUserId();
+  auto first = firstRow<Person>(context, FetchRequest(Person::kEntityName));
+  std::shared_ptr<Person> person;
+  if (!first) {
+    person = detachedRow<Person>();
+  } else if (*first) {
+    person = *first;
+    if (!person->qvId().isNil()) return person;
+  } else {
+    person = context->insertNew<Person>();
+  }
+  person->setQvId(uid);
+  return person;
+}
+
+std::shared_ptr<WaitingPost> DatabaseManager::waitingPostWithId(const std::optional<std::string>& postId) {
+  auto context = managedObjectContext();
+  fnd::Value id = postId ? fnd::Value(*postId) : fnd::Value();
+  FetchRequest request(WaitingPost::kEntityName);
+  request.predicate = Predicate::equal("qvId", id);
+  auto first = firstRow<WaitingPost>(context, request);
+  if (first && *first) return *first;
+  auto row = first ? context->insertNew<WaitingPost>() : detachedRow<WaitingPost>();
+  row->setQvId(id);
+  row->setPersonId(signedInUserId());
+  return row;
+}
+
+std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::waitingPosts() {
+  FetchRequest request(WaitingPost::kEntityName);
+  request.predicate = Predicate::equal("personId", signedInUserId());
+  request.sortDescriptors = {{"createTime", true}};
+  return fetchOrLog<WaitingPost>(managedObjectContext(), request);
+}
+
+std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::committingWaitingPosts() {
+  FetchRequest request(WaitingPost::kEntityName);
+  request.sortDescriptors = {{"createTime", true}};
+  fnd::Value uid = signedInUserId();
+  std::vector<std::shared_ptr<WaitingPost>> result;
+  for (auto& row : fetchOrLog<WaitingPost>(managedObjectContext(), request)) {
+    if (row->committed().boolValue() && isSignedInUser(row->personId(), uid)) result.push_back(std::move(row));
+  }
+  return result;
+}
+
+std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::waitingPostDrafts() {
+  FetchRequest request(WaitingPost::kEntityName);
+  request.sortDescriptors = {{"createTime", false}};
+  fnd::Value uid = signedInUserId();
+  std::vector<std::shared_ptr<WaitingPost>> result;
+  for (auto& row : fetchOrLog<WaitingPost>(managedObjectContext(), request)) {
+    if (!row->committed().boolValue() && isSignedInUser(row->personId(), uid) &&
+        !row->audioFilterItemPath().isNil()) {
+      result.push_back(std::move(row));
+    }
+  }
+  return result;
+}
+
+std::vector<std::shared_ptr<CachedPost>> DatabaseManager::cachedPosts() {
+  FetchRequest request(CachedPost::kEntityName);
+  request.predicate = Predicate::equal("personId", signedInUserId());
+  request.sortDescriptors = {{"cachedTime", false}};
+  return fetchOrLog<CachedPost>(managedObjectContext(), request);
+}
+
+namespace {
+
+fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
+
+}  // namespace
+
+std::shared_ptr<CachedPost> DatabaseManager::__cachedPostWithPostItem(const std::shared_ptr<QVPostItem>& post) {
+  if (!post) return nullptr;
+  auto context = managedObjectContext();
+  FetchRequest request(CachedPost::kEntityName);
+  request.predicate = Predicate::equal("qvId", valueOf(post->qvId())).andEqual("personId", signedInUserId());
+  auto first = firstRow<CachedPost>(context, request);
+  if (first && *first) return *first;
+  return first ? context->insertNew<CachedPost>() : detachedRow<CachedPost>();
+}
+
+std::shared_ptr<CachedPost> DatabaseManager::cachedPostWithPostItem(const std::shared_ptr<QVPostItem>& post) {
+  auto row = __cachedPostWithPostItem(post);
+  if (!row || !row->audioUrl().isNil()) return nullptr;
+  const auto& audio = post->audioItem();
+  const auto& author = post->author();
+  row->setPostInfoString(valueOf(post->infoString()));
+  row->setAudioUrl(audio ? valueOf(audio->url()) : fnd::Value());
+  row->setImageUrlS(valueOf(post->imageUrlS()));
+  row->setImageUrlL(valueOf(post->imageUrlL()));
+  row->setQvId(valueOf(post->qvId()));
+  row->setPersonId(signedInUserId());
+  row->setPlayStatus(0);
+  row->setCachedTime(fnd::Value::date(fnd::now()));
+  row->setDownloadSize(0);
+  row->setTotalSize(0);
+  row->setAudioLength(audio ? fnd::Value(audio->length()) : fnd::Value(0));
+  row->setAuthorName(author ? valueOf(author->name()) : fnd::Value());
+  row->setAuthorId(author ? valueOf(author->qvId()) : fnd::Value());
+  row->setCaption(valueOf(post->shareableSummary()));
+  row->setDownloadState(0);
+  row->setXiamiSongId(valueOf(post->xiamiSongId()));
+  row->setTitle(valueOf(post->title()));
+  commitDatabase();
+  return row;
+}
