@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
+#include "Platform/Foundation/KeyedArchive.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -96,6 +97,34 @@ TEST_F(FWStatNormalStrategyTest, RecordsMissingTheirKeyChangeNothing) {
   strategy.addStatObjectForType(Value::dict({{"mediaType", "video"}, {"network", "wifi"}, {"timeSpent", 1.0}}), 10);
   strategy.addStatObjectForType("not a dictionary", 0);
   EXPECT_EQ(snapshot(*session()), before);
+}
+
+TEST_F(FWStatNormalStrategyTest, RecordsOfTheWrongShapeAreSurvived) {
+  const Value odd[] = {
+      Value(),
+      Value::null(),
+      Value(true),
+      Value(-7),
+      Value(1e308),
+      Value("text"),
+      Value::array({Value::null(), "a", 3}),
+      Value::data(fnd::Bytes{0, 1, 2}),
+      Value::date(12),
+      Value::dict({{"name", Value::array({})}, {"time", "abc"}, {"title", 5}, {"type", Value::null()},
+                   {"mediaType", 3}, {"network", Value::dict({})}, {"failed", "yes"}, {"failedUrl", 4},
+                   {"size", Value::array({})}, {"timeSpent", "x"}}),
+      Value::dict({{"name", "N"}, {"time", "2.5"}, {"type", "apiwifi"}, {"size", "1.5"}, {"mediaType", "image"},
+                   {"network", "wifi"}, {"timeSpent", Value::null()}}),
+  };
+  for (int64_t type = -1; type <= 17; ++type) {
+    for (const Value& v : odd) strategy.addStatObjectForType(v, type);
+  }
+  EXPECT_TRUE(strategy.formatRecord().isDict());
+  // A strategy full of odd records still makes an archive.
+  auto self = std::make_shared<FWStatNormalStrategy>();
+  self->setSessions(strategy.sessions());
+  Value archived = FWStatArchiving::archivedObject(self);
+  EXPECT_TRUE(fnd::archivedData(archived).has_value());
 }
 
 TEST_F(FWStatNormalStrategyTest, ScreenViewsCountUnderNameAndTitle) {

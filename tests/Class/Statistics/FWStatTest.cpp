@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -29,7 +30,7 @@ class FWStatTest : public ::testing::Test {
   FWStatTest() {
     fnd::Bundle::main().setResourcePath(testsupport::sourceDir() + "/resources");
     // The running version has run before: no upgrade clean-up.
-    fnd::UserDefaults::standard().setObject(fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey), "RXAppVersion");
+    WSQVUserSettings::getInstance()->setAppVersion(fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey));
   }
 
   static void launch() {
@@ -132,7 +133,7 @@ TEST_F(FWStatTest, AVersionChangeDropsTheOldSessions) {
   returnToForeground();
   stat->appWillResignActive();
 
-  fnd::UserDefaults::standard().setObject("5.0.0", "RXAppVersion");
+  WSQVUserSettings::getInstance()->setAppVersion("5.0.0");
   auto next = std::make_shared<FWStat>();
   next->appDidLaunch();
   EXPECT_EQ(next->strategy()->sessions().size(), 1u);
