@@ -228,7 +228,8 @@ std::vector<std::shared_ptr<HTTPAuthentication>> HTTPMessage::appliedAuthenticat
 }
 
 std::string redactedURLForLog(std::string_view url) {
-  static const char* kSecretNames[] = {"password", "client_secret", "access_token", "refreshtoken", "p", "token"};
+  static const char* kSecretNames[] = {"password", "client_secret", "access_token", "refreshtoken", "p", "token",
+                                       "refresh_token", "openid"};
   size_t q = url.find('?');
   if (q == std::string_view::npos) return std::string(url);
   std::string out(url.substr(0, q + 1));

@@ -113,7 +113,8 @@ using HTTPMessageRef = std::shared_ptr<HTTPMessage>;
 // True for a valid header field name (an RFC 9110 token).
 bool isHTTPToken(std::string_view s);
 // A URL with the values of secret query parameters (password, client_secret,
-// access_token, refreshtoken, p, token) replaced by "<redacted>", for logs.
+// access_token, refreshtoken, refresh_token, p, token, openid) replaced by
+// "<redacted>", for logs.
 std::string redactedURLForLog(std::string_view url);
 
 }  // namespace net
