@@ -200,6 +200,9 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
     return;
   }
   EdgeInsets c = image.capInsets();
+  // Caps that leave no middle in the bitmap stretch that direction whole.
+  if ((c.left + c.right) * sc >= pw) c.left = c.right = 0;
+  if ((c.top + c.bottom) * sc >= ph) c.top = c.bottom = 0;
   Size size = image.size();
   // Caps larger than the destination shrink in proportion.
   double fx = (c.left + c.right) > r.width() ? r.width() / (c.left + c.right) : 1;

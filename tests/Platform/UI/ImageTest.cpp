@@ -176,3 +176,12 @@ TEST(Image, BlurMatchesImageMagickWithEdgesClamped) {
   // No dark border: the corner keeps the brightness of its neighbourhood.
   EXPECT_GT((blurred->rgbaAt(95, 95) >> 24) & 0xFF, 200u);
 }
+
+TEST(Image, CapsLargerThanTheBitmapStillFill) {
+  // A one-point image with caps of 5 (a colour image made stretchable).
+  auto dot = Image::filled({1, 1}, 1, 1, 0, 1)->resizable({5, 5, 0, 0});
+  ImageContext ctx({20, 20}, false, 1);
+  ctx.context().drawImage(*dot, {0, 0, 20, 20});
+  auto out = ctx.image();
+  for (auto [x, y] : {std::pair{0, 0}, {10, 10}, {19, 19}}) EXPECT_EQ(out->rgbaAt(x, y), 0xFFFF00FFu) << x << "," << y;
+}
