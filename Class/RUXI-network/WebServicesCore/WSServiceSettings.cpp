@@ -1,0 +1,71 @@
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+
+namespace {
+
+struct Setting {
+  const char* environment;
+  const char* build;
+  std::string override;
+};
+
+std::mutex& settingsMutex() {
+  static std::mutex m;
+  return m;
+}
+
+Setting& scheme() {
+  static Setting s{"RUXI_API_SCHEME", "http", {}};
+  return s;
+}
+Setting& webDomain() {
+  static Setting s{"RUXI_WEB_DOMAIN", "www.ruxi.fm", {}};
+  return s;
+}
+Setting& innerNetHost() {
+  static Setting s{"RUXI_INNER_API_HOST", "api.ruxi.lan", {}};
+  return s;
+}
+Setting& clientId() {
+  static Setting s{"RUXI_OAUTH_CLIENT_ID", "ruxiios2fm", {}};
+  return s;
+}
+Setting& clientSecret() {
+  static Setting s{"RUXI_OAUTH_CLIENT_SECRET", "7d3e9b1c0a5f4e28b6d1c9a7e3f05b2d8c4a", {}};
+  return s;
+}
+
+std::string read(Setting& s) {
+  std::lock_guard<std::mutex> hold(settingsMutex());
+  if (!s.override.empty()) return s.override;
+  const char* env = std::getenv(s.environment);
+  return env && *env ? env : s.build;
+}
+
+void write(Setting& s, const std::string& value) {
+  std::lock_guard<std::mutex> hold(settingsMutex());
+  s.override = value;
+}
+
+}  // namespace
+
+std::string kWS_URLString_Scheme() {
+  std::string value = read(scheme());
+  return value == "https" ? value : "http";
+}
+void setWSURLStringScheme(const std::string& value) { write(scheme(), value); }
+std::string kWS_URLString_Origin() { return kWS_URLString_Scheme() + "://" + kWS_URLString_Host(); }
+
+std::string kWS_WebDomain() { return read(webDomain()); }
+void setWSWebDomain(const std::string& domain) { write(webDomain(), domain); }
+std::string kWS_InnerNetHost() { return read(innerNetHost()); }
+void setWSInnerNetHost(const std::string& host) { write(innerNetHost(), host); }
+
+std::string kWS_OAuthClientId() { return read(clientId()); }
+void setWSOAuthClientId(const std::string& value) { write(clientId(), value); }
+std::string kWS_OAuthClientSecret() { return read(clientSecret()); }
+void setWSOAuthClientSecret(const std::string& value) { write(clientSecret(), value); }
