@@ -362,10 +362,15 @@ void RunLoop::stop() {
 }
 
 void RunLoop::resetForTesting() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  tasks_.clear();
-  for (auto& t : timers_) t->valid_ = false;
-  timers_.clear();
+  std::vector<Task> tasks;
+  std::vector<std::shared_ptr<Timer>> timers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks.swap(tasks_);
+    for (auto& t : timers_) t->valid_ = false;
+    timers.swap(timers_);
+  }
+  // Dropped outside the lock: what a callback captured may use the loop as it dies.
 }
 
 void RunLoop::drain() {

@@ -105,3 +105,17 @@ TEST(RunLoop, PrivateModeRunsOnlyItsOwnWork) {
   loop.drain();
   EXPECT_TRUE(defaultOnly);
 }
+
+TEST(RunLoop, ResetDropsCallbacksWhoseCapturesUseTheLoop) {
+  testsupport::VirtualTime time;
+  // A capture that cancels its delayed calls when it dies, as views do.
+  struct CancelsOnDeath {
+    ~CancelsOnDeath() { RunLoop::main().cancelPerforms(this); }
+  };
+  auto owner = std::make_shared<CancelsOnDeath>();
+  RunLoop::main().scheduleTimer(5, false, [owner](fnd::Timer&) {});
+  RunLoop::main().perform([owner] {});
+  owner.reset();
+  RunLoop::main().resetForTesting();  // must not deadlock
+  EXPECT_FALSE(RunLoop::main().hasDueWork());
+}
