@@ -1,0 +1,29 @@
+// QVLoginManager: the sign-in and logout coordinator. So far: whether a user is
+// signed in (access token and user id both stored) and the logout, which ends the
+// session, clears the user's per-session settings, posts
+// "QVRUXIDidLogoutNotification" and, 0.2 s later, drops the person identity map
+// and the stored account and publish-job rows. A logout with a message (a
+// forced logout) shows the message.
+//
+// Main thread; the instance is made once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/Object.h"
+
+inline constexpr const char* kQVRUXIDidLogoutNotification = "QVRUXIDidLogoutNotification";
+
+class QVLoginManager : public fnd::Object {
+ public:
+  static std::shared_ptr<QVLoginManager> getInstance();
+  std::string className() const override { return "QVLoginManager"; }
+
+  bool isLoggedIn() const;
+  // nil: the user's own logout; a message: a forced logout that shows it.
+  void logout(const std::optional<std::string>& message);
+
+  static constexpr double kCleanUpDelay = 0.2;
+};

@@ -1,0 +1,415 @@
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+
+#include <cstdio>
+#include <random>
+
+#include "Class/RUXI-Common/Images/UIImage+WebPP.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Image.h"
+
+namespace {
+
+using Guard = std::lock_guard<fnd::RecursiveLock>;
+
+constexpr size_t kMaxExtensionLength = 10;
+
+void logLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+bool hasPolicy(int policy, int bit) { return (policy & bit) != 0; }
+
+// The folder name kept in the user defaults, when it has the form this cache writes.
+std::optional<std::string> storedFolderName() {
+  fnd::Value v = fnd::UserDefaults::standard().objectForKey(NQDownloadCache::kFolderName);
+  if (!v.isString()) return std::nullopt;
+  const std::string& name = v.string();
+  std::string prefix = NQDownloadCache::kFolderName;
+  if (!fnd::hasPrefix(name, prefix)) return std::nullopt;
+  std::string number = name.substr(prefix.size());
+  if (number.empty() || number.size() > 2 || (number.size() == 2 && number[0] == '0')) return std::nullopt;
+  for (char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return name;
+}
+
+std::string currentFolderName() { return storedFolderName().value_or(NQDownloadCache::kFolderName); }
+
+std::vector<std::string> listCaches() {
+  return fnd::FileManager::contentsOfDirectory(fnd::AppHome::cachesPath()).value_or(std::vector<std::string>{});
+}
+
+}  // namespace
+
+NQDownloadCache::NQDownloadCache() = default;
+NQDownloadCache::~NQDownloadCache() = default;
+
+std::shared_ptr<NQDownloadCache> NQDownloadCache::sharedCache() {
+  static const std::shared_ptr<NQDownloadCache> cache = [] {
+    auto c = std::make_shared<NQDownloadCache>();
+    c->setStoragePath(fnd::appendPathComponent(fnd::AppHome::cachesPath(), currentFolderName()));
+    return c;
+  }();
+  return cache;
+}
+
+// ---- Policies ----
+
+int NQDownloadCache::defaultCachePolicy() {
+  Guard hold(accessLock_);
+  return defaultCachePolicy_;
+}
+
+void NQDownloadCache::setDefaultCachePolicy(int cachePolicy) {
+  Guard hold(accessLock_);
+  defaultCachePolicy_ = cachePolicy == NQCachePolicyUseDefault ? NQCachePolicyRevalidateWhenStale : cachePolicy;
+}
+
+// ---- Storage ----
+
+std::string NQDownloadCache::storagePath() {
+  Guard hold(accessLock_);
+  return storagePath_;
+}
+
+void NQDownloadCache::setStoragePath(const std::string& path) {
+  Guard hold(accessLock_);
+  if (!storagePath_.empty() && path == storagePath_) clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
+  storagePath_ = path;
+  if (path.empty()) return;
+  for (const std::string& folder : {path, fnd::appendPathComponent(path, kSessionStoreName),
+                                    fnd::appendPathComponent(path, kPermanentStoreName)}) {
+    if (fnd::FileManager::fileExists(folder) && !fnd::FileManager::isDirectory(folder)) {
+      logLine(fnd::format("Cannot create a directory for the cache at '%@', because a file already exists", folder));
+      storagePath_.clear();
+      return;
+    }
+    if (!fnd::FileManager::isDirectory(folder) && !fnd::FileManager::createDirectory(folder, false)) {
+      logLine(fnd::format("Failed to create a directory for the cache at '%@'", folder));
+      storagePath_.clear();
+      return;
+    }
+  }
+  clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
+}
+
+std::string NQDownloadCache::storeFolder(int storagePolicy) const {
+  if (storagePath_.empty()) return {};
+  return fnd::appendPathComponent(storagePath_,
+                                  storagePolicy == NQCacheStorageSession ? kSessionStoreName : kPermanentStoreName);
+}
+
+std::string NQDownloadCache::pathToFile(const std::string& file) {
+  Guard hold(accessLock_);
+  if (storagePath_.empty()) return {};
+  for (int policy : {NQCacheStorageSession, NQCacheStoragePermanent}) {
+    std::string path = fnd::appendPathComponent(storeFolder(policy), file);
+    if (fnd::FileManager::fileExists(path)) return path;
+  }
+  return {};
+}
+
+std::optional<std::string> NQDownloadCache::keyForURL(const fnd::URL& url) {
+  std::string text = url.absoluteString();
+  if (text.empty()) return std::nullopt;
+  if (text.back() == '/') text.pop_back();
+  return fnd::hexUpper(fnd::md5(text));
+}
+
+const std::set<std::string>& NQDownloadCache::fileExtensionsToHandleAsHTML() {
+  static const std::set<std::string> extensions = {"asp", "aspx", "jsp", "php", "rb", "py", "pl", "cgi"};
+  return extensions;
+}
+
+std::string NQDownloadCache::fileExtensionForURL(const fnd::URL& url) {
+  std::string ext = url.pathExtension();
+  if (ext.empty() || ext.size() > kMaxExtensionLength) return "html";
+  for (char c : ext) {
+    bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return "html";  // nothing but letters and digits ever reaches a file name
+  }
+  if (fileExtensionsToHandleAsHTML().count(fnd::toLower(ext))) return "html";
+  return ext;
+}
+
+// ---- Paths ----
+
+std::string NQDownloadCache::pathToCachedResponseHeadersForURL(const fnd::URL& url) {
+  auto key = keyForURL(url);
+  return key ? pathToFile(*key + ".cachedheaders") : std::string();
+}
+
+std::string NQDownloadCache::pathToCachedResponseDataForURL(const fnd::URL& url) {
+  auto key = keyForURL(url);
+  return key ? pathToFile(*key + "." + fileExtensionForURL(url)) : std::string();
+}
+
+std::string NQDownloadCache::pathToStoreCachedResponseHeadersForRequest(NQHTTPRequest& request) {
+  Guard hold(accessLock_);
+  auto key = keyForURL(request.url());
+  if (storagePath_.empty() || !key) return {};
+  return fnd::appendPathComponent(storeFolder(request.cacheStoragePolicy()), *key + ".cachedheaders");
+}
+
+std::string NQDownloadCache::pathToStoreCachedResponseDataForRequest(NQHTTPRequest& request) {
+  Guard hold(accessLock_);
+  fnd::URL url = request.url();
+  auto key = keyForURL(url);
+  if (storagePath_.empty() || !key) return {};
+  return fnd::appendPathComponent(storeFolder(request.cacheStoragePolicy()), *key + "." + fileExtensionForURL(url));
+}
+
+// ---- Reading ----
+
+std::optional<fnd::Dictionary> NQDownloadCache::readHeaders(const std::string& path) const {
+  if (path.empty()) return std::nullopt;
+  fnd::Value headers = fnd::readPropertyListFile(path);
+  // A damaged or foreign headers file counts as nothing stored.
+  if (!headers.isDict()) return std::nullopt;
+  return *headers.dictPtr();
+}
+
+std::optional<fnd::Dictionary> NQDownloadCache::cachedResponseHeadersForURL(const fnd::URL& url) {
+  return readHeaders(pathToCachedResponseHeadersForURL(url));
+}
+
+std::optional<fnd::Bytes> NQDownloadCache::cachedResponseDataForURL(const fnd::URL& url) {
+  std::string path = pathToCachedResponseDataForURL(url);
+  if (path.empty()) return std::nullopt;
+  return fnd::FileManager::readFile(path);
+}
+
+bool NQDownloadCache::hasUsableEntry(const fnd::URL& url) {
+  Guard hold(accessLock_);
+  if (storagePath_.empty()) return false;
+  if (pathToCachedResponseDataForURL(url).empty()) return false;
+  return readHeaders(pathToCachedResponseHeadersForURL(url)).has_value();
+}
+
+// ---- Deciding ----
+
+std::optional<double> NQDownloadCache::expiryDateForRequest(NQHTTPRequest& request, double maxAge) {
+  return NQHTTPRequest::expiryDateForRequestMaxAge(request, maxAge);
+}
+
+bool NQDownloadCache::canUseCachedDataForRequest(NQHTTPRequest& request) {
+  int policy = request.cachePolicy();
+  if (hasPolicy(policy, NQCachePolicyNoRead)) return false;
+  if (hasPolicy(policy, NQCachePolicyNoLoad)) return true;
+  if (!hasUsableEntry(request.url())) return false;
+  if (hasPolicy(policy, NQCachePolicyOnlyIfNotCached)) return true;
+  if (request.complete() && hasPolicy(policy, NQCachePolicyFallbackToCache)) return true;
+  if (hasPolicy(policy, NQCachePolicyRevalidateWhenStale)) return isCachedDataCurrentForRequest(request);
+  if (hasPolicy(policy, NQCachePolicyRevalidateAlways)) {
+    if (request.responseHeaders().empty()) return false;
+    return isCachedDataCurrentForRequest(request);
+  }
+  return false;
+}
+
+bool NQDownloadCache::isCachedDataCurrentForRequest(NQHTTPRequest& request) {
+  Guard hold(accessLock_);
+  fnd::URL url = request.url();
+  if (storagePath_.empty() || pathToCachedResponseDataForURL(url).empty()) return false;
+  auto stored = readHeaders(pathToCachedResponseHeadersForURL(url));
+  if (!stored) return false;
+  if (request.responseStatusCode() == 304) return true;
+  const fnd::Dictionary& received = request.responseHeaders();
+  if (!received.empty() && request.complete()) {
+    for (const char* validator : {"Etag", "Last-Modified"}) {
+      std::string now = NQHTTPRequest::headerValue(received, validator);
+      std::string then = NQHTTPRequest::headerValue(*stored, validator);
+      if (now.empty() || then.empty() || now != then) return false;
+    }
+  }
+  if (!shouldRespectCacheControlHeaders_) return true;
+  const fnd::Value& expires = (*stored)[kExpiresHeader];
+  return expires.isNumber() && expires.doubleValue() >= fnd::now();
+}
+
+bool NQDownloadCache::serverAllowsResponseCachingForRequest(NQHTTPRequest& request) {
+  const fnd::Dictionary& headers = request.responseHeaders();
+  std::string cacheControl = fnd::toLower(NQHTTPRequest::headerValue(headers, "Cache-Control"));
+  if (cacheControl == "no-cache" || cacheControl == "no-store") return false;
+  return fnd::toLower(NQHTTPRequest::headerValue(headers, "Pragma")) != "no-cache";
+}
+
+// ---- Storing ----
+
+void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double maxAge) {
+  Guard hold(accessLock_);
+  if (request.error() || request.responseHeaders().empty() || hasPolicy(request.cachePolicy(), NQCachePolicyNoWrite)) {
+    return;
+  }
+  int status = request.responseStatusCode();
+  if (status != 200 && status != 301 && status != 302 && status != 303 && status != 307) return;
+  if (shouldRespectCacheControlHeaders_ && !serverAllowsResponseCachingForRequest(request)) return;
+
+  std::string headerPath = pathToStoreCachedResponseHeadersForRequest(request);
+  std::string dataPath = pathToStoreCachedResponseDataForRequest(request);
+  if (headerPath.empty() || dataPath.empty()) return;
+
+  fnd::Dictionary headers = request.responseHeaders();
+  for (const auto& name : headers.keys()) {
+    // Cookies may carry the session token: they never reach a cache file.
+    bool cookie = fnd::caseInsensitiveEquals(name, "Set-Cookie") || fnd::caseInsensitiveEquals(name, "Set-Cookie2");
+    bool encoding = request.isResponseCompressed() && fnd::caseInsensitiveEquals(name, "Content-Encoding");
+    if (cookie || encoding) headers.remove(name);
+  }
+  if (auto expires = NQHTTPRequest::expiryDateForRequestMaxAge(request, maxAge)) {
+    headers.set(kExpiresHeader, fnd::Value(*expires));
+  }
+  headers.set(kStatusCodeHeader, fnd::Value(status));
+
+  fnd::Value headerValue(headers);
+  if (!fnd::writePropertyListFile(headerPath, headerValue)) {
+    fnd::ErrorRef error;
+    if (!fnd::FileManager::createDirectory(fnd::deletingLastPathComponent(headerPath), true, &error)) {
+      logLine(fnd::format("error %@", error));
+    } else if (!fnd::writePropertyListFile(headerPath, headerValue)) {
+      logLine(fnd::format("error writing cached headers for %@", fnd::lastPathComponent(headerPath)));
+    }
+  }
+
+  if (request.downloadDestinationPath().empty()) {
+    auto body = request.responseData();
+    if (!body) return;
+    if (NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp") {
+      auto image = UIImageWebPP::imageWithWebPData(*body);
+      if (!image) {
+        // An entry without its body is never used.
+        fnd::FileManager::removeItem(dataPath);
+        return;
+      }
+      fnd::FileManager::writeFile(dataPath, image->jpegData(1.0), true);
+      return;
+    }
+    fnd::FileManager::writeFile(dataPath, *body, true);
+  } else if (request.downloadDestinationPath() != dataPath) {
+    fnd::FileManager::removeItem(dataPath);
+    fnd::FileManager::copyItem(request.downloadDestinationPath(), dataPath);
+  }
+}
+
+void NQDownloadCache::updateExpiryForRequest(NQHTTPRequest& request, double maxAge) {
+  std::string path = pathToStoreCachedResponseHeadersForRequest(request);
+  auto headers = readHeaders(path);
+  if (!headers) return;
+  auto expires = NQHTTPRequest::expiryDateForRequestMaxAge(request, maxAge);
+  if (!expires) return;
+  headers->set(kExpiresHeader, fnd::Value(*expires));
+  fnd::writePropertyListFile(path, fnd::Value(*headers));
+}
+
+// ---- Removing ----
+
+void NQDownloadCache::removeCachedDataForURL(const fnd::URL& url) {
+  Guard hold(accessLock_);
+  std::string headers = pathToCachedResponseHeadersForURL(url);
+  if (!headers.empty()) fnd::FileManager::removeItem(headers);
+  std::string data = pathToCachedResponseDataForURL(url);
+  if (!data.empty()) fnd::FileManager::removeItem(data);
+}
+
+void NQDownloadCache::removeCachedDataForRequest(NQHTTPRequest& request) { removeCachedDataForURL(request.url()); }
+
+void NQDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy) {
+  Guard hold(accessLock_);
+  std::string folder = storeFolder(storagePolicy);
+  if (folder.empty() || !fnd::FileManager::isDirectory(folder)) return;
+  fnd::FileManager::removeItem(folder);
+  fnd::FileManager::createDirectory(folder, false);
+}
+
+// ---- Folder handling ----
+
+bool NQDownloadCache::cachedFileDidExistWithURL(const fnd::URL& url) {
+  return !pathToCachedResponseHeadersForURL(url).empty();
+}
+
+std::optional<double> NQDownloadCache::modifiedDateWithURL(const fnd::URL& url, int storagePolicy) {
+  auto key = keyForURL(url);
+  std::string folder;
+  {
+    Guard hold(accessLock_);
+    folder = storeFolder(storagePolicy == NQCacheStoragePermanent ? NQCacheStoragePermanent : NQCacheStorageSession);
+  }
+  if (!key || folder.empty()) return std::nullopt;
+  auto attributes = fnd::FileManager::attributes(fnd::appendPathComponent(folder, *key + ".cachedheaders"));
+  if (!attributes) return std::nullopt;
+  return attributes->modificationDate;
+}
+
+std::set<std::string> NQDownloadCache::foldersBeingDeleted() {
+  std::lock_guard<std::mutex> hold(deletingMutex_);
+  return std::set<std::string>(beingDeleted_.begin(), beingDeleted_.end());
+}
+
+void NQDownloadCache::deleteInBackground(std::vector<std::string> names, bool notify) {
+  {
+    std::lock_guard<std::mutex> hold(deletingMutex_);
+    beingDeleted_.insert(names.begin(), names.end());
+  }
+  std::string caches = fnd::AppHome::cachesPath();
+  std::weak_ptr<NQDownloadCache> weak = weak_from_this();
+  fnd::globalQueue(fnd::QueuePriority::Low).async([weak, names, caches, notify] {
+    for (const auto& name : names) fnd::FileManager::removeItem(fnd::appendPathComponent(caches, name));
+    if (auto self = weak.lock()) {
+      std::lock_guard<std::mutex> hold(self->deletingMutex_);
+      for (const auto& name : names) {
+        auto it = self->beingDeleted_.find(name);
+        if (it != self->beingDeleted_.end()) self->beingDeleted_.erase(it);
+      }
+    }
+    if (notify) fnd::dispatchMain([] { fnd::NotificationCenter::defaultCenter().post(NQDownloadCache::kFolderName); });
+  });
+}
+
+void NQDownloadCache::setNewCatchPath() {
+  Guard hold(accessLock_);
+  std::string current = currentFolderName();
+  std::set<std::string> taken;
+  for (const auto& name : listCaches()) taken.insert(name);
+  for (const auto& name : foldersBeingDeleted()) taken.insert(name);
+  taken.insert(current);
+
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::vector<std::string> free;
+  for (int i = 0; i < 100; ++i) {
+    std::string name = kFolderName + std::to_string(i);
+    if (!taken.count(name)) free.push_back(name);
+  }
+  std::string chosen;
+  if (!free.empty()) {
+    chosen = free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(random)];
+  } else {
+    // Every number is in use: any name but the current one.
+    do {
+      chosen = kFolderName + std::to_string(std::uniform_int_distribution<int>(0, 99)(random));
+    } while (chosen == current);
+  }
+  setStoragePath(fnd::appendPathComponent(fnd::AppHome::cachesPath(), chosen));
+  fnd::UserDefaults::standard().setObject(fnd::Value(chosen), kFolderName);
+  fnd::UserDefaults::standard().synchronize();
+}
+
+void NQDownloadCache::removeCachedPath() {
+  Guard hold(accessLock_);
+  if (storagePath_.empty()) return;
+  std::vector<std::string> doomed;
+  for (const auto& name : listCaches()) {
+    if (fnd::contains(name, kFolderName)) doomed.push_back(name);
+  }
+  deleteInBackground(std::move(doomed), true);
+  setNewCatchPath();
+}

@@ -1,0 +1,125 @@
+// NQDownloadCache: the HTTP client's response cache. One shared instance keeps,
+// per URL, the reply headers (a property list, "<key>.cachedheaders") and the
+// body ("<key>.<extension>") of GET replies in a folder of the Caches directory,
+// decides under a request's cache policy whether a stored reply stands in for
+// the network, and records an expiry per entry. Keys are the upper-case hex MD5
+// of the URL (one trailing "/" ignored).
+//
+// Folders: the cache folder "NQHTTPRequestCache" (or the name kept in the user
+// default of that name: "NQHTTPRequestCache" plus 0-99) holds "SessionStore"
+// (emptied whenever the storage path is set, so at every start) and
+// "PermanentStore". Lookups try the session store first. A full clear switches
+// to a freshly named folder at once and deletes the old ones in the background.
+//
+// A cache whose folders cannot be made runs without storage: every lookup misses
+// and nothing is stored. Bodies are stored as received; a WebP reply is stored as
+// JPEG. Headers files are written atomically and never hold "Set-Cookie" (the
+// session cookie would otherwise sit in a cache file).
+//
+// Threading: requests call it from their exchange threads, screens from the main
+// thread; one recursive lock guards the storage path and every path lookup,
+// store and clear.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Class/RUXI-network/NQ/NQCacheDelegate.h"
+#include "Platform/Foundation/Lock.h"
+#include "Platform/Foundation/URL.h"
+
+class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_this<NQDownloadCache> {
+ public:
+  NQDownloadCache();
+  ~NQDownloadCache() override;
+
+  // The one shared cache, opened on the current folder at first use.
+  static std::shared_ptr<NQDownloadCache> sharedCache();
+
+  // ---- NQCacheDelegate ----
+  int defaultCachePolicy() override;
+  // Setting 0 stores NQCachePolicyRevalidateWhenStale.
+  void setDefaultCachePolicy(int cachePolicy) override;
+  void storeResponseForRequest(NQHTTPRequest& request, double maxAge) override;
+  void updateExpiryForRequest(NQHTTPRequest& request, double maxAge) override;
+  std::optional<double> expiryDateForRequest(NQHTTPRequest& request, double maxAge) override;
+  bool canUseCachedDataForRequest(NQHTTPRequest& request) override;
+  bool isCachedDataCurrentForRequest(NQHTTPRequest& request) override;
+  std::optional<fnd::Dictionary> cachedResponseHeadersForURL(const fnd::URL& url) override;
+  std::optional<fnd::Bytes> cachedResponseDataForURL(const fnd::URL& url) override;
+  std::string pathToCachedResponseHeadersForURL(const fnd::URL& url) override;
+  std::string pathToCachedResponseDataForURL(const fnd::URL& url) override;
+  std::string pathToStoreCachedResponseHeadersForRequest(NQHTTPRequest& request) override;
+  std::string pathToStoreCachedResponseDataForRequest(NQHTTPRequest& request) override;
+  void removeCachedDataForURL(const fnd::URL& url) override;
+  void removeCachedDataForRequest(NQHTTPRequest& request) override;
+  void clearCachedResponsesForStoragePolicy(int storagePolicy) override;
+
+  // ---- Storage ----
+  // "" means no storage.
+  std::string storagePath();
+  // Switches folders: makes the cache folder and its two stores when missing and
+  // empties the session store. When a folder cannot be made the failure is
+  // logged and the cache runs without storage.
+  void setStoragePath(const std::string& path);
+  bool shouldRespectCacheControlHeaders() const { return shouldRespectCacheControlHeaders_; }
+  void setShouldRespectCacheControlHeaders(bool v) { shouldRespectCacheControlHeaders_ = v; }
+  // The file name in the session store when it exists there, else in the
+  // permanent store when it exists there, else "".
+  std::string pathToFile(const std::string& file);
+
+  // Nil for an empty URL string.
+  static std::optional<std::string> keyForURL(const fnd::URL& url);
+  // The "Cache-Control" and "Pragma" values, compared whole, allow storing.
+  static bool serverAllowsResponseCachingForRequest(NQHTTPRequest& request);
+  static const std::set<std::string>& fileExtensionsToHandleAsHTML();
+  // The body file's extension for a URL: its path extension when it is a short
+  // run of letters and digits and no server-script extension, else "html".
+  static std::string fileExtensionForURL(const fnd::URL& url);
+
+  // ---- Folder handling ----
+  // The headers file of the URL exists in either store (no lock).
+  bool cachedFileDidExistWithURL(const fnd::URL& url);
+  // Modification date of the URL's headers file in the permanent store (policy
+  // 1) or the session store; nullopt when missing.
+  std::optional<double> modifiedDateWithURL(const fnd::URL& url, int storagePolicy);
+  // Clears everything: switches to a new folder at once; the old folders are
+  // deleted on a low-priority queue, then "NQHTTPRequestCache" is posted on the
+  // main queue.
+  void removeCachedPath();
+  // Picks a new folder name (not the current one, none that exists and none
+  // being deleted), uses it and keeps it in the user defaults.
+  void setNewCatchPath();
+
+  // ---- Seeding helpers ----
+  static std::optional<std::string> keyForURLT(const fnd::URL& url) { return keyForURL(url); }
+  std::string pathToFileT(const std::string& file) { return pathToFile(file); }
+
+  static constexpr const char* kFolderName = "NQHTTPRequestCache";
+  static constexpr const char* kSessionStoreName = "SessionStore";
+  static constexpr const char* kPermanentStoreName = "PermanentStore";
+  static constexpr const char* kExpiresHeader = "X-NQHTTPRequest-Expires";
+  static constexpr const char* kStatusCodeHeader = "X-NQHTTPRequest-Response-Status-Code";
+
+  // Folder names whose deletion is running (tests).
+  std::set<std::string> foldersBeingDeleted();
+
+ private:
+  friend struct NQDownloadCacheFolders;
+  std::string storeFolder(int storagePolicy) const;  // under the lock
+  std::optional<fnd::Dictionary> readHeaders(const std::string& path) const;
+  bool hasUsableEntry(const fnd::URL& url);
+  void deleteInBackground(std::vector<std::string> paths, bool notify);
+
+  fnd::RecursiveLock accessLock_;
+  std::string storagePath_;
+  int defaultCachePolicy_ = NQCachePolicyRevalidateWhenStale;
+  bool shouldRespectCacheControlHeaders_ = true;
+
+  std::mutex deletingMutex_;
+  std::multiset<std::string> beingDeleted_;
+};

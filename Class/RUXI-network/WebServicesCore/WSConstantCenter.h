@@ -1,0 +1,34 @@
+// WSConstantCenter: the last time stamp the server sent per request URL, kept in
+// the user defaults under "WSTimeStampInfo". Only the newest kMaxEntries URLs are
+// kept, so the record cannot grow without end.
+//
+// Main thread; the instance is made once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/Value.h"
+
+class WSBaseRequestModel;
+
+class WSConstantCenter : public fnd::Object {
+ public:
+  static std::shared_ptr<WSConstantCenter> getInstance();
+  WSConstantCenter();
+  std::string className() const override { return "WSConstantCenter"; }
+
+  const fnd::Dictionary& requestModelTimeStamps() const { return requestModelTimeStamps_; }
+  void saveTimeStampForRequestModel(const fnd::Value& timeStamp, const WSBaseRequestModel& model);
+  // The description text of the stamp stored for the model's URL; nil when none.
+  std::optional<std::string> timeStampForRequestModel(const WSBaseRequestModel& model) const;
+  void clearTimeStamp();
+  // Reads the stored record again (tests switch homes).
+  void reloadForTesting();
+
+  static constexpr size_t kMaxEntries = 300;
+
+ private:
+  fnd::Dictionary requestModelTimeStamps_;
+};

@@ -1,0 +1,381 @@
+#include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+
+#include <cstdio>
+#include <regex>
+
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
+#include "Class/RUXI-network/NQ/NQFormDataRequest.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSConstantCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSErrorMessageCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVMetaItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/CrashReportKit.h"
+#include "QVCore/VyCore/Core/Categories/NSData+VyGZIP.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
+#include "QVCore/VyCore/Core/LOG.h"
+
+namespace {
+
+using NSDictionaryWSTools::objectForWSKey;
+
+// Slot of the crash-report keys naming the last models started (main thread).
+int32_t requestModelIndex = 0;
+
+std::optional<std::string> textOf(const fnd::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isNumber()) return v.description();
+  return std::nullopt;
+}
+
+fnd::Bytes bytesOf(const std::optional<std::string>& text) {
+  return text ? fnd::Bytes(text->begin(), text->end()) : fnd::Bytes();
+}
+
+// The reply text of a request, decoded by its charset (UTF-8 when none is named).
+std::optional<std::string> replyText(const NQHTTPRequestRef& request) {
+  return request ? request->responseString() : std::nullopt;
+}
+
+// Debug dumps never show the session: cookies, authorization and token fields are blanked.
+fnd::Dictionary redactedHeaders(const fnd::Dictionary& headers) {
+  fnd::Dictionary out = headers;
+  for (const auto& name : out.keys()) {
+    std::string lower = fnd::toLower(name);
+    if (lower == "cookie" || lower == "set-cookie" || lower == "authorization" || lower == "proxy-authorization") {
+      out.set(name, fnd::Value("<redacted>"));
+    }
+  }
+  return out;
+}
+
+std::string redactedText(const std::string& text) {
+  static const std::regex tokenField(
+      R"re(("(?:access_token|refresh_token|refreshtoken|token|password|client_secret|p|openid)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s]+))re",
+      std::regex::icase);
+  return std::regex_replace(text, tokenField, "$1\"<redacted>\"");
+}
+
+}  // namespace
+
+WSQVBaseRequestModel::WSQVBaseRequestModel(bool isLoadingMore) : isLoadingMore_(isLoadingMore) {
+  setDisplayErrorInfo(true);
+}
+
+void WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
+                                                            WSQVRequestModelHandler::Block failure) {
+  setDisplayErrorInfo(true);
+  blockedDelegate_ = std::make_shared<WSQVRequestModelHandler>();
+  blockedDelegate_->setSuccessBlock(std::move(success));
+  blockedDelegate_->setFailureBlock(std::move(failure));
+  WSBaseRequestModel::setDelegate(blockedDelegate_);
+}
+
+void WSQVBaseRequestModel::setDelegate(const std::shared_ptr<WebServiceCallerDeletage>& delegate) {
+  if (blockedDelegate_) return;
+  WSBaseRequestModel::setDelegate(delegate);
+}
+
+// ---- Loading ----
+
+void WSQVBaseRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
+  loadWithCachePolicyIsLoadingMore(isLoadingMore ? NQCachePolicyNoRead | NQCachePolicyNoWrite : NQCachePolicyNoRead,
+                                   isLoadingMore);
+}
+
+void WSQVBaseRequestModel::loadLocalData() {
+  didLoad_ = false;
+  loadWithCachePolicyIsLoadingMore(NQCachePolicyOnlyIfNotCached, false);
+}
+
+void WSQVBaseRequestModel::loadWithCachePolicyIsLoadingMore(int cachePolicy, bool isLoadingMore) {
+  if (forbidLoadIfNotLogin_ && !WSQVAccountItem::getInstance()->accessToken()) return;
+  if (httpRequest_) httpRequest_->clearDelegatesAndCancel();
+  setCachePolicy(cachePolicy);
+  isCancel_ = false;
+  isLoadingMore_ = isLoadingMore;
+  metaItem_.reset();
+  // "notModified" speaks for one reply only.
+  notModified_ = false;
+  loadWithCachePolicy(cachePolicy);
+}
+
+void WSQVBaseRequestModel::clearDelegateAndCancel() {
+  if (httpRequest_) httpRequest_->clearDelegatesAndCancel();
+  httpRequest_.reset();
+  isCancel_ = true;
+  cancelHeldBackReports();
+}
+
+// ---- Hooks ----
+
+bool WSQVBaseRequestModel::requestReadyToGo() const {
+  return !needLogin_ || QVLoginManager::getInstance()->isLoggedIn();
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::errorBeforeFetchingData() {
+  if (auto error = WSBaseRequestModel::errorBeforeFetchingData()) return error;
+  if (isLoadingMore_ && !nextCursorId_) return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
+  return nullptr;
+}
+
+void WSQVBaseRequestModel::fullFillRequestSettings() {
+  WSBaseRequestModel::fullFillRequestSettings();
+  std::string host = kWS_URLString_Host();
+  setAbsoluteUrlString("http://" + host + "/api/" + modelName());
+  LOG::debug("Normal", "%@ absoluteUrlString %@, kWS_URLString_Host %@", modelName(), absoluteUrlString(),
+             host + "/api/");
+  fnd::Dictionary& params = urlParameters();
+  if (!isLoadingMore_) params.clear();
+  if (methodName() != "POST") {
+    using NSMutableDictionaryWSTools::setWSObjectForKey;
+    setWSObjectForKey(params, fnd::Value(UIDeviceFWAdditions::advertisingIdentifier()), "Device-Id");
+    setWSObjectForKey(params, fnd::Value(NSStringRUXI::stringWithRUXILocaleIdentifier()), "Accept-Language");
+    auto agent = NQHTTPRequest::defaultUserAgentString();
+    setWSObjectForKey(params, agent ? fnd::Value(*agent) : fnd::Value(), "User-Agent");
+  }
+  if (nextCursorId_ && isLoadingMore_) params.set("cursor", fnd::Value(*nextCursorId_));
+  if (count_ != 0) params.set("count", fnd::Value(fnd::format("%ld", static_cast<long>(count_))));
+}
+
+void WSQVBaseRequestModel::fullFillPostRequestSettings() {
+  WSBaseRequestModel::fullFillPostRequestSettings();
+  std::string device = UIDeviceFWAdditions::advertisingIdentifier();
+  std::string language = NSStringRUXI::stringWithRUXILocaleIdentifier();
+  httpRequest_->addRequestHeaderValue("Device-Id", device);
+  httpRequest_->addRequestHeaderValue("Accept-Language", language);
+  if (methodName() == "POST") {
+    if (auto form = formDataRequest()) {
+      form->addPostValueForKey(fnd::Value(device), "Device-Id");
+      form->addPostValueForKey(fnd::Value(language), "Accept-Language");
+      auto agent = NQHTTPRequest::defaultUserAgentString();
+      if (agent) form->addPostValueForKey(fnd::Value(*agent), "User-Agent");
+    }
+  }
+}
+
+void WSQVBaseRequestModel::httpRequestWillStart() {
+  WSBaseRequestModel::httpRequestWillStart();
+  if (requestModelIndex >= 10) requestModelIndex = 0;
+  kits::CrashReportKit::setObjectValue(modelName(), fnd::format("requestModel%d", requestModelIndex));
+  kits::CrashReportKit::setIntValue(requestModelIndex, "requestModelIndex");
+  ++requestModelIndex;
+}
+
+// ---- Reply handling ----
+
+bool WSQVBaseRequestModel::respondsToSelector(std::string_view selector) const {
+  return selector == kNQRequestFinishedSelector || selector == kNQRequestFailedSelector;
+}
+
+void WSQVBaseRequestModel::remoteDebugLog(int line, const std::string& text) const {
+  std::string entry = fnd::format("<%@(%d)> %@", "WSQVBaseRequestModel.cpp", line, text);
+  std::fprintf(stderr, "%s\n", entry.c_str());
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::checkReply(NQHTTPRequest& request) {
+  // Envelope: "meta" decides, else an OAuth error text, else 807.
+  metaItem_ = WSQVMetaItem::itemWithInfoDict(objectForWSKey(rawDataDictionary_, "meta"));
+  if (metaItem_) {
+    if (metaItem_->isErrorCode()) {
+      return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode(std::nullopt, metaItem_->message(),
+                                                                           static_cast<int64_t>(metaItem_->status()));
+    }
+  } else if (auto text = WSOAuthRequestModel::errorStringWithRawDictionary(rawDataDictionary_)) {
+    return WSRequestErrors::errorWithOAuthText(text);
+  } else {
+    return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
+  }
+  if (request.responseStatusCode() != 200) return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
+  auto body = request.responseData();
+  if (!body || body->empty()) return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseEmptyContentError);
+  return nullptr;
+}
+
+void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
+  auto self = qvSelf();
+  fnd::globalQueue().async([self, request] {
+    if (request->didUseCachedResponse() && self->url()) {
+      self->setRequestFinishedDate(
+          NQDownloadCacheVyTools::modifiedDateWithURL(*self->url(), request->cacheStoragePolicy()));
+    } else {
+      self->setRequestFinishedDate(fnd::now());
+    }
+    bool remoteDebug = WSQVUserSettings::getInstance()->remoteDebug();
+    auto text = replyText(request);
+    if (remoteDebug) {
+      self->remoteDebugLog(__LINE__, fnd::Value(redactedHeaders(request->responseHeaders())).description());
+      self->remoteDebugLog(__LINE__, fnd::format("[%@] ResponseString: %d - %@", self->className(),
+                                                 request->responseStatusCode(), redactedText(text.value_or(""))));
+    }
+    fnd::ErrorRef error = self->parseResponseData(bytesOf(text));
+    if (!error) error = self->checkReply(*request);
+    if (remoteDebug) {
+      auto meta = self->metaItem();
+      self->remoteDebugLog(__LINE__, fnd::format("[%@] RequestId: %@ time: %.3f %.3f", self->className(),
+                                                 meta && meta->requsetId() ? fnd::Value(*meta->requsetId()) : fnd::Value(),
+                                                 self->requestWholeTimeCost(), meta ? meta->serverCost() : 0.0));
+    }
+    fnd::mainQueue().async([self, error] {
+      if (error) {
+        self->requestDidFail(error);
+        return;
+      }
+      if (auto readError = self->handleRawDataDictionary()) {
+        self->requestDidFail(readError);
+      } else {
+        self->requestDidSuccess();
+      }
+    });
+  });
+}
+
+void WSQVBaseRequestModel::requestFailed(const NQHTTPRequestRef& request) {
+  fnd::ErrorRef error;
+  int status = request->responseStatusCode();
+  if (status == 0) {
+    error = WSRequestErrors::errorWithCode(WSRequestErrors::kConnectionError);
+  } else if (parseResponseData(bytesOf(replyText(request)))) {
+    error = WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
+  } else if (status == 401) {
+    error = WSRequestErrors::errorWithCode(WSRequestErrors::kOAuthRefreshError);
+  } else if (auto text = WSOAuthRequestModel::errorStringWithRawDictionary(rawDataDictionary_)) {
+    error = WSRequestErrors::errorWithOAuthText(text);
+  } else {
+    error = WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
+  }
+  if (!error) error = WSRequestErrors::errorWithCode(WSRequestErrors::kUnknownError);
+  requestDidFail(error);
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::parseResponseData(const fnd::Bytes& data) {
+  if (auto error = WSBaseRequestModel::parseResponseData(data)) return error;
+  fnd::ErrorRef parseError;
+  rawDataDictionary_ = NSDataWebService::jsonDictionaryWithError(data, &parseError);
+  if (parseError || rawDataDictionary_.isNil()) {
+    auto uid = WSQVAccountItem::getInstance()->uid();
+    std::string address = httpRequest_ ? httpRequest_->url().absoluteString() : absoluteUrlString();
+    std::string entry = fnd::format("[JSONERROR]%@-%@-%@", uid ? fnd::Value(*uid) : fnd::Value(), address,
+                                    NSStringHJWebService::stringForParticalResponseLog(
+                                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
+    FWStat::getInstance()->addStatObjectForType(fnd::Value(entry), 9);
+    rawDataDictionary_ = fnd::Value();
+    return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
+  }
+  if (!rawDataDictionary_.isDict()) return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
+  return nullptr;
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::formatError() const {
+  return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseFormatError);
+}
+
+void WSQVBaseRequestModel::handleSpecialTags() {
+  fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
+  if (!response.isDict()) return;
+  fnd::Value stags = objectForWSKey(response, "stags");
+  if (!stags.isNil() && !stags.isDict()) return;
+  fnd::Value list = objectForWSKey(stags, "list");
+  if (!list.isNil()) QVTagItemFactory::getInstance()->addSpecialTagItems(list);
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::readResponseHeaderValues(const fnd::Value& response) {
+  if (!response.isDict()) return formatError();
+  fnd::Value stamp = objectForWSKey(response, "timestamp");
+  if (!stamp.isNil() && !(httpRequest_ && httpRequest_->didUseCachedResponse())) {
+    WSConstantCenter::getInstance()->saveTimeStampForRequestModel(stamp, *this);
+  }
+  notModified_ = NSDictionaryTypes::boolValueForKey(response, "notModified");
+  return nullptr;
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
+  if (auto error = WSBaseRequestModel::handleRawDataDictionary()) return error;
+  handleSpecialTags();
+  fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
+  if (listKeyword_) {
+    if (auto error = readResponseHeaderValues(response)) return error;
+    // Nothing changed since the last reply: the lists are not read again.
+    if (notModified_) return nullptr;
+    fnd::Value entry = objectForWSKey(response, *listKeyword_);
+    fnd::Value list = objectForWSKey(entry, "list");
+    if (!entry.isDict() || !list.isArray()) return formatError();
+    if (!isCancel_) {
+      hasMoreData_ = NSDictionaryTypes::boolValueForKey(entry, "hasMore");
+      nextCursorId_ = textOf(objectForWSKey(entry, "nextCursorId"));
+    }
+    listWillHandleWithInfoArray(*list.arrayPtr());
+  }
+  if (!listKeywords_.empty()) {
+    if (auto error = readResponseHeaderValues(response)) return error;
+    if (notModified_) return nullptr;
+    for (const auto& keyword : listKeywords_) {
+      fnd::Value entry = objectForWSKey(response, keyword);
+      fnd::Value list = objectForWSKey(entry, "list");
+      if (!entry.isDict() || !list.isArray()) return formatError();
+      listWillHandleWithInfoArrayKeywork(*list.arrayPtr(), keyword);
+    }
+  }
+  return nullptr;
+}
+
+void WSQVBaseRequestModel::requestDidSuccess() {
+  if (isCancel_) return;
+  // The whole report waits for the minimum time, then runs once.
+  if (holdBackReport([](WSBaseRequestModel& m) { m.requestDidSuccess(); })) return;
+  finishSuccess();
+}
+
+void WSQVBaseRequestModel::finishSuccess() {
+  tellDelegateOfSuccess();
+  if (!httpRequest_ || httpRequest_->didUseCachedResponse()) return;
+  didLoad_ = true;
+  auto body = httpRequest_->responseData();
+  fnd::Dictionary usage;
+  usage.set("type", fnd::Value(std::string("api") + (Ru_Reachability_rx::isReachableViaWiFi() ? "wifi" : "notwifi")));
+  usage.set("time", fnd::Value(httpRequest_->timeSpent()));
+  usage.set("size", fnd::Value(static_cast<float>(body ? NSDataVyGZIP::sizeKB(*body) : 0.0)));
+  FWStat::getInstance()->addStatObjectForType(fnd::Value(std::move(usage)), 13);
+}
+
+void WSQVBaseRequestModel::requestDidFail(const fnd::ErrorRef& error) {
+  if (holdBackReport([error](WSBaseRequestModel& m) { m.requestDidFail(error); })) return;
+  finishFailure(error);
+}
+
+void WSQVBaseRequestModel::finishFailure(const fnd::ErrorRef& error) {
+  int64_t code = error ? error->userInfo()[NSErrorVeynWebService::kErrorCodeKey].int64Value() : 0;
+  auto text = replyText(httpRequest_);
+  fnd::Dictionary record;
+  record.set("name", fnd::Value(modelName()));
+  record.set("network", fnd::Value(Ru_Reachability_rx::isReachableViaWiFi() ? "Wifi" : "WWAN"));
+  record.set("errorCode", fnd::Value(fnd::format("%ld", static_cast<long>(code))));
+  record.set("response", fnd::Value(text ? NSStringHJWebService::stringForParticalResponseLog(*text) : std::string()));
+  FWStat::getInstance()->addStatObjectForType(fnd::Value(std::move(record)), 4);
+
+  auto login = QVLoginManager::getInstance();
+  if (code == 701 || (code == 808 && login->isLoggedIn())) {
+    login->logout(fnd::localizedString("需要重新登录"));
+    return;
+  }
+  if (displayErrorInfo()) WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(error, modelName());
+  tellDelegateOfFailure(error);
+}

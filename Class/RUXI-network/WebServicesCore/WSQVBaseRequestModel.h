@@ -1,0 +1,159 @@
+// WSQVBaseRequestModel: the base of nearly every endpoint model of the product
+// API. An endpoint model sets its path (modelName), method, page size and login
+// settings when it is made, adds its parameters in fullFillRequestSettings and
+// builds its data items in the list hooks.
+//
+// A load: forbidden silently without a token when forbidLoadIfNotLogin; the
+// previous request is cancelled; inputs are checked (802 for a next page
+// without cursor); URL "http://<API host>/api/<modelName>" with the sorted,
+// escaped parameters (device, language and user agent for GET, "cursor" for a
+// next page, "count" for a page size); 800 when the host is unreachable and
+// nothing is stored; 808 when a login is needed and nobody is signed in.
+//
+// A reply: parsed and checked against the envelope on a global queue, read on
+// the main queue (special tags, the list or lists under the list keywords,
+// paging), then the delegate is told. A failure is recorded in the statistics,
+// shown (displayErrorInfo) or, for 701 and 808 while signed in, ends the
+// session instead. Page one always comes from the network (policy NoRead); next
+// pages never touch the response cache; loadLocalData prefers a stored reply.
+//
+// Main thread, except the parse step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVRequestModelHandler.h"
+
+class WSQVMetaItem;
+
+class WSQVBaseRequestModel : public WSBaseRequestModel {
+ public:
+  WSQVBaseRequestModel() : WSQVBaseRequestModel(false) {}
+  explicit WSQVBaseRequestModel(bool isLoadingMore);
+  std::string className() const override { return "WSQVBaseRequestModel"; }
+
+  // Reports go to the two blocks only (later delegates are ignored).
+  void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
+  template <class T>
+  static std::shared_ptr<T> createWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
+                                                               WSQVRequestModelHandler::Block failure) {
+    auto model = std::make_shared<T>();
+    model->initWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
+    return model;
+  }
+  void setDelegate(const std::shared_ptr<WebServiceCallerDeletage>& delegate) override;
+
+  // ---- Loading ----
+  void load() { loadWithIsLoadingMore(false); }
+  // Page one from the network, stored (NoRead); next pages neither read nor stored.
+  void loadWithIsLoadingMore(bool isLoadingMore);
+  // Page one from the stored reply when there is one (OnlyIfNotCached).
+  void loadLocalData();
+  void loadWithCachePolicyIsLoadingMore(int cachePolicy, bool isLoadingMore);
+  // Cancels the request and every held-back report; the delegate and inProgress stay.
+  void clearDelegateAndCancel();
+
+  // ---- Hooks ----
+  bool requestReadyToGo() const override;
+  fnd::ErrorRef errorBeforeFetchingData() override;
+  void fullFillRequestSettings() override;
+  void fullFillPostRequestSettings() override;
+  void httpRequestWillStart() override;
+  fnd::ErrorRef parseResponseData(const fnd::Bytes& data) override;
+  fnd::ErrorRef handleRawDataDictionary() override;
+  void handleSpecialTags();
+  virtual void listWillHandleWithInfoArray(const fnd::Array& infoArray) {}
+  virtual void listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray, const std::string& keyword) {}
+  // 805 "Response Format Error", for payloads of the wrong shape.
+  fnd::ErrorRef formatError() const;
+
+  // ---- Reply handling (the HTTP client's callbacks, main thread) ----
+  bool respondsToSelector(std::string_view selector) const override;
+  void requestFinished(const NQHTTPRequestRef& request) override;
+  void requestFailed(const NQHTTPRequestRef& request) override;
+  void requestDidSuccess() override;
+  void requestDidFail(const fnd::ErrorRef& error) override;
+
+  // ---- Properties ----
+  const std::shared_ptr<WSQVRequestModelHandler>& blockedDelegate() const { return blockedDelegate_; }
+  bool isCancel() const { return isCancel_; }
+  bool forbidLoadIfNotLogin() const { return forbidLoadIfNotLogin_; }
+  void setForbidLoadIfNotLogin(bool v) { forbidLoadIfNotLogin_ = v; }
+  const std::shared_ptr<WSQVMetaItem>& metaItem() const { return metaItem_; }
+  bool isLoadingMore() const { return isLoadingMore_; }
+  void setIsLoadingMore(bool v) { isLoadingMore_ = v; }
+  bool hasMoreData() const { return hasMoreData_; }
+  int64_t count() const { return count_; }
+  void setCount(int64_t v) { count_ = v; }
+  const std::optional<std::string>& nextCursorId() const { return nextCursorId_; }
+  void setNextCursorId(std::optional<std::string> v) { nextCursorId_ = std::move(v); }
+  bool batchRequestMode() const { return batchRequestMode_; }
+  void setBatchRequestMode(bool v) { batchRequestMode_ = v; }
+  bool didLoad() const { return didLoad_; }
+  int64_t amount() const { return amount_; }
+  void setAmount(int64_t v) { amount_ = v; }
+  const fnd::Value& userInfo() const { return userInfo_; }
+  void setUserInfo(fnd::Value v) { userInfo_ = std::move(v); }
+  bool simpleRemoveFromRequestPoolWhenSuccess() const { return simpleRemoveFromRequestPoolWhenSuccess_; }
+  void setSimpleRemoveFromRequestPoolWhenSuccess(bool v) { simpleRemoveFromRequestPoolWhenSuccess_ = v; }
+  bool simpleRemoveFromRequestPoolWhenFail() const { return simpleRemoveFromRequestPoolWhenFail_; }
+  void setSimpleRemoveFromRequestPoolWhenFail(bool v) { simpleRemoveFromRequestPoolWhenFail_ = v; }
+  bool customHandle() const { return customHandle_; }
+  void setCustomHandle(bool v) { customHandle_ = v; }
+  bool needLogin() const { return needLogin_; }
+  void setNeedLogin(bool v) { needLogin_ = v; }
+  int64_t tagIndex() const { return tagIndex_; }
+  void setTagIndex(int64_t v) { tagIndex_ = v; }
+  const std::optional<std::string>& listKeyword() const { return listKeyword_; }
+  void setListKeyword(std::optional<std::string> v) { listKeyword_ = std::move(v); }
+  const std::vector<std::string>& listKeywords() const { return listKeywords_; }
+  void setListKeywords(std::vector<std::string> v) { listKeywords_ = std::move(v); }
+  bool mainRequestForCurrentVC() const { return mainRequestForCurrentVC_; }
+  void setMainRequestForCurrentVC(bool v) { mainRequestForCurrentVC_ = v; }
+  // Whether the current reply said nothing changed (its lists were not read).
+  bool notModified() const { return notModified_; }
+  bool defaultRing() const { return defaultRing_; }
+  void setDefaultRing(bool v) { defaultRing_ = v; }
+
+ protected:
+  std::shared_ptr<WSQVBaseRequestModel> qvSelf() {
+    return std::static_pointer_cast<WSQVBaseRequestModel>(shared_from_this());
+  }
+
+ private:
+  // Parse and envelope checks of a finished request (background).
+  fnd::ErrorRef checkReply(NQHTTPRequest& request);
+  void finishSuccess();
+  void finishFailure(const fnd::ErrorRef& error);
+  // Stores the reply's time stamp and notModified flag; nil or 805.
+  fnd::ErrorRef readResponseHeaderValues(const fnd::Value& response);
+  void remoteDebugLog(int line, const std::string& text) const;
+
+  std::shared_ptr<WSQVRequestModelHandler> blockedDelegate_;
+  bool isCancel_ = false;
+  bool forbidLoadIfNotLogin_ = false;
+  std::shared_ptr<WSQVMetaItem> metaItem_;
+  bool isLoadingMore_ = false;
+  bool hasMoreData_ = false;
+  int64_t count_ = 0;
+  std::optional<std::string> nextCursorId_;
+  bool batchRequestMode_ = false;
+  bool didLoad_ = false;
+  int64_t amount_ = 0;
+  fnd::Value userInfo_;
+  bool simpleRemoveFromRequestPoolWhenSuccess_ = false;
+  bool simpleRemoveFromRequestPoolWhenFail_ = false;
+  bool customHandle_ = false;
+  bool needLogin_ = true;
+  int64_t tagIndex_ = 0;
+  std::optional<std::string> listKeyword_;
+  std::vector<std::string> listKeywords_;
+  bool mainRequestForCurrentVC_ = false;
+  bool notModified_ = false;
+  bool defaultRing_ = false;
+};

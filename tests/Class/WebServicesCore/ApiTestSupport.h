@@ -1,0 +1,166 @@
+// A loopback stand-in of the product API for the request-model suites: the API
+// host points at a scripted server whose replies each test sets, a response
+// cache in the test's home, reachability forced to Wi-Fi (tests may change it),
+// statistics records captured, the toast record emptied.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/FWStatStrategy.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSConstantCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSErrorMessageCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Net/Reachability.h"
+#include "tests/Class/WebServicesCore/SessionTestHome.h"
+#include "tests/support/ScriptedServer.h"
+
+namespace apitest {
+
+class RecordingStrategy : public FWStatStrategy {
+ public:
+  std::vector<std::pair<int64_t, fnd::Value>> records;
+  void addStatObjectForType(const fnd::Value& record, int64_t type) override { records.emplace_back(type, record); }
+  std::vector<fnd::Value> ofType(int64_t type) const {
+    std::vector<fnd::Value> out;
+    for (const auto& [t, r] : records) {
+      if (t == type) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+class RecordingCaller : public WebServiceCallerDeletage {
+ public:
+  int successes = 0;
+  std::vector<fnd::ErrorRef> failures;
+  std::vector<double> reportTimes;
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>&, const fnd::Value&) override {
+    ++successes;
+    reportTimes.push_back(fnd::now());
+  }
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>&,
+                                                  const fnd::ErrorRef& error) override {
+    failures.push_back(error);
+    reportTimes.push_back(fnd::now());
+  }
+  size_t reports() const { return static_cast<size_t>(successes) + failures.size(); }
+  int64_t lastCode() const { return failures.empty() ? -1 : failures.back()->code(); }
+  std::string lastText() const {
+    return failures.empty() ? "" : failures.back()->userInfo()["ErrorDescription"].string();
+  }
+};
+
+// The test endpoint: "v2/timeline", 20 a page, list keyword "feeds", login needed.
+class TimelineModel : public WSQVBaseRequestModel {
+ public:
+  TimelineModel() {
+    setModelName("v2/timeline");
+    setCount(20);
+    setListKeyword("feeds");
+  }
+  std::string className() const override { return "TimelineModel"; }
+  void fullFillRequestSettings() override {
+    WSQVBaseRequestModel::fullFillRequestSettings();
+    if (uid) urlParameters().set("uid", fnd::Value(*uid));
+  }
+  void listWillHandleWithInfoArray(const fnd::Array& list) override { pages.push_back(list); }
+  std::optional<std::string> uid;
+  std::vector<fnd::Array> pages;
+};
+
+// One reply of the scripted API.
+struct Reply {
+  int status = 200;
+  std::string body;
+  testsupport::ScriptedServer::Fields fields;
+};
+
+inline std::string envelope(const std::string& response, int status = 200, const std::string& msg = "") {
+  return "{\"meta\":{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg +
+         "\",\"request\":\"r1\",\"cost\":12,\"host\":\"api1\"},\"response\":" + response + "}";
+}
+
+inline std::string feedPage(int entries, bool hasMore, const std::string& cursor = "") {
+  std::string list;
+  for (int i = 0; i < entries; ++i) list += (i ? "," : "") + std::string("{\"id\":\"f") + std::to_string(i) + "\"}";
+  std::string paging = "\"hasMore\":" + std::string(hasMore ? "true" : "false");
+  if (!cursor.empty()) paging += ",\"nextCursorId\":\"" + cursor + "\"";
+  return envelope("{\"feeds\":{\"list\":[" + list + "]," + paging + "}}");
+}
+
+class ApiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Ru_Reachability_rx::resetForTesting();
+    net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    setWSURLStringHost("127.0.0.1:" + std::to_string(server_.port()));
+    // The shared cache answers the request bases' class-level lookups too.
+    cache_ = NQDownloadCache::sharedCache();
+    cache_->setStoragePath(fnd::AppHome::cachesPath() + "/NQHTTPRequestCache");
+    cache_->setShouldRespectCacheControlHeaders(false);
+    cache_->setDefaultCachePolicy(NQCachePolicyRevalidateWhenStale);
+    NQHTTPRequest::setDefaultCache(cache_);
+    stats_ = std::make_shared<RecordingStrategy>();
+    FWStat::getInstance()->setStrategy(stats_);
+    TZAlertCenter::resetForTesting();
+    WSErrorMessageCenter::getInstance()->setLastErrorMessageDate(std::nullopt);
+    WSConstantCenter::getInstance()->reloadForTesting();
+  }
+  void TearDown() override {
+    NQHTTPRequest::setDefaultCache(nullptr);
+    net::Reachability::forceStatusForTesting(std::nullopt);
+    Ru_Reachability_rx::resetForTesting();
+    setWSURLStringHost("");
+    FWStat::getInstance()->setStrategy(nullptr);
+    TZAlertCenter::resetForTesting();
+  }
+
+  void reply(Reply r) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    reply_ = std::move(r);
+  }
+  void reply(const std::string& body, int status = 200, testsupport::ScriptedServer::Fields fields = {}) {
+    reply(Reply{status, body, std::move(fields)});
+  }
+
+  // Runs the loop until the caller has heard n reports (or 60 virtual seconds pass).
+  bool waitForReports(const RecordingCaller& caller, size_t n = 1) {
+    bool done = fnd::RunLoop::main().runUntil([&] { return caller.reports() >= n; }, 60);
+    fnd::RunLoop::main().drain();
+    return done;
+  }
+  // Lets pending work settle without expecting a report.
+  void settle(double seconds = 5) { fnd::RunLoop::main().runFor(seconds); }
+
+  std::vector<testsupport::ScriptedServer::Request> requests() const { return server_.requests(); }
+  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
+
+  testsupport::SessionTestHome home_;
+  testsupport::VirtualTime time_;
+  std::mutex mutex_;
+  Reply reply_;
+  testsupport::ScriptedServer server_{[this](testsupport::ScriptedServer::Connection& c,
+                                             const testsupport::ScriptedServer::Request&) {
+    Reply r;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      r = reply_;
+    }
+    if (r.fields.empty()) r.fields = {{"Content-Type", "application/json"}};
+    c.respond(r.status, r.body, r.fields);
+  }};
+  std::shared_ptr<NQDownloadCache> cache_;
+  std::shared_ptr<RecordingStrategy> stats_;
+};
+
+}  // namespace apitest
