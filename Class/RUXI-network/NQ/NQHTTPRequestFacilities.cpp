@@ -316,7 +316,15 @@ void NQHTTPRequest::recordBandwidthUsage() {
 void NQHTTPRequest::measureBandwidthUsage() {
   auto& st = nq::state();
   std::lock_guard<fnd::Lock> lock(st.bandwidthThrottlingLock);
-  if (!st.bandwidthMeasurementDate || *st.bandwidthMeasurementDate < fnd::now()) recordBandwidthUsageLocked(st);
+  const double now = fnd::now();
+  if (st.bandwidthMeasurementDate && *st.bandwidthMeasurementDate > now + 1) {
+    // The clock went back (a new test clock): what was measured belongs to another time line.
+    st.bandwidthUsageTracker.clear();
+    st.bandwidthUsedInLastSecond = 0;
+    st.bandwidthMeasurementDate.reset();
+    st.throttleWakeUpTime.reset();
+  }
+  if (!st.bandwidthMeasurementDate || *st.bandwidthMeasurementDate < now) recordBandwidthUsageLocked(st);
   if (throttledLocked(st) && st.maxBandwidthPerSecond > 0) {
     long remaining = static_cast<long>(st.maxBandwidthPerSecond) - static_cast<long>(st.bandwidthUsedInLastSecond);
     if (remaining < 0 && st.bandwidthMeasurementDate) {

@@ -7,6 +7,8 @@
 #include "tests/Class/NQ/NQTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/ScriptedServer.h"
+#include "Platform/Net/URLCredential.h"
 
 using namespace nqtest;
 using testsupport::HttpTestServer;
@@ -219,4 +221,45 @@ TEST_F(NQAuthenticationTest, AProxyThatAsksForCredentials) {
   EXPECT_EQ(delegate->asked, 1);
   EXPECT_GE(proxy.forwardedRequests(), 1);
   EXPECT_EQ(NQHTTPRequest::sessionProxyCredentialsStore().size(), 1u);
+}
+
+TEST_F(NQAuthenticationTest, KeychainPersistenceKeepsCredentialsAcrossSessions) {
+  auto request = NQHTTPRequest::requestWithURL(url(server_.url("/basic-auth/kuser/kpass")));
+  request->setUsername("kuser");
+  request->setPassword("kpass");
+  request->setUseKeychainPersistence(true);
+  // Sent only after the challenge, so the flow learns the realm.
+  request->setShouldPresentCredentialsBeforeChallenge(false);
+  request->startAsynchronous();
+  ASSERT_TRUE(finish(request));
+  ASSERT_FALSE(request->error());
+  auto saved = NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->user(), "kuser");
+
+  // A later session without the credentials at hand finds them there.
+  NQHTTPRequest::clearSession();
+  auto later = NQHTTPRequest::requestWithURL(url(server_.url("/basic-auth/kuser/kpass")));
+  later->setUseKeychainPersistence(true);
+  later->startAsynchronous();
+  ASSERT_TRUE(finish(later));
+  EXPECT_FALSE(later->error());
+  EXPECT_EQ(body(later), "authenticated");
+  NQHTTPRequest::removeCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm");
+  EXPECT_FALSE(NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm"));
+}
+
+TEST_F(NQAuthenticationTest, NTLMFailsCleanly) {
+  testsupport::ScriptedServer ntlm([](testsupport::ScriptedServer::Connection& c,
+                                      const testsupport::ScriptedServer::Request&) {
+    c.respond(401, "no", {{"WWW-Authenticate", "NTLM"}});
+  });
+  auto request = NQHTTPRequest::requestWithURL(url(ntlm.url("/")));
+  request->setUsername("CORP\\someone");
+  request->setPassword("secret");
+  request->startAsynchronous();
+  ASSERT_TRUE(finish(request));
+  ASSERT_TRUE(request->error());
+  EXPECT_EQ(request->error()->code(), NQErrorApplyingCredentials);
+  EXPECT_EQ(request->error()->localizedDescription(), "Failed to apply credentials to request");
 }

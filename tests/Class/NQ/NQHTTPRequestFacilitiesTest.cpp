@@ -11,6 +11,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/HTTPCookie.h"
+#include "Platform/Net/Reachability.h"
 #include "tests/Class/NQ/NQTestSupport.h"
 
 using namespace nqtest;
@@ -303,4 +304,30 @@ TEST_F(NQFacilitiesTest, BodiesAreCollectedAndMeasured) {
   EXPECT_TRUE(streamed->didCreateTemporaryPostDataFile());
   EXPECT_EQ(streamed->postLength(), 3u);
   EXPECT_TRUE(fnd::hasPrefix(streamed->postBodyFilePath(), fnd::FileManager::temporaryDirectory()));
+}
+
+TEST_F(NQFacilitiesTest, MobileDataLimitFollowsReachability) {
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
+  NQHTTPRequest::setShouldThrottleBandwidthForWWAN(true);
+  EXPECT_EQ(NQHTTPRequest::maxBandwidthPerSecond(), 14800u);
+  EXPECT_TRUE(NQHTTPRequest::isNetworkReachableViaWWAN());
+  EXPECT_TRUE(NQHTTPRequest::isBandwidthThrottled());
+
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+  fnd::RunLoop::main().runUntil([] { return !NQHTTPRequest::isBandwidthThrottled(); }, 5);
+  EXPECT_FALSE(NQHTTPRequest::isBandwidthThrottled());
+
+  NQHTTPRequest::setShouldThrottleBandwidthForWWAN(false);
+  net::Reachability::forceStatusForTesting(std::nullopt);
+  EXPECT_EQ(NQHTTPRequest::maxBandwidthPerSecond(), 0u);
+}
+
+TEST_F(NQFacilitiesTest, DescriptionsKeepSecretsOut) {
+  auto request = NQHTTPRequest::requestWithURL(
+      url("http://api.example/v1/x?access_token=SECRET1&p=SECRET2&client_secret=SECRET3&count=5"));
+  std::string text = request->description();
+  for (const char* secret : {"SECRET1", "SECRET2", "SECRET3"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << text;
+  }
+  EXPECT_NE(text.find("count=5"), std::string::npos) << text;
 }

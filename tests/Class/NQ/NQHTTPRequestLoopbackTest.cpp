@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/HTTPCookie.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/BackgroundTask.h"
 #include "tests/Class/NQ/NQTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScriptedServer.h"
@@ -216,7 +217,12 @@ TEST_F(NQLoopbackTest, TimeOutFailsWithCode2AfterTheAllowedRetries) {
   request->setDelegate(delegate);
   const double start = fnd::now();
   request->startAsynchronous();
-  ASSERT_TRUE(finish(request, 120, /*advanceWhileBusy=*/true));
+  // Each attempt reaches the server; then 5 s pass without a reply byte.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == attempt; })) << attempt;
+    runFor(5.5, [&] { return request->isFinished(); });
+  }
+  ASSERT_TRUE(finish(request));
   stalled.release();
 
   ASSERT_TRUE(request->error());
@@ -679,4 +685,125 @@ TEST_F(NQLoopbackTest, TheSharedQueueRunsFourAtATime) {
   for (auto& r : requests) EXPECT_FALSE(r->error());
   EXPECT_LE(most.load(), 4);
   EXPECT_GE(most.load(), 2);
+}
+
+// ---- HEAD twin, throttling, text encodings, background time ----
+
+TEST_F(NQLoopbackTest, AHEADTwinMeasuresItsMainRequest) {
+  auto main = NQHTTPRequest::requestWithURL(url(server_.url("/bytes/4321")));
+  main->setShouldResetDownloadProgress(true);
+  auto progress = std::make_shared<RecordingProgress>();
+  main->setDownloadProgressDelegate(progress);
+  auto twin = main->HEADRequest();
+  twin->startAsynchronous();
+  ASSERT_TRUE(finish(twin));
+  EXPECT_FALSE(twin->error());
+  EXPECT_EQ(main->contentLength(), 4321u);
+  EXPECT_EQ(progress->expected, 4321);
+  EXPECT_EQ(server_.requests().back().method, "HEAD");
+
+  // A twin's failure is its main request's failure.
+  auto lonely = NQHTTPRequest::requestWithURL(url("http://127.0.0.1:9/"));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  lonely->setDelegate(delegate);
+  auto failingTwin = lonely->HEADRequest();
+  failingTwin->startAsynchronous();
+  ASSERT_TRUE(finish(failingTwin));
+  ASSERT_TRUE(lonely->error());
+  EXPECT_EQ(lonely->error()->code(), NQErrorConnectionFailure);
+  EXPECT_EQ(delegate->count(kNQRequestFailedSelector), 1u);
+}
+
+TEST_F(NQLoopbackTest, ThrottledDownloadsKeepToTheLimit) {
+  NQHTTPRequest::setMaxBandwidthPerSecond(40000);
+  auto request = NQHTTPRequest::requestWithURL(url(server_.url("/bytes/200000")));
+  const double start = fnd::now();
+  request->startAsynchronous();
+  ASSERT_TRUE(finish(request, 120));
+  NQHTTPRequest::setMaxBandwidthPerSecond(0);
+  ASSERT_FALSE(request->error());
+  EXPECT_EQ(body(request), patternBytes(200000));
+  // 200000 bytes at 40000 a second: the windows make it four seconds at least.
+  EXPECT_GE(fnd::now() - start, 3.5);
+  EXPECT_GT(NQHTTPRequest::averageBandwidthUsedPerSecond(), 0u);
+}
+
+TEST_F(NQLoopbackTest, TextIsDecodedWithTheRepliesCharset) {
+  ScriptedServer server([](ScriptedServer::Connection& c, const ScriptedServer::Request& r) {
+    if (r.target == "/gbk") {
+      c.respond(200, std::string("\xC4\xE3\xBA\xC3", 4), {{"Content-Type", "text/plain; charset=GBK"}});
+    } else {
+      c.respond(200, std::string("caf\xE9", 4), {{"Content-Type", "text/plain"}});
+    }
+  });
+  auto gbk = NQHTTPRequest::requestWithURL(url(server.url("/gbk")));
+  gbk->setAllowCompressedResponse(false);
+  gbk->startAsynchronous();
+  ASSERT_TRUE(finish(gbk));
+  EXPECT_EQ(gbk->responseEncoding(), "GBK");
+  EXPECT_EQ(gbk->responseString().value_or(""), "你好");
+
+  // Without a charset: the default encoding, ISO Latin 1 unless set.
+  auto latin = NQHTTPRequest::requestWithURL(url(server.url("/latin")));
+  latin->startAsynchronous();
+  ASSERT_TRUE(finish(latin));
+  EXPECT_EQ(latin->responseString().value_or(""), "café");
+  auto utf8 = NQHTTPRequest::requestWithURL(url(server.url("/latin")));
+  utf8->setDefaultResponseEncoding("UTF-8");
+  utf8->startAsynchronous();
+  ASSERT_TRUE(finish(utf8));
+  EXPECT_FALSE(utf8->responseString());
+}
+
+TEST_F(NQLoopbackTest, BackgroundTimeRunningOutCancelsTheRequest) {
+  ScriptedServer stalled([](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.waitForRelease(); });
+  auto request = NQHTTPRequest::requestWithURL(url(stalled.url("/")));
+  request->setShouldContinueWhenAppEntersBackground(true);
+  request->setTimeOutSeconds(0);
+  size_t before = ui::runningBackgroundTaskCount();
+  request->startAsynchronous();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  EXPECT_EQ(ui::runningBackgroundTaskCount(), before + 1);
+  ui::expireBackgroundTasks();
+  ASSERT_TRUE(finish(request));
+  stalled.release();
+  EXPECT_EQ(request->error()->code(), NQErrorCancelled);
+  EXPECT_EQ(ui::runningBackgroundTaskCount(), before);
+
+  // A request that ends on its own gives its background time back.
+  auto quick = NQHTTPRequest::requestWithURL(url(server_.url("/bytes/10")));
+  quick->setShouldContinueWhenAppEntersBackground(true);
+  quick->startAsynchronous();
+  ASSERT_TRUE(finish(quick));
+  EXPECT_EQ(ui::runningBackgroundTaskCount(), before);
+}
+
+TEST_F(NQLoopbackTest, AnUploadRestartedAfterATimeOutTakesItsProgressBack) {
+  // The server reads the whole body, then never answers.
+  ScriptedServer stalled([](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.waitForRelease(); });
+  auto request = NQHTTPRequest::requestWithURL(url(stalled.url("/up")));
+  request->setRequestMethod("PUT");
+  request->appendPostData(fnd::Bytes(300000, 7));
+  request->setTimeOutSeconds(3);
+  request->setNumberOfTimesToRetryOnTimeout(1);
+  auto progress = std::make_shared<RecordingProgress>();
+  request->setUploadProgressDelegate(progress);
+  std::vector<int64_t> amounts;
+  request->setBytesSentBlock([&](uint64_t size, uint64_t) { amounts.push_back(static_cast<int64_t>(size)); });
+  request->startAsynchronous();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == attempt; })) << attempt;
+    runFor(5, [&] { return request->isFinished(); });
+  }
+  ASSERT_TRUE(finish(request));
+  stalled.release();
+  ASSERT_TRUE(request->error());
+  EXPECT_EQ(request->error()->code(), NQErrorTimedOut);
+  EXPECT_EQ(stalled.requestsReceived(), 2);
+  // Somewhere a negative amount took the first attempt's bytes back.
+  EXPECT_TRUE(std::any_of(amounts.begin(), amounts.end(), [](int64_t a) { return a < 0; }));
+  // The receiver went back to 0 after the first attempt had sent it all.
+  auto whole = std::find(progress->progress.begin(), progress->progress.end(), 1.0f);
+  ASSERT_NE(whole, progress->progress.end());
+  EXPECT_NE(std::find(whole, progress->progress.end(), 0.0f), progress->progress.end());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/ProxySettings.h"
@@ -119,7 +120,12 @@ class NQFixture : public ::testing::Test {
     fnd::RunLoop::RunOptions options;
     options.advanceWhileBusy = advanceWhileBusy;
     bool done = fnd::RunLoop::main().runUntil([&] { return r->isFinished(); }, seconds, options);
-    // Deliveries queued before the end run too.
+    // The exchange thread may still be tidying up after the finish; once it is
+    // idle, every delivery it queued for the main thread runs here, while the
+    // test's locals that blocks capture are still alive.
+    fnd::RunLoop::RunOptions quiet;
+    quiet.realTimeLimit = 5;
+    fnd::RunLoop::main().runUntil([] { return fnd::Activity::inFlight() == 0; }, 0, quiet);
     fnd::RunLoop::main().drain();
     return done;
   }
