@@ -108,6 +108,11 @@ std::string NQDownloadCache::storeFolder(int storagePolicy) const {
                                   storagePolicy == NQCacheStorageSession ? kSessionStoreName : kPermanentStoreName);
 }
 
+std::string NQDownloadCache::storeFolderForStoragePolicy(int storagePolicy) {
+  Guard hold(accessLock_);
+  return storeFolder(storagePolicy);
+}
+
 std::string NQDownloadCache::pathToFile(const std::string& file) {
   Guard hold(accessLock_);
   if (storagePath_.empty()) return {};

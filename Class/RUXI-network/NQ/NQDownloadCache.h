@@ -68,6 +68,8 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   void setStoragePath(const std::string& path);
   bool shouldRespectCacheControlHeaders() const { return shouldRespectCacheControlHeaders_; }
   void setShouldRespectCacheControlHeaders(bool v) { shouldRespectCacheControlHeaders_ = v; }
+  // The folder of a store ("" without storage).
+  std::string storeFolderForStoragePolicy(int storagePolicy);
   // The file name in the session store when it exists there, else in the
   // permanent store when it exists there, else "".
   std::string pathToFile(const std::string& file);

@@ -15,11 +15,12 @@
 #include <optional>
 #include <string>
 
+#include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/Value.h"
 
 class QVPersonItem;
 
-class WSQVAccountItem : public fnd::Object {
+class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
  public:
   static std::shared_ptr<WSQVAccountItem> getInstance();
   std::string className() const override { return "WSQVAccountItem"; }
@@ -93,7 +94,8 @@ class WSQVAccountItem : public fnd::Object {
   // Called after every sign-in and on becoming active; nothing to do here.
   void exchangeWebToken() {}
   // The request-model delegate's success callback; nothing to do here.
-  void webServiceCallerDidGetResults(const fnd::ObjectRef& caller, const fnd::Value& results) {}
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                     const fnd::Value& results) override {}
 
   // Where the token is kept.
   static constexpr const char* kKeychainService = "com.ruxi.client.session";

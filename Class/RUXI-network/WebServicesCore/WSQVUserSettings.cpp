@@ -2,12 +2,14 @@
 
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 
 namespace {
 
@@ -268,6 +270,39 @@ unsigned WSQVUserSettings::connectedPlatform() const {
   if (connectedToTencent()) bits |= 4 | 8 | 16;
   if (connectedToMobile()) bits |= 256;
   return bits;
+}
+
+std::vector<std::string> WSQVUserSettings::connectedPlatformNameArray() const {
+  unsigned bits = connectedPlatform();
+  std::vector<std::string> names;
+  for (unsigned platform : {256u, 2u, 8u}) {
+    if (!(bits & platform)) continue;
+    if (auto name = NSStringRUXI::platformNameWithPlatform(platform)) names.push_back(*name);
+  }
+  return names;
+}
+
+void WSQVUserSettings::refreshBindStateWithSuccessBlockFailureBlock(std::function<void()> success,
+                                                                   std::function<void()> failure) {
+  std::weak_ptr<WSQVUserSettings> weakSelf = std::static_pointer_cast<WSQVUserSettings>(shared_from_this());
+  auto model = std::make_shared<WSQVBindReadRequestModel>();
+  std::weak_ptr<WSQVBindReadRequestModel> weakModel = model;
+  model->initWithSuccessBlockFailureBlock(
+      [weakSelf, weakModel, success] {
+        auto self = weakSelf.lock();
+        auto held = weakModel.lock();
+        if (!self || !held) return;
+        self->setConnectedToSina(held->sinaBindState() == 2);
+        self->setConnectedToTencent(held->tencentBindState() == 2);
+        self->setConnectedToWechat(held->wechatBindState() == 2);
+        self->setConnectedToMobile(held->mobileBindState() == 2);
+        if (success) success();
+      },
+      [failure] {
+        if (failure) failure();
+      });
+  bindReadRequestModel_ = model;
+  model->load();
 }
 
 // ---- Template-check values ----

@@ -24,6 +24,7 @@
 #include "Platform/Foundation/Value.h"
 
 class QVConstantItem;
+class WSQVBindReadRequestModel;
 class WSQVTemplates;
 
 #define WSQV_BOOL_SETTING(getter, Setter) \
@@ -148,6 +149,9 @@ class WSQVUserSettings : public fnd::Object {
   unsigned connectedPlatform() const;
   // Display names of 256, 2 and 8, each when bound.
   std::vector<std::string> connectedPlatformNameArray() const;
+  // Asks the server for the bound sources ("v2/bind", while signed in) and
+  // stores the four flags from its answer; either block may be empty.
+  void refreshBindStateWithSuccessBlockFailureBlock(std::function<void()> success, std::function<void()> failure);
 
   // ---- Template-check values (global) ----
   uint32_t weatherTemplateCheckFrequency() const;
@@ -229,8 +233,10 @@ class WSQVUserSettings : public fnd::Object {
   void setRegisterNewUser(bool v) { registerNewUser_ = v; }
   uint64_t configPMState() const { return configPMState_; }
   void setConfigPMState(uint64_t v) { configPMState_ = v; }
-  const fnd::ObjectRef& bindReadRequestModel() const { return bindReadRequestModel_; }
-  void setBindReadRequestModel(fnd::ObjectRef model) { bindReadRequestModel_ = std::move(model); }
+  const std::shared_ptr<WSQVBindReadRequestModel>& bindReadRequestModel() const { return bindReadRequestModel_; }
+  void setBindReadRequestModel(std::shared_ptr<WSQVBindReadRequestModel> model) {
+    bindReadRequestModel_ = std::move(model);
+  }
 
   // Drops the held templates and constants (tests switch homes).
   void resetMemoryForTesting();
@@ -247,7 +253,7 @@ class WSQVUserSettings : public fnd::Object {
   bool takePhotoIntroShown_ = false;
   bool registerNewUser_ = false;
   uint64_t configPMState_ = 0;
-  fnd::ObjectRef bindReadRequestModel_;
+  std::shared_ptr<WSQVBindReadRequestModel> bindReadRequestModel_;
 };
 
 #undef WSQV_BOOL_SETTING

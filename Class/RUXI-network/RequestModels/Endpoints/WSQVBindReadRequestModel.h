@@ -1,0 +1,41 @@
+// WSQVBindReadRequestModel: "v2/bind" (GET): which sign-in sources the signed-in
+// account has bound, with the user name on each. Shows no error and loads only
+// while a token is stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+
+class WSQVBindReadRequestModel : public WSQVBaseRequestModel {
+ public:
+  WSQVBindReadRequestModel();
+  std::string className() const override { return "WSQVBindReadRequestModel"; }
+  void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
+  fnd::ErrorRef handleRawDataDictionary() override;
+
+  // Bind states: 2 "binded", 1 "unbind", 3 "expired" (any case), 0 otherwise.
+  static uint64_t bindStateWithText(const fnd::Value& text);
+
+  uint64_t sinaBindState() const { return sinaBindState_; }
+  uint64_t wechatBindState() const { return wechatBindState_; }
+  uint64_t tencentBindState() const { return tencentBindState_; }
+  uint64_t mobileBindState() const { return mobileBindState_; }
+  const std::optional<std::string>& sinaName() const { return sinaName_; }
+  const std::optional<std::string>& wechatName() const { return wechatName_; }
+  const std::optional<std::string>& tencentName() const { return tencentName_; }
+  const std::optional<std::string>& mobileName() const { return mobileName_; }
+
+ private:
+  void applySettings();
+  uint64_t sinaBindState_ = 0;
+  uint64_t wechatBindState_ = 0;
+  uint64_t tencentBindState_ = 0;
+  uint64_t mobileBindState_ = 0;
+  std::optional<std::string> sinaName_;
+  std::optional<std::string> wechatName_;
+  std::optional<std::string> tencentName_;
+  std::optional<std::string> mobileName_;
+};
