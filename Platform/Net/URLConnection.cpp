@@ -28,7 +28,7 @@ std::shared_ptr<URLConnection> URLConnection::make(URLRequest request, std::shar
   std::shared_ptr<URLConnection> c(new URLConnection());
   c->original_ = request;
   c->current_ = std::move(request);
-  c->delegate_ = std::move(delegate);
+  c->unstartedDelegate_ = delegate;
   return c;
 }
 
@@ -50,6 +50,8 @@ void URLConnection::start() {
     mode_ = fnd::kDefaultRunLoopMode;
   }
   state_ = State::Running;
+  delegate_ = unstartedDelegate_.lock();
+  unstartedDelegate_.reset();
   self_ = std::static_pointer_cast<URLConnection>(shared_from_this());
   openCurrent();
 }
@@ -57,7 +59,7 @@ void URLConnection::start() {
 void URLConnection::cancel() {
   if (state_ == State::Idle) {
     state_ = State::Done;
-    delegate_.reset();
+    unstartedDelegate_.reset();
     return;
   }
   if (state_ != State::Running) return;

@@ -3,9 +3,11 @@
 // the default mode unless told otherwise).
 //
 // Contract:
-// - make() builds the connection without starting it; start() opens it. While
-//   it runs, the connection keeps itself and its delegate alive; both are let go
-//   once it finishes, fails or is cancelled. cancel() ends it without a callback.
+// - make() builds the connection without starting it; start() opens it. Until
+//   then the delegate is held weakly (a delegate that keeps its unstarted
+//   connection is no cycle). While it runs, the connection keeps itself and its
+//   delegate alive; both are let go once it finishes, fails or is cancelled.
+//   cancel() ends it without a callback.
 // - Callbacks, in order: a server-trust challenge for each TLS handshake (asked
 //   synchronously: the delegate answers before returning, see
 //   URLAuthenticationChallenge.h), the response once its header is complete,
@@ -103,7 +105,8 @@ class URLConnection : public fnd::Object {
 
   URLRequest original_;
   URLRequest current_;
-  std::shared_ptr<URLConnectionDelegate> delegate_;
+  std::weak_ptr<URLConnectionDelegate> unstartedDelegate_;
+  std::shared_ptr<URLConnectionDelegate> delegate_;  // while running
   std::shared_ptr<URLConnection> self_;  // alive while running
   fnd::RunLoop* loop_ = nullptr;
   std::string mode_;

@@ -1,0 +1,94 @@
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
+
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
+#include "Platform/Net/URLParts.h"
+
+namespace {
+
+constexpr const char* kSignInAgainText = "需要重新登录";
+
+std::optional<std::string> textOf(const fnd::Value& v) {
+  if (v.isString() && !v.string().empty()) return v.string();
+  if (v.isInteger()) return v.description();
+  return std::nullopt;
+}
+
+// A host written "host:port" names its cookie domain without the port.
+std::string cookieDomain(const std::string& host) {
+  net::URLParts parts = net::parseURLParts("http://" + host + "/");
+  return parts.ok ? parts.host : host;
+}
+
+void storeSessionCookie(const std::string& token, const std::string& origin, const std::string& domain) {
+  net::HTTPCookieStorage& storage = net::HTTPCookieStorage::shared();
+  storage.setCookieAcceptPolicy(net::HTTPCookieAcceptPolicy::Always);
+  net::HTTPCookie::Properties p;
+  p.name = "p";
+  p.value = fnd::format("\"%@\"", token);
+  p.originURL = origin;
+  p.domain = domain;
+  p.path = "/";
+  p.version = 0;
+  p.expiresDate = fnd::now() + WSQVLoginOAuthToken::kCookieLifetime;
+  if (auto cookie = net::HTTPCookie::make(std::move(p))) storage.setCookie(cookie);
+}
+
+}  // namespace
+
+fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
+  if (fnd::ErrorRef error = WSOAuthToken::handleRawDataDictionary()) return error;
+  std::optional<std::string> token = replyAccessToken();
+  std::optional<std::string> uid = textOf(NSDictionaryWSTools::objectForWSKey(rawDataDictionary(), "id"));
+  if (!token || !uid) {
+    return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("OAuth Response Format Error",
+                                                                         kSignInAgainText, 700);
+  }
+  auto account = WSQVAccountItem::getInstance();
+  account->setAccessToken(token);
+  account->setUid(uid);
+
+  // A developer build may replace the session once ("<token>|<user id>").
+  auto settings = WSQVUserSettings::getInstance();
+  if (auto override = settings->developerOverride()) {
+    size_t bar = override->rfind('|');
+    if (bar != std::string::npos && bar > 0 && bar + 1 < override->size()) {
+      UIAlertViewRUXI::postAlertWithMessage("已使用开发者账号");
+      account->setAccessToken(override->substr(0, bar));
+      account->setUid(override->substr(bar + 1));
+    }
+    settings->setDeveloperOverride(std::nullopt);
+  }
+
+  if (!account->accessToken() || !account->uid()) {
+    return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("OAuth Response Format Error",
+                                                                         kSignInAgainText, 700);
+  }
+  if (accessToken()) {
+    setAccessToken(account->accessToken());
+    setWebToken();
+    setApiToken();
+  }
+  return nullptr;
+}
+
+void WSQVLoginOAuthToken::setWebToken() {
+  if (!accessToken()) return;
+  const std::string domain = kWS_WebDomain();
+  storeSessionCookie(*accessToken(), "http://" + domain + "/", cookieDomain(domain));
+}
+
+void WSQVLoginOAuthToken::setApiToken() {
+  if (!accessToken()) return;
+  const std::string host = WSQVUserSettings::getInstance()->innerNet() ? kWS_InnerNetHost() : kWS_URLString_Host();
+  storeSessionCookie(*accessToken(), kWS_URLString_Scheme() + "://" + host + "/", cookieDomain(host));
+}
