@@ -6,6 +6,7 @@
 // with fnd::substituteTemplate, never with a printf-style formatter.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,15 @@
 class WSQVTemplates : public fnd::Object {
  public:
   std::string className() const override { return "WSQVTemplates"; }
+
+  // The post template of a platform (2 Weibo, 8 QQ microblog, 16 QZone, 64 and
+  // 128 WeChat, 256 SMS) for a post with or without sound and with or without a
+  // caption (present and not empty); "" when the set has none for that case.
+  std::string postShareMessageWithSharePlatformNoAudioCaption(int64_t platform, bool noAudio,
+                                                             const std::optional<std::string>& caption) const;
+  // The album template of a platform: 8 QQ microblog, 16 QZone, 64 and 128
+  // WeChat, any other the Weibo one.
+  std::optional<std::string> albumShareMessageWithSharePlatform(int64_t platform) const;
 
   WSQV_TEMPLATE_TEXT(shareAlbumToSinaCaptionTemplate, ShareAlbumToSinaCaptionTemplate)
   WSQV_TEMPLATE_TEXT(shareAlbumToQQWeiboCaptionTemplate, ShareAlbumToQQWeiboCaptionTemplate)

@@ -1,16 +1,16 @@
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
-#include "Platform/Foundation/UserDefaults.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 
 namespace items {
 
 std::optional<std::string> signedInUserId() {
-  fnd::Value uid = fnd::UserDefaults::standard().objectForKey("WSUid");
-  if (!uid.isString() || uid.string().empty()) return std::nullopt;
-  return uid.string();
+  std::optional<std::string> uid = WSQVAccountItem::getInstance()->uid();
+  if (uid && uid->empty()) return std::nullopt;
+  return uid;
 }
 
-std::shared_ptr<QVPersonItem> myselfPersonItem() { return nullptr; }
+std::shared_ptr<QVPersonItem> myselfPersonItem() { return WSQVAccountItem::getInstance()->myselfPersonItem(); }
 
 }  // namespace items

@@ -77,7 +77,11 @@ class QVAlbumItem : public QVRawItem, public QVShareable {
   int64_t shareableMediaType() const override { return 1; }
   std::optional<std::string> shareableTitle() const override { return std::string(); }
   std::optional<std::string> shareableAudioUrlString() const override { return std::nullopt; }
+  std::optional<std::string> shareableUrlString() const override;
   std::optional<std::string> shareableImageUrlString() const override;
+  std::optional<fnd::Bytes> shareableImageData() const override;
+  // The server's album share text for the platform.
+  std::optional<std::string> shareableMessageTemplateWithPlatfrom(int64_t platform) const override;
   std::optional<std::string> shareableAuthorId() const override;
   std::optional<std::string> shareableAuthorName() const override;
   std::optional<std::string> shareableSummary() const override { return title_; }

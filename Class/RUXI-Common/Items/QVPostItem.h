@@ -76,6 +76,10 @@ class QVPostItem : public QVRawItem, public QVShareable {
   // Answers at once when no lookup is needed, else on the main queue later.
   void playAudioURL(std::function<void(std::optional<std::string>)> done);
 
+  // The first of the 320, 130, 85, 70, 50 and 45-point photo URLs that the
+  // response cache holds; the 320-point URL when none is cached.
+  std::optional<std::string> topQualityImageUrl() const;
+
   // No song (no id, or an id of value 0) and an audio length of 0.
   bool mute() const;
   // The name of the first tag; nil without tags.
@@ -163,11 +167,18 @@ class QVPostItem : public QVRawItem, public QVShareable {
   bool implementsShareableOperation(std::string_view name) const override;
   std::optional<std::string> shareableItemId() const override { return qvId(); }
   int64_t shareableMediaType() const override { return 0; }
+  std::optional<std::string> shareableUrlString() const override;
+  std::optional<std::string> shareableAudioUrlString() const override;
+  std::optional<std::string> shareableImageUrlString() const override;
+  std::optional<fnd::Bytes> shareableImageData() const override;
   std::optional<std::string> shareableAuthorId() const override;
   std::optional<std::string> shareableAuthorName() const override;
   std::optional<std::string> shareableTitle() const override { return title_; }
   std::optional<std::string> shareableSummary() const override;
   bool shareableObjectIsMute() const override { return mute(); }
+  // Weibo (2): the fixed text with two "%@" slots; other platforms: the
+  // server's post share text for the platform, sound and summary.
+  std::optional<std::string> shareableMessageTemplateWithPlatfrom(int64_t platform) const override;
 
  private:
   // Asks the music service for the song; the answer fills the song fields.
