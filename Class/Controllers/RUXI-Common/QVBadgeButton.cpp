@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Platform/UI/Label.h"
+#include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 #include "Platform/UI/TextMeasurer.h"
 
 QVBadgeButton::QVBadgeButton(const ui::Rect& frame) : ui::Button(frame) {
@@ -30,9 +32,8 @@ std::string QVBadgeButton::themeTypeForStyle(unsigned style) {
 
 void QVBadgeButton::setStyle(unsigned style) {
   style_ = style;
-  // The theme engine styles the button by this UI type once it is applied to
-  // the view (UIButton(Theme)); until then the type is kept here.
   styleThemeType_ = themeTypeForStyle(style);
+  if (!styleThemeType_.empty()) UIButtonTheme::setThemeUIType(*this, styleThemeType_);
   if (style == 2 || style == 3) setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
   if (style >= 5 && style <= 9) setHidden(false);
 }
@@ -68,8 +69,9 @@ void QVBadgeButton::setBadgeString(const std::string& input) {
     imageWidth = bg->size().width;
   if (imageWidth == 0)
     if (auto img = imageForState(ui::ControlState::Normal)) imageWidth = img->size().width;
-  // The text in the title font (the UI type's font once the theme styled it).
-  double textWidth = ui::TextMeasurer::current().lineWidth(s, *titleLabel()->font());
+  // The text as the style's UI type measures it (the title font without one).
+  double textWidth = styleThemeType_.empty() ? ui::TextMeasurer::current().lineWidth(s, *titleLabel()->font())
+                                             : NSStringTheme::widthWithThemeUIType(s, styleThemeType_);
   double width = std::max(imageWidth, textWidth + ui::ceilSingle(bounds().height() * 0.5));
   ui::Rect f = frame();
   setFrame({f.x(), f.y(), width, f.height()});

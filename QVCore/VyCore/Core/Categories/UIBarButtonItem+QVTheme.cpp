@@ -76,8 +76,6 @@ ItemRef nowPlayingButtonItemWithTargetAction(const Action& action) {
 ItemRef cacheButtonItemWithTargetActionBadgeCount(const Action& action, unsigned long badgeCount) {
   auto button = typedButton({0, 0, 46, 32}, kCacheType, action);
   auto badge = std::make_shared<QVBadgeButton>(ui::Rect{32, 0, 16, 16}, 2);
-  // The badge's look is its style's UI type; its own font follows.
-  UIButtonTheme::setThemeUIType(*badge, badge->styleThemeType());
   badge->setCustomFont(ui::Font::boldSystemFont(14));
   badge->setBadgeCount(badgeCount);
   button->addSubview(badge);

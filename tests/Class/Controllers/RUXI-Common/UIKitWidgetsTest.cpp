@@ -7,6 +7,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
 namespace {
@@ -23,8 +25,11 @@ TEST_F(UIKitWidgetsTest, BadgeShowsCountsAndHidesForZero) {
   badge->setBadgeCount(7);
   EXPECT_FALSE(badge->isHidden());
   EXPECT_EQ(badge->titleForState(ui::ControlState::Normal), "7");
-  // 14-point digit 8.4 wide plus half the height (8).
-  EXPECT_DOUBLE_EQ(badge->frame().width(), 8.4 + 8);
+  // The text as the style's UI type measures it (not the custom font), plus
+  // half the height (8).
+  EXPECT_DOUBLE_EQ(badge->frame().width(),
+                   NSStringTheme::widthWithThemeUIType("7", "|Root|CommonView|BadgeSimpleNumberButton") + 8);
+  EXPECT_EQ(UIViewTheme::themeType(*badge), "|Root|CommonView|BadgeSimpleNumberButton");
   badge->setBadgeCount(150);
   EXPECT_EQ(badge->badgeString(), "99+");
   badge->setBackgroundImage(ui::Image::filled({60, 16}, 1, 0, 0, 1), ui::ControlState::Normal);
