@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-network/NQ/NQCacheDelegate.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthRequestModel.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthTestRequestModel.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthToken.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
@@ -326,6 +329,36 @@ TEST_F(OAuthTest, TheTestTokenRequestAsksOverHttps) {
                 "&client_secret=" + kWS_OAuthClientSecret() + "&scope=read%2Cwrite",
             test->absoluteUrlString());
   EXPECT_EQ(net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, test->httpsRequest().cachePolicy());
+}
+
+TEST_F(OAuthTest, TheFirstFamilyModelOnlyRecordsItsFinish) {
+  class Model : public WSOAuthRequestModel {
+   public:
+    std::string target;
+    void fullFillRequestSettings() override {
+      urlParameters().set("leftover", fnd::Value("x"));
+      WSOAuthRequestModel::fullFillRequestSettings();
+      setAbsoluteUrlString(target);
+    }
+  };
+  reply("/oauth/first", envelope("{}"));
+  auto model = std::make_shared<Model>();
+  model->target = "http://" + host() + "/oauth/first";
+  EXPECT_TRUE(model->displayErrorInfo());
+  auto caller = std::make_shared<Caller>();
+  model->load();
+  EXPECT_EQ(NQCachePolicyNoRead | NQCachePolicyNoWrite, model->httpRequest()->cachePolicy());
+  ASSERT_TRUE(runUntil([&] { return model->requestFinishedDate().has_value(); }));
+  EXPECT_EQ("/oauth/first", requests().back().target);
+  model->loadWithIsLoadingMore(false);
+  EXPECT_EQ(NQCachePolicyNoRead | NQCachePolicyNoWrite, model->httpRequest()->cachePolicy());
+
+  auto bad = model->parseResponseData(fnd::Bytes{'[', ']'});
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(803, bad->code());
+  const std::string good = R"({"a":1})";
+  EXPECT_FALSE(model->parseResponseData(fnd::Bytes(good.begin(), good.end())));
+  EXPECT_EQ(1, model->rawDataDictionary()["a"].int64Value());
 }
 
 }  // namespace
