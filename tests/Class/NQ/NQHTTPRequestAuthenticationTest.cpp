@@ -76,12 +76,12 @@ TEST_F(NQAuthenticationTest, BasicWithTheRequestsCredentialsAndThenAhead) {
   ASSERT_EQ(NQHTTPRequest::sessionCredentialsStore().size(), 1u);
 
   // The next request to the URL sends them ahead: no second challenge.
-  int before = server_.requestCount();
+  int before = settledRequestCount(server_, 2);
   auto again = NQHTTPRequest::requestWithURL(url(server_.url("/basic-auth/user/pass")));
   again->startAsynchronous();
   ASSERT_TRUE(finish(again));
   EXPECT_EQ(body(again), "authenticated");
-  EXPECT_EQ(server_.requestCount() - before, 1);
+  EXPECT_EQ(settledRequestCount(server_, before + 1) - before, 1);
 }
 
 TEST_F(NQAuthenticationTest, DigestWithTheRFC2617Example) {

@@ -162,15 +162,24 @@ TEST_F(NQLoopbackTest, RequestWithoutURLFailsWithCode5) {
 TEST_F(NQLoopbackTest, CancelFailsOnceWithCode4) {
   ScriptedServer stalled([](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.waitForRelease(); });
   auto request = NQHTTPRequest::requestWithURL(url(stalled.url("/")));
+  auto other = NQHTTPRequest::requestWithURL(url(stalled.url("/other")));
+  other->setShouldAttemptPersistentConnection(false);
   auto delegate = std::make_shared<RecordingDelegate>();
   request->setDelegate(delegate);
   int failures = 0;
   request->setFailedBlock([&] { ++failures; });
   request->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  other->startAsynchronous();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 2; }));
+  EXPECT_EQ(NQHTTPRequest::runningRequestCount(), 2);
   request->cancel();
   request->cancel();
   ASSERT_TRUE(finish(request));
+  // Cancelling lowered the running count once: the other request still counts.
+  EXPECT_EQ(NQHTTPRequest::runningRequestCount(), 1);
+  other->cancel();
+  ASSERT_TRUE(finish(other));
+  EXPECT_EQ(NQHTTPRequest::runningRequestCount(), 0);
   stalled.release();
 
   ASSERT_TRUE(request->error());
@@ -365,14 +374,14 @@ TEST_F(NQLoopbackTest, FormDataBodies) {
   EXPECT_EQ(sent, expected);
 
   // A named file that is missing fails the request before anything is sent.
-  int before = server_.requestCount();
+  int before = settledRequestCount(server_, 1);
   auto missing = NQFormDataRequest::requestWithURL(url(server_.url("/echo")));
   missing->setFileForKey(dir.file("nope.jpg"), "image");
   missing->startAsynchronous();
   ASSERT_TRUE(finish(missing));
   ASSERT_TRUE(missing->error());
   EXPECT_EQ(missing->error()->code(), NQErrorFileManagement);
-  EXPECT_EQ(server_.requestCount(), before);
+  EXPECT_EQ(settledRequestCount(server_, before), before);
 }
 
 // ---- Compression and framing ----

@@ -176,3 +176,29 @@ TEST_F(NQRedirectTest, CredentialsAndCookiesStayWithTheirOrigin) {
   ASSERT_TRUE(finish(cross));
   EXPECT_FALSE(fnd::contains(body(cross), "token=abc")) << body(cross);
 }
+
+TEST_F(NQRedirectTest, ABodyFileGoesAgainWhenTheMethodStays) {
+  const std::string payload(300000, 'q');
+  for (int code : {307, 302}) {
+    auto request = NQHTTPRequest::requestWithURL(
+        url(server_.url(fnd::format("/redirect-to?url=/echo&code=%d", code))));
+    request->setRequestMethod("POST");
+    request->setShouldStreamPostDataFromDisk(true);
+    request->appendPostData(std::string_view(payload));
+    request->startAsynchronous();
+    ASSERT_TRUE(finish(request)) << code;
+    ASSERT_FALSE(request->error()) << code;
+    if (code == 307) {
+      EXPECT_EQ(NQHTTPRequest::headerValue(request->responseHeaders(), "X-Request-Method"), "POST");
+      EXPECT_EQ(body(request), payload);
+    } else {
+      // Turned into a GET: the body and its file are gone.
+      EXPECT_EQ(NQHTTPRequest::headerValue(request->responseHeaders(), "X-Request-Method"), "GET");
+      EXPECT_EQ(body(request), "");
+      EXPECT_EQ(request->postLength(), 0u);
+    }
+    // Either way the file the request made is deleted once it has finished.
+    auto left = fnd::FileManager::contentsOfDirectory(fnd::FileManager::temporaryDirectory());
+    EXPECT_TRUE(!left || left->empty()) << code;
+  }
+}

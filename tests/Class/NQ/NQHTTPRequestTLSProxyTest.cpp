@@ -141,8 +141,10 @@ TEST_F(NQTLSProxyTest, APACFileIsReadButNeverRun) {
   testsupport::TempDir dir;
   std::string pacPath = dir.file("proxy.pac");
   ASSERT_TRUE(fnd::FileManager::writeFile(pacPath, std::string_view("function FindProxyForURL() { return \"PROXY 127.0.0.1:9\"; }"), false));
+  int total = 0;
   for (const std::string& pac : {fnd::URL::fileURL(pacPath).absoluteString(), server.url("/proxy.pac")}) {
-    int before = server.requestCount();
+    int before = settledRequestCount(server, total);
+    const int expected = fnd::hasPrefix(pac, "http") ? 2 : 1;
     auto request = NQHTTPRequest::requestWithURL(url(server.url("/bytes/5")));
     request->setPACurl(url(pac));
     request->startAsynchronous();
@@ -150,7 +152,8 @@ TEST_F(NQTLSProxyTest, APACFileIsReadButNeverRun) {
     ASSERT_FALSE(request->error()) << pac;
     EXPECT_EQ(request->proxyHost(), "") << pac;
     EXPECT_EQ(body(request).size(), 5u);
-    EXPECT_EQ(server.requestCount() - before, fnd::hasPrefix(pac, "http") ? 2 : 1);
+    EXPECT_EQ(settledRequestCount(server, before + expected) - before, expected) << pac;
+    total = before + expected;
   }
   // The shared queue is back to its width.
   EXPECT_EQ(NQHTTPRequest::sharedQueue().maxConcurrentOperationCount(), 4);

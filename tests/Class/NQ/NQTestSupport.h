@@ -124,7 +124,7 @@ class NQFixture : public ::testing::Test {
     // idle, every delivery it queued for the main thread runs here, while the
     // test's locals that blocks capture are still alive.
     fnd::RunLoop::RunOptions quiet;
-    quiet.realTimeLimit = 5;
+    quiet.realTimeLimit = 0.5;
     fnd::RunLoop::main().runUntil([] { return fnd::Activity::inFlight() == 0; }, 0, quiet);
     fnd::RunLoop::main().drain();
     return done;
@@ -142,6 +142,16 @@ class NQFixture : public ::testing::Test {
     timer->invalidate();
     fnd::RunLoop::main().drain();
     return pred();
+  }
+
+  // The loopback server logs a request once its reply is out, a moment after
+  // the client may have finished: waits (real time) for the count to arrive.
+  template <class Server>
+  static int settledRequestCount(const Server& server, int atLeast) {
+    fnd::RunLoop::RunOptions options;
+    options.realTimeLimit = 2;
+    fnd::RunLoop::main().runUntil([&] { return server.requestCount() >= atLeast; }, 0, options);
+    return server.requestCount();
   }
 
   testsupport::TempAppHome home_;
