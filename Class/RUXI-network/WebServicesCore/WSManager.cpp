@@ -47,11 +47,17 @@ bool eraseOne(Pool& pool, Same same) {
 
 }  // namespace
 
-WSManager::WSManager() {
-  // The indicator the session client drives is the application's.
+namespace {
+
+// The indicator the session client drives is the application's.
+void showIndicatorOnTheApplication() {
   net::NetworkActivityIndicatorManager::shared().setVisibilityHandler(
       [](bool visible) { ui::Application::shared().setNetworkActivityIndicatorVisible(visible); });
 }
+
+}  // namespace
+
+WSManager::WSManager() { showIndicatorOnTheApplication(); }
 
 WSManager::~WSManager() = default;
 
@@ -344,7 +350,10 @@ void WSManager::reset() {
 
 // ---- Indicator ----
 
-void WSManager::networkIndicatorEnabled(bool enabled) { net::NetworkActivityIndicatorManager::shared().setEnabled(enabled); }
+void WSManager::networkIndicatorEnabled(bool enabled) {
+  if (enabled) showIndicatorOnTheApplication();
+  net::NetworkActivityIndicatorManager::shared().setEnabled(enabled);
+}
 
 void WSManager::networkIndicatorIncrementActivityCount() {
   net::NetworkActivityIndicatorManager::shared().incrementActivityCount();

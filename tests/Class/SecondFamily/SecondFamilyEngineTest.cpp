@@ -3,6 +3,7 @@
 // cancelling, the failure classification and item building.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSMetaItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Application.h"
 #include "Platform/Net/HTTPRequestOperation.h"
 #include "Platform/Net/HTTPSessionManager.h"
 #include "Platform/Net/HTTPRequestSerializer.h"
@@ -581,6 +583,41 @@ TEST_F(SecondFamilyEngineTest, PagesAndSingleItemsBecomeItems) {
   single->load();
   ASSERT_TRUE(runUntil([&] { return o->reports() == 1; }));
   EXPECT_EQ("new", shown->qvId().value_or(""));
+}
+
+TEST_F(SecondFamilyEngineTest, PrehandlersTheIndicatorAndTheStatusTexts) {
+  reply("/api/v2/post/music/selected", sftest::Reply{200, page(""), {{"Content-Type", "application/json"}}, true});
+  auto engine = WSManager::getInstance();
+  engine->networkIndicatorEnabled(true);
+  std::shared_ptr<Outcome> out;
+  auto m = model<MusicListModel>(out);
+  std::atomic<bool> ranInBackground{false};
+  m->loadWithBackgroundPrehandler([&](const WSHXBaseRequestModel::ModelRef& model) {
+    ranInBackground = !fnd::RunLoop::isMainThread();
+    model->setCount(5);
+  });
+  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 1; }));
+  EXPECT_TRUE(ranInBackground);
+  EXPECT_EQ("5", sftest::queryOf(requests().back().target)["count"]);
+  EXPECT_TRUE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+  server_.release();
+  ASSERT_TRUE(runUntil([&] { return out->reports() == 1; }));
+  fnd::RunLoop::main().runFor(1);
+  EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+
+  int prepared = 0;
+  m->setPrepareBlock([&](const WSHXBaseRequestModel::ModelRef&) { ++prepared; });
+  m->loadWithPrehandler([&](const WSHXBaseRequestModel::ModelRef& model) { model->setCount(7); });
+  ASSERT_TRUE(runUntil([&] { return out->reports() == 2; }));
+  EXPECT_EQ("7", sftest::queryOf(requests().back().target)["count"]);
+  m->loadLocalData();  // local loads skip the prepare block
+  EXPECT_EQ(1, prepared);
+  EXPECT_GT(m->timeSpent(), -1);
+
+  const auto& texts = engine->linkMetaErrorCodeMessagesInfo();
+  EXPECT_EQ(19u, texts.size());
+  EXPECT_EQ("此手机号还未注册，请注册", texts.at(40085));
+  EXPECT_EQ("需要登录", texts.at(401));
 }
 
 TEST_F(SecondFamilyEngineTest, AValidationErrorFailsOnceWithoutLoading) {

@@ -85,7 +85,7 @@ class ApiFixture : public ::testing::Test {
     setWSURLStringHost("");
     setWSURLStringScheme("");
     WSManager::getInstance()->reset();
-    net::NetworkActivityIndicatorManager::shared().resetForTesting();
+    WSManager::getInstance()->networkIndicatorEnabled(false);
     TZAlertCenter::resetForTesting();
   }
 

@@ -13,6 +13,8 @@
 #include "Platform/Net/HTTPSessionManager.h"
 #include "Platform/Net/JSONResponseSerializer.h"
 #include "Platform/Net/NetworkActivityIndicator.h"
+#include "Platform/Net/NetworkReachabilityManager.h"
+#include "Platform/Net/Reachability.h"
 #include "Platform/Net/Trust.h"
 #include "Platform/Net/URLAuthenticationChallenge.h"
 #include "Platform/Net/URLErrors.h"
@@ -228,6 +230,32 @@ TEST_F(SessionManagerTest, TheChallengeBlockDecidesTrust) {
       EXPECT_EQ(net::kURLErrorUserCancelledAuthentication, out->error->code());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetworkReachabilityManagerTest, UnknownUntilTheFirstReportThenEveryChange) {
+  testsupport::VirtualTime time;
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+  auto manager = net::NetworkReachabilityManager::managerForDomain("127.0.0.1");
+  std::vector<net::NetworkReachabilityStatus> seen;
+  manager->setReachabilityStatusChangeBlock([&](net::NetworkReachabilityStatus s) { seen.push_back(s); });
+  EXPECT_EQ(net::NetworkReachabilityStatus::Unknown, manager->networkReachabilityStatus());
+  EXPECT_FALSE(manager->isReachable());
+  manager->startMonitoring();
+  EXPECT_TRUE(manager->isMonitoring());
+  fnd::RunLoop::main().runUntil([&] { return !seen.empty(); }, 5);
+  EXPECT_TRUE(manager->isReachableViaWiFi());
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::NotReachable);
+  fnd::RunLoop::main().runUntil([&] { return seen.size() == 2; }, 5);
+  EXPECT_EQ((std::vector<net::NetworkReachabilityStatus>{net::NetworkReachabilityStatus::ReachableViaWiFi,
+                                                         net::NetworkReachabilityStatus::NotReachable}),
+            seen);
+  EXPECT_FALSE(manager->isReachable());
+  manager->stopMonitoring();
+  net::Reachability::forceStatusForTesting(std::nullopt);
 }
 
 }  // namespace
