@@ -419,7 +419,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOpt
       continue;
     }
     if (next > deadline) {
-      if (Activity::inFlight() > 0 && !options.advanceWhileBusy) {
+      if (Activity::inFlight() > 0) {
         runOnce(kDefaultRunLoopMode, 0.01);
         continue;
       }

@@ -119,16 +119,3 @@ TEST(RunLoop, ResetDropsCallbacksWhoseCapturesUseTheLoop) {
   RunLoop::main().resetForTesting();  // must not deadlock
   EXPECT_FALSE(RunLoop::main().hasDueWork());
 }
-
-TEST(RunLoop, AdvanceWhileBusyReachesTheDeadlineWithWorkStillOpen) {
-  testsupport::VirtualTime time;
-  fnd::Activity open;  // a transfer that never ends
-  bool fired = false;
-  auto t = RunLoop::main().scheduleTimer(5, false, [&](fnd::Timer&) { fired = true; });
-  RunLoop::RunOptions options;
-  options.advanceWhileBusy = true;
-  options.realTimeLimit = 5;
-  EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 30, options));
-  EXPECT_TRUE(fired);
-  EXPECT_NEAR(time.now() - 1.7e9, 30, 1e-6);
-}
