@@ -132,7 +132,9 @@ TEST_F(BarButtonItemTest, TheCacheItemCarriesABadgeThatHidesForZero) {
   EXPECT_EQ(badge5->titleForState(ui::ControlState::Normal), "5");
   EXPECT_TRUE(badge5->titleLabel()->font()->isBold());
   EXPECT_EQ(badge5->titleLabel()->font()->pointSize(), 14);
-  EXPECT_EQ(badge5->frame().origin, (ui::Point{32, 0}));
+  // The origin comes back from the centre, so it may carry float noise.
+  EXPECT_NEAR(badge5->frame().origin.x, 32, 1e-9);
+  EXPECT_NEAR(badge5->frame().origin.y, 0, 1e-9);
 }
 
 TEST_F(BarButtonItemTest, TitledAndImageItems) {
