@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
 
   auto window = app::makePlaceholderWindow();
+  ui::Application::shared().finishLaunching();
   fnd::RunLoop::main().drain();
 
   if (!screenshot.empty()) {
@@ -69,5 +70,8 @@ int main(int argc, char** argv) {
   options.headless = headless;
   options.runSeconds = runSeconds;
   ui::WindowHost host(options);
-  return host.run();
+  int status = host.run();
+  ui::Application::shared().terminate();
+  fnd::RunLoop::main().drain();
+  return status;
 }

@@ -58,6 +58,8 @@ function(ruxi_test name)
     ruxi_link_group(${name} ${ARG_DEPS})
   endif()
   target_link_libraries(${name} PRIVATE ruxi_testsupport GTest::gtest GTest::gtest_main)
+  # Tests build their cases as partial aggregates on purpose.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "RUXI_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
 endfunction()

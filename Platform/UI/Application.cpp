@@ -64,6 +64,18 @@ void Application::setApplicationState(ApplicationState s) {
   stepTo(s);
 }
 
+void Application::finishLaunching() {
+  if (launched_) return;
+  launched_ = true;
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  auto d = delegate_;
+  state_ = ApplicationState::Active;
+  if (d) d->applicationDidFinishLaunching();
+  nc.post(fnd::kApplicationDidFinishLaunchingNotification);
+  if (d) d->applicationDidBecomeActive();
+  nc.post(fnd::kApplicationDidBecomeActiveNotification);
+}
+
 void Application::simulateMemoryWarning() {
   if (delegate_) delegate_->applicationDidReceiveMemoryWarning();
   fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
@@ -95,6 +107,7 @@ void Application::resetForTesting() {
   keyWindow_.reset();
   windows_.clear();
   state_ = ApplicationState::Active;
+  launched_ = false;
   networkIndicator_ = false;
   badge_ = 0;
   idleTimerDisabled_ = false;

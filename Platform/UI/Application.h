@@ -64,6 +64,11 @@ class Application : public Responder {
   // enter foreground), Inactive->Active (did become active). A jump between
   // Active and Background passes through Inactive.
   void setApplicationState(ApplicationState s);
+  // The launch, once per process: the delegate's did-finish-launching, the
+  // did-finish-launching notification, then did-become-active (delegate and
+  // notification) as the application starts active. Later calls do nothing.
+  void finishLaunching();
+  bool hasFinishedLaunching() const { return launched_; }
   // Posts the memory warning notification and calls the delegate.
   void simulateMemoryWarning();
   // Calls the delegate's will-terminate and posts the notification.
@@ -116,6 +121,7 @@ class Application : public Responder {
   std::weak_ptr<Window> keyWindow_;
   std::vector<std::weak_ptr<Window>> windows_;
   ApplicationState state_ = ApplicationState::Active;
+  bool launched_ = false;
   bool networkIndicator_ = false;
   long badge_ = 0;
   bool idleTimerDisabled_ = false;

@@ -91,6 +91,7 @@ HttpTestServer::HttpTestServer(Tls tls) : tls_(tls) {
   server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(LoggedRequest{req.method, req.path, req.headers, req.body});
+    logged_.notify_all();
   });
 }
 
@@ -123,6 +124,13 @@ std::vector<HttpTestServer::LoggedRequest> HttpTestServer::requests() const {
 
 int HttpTestServer::requestCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(log_.size());
+}
+
+int HttpTestServer::waitForRequestCount(int atLeast, double realSeconds) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  logged_.wait_for(lock, std::chrono::duration<double>(realSeconds),
+                   [&] { return static_cast<int>(log_.size()) >= atLeast; });
   return static_cast<int>(log_.size());
 }
 

@@ -27,6 +27,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,6 +66,10 @@ class HttpTestServer {
 
   std::vector<LoggedRequest> requests() const;
   int requestCount() const;
+  // The server logs a request once its reply is out, which can be a moment
+  // after the client has finished: waits (at most realSeconds of real time) for
+  // the log to hold atLeast requests, and returns the count then.
+  int waitForRequestCount(int atLeast, double realSeconds = 10) const;
 
   // The Digest example's values.
   static constexpr const char* kDigestRealm = "testrealm@host.com";
@@ -80,6 +85,7 @@ class HttpTestServer {
   int port_ = 0;
   std::atomic<bool> running_{false};
   mutable std::mutex mutex_;
+  mutable std::condition_variable logged_;
   std::vector<LoggedRequest> log_;
 };
 

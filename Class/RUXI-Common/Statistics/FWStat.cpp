@@ -36,9 +36,6 @@ const char* failureCounterOfOperation(int64_t operation) {
   }
 }
 
-// The platform posts this once the application has finished launching.
-constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-
 // True when the version that ran last differs from the running one.
 bool appVersionChanged() {
   return WSQVUserSettings::getInstance()->appVersion() != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
@@ -70,7 +67,7 @@ void restartTopScreenTime() {
 struct SessionOpeners {
   SessionOpeners() {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(this, kApplicationDidFinishLaunchingNotification,
+    center.addObserver(this, fnd::kApplicationDidFinishLaunchingNotification,
                        [](const fnd::Notification&) { FWStat::getInstance()->appDidLaunch(); });
     center.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
                        [](const fnd::Notification&) { FWStat::getInstance()->appDidBecomeActive(); });

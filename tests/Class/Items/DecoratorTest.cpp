@@ -248,7 +248,7 @@ TEST(Decorators, AnUnsafeUserIdGetsNoFolder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(env.home())) {
     EXPECT_NE(entry.path().filename(), "Post9") << entry.path();
     EXPECT_NE(entry.path().filename(), "evil") << entry.path();
-    if (entry.path().filename().string().rfind("Miss", 0) == 0) EXPECT_EQ(entry.path().filename(), "MissYulvo");
+    if (entry.path().filename().string().rfind("Miss", 0) == 0) { EXPECT_EQ(entry.path().filename(), "MissYulvo"); }
   }
 }
 

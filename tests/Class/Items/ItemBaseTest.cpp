@@ -77,7 +77,7 @@ TEST(ItemBase, TempArrayFromInfoDistinguishesNoListFromEmptyList) {
   for (const Case& c : cases) {
     auto list = QVRawItem::tempArrayFromInfo<QVTagItem>(json(c.json), "l");
     EXPECT_EQ(list.has_value(), c.hasList) << c.json;
-    if (list) EXPECT_EQ(list->size(), c.count) << c.json;
+    if (list) { EXPECT_EQ(list->size(), c.count) << c.json; }
   }
   auto list = QVRawItem::tempArrayFromInfo<QVTagItem>(json(R"({"l": [{"id": "1"}, 7, {"id": "3"}]})"), "l");
   EXPECT_EQ((*list)[0]->qvId(), "1");

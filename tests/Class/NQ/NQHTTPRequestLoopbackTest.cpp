@@ -709,6 +709,7 @@ TEST_F(NQLoopbackTest, AHEADTwinMeasuresItsMainRequest) {
   EXPECT_FALSE(twin->error());
   EXPECT_EQ(main->contentLength(), 4321u);
   EXPECT_EQ(progress->expected, 4321);
+  ASSERT_GE(server_.waitForRequestCount(1), 1);
   EXPECT_EQ(server_.requests().back().method, "HEAD");
 
   // A twin's failure is its main request's failure.

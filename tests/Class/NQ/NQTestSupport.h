@@ -148,10 +148,7 @@ class NQFixture : public ::testing::Test {
   // the client may have finished: waits (real time) for the count to arrive.
   template <class Server>
   static int settledRequestCount(const Server& server, int atLeast) {
-    fnd::RunLoop::RunOptions options;
-    options.realTimeLimit = 2;
-    fnd::RunLoop::main().runUntil([&] { return server.requestCount() >= atLeast; }, 0, options);
-    return server.requestCount();
+    return server.waitForRequestCount(atLeast);
   }
 
   testsupport::TempAppHome home_;

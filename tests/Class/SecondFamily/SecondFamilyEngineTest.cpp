@@ -193,7 +193,7 @@ TEST_F(SecondFamilyEngineTest, PostModesSendFormMultipartAndRawBodies) {
     EXPECT_EQ("POST", r.method);
     EXPECT_EQ("ios", sftest::queryOf(r.target)["platform"]) << "basic parameters go in the URL";
     EXPECT_EQ(0u, r.header("Content-Type").find(c.contentType)) << c.mode << ": " << r.header("Content-Type");
-    if (c.mode == 0) EXPECT_EQ("duration=12", r.body);
+    if (c.mode == 0) { EXPECT_EQ("duration=12", r.body); }
     if (c.mode == 1) {
       EXPECT_NE(std::string::npos, r.body.find("name=\"duration\"\r\n\r\n12\r\n"));
       EXPECT_NE(std::string::npos, r.body.find("name=\"audio\"; filename=\"a.caf\"\r\nContent-Type: audio/x-caf\r\n\r\ncaf"));
@@ -456,7 +456,7 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
     ASSERT_EQ(std::vector<int64_t>{c.code}, out->failures) << c.name;
     EXPECT_EQ(c.detail, out->details.back()) << c.name;
     expectedToasts.push_back(c.detail);
-    if (c.code == 40001) EXPECT_EQ(40001u, m->metaItem()->status());
+    if (c.code == 40001) { EXPECT_EQ(40001u, m->metaItem()->status()); }
   }
   fnd::RunLoop::main().runFor(30);
   EXPECT_EQ(expectedToasts, toasts());

@@ -40,7 +40,7 @@ TEST(DateFormatter, FormatsPatternsInFixedZones) {
     DateFormatter f(c.pattern, c.locale, c.zone);
     ASSERT_TRUE(f.isValid()) << c.pattern;
     EXPECT_EQ(f.stringFromDate(kDate), c.expected) << c.pattern;
-    if (c.parsed != 0) EXPECT_EQ(f.dateFromString(c.expected), c.parsed) << c.pattern;
+    if (c.parsed != 0) { EXPECT_EQ(f.dateFromString(c.expected), c.parsed) << c.pattern; }
   }
 }
 

@@ -73,6 +73,7 @@ TEST_F(StreamTest, PostSendsInMemoryBodyAndCountsBytesWritten) {
   EXPECT_EQ(payload, ex->body);
   EXPECT_EQ("POST", ex->response()->headerFieldValue("X-Request-Method"));
   EXPECT_EQ(payload.size(), ex->stream->requestBytesWritten());
+  ASSERT_GE(server_.waitForRequestCount(1), 1);
   auto logged = server_.requests().back();
   EXPECT_EQ("text/plain", logged.headers.find("Content-Type")->second);
   EXPECT_EQ(0u, logged.headers.count("Expect"));

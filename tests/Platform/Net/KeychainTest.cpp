@@ -148,7 +148,7 @@ class TrustTest : public ::testing::Test {
   net::TrustResult evaluate(const std::string& host, std::vector<net::CertificateRef> anchors, bool only = true,
                             double date = 0) {
     auto t = net::Trust::makeForSSL({server_}, host);
-    if (!anchors.empty()) EXPECT_EQ(0, t->setAnchorCertificates(anchors));
+    if (!anchors.empty()) { EXPECT_EQ(0, t->setAnchorCertificates(anchors)); }
     t->setAnchorCertificatesOnly(only);
     if (date > 0) t->setVerifyDate(date);
     net::TrustResult r = net::TrustResult::Invalid;

@@ -265,7 +265,7 @@ TEST_F(URLConnectionTest, ServerTrustIsTheDelegatesAnswer) {
       ASSERT_TRUE(r->failed) << c.name;
       EXPECT_EQ(c.code, r->error->code()) << c.name << ": " << r->error->description();
     }
-    if (c.answer != TrustAnswer::NotAsked) EXPECT_EQ("challenge", r->calls.front()) << c.name;
+    if (c.answer != TrustAnswer::NotAsked) { EXPECT_EQ("challenge", r->calls.front()) << c.name; }
   }
 }
 

@@ -98,6 +98,17 @@ TEST_F(AnimationControllerTest, ApplicationStatesPostTheirNotifications) {
                        fnd::kApplicationDidBecomeActiveNotification,
                        fnd::kApplicationDidReceiveMemoryWarningNotification}));
   auto& app = Application::shared();
+
+  // The launch posts did-finish-launching then did-become-active, once.
+  names.clear();
+  auto launched = fnd::NotificationCenter::defaultCenter().observe(
+      fnd::kApplicationDidFinishLaunchingNotification, [&](const fnd::Notification& note) { names.push_back(note.name); });
+  app.finishLaunching();
+  app.finishLaunching();
+  EXPECT_EQ(names, (std::vector<std::string>{fnd::kApplicationDidFinishLaunchingNotification,
+                                             fnd::kApplicationDidBecomeActiveNotification}));
+  EXPECT_TRUE(app.hasFinishedLaunching());
+
   app.setOpenableSchemes({"weixin"});
   EXPECT_TRUE(app.openURL("WEIXIN://app"));
   EXPECT_FALSE(app.openURL("sinaweibo://x"));
