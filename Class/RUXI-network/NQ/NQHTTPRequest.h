@@ -554,6 +554,7 @@ class NQHTTPRequest : public fnd::Operation {
   // ---- Authentication steps ----
   void attemptToApplyCredentialsAndResume();
   void attemptToApplyProxyCredentialsAndResume();
+  void answerChallenge(bool proxy);
   NQCredentials findCredentials();
   NQCredentials findProxyCredentials();
   bool applyCredentials(const NQCredentials& newCredentials);

@@ -81,42 +81,63 @@ void NQHTTPRequest::failAuthentication() { failWithError(authenticationError());
 // ---- Server credentials ----
 
 void NQHTTPRequest::attemptToApplyCredentialsAndResume() {
-  auto me = self();
   if (error_ || isCancelled()) return;
   if (authenticationNeeded_ == 2) {
     attemptToApplyProxyCredentialsAndResume();
     return;
   }
+  answerChallenge(false);
+}
 
-  if (!requestAuthentication_) {
+// One flow answers both kinds of challenge; `proxy` picks the proxy's
+// authentication object, credentials, stores and receiver calls.
+void NQHTTPRequest::answerChallenge(bool proxy) {
+  auto me = self();
+  if (error_ || isCancelled()) return;
+  auto& authentication = proxy ? proxyAuthentication_ : requestAuthentication_;
+  auto& scheme = proxy ? proxyAuthenticationScheme_ : authenticationScheme_;
+  auto& realm = proxy ? proxyAuthenticationRealm_ : authenticationRealm_;
+  auto& credentials = proxy ? proxyCredentials_ : requestCredentials_;
+  const int& retries = proxy ? proxyAuthenticationRetryCount_ : authenticationRetryCount_;
+  const char* applyFailedText = proxy ? kApplyProxyFailedText : kApplyFailedText;
+  auto apply = [&](const NQCredentials& c) { return proxy ? applyProxyCredentials(c) : applyCredentials(c); };
+  auto findSessionRecord = [&] {
+    return proxy ? findSessionProxyAuthenticationCredentials() : findSessionAuthenticationCredentials();
+  };
+  auto askReceiver = [&] {
+    return proxy ? willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()
+                 : willAskDelegateForCredentials() || showAuthenticationDialog();
+  };
+
+  if (!authentication) {
     net::HTTPMessageRef response = readStream_ ? readStream_->responseHeader() : nullptr;
-    if (response) requestAuthentication_ = net::HTTPAuthentication::makeFromResponse(*response);
-    if (!requestAuthentication_) {
+    if (response) authentication = net::HTTPAuthentication::makeFromResponse(*response);
+    if (!authentication) {
       cancelLoad();
       failWithError(makeError(NQErrorApplyingCredentials, kNoAuthenticationObjectText));
       return;
     }
-    authenticationScheme_ = requestAuthentication_->method();
+    scheme = authentication->method();
   }
-  authenticationRealm_.clear();
-  if (!requestAuthentication_->requiresAccountDomain()) authenticationRealm_ = requestAuthentication_->realm();
+  realm.clear();
+  if (!authentication->requiresAccountDomain()) realm = authentication->realm();
 
   fnd::ErrorRef validity;
-  if (requestAuthentication_->isValid(&validity)) {
+  if (authentication->isValid(&validity)) {
     cancelLoad();
 
-    if (requestCredentials_) {
-      if (authenticationScheme_ == kNQAuthenticationSchemeNTLM && authenticationRetryCount_ == 2) {
+    if (credentials) {
+      if (scheme == kNQAuthenticationSchemeNTLM && retries == 2) {
         failWithError(authenticationError());
-      } else if (applyCredentials(requestCredentials_)) {
+      } else if (apply(credentials)) {
         startRequest();
       } else {
-        failWithError(makeError(NQErrorApplyingCredentials, kApplyFailedText));
+        failWithError(makeError(NQErrorApplyingCredentials, applyFailedText));
       }
       return;
     }
 
-    if (!requestAuthentication_->requiresUserNameAndPassword()) {
+    if (!authentication->requiresUserNameAndPassword()) {
       // Nothing can answer a challenge that needs no credentials: fail instead of waiting.
       failWithError(authenticationError());
       return;
@@ -125,47 +146,52 @@ void NQHTTPRequest::attemptToApplyCredentialsAndResume() {
     std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
     if (error_ || isCancelled()) return;
     if (useSessionPersistence_) {
-      auto record = findSessionAuthenticationCredentials();
-      if (record && record->credentials && applyCredentials(record->credentials)) {
+      auto record = findSessionRecord();
+      if (record && record->credentials && apply(record->credentials)) {
         authLock.unlock();
         startRequest();
         return;
       }
     }
-    if (auto found = findCredentials()) {
-      bool applied = applyCredentials(found);
+    if (auto found = proxy ? findProxyCredentials() : findCredentials()) {
+      bool applied = apply(found);
       authLock.unlock();
       if (applied) {
         startRequest();
       } else {
-        failWithError(makeError(NQErrorApplyingCredentials, kApplyFailedText));
+        failWithError(makeError(NQErrorApplyingCredentials, applyFailedText));
       }
       return;
     }
-    if (willAskDelegateForCredentials() || showAuthenticationDialog()) return;
+    if (askReceiver()) return;
     authLock.unlock();
     failWithError(authenticationError());
     return;
   }
 
-  // The object is not valid: the server refused what was sent, or the
+  // The object is not valid: the other side refused what was sent, or the
   // challenge could not be read.
-  requestAuthentication_.reset();
+  authentication.reset();
   if (isRejection(validity)) {
     std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
-    removeAuthenticationCredentialsFromSessionStore(requestCredentials_);
-    requestCredentials_.reset();
+    if (proxy) {
+      removeProxyAuthenticationCredentialsFromSessionStore(credentials);
+    } else {
+      removeAuthenticationCredentialsFromSessionStore(credentials);
+    }
+    credentials.reset();
     if (error_ || isCancelled()) return;
     if (useSessionPersistence_) {
-      auto record = findSessionAuthenticationCredentials();
-      if (record && record->credentials && applyCredentials(record->credentials)) {
+      auto record = findSessionRecord();
+      if (record && record->credentials && apply(record->credentials)) {
         authLock.unlock();
         startRequest();
         return;
       }
     }
     lastActivityTime_.reset();
-    if (willAskDelegateForCredentials() || showAuthenticationDialog()) return;
+    // The flow runs once: the receiver asked here answers the new challenge.
+    if (askReceiver()) return;
   }
   cancelLoad();
   failWithError(authenticationError());
@@ -259,90 +285,7 @@ bool NQHTTPRequest::showProxyAuthenticationDialog() { return false; }
 
 // ---- Proxy credentials ----
 
-void NQHTTPRequest::attemptToApplyProxyCredentialsAndResume() {
-  auto me = self();
-  if (error_ || isCancelled()) return;
-
-  if (!proxyAuthentication_) {
-    net::HTTPMessageRef response = readStream_ ? readStream_->responseHeader() : nullptr;
-    if (response) proxyAuthentication_ = net::HTTPAuthentication::makeFromResponse(*response);
-    if (!proxyAuthentication_) {
-      cancelLoad();
-      failWithError(makeError(NQErrorApplyingCredentials, kNoAuthenticationObjectText));
-      return;
-    }
-    proxyAuthenticationScheme_ = proxyAuthentication_->method();
-  }
-  proxyAuthenticationRealm_.clear();
-  if (!proxyAuthentication_->requiresAccountDomain()) proxyAuthenticationRealm_ = proxyAuthentication_->realm();
-
-  fnd::ErrorRef validity;
-  if (proxyAuthentication_->isValid(&validity)) {
-    cancelLoad();
-
-    if (proxyCredentials_) {
-      if (proxyAuthenticationScheme_ == kNQAuthenticationSchemeNTLM && proxyAuthenticationRetryCount_ == 2) {
-        failWithError(authenticationError());
-      } else if (applyProxyCredentials(proxyCredentials_)) {
-        startRequest();
-      } else {
-        failWithError(makeError(NQErrorApplyingCredentials, kApplyProxyFailedText));
-      }
-      return;
-    }
-
-    if (!proxyAuthentication_->requiresUserNameAndPassword()) {
-      failWithError(authenticationError());
-      return;
-    }
-
-    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
-    if (error_ || isCancelled()) return;
-    if (useSessionPersistence_) {
-      auto record = findSessionProxyAuthenticationCredentials();
-      if (record && record->credentials && applyProxyCredentials(record->credentials)) {
-        authLock.unlock();
-        startRequest();
-        return;
-      }
-    }
-    if (auto found = findProxyCredentials()) {
-      bool applied = applyProxyCredentials(found);
-      authLock.unlock();
-      if (applied) {
-        startRequest();
-      } else {
-        failWithError(makeError(NQErrorApplyingCredentials, kApplyProxyFailedText));
-      }
-      return;
-    }
-    if (willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()) return;
-    authLock.unlock();
-    failWithError(authenticationError());
-    return;
-  }
-
-  proxyAuthentication_.reset();
-  if (isRejection(validity)) {
-    std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
-    removeProxyAuthenticationCredentialsFromSessionStore(proxyCredentials_);
-    proxyCredentials_.reset();
-    if (error_ || isCancelled()) return;
-    if (useSessionPersistence_) {
-      auto record = findSessionProxyAuthenticationCredentials();
-      if (record && record->credentials && applyProxyCredentials(record->credentials)) {
-        authLock.unlock();
-        startRequest();
-        return;
-      }
-    }
-    lastActivityTime_.reset();
-    // The flow runs once: the receiver asked here answers the new challenge.
-    if (willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()) return;
-  }
-  cancelLoad();
-  failWithError(authenticationError());
-}
+void NQHTTPRequest::attemptToApplyProxyCredentialsAndResume() { answerChallenge(true); }
 
 NQCredentials NQHTTPRequest::findProxyCredentials() {
   std::string user;
