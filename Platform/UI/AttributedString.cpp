@@ -113,4 +113,25 @@ void AttributedString::normalize() {
   runs_ = std::move(out);
 }
 
+TextRange clampedRange(TextRange range, const std::string& text) {
+  size_t len = fnd::utf16Length(text);
+  range.location = std::min(range.location, len);
+  range.length = std::min(range.length, len - range.location);
+  return range;
+}
+
+std::optional<TextRange> rangeForDeleteBackward(const std::string& text, TextRange selection) {
+  if (selection.length > 0) return selection;
+  if (selection.location == 0) return std::nullopt;
+  size_t start = selection.location - 1;
+  char16_t c = fnd::utf16CharAt(text, start);
+  if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
+  return TextRange{start, selection.location - start};
+}
+
+std::string replacingRange(const std::string& text, TextRange range, const std::string& replacement) {
+  range = clampedRange(range, text);
+  return fnd::utf16SubstringTo(text, range.location) + replacement + fnd::utf16SubstringFrom(text, range.end());
+}
+
 }  // namespace ui

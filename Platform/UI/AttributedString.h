@@ -51,6 +51,15 @@ struct TextRange {
   bool operator==(const TextRange&) const = default;
 };
 
+// Editing helpers shared by the text field and the text view (UTF-16 ranges).
+// The range cut to fit inside the text.
+TextRange clampedRange(TextRange range, const std::string& text);
+// What a backward delete removes: the selection, or else the one character
+// before the caret (a surrogate pair counts as one); nothing at the start.
+std::optional<TextRange> rangeForDeleteBackward(const std::string& text, TextRange selection);
+// The text with the (clamped) range replaced.
+std::string replacingRange(const std::string& text, TextRange range, const std::string& replacement);
+
 // One run's attributes; an unset field falls back to the drawer's default
 // (the 12-point system font, black text, natural left paragraph).
 struct TextAttributes {

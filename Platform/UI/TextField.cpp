@@ -28,10 +28,7 @@ void TextField::setText(const std::string& text) {
 }
 
 void TextField::setSelectedRange(TextRange r) {
-  size_t len = fnd::utf16Length(text_);
-  r.location = std::min(r.location, len);
-  r.length = std::min(r.length, len - r.location);
-  selection_ = r;
+  selection_ = clampedRange(r, text_);
 }
 
 Rect TextField::textRectForBounds(const Rect& b) const {
@@ -50,12 +47,10 @@ Rect TextField::caretRectForPosition(size_t position) const {
 }
 
 bool TextField::replaceRange(TextRange range, const std::string& replacement) {
-  size_t len = fnd::utf16Length(text_);
-  range.location = std::min(range.location, len);
-  range.length = std::min(range.length, len - range.location);
+  range = clampedRange(range, text_);
   auto d = delegate();
   if (d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return false;
-  text_ = fnd::utf16SubstringTo(text_, range.location) + replacement + fnd::utf16SubstringFrom(text_, range.end());
+  text_ = replacingRange(text_, range, replacement);
   selection_ = {range.location + fnd::utf16Length(replacement), 0};
   setNeedsDisplay();
   auto self = shared_from_this();
@@ -75,16 +70,7 @@ void TextField::insertText(const std::string& text) {
 
 void TextField::deleteBackward() {
   if (!isEnabled()) return;
-  TextRange r = selection_;
-  if (r.length == 0) {
-    if (r.location == 0) return;
-    // One character back (a surrogate pair counts as one).
-    size_t start = r.location - 1;
-    char16_t c = fnd::utf16CharAt(text_, start);
-    if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
-    r = {start, r.location - start};
-  }
-  replaceRange(r, "");
+  if (auto r = rangeForDeleteBackward(text_, selection_)) replaceRange(*r, "");
 }
 
 void TextField::returnKeyPressed() {

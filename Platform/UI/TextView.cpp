@@ -26,10 +26,7 @@ void TextView::setText(const std::string& text) {
 }
 
 void TextView::setSelectedRange(TextRange r) {
-  size_t len = fnd::utf16Length(text_);
-  r.location = std::min(r.location, len);
-  r.length = std::min(r.length, len - r.location);
-  selection_ = r;
+  selection_ = clampedRange(r, text_);
   if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -84,12 +81,10 @@ Size TextView::sizeThatFits(Size size) const {
 }
 
 bool TextView::replaceRange(TextRange range, const std::string& replacement) {
-  size_t len = fnd::utf16Length(text_);
-  range.location = std::min(range.location, len);
-  range.length = std::min(range.length, len - range.location);
+  range = clampedRange(range, text_);
   auto d = delegate();
   if (d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
-  text_ = fnd::utf16SubstringTo(text_, range.location) + replacement + fnd::utf16SubstringFrom(text_, range.end());
+  text_ = replacingRange(text_, range, replacement);
   selection_ = {range.location + fnd::utf16Length(replacement), 0};
   setNeedsDisplay();
   auto self = shared_from_this();
@@ -105,15 +100,7 @@ void TextView::insertText(const std::string& text) {
 
 void TextView::deleteBackward() {
   if (!editable_) return;
-  TextRange r = selection_;
-  if (r.length == 0) {
-    if (r.location == 0) return;
-    size_t start = r.location - 1;
-    char16_t c = fnd::utf16CharAt(text_, start);
-    if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
-    r = {start, r.location - start};
-  }
-  replaceRange(r, "");
+  if (auto r = rangeForDeleteBackward(text_, selection_)) replaceRange(*r, "");
 }
 
 bool TextView::becomeFirstResponder() {

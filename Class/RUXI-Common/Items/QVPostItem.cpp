@@ -225,30 +225,11 @@ size_t QVPostItem::hash() const {
 }
 
 void QVPostItem::appendFavorRelation(const std::shared_ptr<QVPersonItem>& person) {
-  if (!person) return;
-  std::vector<std::shared_ptr<QVRelationItem>> list;
-  list.reserve(5);
-  if (favors_) list = *favors_;
-  auto same = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<QVRelationItem>& r) {
-    return r->personItem() && r->personItem()->qvId() == person->qvId();
-  });
-  if (same != list.end()) list.erase(same);
-  auto relation = std::make_shared<QVRelationItem>();
-  relation->setFake(true);
-  relation->setPersonItem(person);
-  list.insert(list.begin(), relation);
-  favors_ = std::move(list);
+  if (person) favors_ = QVRelationItemList::withFakeRelationFirst(favors_, person);
 }
 
 void QVPostItem::removeFavorRelation(const std::shared_ptr<QVPersonItem>& person) {
-  if (!person || !favors_ || favors_->empty()) return;
-  auto list = *favors_;
-  auto same = std::find_if(list.begin(), list.end(), [&](const std::shared_ptr<QVRelationItem>& r) {
-    return r->personItem() && r->personItem()->qvId() == person->qvId();
-  });
-  if (same == list.end()) return;
-  list.erase(same);
-  favors_ = std::move(list);
+  favors_ = QVRelationItemList::withoutPerson(favors_, person);
 }
 
 std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(

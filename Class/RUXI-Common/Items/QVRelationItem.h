@@ -39,3 +39,14 @@ class QVRelationItem : public QVRawItem {
   int64_t distance_ = 0;
   std::optional<std::string> connectType_;
 };
+
+namespace QVRelationItemList {
+// The list with a new fake relation of the person first, any earlier entry of
+// the same person removed (a like shown at once, before the server answers).
+QVRawItem::List<QVRelationItem> withFakeRelationFirst(const QVRawItem::List<QVRelationItem>& list,
+                                                      const std::shared_ptr<QVPersonItem>& person);
+// The list without the person's entry; the list itself when the person is not
+// in it (or is nil).
+QVRawItem::List<QVRelationItem> withoutPerson(const QVRawItem::List<QVRelationItem>& list,
+                                              const std::shared_ptr<QVPersonItem>& person);
+}  // namespace QVRelationItemList
