@@ -129,6 +129,12 @@ class RunLoop {
   // Runs the loop until pred() holds or the clock passes now + timeout. Under a
   // virtual clock, time jumps to the next due timer whenever nothing else can
   // happen (no queued work, no background activity). Returns pred().
+  // Only work the loop knows of holds it: a condition that another thread makes
+  // true without posting to the loop or holding an Activity is seen only if it
+  // already holds when nothing else is left, so wait for such a condition on
+  // that thread's own signal. With advanceWhileBusy, time moves to due timers
+  // while work is in flight, but never past the last timer to the deadline
+  // while work is still open.
   bool runUntil(const std::function<bool()>& pred, double timeout, RunOptions options);
   bool runUntil(const std::function<bool()>& pred, double timeout = 30) {
     return runUntil(pred, timeout, RunOptions{});

@@ -74,6 +74,9 @@ struct LoopbackApi {
       res.set_content(body, "application/json");
     });
     server.set_tcp_nodelay(true);
+    // Like the real service: many requests per kept-alive connection (the
+    // client reuses a connection only when the server allows more than five).
+    server.set_keep_alive_max_count(1000);
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::yield();
