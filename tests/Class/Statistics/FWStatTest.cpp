@@ -71,6 +71,16 @@ TEST_F(FWStatTest, LaunchAndFirstBecomeActiveOpenOneSession) {
   EXPECT_DOUBLE_EQ(stat->strategy()->sessions().front()->sessionLength(), 30);
 }
 
+TEST_F(FWStatTest, TheApplicationsLaunchOpensOneSession) {
+  auto& app = ui::Application::shared();
+  app.resetForTesting();
+  app.finishLaunching();
+  ASSERT_TRUE(stat->strategy());
+  EXPECT_EQ(stat->strategy()->sessions().size(), 1u);
+  EXPECT_FALSE(stat->sessionBeginsFromLaunch());
+  app.resetForTesting();
+}
+
 TEST_F(FWStatTest, WithoutAnOpenSessionRecordsAreDroppedButCloseStillWrites) {
   stat->addStatObjectForType("audioNormalPlayCount", 14);
   EXPECT_TRUE(stat->strategy()->sessions().empty());
