@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/HTTPMessage.h"
 
@@ -102,21 +103,7 @@ std::string hashHex(const std::string& algorithm, const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_Digest(text.data(), text.size(), digest, &len, md, nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < len; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
-}
-
-std::string base64(const std::string& in) {
-  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
+  return fnd::hexLower(fnd::Bytes(digest, digest + len));
 }
 
 std::string quoted(const std::string& s) {
@@ -220,7 +207,7 @@ bool HTTPAuthentication::apply(const fnd::Dictionary& credentials, HTTPMessage& 
   const char* field = proxy_ ? "Proxy-Authorization" : "Authorization";
   std::string value;
   if (method_ == kHTTPAuthenticationSchemeBasic) {
-    value = "Basic " + base64(*user + ":" + *password);
+    value = "Basic " + fnd::base64Encode(*user + ":" + *password);
   } else if (method_ == kHTTPAuthenticationSchemeDigest) {
     std::string algorithm = algorithm_.empty() ? "MD5" : algorithm_;
     std::string cnonce = fixedCnonce_;

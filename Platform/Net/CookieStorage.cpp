@@ -159,6 +159,10 @@ void HTTPCookieStorage::setCookie(const HTTPCookieRef& cookie) {
   if (!cookie) return;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   loadLocked();
+  if (storeLocked(cookie)) saveLocked();
+}
+
+bool HTTPCookieStorage::storeLocked(const HTTPCookieRef& cookie) {
   double now = fnd::now();
   auto& list = state_->cookies;
   bool persistentChange = !cookie->isSessionOnly();
@@ -177,11 +181,11 @@ void HTTPCookieStorage::setCookie(const HTTPCookieRef& cookie) {
   } else if (!cookie->isExpired(now)) {
     list.push_back(cookie);
   } else {
-    return;
+    return false;
   }
   list.erase(std::remove_if(list.begin(), list.end(), [&](const HTTPCookieRef& c) { return c->isExpired(now); }),
              list.end());
-  if (persistentChange) saveLocked();
+  return persistentChange;
 }
 
 void HTTPCookieStorage::setCookies(const std::vector<HTTPCookieRef>& cookies, std::string_view url,
@@ -191,14 +195,18 @@ void HTTPCookieStorage::setCookies(const std::vector<HTTPCookieRef>& cookies, st
   if (policy == HTTPCookieAcceptPolicy::Never) return;
   std::string mainHost = mainDocumentURL.empty() ? std::string() : parseURLParts(mainDocumentURL).host;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  loadLocked();
+  bool persistentChange = false;
   for (const auto& c : cookies) {
     if (!c) continue;
     if (policy == HTTPCookieAcceptPolicy::OnlyFromMainDocumentDomain && !mainHost.empty() &&
         !domainMatchesHost(mainHost, c->domain())) {
       continue;
     }
-    setCookie(c);
+    persistentChange = storeLocked(c) || persistentChange;
   }
+  // One write of the jar for the whole batch.
+  if (persistentChange) saveLocked();
 }
 
 void HTTPCookieStorage::deleteCookie(const HTTPCookieRef& cookie) {

@@ -65,6 +65,8 @@ class HTTPCookieStorage {
   mutable std::recursive_mutex mutex_;
   void loadLocked() const;
   void saveLocked() const;
+  // Stores or replaces the cookie in memory; true when the file needs saving.
+  bool storeLocked(const HTTPCookieRef& cookie);
 };
 
 }  // namespace net

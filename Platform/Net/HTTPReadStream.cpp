@@ -16,47 +16,13 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/StreamEngine.h"
 #include "Platform/Net/StreamTransfer.h"
+#include "Platform/Net/URLParts.h"
 
 namespace net {
 
 namespace {
 
 bool iequals(std::string_view a, std::string_view b) { return fnd::caseInsensitiveEquals(a, b); }
-
-struct URLParts {
-  std::string scheme, host, rest;  // rest: "/path?query"
-  int port = 0;                     // 0 when the URL names none
-  bool ok = false;
-};
-
-URLParts splitURL(const std::string& url) {
-  URLParts p;
-  size_t sep = url.find("://");
-  if (sep == std::string::npos) return p;
-  p.scheme = fnd::toLower(url.substr(0, sep));
-  std::string rest = url.substr(sep + 3);
-  size_t end = rest.find_first_of("/?#");
-  std::string authority = rest.substr(0, end);
-  p.rest = end == std::string::npos ? "/" : rest.substr(end);
-  size_t hash = p.rest.find('#');
-  if (hash != std::string::npos) p.rest.resize(hash);
-  if (p.rest.empty() || p.rest[0] == '?') p.rest = "/" + p.rest;
-  size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority = authority.substr(at + 1);
-  if (!authority.empty() && authority[0] == '[') {
-    size_t close = authority.find(']');
-    if (close == std::string::npos) return p;
-    p.host = authority.substr(0, close + 1);
-    if (close + 1 < authority.size() && authority[close + 1] == ':') p.port = atoi(authority.c_str() + close + 2);
-  } else {
-    size_t colon = authority.rfind(':');
-    p.host = authority.substr(0, colon);
-    if (colon != std::string::npos) p.port = atoi(authority.c_str() + colon + 1);
-  }
-  p.host = fnd::toLower(p.host);
-  p.ok = !p.host.empty() && (p.scheme == "http" || p.scheme == "https");
-  return p;
-}
 
 // The URL for curl: without user information (the client answers challenges
 // itself, and curl would otherwise send those credentials on its own).
@@ -211,13 +177,13 @@ void HTTPReadStream::unscheduleFromRunLoop(fnd::RunLoop& loop, const std::string
 
 bool HTTPReadStream::open() {
   if (status_ != StreamStatus::NotOpen || !request_) return false;
-  URLParts u = splitURL(request_->requestURL());
+  URLParts u = parseURLParts(request_->requestURL());
   auto fail = [this](fnd::ErrorRef e) {
     error_ = std::move(e);
     status_ = StreamStatus::Error;
     return false;
   };
-  if (!u.ok) {
+  if (!u.ok || (u.scheme != "http" && u.scheme != "https")) {
     return fail(fnd::Error::make(fnd::kCFNetworkErrorDomain, -1000,
                                  fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value("The URL is not valid.")}}));
   }
@@ -335,9 +301,7 @@ bool HTTPReadStream::open() {
     if (!name.empty() && name.front() == '[') name = name.substr(1, name.size() - 2);
     t->trustHost = name;
     bool nameCheck = tls_.validatesCertificateChain && tls_.validatesPeerName;
-    std::string urlHost = u.host;
-    if (!urlHost.empty() && urlHost.front() == '[') urlHost = urlHost.substr(1, urlHost.size() - 2);
-    bool otherName = nameCheck && name != urlHost;
+    bool otherName = nameCheck && name != u.host;
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, chain ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, (chain && nameCheck && !otherName) ? 2L : 0L);
     if (chain && otherName) t->verifyName = name;

@@ -58,7 +58,6 @@ int HTTPReadStream::Transfer::onVerifyChain(X509_STORE_CTX* ctx, void* arg) {
       if (std::find(chain.begin(), chain.end(), der) == chain.end()) chain.push_back(std::move(der));
     }
   }
-  t->peerCertificates = chain;
   if (auto s = t->live()) s->peerCertificates_ = chain;
   if (t->tls.serverTrustHandler) {
     bool accept = t->tls.serverTrustHandler(chain, t->trustHost);
@@ -75,12 +74,16 @@ int HTTPReadStream::Transfer::onVerifyChain(X509_STORE_CTX* ctx, void* arg) {
 
 HTTPReadStream::Transfer::~Transfer() { teardown(); }
 
+void HTTPReadStream::Transfer::recordBytesWritten() {
+  curl_off_t up = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
+    bytesWrittenFinal = static_cast<uint64_t>(up);
+  }
+}
+
 void HTTPReadStream::Transfer::teardown() {
   if (easy) {
-    curl_off_t up = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
-      bytesWrittenFinal = static_cast<uint64_t>(up);
-    }
+    recordBytesWritten();
     if (added) {
       if (auto e = engine.lock()) curl_multi_remove_handle(e->multi(), easy);
       added = false;
@@ -185,10 +188,7 @@ void HTTPReadStream::Transfer::finished(CURLcode code) {
   if (auto e = engine.lock()) e->addConnectionsOpened(static_cast<uint64_t>(std::max(0L, connects)));
   auto s = live();
   if (s && response) s->reused_ = connects == 0;
-  curl_off_t up = 0;
-  if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up) == CURLE_OK && up > 0) {
-    bytesWrittenFinal = static_cast<uint64_t>(up);
-  }
+  recordBytesWritten();
   if (added) {
     // The connection goes back to the loop's cache (or is closed when not reusable).
     if (auto e = engine.lock()) curl_multi_remove_handle(e->multi(), easy);
@@ -270,7 +270,7 @@ size_t HTTPReadStream::Transfer::onHeader(char* data, size_t size, size_t count,
   size_t colon = line.find(':');
   if (colon == std::string_view::npos) return n;  // not a field: ignored
   std::string name = trimOWS(line.substr(0, colon));
-  if (!t->building->addHeaderField(name, trimOWS(line.substr(colon + 1)))) return n;
+  t->building->addHeaderField(name, trimOWS(line.substr(colon + 1)));  // a bad field is ignored
   return n;
 }
 

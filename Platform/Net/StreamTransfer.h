@@ -76,7 +76,6 @@ struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::T
   std::string verifyName;   // a peer name other than the URL's host
   std::string trustHost;    // the name given to serverTrustHandler
   std::string caBlob;
-  std::vector<fnd::Bytes> peerCertificates;
 
   // Events.
   bool dirty = false;
@@ -98,6 +97,8 @@ struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::T
   void finished(CURLcode code);
   // Releases curl resources (the reply stays readable).
   void teardown();
+  // Keeps the request body bytes curl has sent so far in bytesWrittenFinal.
+  void recordBytesWritten();
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static size_t onWrite(char* data, size_t size, size_t count, void* self);
