@@ -169,7 +169,7 @@ std::optional<Bytes> FileManager::readFile(const std::string& path, ErrorRef* er
     fail(error, path.empty() ? ENOENT : errno, path);
     return std::nullopt;
   }
-  struct stat st;
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     fail(error, EISDIR, path);
@@ -195,7 +195,9 @@ std::optional<Bytes> FileManager::readFile(const std::string& path, ErrorRef* er
   return out;
 }
 
-bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool atomically, ErrorRef* error) {
+namespace {
+
+bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool atomically, ErrorRef* error) {
   if (path.empty()) return fail(error, ENOENT, path);
   struct stat old;
   bool hadTarget = stat(path.c_str(), &old) == 0;
@@ -203,7 +205,7 @@ bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool at
   if (!atomically) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return fail(error, errno, path);
-    bool written = writeAll(fd, bytes.data(), bytes.size());
+    bool written = writeAll(fd, data, size);
     int e = errno;
     if (::close(fd) != 0 && written) {
       written = false;
@@ -216,7 +218,7 @@ bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool at
   std::string tmp = path + ".tmp-" + uniqueSuffix();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fail(error, errno, path);
-  bool written = writeAll(fd, bytes.data(), bytes.size());
+  bool written = writeAll(fd, data, size);
   if (written && hadTarget) fchmod(fd, old.st_mode & 07777);
   if (written) written = ::fsync(fd) == 0;
   int e = errno;
@@ -235,8 +237,14 @@ bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool at
   return ok(error);
 }
 
+}  // namespace
+
+bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool atomically, ErrorRef* error) {
+  return writeBytes(path, bytes.data(), bytes.size(), atomically, error);
+}
+
 bool FileManager::writeFile(const std::string& path, std::string_view text, bool atomically, ErrorRef* error) {
-  return writeFile(path, Bytes(text.begin(), text.end()), atomically, error);
+  return writeBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), atomically, error);
 }
 
 std::string FileManager::temporaryDirectory() { return AppHome::tmpPath() + "/"; }

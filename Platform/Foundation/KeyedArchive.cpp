@@ -6,7 +6,6 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
-#include "Platform/Foundation/Strings.h"
 
 namespace fnd {
 

@@ -24,7 +24,7 @@ class BlockOperation : public Operation {
 
 }  // namespace
 
-struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
+struct OperationQueue::State {
   mutable std::mutex mutex;
   std::condition_variable idle;
   int maxCount = kDefaultMaxConcurrentOperationCount;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 
 #include "Platform/Foundation/Strings.h"
@@ -209,7 +208,7 @@ std::optional<URL> URL::parse(std::string_view text) {
   if (!p) return std::nullopt;
   URL u = compose(p->hasScheme ? p->scheme : std::string(), p->hasAuthority, p->authority, p->path, p->hasQuery,
                   p->query, p->hasFragment, p->fragment);
-  if (u.text_.empty() && !text.empty()) return std::nullopt;  // the authority was refused
+  if (u.text_.empty()) return std::nullopt;  // the authority was refused
   u.text_ = std::string(text);
   return u;
 }
@@ -277,8 +276,7 @@ URL URL::fileURL(std::string_view path) {
     abs = appendPathComponent(base, abs);
     if (!path.empty() && path.back() == '/' && abs.back() != '/') abs += '/';
   }
-  URL u = compose("file", true, "", percentEncode(abs, "!$&'()*+,;=:@/"), false, "", false, "");
-  return u;
+  return compose("file", true, "", percentEncode(abs, kURLPathAllowed), false, "", false, "");
 }
 
 std::string URL::host() const { return decodedOrRaw(host_); }

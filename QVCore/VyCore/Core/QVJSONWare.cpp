@@ -129,18 +129,13 @@ fnd::Value QVJSONWare::objectFromJSONDataWithError(const fnd::Bytes& data, fnd::
 }
 
 std::optional<fnd::Bytes> QVJSONWare::JSONDataFromObject(const fnd::Value& object) {
-  if (!fnd::isValidJsonObject(object)) return std::nullopt;
-  std::optional<std::string> text = fnd::writeJsonPretty(object);
-  if (!text || text->empty()) return std::nullopt;
+  std::optional<std::string> text = JSONString(object);
+  if (!text) return std::nullopt;
   return fnd::Bytes(text->begin(), text->end());
 }
 
-std::optional<std::string> QVJSONWare::JSONString(const fnd::Value& object) {
-  if (!fnd::isValidJsonObject(object)) return std::nullopt;
-  std::optional<std::string> text = fnd::writeJsonPretty(object);
-  if (!text || text->empty()) return std::nullopt;
-  return text;
-}
+// writeJsonPretty checks the value itself and never writes an empty document.
+std::optional<std::string> QVJSONWare::JSONString(const fnd::Value& object) { return fnd::writeJsonPretty(object); }
 
 std::optional<std::string> QVJSONWare::compactJSONString(const fnd::Value& object) {
   if (!object.isArray() && !object.isDict()) return std::nullopt;

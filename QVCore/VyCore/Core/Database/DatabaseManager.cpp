@@ -24,27 +24,28 @@ void logUnresolved(const fnd::ErrorRef& error) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-fnd::Value signedInUserId() {
-  auto uid = WSQVAccountItem::getInstance()->uid();
-  return uid ? fnd::Value(*uid) : fnd::Value();
+fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
+
+fnd::Value signedInUserId() { return valueOf(WSQVAccountItem::getInstance()->uid()); }
+
+
+// The rows; nullopt when there is no context or the fetch failed (logged).
+template <class T>
+std::optional<std::vector<std::shared_ptr<T>>> fetchLogged(const std::shared_ptr<store::ManagedObjectContext>& context,
+                                                           const FetchRequest& request) {
+  if (!context) return std::nullopt;
+  fnd::ErrorRef error;
+  auto rows = context->fetch<T>(request, &error);
+  if (!rows) logUnresolved(error);
+  return rows;
 }
 
-bool isSignedInUser(const fnd::Value& personId, const fnd::Value& uid) {
-  return uid.isString() && personId.isString() && personId.string() == uid.string();
-}
-
-// The rows, or an empty list after logging the failure.
+// The rows, or an empty list after a failure.
 template <class T>
 std::vector<std::shared_ptr<T>> fetchOrLog(const std::shared_ptr<store::ManagedObjectContext>& context,
                                            const FetchRequest& request) {
-  if (!context) return {};
-  fnd::ErrorRef error;
-  auto rows = context->fetch<T>(request, &error);
-  if (!rows) {
-    logUnresolved(error);
-    return {};
-  }
-  return std::move(*rows);
+  auto rows = fetchLogged<T>(context, request);
+  return rows ? std::move(*rows) : std::vector<std::shared_ptr<T>>();
 }
 
 // A row of the entity that belongs to no store, for callers that must get one.
@@ -57,14 +58,20 @@ std::shared_ptr<T> detachedRow() {
 template <class T>
 std::optional<std::shared_ptr<T>> firstRow(const std::shared_ptr<store::ManagedObjectContext>& context,
                                            const FetchRequest& request) {
-  if (!context) return std::nullopt;
-  fnd::ErrorRef error;
-  auto rows = context->fetch<T>(request, &error);
-  if (!rows) {
-    logUnresolved(error);
-    return std::nullopt;
-  }
+  auto rows = fetchLogged<T>(context, request);
+  if (!rows) return std::nullopt;
   return rows->empty() ? nullptr : rows->front();
+}
+
+// The signed-in user's jobs by creation time; none while nobody is signed in.
+std::vector<std::shared_ptr<WaitingPost>> signedInUserWaitingPosts(
+    const std::shared_ptr<store::ManagedObjectContext>& context, bool oldestFirst) {
+  fnd::Value uid = signedInUserId();
+  if (!uid.isString()) return {};
+  FetchRequest request(WaitingPost::kEntityName);
+  request.predicate = Predicate::equal("personId", uid);
+  request.sortDescriptors = {{"createTime", oldestFirst}};
+  return fetchOrLog<WaitingPost>(context, request);
 }
 
 }  // namespace
@@ -162,26 +169,17 @@ std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::waitingPosts() {
 }
 
 std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::committingWaitingPosts() {
-  FetchRequest request(WaitingPost::kEntityName);
-  request.sortDescriptors = {{"createTime", true}};
-  fnd::Value uid = signedInUserId();
   std::vector<std::shared_ptr<WaitingPost>> result;
-  for (auto& row : fetchOrLog<WaitingPost>(managedObjectContext(), request)) {
-    if (row->committed().boolValue() && isSignedInUser(row->personId(), uid)) result.push_back(std::move(row));
+  for (auto& row : signedInUserWaitingPosts(managedObjectContext(), true)) {
+    if (row->committed().boolValue()) result.push_back(std::move(row));
   }
   return result;
 }
 
 std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::waitingPostDrafts() {
-  FetchRequest request(WaitingPost::kEntityName);
-  request.sortDescriptors = {{"createTime", false}};
-  fnd::Value uid = signedInUserId();
   std::vector<std::shared_ptr<WaitingPost>> result;
-  for (auto& row : fetchOrLog<WaitingPost>(managedObjectContext(), request)) {
-    if (!row->committed().boolValue() && isSignedInUser(row->personId(), uid) &&
-        !row->audioFilterItemPath().isNil()) {
-      result.push_back(std::move(row));
-    }
+  for (auto& row : signedInUserWaitingPosts(managedObjectContext(), false)) {
+    if (!row->committed().boolValue() && !row->audioFilterItemPath().isNil()) result.push_back(std::move(row));
   }
   return result;
 }
@@ -192,12 +190,6 @@ std::vector<std::shared_ptr<CachedPost>> DatabaseManager::cachedPosts() {
   request.sortDescriptors = {{"cachedTime", false}};
   return fetchOrLog<CachedPost>(managedObjectContext(), request);
 }
-
-namespace {
-
-fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
-
-}  // namespace
 
 std::shared_ptr<CachedPost> DatabaseManager::__cachedPostWithPostItem(const std::shared_ptr<QVPostItem>& post) {
   if (!post) return nullptr;
