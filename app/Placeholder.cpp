@@ -37,10 +37,10 @@ class PlaceholderController : public ui::ViewController {
     UIImageViewTheme::setThemeUIType(*ring, "|Root|Avatar|AvatarMaskLargeRingImageView");
     root->addSubview(ring);
 
-    title_ = std::make_shared<ui::Label>(ui::Rect{20, 204, w - 40, 30});
-    UILabelTheme::setThemeUIType(*title_, "|Root|UnionPicture|BlackTitleLabel");
-    title_->setText("用声音分享你的故事");
-    root->addSubview(title_);
+    auto title = std::make_shared<ui::Label>(ui::Rect{20, 204, w - 40, 30});
+    UILabelTheme::setThemeUIType(*title, "|Root|UnionPicture|BlackTitleLabel");
+    title->setText("用声音分享你的故事");
+    root->addSubview(title);
 
     subtitle_ = std::make_shared<ui::Label>(ui::Rect{20, 238, w - 40, 22});
     UILabelTheme::setThemeUIType(*subtitle_, "|Root|CommonView|LightGreyTitleLabel");
@@ -95,7 +95,6 @@ class PlaceholderController : public ui::ViewController {
 
   std::shared_ptr<ui::BarButtonItem> back_;
   std::shared_ptr<ui::BarButtonItem> playing_;
-  std::shared_ptr<ui::Label> title_;
   std::shared_ptr<ui::Label> subtitle_;
   std::shared_ptr<ui::Button> button_;
   int taps_ = 0;

@@ -298,11 +298,9 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
   }
 }
 
-}  // namespace ui
-
-namespace ui {
 bool Button::pointInside(Point p, Event* event) {
   if (hitTestInsets_.isZero() || !isEnabled() || isHidden()) return Control::pointInside(p, event);
   return hitTestInsets_.inset(bounds()).contains(p);
 }
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 // layout code should use.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -125,6 +126,21 @@ struct AffineTransform {
 
   bool operator==(const AffineTransform&) const = default;
 };
+
+// The bounding box of a rectangle's four corners, each mapped by f (Point -> Point).
+template <class F>
+Rect boundingBoxOfCorners(const Rect& r, F&& f) {
+  Point p[4] = {f(Point{r.minX(), r.minY()}), f(Point{r.maxX(), r.minY()}), f(Point{r.minX(), r.maxY()}),
+                f(Point{r.maxX(), r.maxY()})};
+  double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Point& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // ---- Rounded constructors (whole points, single-precision rule) ------------
 inline Point roundedPoint(double x, double y) { return {roundSingle(x), roundSingle(y)}; }

@@ -11,10 +11,7 @@
 
 namespace ui {
 
-namespace {
-
-// A cairo surface over a copy of the image's pixels (cairo wants a stride it chooses).
-cairo_surface_t* surfaceOf(const Image& image) {
+cairo_surface_t* cairoSurfaceOf(const Image& image) {
   int w = image.pixelWidth(), h = image.pixelHeight();
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
@@ -29,10 +26,12 @@ cairo_surface_t* surfaceOf(const Image& image) {
   return s;
 }
 
+namespace {
+
 void setColor(cairo_t* cr, const Color& c) {
   if (c.space() == Color::Space::Pattern && c.patternImage()) {
     const Image& img = *c.patternImage();
-    cairo_surface_t* s = surfaceOf(img);
+    cairo_surface_t* s = cairoSurfaceOf(img);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
@@ -147,8 +146,9 @@ void GraphicsContext::fillRoundedRect(const Rect& r, double radius, const Color&
 
 void GraphicsContext::fillEllipse(const Rect& r, const Color& color) {
   if (r.width() <= 0 || r.height() <= 0) return;
+  // The path is built under a scale; the source is set after it is undone (a
+  // pattern colour keeps its tiles unscaled).
   cairo_save(cr_);
-  setColor(cr_, color);
   cairo_translate(cr_, r.midX(), r.midY());
   cairo_scale(cr_, r.width() / 2, r.height() / 2);
   cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
@@ -187,7 +187,7 @@ void GraphicsContext::strokeLine(Point from, Point to, double lineWidth, const C
 
 void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha) {
   if (r.width() <= 0 || r.height() <= 0) return;
-  cairo_surface_t* s = surfaceOf(image);
+  cairo_surface_t* s = cairoSurfaceOf(image);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return;
@@ -203,7 +203,6 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
   // Caps that leave no middle in the bitmap stretch that direction whole.
   if ((c.left + c.right) * sc >= pw) c.left = c.right = 0;
   if ((c.top + c.bottom) * sc >= ph) c.top = c.bottom = 0;
-  Size size = image.size();
   // Caps larger than the destination shrink in proportion.
   double fx = (c.left + c.right) > r.width() ? r.width() / (c.left + c.right) : 1;
   double fy = (c.top + c.bottom) > r.height() ? r.height() / (c.top + c.bottom) : 1;
@@ -220,7 +219,6 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
   double sws[3] = {sl, smw, sr};
   double sys[3] = {0, st, ph - sb};
   double shs[3] = {st, smh, sb};
-  (void)size;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       bool middle = i == 1 || j == 1;
@@ -278,7 +276,7 @@ void GraphicsContext::drawText(const AttributedString& text, const TextLayout& l
 void GraphicsContext::drawString(const std::string& text, const Font& font, const Color& color, const Rect& r,
                                  TextAlignment alignment, LineBreakMode mode) {
   TextAttributes a;
-  a.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
+  a.font = font.withSize(font.pointSize());
   a.foregroundColor = std::make_shared<Color>(color.space(), color.components(), color.patternImage());
   AttributedString s(text, a);
   TextLayout l = TextMeasurer::current().layout(s, r.width(), 0, mode);

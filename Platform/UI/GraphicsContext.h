@@ -14,10 +14,15 @@
 #include "Platform/UI/TextMeasurer.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
 class Image;
+
+// A new ARGB32 cairo surface holding a copy of the image's pixels (cairo picks
+// the stride); the caller destroys it. Check its status before drawing with it.
+cairo_surface_t* cairoSurfaceOf(const Image& image);
 
 class GraphicsContext {
  public:

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/ImageCodecs.h"
 #include "Platform/UI/Screen.h"
@@ -17,8 +17,8 @@ namespace ui {
 
 namespace {
 
-inline uint8_t unpremul(uint32_t c, uint32_t a) { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); }
-inline uint32_t premul(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
+using codecs::premultiply;
+using codecs::unpremultiply;
 
 std::mutex& cacheMutex() {
   static std::mutex m;
@@ -31,13 +31,6 @@ std::map<std::string, ImageRef>& cache() {
 std::string& resourceRootOverride() {
   static std::string root;
   return root;
-}
-
-bool readFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace
@@ -56,7 +49,7 @@ ImageRef Image::fromRGBA(int w, int h, const uint8_t* rgba, double scale) {
   for (size_t i = 0; i < px.size(); ++i) {
     const uint8_t* p = rgba + i * 4;
     uint32_t a = p[3];
-    px[i] = (a << 24) | (premul(p[0], a) << 16) | (premul(p[1], a) << 8) | premul(p[2], a);
+    px[i] = (a << 24) | (premultiply(p[0], a) << 16) | (premultiply(p[1], a) << 8) | premultiply(p[2], a);
   }
   return fromPixels(w, h, std::move(px), scale);
 }
@@ -85,9 +78,8 @@ ImageRef Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
 }
 
 ImageRef Image::fromFile(const std::string& path, double scale) {
-  std::vector<uint8_t> bytes;
-  if (!readFile(path, &bytes)) return nullptr;
-  return fromData(bytes, scale);
+  auto bytes = fnd::FileManager::readFile(path);
+  return bytes ? fromData(*bytes, scale) : nullptr;
 }
 
 std::string imageResourceRoot() {
@@ -155,7 +147,7 @@ ImageRef Image::filled(Size size, double r, double g, double b, double a, double
   int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
   auto byte = [](double x) { return static_cast<uint32_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
   uint32_t A = byte(a);
-  uint32_t px = (A << 24) | (premul(byte(r), A) << 16) | (premul(byte(g), A) << 8) | premul(byte(b), A);
+  uint32_t px = (A << 24) | (premultiply(byte(r), A) << 16) | (premultiply(byte(g), A) << 8) | premultiply(byte(b), A);
   return fromPixels(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, px), scale);
 }
 
@@ -163,7 +155,7 @@ uint32_t Image::rgbaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return 0;
   uint32_t p = (*pixels_)[static_cast<size_t>(y) * pixelWidth_ + x];
   uint32_t a = p >> 24;
-  uint32_t r = unpremul((p >> 16) & 0xFF, a), g = unpremul((p >> 8) & 0xFF, a), b = unpremul(p & 0xFF, a);
+  uint32_t r = unpremultiply((p >> 16) & 0xFF, a), g = unpremultiply((p >> 8) & 0xFF, a), b = unpremultiply(p & 0xFF, a);
   return (r << 24) | (g << 16) | (b << 8) | a;
 }
 
@@ -230,22 +222,7 @@ bool Image::writeToFile(const std::string& path, double jpegQuality) const {
     bytes = gifData();
   else
     bytes = pngData();
-  if (bytes.empty()) return false;
-  std::string tmp = path + ".tmp-write";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return !bytes.empty() && fnd::FileManager::writeFile(path, bytes, true);
 }
 
 std::string Image::description() const {

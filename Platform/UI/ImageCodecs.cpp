@@ -74,7 +74,6 @@ bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out) {
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegErrorExit;
   err.mgr.emit_message = jpegSilence;
-  std::vector<uint8_t> row;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -128,7 +127,7 @@ std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint8_t
     for (int x = 0; x < width; ++x) {
       // Premultiplied on black: what the picture looks like without alpha.
       unsigned a = src[x * 4 + 3];
-      for (int c = 0; c < 3; ++c) rgb[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 127) / 255);
+      for (int c = 0; c < 3; ++c) rgb[x * 3 + c] = static_cast<uint8_t>(premultiply(src[x * 4 + c], a));
     }
     JSAMPROW rowp = rgb.data();
     jpeg_write_scanlines(&cinfo, &rowp, 1);
@@ -282,12 +281,9 @@ std::vector<uint8_t> toRGBA(const Image& image) {
   for (size_t i = 0; i < px.size(); ++i) {
     uint32_t p = px[i];
     uint32_t a = p >> 24;
-    auto un = [a](uint32_t c) -> uint8_t {
-      return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
-    };
-    out[i * 4 + 0] = un((p >> 16) & 0xFF);
-    out[i * 4 + 1] = un((p >> 8) & 0xFF);
-    out[i * 4 + 2] = un(p & 0xFF);
+    out[i * 4 + 0] = unpremultiply((p >> 16) & 0xFF, a);
+    out[i * 4 + 1] = unpremultiply((p >> 8) & 0xFF, a);
+    out[i * 4 + 2] = unpremultiply(p & 0xFF, a);
     out[i * 4 + 3] = static_cast<uint8_t>(a);
   }
   return out;

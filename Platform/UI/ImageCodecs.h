@@ -3,12 +3,19 @@
 // return empty bytes on failure.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace ui {
 class Image;
 namespace codecs {
+
+// A straight channel c under alpha a as premultiplied, and back (both rounded).
+inline uint32_t premultiply(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
+inline uint8_t unpremultiply(uint32_t c, uint32_t a) {
+  return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+}
 
 struct Decoded {
   int width = 0;

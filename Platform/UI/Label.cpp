@@ -55,9 +55,8 @@ AttributedString Label::effectiveText() const {
   if (shadowColor_) base.shadow = TextShadow{shadowColor_, shadowOffset_, 0};
   if (attributedText_) {
     // The label's font and colour stand under runs that set none.
-    AttributedString out = *attributedText_;
-    AttributedString merged(out.string(), base);
-    for (const auto& run : out.runs()) merged.addAttributes(run.attributes, run.range);
+    AttributedString merged(attributedText_->string(), base);
+    for (const auto& run : attributedText_->runs()) merged.addAttributes(run.attributes, run.range);
     return merged;
   }
   ParagraphStyle ps;
@@ -107,11 +106,9 @@ void Label::drawRect(GraphicsContext& context, const Rect&) {
   context.drawText(s, l, r, alignment_);
 }
 
-}  // namespace ui
-
-namespace ui {
 bool Label::pointInside(Point p, Event* event) {
   if (hitTestInsets_.isZero() || !isEnabled() || isHidden()) return View::pointInside(p, event);
   return hitTestInsets_.inset(bounds()).contains(p);
 }
+
 }  // namespace ui

@@ -13,19 +13,6 @@ namespace ui {
 
 namespace {
 
-cairo_surface_t* maskSurface(const Image& image) {
-  int w = image.pixelWidth(), h = image.pixelHeight();
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < h; ++y)
-    std::copy(image.pixels().begin() + static_cast<long>(y) * w, image.pixels().begin() + static_cast<long>(y + 1) * w,
-              reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride));
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-
 void paintContents(View& v, GraphicsContext& gc);
 
 // Paints v in its superview's bounds coordinates.
@@ -86,7 +73,7 @@ void paintContents(View& v, GraphicsContext& gc) {
     cairo_pop_group_to_source(cr);
     if (const auto& mask = layer.maskImage()) {
       // The mask's alpha, stretched over the bounds, keeps or hides the content.
-      cairo_surface_t* ms = maskSurface(*mask);
+      cairo_surface_t* ms = cairoSurfaceOf(*mask);
       cairo_save(cr);
       cairo_translate(cr, b.x(), b.y());
       cairo_scale(cr, b.width() / mask->pixelWidth(), b.height() / mask->pixelHeight());

@@ -82,7 +82,7 @@ class PangoSource : public AdvanceSource {
   double widthOf(const char* text, const Font& font) {
     std::lock_guard<std::mutex> guard(pangotext::lock());
     TextAttributes a;
-    a.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
+    a.font = font.withSize(font.pointSize());
     AttributedString s(text, a);
     PangoLayout* layout = pangotext::makeLayout(nullptr, s, false);
     PangoRectangle logical;

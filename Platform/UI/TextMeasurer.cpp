@@ -245,9 +245,11 @@ class Engine {
       auto& line = out.lines[li];
       double lh = 0, asc = 0;
       size_t s = line.range.location, e = line.range.end();
+      // An empty line reads the attributes of the unit at (or before) its start.
+      size_t at = s < u_.size() ? s : (s > 0 ? s - 1 : 0);
       if (e == s) {
-        lh = fontAt(s < u_.size() ? s : (s > 0 ? s - 1 : 0))->lineHeight();
-        asc = fontAt(s < u_.size() ? s : (s > 0 ? s - 1 : 0))->ascender();
+        lh = fontAt(at)->lineHeight();
+        asc = fontAt(at)->ascender();
       }
       for (size_t i = s; i < e;) {
         TextRange r;
@@ -257,7 +259,7 @@ class Engine {
         asc = std::max(asc, f->ascender());
         i = r.length ? std::max(i + 1, r.end()) : i + 1;
       }
-      const ParagraphStyle* ps = styleAt(s < u_.size() ? s : (s > 0 ? s - 1 : 0));
+      const ParagraphStyle* ps = styleAt(at);
       if (ps) {
         if (ps->lineHeightMultiple > 0) lh *= ps->lineHeightMultiple;
         if (ps->minimumLineHeight > 0) lh = std::max(lh, ps->minimumLineHeight);
@@ -296,7 +298,7 @@ class MeasurerImpl : public TextMeasurer {
   Size boundingSize(const std::string& text, const Font& font, Size constraint) override {
     if (text.empty()) return {0, 0};
     TextAttributes attrs;
-    attrs.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
+    attrs.font = font.withSize(font.pointSize());
     AttributedString s(text, attrs);
     TextLayout l = layout(s, constraint.width, 0, LineBreakMode::WordWrap);
     return fitHeight(l, constraint.height);
@@ -305,7 +307,7 @@ class MeasurerImpl : public TextMeasurer {
   double lineWidth(const std::string& text, const Font& font) override {
     if (text.empty()) return 0;
     TextAttributes attrs;
-    attrs.font = std::make_shared<Font>(font.familyName(), font.isBold(), font.pointSize());
+    attrs.font = font.withSize(font.pointSize());
     AttributedString s(text, attrs);
     Engine e(*source_, s);
     return e.totalWidth(font);

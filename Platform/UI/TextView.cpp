@@ -61,14 +61,7 @@ Rect TextView::caretRectForPosition(size_t position) const {
   return {x0, y, 2, lh};
 }
 
-Size TextView::contentSize() const {
-  TextAttributes a;
-  a.font = font_;
-  AttributedString s(text_, a);
-  TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
-  double h = text_.empty() ? font_->lineHeight() : l.size.height;
-  return {bounds().width(), h + inset_.top + inset_.bottom};
-}
+Size TextView::contentSize() const { return TextView::sizeThatFits({bounds().width(), 0}); }
 
 Size TextView::sizeThatFits(Size size) const {
   TextAttributes a;

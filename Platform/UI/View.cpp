@@ -231,7 +231,7 @@ void View::insertSubview(const ViewRef& view, size_t index) {
   setNeedsLayout();
 }
 
-void View::addSubview(const ViewRef& view) { insertSubview(view, subviews_.size() + (view && view->superview_ == this ? 0 : 0)); }
+void View::addSubview(const ViewRef& view) { insertSubview(view, subviews_.size()); }
 
 void View::insertSubviewBelow(const ViewRef& view, const ViewRef& sibling) {
   auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
@@ -378,29 +378,11 @@ Point View::convertPointFromView(Point p, const View* view) const {
 }
 
 Rect View::convertRectToView(const Rect& r, const View* view) const {
-  Point c[4] = {convertPointToView({r.minX(), r.minY()}, view), convertPointToView({r.maxX(), r.minY()}, view),
-                convertPointToView({r.minX(), r.maxY()}, view), convertPointToView({r.maxX(), r.maxY()}, view)};
-  double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (auto& q : c) {
-    x0 = std::min(x0, q.x);
-    x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y);
-    y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return boundingBoxOfCorners(r, [&](Point p) { return convertPointToView(p, view); });
 }
 
 Rect View::convertRectFromView(const Rect& r, const View* view) const {
-  Point c[4] = {convertPointFromView({r.minX(), r.minY()}, view), convertPointFromView({r.maxX(), r.minY()}, view),
-                convertPointFromView({r.minX(), r.maxY()}, view), convertPointFromView({r.maxX(), r.maxY()}, view)};
-  double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (auto& q : c) {
-    x0 = std::min(x0, q.x);
-    x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y);
-    y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  return boundingBoxOfCorners(r, [&](Point p) { return convertPointFromView(p, view); });
 }
 
 // ---- Hit testing ---------------------------------------------------------------------------

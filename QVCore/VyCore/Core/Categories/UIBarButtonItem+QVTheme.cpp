@@ -33,7 +33,7 @@ void addAction(ui::Button& button, const Action& action) {
   if (action.fn) button.addTarget(action.target, action.name, action.fn, ui::ControlEvent::TouchUpInside);
 }
 
-// A holder of the frame holding the view, its content shifted by dx.
+// A holder of the frame holding the view (when there is one), its content shifted by dx.
 ItemRef holderItem(const ui::Rect& frame, const ui::ViewRef& content, double dx) {
   auto holder = std::make_shared<QVNaviBgView>(frame);
   ui::Rect b = holder->bounds();
@@ -84,10 +84,8 @@ ItemRef cacheButtonItemWithTargetActionBadgeCount(const Action& action, unsigned
 
 ItemRef iconBarbuttonItemWithThemeTargetActionAlignmentLeft(std::string_view type, const Action& action,
                                                            bool alignmentLeft) {
-  auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 46, 32});
+  auto button = typedButton({0, 0, 46, 32}, type, action);
   button->setHitTestEdgeInsets({-10, -20, -10, -20});
-  UIButtonTheme::setThemeUIType(*button, type);
-  addAction(*button, action);
   ui::Rect holder{0, 0, 60, 44};
   UIViewTools::setTop(*button, std::floor((holder.height() - 32) * 0.5));
   UIViewTools::setLeft(*button, std::floor((holder.width() - 46) * 0.5));
@@ -117,11 +115,7 @@ ItemRef barButtonItemWithButtonAlignmentLeft(const std::shared_ptr<ui::Button>& 
     UIViewTools::setTop(*button, std::floor((holder.height() - UIViewTools::height(*button)) * 0.5));
     UIViewTools::setLeft(*button, ui::floorSingle((holder.width() - UIViewTools::width(*button)) * 0.5));
   }
-  auto holderView = std::make_shared<QVNaviBgView>(holder);
-  ui::Rect b = holderView->bounds();
-  holderView->setBounds({alignmentLeft ? kShiftLeft : kShiftRight, b.y(), b.width(), b.height()});
-  if (button) holderView->addSubview(button);
-  return std::make_shared<ui::BarButtonItem>(holderView);
+  return holderItem(holder, button, alignmentLeft ? kShiftLeft : kShiftRight);
 }
 
 ItemRef initWithTitleTargetAction(const std::string& title, const Action& action) { return titleItem(title, action); }
@@ -166,10 +160,8 @@ ItemRef initWithWidthNomalImageHighlightedImageTargetAction(double width, const 
 }
 
 ItemRef initWithBackTitleTargetAction(const std::string& title, const Action& action) {
-  auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 62, 32});
+  auto button = typedButton({0, 0, 62, 32}, kBackType, action);
   button->setHitTestEdgeInsets({-10, 0, -10, -20});
-  UIButtonTheme::setThemeUIType(*button, kBackType);
-  addAction(*button, action);
   button->setTitle(title, ui::ControlState::Normal);
   UIViewTools::setTop(*button, 6);
   UIViewTools::setLeft(*button, 0);

@@ -27,19 +27,8 @@ ui::ColorRef colorWithStringDefaultColor(const std::optional<std::string>& text,
 }
 
 std::string colorString(const ui::Color& color) {
-  std::array<double, 4> c{};
-  switch (color.space()) {
-    case ui::Color::Space::RGB: c = color.components(); break;
-    case ui::Color::Space::Gray: {
-      double w = color.components()[0];
-      c = {w, w, w, color.components()[1]};
-      break;
-    }
-    case ui::Color::Space::Pattern: c = color.rgba(); break;
-  }
-  std::string inner =
-      fnd::format("%.0f,%.0f,%.0f,%.0f", c[0] * 255.0, c[1] * 255.0, c[2] * 255.0, c[3] * 255.0);
-  return fnd::format("(%@)", inner);
+  std::array<double, 4> c = color.rgba();
+  return fnd::format("(%.0f,%.0f,%.0f,%.0f)", c[0] * 255.0, c[1] * 255.0, c[2] * 255.0, c[3] * 255.0);
 }
 
 namespace {
