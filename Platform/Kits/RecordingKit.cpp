@@ -21,7 +21,9 @@ std::string maskedText(const std::string& s) {
 // One line: local time, the operation, then name=value pairs. Line breaks in
 // values are written as "\n" so every call stays on one line.
 std::string logLine(const KitCall& call, std::initializer_list<const char*> masked) {
-  static const fnd::DateFormatter formatter("yyyy-MM-dd HH:mm:ss.SSS", "en_US_POSIX");
+  // One per thread: a formatter may be used by one thread at a time, and kits
+  // record from any thread.
+  static thread_local const fnd::DateFormatter formatter("yyyy-MM-dd HH:mm:ss.SSS", "en_US_POSIX");
   std::string line = formatter.stringFromDate(call.time) + " " + call.name;
   for (const auto& [key, value] : call.arguments) {
     std::string text = value.description();

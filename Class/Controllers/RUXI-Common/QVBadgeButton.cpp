@@ -54,7 +54,7 @@ void QVBadgeButton::setBadgeCount(unsigned long count) {
 void QVBadgeButton::setBadgeString(const std::string& input) {
   std::string s = input;
   if (std::atol(s.c_str()) > 99) s = style_ == 3 ? "+99" : "99+";
-  if (s != badgeString_) badgeString_ = s;
+  badgeString_ = s;
   std::string digits;
   for (char c : badgeString_)
     if (c >= '0' && c <= '9') digits += c;

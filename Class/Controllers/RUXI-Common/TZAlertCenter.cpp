@@ -71,20 +71,20 @@ void TZAlertCenter::postAlertWithMessageImageWithAnimationForDuration(const std:
   defaultCenter()->post(message, std::move(image), animated, duration);
 }
 
-void TZAlertCenter::post(const std::string& message, ui::ImageRef image) {
+bool TZAlertCenter::enqueue(const std::string& message, ui::ImageRef image) {
   double now = fnd::now();
-  if (now - lastAlertTime_ < 1.0) return;  // a burst shows only its first toast
+  if (now - lastAlertTime_ < 1.0) return false;  // a burst shows only its first toast
   lastAlertTime_ = now;
   alerts_.push_back({message, std::move(image)});
-  if (!active_) showAlerts(0);
+  return !active_;
+}
+
+void TZAlertCenter::post(const std::string& message, ui::ImageRef image) {
+  if (enqueue(message, std::move(image))) showAlerts(0);
 }
 
 void TZAlertCenter::post(const std::string& message, ui::ImageRef image, bool animated, double duration) {
-  double now = fnd::now();
-  if (now - lastAlertTime_ < 1.0) return;
-  lastAlertTime_ = now;
-  alerts_.push_back({message, std::move(image)});
-  if (!active_) showAlertsWithAnimationForDuration(animated, duration);
+  if (enqueue(message, std::move(image))) showAlertsWithAnimationForDuration(animated, duration);
 }
 
 void TZAlertCenter::fillViewFromFirstEntry() {

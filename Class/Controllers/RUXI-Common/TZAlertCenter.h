@@ -64,6 +64,9 @@ class TZAlertCenter : public fnd::Object {
  private:
   // The window toasts go on: the application delegate's, else the key window.
   static std::shared_ptr<ui::Window> appWindow();
+  // Queues the toast unless it comes less than 1 s after the last accepted one;
+  // YES when it was queued and nothing is showing yet.
+  bool enqueue(const std::string& message, ui::ImageRef image);
   void fillViewFromFirstEntry();
   void finishFirst();
   std::vector<Entry> alerts_;

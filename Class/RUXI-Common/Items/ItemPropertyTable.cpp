@@ -1,8 +1,5 @@
 #include "Class/RUXI-Common/Items/ItemPropertyTable.h"
 
-#include <cmath>
-#include <limits>
-
 #include "Platform/Foundation/Strings.h"
 
 namespace items {
@@ -28,7 +25,7 @@ PropertyTable::PropertyTable(const PropertyTable* parent, std::vector<Property> 
 
 const Property* PropertyTable::find(std::string_view name) const {
   for (const PropertyTable* t = this; t; t = t->parent_) {
-    auto it = t->index_.find(std::string(name));
+    auto it = t->index_.find(name);
     if (it != t->index_.end()) return &t->own_[it->second];
   }
   return nullptr;

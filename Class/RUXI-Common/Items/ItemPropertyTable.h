@@ -79,9 +79,15 @@ class PropertyTable {
   std::vector<const Property*> all() const;
 
  private:
+  // Looks names up as views, so a lookup by a dictionary key copies nothing.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+
   const PropertyTable* parent_ = nullptr;
   std::vector<Property> own_;
-  std::unordered_map<std::string, size_t> index_;
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
 };
 
 // Value conversions for each member type.

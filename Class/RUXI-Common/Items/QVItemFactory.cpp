@@ -15,9 +15,9 @@ std::string QVItemFactory::keyWithIdItemClass(const fnd::Value& itemId, const st
 fnd::Value QVItemFactory::idOf(const fnd::Dictionary& d) { return NSDictionaryTools::objectForSafeKey(d, "id"); }
 
 std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
-    const fnd::Value& itemId, const fnd::Value& info, const std::function<std::shared_ptr<QVHJBaseItem>()>& make) {
-  std::shared_ptr<QVHJBaseItem> fresh = make();
-  std::string key = keyWithIdItemClass(itemId, fresh->className());
+    const fnd::Value& itemId, const std::string& className, const fnd::Value& info,
+    const std::function<std::shared_ptr<QVHJBaseItem>()>& make) {
+  std::string key = keyWithIdItemClass(itemId, className);
   auto it = items_.find(key);
   if (it != items_.end()) {
     if (auto live = it->second.lock()) {
@@ -26,6 +26,7 @@ std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
       return live;
     }
   }
+  std::shared_ptr<QVHJBaseItem> fresh = make();
   fresh->initWithDict(info);
   items_[key] = fresh;
   // Weak entries of freed items are swept once the map has doubled since the last sweep.

@@ -34,8 +34,11 @@ class QVItemFactory : public fnd::Object {
   // entries; else a new item of class T made from the dictionary, registered.
   template <class T>
   std::shared_ptr<T> itemWithIdInfoClass(const fnd::Value& itemId, const fnd::Value& info) {
+    // The class name is asked of one instance, once per class, so a lookup that
+    // finds a live item makes no new one.
+    static const std::string className = T().className();
     auto make = [] { return std::static_pointer_cast<QVHJBaseItem>(std::make_shared<T>()); };
-    return std::dynamic_pointer_cast<T>(itemWithIdInfo(itemId, info, make));
+    return std::dynamic_pointer_cast<T>(itemWithIdInfo(itemId, className, info, make));
   }
 
   // "%@|%@" of the id and the class name.
@@ -50,7 +53,8 @@ class QVItemFactory : public fnd::Object {
 
  private:
   static fnd::Value idOf(const fnd::Dictionary& d);
-  std::shared_ptr<QVHJBaseItem> itemWithIdInfo(const fnd::Value& itemId, const fnd::Value& info,
+  std::shared_ptr<QVHJBaseItem> itemWithIdInfo(const fnd::Value& itemId, const std::string& className,
+                                               const fnd::Value& info,
                                                const std::function<std::shared_ptr<QVHJBaseItem>()>& make);
   void purgeDeadEntries();
 

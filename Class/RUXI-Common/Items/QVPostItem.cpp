@@ -98,6 +98,11 @@ double rowNumber(const fnd::Value& v) {
   return 0;
 }
 
+// An audio length for the audio item: 0 when it has no 64-bit whole-number form.
+int64_t audioLengthValue(double length) {
+  return std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<QVPostItem> QVPostItem::itemWithWaitingPost(const WaitingPost& row) {
@@ -121,7 +126,7 @@ void QVPostItem::initWithWaitingPost(const WaitingPost& row) {
   OptString audioUrl = rowText(row.audioUrl());
   audioItem_->setUrl(audioUrl ? audioUrl : rowText(row.sourceAudioPath()));
   double length = std::ceil(static_cast<double>(static_cast<float>(rowNumber(row.audioLength())) + 0.3f));
-  audioItem_->setLength(std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0);
+  audioItem_->setLength(audioLengthValue(length));
 
   poiItem_ = std::make_shared<QVPOIItem>();
   poiItem_->setName(rowText(row.poiName()));
@@ -143,7 +148,7 @@ void QVPostItem::copyValuesFromCachedItem(const CachedPost& row) {
   audioItem_ = createFakeItem<QVAudioItem>();
   audioItem_->setUrl(rowText(row.audioUrl()));
   double length = rowNumber(row.audioLength());
-  audioItem_->setLength(std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0);
+  audioItem_->setLength(audioLengthValue(length));
   setXiamiSongId(rowText(row.xiamiSongId()));
   title_ = rowText(row.title());
 }
