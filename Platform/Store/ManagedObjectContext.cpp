@@ -13,17 +13,10 @@ namespace store {
 
 namespace {
 
-std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
-
 std::string selectColumns(const EntityDescription& entity) {
   std::string cols;
-  for (const auto& a : entity.attributes()) cols += ", " + quoted(a.name);
+  for (const auto& a : entity.attributes()) cols += ", " + quotedIdentifier(a.name);
   return cols;
-}
-
-bool isCorruption(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Order of values within one attribute: nil first, then by value (numbers and
@@ -123,9 +116,9 @@ std::optional<std::vector<ManagedObjectRef>> ManagedObjectContext::executeFetchR
 
   std::string sql = "SELECT \"Z_PK\"";
   if (request.includesPropertyValues) sql += selectColumns(entity);
-  sql += " FROM " + quoted(entity.name());
+  sql += " FROM " + quotedIdentifier(entity.name());
   for (size_t t = 0; t < terms.size(); ++t) {
-    sql += (t == 0 ? " WHERE " : " AND ") + quoted(entity.attributes()[terms[t].index].name) + " IS ?" +
+    sql += (t == 0 ? " WHERE " : " AND ") + quotedIdentifier(entity.attributes()[terms[t].index].name) + " IS ?" +
            std::to_string(t + 1);
   }
   sql += " ORDER BY \"Z_PK\"";
@@ -156,10 +149,7 @@ std::optional<std::vector<ManagedObjectRef>> ManagedObjectContext::executeFetchR
       registered_[{&entity, id}] = object;
     }
     if (object->fault_ && request.includesPropertyValues) {
-      for (size_t a = 0; a < entity.attributes().size(); ++a) {
-        object->values_[a] = stmt.column(static_cast<int>(a + 1), entity.attributes()[a].type);
-      }
-      object->committed_ = object->values_;
+      readStoredValues(stmt, *object);
       object->fault_ = false;
     }
     if (object->isDeleted()) continue;
@@ -168,7 +158,7 @@ std::optional<std::vector<ManagedObjectRef>> ManagedObjectContext::executeFetchR
     results.push_back(std::move(object));
   }
   if (rc != SQLITE_DONE) {
-    return fail(isCorruption(rc) ? kFileReadCorruptFileError : kSQLiteError, db->lastErrorMessage(), rc);
+    return fail(isCorruptionResult(rc) ? kFileReadCorruptFileError : kSQLiteError, db->lastErrorMessage(), rc);
   }
 
   for (const auto& object : updated_) {
@@ -201,14 +191,17 @@ void ManagedObjectContext::fulfillFault(ManagedObject& object) {
   SqliteDatabase* db = coordinator_ ? coordinator_->database() : nullptr;
   if (!db) return;
   const EntityDescription& entity = object.entity();
-  std::string sql = "SELECT \"Z_PK\"" + selectColumns(entity) + " FROM " + quoted(entity.name()) +
+  std::string sql = "SELECT \"Z_PK\"" + selectColumns(entity) + " FROM " + quotedIdentifier(entity.name()) +
                     " WHERE \"Z_PK\" = ?1";
   SqliteStatement stmt(*db, sql);
   if (stmt.prepareResult() != SQLITE_OK || stmt.bindInt64(1, object.storeId_) != SQLITE_OK) return;
   if (stmt.step() != SQLITE_ROW) return;  // the row is gone: its values stay unset
-  for (size_t a = 0; a < entity.attributes().size(); ++a) {
-    object.values_[a] = stmt.column(static_cast<int>(a + 1), entity.attributes()[a].type);
-  }
+  readStoredValues(stmt, object);
+}
+
+void ManagedObjectContext::readStoredValues(const SqliteStatement& stmt, ManagedObject& object) {
+  const auto& attrs = object.entity().attributes();
+  for (size_t a = 0; a < attrs.size(); ++a) object.values_[a] = stmt.column(static_cast<int>(a + 1), attrs[a].type);
   object.committed_ = object.values_;
 }
 
@@ -280,21 +273,18 @@ bool ManagedObjectContext::save(fnd::ErrorRef* error) {
   int rc = db->exec("BEGIN IMMEDIATE");
   for (size_t i = 0; rc == SQLITE_OK && i < deleted_.size(); ++i) {
     const auto& o = deleted_[i];
-    SqliteStatement stmt(*db, "DELETE FROM " + quoted(o->entityName()) + " WHERE \"Z_PK\" = ?1");
+    SqliteStatement stmt(*db, "DELETE FROM " + quotedIdentifier(o->entityName()) + " WHERE \"Z_PK\" = ?1");
     rc = stmt.prepareResult();
     if (rc == SQLITE_OK) rc = stmt.bindInt64(1, o->storeId_);
-    if (rc == SQLITE_OK) {
-      int step = stmt.step();
-      rc = step == SQLITE_DONE ? SQLITE_OK : step;
-    }
+    if (rc == SQLITE_OK) rc = stmt.stepToDone();
   }
   for (size_t i = 0; rc == SQLITE_OK && i < updated_.size(); ++i) {
     const auto& o = updated_[i];
     if (o->state_ != ManagedObject::State::Saved || !o->isUpdated()) continue;
     const auto& attrs = o->entity().attributes();
-    std::string sql = "UPDATE " + quoted(o->entityName()) + " SET ";
+    std::string sql = "UPDATE " + quotedIdentifier(o->entityName()) + " SET ";
     for (size_t a = 0; a < attrs.size(); ++a) {
-      sql += (a ? ", " : "") + quoted(attrs[a].name) + " = ?" + std::to_string(a + 1);
+      sql += (a ? ", " : "") + quotedIdentifier(attrs[a].name) + " = ?" + std::to_string(a + 1);
     }
     sql += " WHERE \"Z_PK\" = ?" + std::to_string(attrs.size() + 1);
     SqliteStatement stmt(*db, sql);
@@ -303,28 +293,22 @@ bool ManagedObjectContext::save(fnd::ErrorRef* error) {
       rc = stmt.bind(static_cast<int>(a + 1), attrs[a].type, o->values_[a]);
     }
     if (rc == SQLITE_OK) rc = stmt.bindInt64(static_cast<int>(attrs.size() + 1), o->storeId_);
-    if (rc == SQLITE_OK) {
-      int step = stmt.step();
-      rc = step == SQLITE_DONE ? SQLITE_OK : step;
-    }
+    if (rc == SQLITE_OK) rc = stmt.stepToDone();
   }
   for (size_t i = 0; rc == SQLITE_OK && i < inserted_.size(); ++i) {
     const auto& o = inserted_[i];
     const auto& attrs = o->entity().attributes();
     std::string names, slots;
     for (size_t a = 0; a < attrs.size(); ++a) {
-      names += (a ? ", " : "") + quoted(attrs[a].name);
+      names += (a ? ", " : "") + quotedIdentifier(attrs[a].name);
       slots += (a ? ", ?" : "?") + std::to_string(a + 1);
     }
-    SqliteStatement stmt(*db, "INSERT INTO " + quoted(o->entityName()) + " (" + names + ") VALUES (" + slots + ")");
+    SqliteStatement stmt(*db, "INSERT INTO " + quotedIdentifier(o->entityName()) + " (" + names + ") VALUES (" + slots + ")");
     rc = stmt.prepareResult();
     for (size_t a = 0; rc == SQLITE_OK && a < attrs.size(); ++a) {
       rc = stmt.bind(static_cast<int>(a + 1), attrs[a].type, o->values_[a]);
     }
-    if (rc == SQLITE_OK) {
-      int step = stmt.step();
-      rc = step == SQLITE_DONE ? SQLITE_OK : step;
-    }
+    if (rc == SQLITE_OK) rc = stmt.stepToDone();
     if (rc == SQLITE_OK) newIds.push_back(db->lastInsertRowId());
   }
   if (rc == SQLITE_OK) rc = db->exec("COMMIT");

@@ -27,6 +27,7 @@
 namespace store {
 
 class PersistentStoreCoordinator;
+class SqliteStatement;
 
 class ManagedObjectContext : public fnd::Object {
  public:
@@ -77,6 +78,8 @@ class ManagedObjectContext : public fnd::Object {
   using RegistryKey = std::pair<const EntityDescription*, int64_t>;
 
   void fulfillFault(ManagedObject& object);
+  // The attribute values of a row selected as "Z_PK" then every attribute, as stored.
+  static void readStoredValues(const SqliteStatement& stmt, ManagedObject& object);
   void objectDidChange(ManagedObject& object);
   ManagedObjectRef registeredObject(const EntityDescription* entity, int64_t id);
   bool validate(fnd::ErrorRef* error) const;

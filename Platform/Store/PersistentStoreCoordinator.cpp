@@ -29,13 +29,6 @@ const char* columnType(AttributeType type) {
   return "BLOB";
 }
 
-std::string quoted(const std::string& identifier) { return "\"" + identifier + "\""; }
-
-bool isCorruption(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 }  // namespace
 
 PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model)
@@ -75,26 +68,26 @@ bool PersistentStoreCoordinator::addSQLiteStore(const std::string& path, fnd::Er
       std::string verdict = check.columnText(0);
       if (verdict != "ok") return fail(kFileReadCorruptFileError, "store file is damaged: " + verdict, SQLITE_CORRUPT);
     } else if (rc != SQLITE_DONE) {
-      int64_t code = isCorruption(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError;
+      int64_t code = isCorruptionResult(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError;
       return fail(code, db->lastErrorMessage(), rc);
     }
   }
 
   rc = db->exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
-    return fail(isCorruption(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, db->lastErrorMessage(), rc);
+    return fail(isCorruptionResult(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, db->lastErrorMessage(), rc);
   }
   for (const auto& entity : model_->entities()) {
-    std::string create = "CREATE TABLE IF NOT EXISTS " + quoted(entity->name()) +
+    std::string create = "CREATE TABLE IF NOT EXISTS " + quotedIdentifier(entity->name()) +
                          " (\"Z_PK\" INTEGER PRIMARY KEY AUTOINCREMENT";
-    for (const auto& a : entity->attributes()) create += ", " + quoted(a.name) + " " + columnType(a.type);
+    for (const auto& a : entity->attributes()) create += ", " + quotedIdentifier(a.name) + " " + columnType(a.type);
     create += ")";
     rc = db->exec(create);
     if (rc != SQLITE_OK) break;
 
     std::set<std::string> existing;
     {
-      SqliteStatement info(*db, "PRAGMA table_info(" + quoted(entity->name()) + ")");
+      SqliteStatement info(*db, "PRAGMA table_info(" + quotedIdentifier(entity->name()) + ")");
       rc = info.prepareResult();
       while (rc == SQLITE_OK && (rc = info.step()) == SQLITE_ROW) {
         existing.insert(info.columnText(1));
@@ -109,7 +102,7 @@ bool PersistentStoreCoordinator::addSQLiteStore(const std::string& path, fnd::Er
     }
     for (const auto& a : entity->attributes()) {
       if (existing.count(a.name)) continue;
-      rc = db->exec("ALTER TABLE " + quoted(entity->name()) + " ADD COLUMN " + quoted(a.name) + " " +
+      rc = db->exec("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a.name) + " " +
                     columnType(a.type));
       if (rc != SQLITE_OK) break;
     }
@@ -119,7 +112,7 @@ bool PersistentStoreCoordinator::addSQLiteStore(const std::string& path, fnd::Er
   if (rc != SQLITE_OK) {
     std::string message = db->lastErrorMessage();
     db->exec("ROLLBACK");
-    return fail(isCorruption(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, message, rc);
+    return fail(isCorruptionResult(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, message, rc);
   }
   db_ = std::move(db);
   path_ = path;

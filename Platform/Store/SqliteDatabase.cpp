@@ -6,6 +6,13 @@
 
 namespace store {
 
+std::string quotedIdentifier(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+bool isCorruptionResult(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 SqliteDatabase::~SqliteDatabase() { close(); }
 
 int SqliteDatabase::open(const std::string& path) {
@@ -71,6 +78,11 @@ int SqliteStatement::bind(int index, AttributeType type, const fnd::Value& v) {
 int SqliteStatement::bindInt64(int index, int64_t v) { return stmt_ ? sqlite3_bind_int64(stmt_, index, v) : prepareResult_; }
 
 int SqliteStatement::step() { return stmt_ ? sqlite3_step(stmt_) : prepareResult_; }
+
+int SqliteStatement::stepToDone() {
+  int rc = step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 int SqliteStatement::reset() { return stmt_ ? sqlite3_reset(stmt_) : prepareResult_; }
 

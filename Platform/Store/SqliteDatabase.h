@@ -18,6 +18,11 @@ namespace store {
 
 enum class AttributeType;
 
+// An identifier (a model name) quoted for SQL text.
+std::string quotedIdentifier(const std::string& identifier);
+// Whether a result code says the file is damaged or is no database.
+bool isCorruptionResult(int rc);
+
 class SqliteDatabase {
  public:
   SqliteDatabase() = default;
@@ -53,6 +58,9 @@ class SqliteStatement {
   int bindInt64(int index, int64_t v);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int step();
+  // One step of a statement that returns no rows: SQLITE_OK when it finished
+  // (SQLITE_DONE), else the step's code.
+  int stepToDone();
   int reset();
 
   int64_t columnInt64(int col) const;
