@@ -12,7 +12,6 @@
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
-#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/Categories/UIApplication+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/LOG.h"
@@ -92,7 +91,8 @@ bool JXBaseRequestModel::isResultItemClassRegistered(const std::string& classNam
 }
 
 std::string JXBaseRequestModel::savePath() const {
-  return NSStringVyPath::filePathOfDocumentFolderWithName("DoZader" + className());
+  // The same place as a saved item of that class name.
+  return QVHJBaseItem::savePathForClassName(className());
 }
 
 fnd::Value JXBaseRequestModel::basicParams() {

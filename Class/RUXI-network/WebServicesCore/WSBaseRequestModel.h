@@ -98,9 +98,6 @@ class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
   bool isGetMethod() const { return methodName_ == "GET"; }
   bool shouldUseNQFormDataRequest() const { return methodName_ == "POST"; }
 
-  // The texts of the two errors raised here.
-  static constexpr const char* kNetworkErrorText = "当前网络不可用\n请检查网络";
-
  protected:
   std::shared_ptr<WSBaseRequestModel> selfRef() {
     return std::static_pointer_cast<WSBaseRequestModel>(shared_from_this());

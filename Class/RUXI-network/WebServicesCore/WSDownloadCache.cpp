@@ -31,15 +31,15 @@ void writeTree(const std::string& path, const fnd::Value& tree) {
   }
 }
 
-// Property list, keyed archive, or a JSON file seeded from the bundle.
+// Property list, keyed archive, or a JSON file seeded from the bundle (the file is read once).
 fnd::Value readTree(const std::string& path) {
-  if (!fnd::FileManager::fileExists(path)) return {};
-  fnd::Value v = fnd::readPropertyListFile(path);
-  if (!v.isNil()) return v;
-  v = fnd::readKeyedArchive(path);
-  if (!v.isNil()) return v;
   auto bytes = fnd::FileManager::readFile(path);
-  return bytes ? fnd::parseJson(*bytes) : fnd::Value();
+  if (!bytes) return {};
+  fnd::Value v = fnd::readPropertyList(*bytes);
+  if (!v.isNil()) return v;
+  v = fnd::unarchiveData(*bytes);
+  if (!v.isNil()) return v;
+  return fnd::parseJson(*bytes);
 }
 
 }  // namespace
@@ -202,7 +202,6 @@ void WSDownloadCache::clearAllCache() {
   }
   fnd::globalQueue(fnd::QueuePriority::Low).async([old] {
     fnd::FileManager::removeItem(old);
-    fnd::dispatchMain([] {});
   });
 }
 

@@ -131,24 +131,25 @@ double WSHXBaseRequestModel::timeSpent() const {
   return *requestFinishedDate_ - *requestSentDate_;
 }
 
+namespace {
+
+// A copy of the item's title and detail; nil for nil.
+std::shared_ptr<WSAlertItem> copyOfAlertItem(const std::shared_ptr<WSAlertItem>& item) {
+  if (!item) return nullptr;
+  auto copy = std::make_shared<WSAlertItem>();
+  copy->setTitle(item->title());
+  copy->setDetail(item->detail());
+  return copy;
+}
+
+}  // namespace
+
 void WSHXBaseRequestModel::setSuccessAlertItem(const std::shared_ptr<WSAlertItem>& item) {
-  if (!item) {
-    successAlertItem_.reset();
-    return;
-  }
-  successAlertItem_ = std::make_shared<WSAlertItem>();
-  successAlertItem_->setTitle(item->title());
-  successAlertItem_->setDetail(item->detail());
+  successAlertItem_ = copyOfAlertItem(item);
 }
 
 void WSHXBaseRequestModel::setFailAlertItem(const std::shared_ptr<WSAlertItem>& item) {
-  if (!item) {
-    failAlertItem_.reset();
-    return;
-  }
-  failAlertItem_ = std::make_shared<WSAlertItem>();
-  failAlertItem_->setTitle(item->title());
-  failAlertItem_->setDetail(item->detail());
+  failAlertItem_ = copyOfAlertItem(item);
 }
 
 // ---- Completion ----

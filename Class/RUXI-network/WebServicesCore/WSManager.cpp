@@ -45,10 +45,6 @@ bool eraseOne(Pool& pool, Same same) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The indicator the session client drives is the application's.
 void showIndicatorOnTheApplication() {
   net::NetworkActivityIndicatorManager::shared().setVisibilityHandler(

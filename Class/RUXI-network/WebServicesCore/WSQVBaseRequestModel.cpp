@@ -108,7 +108,7 @@ void WSQVBaseRequestModel::loadLocalData() {
 
 void WSQVBaseRequestModel::loadWithCachePolicyIsLoadingMore(int cachePolicy, bool isLoadingMore) {
   if (forbidLoadIfNotLogin_ && !WSQVAccountItem::getInstance()->accessToken()) return;
-  if (httpRequest_) httpRequest_->clearDelegatesAndCancel();
+  clearHTTPRequest();
   setCachePolicy(cachePolicy);
   isCancel_ = false;
   isLoadingMore_ = isLoadingMore;
@@ -119,7 +119,7 @@ void WSQVBaseRequestModel::loadWithCachePolicyIsLoadingMore(int cachePolicy, boo
 }
 
 void WSQVBaseRequestModel::clearDelegateAndCancel() {
-  if (httpRequest_) httpRequest_->clearDelegatesAndCancel();
+  clearHTTPRequest();
   httpRequest_.reset();
   isCancel_ = true;
   cancelHeldBackReports();
@@ -310,11 +310,12 @@ fnd::ErrorRef WSQVBaseRequestModel::readResponseHeaderValues(const fnd::Value& r
 fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
   if (auto error = WSBaseRequestModel::handleRawDataDictionary()) return error;
   handleSpecialTags();
+  if (!listKeyword_ && listKeywords_.empty()) return nullptr;
   fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
+  if (auto error = readResponseHeaderValues(response)) return error;
+  // Nothing changed since the last reply: the lists are not read again.
+  if (notModified_) return nullptr;
   if (listKeyword_) {
-    if (auto error = readResponseHeaderValues(response)) return error;
-    // Nothing changed since the last reply: the lists are not read again.
-    if (notModified_) return nullptr;
     fnd::Value entry = objectForWSKey(response, *listKeyword_);
     fnd::Value list = objectForWSKey(entry, "list");
     if (!entry.isDict() || !list.isArray()) return formatError();
@@ -324,15 +325,11 @@ fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
     }
     listWillHandleWithInfoArray(*list.arrayPtr());
   }
-  if (!listKeywords_.empty()) {
-    if (auto error = readResponseHeaderValues(response)) return error;
-    if (notModified_) return nullptr;
-    for (const auto& keyword : listKeywords_) {
-      fnd::Value entry = objectForWSKey(response, keyword);
-      fnd::Value list = objectForWSKey(entry, "list");
-      if (!entry.isDict() || !list.isArray()) return formatError();
-      listWillHandleWithInfoArrayKeywork(*list.arrayPtr(), keyword);
-    }
+  for (const auto& keyword : listKeywords_) {
+    fnd::Value entry = objectForWSKey(response, keyword);
+    fnd::Value list = objectForWSKey(entry, "list");
+    if (!entry.isDict() || !list.isArray()) return formatError();
+    listWillHandleWithInfoArrayKeywork(*list.arrayPtr(), keyword);
   }
   return nullptr;
 }

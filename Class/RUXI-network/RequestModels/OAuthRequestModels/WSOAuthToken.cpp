@@ -9,7 +9,6 @@
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Format.h"
-#include "Platform/Foundation/Json.h"
 
 namespace {
 
@@ -65,15 +64,6 @@ void WSOAuthToken::fullFillRequestSettings() {
   params.set("client_id", fnd::Value(kWS_OAuthClientId()));
   params.set("client_secret", fnd::Value(kWS_OAuthClientSecret()));
   params.set("scope", fnd::Value(kScope));
-}
-
-fnd::ErrorRef WSOAuthToken::parseResponseData(const fnd::Bytes& data) {
-  fnd::ErrorRef parseError;
-  setRawDataDictionary(fnd::parseJson(data, &parseError));
-  if (parseError || !rawDataDictionary().isDict()) {
-    return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("JSON Parser Error", kServerErrorText, 803);
-  }
-  return nullptr;
 }
 
 void WSOAuthToken::connectionDidFinishLoading(net::URLConnection&) {

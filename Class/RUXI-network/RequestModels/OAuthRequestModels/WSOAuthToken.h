@@ -40,8 +40,6 @@ class WSOAuthToken : public WSHTTPSBaseRequestModel {
 
   fnd::ErrorRef errorBeforeFetchingData() override;
   void fullFillRequestSettings() override;
-  // The body into rawDataDictionary; 803 unless it is a JSON object.
-  fnd::ErrorRef parseResponseData(const fnd::Bytes& data) override;
   void connectionDidFinishLoading(net::URLConnection& connection) override;
   void requestDidFail(const fnd::ErrorRef& error) override;
 
