@@ -2,17 +2,11 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <vector>
-
 #include "Class/RUXI-network/NQ/NQFileSupport.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 
 namespace {
-
-constexpr size_t kChunk = 262144;
 
 fnd::ErrorRef deflateError(int status) {
   return fnd::Error::make(
@@ -72,32 +66,10 @@ std::optional<fnd::Bytes> NQDataCompressor::compressData(const fnd::Bytes& data,
 
 bool NQDataCompressor::compressDataFromFileToFile(const std::string& sourcePath, const std::string& destinationPath,
                                                   fnd::ErrorRef* err) {
-  nqfile::File in;
-  if (!in.open(sourcePath, nqfile::File::Mode::Read, err)) return false;
-  std::string partial = nqfile::makeSiblingTemporaryFile(destinationPath, err);
-  if (partial.empty()) return false;
-  nqfile::File out;
-  auto fail = [&](fnd::ErrorRef e) {
-    out.close();
-    fnd::FileManager::removeItem(partial);
-    if (err) *err = std::move(e);
-    return false;
-  };
-  fnd::ErrorRef e;
-  if (!out.open(partial, nqfile::File::Mode::Truncate, &e)) return fail(e);
   Deflater d;
-  if (!d.start(&e)) return fail(e);
-  std::vector<uint8_t> buffer(kChunk);
-  fnd::Bytes packed;
-  while (true) {
-    long n = in.read(buffer.data(), buffer.size());
-    if (n < 0) return fail(fnd::FileManager::posixError(errno, sourcePath));
-    packed.clear();
-    if (!d.push(buffer.data(), static_cast<size_t>(n), n == 0, packed, &e)) return fail(e);
-    if (!out.write(packed.data(), packed.size(), &e)) return fail(e);
-    if (n == 0) break;
-  }
-  if (!out.close(&e)) return fail(e);
-  if (std::rename(partial.c_str(), destinationPath.c_str()) != 0) return fail(fnd::FileManager::posixError(errno, destinationPath));
-  return true;
+  if (!d.start(err)) return false;
+  return nqfile::rewriteFile(sourcePath, destinationPath, err,
+                             [&d](const uint8_t* bytes, size_t length, fnd::Bytes& out, bool&, fnd::ErrorRef* e) {
+                               return d.push(bytes, length, length == 0, out, e);
+                             });
 }

@@ -2,16 +2,11 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-
 #include "Class/RUXI-network/NQ/NQFileSupport.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 
 namespace {
-
-constexpr size_t kChunk = 262144;
 
 fnd::ErrorRef inflateError(int status, const z_stream* zs) {
   std::string text = fnd::format("Decompression of data failed with code %d", status);
@@ -101,36 +96,19 @@ std::optional<fnd::Bytes> NQDataDecompressor::uncompressData(const uint8_t* byte
 bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourcePath,
                                                        const std::string& destinationPath, fnd::ErrorRef* err,
                                                        const std::function<void(uint8_t*, size_t)>& transform) {
-  nqfile::File in;
-  if (!in.open(sourcePath, nqfile::File::Mode::Read, err)) return false;
-  std::string partial = nqfile::makeSiblingTemporaryFile(destinationPath, err);
-  if (partial.empty()) return false;
-  nqfile::File out;
-  auto fail = [&](fnd::ErrorRef e) {
-    out.close();
-    fnd::FileManager::removeItem(partial);
-    if (err) *err = std::move(e);
-    return false;
-  };
-  if (!out.open(partial, nqfile::File::Mode::Truncate, err)) return fail(err ? *err : nullptr);
   auto d = decompressor(err);
-  if (!d) return fail(err ? *err : nullptr);
-  std::vector<uint8_t> buffer(kChunk);
-  fnd::Bytes inflated;
-  while (true) {
-    long n = in.read(buffer.data(), buffer.size());
-    if (n < 0) return fail(fnd::FileManager::posixError(errno, sourcePath));
-    if (n == 0) break;
-    inflated.clear();
-    fnd::ErrorRef e;
-    if (!d->uncompressBytes(buffer.data(), static_cast<size_t>(n), inflated, &e)) return fail(e);
-    if (transform) transform(inflated.data(), inflated.size());
-    if (!out.write(inflated.data(), inflated.size(), &e)) return fail(e);
-    if (d->finished_) break;
-  }
-  if (!d->finished_) return fail(inflateError(Z_DATA_ERROR, nullptr));
-  fnd::ErrorRef e;
-  if (!out.close(&e)) return fail(e);
-  if (std::rename(partial.c_str(), destinationPath.c_str()) != 0) return fail(fnd::FileManager::posixError(errno, destinationPath));
-  return true;
+  if (!d) return false;
+  return nqfile::rewriteFile(
+      sourcePath, destinationPath, err,
+      [&](const uint8_t* bytes, size_t length, fnd::Bytes& out, bool& stop, fnd::ErrorRef* e) {
+        if (length == 0) {
+          // The source ended before the compressed stream did.
+          if (!d->finished_ && e) *e = inflateError(Z_DATA_ERROR, nullptr);
+          return d->finished_;
+        }
+        if (!d->uncompressBytes(bytes, length, out, e)) return false;
+        if (transform) transform(out.data(), out.size());
+        stop = d->finished_;
+        return true;
+      });
 }

@@ -193,11 +193,10 @@ std::optional<fnd::Bytes> NQDownloadCache::cachedResponseDataForURL(const fnd::U
   return fnd::FileManager::readFile(path);
 }
 
-bool NQDownloadCache::hasUsableEntry(const fnd::URL& url) {
+std::optional<fnd::Dictionary> NQDownloadCache::usableEntryHeaders(const fnd::URL& url) {
   Guard hold(accessLock_);
-  if (storagePath_.empty()) return false;
-  if (pathToCachedResponseDataForURL(url).empty()) return false;
-  return readHeaders(pathToCachedResponseHeadersForURL(url)).has_value();
+  if (storagePath_.empty() || pathToCachedResponseDataForURL(url).empty()) return std::nullopt;
+  return readHeaders(pathToCachedResponseHeadersForURL(url));
 }
 
 // ---- Deciding ----
@@ -210,34 +209,37 @@ bool NQDownloadCache::canUseCachedDataForRequest(NQHTTPRequest& request) {
   int policy = request.cachePolicy();
   if (hasPolicy(policy, NQCachePolicyNoRead)) return false;
   if (hasPolicy(policy, NQCachePolicyNoLoad)) return true;
-  if (!hasUsableEntry(request.url())) return false;
+  // The entry's headers are read once for the whole decision.
+  auto stored = usableEntryHeaders(request.url());
+  if (!stored) return false;
   if (hasPolicy(policy, NQCachePolicyOnlyIfNotCached)) return true;
   if (request.complete() && hasPolicy(policy, NQCachePolicyFallbackToCache)) return true;
-  if (hasPolicy(policy, NQCachePolicyRevalidateWhenStale)) return isCachedDataCurrentForRequest(request);
+  if (hasPolicy(policy, NQCachePolicyRevalidateWhenStale)) return isEntryCurrent(request, *stored);
   if (hasPolicy(policy, NQCachePolicyRevalidateAlways)) {
     if (request.responseHeaders().empty()) return false;
-    return isCachedDataCurrentForRequest(request);
+    return isEntryCurrent(request, *stored);
   }
   return false;
 }
 
 bool NQDownloadCache::isCachedDataCurrentForRequest(NQHTTPRequest& request) {
   Guard hold(accessLock_);
-  fnd::URL url = request.url();
-  if (storagePath_.empty() || pathToCachedResponseDataForURL(url).empty()) return false;
-  auto stored = readHeaders(pathToCachedResponseHeadersForURL(url));
-  if (!stored) return false;
+  auto stored = usableEntryHeaders(request.url());
+  return stored && isEntryCurrent(request, *stored);
+}
+
+bool NQDownloadCache::isEntryCurrent(NQHTTPRequest& request, const fnd::Dictionary& stored) const {
   if (request.responseStatusCode() == 304) return true;
   const fnd::Dictionary& received = request.responseHeaders();
   if (!received.empty() && request.complete()) {
     for (const char* validator : {"Etag", "Last-Modified"}) {
       std::string now = NQHTTPRequest::headerValue(received, validator);
-      std::string then = NQHTTPRequest::headerValue(*stored, validator);
+      std::string then = NQHTTPRequest::headerValue(stored, validator);
       if (now.empty() || then.empty() || now != then) return false;
     }
   }
   if (!shouldRespectCacheControlHeaders_) return true;
-  const fnd::Value& expires = (*stored)[kExpiresHeader];
+  const fnd::Value& expires = stored[kExpiresHeader];
   return expires.isNumber() && expires.doubleValue() >= fnd::now();
 }
 

@@ -114,7 +114,10 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   friend struct NQDownloadCacheFolders;
   std::string storeFolder(int storagePolicy) const;  // under the lock
   std::optional<fnd::Dictionary> readHeaders(const std::string& path) const;
-  bool hasUsableEntry(const fnd::URL& url);
+  // The stored headers of the URL's entry when its body is there too.
+  std::optional<fnd::Dictionary> usableEntryHeaders(const fnd::URL& url);
+  // The stored entry (its headers given) may stand in for the request's reply.
+  bool isEntryCurrent(NQHTTPRequest& request, const fnd::Dictionary& stored) const;
   void deleteInBackground(std::vector<std::string> paths, bool notify);
 
   fnd::RecursiveLock accessLock_;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Strings.h"
@@ -76,6 +78,8 @@ bool File::close(fnd::ErrorRef* err) {
 
 namespace {
 
+constexpr size_t kRewriteChunk = 262144;
+
 std::string makeExclusive(const std::string& folder, const std::string& suffix, fnd::ErrorRef* err) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string path = fnd::appendPathComponent(folder, fnd::FileManager::globallyUniqueString() + suffix);
@@ -103,6 +107,39 @@ std::string makeSiblingTemporaryFile(const std::string& path, fnd::ErrorRef* err
   std::string folder = fnd::deletingLastPathComponent(path);
   if (folder.empty()) folder = ".";
   return makeExclusive(folder, ".part", err);
+}
+
+bool rewriteFile(const std::string& sourcePath, const std::string& destinationPath, fnd::ErrorRef* err,
+                 const RewriteStep& step) {
+  File in;
+  if (!in.open(sourcePath, File::Mode::Read, err)) return false;
+  std::string partial = makeSiblingTemporaryFile(destinationPath, err);
+  if (partial.empty()) return false;
+  File out;
+  auto fail = [&](fnd::ErrorRef e) {
+    out.close();
+    fnd::FileManager::removeItem(partial);
+    if (err) *err = std::move(e);
+    return false;
+  };
+  fnd::ErrorRef e;
+  if (!out.open(partial, File::Mode::Truncate, &e)) return fail(e);
+  std::vector<uint8_t> buffer(kRewriteChunk);
+  fnd::Bytes piece;
+  bool stop = false;
+  while (!stop) {
+    long n = in.read(buffer.data(), buffer.size());
+    if (n < 0) return fail(fnd::FileManager::posixError(errno, sourcePath));
+    piece.clear();
+    if (!step(buffer.data(), static_cast<size_t>(n), piece, stop, &e)) return fail(e);
+    if (!out.write(piece.data(), piece.size(), &e)) return fail(e);
+    if (n == 0) break;
+  }
+  if (!out.close(&e)) return fail(e);
+  if (std::rename(partial.c_str(), destinationPath.c_str()) != 0) {
+    return fail(fnd::FileManager::posixError(errno, destinationPath));
+  }
+  return true;
 }
 
 }  // namespace nqfile

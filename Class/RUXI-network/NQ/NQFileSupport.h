@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Value.h"
 
 namespace nqfile {
 
@@ -40,5 +42,15 @@ class File {
 std::string makeTemporaryFile(fnd::ErrorRef* err = nullptr);
 // A unique path next to the given file (for write-then-rename), made exclusively.
 std::string makeSiblingTemporaryFile(const std::string& path, fnd::ErrorRef* err = nullptr);
+
+// One step of rewriteFile: appends to out what to write for the next piece of
+// the source (length 0: the source has ended); sets stop to end early; false
+// (and *err) fails the rewrite.
+using RewriteStep =
+    std::function<bool(const uint8_t* bytes, size_t length, fnd::Bytes& out, bool& stop, fnd::ErrorRef* err)>;
+// Streams source through step into a sibling temporary file that then replaces
+// destination; nothing is left at destination on failure.
+bool rewriteFile(const std::string& sourcePath, const std::string& destinationPath, fnd::ErrorRef* err,
+                 const RewriteStep& step);
 
 }  // namespace nqfile

@@ -49,11 +49,12 @@ void performOnMainThread(std::function<void()> fn) {
   }
 }
 
-}  // namespace nq
+void widenSharedQueue(int by) {
+  std::lock_guard<fnd::RecursiveLock> lock(state().connectionsLock);
+  auto& q = *state().sharedQueue;
+  q.setMaxConcurrentOperationCount(q.maxConcurrentOperationCount() + by);
+}
 
-namespace {
-
-// The shared errors of codes 2, 3, 4, 5 and 9.
 const fnd::ErrorRef& sharedError(int code) {
   static const fnd::ErrorRef timedOut = fnd::Error::make(
       NQHTTPRequestErrorDomain, NQErrorTimedOut, fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "The request timed out"}});
@@ -78,7 +79,7 @@ const fnd::ErrorRef& sharedError(int code) {
   }
 }
 
-}  // namespace
+}  // namespace nq
 
 // ---- Creation ----
 
@@ -96,13 +97,7 @@ NQHTTPRequest::~NQHTTPRequest() {
   // The load is given up as cancelLoad does, without reporting anything: the
   // object is going away.
   PACFileReadStream_.reset();
-  if (PACFileRequest_) {
-    PACFileRequest_->setDelegate(nullptr);
-    PACFileRequest_->cancel();
-    std::lock_guard<fnd::RecursiveLock> lock(nq::state().connectionsLock);
-    auto& q = *nq::state().sharedQueue;
-    q.setMaxConcurrentOperationCount(q.maxConcurrentOperationCount() - 1);
-  }
+  cancelPACFileRequest();
   if (readStream_) {
     if (readStreamIsScheduled_) {
       std::lock_guard<fnd::RecursiveLock> lock(nq::state().connectionsLock);
@@ -258,7 +253,7 @@ void NQHTTPRequest::main() {
     didUseCachedResponse_ = false;
 
     if (url_.absoluteString().empty()) {
-      failWithError(sharedError(NQErrorUnableToCreateRequest));
+      failWithError(nq::sharedError(NQErrorUnableToCreateRequest));
       return;
     }
 
@@ -273,7 +268,7 @@ void NQHTTPRequest::main() {
     request_ = net::HTTPMessage::makeRequest(requestMethod_, url_.absoluteString(),
                                              useHTTPVersionOne_ ? net::kHTTPVersion1_0 : net::kHTTPVersion1_1);
     if (!request_) {
-      failWithError(sharedError(NQErrorUnableToCreateRequest));
+      failWithError(nq::sharedError(NQErrorUnableToCreateRequest));
       return;
     }
 
@@ -466,7 +461,7 @@ void NQHTTPRequest::checkRequestStatus() {
       startRequest();
       return;
     }
-    failWithError(sharedError(NQErrorTimedOut));
+    failWithError(nq::sharedError(NQErrorTimedOut));
     cancelLoad();
     complete_ = true;
     return;
@@ -594,7 +589,7 @@ void NQHTTPRequest::cancelOnRequestThread() {
   auto me = self();
   std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
   if (cancelled_ || complete_) return;
-  failWithError(sharedError(NQErrorCancelled));
+  failWithError(nq::sharedError(NQErrorCancelled));
   complete_ = true;
   cancelLoad();
   willChange(StateKey::Cancelled);
@@ -619,18 +614,11 @@ void NQHTTPRequest::clearDelegatesAndCancel() {
 void NQHTTPRequest::cancelLoad() {
   if (PACFileReadStream_) {
     closePACFileRead();
-  } else if (PACFileRequest_) {
-    auto pac = PACFileRequest_;
-    PACFileRequest_.reset();
-    pac->setDelegate(nullptr);
-    pac->cancel();
-    std::lock_guard<fnd::RecursiveLock> lock(nq::state().connectionsLock);
-    auto& q = *nq::state().sharedQueue;
-    q.setMaxConcurrentOperationCount(q.maxConcurrentOperationCount() - 1);
+  } else {
+    cancelPACFileRequest();
   }
 
   destroyReadStream();
-  closeBodySource();
 
   // The exchange did not reach its end: what arrived of the reply is dropped.
   const bool incomplete = !downloadComplete_;

@@ -565,6 +565,8 @@ class NQHTTPRequest : public fnd::Operation {
   void askDelegateForCredentials();
   bool willAskDelegateForProxyCredentials();
   void askDelegateForProxyCredentials();
+  bool willAskReceiverForCredentials(bool proxy);
+  void askReceiverForCredentials(bool proxy);
   bool showAuthenticationDialog();
   bool showProxyAuthenticationDialog();
   void failAuthentication();
@@ -594,6 +596,8 @@ class NQHTTPRequest : public fnd::Operation {
   void runPACScript(const std::optional<std::string>& script);
   void timeOutPACRead();
   void closePACFileRead();
+  // Stops the PAC download this request waits on, giving its queue slot back.
+  void cancelPACFileRequest();
   void readPACFileChunk();
 
   // A new request of this kind for the URL; subclasses answer their own kind.
@@ -615,13 +619,13 @@ class NQHTTPRequest : public fnd::Operation {
   void sendProgressToQueueAndReceiver(bool upload, const std::string& selector, int64_t amount);
   void updateProgressReceiver(bool upload, double progress, double total);
   void releaseDownloadFileStreams();
+  // Deletes the file at path (a failure fails the request) and forgets path.
+  bool removeTemporaryFile(std::string& path);
   bool prepareDownloadStream(std::unique_ptr<OutputFile>& stream, std::string& path, bool append);
   void finishRedirectOrAuthentication();
-  void closeBodySource();
   fnd::ErrorRef fileError(const std::string& description, const fnd::ErrorRef& underlying);
   static fnd::ErrorRef makeError(int code, const std::string& description,
                                  const fnd::ErrorRef& underlying = nullptr);
-  bool requestHasBody() const;
   bool shouldSendDataPieces();
   bool dataDecompressorWasUsed() const;
   template <class F>
@@ -646,7 +650,6 @@ class NQHTTPRequest : public fnd::Operation {
   std::string compressedPostBodyFilePath_;
   bool didCreateTemporaryPostDataFile_ = false;
   std::unique_ptr<OutputFile> postBodyWriteStream_;
-  bool postBodyReadStreamOpen_ = false;
   fnd::Dictionary requestHeaders_;
   bool haveBuiltRequestHeaders_ = false;
   fnd::Dictionary responseHeaders_;
@@ -783,5 +786,4 @@ class NQHTTPRequest : public fnd::Operation {
   std::optional<double> startDate_;
   bool headersRead_ = false;
   bool rebuildCookieHeaderAfterRedirect_ = false;
-  bool bodyBuildFailed_ = false;
 };

@@ -18,10 +18,7 @@ constexpr const char* kApplyFailedText = "Failed to apply credentials to request
 constexpr const char* kApplyProxyFailedText = "Failed to apply proxy credentials to request";
 constexpr const char* kNoAuthenticationObjectText = "Failed to get authentication object from response headers";
 
-fnd::ErrorRef authenticationError() {
-  return fnd::Error::make(NQHTTPRequestErrorDomain, NQErrorAuthenticationNeeded,
-                          fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "Authentication needed"}});
-}
+const fnd::ErrorRef& authenticationError() { return nq::sharedError(NQErrorAuthenticationNeeded); }
 
 // A user name of the form DOMAIN\name, with exactly one backslash.
 bool splitDomainUser(const std::string& user, std::string* domain, std::string* name) {
@@ -39,6 +36,13 @@ NQCredentials makeCredentials(const std::string& user, const std::string& passwo
   c->set(kNQAuthenticationPassword, password);
   if (accountDomain) c->set(kNQAuthenticationAccountDomain, *accountDomain);
   return c;
+}
+
+// A credentials dictionary as a permanent keychain credential.
+std::shared_ptr<net::URLCredential> keychainCredential(const fnd::Dictionary& credentials) {
+  return net::URLCredential::make(credentials.get(kNQAuthenticationUsername).string(),
+                                  credentials.get(kNQAuthenticationPassword).string(),
+                                  net::URLCredentialPersistence::Permanent);
 }
 
 bool isRejection(const fnd::ErrorRef& e) {
@@ -250,30 +254,35 @@ bool NQHTTPRequest::applyCredentials(const NQCredentials& newCredentials) {
 }
 
 void NQHTTPRequest::saveCredentialsToKeychain(const NQCredentials& newCredentials) {
-  auto credential = net::URLCredential::make(newCredentials->get(kNQAuthenticationUsername).string(),
-                                             newCredentials->get(kNQAuthenticationPassword).string(),
-                                             net::URLCredentialPersistence::Permanent);
-  saveCredentialsForHostPortProtocolRealm(credential, url_.host(), url_.port().value_or(0), url_.scheme(),
-                                          authenticationRealm_);
+  saveCredentialsForHostPortProtocolRealm(keychainCredential(*newCredentials), url_.host(), url_.port().value_or(0),
+                                          url_.scheme(), authenticationRealm_);
 }
 
-bool NQHTTPRequest::willAskDelegateForCredentials() {
+bool NQHTTPRequest::willAskDelegateForCredentials() { return willAskReceiverForCredentials(false); }
+
+void NQHTTPRequest::askDelegateForCredentials() { askReceiverForCredentials(false); }
+
+// The delegate (else the queue) when it answers the challenge's selector, else
+// the challenge's block; `proxy` picks the proxy's selector and block.
+bool NQHTTPRequest::willAskReceiverForCredentials(bool proxy) {
   if (isSynchronous_) return false;
+  const char* selector = proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
   std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
   if (!receiver) receiver = queue();
-  bool answers = receiver && receiver->respondsToSelector(kNQAuthenticationNeededForRequestSelector);
-  if (!answers && !blockCopy(authenticationNeededBlock_)) return false;
+  bool answers = receiver && receiver->respondsToSelector(selector);
+  if (!answers && !blockCopy(proxy ? proxyAuthenticationNeededBlock_ : authenticationNeededBlock_)) return false;
   auto me = self();
-  performOnMain([me] { me->askDelegateForCredentials(); });
+  performOnMain([me, proxy] { me->askReceiverForCredentials(proxy); });
   return true;
 }
 
-void NQHTTPRequest::askDelegateForCredentials() {
+void NQHTTPRequest::askReceiverForCredentials(bool proxy) {
+  const char* selector = proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
   std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
   if (!receiver) receiver = queue();
-  if (receiver && receiver->respondsToSelector(kNQAuthenticationNeededForRequestSelector)) {
-    receiver->performRequestSelector(kNQAuthenticationNeededForRequestSelector, self(), fnd::Value());
-  } else if (auto block = blockCopy(authenticationNeededBlock_)) {
+  if (receiver && receiver->respondsToSelector(selector)) {
+    receiver->performRequestSelector(selector, self(), fnd::Value());
+  } else if (auto block = blockCopy(proxy ? proxyAuthenticationNeededBlock_ : authenticationNeededBlock_)) {
     block();
   }
 }
@@ -343,29 +352,10 @@ bool NQHTTPRequest::applyProxyCredentials(const NQCredentials& newCredentials) {
 }
 
 void NQHTTPRequest::saveProxyCredentialsToKeychain(const NQCredentials& newCredentials) {
-  auto credential = net::URLCredential::make(newCredentials->get(kNQAuthenticationUsername).string(),
-                                             newCredentials->get(kNQAuthenticationPassword).string(),
-                                             net::URLCredentialPersistence::Permanent);
-  saveCredentialsForProxyPortRealm(credential, proxyHost_, proxyPort_, proxyAuthenticationRealm_);
+  saveCredentialsForProxyPortRealm(keychainCredential(*newCredentials), proxyHost_, proxyPort_,
+                                   proxyAuthenticationRealm_);
 }
 
-bool NQHTTPRequest::willAskDelegateForProxyCredentials() {
-  if (isSynchronous_) return false;
-  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
-  if (!receiver) receiver = queue();
-  bool answers = receiver && receiver->respondsToSelector(kNQProxyAuthenticationNeededForRequestSelector);
-  if (!answers && !blockCopy(proxyAuthenticationNeededBlock_)) return false;
-  auto me = self();
-  performOnMain([me] { me->askDelegateForProxyCredentials(); });
-  return true;
-}
+bool NQHTTPRequest::willAskDelegateForProxyCredentials() { return willAskReceiverForCredentials(true); }
 
-void NQHTTPRequest::askDelegateForProxyCredentials() {
-  std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
-  if (!receiver) receiver = queue();
-  if (receiver && receiver->respondsToSelector(kNQProxyAuthenticationNeededForRequestSelector)) {
-    receiver->performRequestSelector(kNQProxyAuthenticationNeededForRequestSelector, self(), fnd::Value());
-  } else if (auto block = blockCopy(proxyAuthenticationNeededBlock_)) {
-    block();
-  }
-}
+void NQHTTPRequest::askDelegateForProxyCredentials() { askReceiverForCredentials(true); }

@@ -253,15 +253,6 @@ void NQHTTPRequest::buildPostBody() {
   haveBuiltPostBody_ = true;
 }
 
-bool NQHTTPRequest::requestHasBody() const {
-  if (shouldStreamPostDataFromDisk_ && !postBodyFilePath_.empty() && fnd::FileManager::fileExists(postBodyFilePath_)) {
-    return true;
-  }
-  return postBody_ && !postBody_->empty();
-}
-
-void NQHTTPRequest::closeBodySource() { postBodyReadStreamOpen_ = false; }
-
 // ---- The read stream ----
 
 bool NQHTTPRequest::createReadStream() {
@@ -286,7 +277,6 @@ bool NQHTTPRequest::createReadStream() {
     };
     body->didRead = [](size_t bytesRead) { incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(bytesRead)); };
     readStream_ = net::HTTPReadStream::createStreamed(request_, std::move(*body));
-    postBodyReadStreamOpen_ = readStream_ != nullptr;
   } else {
     readStream_ = request_ ? net::HTTPReadStream::create(request_) : nullptr;
   }

@@ -2,6 +2,8 @@
 // queue callbacks, and byte progress. Everything is delivered on the main
 // thread; receivers and blocks are read again when the delivery runs, so one
 // cleared in between gets nothing.
+#include <utility>
+
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
 #include "Platform/Foundation/Format.h"
@@ -111,30 +113,18 @@ void NQHTTPRequest::releaseBlocksOnMainThread() {
   auto released = std::make_shared<Released>();
   {
     std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
-    released->started = std::move(startedBlock_);
-    released->headers = std::move(headersReceivedBlock_);
-    released->completion = std::move(completionBlock_);
-    released->failure = std::move(failureBlock_);
-    released->bytesReceived = std::move(bytesReceivedBlock_);
-    released->bytesSent = std::move(bytesSentBlock_);
-    released->downloadSize = std::move(downloadSizeIncrementedBlock_);
-    released->uploadSize = std::move(uploadSizeIncrementedBlock_);
-    released->data = std::move(dataReceivedBlock_);
-    released->authentication = std::move(authenticationNeededBlock_);
-    released->proxyAuthentication = std::move(proxyAuthenticationNeededBlock_);
-    released->redirected = std::move(requestRedirectedBlock_);
-    startedBlock_ = nullptr;
-    headersReceivedBlock_ = nullptr;
-    completionBlock_ = nullptr;
-    failureBlock_ = nullptr;
-    bytesReceivedBlock_ = nullptr;
-    bytesSentBlock_ = nullptr;
-    downloadSizeIncrementedBlock_ = nullptr;
-    uploadSizeIncrementedBlock_ = nullptr;
-    dataReceivedBlock_ = nullptr;
-    authenticationNeededBlock_ = nullptr;
-    proxyAuthenticationNeededBlock_ = nullptr;
-    requestRedirectedBlock_ = nullptr;
+    released->started = std::exchange(startedBlock_, nullptr);
+    released->headers = std::exchange(headersReceivedBlock_, nullptr);
+    released->completion = std::exchange(completionBlock_, nullptr);
+    released->failure = std::exchange(failureBlock_, nullptr);
+    released->bytesReceived = std::exchange(bytesReceivedBlock_, nullptr);
+    released->bytesSent = std::exchange(bytesSentBlock_, nullptr);
+    released->downloadSize = std::exchange(downloadSizeIncrementedBlock_, nullptr);
+    released->uploadSize = std::exchange(uploadSizeIncrementedBlock_, nullptr);
+    released->data = std::exchange(dataReceivedBlock_, nullptr);
+    released->authentication = std::exchange(authenticationNeededBlock_, nullptr);
+    released->proxyAuthentication = std::exchange(proxyAuthenticationNeededBlock_, nullptr);
+    released->redirected = std::exchange(requestRedirectedBlock_, nullptr);
   }
   // The blocks (and what they captured) are let go on the main thread.
   nq::performOnMainThread([released]() mutable { released.reset(); });

@@ -125,9 +125,7 @@ void NQHTTPRequest::fetchPACFile() {
     pac->startAsynchronous();
     // The waiting request holds a slot of the shared queue: widen it while the
     // download runs so the two never wait on each other.
-    std::lock_guard<fnd::RecursiveLock> lock(nq::state().connectionsLock);
-    auto& q = sharedQueue();
-    q.setMaxConcurrentOperationCount(q.maxConcurrentOperationCount() + 1);
+    nq::widenSharedQueue(1);
     return;
   }
   startRequest();
@@ -177,6 +175,14 @@ void NQHTTPRequest::readPACFileChunk() {
 
 void NQHTTPRequest::closePACFileRead() { PACFileReadStream_.reset(); }
 
+void NQHTTPRequest::cancelPACFileRequest() {
+  if (!PACFileRequest_) return;
+  auto pac = std::move(PACFileRequest_);  // leaves the member empty
+  pac->setDelegate(nullptr);
+  pac->cancel();
+  nq::widenSharedQueue(-1);
+}
+
 void NQHTTPRequest::timeOutPACRead() {
   auto me = self();
   std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
@@ -193,11 +199,7 @@ void NQHTTPRequest::finishedDownloadingPACFile(const NQHTTPRequestRef& theReques
   if (theRequest && !theRequest->error()) {
     if (auto text = theRequest->responseString()) runPACScript(text);
   }
-  {
-    std::lock_guard<fnd::RecursiveLock> connections(nq::state().connectionsLock);
-    auto& q = sharedQueue();
-    q.setMaxConcurrentOperationCount(q.maxConcurrentOperationCount() - 1);
-  }
+  nq::widenSharedQueue(-1);
   PACFileRequest_.reset();
   PACDownloadReceiver_.reset();
   startRequest();

@@ -47,6 +47,13 @@ int effectivePort(const fnd::URL& u) {
   return fnd::toLower(u.scheme()) == "https" ? 443 : 80;
 }
 
+// Removes a header under any case of its name.
+void removeHeaderNamed(fnd::Dictionary& headers, std::string_view name) {
+  for (const auto& key : headers.keys()) {
+    if (fnd::caseInsensitiveEquals(key, name)) headers.remove(key);
+  }
+}
+
 void scramble(uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) bytes[i] ^= NQHTTPRequest::kDownloadScrambleByte;
 }
@@ -209,10 +216,7 @@ bool NQHTTPRequest::willRedirect() {
   if (keepMethod) {
     // Method, body and headers stay; the Cookie header is built again for the
     // new target from the stored cookies once the URL has changed.
-    requestHeaders_.remove("Cookie");
-    for (const auto& key : requestHeaders_.keys()) {
-      if (fnd::caseInsensitiveEquals(key, "Cookie")) requestHeaders_.remove(key);
-    }
+    removeHeaderNamed(requestHeaders_, "Cookie");
     rebuildCookieHeaderAfterRedirect_ = true;
   } else {
     setRequestMethod("GET");
@@ -240,11 +244,8 @@ bool NQHTTPRequest::willRedirect() {
   }
   if (crossOrigin) {
     // Credentials never follow a redirect to another origin.
-    for (const auto& key : requestHeaders_.keys()) {
-      if (fnd::caseInsensitiveEquals(key, "Authorization") || fnd::caseInsensitiveEquals(key, "Proxy-Authorization")) {
-        requestHeaders_.remove(key);
-      }
-    }
+    removeHeaderNamed(requestHeaders_, "Authorization");
+    removeHeaderNamed(requestHeaders_, "Proxy-Authorization");
     authenticationScheme_.clear();
   }
 
@@ -289,9 +290,7 @@ void NQHTTPRequest::performRedirect() {
   needsRedirect_ = false;
   redirectCount_++;
   if (redirectCount_ >= 6) {
-    failWithError(fnd::Error::make(
-        NQHTTPRequestErrorDomain, NQErrorTooManyRedirects,
-        fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "The request failed because it redirected too many times"}}));
+    failWithError(nq::sharedError(NQErrorTooManyRedirects));
     complete_ = true;
   } else {
     main();
@@ -453,7 +452,6 @@ void NQHTTPRequest::handleStreamComplete() {
     complete_ = true;
     if (contentLength_ == 0) contentLength_ = totalBytesRead_;
     updateProgressIndicators();
-    closeBodySource();
     // A gzip body inflated as it came must have ended with its stream.
     if (dataDecompressor_ && !dataDecompressor_->finishedStream() && totalBytesRead_ > 0 && !needsRedirect_ &&
         !authenticationNeeded_) {
@@ -715,32 +713,21 @@ bool NQHTTPRequest::removeFileAtPathError(const std::string& path, fnd::ErrorRef
   return true;
 }
 
-namespace {
-
-template <class Fail>
-bool removeAndClear(std::string& path, Fail fail) {
+bool NQHTTPRequest::removeTemporaryFile(std::string& path) {
   if (path.empty()) return true;
   fnd::ErrorRef err;
-  bool ok = NQHTTPRequest::removeFileAtPathError(path, &err);
-  if (!ok) fail(err);
+  bool ok = removeFileAtPathError(path, &err);
+  if (!ok) failWithError(err);
   path.clear();
   return ok;
 }
 
-}  // namespace
-
-bool NQHTTPRequest::removeTemporaryDownloadFile() {
-  return removeAndClear(temporaryFileDownloadPath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
-}
+bool NQHTTPRequest::removeTemporaryDownloadFile() { return removeTemporaryFile(temporaryFileDownloadPath_); }
 
 bool NQHTTPRequest::removeTemporaryUncompressedDownloadFile() {
-  return removeAndClear(temporaryUncompressedDataDownloadPath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
+  return removeTemporaryFile(temporaryUncompressedDataDownloadPath_);
 }
 
-bool NQHTTPRequest::removeTemporaryUploadFile() {
-  return removeAndClear(postBodyFilePath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
-}
+bool NQHTTPRequest::removeTemporaryUploadFile() { return removeTemporaryFile(postBodyFilePath_); }
 
-bool NQHTTPRequest::removeTemporaryCompressedUploadFile() {
-  return removeAndClear(compressedPostBodyFilePath_, [this](const fnd::ErrorRef& e) { failWithError(e); });
-}
+bool NQHTTPRequest::removeTemporaryCompressedUploadFile() { return removeTemporaryFile(compressedPostBodyFilePath_); }

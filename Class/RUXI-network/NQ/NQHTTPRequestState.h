@@ -87,6 +87,13 @@ ClassState& state();
 // Closes a stream on the thread of the loop it belongs to.
 void closeStreamOnItsLoop(std::shared_ptr<net::HTTPReadStream> stream, fnd::RunLoop* loop);
 
+// Changes the shared queue's width (a request waiting on its PAC download
+// holds a slot the download must not wait for).
+void widenSharedQueue(int by);
+
+// The one error of each of the codes 2, 3, 4, 5 and 9 (any other code: 9).
+const fnd::ErrorRef& sharedError(int code);
+
 // Runs fn on the main thread: at once when already there, else queued without waiting.
 void performOnMainThread(std::function<void()> fn);
 
