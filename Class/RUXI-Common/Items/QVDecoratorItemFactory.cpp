@@ -51,7 +51,7 @@ std::shared_ptr<QVDecoratorItem> QVDecoratorItemFactory::decoratorItemWithRawIte
   std::string cls = item->decoratorClass();
   if (cls.empty()) return nullptr;
   const auto& id = item->qvId();
-  if (!id) return QVDecoratorItem::itemWithRawItem(*item);
+  if (!id || id->empty()) return QVDecoratorItem::itemWithRawItem(*item);
   auto bucket = decoratorDictWithRawItem(*item);
   if (auto found = bucket->itemFor(cls, *id)) return found;
   auto decorator = QVDecoratorItem::itemWithRawItem(*item);

@@ -17,6 +17,12 @@ fnd::Value QVItemFactory::idOf(const fnd::Dictionary& d) { return NSDictionaryTo
 std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
     const fnd::Value& itemId, const std::string& className, const fnd::Value& info,
     const std::function<std::shared_ptr<QVHJBaseItem>()>& make) {
+  if (itemId.isString() && itemId.string().empty()) {
+    // An empty id names nothing: such items must not merge into one.
+    std::shared_ptr<QVHJBaseItem> fresh = make();
+    fresh->initWithDict(info);
+    return fresh;
+  }
   std::string key = keyWithIdItemClass(itemId, className);
   auto it = items_.find(key);
   if (it != items_.end()) {

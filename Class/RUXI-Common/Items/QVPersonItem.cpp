@@ -21,11 +21,53 @@ uint64_t QVPersonItem::registerSourceFromWord(const std::string& word) {
   return 0;
 }
 
+namespace {
+
+// The fields a merge takes only when the reply carried their key.
+enum CarriedField : uint32_t {
+  kVerified = 1u << 0,
+  kFollowed = 1u << 2,
+  kFollowedMe = 1u << 3,
+  kBlocked = 1u << 4,
+  kBlocking = 1u << 5,
+  kResourceUser = 1u << 6,
+  kVerifiedByWeibo = 1u << 7,
+  kVerifiedByQQWeibo = 1u << 8,
+  kFollowerCount = 1u << 9,
+  kFollowingCount = 1u << 10,
+  kAlbumCount = 1u << 11,
+};
+
+uint32_t carriedFields(const fnd::Dictionary& d) {
+  static const std::pair<const char*, CarriedField> kTop[] = {
+      {"verified", kVerified},         {"followed", kFollowed},
+      {"followedMe", kFollowedMe},     {"blocked", kBlocked},               {"blocking", kBlocking},
+      {"resourceUser", kResourceUser}, {"followerCount", kFollowerCount}, {"followingCount", kFollowingCount},
+      {"albumCount", kAlbumCount},
+  };
+  uint32_t bits = 0;
+  for (const auto& [key, bit] : kTop) {
+    if (d.contains(key)) bits |= bit;
+  }
+  if (const fnd::Dictionary* extra = items::dictForKey(d, "extra")) {
+    if (const fnd::Dictionary* weibo = items::dictForKey(*extra, "weibo"); weibo && weibo->contains("verified")) {
+      bits |= kVerifiedByWeibo;
+    }
+    if (const fnd::Dictionary* qq = items::dictForKey(*extra, "qqweibo"); qq && qq->contains("verified")) {
+      bits |= kVerifiedByQQWeibo;
+    }
+  }
+  return bits;
+}
+
+}  // namespace
+
 void QVPersonItem::initWithDict(const fnd::Value& dict) {
   QVRawItem::initWithDict(dict);
   const fnd::Dictionary* d = dict.dictPtr();
   if (!d) return;
   using namespace items;
+  carried_ = carriedFields(*d);
   name_ = stringForKey(*d, "name");
   signature_ = stringForKey(*d, "signature");
   const fnd::Value& avatar = d->get("avatar");
@@ -99,18 +141,19 @@ void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
   if (other.verifiedReasonByQQWeibo_) verifiedReasonByQQWeibo_ = other.verifiedReasonByQQWeibo_;
   if (other.registerTime_) registerTime_ = other.registerTime_;
 
-  verified_ = other.verified_;
+  auto carried = [&other](uint32_t field) { return !other.carried_ || (*other.carried_ & field) != 0; };
+  if (carried(kVerified)) verified_ = other.verified_;
   verifyInfo_ = other.verifyInfo_;
-  followed_ = other.followed_;
-  followedMe_ = other.followedMe_;
-  blocked_ = other.blocked_;
-  blocking_ = other.blocking_;
-  resourceUser_ = other.resourceUser_;
-  verifiedByWeibo_ = other.verifiedByWeibo_;
-  verifiedByQQWeibo_ = other.verifiedByQQWeibo_;
-  followerCount_ = other.followerCount_;
-  followingCount_ = other.followingCount_;
-  albumCount_ = other.albumCount_;
+  if (carried(kFollowed)) followed_ = other.followed_;
+  if (carried(kFollowedMe)) followedMe_ = other.followedMe_;
+  if (carried(kBlocked)) blocked_ = other.blocked_;
+  if (carried(kBlocking)) blocking_ = other.blocking_;
+  if (carried(kResourceUser)) resourceUser_ = other.resourceUser_;
+  if (carried(kVerifiedByWeibo)) verifiedByWeibo_ = other.verifiedByWeibo_;
+  if (carried(kVerifiedByQQWeibo)) verifiedByQQWeibo_ = other.verifiedByQQWeibo_;
+  if (carried(kFollowerCount)) followerCount_ = other.followerCount_;
+  if (carried(kFollowingCount)) followingCount_ = other.followingCount_;
+  if (carried(kAlbumCount)) albumCount_ = other.albumCount_;
 
   if (other.pmState_ != 0) pmState_ = other.pmState_;
   if (other.registerSource_ != 0) registerSource_ = other.registerSource_;

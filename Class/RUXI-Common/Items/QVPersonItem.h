@@ -24,7 +24,10 @@ class QVPersonItem : public QVRawItem {
   std::string className() const override { return "QVPersonItem"; }
 
   void initWithDict(const fnd::Value& dict) override;
-  // Merge of a newer parse of the same id into this live person.
+  // Merge of a newer parse of the same id into this live person. A count or
+  // flag is taken only when the other person's reply carried
+  // its key (a liker inside a post carries little more than id and name); a
+  // person not made from a reply gives all of them.
   void copyValuesFromItem(const QVPersonItem& other);
   // "id", "name", "signature", "avatar", the relation flags, "albumCount",
   // "followerCount", "followingCount", "receivedGiftCount", "totalPlayedCount".
@@ -154,6 +157,9 @@ class QVPersonItem : public QVRawItem {
   int64_t totalPlayedCount_ = 0;
   int64_t postCount_ = 0;
   bool orderPostsIsAscending_ = false;
+  // The keys of the merge-guarded fields the reply carried (bits of
+  // CarriedField); nullopt when the person was not made from a reply.
+  std::optional<uint32_t> carried_;
   OptString nameInPinyin_;
   OptString nameInPinyinCapital_;
 };

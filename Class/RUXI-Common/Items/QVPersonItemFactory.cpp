@@ -16,7 +16,8 @@ std::shared_ptr<QVPersonItemFactory> QVPersonItemFactory::getInstance() {
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::shared_ptr<QVPersonItem>& item,
                                                                 bool merge) {
   const auto& id = item->qvId();
-  if (!id) return item;
+  // An empty id names nothing: such persons must not merge into one.
+  if (!id || id->empty()) return item;
   auto it = personItemWrappersDict_.find(*id);
   if (it == personItemWrappersDict_.end()) {
     personItemWrappersDict_.emplace(*id, std::make_shared<QVPersonItemWrapper>(item));
@@ -42,6 +43,11 @@ std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithPersonId(const 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithPersonIdUpdateInfoInfNotExist(
     const std::optional<std::string>& personId, bool update) {
   if (!personId) return nullptr;
+  if (personId->empty()) {
+    auto person = std::make_shared<QVPersonItem>();
+    person->setQvId(personId);
+    return person;
+  }
   auto it = personItemWrappersDict_.find(*personId);
   std::shared_ptr<QVPersonItem> person = it == personItemWrappersDict_.end() ? nullptr : it->second->weakPersonItem();
   if (!person) {

@@ -68,7 +68,11 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
   atExternalPersonItems_ = tempArrayFromInfo<QVExternalPersonItem>(dict, "externalAt");
   if (const fnd::Array* tags = arrayForKey(*d, "tags")) {
     std::vector<std::shared_ptr<QVTagItem>> kept;
-    for (size_t i = 0; i < tags->size() && i < 5; ++i) kept.push_back(createWithDict<QVTagItem>((*tags)[i]));
+    for (size_t i = 0; i < tags->size() && i < 5; ++i) {
+      auto tag = createWithDict<QVTagItem>((*tags)[i]);
+      if (tag) tag->holdPostItemWeakly();
+      kept.push_back(std::move(tag));
+    }
     if (!kept.empty()) tagItems_ = std::move(kept);
   }
 
@@ -297,14 +301,27 @@ std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAt
 
 int64_t QVPostItem::songIdValue() const { return xiamiSongId_ ? fnd::stringLongLongValue(*xiamiSongId_) : 0; }
 
+namespace {
+thread_local bool songLookUpDeferred = false;
+}  // namespace
+
+QVPostItem::DeferredSongLookUp::DeferredSongLookUp() : previous_(songLookUpDeferred) { songLookUpDeferred = true; }
+QVPostItem::DeferredSongLookUp::~DeferredSongLookUp() { songLookUpDeferred = previous_; }
+
 void QVPostItem::setXiamiSongId(OptString v) {
   xiamiSongId_ = std::move(v);
-  if (xiamiSongId_ && !xiamiSongURL_) lookUpSong(nullptr);
+  if (!songLookUpDeferred) lookUpSongIfNeeded();
+}
+
+void QVPostItem::lookUpSongIfNeeded() {
+  if (!xiamiSongId_ || xiamiSongURL_ || songLookedUpId_ == xiamiSongId_) return;
+  lookUpSong(nullptr);
 }
 
 void QVPostItem::lookUpSong(std::function<void()> then) {
   std::weak_ptr<fnd::Object> weak = weak_from_this();
   int64_t songId = songIdValue();
+  songLookedUpId_ = xiamiSongId_;
   kits::MusicService::shared().findSongById(songId, [weak, then = std::move(then)](std::optional<kits::MusicSong> song) {
     if (auto self = std::dynamic_pointer_cast<QVPostItem>(weak.lock())) {
       if (song) {

@@ -146,8 +146,24 @@ class QVPostItem : public QVRawItem, public QVShareable {
   const List<QVRelationItem>& favors() const { return favors_; }
   void setFavors(List<QVRelationItem> v) { favors_ = std::move(v); }
   const OptString& xiamiSongId() const { return xiamiSongId_; }
-  // Stores the id; when it is not nil and no song URL is known, looks the song up.
+  // Stores the id; when it is not nil, no song URL is known and this id was not
+  // looked up yet, looks the song up (unless a DeferredSongLookUp is alive on
+  // this thread).
   void setXiamiSongId(OptString v);
+  // Starts the look-up setXiamiSongId would have started.
+  void lookUpSongIfNeeded();
+  // While one lives on the thread, setXiamiSongId starts no look-up: the
+  // identity map parses a temporary post before it knows which post stays.
+  class DeferredSongLookUp {
+   public:
+    DeferredSongLookUp();
+    ~DeferredSongLookUp();
+    DeferredSongLookUp(const DeferredSongLookUp&) = delete;
+    DeferredSongLookUp& operator=(const DeferredSongLookUp&) = delete;
+
+   private:
+    bool previous_;
+  };
   const OptString& xiamiSongURL() const { return xiamiSongURL_; }
   void setXiamiSongURL(OptString v) { xiamiSongURL_ = std::move(v); }
   bool xiamiCannotUse() const { return xiamiCannotUse_; }
@@ -208,6 +224,7 @@ class QVPostItem : public QVRawItem, public QVShareable {
   OptString xiamiSongId_;
   OptString xiamiSongURL_;
   bool xiamiCannotUse_ = false;
+  OptString songLookedUpId_;  // the song id a look-up was started for
   OptString title_;
   bool tagToped_ = false;
   std::vector<std::string> tagTopedArray_;

@@ -11,7 +11,8 @@ std::shared_ptr<QVPostItemFactory> QVPostItemFactory::getInstance() {
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::registerItem(const std::shared_ptr<QVPostItem>& item, bool merge) {
   const auto& id = item->qvId();
-  if (!id) return item;
+  // An empty id names nothing: such posts must not merge into one.
+  if (!id || id->empty()) return item;
   auto it = postItemWrappersDict_.find(*id);
   if (it == postItemWrappersDict_.end()) {
     postItemWrappersDict_.emplace(*id, std::make_shared<QVPostItemWrapper>(item));
@@ -27,11 +28,30 @@ std::shared_ptr<QVPostItem> QVPostItemFactory::registerItem(const std::shared_pt
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithInfo(const fnd::Value& info) {
   if (!info.isDict()) return nullptr;
-  return registerItem(QVRawItem::createWithDict<QVPostItem>(info), true);
+  std::shared_ptr<QVPostItem> parsed;
+  {
+    // A refresh of a live post parses a temporary one first: only the post
+    // that stays looks its song up.
+    QVPostItem::DeferredSongLookUp deferred;
+    parsed = QVRawItem::createWithDict<QVPostItem>(info);
+  }
+  auto post = registerItem(parsed, true);
+  post->lookUpSongIfNeeded();
+  return post;
+}
+
+std::shared_ptr<QVPostItem> QVPostItemFactory::livePostItem(const std::string& postId) const {
+  auto it = postItemWrappersDict_.find(postId);
+  return it == postItemWrappersDict_.end() ? nullptr : it->second->weakPostItem();
 }
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithPostId(const std::optional<std::string>& postId) {
   if (!postId) return nullptr;
+  if (postId->empty()) {
+    auto post = std::make_shared<QVPostItem>();
+    post->setQvId(postId);
+    return post;
+  }
   auto it = postItemWrappersDict_.find(*postId);
   if (it != postItemWrappersDict_.end()) {
     if (auto live = it->second->weakPostItem()) return live;

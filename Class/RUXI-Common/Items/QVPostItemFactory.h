@@ -22,10 +22,14 @@ class QVPostItemFactory : public fnd::Object {
 
   // Nil for a non-dictionary; else the live post of the dictionary's id,
   // updated from it, or the newly parsed post, registered. A dictionary without
-  // an id gives an unregistered post.
+  // an id, or with an empty one, gives an unregistered post. The post's song is
+  // looked up once, on the post that stays.
   std::shared_ptr<QVPostItem> postItemWithInfo(const fnd::Value& info);
-  // Nil for nil; the live post of that id, or a new post with only the id, registered.
+  // Nil for nil; the live post of that id, or a new post with only the id,
+  // registered (unregistered for an empty id).
   std::shared_ptr<QVPostItem> postItemWithPostId(const std::optional<std::string>& postId);
+  // The live post of that id, or nil; registers nothing.
+  std::shared_ptr<QVPostItem> livePostItem(const std::string& postId) const;
   // Removes every entry (the posts stay alive where held).
   void reset();
 

@@ -23,13 +23,36 @@ void QVTagItem::initWithDict(const fnd::Value& dict) {
   if (auto cover = QVImageItem::imageItemWithDict(d->get("cover"))) imageUrlCover_ = cover->imageUrlWithSide(320);
   count_ = int32ForKey(*d, "count");
   if (const fnd::Dictionary* post = dictForKey(*d, "post"); post && !post->empty()) {
-    postItem_ = QVPostItemFactory::getInstance()->postItemWithInfo(d->get("post"));
+    setPostItem(QVPostItemFactory::getInstance()->postItemWithInfo(d->get("post")));
   }
   hot_ = boolForKey(*d, "hot");
   gotoPageItem_ = QVGotoPageItem::itemWithInfo(d->get("gotoPage"));
   tagDescription_ = stringForKey(*d, "description");
   unreadCount_ = int32ForKey(*d, "unreadCount");
   coverV51ImageItem_ = QVImageItem::imageItemWithDict(d->get("coverV51"));
+}
+
+std::shared_ptr<QVPostItem> QVTagItem::postItem() const {
+  if (!holdsPostItemWeakly_) return postItem_;
+  if (auto post = weakPostItem_.lock()) return post;
+  // The post parsed for the tag may have merged into, or given way to, the
+  // live post of its id.
+  return weakPostItemId_ ? QVPostItemFactory::getInstance()->livePostItem(*weakPostItemId_) : nullptr;
+}
+
+void QVTagItem::setPostItem(std::shared_ptr<QVPostItem> v) {
+  if (!holdsPostItemWeakly_) {
+    postItem_ = std::move(v);
+    return;
+  }
+  weakPostItem_ = v;
+  weakPostItemId_ = v ? v->qvId() : std::nullopt;
+}
+
+void QVTagItem::holdPostItemWeakly() {
+  if (holdsPostItemWeakly_) return;
+  holdsPostItemWeakly_ = true;
+  setPostItem(std::move(postItem_));
 }
 
 fnd::Dictionary QVTagItem::rawDictionary() const {
@@ -62,7 +85,7 @@ void QVTagItem::copyValuesFromItem(const QVTagItem& other) {
   if (other.imageUrlRecommend_) imageUrlRecommend_ = other.imageUrlRecommend_;
   if (other.imageItem_) imageItem_ = other.imageItem_;
   if (other.count_ != 0) count_ = other.count_;
-  if (other.postItem_) postItem_ = other.postItem_;
+  if (auto post = other.postItem()) setPostItem(std::move(post));
   if (other.gotoPageItem_) gotoPageItem_ = other.gotoPageItem_;
   hot_ = other.hot_;
   top_ = top_ || other.top_;

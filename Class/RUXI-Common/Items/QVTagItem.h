@@ -38,8 +38,13 @@ class QVTagItem : public QVRawItem {
   void setImageUrlRecommend(OptString v) { imageUrlRecommend_ = std::move(v); }
   int64_t count() const { return count_; }
   void setCount(int64_t v) { count_ = v; }
-  const std::shared_ptr<QVPostItem>& postItem() const { return postItem_; }
-  void setPostItem(std::shared_ptr<QVPostItem> v) { postItem_ = std::move(v); }
+  // The tag's latest post. A tag inside a post holds it weakly, by object and
+  // by id: the latest post is often that very post (or one whose tags name this
+  // post in turn), and a strong hold would keep both alive forever. A tag on
+  // its own holds it.
+  std::shared_ptr<QVPostItem> postItem() const;
+  void setPostItem(std::shared_ptr<QVPostItem> v);
+  void holdPostItemWeakly();
   bool hot() const { return hot_; }
   void setHot(bool v) { hot_ = v; }
   const std::shared_ptr<QVGotoPageItem>& gotoPageItem() const { return gotoPageItem_; }
@@ -71,6 +76,9 @@ class QVTagItem : public QVRawItem {
   OptString imageUrlRecommend_;
   int64_t count_ = 0;
   std::shared_ptr<QVPostItem> postItem_;
+  std::weak_ptr<QVPostItem> weakPostItem_;
+  OptString weakPostItemId_;
+  bool holdsPostItemWeakly_ = false;
   bool hot_ = false;
   std::shared_ptr<QVGotoPageItem> gotoPageItem_;
   bool subscribed_ = false;

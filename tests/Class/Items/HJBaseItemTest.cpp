@@ -165,4 +165,18 @@ TEST(ItemFactory, OneLiveItemPerIdAndClass) {
   EXPECT_EQ(again->count, -1);
 }
 
+TEST(ItemFactory, AnEmptyIdKeysNothing) {
+  itemstest::ItemsEnvironment env;
+  auto factory = QVItemFactory::getInstance();
+  size_t live = factory->liveCount();
+  auto a = factory->itemWithInfoClass<Record>(json(R"({"id": "", "count": 1})"));
+  auto b = factory->itemWithInfoClass<Record>(json(R"({"id": "", "count": 2})"));
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->count, 1);
+  EXPECT_EQ(b->count, 2);
+  EXPECT_NE(factory->itemWithIdClass<Record>(fnd::Value("")), a);
+  EXPECT_EQ(factory->liveCount(), live);
+}
+
 }  // namespace

@@ -2,11 +2,15 @@
 // every sighting, held weakly.
 #include <gtest/gtest.h>
 
+#include "Class/RUXI-Common/Items/QVDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
@@ -136,6 +140,91 @@ TEST(IdentityMap, BarePersonsStartAProfileFetch) {
   persons->webServiceCallerDidFailGetResultsWithError(persons->requestPool()[0]);
   EXPECT_TRUE(persons->requestPool().empty());
   EXPECT_EQ(reloads, 1);
+}
+
+// Every post and person of a parse leaves the maps once nothing holds it,
+// however the posts' tags name posts.
+TEST(IdentityMap, ReleasedPagesLeaveNoEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;  // each parsed as one refresh
+    int refreshes;
+    int latestOfFirstTag;  // the reply whose post the first post's first tag answers; -1: none held
+  };
+  const Case cases[] = {
+      {"a post whose tag's latest post is itself",
+       {R"({"id": "p1", "author": {"id": "a1"}, "tags": [{"tag": "x", "post": {"id": "p1", "author": {"id": "a1"}}}]})"},
+       3, 0},
+      {"two posts whose tags name each other",
+       {R"({"id": "p1", "author": {"id": "a1"}, "tags": [{"tag": "x", "post": {"id": "p2"}}]})",
+        R"({"id": "p2", "author": {"id": "a2"}, "tags": [{"tag": "y", "post": {"id": "p1"}}]})"},
+       3, 1},
+      {"a tag naming a newer post", {R"({"id": "p1", "tags": [{"tag": "x", "post": {"id": "p9", "author": {"id": "a9"}}}]})"}, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    itemstest::ItemsEnvironment env;
+    auto posts = QVPostItemFactory::getInstance();
+    auto persons = QVPersonItemFactory::getInstance();
+    {
+      std::vector<std::shared_ptr<QVPostItem>> shown;
+      for (int i = 0; i < c.refreshes; ++i) {
+        shown.clear();
+        for (const std::string& text : c.replies) shown.push_back(posts->postItemWithInfo(json(text)));
+      }
+      // While the post lives, its tag still answers its latest post.
+      const auto& tags = shown[0]->tagItems();
+      ASSERT_TRUE(tags && !tags->empty());
+      auto latest = (*tags)[0]->postItem();
+      EXPECT_EQ(latest, c.latestOfFirstTag < 0 ? nullptr : shown[c.latestOfFirstTag]);
+      fnd::RunLoop::main().drain();
+    }
+    fnd::RunLoop::main().drain();
+    EXPECT_TRUE(posts->postItemWrappersDict().empty()) << posts->postItemWrappersDict().size();
+    EXPECT_TRUE(persons->personItemWrappersDict().empty()) << persons->personItemWrappersDict().size();
+  }
+}
+
+TEST(IdentityMap, ARefreshedTimelinePageIsFreedWithItsLastHolder) {
+  itemstest::ItemsEnvironment env;
+  fnd::Value reply = itemstest::fixtureResponse("timeline.json");
+  {
+    std::vector<std::shared_ptr<QVPostFeedItem>> page;
+    for (int refresh = 0; refresh < 50; ++refresh) {
+      page.clear();
+      for (const fnd::Value& entry : *reply["feeds"]["list"].arrayPtr()) {
+        page.push_back(QVRawItem::createWithDict<QVPostFeedItem>(entry));
+      }
+      fnd::RunLoop::main().drain();
+    }
+    EXPECT_EQ(QVPostItemFactory::getInstance()->postItemWrappersDict().size(), 20u);
+  }
+  fnd::RunLoop::main().drain();
+  EXPECT_TRUE(QVPostItemFactory::getInstance()->postItemWrappersDict().empty());
+  EXPECT_TRUE(QVPersonItemFactory::getInstance()->personItemWrappersDict().empty());
+}
+
+// An empty id keys nothing: each such post or person is its own object, with
+// its own decorator, and nothing enters the maps.
+TEST(IdentityMap, EmptyIdsAreNeverKeys) {
+  itemstest::ItemsEnvironment env;
+  auto posts = QVPostItemFactory::getInstance();
+  auto persons = QVPersonItemFactory::getInstance();
+  auto a = posts->postItemWithInfo(json(R"({"id": "", "caption": "a", "author": {"id": "", "name": "A"}})"));
+  auto b = posts->postItemWithInfo(json(R"({"id": "", "caption": "b", "author": {"id": "", "name": "B"}})"));
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->caption(), "a");
+  EXPECT_EQ(b->caption(), "b");
+  ASSERT_TRUE(a->author() && b->author());
+  EXPECT_NE(a->author(), b->author());
+  EXPECT_EQ(a->author()->name(), "A");
+  EXPECT_EQ(b->author()->name(), "B");
+  EXPECT_NE(posts->postItemWithPostId(std::string()), posts->postItemWithPostId(std::string()));
+  EXPECT_NE(persons->personItemWithPersonId(std::string()), persons->personItemWithPersonId(std::string()));
+  EXPECT_EQ(posts->postItemWrappersDict().count(""), 0u);
+  EXPECT_EQ(persons->personItemWrappersDict().count(""), 0u);
+  EXPECT_NE(a->decoratorItem(), b->decoratorItem());
 }
 
 }  // namespace

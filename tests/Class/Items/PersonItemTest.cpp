@@ -6,6 +6,8 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonsGroupItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
@@ -166,6 +168,62 @@ TEST(PersonsGroupItem, CopiesTheGivenLists) {
   EXPECT_FALSE(group->isSelected());
   auto groups = QVPersonsGroupItem::itemWithGroupItems({group});
   EXPECT_EQ(groups->groupItems().size(), 1u);
+}
+
+// A merge takes a count or flag only when the newer reply carried its key: a
+// sparse sighting (a liker inside a post) leaves the live values alone.
+TEST(PersonItem, MergeTakesOnlyTheCountsAndFlagsTheReplyCarried) {
+  struct Case {
+    const char* reply;
+    int64_t followerCount, followingCount, albumCount;
+    bool verified, followed, followedMe, blocked, blocking, resourceUser, byWeibo, byQQ;
+  };
+  const char* kLive = R"({"id": "9", "name": "live", "followerCount": 1200, "followingCount": 80, "albumCount": 3,
+      "verified": true, "followed": true, "followedMe": true, "blocked": true, "blocking": true, "resourceUser": true,
+      "extra": {"weibo": {"verified": true}, "qqweibo": {"verified": true}}})";
+  const Case cases[] = {
+      {R"({"id": "9", "name": "liker"})", 1200, 80, 3, true, true, true, true, true, true, true, true},
+      {R"({"id": "9", "followerCount": 0, "followed": false})", 0, 80, 3, true, false, true, true, true, true, true, true},
+      {R"({"id": "9", "followingCount": 7, "albumCount": 0, "verified": false, "followedMe": false})", 1200, 7, 0, false,
+       true, false, true, true, true, true, true},
+      {R"({"id": "9", "blocked": false, "blocking": false, "resourceUser": false})", 1200, 80, 3, true, true, true,
+       false, false, false, true, true},
+      {R"({"id": "9", "extra": {"weibo": {"name": "w"}, "qqweibo": {"verified": false}}})", 1200, 80, 3, true, true,
+       true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    itemstest::ItemsEnvironment env;
+    auto live = parse(json(kLive));
+    live->copyValuesFromItem(*parse(json(c.reply)));
+    EXPECT_EQ(live->followerCount(), c.followerCount);
+    EXPECT_EQ(live->followingCount(), c.followingCount);
+    EXPECT_EQ(live->albumCount(), c.albumCount);
+    EXPECT_EQ(live->verified(), c.verified);
+    EXPECT_EQ(live->followed(), c.followed);
+    EXPECT_EQ(live->followedMe(), c.followedMe);
+    EXPECT_EQ(live->blocked(), c.blocked);
+    EXPECT_EQ(live->blocking(), c.blocking);
+    EXPECT_EQ(live->resourceUser(), c.resourceUser);
+    EXPECT_EQ(live->verifiedByWeibo(), c.byWeibo);
+    EXPECT_EQ(live->verifiedByQQWeibo(), c.byQQ);
+  }
+}
+
+TEST(PersonItem, LikersOfATimelineKeepTheAuthorsCounts) {
+  itemstest::ItemsEnvironment env;
+  fnd::Value reply = itemstest::fixtureResponse("timeline.json");
+  std::vector<std::shared_ptr<QVPostItem>> page;
+  for (const fnd::Value& entry : *reply["feeds"]["list"].arrayPtr()) {
+    page.push_back(QVPostItemFactory::getInstance()->postItemWithInfo(entry["post"]));
+  }
+  auto author = page[0]->author();
+  ASSERT_TRUE(author);
+  ASSERT_EQ(author->qvId(), "1000");
+  EXPECT_EQ(author->followerCount(), 1200);
+  EXPECT_EQ(author->followingCount(), 80);
+  EXPECT_EQ(author->postCount(), 64);
+  EXPECT_TRUE(author->followed());
 }
 
 }  // namespace

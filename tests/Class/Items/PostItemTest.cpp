@@ -380,4 +380,32 @@ TEST(PostItem, FilledFromAnOfflineRow) {
   EXPECT_EQ(post->title(), "nine");
 }
 
+// A refreshed live post asks for its song once in its life, whether the song
+// is found or not; the temporary parse of a refresh asks nothing.
+TEST(PostItem, RefreshesOfALivePostLookTheSongUpOnce) {
+  struct Case {
+    const char* reply;
+    bool found;
+  };
+  const Case cases[] = {
+      {R"({"id": "p1", "xiamiSongId": 321, "audio": {"url": "http://a/1.mp3"}})", true},
+      {R"({"id": "p2", "xiamiSongId": 654, "audio": {"url": "http://a/2.mp3"}})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    itemstest::ItemsEnvironment env;
+    kits::MusicService::shared().addSong({321, "s", "a", "http://music.example.com/321.mp3"});
+    int64_t before = kits::MusicService::shared().lookupCount();
+    auto live = QVPostItemFactory::getInstance()->postItemWithInfo(json(c.reply));
+    for (int refresh = 0; refresh < 5; ++refresh) {
+      EXPECT_EQ(QVPostItemFactory::getInstance()->postItemWithInfo(json(c.reply)), live);
+      if (refresh == 2) fnd::RunLoop::main().drain();  // some refreshes come after the answer
+    }
+    fnd::RunLoop::main().drain();
+    EXPECT_EQ(kits::MusicService::shared().lookupCount(), before + 1);
+    EXPECT_EQ(live->xiamiSongURL().has_value(), c.found);
+    EXPECT_EQ(live->xiamiCannotUse(), !c.found);
+  }
+}
+
 }  // namespace
