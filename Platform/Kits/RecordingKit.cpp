@@ -1,6 +1,7 @@
 #include "Platform/Kits/RecordingKit.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "Platform/Foundation/AppHome.h"
@@ -42,7 +43,7 @@ RecordingKit::~RecordingKit() = default;
 
 std::vector<KitCall> RecordingKit::calls() const {
   std::lock_guard lock(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 std::vector<KitCall> RecordingKit::callsNamed(const std::string& name) const {
@@ -68,10 +69,14 @@ void RecordingKit::record(std::string name, fnd::Dictionary arguments, std::init
   std::string line = logLine(call, masked);
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));
+  while (calls_.size() > kCallWindow) calls_.pop_front();
   // The log is a convenience: a folder or file that cannot be written is
   // skipped without bothering the caller.
   std::string path = logPath();
   fnd::FileManager::createDirectory(fnd::deletingLastPathComponent(path), true);
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size + line.size() > kLogLimit) std::filesystem::rename(path, previousLogPath(), ec);
   if (FILE* f = std::fopen(path.c_str(), "a")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);

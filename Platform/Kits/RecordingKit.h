@@ -1,11 +1,17 @@
 // RecordingKit: base of the outside-service kit stand-ins. A kit accepts every
-// call at once and never fails visibly; it records the call in memory (for
-// tests) and appends it as one readable line to its log file in the app home,
-// Library/Logs/<kit name>.log. Nothing ever leaves the machine.
+// call at once and never fails visibly; it keeps the most recent calls in
+// memory (for tests; at most kCallWindow, the oldest dropped first) and appends
+// each as one readable line to its log file in the app home,
+// Library/Logs/<kit name>.log. A log that reaches kLogLimit bytes is renamed to
+// "<kit name>.log.1" (replacing the previous one) and a new log begun, so a
+// long-running process keeps at most about twice the limit on disk. Nothing
+// ever leaves the machine.
 //
 // Threading: every member is safe from any thread.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,18 +28,22 @@ struct KitCall {
 
 class RecordingKit {
  public:
+  static constexpr size_t kCallWindow = 1000;
+  static constexpr uint64_t kLogLimit = 1 << 20;
+
   explicit RecordingKit(std::string kitName);
   virtual ~RecordingKit();
   RecordingKit(const RecordingKit&) = delete;
   RecordingKit& operator=(const RecordingKit&) = delete;
 
   const std::string& kitName() const { return kitName_; }
-  // Every call so far, oldest first.
+  // The recent calls (at most kCallWindow), oldest first.
   std::vector<KitCall> calls() const;
   // The calls of one operation.
   std::vector<KitCall> callsNamed(const std::string& name) const;
-  // The log file of this kit in the current app home.
+  // The log file of this kit in the current app home, and the previous one.
   std::string logPath() const;
+  std::string previousLogPath() const { return logPath() + ".1"; }
   // Forgets the calls kept in memory (the log file stays).
   void resetForTesting();
 
@@ -46,7 +56,7 @@ class RecordingKit {
  private:
   std::string kitName_;
   mutable std::mutex mutex_;
-  std::vector<KitCall> calls_;
+  std::deque<KitCall> calls_;
 };
 
 }  // namespace kits

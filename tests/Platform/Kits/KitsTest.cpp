@@ -76,4 +76,32 @@ TEST_F(KitsTest, PingsAreRecordedNotSent) {
   EXPECT_NE(readText(tracking.logPath()).find("refusedPing url=javascript:alert(1)"), std::string::npos);
 }
 
+TEST_F(KitsTest, MemoryKeepsARecentWindowAndTheLogRotates) {
+  auto& first = kits::FirstAnalyticsKit::shared();
+  // Each line carries a 1000-character parameter: the log passes its limit
+  // after about a thousand calls.
+  const std::string filler(1000, 'x');
+  const size_t total = kits::RecordingKit::kCallWindow + 500;
+  for (size_t i = 0; i < total; ++i) first.logEvent("e" + std::to_string(i), {{"p", filler}});
+
+  auto calls = first.calls();
+  ASSERT_EQ(calls.size(), kits::RecordingKit::kCallWindow);
+  EXPECT_EQ(calls.front().arguments.get("name").string(), "e500");
+  EXPECT_EQ(calls.back().arguments.get("name").string(), "e" + std::to_string(total - 1));
+
+  std::string current = readText(first.logPath());
+  std::string previous = readText(first.previousLogPath());
+  EXPECT_LE(current.size(), kits::RecordingKit::kLogLimit);
+  EXPECT_LE(previous.size(), kits::RecordingKit::kLogLimit);
+  ASSERT_FALSE(previous.empty());
+  // The newest call ends the current log; the previous log ends where the
+  // current one begins.
+  EXPECT_NE(current.find("name=e" + std::to_string(total - 1) + " "), std::string::npos);
+  auto firstLine = current.substr(0, current.find('\n'));
+  auto at = firstLine.find("name=e");
+  ASSERT_NE(at, std::string::npos);
+  int firstInCurrent = std::stoi(firstLine.substr(at + 6));
+  EXPECT_NE(previous.find("name=e" + std::to_string(firstInCurrent - 1) + " "), std::string::npos);
+}
+
 }  // namespace
