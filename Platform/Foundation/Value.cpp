@@ -99,7 +99,7 @@ uint64_t mix(uint64_t h) {
 }  // namespace
 
 const Value& nilValue() {
-  static const Value v;
+  static const Value v{};
   return v;
 }
 
