@@ -12,18 +12,12 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/AuthenticationObject.h"
+#include "Platform/Net/ResponseHeadReader.h"
 #include "Platform/Net/StreamEngine.h"
 
 namespace net {
 
 namespace {
-
-std::string trimOWS(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool networkIsDown() {
   ifaddrs* list = nullptr;
@@ -234,44 +228,16 @@ size_t HTTPReadStream::Transfer::onHeader(char* data, size_t size, size_t count,
   auto* t = static_cast<Transfer*>(self);
   size_t n = size * count;
   t->anyReplyByte = true;
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.empty()) {
-    t->headerBlockEnded();
-    return t->malformed ? 0 : n;
-  }
-  if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
-    size_t sp = line.find(' ');
-    std::string version(line.substr(0, sp));
-    int code = 0;
-    if (sp != std::string_view::npos) {
-      std::string_view rest = line.substr(sp + 1);
-      for (size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
-        code = code * 10 + (rest[i] - '0');
-      }
-    }
-    if (code < 100 || code > 999) {
+  switch (readResponseHeadLine(std::string_view(data, n), t->building)) {
+    case ResponseHeadLine::End:
+      t->headerBlockEnded();
+      return t->malformed ? 0 : n;
+    case ResponseHeadLine::Malformed:
       t->malformed = true;
       return 0;
-    }
-    t->building = HTTPMessage::makeResponse(code, line, version);
-    return n;
+    default:
+      return n;
   }
-  if (!t->building) return n;  // stray line before a status line: curl rejects such replies itself
-  if (line[0] == ' ' || line[0] == '\t') {
-    // An obsolete folded line continues the previous field.
-    auto& fields = const_cast<HeaderFields&>(t->building->headerFields());
-    if (!fields.empty()) {
-      std::string more = trimOWS(line);
-      if (!more.empty()) fields.back().second += (fields.back().second.empty() ? "" : " ") + more;
-    }
-    return n;
-  }
-  size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return n;  // not a field: ignored
-  std::string name = trimOWS(line.substr(0, colon));
-  t->building->addHeaderField(name, trimOWS(line.substr(colon + 1)));  // a bad field is ignored
-  return n;
 }
 
 void HTTPReadStream::Transfer::headerBlockEnded() {
@@ -293,19 +259,9 @@ void HTTPReadStream::Transfer::headerBlockEnded() {
     return;
   }
   // Content-Length must be decimal digits only, and every copy must agree.
-  std::vector<std::string> lengths = building->headerFieldValues("Content-Length");
-  std::string first;
-  for (const auto& v : lengths) {
-    std::string s = trimOWS(v);
-    bool digits = !s.empty() && s.size() <= 18 &&
-                  std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    size_t nz = s.find_first_not_of('0');
-    std::string norm = nz == std::string::npos ? "0" : s.substr(nz);
-    if (!digits || (!first.empty() && norm != first)) {
-      malformed = true;
-      return;
-    }
-    first = norm;
+  if (!hasValidContentLength(*building)) {
+    malformed = true;
+    return;
   }
   building->setHeaderComplete(true);
   response = building;
