@@ -1,0 +1,27 @@
+// WebP decoding through the image layer: a decoded image has the pixel size its
+// header states (the canvas of an extended file), a pixel buffer of that size,
+// and encodes again.
+#include "Class/RUXI-Common/Images/UIImage+WebPP.h"
+#include "Platform/UI/Image.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ImageHeader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 17) return 0;
+  auto image = UIImageWebPP::imageWithWebPData(fuzzsupport::bytes(data, size));
+  if (!image) return 0;
+  auto stated = fuzzsupport::webpHeaderSize(data, size);
+  FUZZ_CHECK(stated.has_value(), "a decoded WebP file has a readable header");
+  FUZZ_CHECK(image->pixelWidth() == stated->first && image->pixelHeight() == stated->second,
+             "decoded " + std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight()) +
+                 ", header " + std::to_string(stated->first) + "x" + std::to_string(stated->second));
+  FUZZ_CHECK(image->pixels().size() == static_cast<size_t>(image->pixelWidth()) * image->pixelHeight(),
+             "one word per pixel");
+  (void)image->rgbaAt(image->pixelWidth() - 1, image->pixelHeight() - 1);
+  if (size_t(image->pixelWidth()) * image->pixelHeight() <= 1 << 16) {
+    auto again = ui::Image::fromData(image->pngData());
+    FUZZ_CHECK(again && again->pixelWidth() == image->pixelWidth() && again->pixelHeight() == image->pixelHeight(),
+               "the decoded image encodes and decodes again");
+  }
+  return 0;
+}
