@@ -166,7 +166,9 @@ void HTTPMessage::removeHeaderField(std::string_view name) {
 fnd::Dictionary HTTPMessage::allHeaderFields() const {
   // Joined in first-seen order; the first spelling of a name is kept.
   std::vector<std::pair<std::string, std::string>> joined;
-  for (const auto& [n, v] : fields_) {
+  for (const auto& field : fields_) {
+    const std::string& n = field.first;
+    const std::string& v = field.second;
     auto it = std::find_if(joined.begin(), joined.end(), [&](const auto& e) { return iequals(e.first, n); });
     if (it == joined.end()) {
       joined.emplace_back(n, v);
