@@ -60,8 +60,11 @@ HTTPCookieRef cookieFromValue(const fnd::Value& v) {
   return HTTPCookie::make(std::move(p));
 }
 
-bool domainMatchesHost(const std::string& host, const std::string& cookieDomain) {
+bool domainMatchesHost(std::string host, const std::string& cookieDomain) {
   std::string d = !cookieDomain.empty() && cookieDomain[0] == '.' ? cookieDomain.substr(1) : cookieDomain;
+  // "host." and "host" are one host.
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  while (!d.empty() && d.back() == '.') d.pop_back();
   if (host == d) return true;
   return host.size() > d.size() && host.compare(host.size() - d.size(), d.size(), d) == 0 &&
          host[host.size() - d.size() - 1] == '.';

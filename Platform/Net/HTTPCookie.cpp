@@ -153,6 +153,14 @@ std::string defaultPath(const std::string& uriPath) {
   return uriPath.substr(0, last);
 }
 
+// A fully qualified name written with its final dot names the same host as
+// without it: "host." and "host" share cookies, and a suffix like "co.uk." is
+// as public as "co.uk".
+std::string withoutFinalDot(std::string name) {
+  while (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
 bool domainMatches(const std::string& host, const std::string& domain) {
   if (host == domain) return true;
   if (isIPAddress(host)) return false;
@@ -206,11 +214,12 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
     } else if (name == "domain") {
       if (value.empty()) continue;
       if (value[0] == '.') value = value.substr(1);
-      domainAttr = lower(value);
+      domainAttr = withoutFinalDot(lower(value));
       haveDomain = true;
     } else if (name == "path") {
-      if (value.empty() || value[0] != '/') continue;
-      pathAttr = value;
+      // The last Path attribute wins; one that is empty or relative means the
+      // default path.
+      pathAttr = !value.empty() && value[0] == '/' ? value : std::string();
     } else if (name == "secure") {
       p.secure = true;
     } else if (name == "httponly") {
@@ -222,18 +231,19 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
     }
   }
   p.expiresDate = maxAgeExpiry ? maxAgeExpiry : expires;
+  const std::string host = withoutFinalDot(url.host);
   // Section 5.3 steps 5 and 6: the domain.
   if (haveDomain && !domainAttr.empty()) {
     if (isPublicSuffix(domainAttr)) {
-      if (domainAttr != url.host) return nullptr;
+      if (domainAttr != host) return nullptr;
       haveDomain = false;  // a host-only cookie for that very host
     }
   }
   if (haveDomain && !domainAttr.empty()) {
-    if (!domainMatches(url.host, domainAttr)) return nullptr;
+    if (!domainMatches(host, domainAttr)) return nullptr;
     p.domain = isIPAddress(domainAttr) ? domainAttr : "." + domainAttr;
   } else {
-    p.domain = url.host;
+    p.domain = host;
   }
   p.path = pathAttr.empty() ? defaultPath(url.path) : pathAttr;
   p.originURL = originURL;
@@ -323,9 +333,10 @@ bool HTTPCookie::matchesURL(std::string_view url) const {
   URLParts u = parseURLParts(url);
   if (!u.ok) return false;
   if (p_.secure && u.scheme != "https") return false;
+  const std::string host = withoutFinalDot(u.host);
   if (isHostOnly()) {
-    if (u.host != p_.domain) return false;
-  } else if (!domainMatches(u.host, p_.domain.substr(1))) {
+    if (host != withoutFinalDot(p_.domain)) return false;
+  } else if (!domainMatches(host, withoutFinalDot(p_.domain.substr(1)))) {
     return false;
   }
   return pathMatches(u.path, p_.path);

@@ -108,6 +108,65 @@ TEST_F(CookieTest, PublicSuffixesAndForeignDomainsAreRefused) {
   EXPECT_EQ("127.0.0.1", ip[0]->domain());
 }
 
+TEST_F(CookieTest, AFinalDotNeitherHidesAPublicSuffixNorMakesAnotherHost) {
+  struct Case {
+    const char* from;
+    const char* set;
+    const char* domain;  // nullptr: refused
+    const char* sentTo;  // a URL that gets the cookie (when kept)
+    const char* notTo;   // a URL that does not
+  } cases[] = {
+      {"http://evil.co.uk./", "a=1; Domain=.co.uk.", nullptr, nullptr, "http://bank.co.uk./"},
+      {"http://evil.co.uk/", "a=1; Domain=co.uk.", nullptr, nullptr, "http://bank.co.uk/"},
+      {"http://x.github.io./", "a=1; Domain=github.io.", nullptr, nullptr, "http://y.github.io./"},
+      {"http://a.b.kawasaki.jp./", "a=1; Domain=b.kawasaki.jp.", nullptr, nullptr, "http://c.b.kawasaki.jp./"},
+      {"http://evil.co.uk./", "a=1; Domain=other.co.uk.", nullptr, nullptr, "http://other.co.uk/"},
+      {"http://www.example.com./", "h=1", "www.example.com", "http://www.example.com/", "http://a.www.example.com/"},
+      {"http://www.example.com/", "h=1", "www.example.com", "http://www.example.com./", "http://example.com./"},
+      {"http://www.example.com./", "d=1; Domain=example.com.", ".example.com", "http://a.example.com/",
+       "http://example.org./"},
+      {"http://www.example.com./", "d=1; Domain=Example.COM", ".example.com", "http://a.example.com./",
+       "http://badexample.com/"},
+  };
+  for (const auto& c : cases) {
+    jar_.removeAllCookies();
+    auto parsed = HTTPCookie::cookiesWithResponseHeaderFields(setCookies({c.set}), c.from);
+    receive(c.from, {c.set});
+    if (!c.domain) {
+      EXPECT_TRUE(parsed.empty()) << c.from << " " << c.set;
+    } else {
+      ASSERT_EQ(1u, parsed.size()) << c.from << " " << c.set;
+      EXPECT_EQ(c.domain, parsed[0]->domain()) << c.from << " " << c.set;
+      EXPECT_EQ(std::string(c.set).substr(0, 3), jar_.cookieHeaderForURL(c.sentTo)) << c.sentTo;
+    }
+    EXPECT_EQ("", jar_.cookieHeaderForURL(c.notTo)) << c.from << " " << c.set;
+  }
+}
+
+TEST_F(CookieTest, TheLastPathAttributeWinsAndAnInvalidOneMeansTheDefault) {
+  struct Case {
+    const char* set;
+    const char* path;
+  } cases[] = {
+      {"foo=bar; path=/dog; path=", "/app/sub"},
+      {"foo=bar; path=/; path=", "/app/sub"},
+      {"foo=bar; path=/dog; path=cat", "/app/sub"},
+      {"foo=bar; path=; path=/dog", "/dog"},
+      {"foo=bar; path=/dog; path=/cat", "/cat"},
+      {"foo=bar; path=/dog; Path", "/app/sub"},
+      {"foo=bar; path=/dog; secure; max-age=5", "/dog"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = HTTPCookie::cookiesWithResponseHeaderFields(setCookies({c.set}), "http://example.com/app/sub/page");
+    ASSERT_EQ(1u, parsed.size()) << c.set;
+    EXPECT_EQ(c.path, parsed[0]->path()) << c.set;
+  }
+  // Widened to "/" the cookie would reach the whole site.
+  receive("http://example.com/app/sub/page", {"w=1; path=/; path="});
+  EXPECT_EQ("", jar_.cookieHeaderForURL("http://example.com/"));
+  EXPECT_EQ("w=1", jar_.cookieHeaderForURL("http://example.com/app/sub/x"));
+}
+
 TEST_F(CookieTest, JoinedSetCookieFieldsAreSplitAgain) {
   fnd::Dictionary fields;
   fields.set("Content-Type", fnd::Value("text/html"));
