@@ -229,9 +229,30 @@ std::vector<std::shared_ptr<HTTPAuthentication>> HTTPMessage::appliedAuthenticat
   return out;
 }
 
-std::string redactedURLForLog(std::string_view url) {
+namespace {
+
+// The URL with the password of its user part (user:password@host) redacted.
+std::string withoutUserPassword(std::string_view url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  size_t start = scheme + 3;
+  size_t end = url.find_first_of("/?#", start);
+  if (end == std::string_view::npos) end = url.size();
+  std::string_view authority = url.substr(start, end - start);
+  size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  size_t colon = authority.substr(0, at).find(':');
+  if (colon == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, start + colon + 1)) + "<redacted>" + std::string(url.substr(start + at));
+}
+
+}  // namespace
+
+std::string redactedURLForLog(std::string_view text) {
   static const char* kSecretNames[] = {"password", "client_secret", "access_token", "refreshtoken", "p", "token",
                                        "refresh_token", "openid"};
+  const std::string safe = withoutUserPassword(text);
+  std::string_view url = safe;
   size_t q = url.find('?');
   if (q == std::string_view::npos) return std::string(url);
   std::string out(url.substr(0, q + 1));

@@ -330,4 +330,9 @@ TEST_F(NQFacilitiesTest, DescriptionsKeepSecretsOut) {
     EXPECT_EQ(text.find(secret), std::string::npos) << text;
   }
   EXPECT_NE(text.find("count=5"), std::string::npos) << text;
+
+  auto withUser = NQHTTPRequest::requestWithURL(url("https://alice:SECRET4@api.example:8443/v1/x"));
+  text = withUser->description();
+  EXPECT_EQ(text.find("SECRET4"), std::string::npos) << text;
+  EXPECT_NE(text.find("alice"), std::string::npos) << text;
 }

@@ -87,6 +87,11 @@ TEST(HTTPMessage, DescriptionsHideSecrets) {
       {"http://h/p?A=1&Token=2#f", "http://h/p?A=1&Token=<redacted>#f"},
       {"http://h/p?refreshtoken=x&pp=1&p", "http://h/p?refreshtoken=<redacted>&pp=1&p"},
       {"http://h/p", "http://h/p"},
+      {"http://user:s3cret@h/p", "http://user:<redacted>@h/p"},
+      {"https://user:pa:ss@h:8443/p?token=1", "https://user:<redacted>@h:8443/p?token=<redacted>"},
+      {"http://a:b@c@h/", "http://a:<redacted>@h/"},
+      {"http://user@h/p", "http://user@h/p"},
+      {"http://h/p?x=a:b@c", "http://h/p?x=a:b@c"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.expected, net::redactedURLForLog(c.url)) << c.url;
 }
