@@ -68,8 +68,11 @@ bool NQDataCompressor::compressDataFromFileToFile(const std::string& sourcePath,
                                                   fnd::ErrorRef* err) {
   Deflater d;
   if (!d.start(err)) return false;
-  return nqfile::rewriteFile(sourcePath, destinationPath, err,
-                             [&d](const uint8_t* bytes, size_t length, fnd::Bytes& out, bool&, fnd::ErrorRef* e) {
-                               return d.push(bytes, length, length == 0, out, e);
-                             });
+  fnd::Bytes out;
+  return nqfile::rewriteFile(
+      sourcePath, destinationPath, err,
+      [&d, &out](const uint8_t* bytes, size_t length, const nqfile::RewriteWriter& write, bool&, fnd::ErrorRef* e) {
+        out.clear();
+        return d.push(bytes, length, length == 0, out, e) && write(out.data(), out.size(), e);
+      });
 }

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "Class/RUXI-network/NQ/NQFileSupport.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/Format.h"
@@ -40,46 +42,61 @@ std::unique_ptr<NQDataDecompressor> NQDataDecompressor::decompressor(fnd::ErrorR
   return d;
 }
 
-bool NQDataDecompressor::uncompressBytes(const uint8_t* bytes, size_t length, fnd::Bytes& out, fnd::ErrorRef* err) {
+bool NQDataDecompressor::uncompressBytes(const uint8_t* bytes, size_t length, const Sink& sink, fnd::ErrorRef* err) {
   if (finished_ || length == 0) return true;
+  receivedInput_ = true;
   z_stream& zs = stream_->zs;
-  zs.next_in = const_cast<Bytef*>(bytes);
-  zs.avail_in = static_cast<uInt>(length);
-  uint8_t buffer[16384];
-  while (zs.avail_in > 0) {
-    zs.next_out = buffer;
-    zs.avail_out = sizeof buffer;
-    int status = inflate(&zs, Z_NO_FLUSH);
-    size_t produced = sizeof buffer - zs.avail_out;
-    out.insert(out.end(), buffer, buffer + produced);
-    if (status == Z_STREAM_END) {
-      finished_ = true;
-      break;
+  uint8_t buffer[kOutputPiece];
+  while (length > 0 && !finished_) {
+    // zlib counts input in 32 bits.
+    const size_t take = std::min<size_t>(length, 1u << 30);
+    zs.next_in = const_cast<Bytef*>(bytes);
+    zs.avail_in = static_cast<uInt>(take);
+    while (!finished_) {
+      zs.next_out = buffer;
+      zs.avail_out = sizeof buffer;
+      int status = inflate(&zs, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+        if (err) *err = inflateError(status, &zs);
+        return false;
+      }
+      size_t produced = sizeof buffer - zs.avail_out;
+      if (produced > 0 && !sink(buffer, produced, err)) return false;
+      if (status == Z_STREAM_END) finished_ = true;
+      // Done with this input once it is all taken and nothing more is pending.
+      if (zs.avail_in == 0 && zs.avail_out != 0) break;
+      if (status == Z_BUF_ERROR && produced == 0) break;
     }
-    if (status == Z_BUF_ERROR && produced == 0) break;  // needs more input
-    if (status != Z_OK && status != Z_BUF_ERROR) {
-      if (err) *err = inflateError(status, &zs);
-      return false;
-    }
+    bytes += take;
+    length -= take;
   }
-  // Output may still be pending with no input left.
-  while (!finished_) {
-    zs.next_out = buffer;
-    zs.avail_out = sizeof buffer;
-    int status = inflate(&zs, Z_NO_FLUSH);
-    size_t produced = sizeof buffer - zs.avail_out;
-    out.insert(out.end(), buffer, buffer + produced);
-    if (status == Z_STREAM_END) finished_ = true;
-    if (produced == 0 || status == Z_BUF_ERROR) break;
-    if (status != Z_OK && status != Z_STREAM_END) {
-      if (err) *err = inflateError(status, &zs);
-      return false;
-    }
+  return true;
+}
+
+bool NQDataDecompressor::uncompressBytes(const uint8_t* bytes, size_t length, fnd::Bytes& out, fnd::ErrorRef* err) {
+  return uncompressBytes(
+      bytes, length,
+      [&out](uint8_t* piece, size_t n, fnd::ErrorRef*) {
+        out.insert(out.end(), piece, piece + n);
+        return true;
+      },
+      err);
+}
+
+bool NQDataDecompressor::verifyData(const uint8_t* bytes, size_t length, fnd::ErrorRef* err) {
+  if (length == 0) return true;
+  auto d = decompressor(err);
+  if (!d) return false;
+  if (!d->uncompressBytes(bytes, length, [](uint8_t*, size_t, fnd::ErrorRef*) { return true; }, err)) return false;
+  if (!d->finished_) {
+    if (err) *err = inflateError(Z_DATA_ERROR, nullptr);  // truncated stream
+    return false;
   }
   return true;
 }
 
 std::optional<fnd::Bytes> NQDataDecompressor::uncompressData(const uint8_t* bytes, size_t length, fnd::ErrorRef* err) {
+  if (length == 0) return fnd::Bytes{};
   auto d = decompressor(err);
   if (!d) return std::nullopt;
   fnd::Bytes out;
@@ -100,14 +117,20 @@ bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourceP
   if (!d) return false;
   return nqfile::rewriteFile(
       sourcePath, destinationPath, err,
-      [&](const uint8_t* bytes, size_t length, fnd::Bytes& out, bool& stop, fnd::ErrorRef* e) {
+      [&](const uint8_t* bytes, size_t length, const nqfile::RewriteWriter& write, bool& stop, fnd::ErrorRef* e) {
         if (length == 0) {
           // The source ended before the compressed stream did.
-          if (!d->finished_ && e) *e = inflateError(Z_DATA_ERROR, nullptr);
-          return d->finished_;
+          if (!d->endedCleanly() && e) *e = inflateError(Z_DATA_ERROR, nullptr);
+          return d->endedCleanly();
         }
-        if (!d->uncompressBytes(bytes, length, out, e)) return false;
-        if (transform) transform(out.data(), out.size());
+        bool ok = d->uncompressBytes(
+            bytes, length,
+            [&](uint8_t* piece, size_t n, fnd::ErrorRef* pieceErr) {
+              if (transform) transform(piece, n);
+              return write(piece, n, pieceErr);
+            },
+            e);
+        if (!ok) return false;
         stop = d->finished_;
         return true;
       });

@@ -125,20 +125,37 @@ bool rewriteFile(const std::string& sourcePath, const std::string& destinationPa
   fnd::ErrorRef e;
   if (!out.open(partial, File::Mode::Truncate, &e)) return fail(e);
   std::vector<uint8_t> buffer(kRewriteChunk);
-  fnd::Bytes piece;
+  RewriteWriter write = [&out](const uint8_t* bytes, size_t length, fnd::ErrorRef* writeErr) {
+    return out.write(bytes, length, writeErr);
+  };
   bool stop = false;
   while (!stop) {
     long n = in.read(buffer.data(), buffer.size());
     if (n < 0) return fail(fnd::FileManager::posixError(errno, sourcePath));
-    piece.clear();
-    if (!step(buffer.data(), static_cast<size_t>(n), piece, stop, &e)) return fail(e);
-    if (!out.write(piece.data(), piece.size(), &e)) return fail(e);
+    if (!step(buffer.data(), static_cast<size_t>(n), write, stop, &e)) return fail(e);
     if (n == 0) break;
   }
   if (!out.close(&e)) return fail(e);
   if (std::rename(partial.c_str(), destinationPath.c_str()) != 0) {
     return fail(fnd::FileManager::posixError(errno, destinationPath));
   }
+  return true;
+}
+
+bool moveFile(const std::string& sourcePath, const std::string& destinationPath, fnd::ErrorRef* err) {
+  if (std::rename(sourcePath.c_str(), destinationPath.c_str()) == 0) return true;
+  if (errno != EXDEV) {
+    if (err) *err = fnd::FileManager::posixError(errno, destinationPath);
+    return false;
+  }
+  // Another file system: copy beside the destination, then rename there.
+  if (!rewriteFile(sourcePath, destinationPath, err,
+                   [](const uint8_t* bytes, size_t length, const RewriteWriter& write, bool&, fnd::ErrorRef* e) {
+                     return write(bytes, length, e);
+                   })) {
+    return false;
+  }
+  ::unlink(sourcePath.c_str());
   return true;
 }
 

@@ -43,14 +43,24 @@ std::string makeTemporaryFile(fnd::ErrorRef* err = nullptr);
 // A unique path next to the given file (for write-then-rename), made exclusively.
 std::string makeSiblingTemporaryFile(const std::string& path, fnd::ErrorRef* err = nullptr);
 
-// One step of rewriteFile: appends to out what to write for the next piece of
-// the source (length 0: the source has ended); sets stop to end early; false
-// (and *err) fails the rewrite.
-using RewriteStep =
-    std::function<bool(const uint8_t* bytes, size_t length, fnd::Bytes& out, bool& stop, fnd::ErrorRef* err)>;
+// Writes bytes to the rewrite's output; false (and *err) when writing failed.
+using RewriteWriter = std::function<bool(const uint8_t* bytes, size_t length, fnd::ErrorRef* err)>;
+// One step of rewriteFile: hands to write what to write for the next piece of
+// the source (length 0: the source has ended), in as many calls as it likes,
+// so output far larger than the piece never has to be held; sets stop to end
+// early; false (and *err) fails the rewrite.
+using RewriteStep = std::function<bool(const uint8_t* bytes, size_t length, const RewriteWriter& write, bool& stop,
+                                       fnd::ErrorRef* err)>;
 // Streams source through step into a sibling temporary file that then replaces
 // destination; nothing is left at destination on failure.
 bool rewriteFile(const std::string& sourcePath, const std::string& destinationPath, fnd::ErrorRef* err,
                  const RewriteStep& step);
+
+// Puts the file at source in place of destination: a rename, or, when the two
+// are on different file systems, a copy into a sibling temporary file of
+// destination that is then renamed (so destination is never half written).
+// The source is gone on success; on failure destination is untouched and
+// *err tells why (the source is left to the caller).
+bool moveFile(const std::string& sourcePath, const std::string& destinationPath, fnd::ErrorRef* err);
 
 }  // namespace nqfile

@@ -326,6 +326,7 @@ void NQHTTPRequest::startRequest() {
   lastBytesRead_ = 0;
   headersRead_ = false;
   connectionCanBeReused_ = false;
+  resumeDisposition_ = ResumeDisposition::StartOver;
 
   if (redirectCount_ == 0) originalURL_ = url_;
 
@@ -432,11 +433,7 @@ void NQHTTPRequest::checkRequestStatus() {
 
   if (shouldTimeOut()) {
     if (retryCount_ < numberOfTimesToRetryOnTimeout_) {
-      updatePartialDownloadSize();
-      if (error_) return;
-      if (partialDownloadSize_ > 0 && request_) {
-        request_->setHeaderField("Range", fnd::format("bytes=%llu-", static_cast<unsigned long long>(partialDownloadSize_)));
-      }
+      if (!updateRangeFromPartialFile()) return;
       retryCount_++;
       // The stalled exchange is given up: its connection is not lent again and
       // what it wrote so far is closed (a resumed download continues its file).
@@ -655,6 +652,7 @@ NQHTTPRequestRef NQHTTPRequest::HEADRequest() {
   twin->allowCompressedResponse_ = allowCompressedResponse_;
   twin->username_ = username_;
   twin->password_ = password_;
+  twin->credentialsOrigin_ = credentialsOrigin_;
   twin->domain_ = domain_;
   twin->proxyUsername_ = proxyUsername_;
   twin->proxyPassword_ = proxyPassword_;

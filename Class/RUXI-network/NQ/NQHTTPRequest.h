@@ -354,9 +354,12 @@ class NQHTTPRequest : public fnd::Operation {
   fnd::ErrorRef error() const;
   void setError(const fnd::ErrorRef& e);
   const std::string& username() const { return username_; }
-  void setUsername(const std::string& v) { username_ = v; }
+  // The user name and password belong to the origin of the URL the request
+  // has when they are set (its first URL when set before it has one): they are
+  // offered to no other origin a redirect leads to.
+  void setUsername(const std::string& v);
   const std::string& password() const { return password_; }
-  void setPassword(const std::string& v) { password_ = v; }
+  void setPassword(const std::string& v);
   const std::string& userAgentString() const { return userAgentString_; }
   void setUserAgentString(const std::string& v) { userAgentString_ = v; }
   const std::string& domain() const { return domain_; }
@@ -543,6 +546,15 @@ class NQHTTPRequest : public fnd::Operation {
   bool retryUsingNewConnection();
   void useDataFromCache();
   void updatePartialDownloadSize();
+  // Takes the partial size from the temporary download file as it is now and
+  // sets the "Range" header to match (none when nothing is kept); false when
+  // the file could not be examined (the request has failed).
+  bool updateRangeFromPartialFile();
+  // With a "Range" sent for a resumed download: decides from the reply's status
+  // and "Content-Range" whether the body continues the partial file, replaces
+  // it, or the file is already whole; false when the reply fits none (the
+  // request has failed and the destination is untouched).
+  bool decideResumeFromResponse();
   void scheduleReadStream();
   void unscheduleReadStream();
   void destroyReadStream();
@@ -786,4 +798,14 @@ class NQHTTPRequest : public fnd::Operation {
   std::optional<double> startDate_;
   bool headersRead_ = false;
   bool rebuildCookieHeaderAfterRedirect_ = false;
+  // The exchange runs on a pooled connection an earlier request used.
+  bool connectionWasReused_ = false;
+  // "scheme://host:port" the user name and password were given for; empty
+  // means the request's first URL.
+  std::string credentialsOrigin_;
+  // Whether username_ and password_ may go to the current URL.
+  bool ownCredentialsApplyHere() const;
+  // What the reply to a resumed download does with the partial file.
+  enum class ResumeDisposition { StartOver, Append, AlreadyComplete };
+  ResumeDisposition resumeDisposition_ = ResumeDisposition::StartOver;
 };

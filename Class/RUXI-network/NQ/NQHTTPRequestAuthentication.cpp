@@ -45,12 +45,34 @@ std::shared_ptr<net::URLCredential> keychainCredential(const fnd::Dictionary& cr
                                   net::URLCredentialPersistence::Permanent);
 }
 
+std::string originOf(const fnd::URL& u) {
+  std::string scheme = fnd::toLower(u.scheme());
+  int port = u.port() ? *u.port() : (scheme == "https" ? 443 : 80);
+  return fnd::format("%@://%@:%d", scheme, fnd::toLower(u.host()), port);
+}
+
 bool isRejection(const fnd::ErrorRef& e) {
   return e && e->domain() == net::kHTTPStreamErrorDomain &&
          (e->code() == net::kHTTPAuthenticationBadUserName || e->code() == net::kHTTPAuthenticationBadPassword);
 }
 
 }  // namespace
+
+void NQHTTPRequest::setUsername(const std::string& v) {
+  username_ = v;
+  credentialsOrigin_ = url_.host().empty() ? std::string() : originOf(url_);
+}
+
+void NQHTTPRequest::setPassword(const std::string& v) {
+  password_ = v;
+  credentialsOrigin_ = url_.host().empty() ? std::string() : originOf(url_);
+}
+
+bool NQHTTPRequest::ownCredentialsApplyHere() const {
+  std::string owner = credentialsOrigin_;
+  if (owner.empty()) owner = originOf(originalURL_ ? *originalURL_ : url_);
+  return owner == originOf(url_);
+}
 
 void NQHTTPRequest::addBasicAuthenticationHeaderWithUsernameAndPassword(const std::string& theUsername,
                                                                         const std::string& thePassword) {
@@ -205,12 +227,12 @@ NQCredentials NQHTTPRequest::findCredentials() {
   std::string user = url_.user();
   std::string pass = url_.password();
   if (user.empty() && pass.empty()) {
-    if (auto main = mainRequest(); main && isHEADTwin_) {
+    if (auto main = mainRequest(); main && isHEADTwin_ && main->ownCredentialsApplyHere()) {
       user = main->username_;
       pass = main->password_;
     }
   }
-  if (user.empty() && pass.empty()) {
+  if (user.empty() && pass.empty() && ownCredentialsApplyHere()) {
     user = username_;
     pass = password_;
   }

@@ -129,7 +129,8 @@ void NQHTTPRequest::applyAuthorizationHeader() {
   if (!shouldPresentCredentialsBeforeChallenge_) return;
 
   if (headerValue(requestHeaders_, "Authorization").empty()) {
-    if (!username_.empty() && !password_.empty() && authenticationScheme_ == kNQAuthenticationSchemeBasic) {
+    if (!username_.empty() && !password_.empty() && authenticationScheme_ == kNQAuthenticationSchemeBasic &&
+        ownCredentialsApplyHere()) {
       addBasicAuthenticationHeaderWithUsernameAndPassword(username_, password_);
     } else if (useSessionPersistence_) {
       if (auto record = findSessionAuthenticationCredentials()) {
@@ -313,6 +314,7 @@ bool NQHTTPRequest::createReadStream() {
   }
 
   // Persistent connection.
+  connectionWasReused_ = false;
   expirePersistentConnections();
   auto& st = nq::state();
   std::lock_guard<fnd::RecursiveLock> lock(st.connectionsLock);
@@ -332,12 +334,14 @@ bool NQHTTPRequest::createReadStream() {
     if (expired) std::erase(st.pool, connectionInfo_);
     bool inUse = connectionInfo_->request && (!requestID_ || *connectionInfo_->request != *requestID_);
     if (!fits || expired || inUse) connectionInfo_.reset();
+    connectionWasReused_ = connectionInfo_ != nullptr;  // kept from this request's own earlier exchange
   }
   if (!connectionInfo_) {
     for (auto it = st.pool.rbegin(); it != st.pool.rend(); ++it) {
       const auto& record = *it;
       if (!record->request && record->host == host && record->scheme == scheme && record->port == port) {
         connectionInfo_ = record;
+        connectionWasReused_ = true;
         break;
       }
     }

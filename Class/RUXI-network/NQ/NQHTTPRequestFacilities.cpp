@@ -599,6 +599,7 @@ void NQHTTPRequest::copySettingsInto(NQHTTPRequest& c) const {
   c.temporaryFileDownloadPath_ = temporaryFileDownloadPath_;
   c.username_ = username_;
   c.password_ = password_;
+  c.credentialsOrigin_ = credentialsOrigin_;
   c.domain_ = domain_;
   c.proxyUsername_ = proxyUsername_;
   c.proxyPassword_ = proxyPassword_;

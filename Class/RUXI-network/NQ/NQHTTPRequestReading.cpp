@@ -54,6 +54,9 @@ void removeHeaderNamed(fnd::Dictionary& headers, std::string_view name) {
   }
 }
 
+// Inflated body pieces handed to a receiver are at most about this big.
+constexpr size_t kInflatedPieceLimit = 262144;
+
 void scramble(uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) bytes[i] ^= NQHTTPRequest::kDownloadScrambleByte;
 }
@@ -112,7 +115,7 @@ void NQHTTPRequest::readResponseHeaders() {
   } else if (responseStatusCode_ == 407) {
     authenticationNeeded_ = 2;
   } else if (!requestAuthentication_ && authenticationScheme_ == kNQAuthenticationSchemeBasic && !username_.empty() &&
-             !password_.empty() && useSessionPersistence_) {
+             !password_.empty() && useSessionPersistence_ && ownCredentialsApplyHere()) {
     // Basic credentials sent ahead were accepted: keep them for this URL.
     auto record = std::make_shared<NQSessionCredentialsRecord>();
     record->credentials = std::make_shared<fnd::Dictionary>(
@@ -132,6 +135,7 @@ void NQHTTPRequest::readResponseHeaders() {
   }
 
   if (!willRedirect()) {
+    if (!authenticationNeeded_ && !decideResumeFromResponse()) return;
     NQHTTPRequestRef target = isHEADTwin_ ? mainRequest() : self();
     if (!target) target = self();
     std::string lengthText = headerValue(responseHeaders_, "Content-Length");
@@ -186,6 +190,74 @@ void NQHTTPRequest::parseStringEncodingFromHeaders() {
   std::string contentType = headerValue(responseHeaders_, "Content-Type");
   parseMimeTypeAndResponseEncodingFromContentType(nullptr, &encoding, contentType);
   responseEncoding_ = encoding;
+}
+
+// ---- Resumed downloads ----
+
+namespace {
+
+// "bytes first-last/complete" or "bytes */complete" (RFC 9110 section 14.4);
+// a missing number is nullopt, and false when the value is neither form.
+bool parseContentRange(const std::string& text, std::optional<uint64_t>* first, std::optional<uint64_t>* complete) {
+  std::string value = fnd::trimWhitespace(text);
+  if (value.size() < 6 || !fnd::caseInsensitiveEquals(value.substr(0, 6), "bytes ")) return false;
+  value = fnd::trimWhitespace(value.substr(6));
+  size_t slash = value.find('/');
+  if (slash == std::string::npos) return false;
+  std::string span = value.substr(0, slash);
+  std::string total = value.substr(slash + 1);
+  first->reset();
+  complete->reset();
+  if (total != "*") {
+    *complete = parseContentLength(total);
+    if (!*complete) return false;
+  }
+  if (span == "*") return true;
+  size_t dash = span.find('-');
+  if (dash == std::string::npos) return false;
+  *first = parseContentLength(span.substr(0, dash));
+  auto last = parseContentLength(span.substr(dash + 1));
+  return *first && last && **first <= *last;
+}
+
+}  // namespace
+
+bool NQHTTPRequest::decideResumeFromResponse() {
+  resumeDisposition_ = ResumeDisposition::StartOver;
+  // Only a Range this request set itself to resume its own partial file.
+  const bool sentRange = request_ && request_->hasHeaderField("Range");
+  if (!sentRange || !allowResumeForFileDownloads_ || partialDownloadSize_ == 0 || downloadDestinationPath_.empty() ||
+      isHEADTwin_) {
+    return true;
+  }
+  std::optional<uint64_t> first, complete;
+  const bool rangeRead = parseContentRange(headerValue(responseHeaders_, "Content-Range"), &first, &complete);
+  if (responseStatusCode_ == 206) {
+    // The body must continue the kept bytes exactly.
+    if (rangeRead && first && *first == partialDownloadSize_) {
+      resumeDisposition_ = ResumeDisposition::Append;
+      return true;
+    }
+  } else if (responseStatusCode_ == 416) {
+    // Nothing is left to ask for when the kept bytes are the whole resource.
+    if (rangeRead && !first && complete && *complete == partialDownloadSize_) {
+      resumeDisposition_ = ResumeDisposition::AlreadyComplete;
+      return true;
+    }
+  } else {
+    // Any other reply is the resource itself (or an error page): it never
+    // lands after the kept bytes, and the expected size (taken next from the
+    // reply's length) no longer counts them.
+    partialDownloadSize_ = 0;
+    return true;
+  }
+  cancelLoad();
+  failWithError(makeError(
+      NQErrorConnectionFailure,
+      fnd::format("The server's reply (status %d, Content-Range '%@') does not continue the partial download of %llu bytes",
+                  responseStatusCode_, headerValue(responseHeaders_, "Content-Range"),
+                  static_cast<unsigned long long>(partialDownloadSize_))));
+  return false;
 }
 
 // ---- Redirects ----
@@ -243,10 +315,12 @@ bool NQHTTPRequest::willRedirect() {
     haveBuiltRequestHeaders_ = false;
   }
   if (crossOrigin) {
-    // Credentials never follow a redirect to another origin.
+    // Credentials never follow a redirect to another origin: neither the
+    // headers, nor what answered the first origin's challenge.
     removeHeaderNamed(requestHeaders_, "Authorization");
     removeHeaderNamed(requestHeaders_, "Proxy-Authorization");
     authenticationScheme_.clear();
+    requestCredentials_.reset();
   }
 
   redirectURL_ = *target;
@@ -368,15 +442,25 @@ void NQHTTPRequest::handleBytesAvailable() {
 
   const bool compressed = isResponseCompressed();
   const bool inflateNow = compressed && !shouldWaitToInflateCompressedResponses_;
-  fnd::Bytes inflated;
-  if (inflateNow) {
+  if (inflateNow && !dataDecompressor_) {
     fnd::ErrorRef err;
-    if (!dataDecompressor_) dataDecompressor_ = NQDataDecompressor::decompressor(&err);
-    if (!dataDecompressor_ || !dataDecompressor_->uncompressBytes(buffer, n, inflated, &err)) {
+    dataDecompressor_ = NQDataDecompressor::decompressor(&err);
+    if (!dataDecompressor_) {
       failWithError(err);
       return;
     }
   }
+  // Inflates what was read, handing the output to sink in bounded pieces (a
+  // small read of a highly compressed body inflates to far more than it).
+  // On failure the request fails with the sink's error when it gave one (a
+  // failed write), else with the inflation's.
+  auto inflateRead = [&](const NQDataDecompressor::Sink& sink) {
+    fnd::ErrorRef err;
+    if (dataDecompressor_->uncompressBytes(buffer, n, sink, &err)) return true;
+    cancelLoad();
+    failWithError(err);
+    return false;
+  };
 
   totalBytesRead_ += n;
   lastActivityTime_ = fnd::now();
@@ -385,23 +469,27 @@ void NQHTTPRequest::handleBytesAvailable() {
   if (needsRedirect_ && shouldRedirect_ && allowResumeForFileDownloads_) return;
 
   if (shouldSendDataPieces()) {
-    passOnReceivedData(inflateNow ? inflated : fnd::Bytes(buffer, buffer + n));
+    if (!inflateNow) {
+      passOnReceivedData(fnd::Bytes(buffer, buffer + n));
+      return;
+    }
+    fnd::Bytes piece;
+    bool inflated = inflateRead([&](uint8_t* bytes, size_t length, fnd::ErrorRef*) {
+      piece.insert(piece.end(), bytes, bytes + length);
+      if (piece.size() >= kInflatedPieceLimit) {
+        passOnReceivedData(piece);
+        piece.clear();
+      }
+      return true;
+    });
+    if (inflated && !piece.empty()) passOnReceivedData(piece);
     return;
   }
 
   if (!downloadDestinationPath_.empty()) {
-    const bool sentRange = request_ && request_->hasHeaderField("Range");
-    const bool hasContentRange = !headerValue(responseHeaders_, "Content-Range").empty();
-    bool append = false;
-    if (!fileDownloadOutputStream_) {
-      if (allowResumeForFileDownloads_ && sentRange && hasContentRange) {
-        append = true;
-      } else if (sentRange && !hasContentRange && partialDownloadSize_ > 0) {
-        // The server sent the whole file: start over and take the partial size back.
-        incrementDownloadSizeBy(-static_cast<int64_t>(partialDownloadSize_));
-        partialDownloadSize_ = 0;
-      }
-    }
+    // The body of a 416 for a download already whole is not the download.
+    if (resumeDisposition_ == ResumeDisposition::AlreadyComplete) return;
+    const bool append = resumeDisposition_ == ResumeDisposition::Append;
     if (!prepareDownloadStream(fileDownloadOutputStream_, temporaryFileDownloadPath_, append)) return;
     // An uncompressed download is scrambled as it is written; a compressed one
     // is scrambled once inflated.
@@ -414,20 +502,24 @@ void NQHTTPRequest::handleBytesAvailable() {
     }
     if (inflateNow) {
       if (!prepareDownloadStream(inflatedFileDownloadOutputStream_, temporaryUncompressedDataDownloadPath_, append)) return;
-      if (encryptData_) scramble(inflated.data(), inflated.size());
-      if (!inflatedFileDownloadOutputStream_->file.write(inflated.data(), inflated.size(), &err)) {
-        cancelLoad();
-        failWithError(
-            fileError(fnd::format("Failed to write to file at path '%@'", temporaryUncompressedDataDownloadPath_), err));
-        return;
-      }
+      const std::string inflatedPath = temporaryUncompressedDataDownloadPath_;
+      inflateRead([&](uint8_t* bytes, size_t length, fnd::ErrorRef* writeErr) {
+        if (encryptData_) scramble(bytes, length);
+        fnd::ErrorRef e;
+        if (inflatedFileDownloadOutputStream_->file.write(bytes, length, &e)) return true;
+        if (writeErr) *writeErr = fileError(fnd::format("Failed to write to file at path '%@'", inflatedPath), e);
+        return false;
+      });
     }
     return;
   }
 
   if (!rawResponseData_) rawResponseData_ = std::make_shared<fnd::Bytes>();
   if (inflateNow) {
-    rawResponseData_->insert(rawResponseData_->end(), inflated.begin(), inflated.end());
+    inflateRead([&](uint8_t* bytes, size_t length, fnd::ErrorRef*) {
+      rawResponseData_->insert(rawResponseData_->end(), bytes, bytes + length);
+      return true;
+    });
   } else {
     rawResponseData_->insert(rawResponseData_->end(), buffer, buffer + n);
   }
@@ -477,42 +569,50 @@ void NQHTTPRequest::handleStreamComplete() {
         }
       } else if (!fileErr) {
         fnd::ErrorRef err;
-        if (isResponseCompressed()) {
-          if (!dataDecompressorWasUsed()) {
-            std::function<void(uint8_t*, size_t)> transform;
-            if (encryptData_) transform = scramble;
-            if (temporaryFileDownloadPath_.empty() ||
-                !NQDataDecompressor::uncompressDataFromFileToFile(temporaryFileDownloadPath_, downloadDestinationPath_,
-                                                                  &err, transform)) {
-              fileErr = err ? err : makeError(NQErrorCompression, "Decompression of data failed");
-            }
-          } else if (std::rename(temporaryUncompressedDataDownloadPath_.c_str(), downloadDestinationPath_.c_str()) != 0) {
-            fileErr = fileError(fnd::format("Failed to move file from '%@' to '%@'",
-                                            temporaryUncompressedDataDownloadPath_, downloadDestinationPath_),
-                                fnd::FileManager::posixError(errno, downloadDestinationPath_));
-          } else {
-            temporaryUncompressedDataDownloadPath_.clear();
+        // A reply without body bytes still gives its (empty) file.
+        auto ensureFile = [&err](std::string& path) {
+          if (path.empty()) {
+            path = nqfile::makeTemporaryFile(&err);
+          } else if (!fnd::FileManager::fileExists(path)) {
+            fnd::FileManager::writeFile(path, fnd::Bytes{}, false, &err);
           }
-          removeTemporaryDownloadFile();
+        };
+        if (isResponseCompressed() && !dataDecompressorWasUsed()) {
+          std::function<void(uint8_t*, size_t)> transform;
+          if (encryptData_) transform = scramble;
+          ensureFile(temporaryFileDownloadPath_);
+          if (temporaryFileDownloadPath_.empty() ||
+              !NQDataDecompressor::uncompressDataFromFileToFile(temporaryFileDownloadPath_, downloadDestinationPath_,
+                                                                &err, transform)) {
+            fileErr = err ? err : makeError(NQErrorCompression, "Decompression of data failed");
+          }
         } else {
-          // A reply without body bytes still gives its (empty) file.
-          if (temporaryFileDownloadPath_.empty()) {
-            temporaryFileDownloadPath_ = nqfile::makeTemporaryFile(&err);
-          } else if (!fnd::FileManager::fileExists(temporaryFileDownloadPath_)) {
-            fnd::FileManager::writeFile(temporaryFileDownloadPath_, fnd::Bytes{}, false, &err);
-          }
-          if (std::rename(temporaryFileDownloadPath_.c_str(), downloadDestinationPath_.c_str()) != 0) {
-            fileErr = fileError(fnd::format("Failed to move file from '%@' to '%@'", temporaryFileDownloadPath_,
-                                            downloadDestinationPath_),
-                                fnd::FileManager::posixError(errno, downloadDestinationPath_));
+          // The finished file is moved (or, from another file system, copied)
+          // into place.
+          std::string& finished =
+              isResponseCompressed() ? temporaryUncompressedDataDownloadPath_ : temporaryFileDownloadPath_;
+          ensureFile(finished);
+          fnd::ErrorRef moveErr = err;
+          if (finished.empty() || !nqfile::moveFile(finished, downloadDestinationPath_, &moveErr)) {
+            fileErr = fileError(
+                fnd::format("Failed to move file from '%@' to '%@'", finished, downloadDestinationPath_), moveErr);
           } else {
-            temporaryFileDownloadPath_.clear();
+            finished.clear();
           }
         }
+        // Whatever happened, no temporary file outlives the download.
+        removeTemporaryDownloadFile();
+        removeTemporaryUncompressedDownloadFile();
       } else {
         removeTemporaryDownloadFile();
         removeTemporaryUncompressedDownloadFile();
       }
+    } else if (!fileErr && isResponseCompressed() && shouldWaitToInflateCompressedResponses_ && rawResponseData_ &&
+               !needsRedirect_ && !authenticationNeeded_) {
+      // A body kept compressed is inflated only when read, but a broken one
+      // fails the request now, as it does for a download to a file.
+      fnd::ErrorRef err;
+      if (!NQDataDecompressor::verifyData(rawResponseData_->data(), rawResponseData_->size(), &err)) fileErr = err;
     }
 
     if (auto cache = downloadCache()) {
@@ -558,7 +658,13 @@ void NQHTTPRequest::handleStreamError() {
     int64_t code = underlying->code();
     bool lost = (d == fnd::kPOSIXErrorDomain && (code == net::kPOSIXNotConnected || code == net::kPOSIXBrokenPipe)) ||
                 (d == fnd::kCFNetworkErrorDomain && code == net::kStreamErrorNetworkConnectionLost);
-    if (lost && retryUsingNewConnection()) return;
+    // Only a pooled connection that died before any byte of the reply is worth
+    // a second try: the server may have closed it while idle, and nothing of
+    // the exchange was seen. Once the reply has begun, the server has the
+    // request (a POST may have taken effect) and part of the body may already
+    // be out to a receiver: sending again would repeat both.
+    const bool replyBegan = headersRead_ || totalBytesRead_ > 0 || (readStream_ && readStream_->responseHeader());
+    if (lost && connectionWasReused_ && !replyBegan && retryUsingNewConnection()) return;
   }
   cancelLoad();
   std::string text = kConnectionFailureText;
@@ -586,7 +692,27 @@ bool NQHTTPRequest::retryUsingNewConnection() {
     connectionInfo_.reset();
   }
   retryCount_++;
+  // A resumed download asks for what the file lacks now, not what it lacked
+  // when the first exchange began.
+  releaseDownloadFileStreams();
+  dataDecompressor_.reset();
+  if (!updateRangeFromPartialFile()) return true;
   startRequest();
+  return true;
+}
+
+bool NQHTTPRequest::updateRangeFromPartialFile() {
+  if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty()) return true;
+  partialDownloadSize_ = 0;
+  updatePartialDownloadSize();
+  if (error_) return false;
+  removeHeaderNamed(requestHeaders_, "Range");
+  if (request_) request_->removeHeaderField("Range");
+  if (partialDownloadSize_ > 0) {
+    std::string range = fnd::format("bytes=%llu-", static_cast<unsigned long long>(partialDownloadSize_));
+    requestHeaders_.set("Range", range);
+    if (request_) request_->setHeaderField("Range", range);
+  }
   return true;
 }
 

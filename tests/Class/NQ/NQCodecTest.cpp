@@ -94,3 +94,61 @@ TEST(NQCodecTest, CorruptOrTruncatedDataFailsWithCode11) {
   ASSERT_TRUE(left);
   EXPECT_EQ(left->size(), 1u);
 }
+
+TEST(NQCodecTest, InflatedOutputComesInBoundedPiecesWhateverTheRatio) {
+  testsupport::TempDir dir;
+  // Zeros (about a thousand to one) and text, written by python's gzip.
+  struct Case {
+    const char* name;
+    const char* python;
+    size_t size;
+  } cases[] = {
+      {"zeros", "bytes(%d)", 24u << 20},
+      {"text", "(b'the quick brown fox %%d\\\\n' * 1000000)[:%d]", 3u << 20},
+  };
+  for (const auto& c : cases) {
+    std::string expression = fnd::format(c.python, static_cast<int>(c.size));
+    ASSERT_EQ(testsupport::runCommand(fnd::format("python3 -c \"import gzip; open('%@','wb').write(gzip.compress(%@))\"",
+                                                  dir.file("in.gz"), expression)),
+              0)
+        << c.name;
+    auto packed = fnd::FileManager::readFile(dir.file("in.gz"));
+    ASSERT_TRUE(packed);
+    // One read of the whole compressed body: the output still arrives in pieces.
+    auto d = NQDataDecompressor::decompressor();
+    size_t total = 0, largest = 0;
+    fnd::ErrorRef err;
+    ASSERT_TRUE(d->uncompressBytes(
+        packed->data(), packed->size(),
+        [&](uint8_t*, size_t n, fnd::ErrorRef*) {
+          total += n;
+          largest = std::max(largest, n);
+          return true;
+        },
+        &err));
+    EXPECT_TRUE(d->finishedStream()) << c.name;
+    EXPECT_EQ(total, c.size) << c.name;
+    EXPECT_LE(largest, NQDataDecompressor::kOutputPiece) << c.name;
+
+    // File to file gives what python reads back.
+    ASSERT_TRUE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("in.gz"), dir.file("out.bin"), &err));
+    EXPECT_EQ(testsupport::runCommand(fnd::format(
+                  "python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != open('%@','rb').read())\"",
+                  dir.file("in.gz"), dir.file("out.bin"))),
+              0)
+        << c.name;
+  }
+
+  // An empty input is an empty body; a bare header is a stream cut short.
+  fnd::ErrorRef err;
+  auto empty = NQDataDecompressor::uncompressData(fnd::Bytes{}, &err);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+  EXPECT_TRUE(NQDataDecompressor::verifyData(nullptr, 0, &err));
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("empty.gz"), fnd::Bytes{}, false));
+  ASSERT_TRUE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("empty.gz"), dir.file("empty.txt"), &err));
+  EXPECT_EQ(fnd::FileManager::readFile(dir.file("empty.txt")), fnd::Bytes{});
+  fnd::Bytes header = {0x1f, 0x8b, 0x08, 0x00, 0, 0, 0, 0, 0, 0x03};
+  EXPECT_FALSE(NQDataDecompressor::verifyData(header.data(), header.size(), &err));
+  EXPECT_EQ(err->code(), NQErrorCompression);
+}

@@ -1,6 +1,8 @@
 // Answering 401 and 407: Basic and Digest (the RFC 2617 example), credentials
 // from the URL, the request and the session store, asking the delegate,
 // rejected credentials, and proxies that ask for credentials.
+#include <atomic>
+
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Strings.h"
@@ -262,4 +264,89 @@ TEST_F(NQAuthenticationTest, NTLMFailsCleanly) {
   ASSERT_TRUE(request->error());
   EXPECT_EQ(request->error()->code(), NQErrorApplyingCredentials);
   EXPECT_EQ(request->error()->localizedDescription(), "Failed to apply credentials to request");
+}
+
+TEST_F(NQAuthenticationTest, CredentialsAreOfferedOnlyToTheirOrigin) {
+  // One server, two origins: 127.0.0.1 redirects to localhost, whose /b
+  // accepts only bob's password.
+  std::atomic<int> port{0};
+  testsupport::ScriptedServer server([&port](testsupport::ScriptedServer::Connection& c,
+                                             const testsupport::ScriptedServer::Request& r) {
+    const std::string other = fnd::format("http://localhost:%d/b", port.load());
+    const std::string auth = r.header("Authorization");
+    if (r.target == "/start") {
+      c.respond(302, "", {{"Location", other}});
+    } else if (r.target == "/start-after-challenge") {
+      if (auth.empty()) {
+        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
+      } else {
+        c.respond(302, "", {{"Location", other}});
+      }
+    } else if (r.target == "/same") {
+      c.respond(302, "", {{"Location", "/mine"}});
+    } else if (r.target == "/mine") {
+      if (auth == "Basic YWxpY2U6c2VjcmV0") {
+        c.respond(200, "mine ok");
+      } else {
+        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
+      }
+    } else {  // "/b"
+      if (auth == "Basic Ym9iOmJ1aWxkZXI=") {
+        c.respond(200, "b ok");
+      } else {
+        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"second\""}});
+      }
+    }
+  });
+  port = server.port();
+  auto bRequests = [&] {
+    std::vector<std::string> seen;
+    for (const auto& r : server.requests()) {
+      if (r.target == "/b") seen.push_back(r.header("Authorization"));
+    }
+    return seen;
+  };
+
+  struct Case {
+    const char* path;
+    bool delegateAnswers;  // as bob, for whichever origin asks
+    const char* body;      // "" when the request fails with code 3
+  } cases[] = {
+      {"/start", false, ""},
+      {"/start-after-challenge", false, ""},
+      {"/start", true, "b ok"},
+      {"/same", false, "mine ok"},
+  };
+  for (const auto& c : cases) {
+    NQHTTPRequest::clearSession();
+    const size_t before = bRequests().size();
+    auto request = NQHTTPRequest::requestWithURL(url(server.url(c.path)));
+    request->setUsername("alice");
+    request->setPassword("secret");
+    auto delegate = std::make_shared<CredentialsDelegate>();
+    delegate->user = "bob";
+    delegate->password = "builder";
+    if (c.delegateAnswers) request->setDelegate(delegate);
+    request->startAsynchronous();
+    ASSERT_TRUE(finish(request)) << c.path;
+    if (*c.body) {
+      ASSERT_FALSE(request->error()) << c.path;
+      EXPECT_EQ(body(request), c.body) << c.path;
+    } else {
+      ASSERT_TRUE(request->error()) << c.path;
+      EXPECT_EQ(request->error()->code(), NQErrorAuthenticationNeeded) << c.path;
+    }
+    // alice's password never reached the other origin.
+    auto seen = bRequests();
+    for (size_t i = before; i < seen.size(); ++i) {
+      EXPECT_TRUE(seen[i].empty() || seen[i] == "Basic Ym9iOmJ1aWxkZXI=") << c.path << " sent " << seen[i];
+    }
+    if (std::string(c.path) != "/same") EXPECT_GT(seen.size(), before) << c.path;
+  }
+  // The first origin did get alice's answer to its own challenge.
+  bool firstGotIt = false;
+  for (const auto& r : server.requests()) {
+    firstGotIt |= r.target == "/start-after-challenge" && r.header("Authorization") == "Basic YWxpY2U6c2VjcmV0";
+  }
+  EXPECT_TRUE(firstGotIt);
 }

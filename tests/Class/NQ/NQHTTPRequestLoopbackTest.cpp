@@ -601,15 +601,36 @@ TEST_F(NQLoopbackTest, ADroppedReusedConnectionIsRetriedOnce) {
   EXPECT_FALSE(second->error());
   EXPECT_EQ(body(second), "ok");
 
-  // A server that drops every connection before replying: one restart, then code 1.
+  // The kept connection dies, and so does the one the transport opens in its
+  // place: the request starts once more on a connection of its own.
+  ScriptedServer flaky([](ScriptedServer::Connection& conn, const ScriptedServer::Request& r) {
+    if ((r.connection == 1 && r.indexOnConnection > 1) || r.connection == 2) {
+      conn.close();
+      return;
+    }
+    conn.respond(200, "ok");
+  });
+  auto warm = NQHTTPRequest::requestWithURL(url(flaky.url("/a")));
+  warm->startAsynchronous();
+  ASSERT_TRUE(finish(warm));
+  auto retried = NQHTTPRequest::requestWithURL(url(flaky.url("/b")));
+  retried->startAsynchronous();
+  ASSERT_TRUE(finish(retried));
+  ASSERT_FALSE(retried->error());
+  EXPECT_EQ(body(retried), "ok");
+  EXPECT_EQ(retried->retryCount(), 1);
+  EXPECT_EQ(flaky.connectionsAccepted(), 3);
+
+  // A server that drops a new connection before replying may have acted on
+  // the request: it is not sent again, and the request fails with code 1.
   ScriptedServer dropper([](ScriptedServer::Connection& conn, const ScriptedServer::Request&) { conn.close(); });
   auto third = NQHTTPRequest::requestWithURL(url(dropper.url("/c")));
   third->startAsynchronous();
   ASSERT_TRUE(finish(third));
   ASSERT_TRUE(third->error());
   EXPECT_EQ(third->error()->code(), NQErrorConnectionFailure);
-  EXPECT_EQ(third->retryCount(), 1);
-  EXPECT_GE(dropper.requestsReceived(), 2);
+  EXPECT_EQ(third->retryCount(), 0);
+  EXPECT_EQ(dropper.requestsReceived(), 1);
 }
 
 // ---- Progress and the indicator ----
