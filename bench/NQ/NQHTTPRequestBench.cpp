@@ -8,8 +8,17 @@
 //   curl -o and curl --compressed -o. The peak resident memory the client adds
 //   is reported: file downloads stream through a fixed buffer, so it stays
 //   flat whatever the size.
+// - 200 MB of zeros, gzip-encoded (about 200 KB on the wire), downloaded to a
+//   file, inflated at the end (the default) and on arrival, against
+//   curl --compressed -o. The client reports how much its peak resident memory
+//   grew; curl (a child process) reports its whole peak, read from wait4's
+//   resource usage. Inflating in bounded pieces keeps the client flat however
+//   far the body expands.
 // Counters: connections the server accepted, MB/s, peak RSS growth (MB).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -103,12 +112,56 @@ void sendFile(ScriptedServer::Connection& c, const std::string& path, size_t siz
   }
 }
 
+constexpr size_t kZerosSize = 200u * 1024 * 1024;
+
+// gzip of kZerosSize zero bytes, made once.
+const std::string& gzippedZeros() {
+  static const std::string* packed = [] {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> zeros(1 << 20, 0);
+    auto* out = new std::string();
+    std::vector<unsigned char> buffer(1 << 16);
+    for (size_t done = 0; done <= kZerosSize; done += zeros.size()) {
+      const bool last = done == kZerosSize;
+      zs.next_in = zeros.data();
+      zs.avail_in = last ? 0 : static_cast<uInt>(zeros.size());
+      do {
+        zs.next_out = buffer.data();
+        zs.avail_out = static_cast<uInt>(buffer.size());
+        deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+        out->append(reinterpret_cast<char*>(buffer.data()), buffer.size() - zs.avail_out);
+      } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+  }();
+  return *packed;
+}
+
+// Runs a command (argv[0] found on PATH) and answers its exit status and its
+// peak resident memory in bytes, from the kernel's account of the child.
+int runMeasured(const std::vector<std::string>& args, long* peakBytes) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
+  *peakBytes = usage.ru_maxrss * 1024;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::unique_ptr<ScriptedServer> makeServer() {
   return std::make_unique<ScriptedServer>([](ScriptedServer::Connection& c, const ScriptedServer::Request& r) {
     if (r.target == "/large") {
       sendFile(c, largeFiles().plain, kLargeSize, "");
     } else if (r.target == "/large.gz") {
       sendFile(c, largeFiles().gzip, largeFiles().gzipSize, "Content-Encoding: gzip\r\n");
+    } else if (r.target == "/zeros.gz") {
+      c.respond(200, gzippedZeros(), {{"Content-Encoding", "gzip"}});
     } else {
       bool close = r.header("Connection") == "close";
       c.respond(200, "{\"meta\":{\"status\":200},\"response\":{}}",
@@ -208,8 +261,57 @@ void runCurlLargeDownload(benchmark::State& state, bool gzip) {
   state.SetBytesProcessed(static_cast<int64_t>(kLargeSize) * state.iterations());
 }
 
+void runZerosDownload(benchmark::State& state, bool waitToInflate) {
+  Environment env;
+  gzippedZeros();
+  auto server = makeServer();
+  testsupport::TempDir dir;
+  long growth = 0;
+  for (auto _ : state) {
+    auto r = NQHTTPRequest::requestWithURL(*fnd::URL::parse(server->url("/zeros.gz")));
+    r->setDownloadDestinationPath(dir.file("zeros.bin"));
+    r->setShouldWaitToInflateCompressedResponses(waitToInflate);
+    r->setTimeOutSeconds(120);
+    const long before = currentRSS();
+    resetPeakRSS();
+    r->startAsynchronous();
+    fnd::RunLoop::main().runUntil([&] { return r->isFinished(); }, 600);
+    growth = std::max(growth, peakRSS() - before);
+    if (r->error()) state.SkipWithError("the download failed");
+    if (fnd::FileManager::attributes(dir.file("zeros.bin"))->size != kZerosSize) state.SkipWithError("wrong size");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(kZerosSize) * state.iterations());
+  state.counters["peak_rss_growth_MB"] = static_cast<double>(growth) / (1024 * 1024);
+}
+
+void runCurlZerosDownload(benchmark::State& state) {
+  gzippedZeros();
+  auto server = makeServer();
+  testsupport::TempDir dir;
+  long peak = 0;
+  for (auto _ : state) {
+    long p = 0;
+    int status = runMeasured(
+        {"curl", "-s", "--noproxy", "*", "--compressed", "-o", dir.file("zeros.bin"), server->url("/zeros.gz")}, &p);
+    if (status != 0) state.SkipWithError("curl failed");
+    peak = std::max(peak, p);
+    if (fnd::FileManager::attributes(dir.file("zeros.bin"))->size != kZerosSize) state.SkipWithError("wrong size");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(kZerosSize) * state.iterations());
+  state.counters["peak_rss_MB"] = static_cast<double>(peak) / (1024 * 1024);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(runZerosDownload, NQ_200MB_zeros_gzip_inflated_at_end, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(runZerosDownload, NQ_200MB_zeros_gzip_inflated_on_arrival, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(runCurlZerosDownload)->Name("curl_200MB_zeros_gzip")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(runSmallGETs, NQ_keepAlive, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(runCurlSmallGETs, curl_keepAlive, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(runSmallGETs, NQ_newConnections, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
