@@ -10,6 +10,7 @@
 #include "Platform/Store/ManagedObjectContext.h"
 #include "Platform/Store/ManagedObjectModel.h"
 #include "Platform/Store/PersistentStoreCoordinator.h"
+#include "Platform/Store/StoreErrors.h"
 
 namespace {
 
@@ -18,16 +19,26 @@ void logUnresolved(const fnd::ErrorRef& error) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// Moves the store file and its journal out of the way under one new name.
+// Moves a damaged store file and its journal out of the way under a name no
+// earlier copy has (a second move within the same second keeps the first).
 void moveStoreAside(const std::string& path) {
-  std::string aside = fnd::format("%@.unreadable-%lld", path, static_cast<long long>(fnd::now()));
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    std::string from = path + suffix;
-    if (fnd::FileManager::fileExists(from)) {
-      fnd::FileManager::removeItem(aside + suffix);
-      fnd::FileManager::moveItem(from, aside + suffix);
-    }
+  static const char* const kSuffixes[] = {"", "-journal", "-wal", "-shm"};
+  std::string stem = fnd::format("%@.unreadable-%lld", path, static_cast<long long>(fnd::now()));
+  std::string aside = stem;
+  for (int n = 1;; ++n) {
+    bool taken = false;
+    for (const char* suffix : kSuffixes) taken = taken || fnd::FileManager::fileExists(aside + suffix);
+    if (!taken) break;
+    aside = fnd::format("%@-%d", stem, n);
   }
+  for (const char* suffix : kSuffixes) {
+    std::string from = path + suffix;
+    if (fnd::FileManager::fileExists(from)) fnd::FileManager::moveItem(from, aside + suffix);
+  }
+}
+
+bool isDamagedStore(const fnd::ErrorRef& error) {
+  return error && error->domain() == store::kStoreErrorDomain && error->code() == store::kFileReadCorruptFileError;
 }
 
 }  // namespace
@@ -47,13 +58,18 @@ std::shared_ptr<store::PersistentStoreCoordinator> AppDelegate::persistentStoreC
   auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(managedObjectModel());
   std::string path = fnd::appendPathComponent(fnd::AppHome::documentsPath(), "RUXI.sqlite");
   fnd::ErrorRef error;
+  persistentStoreError_ = nullptr;
   if (!coordinator->addSQLiteStore(path, &error)) {
     logUnresolved(error);
-    if (fnd::FileManager::fileExists(path)) {
+    // Only a damaged file is moved aside. A file merely locked by another
+    // process or closed to us by its mode holds the user's rows: it stays where
+    // it is and the failure is reported.
+    if (isDamagedStore(error) && fnd::FileManager::fileExists(path)) {
       moveStoreAside(path);
       error = nullptr;
       if (!coordinator->addSQLiteStore(path, &error)) logUnresolved(error);
     }
+    persistentStoreError_ = error;
   }
   persistentStoreCoordinator_ = coordinator;
   return persistentStoreCoordinator_;

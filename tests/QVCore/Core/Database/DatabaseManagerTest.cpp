@@ -2,14 +2,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+
+#include <unistd.h>
 
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Store/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
+#include "Platform/Store/SqliteDatabase.h"
+#include "Platform/Store/StoreErrors.h"
 #include "Platform/Store/Person.h"
 #include "Platform/Store/WaitingPost.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -211,6 +218,83 @@ TEST_F(Database, DamagedStoreFileIsMovedAsideAtLaunchAndDraftsStay) {
   int aside = 0;
   for (const auto& n : *names) aside += n.rfind("RUXI.sqlite.unreadable-", 0) == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// Only damage moves the store aside. A file locked by another connection or
+// closed by its mode keeps the user's drafts where they are and the failure is
+// reported; every damaged copy moved aside is kept, also two in one second.
+TEST_F(Database, OnlyADamagedStoreIsMovedAsideAndEveryMovedCopyIsKept) {
+  testsupport::VirtualTime time;
+  home_.signIn("u1");
+  for (int i = 0; i < 3; ++i) job("j" + std::to_string(i), i, false, true);
+  db().commitDatabase();
+  const std::vector<std::string> drafts = {"j0", "j1", "j2"};
+  auto asideCopies = [] {
+    std::vector<std::string> out;
+    for (const auto& n : fnd::FileManager::contentsOfDirectory(fnd::AppHome::documentsPath()).value_or(
+             std::vector<std::string>{})) {
+      if (n.rfind("RUXI.sqlite.unreadable-", 0) == 0) out.push_back(n);
+    }
+    return out;
+  };
+  auto relaunch = [&] {
+    testing::internal::CaptureStderr();
+    home_.relaunchStore();
+    return testing::internal::GetCapturedStderr();
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> unblock;
+  };
+  store::SqliteDatabase other;
+  const Case cases[] = {
+      {"locked by another connection",
+       [&] {
+         ASSERT_EQ(other.open(home_.storePath()), 0);
+         ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), 0);
+       },
+       [&] {
+         other.exec("ROLLBACK");
+         other.close();
+       }},
+      {"closed by its mode", [&] { std::filesystem::permissions(home_.storePath(), std::filesystem::perms::none); },
+       [&] { std::filesystem::permissions(home_.storePath(), std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write); }},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "closed by its mode" && geteuid() == 0) continue;  // root reads any mode
+    c.block();
+    std::string log = relaunch();
+    EXPECT_NE(log.find("Unresolved error"), std::string::npos) << c.name;
+    auto error = AppDelegate::sharedAppDelegate()->persistentStoreError();
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_NE(error->code(), store::kFileReadCorruptFileError) << c.name;
+    EXPECT_TRUE(db().waitingPosts().empty()) << c.name;
+    EXPECT_TRUE(asideCopies().empty()) << c.name;
+    c.unblock();
+    relaunch();
+    EXPECT_FALSE(AppDelegate::sharedAppDelegate()->persistentStoreError()) << c.name;
+    EXPECT_EQ(ids(db().waitingPosts()), drafts) << c.name;
+  }
+
+  // Two damaged files within one second: both copies stay.
+  for (int round = 1; round <= 2; ++round) {
+    db().setManagedObjectContext(nullptr);
+    AppDelegate::sharedAppDelegate()->resetObjectStoreForTesting();
+    ASSERT_TRUE(fnd::FileManager::writeFile(home_.storePath(), "this is no database, round " + std::to_string(round), false));
+    relaunch();
+    EXPECT_FALSE(AppDelegate::sharedAppDelegate()->persistentStoreError());
+    EXPECT_EQ(asideCopies().size(), static_cast<size_t>(round));
+  }
+  std::set<std::string> contents;
+  for (const auto& n : asideCopies()) {
+    auto bytes = fnd::FileManager::readFile(fnd::AppHome::documentsPath() + "/" + n);
+    ASSERT_TRUE(bytes);
+    contents.insert(std::string(bytes->begin(), bytes->end()));
+  }
+  EXPECT_EQ(contents, (std::set<std::string>{"this is no database, round 1", "this is no database, round 2"}));
 }
 
 TEST_F(Database, NoContextMeansEmptyListsAndDetachedRows) {
