@@ -21,7 +21,7 @@ class QVConstantItem : public QVRawItem {
   std::string className() const override { return "QVConstantItem"; }
 
   // The link used when the constants give no "update_url".
-  static constexpr const char* kDefaultAppStoreUrl = "https://ruxi.example.com/download";
+  static constexpr const char* kDefaultAppStoreUrl = "https://www.ruxi.example/download";
   // The HTTP default time-out while the constants give none (seconds).
   static constexpr int64_t kDefaultClientReadTimeout = 20;
 

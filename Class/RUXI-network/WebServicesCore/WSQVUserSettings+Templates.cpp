@@ -1,6 +1,7 @@
 // The stored text templates of WSQVUserSettings.
 #include "Class/Controllers/Share/WSQVTemplates.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Strings.h"
@@ -21,16 +22,17 @@ const char* const kT5 = "纯粹的音乐朋友圈「%@」";
 const char* const kT6 = "Ruxi，图片声音社区";
 const char* const kT7 = "淘到一首好歌，来自「%@」的音乐，快来听一下！";
 const char* const kT8 = "纯粹的音乐朋友圈";
-const char* const kDownloadLink = "https://ruxi.fm/d";
-const char* const kRegisterLink = "https://ruxi.fm/r";
-const char* const kQRCodeImage = "https://static.ruxi.fm/img/qrcode.png";
-const char* const kUpdateImage = "https://media.ruxi.fm/update/update.png";
+// The built-in links follow the web, static and media host settings.
+std::string downloadLink() { return "https://" + kWS_WebDomain() + "/d"; }
+std::string registerLink() { return "https://" + kWS_WebDomain() + "/r"; }
+std::string qrCodeImage() { return "https://" + kWS_StaticHost() + "/img/qrcode.png"; }
+std::string updateImage() { return "https://" + kWS_MediaHost() + "/update/update.png"; }
 
 std::string recommendText() {
   return std::string(
              "给你推荐一个好玩的手机app，名字叫“Ruxi”，能发有声照片，好多明星都在玩，还有很多免费的有声节目，"
              "赶紧下一个一起玩>>") +
-         kDownloadLink;
+         downloadLink();
 }
 
 std::string recommendWeiboText() { return fnd::format("%@ (来自@Ruxi)", recommendText()); }
@@ -39,7 +41,7 @@ std::string updateText() {
   return std::string(
              "新增音乐库，海量音乐随意选择；音乐场景化，将生活与音乐连接；界面设计升级，优化使用体验；Ruxi5.1 "
              "开启音乐新体验。快快下载吧>>") +
-         kRegisterLink;
+         registerLink();
 }
 
 // The release line of the running version: its first three characters ("5.1" of 5.1.2).
@@ -126,11 +128,11 @@ std::vector<Field> fields() {
       {&WSQVTemplates::inviteMobileTemplate, &WSQVTemplates::setInviteMobileTemplate, "RUXIInviteTemplateMobile",
        recommendText()},
       {&WSQVTemplates::registerQQZoneImageUrl, &WSQVTemplates::setRegisterQQZoneImageUrl,
-       "RUXIRegisterImageUrlQQZone", kQRCodeImage},
+       "RUXIRegisterImageUrlQQZone", qrCodeImage()},
       {&WSQVTemplates::updateTemplateStr, &WSQVTemplates::setUpdateTemplateStr,
        fnd::format("iphone.update%@.content", line), updateText()},
       {&WSQVTemplates::updateTemplateImageUrl, &WSQVTemplates::setUpdateTemplateImageUrl,
-       fnd::format("iphone.update%@.img", line), kUpdateImage},
+       fnd::format("iphone.update%@.img", line), updateImage()},
   };
 }
 

@@ -23,11 +23,19 @@ Setting& scheme() {
   return s;
 }
 Setting& webDomain() {
-  static Setting s{"RUXI_WEB_DOMAIN", "www.ruxi.fm", {}};
+  static Setting s{"RUXI_WEB_DOMAIN", "www.ruxi.example", {}};
   return s;
 }
 Setting& innerNetHost() {
-  static Setting s{"RUXI_INNER_API_HOST", "api.ruxi.lan", {}};
+  static Setting s{"RUXI_INNER_API_HOST", "api-internal.ruxi.example", {}};
+  return s;
+}
+Setting& mediaHost() {
+  static Setting s{"RUXI_MEDIA_HOST", "media.ruxi.example", {}};
+  return s;
+}
+Setting& staticHost() {
+  static Setting s{"RUXI_STATIC_HOST", "static.ruxi.example", {}};
   return s;
 }
 Setting& clientId() {
@@ -64,6 +72,11 @@ std::string kWS_WebDomain() { return read(webDomain()); }
 void setWSWebDomain(const std::string& domain) { write(webDomain(), domain); }
 std::string kWS_InnerNetHost() { return read(innerNetHost()); }
 void setWSInnerNetHost(const std::string& host) { write(innerNetHost(), host); }
+
+std::string kWS_MediaHost() { return read(mediaHost()); }
+void setWSMediaHost(const std::string& host) { write(mediaHost(), host); }
+std::string kWS_StaticHost() { return read(staticHost()); }
+void setWSStaticHost(const std::string& host) { write(staticHost(), host); }
 
 std::string kWS_OAuthClientId() { return read(clientId()); }
 void setWSOAuthClientId(const std::string& value) { write(clientId(), value); }

@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr const char* kBuildHost = "api.ruxi.fm";
+// The local stand-in of the service, on loopback; a real deployment names its
+// host through RUXI_API_HOST or at run time.
+constexpr const char* kBuildHost = "127.0.0.1:8317";
 
 std::mutex& hostMutex() {
   static std::mutex m;

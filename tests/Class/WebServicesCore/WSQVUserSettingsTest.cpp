@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Class/Controllers/Share/WSQVTemplates.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/URL.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
@@ -175,6 +180,61 @@ TEST_F(Settings, TemplatesFallBackToDefaultsAndFollowStoredTexts) {
   EXPECT_EQ(settings().templates()->shareToMobileAudioCaptionTemplate(), "短信「%@」");
   settings().setShareToQQZoneTemplate("空间");
   EXPECT_EQ(settings().shareToQQZoneAudioNoCaptionTemplate(), "空间");
+}
+
+// Built-in hosts name no real service: the API is the local stand-in on
+// loopback, every other host lies under the reserved ".example" domain, and
+// each is still a setting.
+TEST_F(Settings, BuiltInHostsNameNoRealServiceAndEachIsASetting) {
+  const char* const environment[] = {"RUXI_API_HOST",   "RUXI_WEB_HOST",    "RUXI_WEB_DOMAIN",
+                                     "RUXI_MEDIA_HOST", "RUXI_STATIC_HOST", "RUXI_INNER_API_HOST"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : environment) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  auto hostOf = [](const std::string& url) {
+    auto parsed = fnd::URL::parse(url);
+    return parsed ? parsed->host() : std::string("<no URL: ") + url + ">";
+  };
+  auto templates = settings().templates();
+  const std::string recommend = templates->inviteMobileTemplate().value_or("");
+  const std::string update = templates->updateTemplateStr().value_or("");
+  struct Case {
+    const char* name;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"web host", NSStringRUXI::webHost()},
+      {"web domain", kWS_WebDomain()},
+      {"internal API host", kWS_InnerNetHost()},
+      {"media host", kWS_MediaHost()},
+      {"static host", kWS_StaticHost()},
+      {"upgrade link", hostOf(QVConstantItem::kDefaultAppStoreUrl)},
+      {"share link", hostOf(NSStringRUXI::stringWithRXSharePostId("p1"))},
+      {"QR-code image", hostOf(templates->registerQQZoneImageUrl().value_or(""))},
+      {"update image", hostOf(templates->updateTemplateImageUrl().value_or(""))},
+      {"download link", hostOf(recommend.substr(recommend.find("https://")))},
+      {"register link", hostOf(update.substr(update.find("https://")))},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(fnd::hasSuffix(c.host, ".example")) << c.name << ": " << c.host;
+  EXPECT_EQ(kWS_URLString_Host(), "127.0.0.1:8317");
+  EXPECT_EQ(hostOf(templates->registerQQZoneImageUrl().value_or("")), kWS_StaticHost());
+  EXPECT_EQ(hostOf(templates->updateTemplateImageUrl().value_or("")), kWS_MediaHost());
+
+  // Each is a setting: the environment first, then the program at run time.
+  setenv("RUXI_API_HOST", "10.0.0.9:9000", 1);
+  setenv("RUXI_MEDIA_HOST", "m.test.example", 1);
+  EXPECT_EQ(kWS_URLString_Host(), "10.0.0.9:9000");
+  EXPECT_EQ(kWS_MediaHost(), "m.test.example");
+  setWSStaticHost("s.run.example");
+  EXPECT_EQ(kWS_StaticHost(), "s.run.example");
+  settings().resetMemoryForTesting();
+  EXPECT_EQ(hostOf(settings().templates()->registerQQZoneImageUrl().value_or("")), "s.run.example");
+  setWSStaticHost("");
+  unsetenv("RUXI_API_HOST");
+  unsetenv("RUXI_MEDIA_HOST");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(Settings, AppSettingsDefaultsAndUsageCounts) {

@@ -131,8 +131,8 @@ std::string playerFromStringWithType(uint64_t type);
 OptString playerType(uint64_t type);
 
 // ---- Links and identifiers --------------------------------------------------------------------
-// The product's web host ("host" or "host:port"): RUXI_WEB_HOST or the build's,
-// unless set here (an empty host restores the default).
+// The product's web host ("host" or "host:port"): RUXI_WEB_HOST or the build's
+// "www.ruxi.example", unless set here (an empty host restores the default).
 std::string webHost();
 void setWebHost(const std::string& host);
 std::string stringWithRXSharePostId(std::string_view postId);       // http://<web>/post/<id>

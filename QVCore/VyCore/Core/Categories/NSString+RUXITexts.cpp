@@ -259,7 +259,8 @@ OptString playerType(uint64_t type) {
 
 namespace {
 
-constexpr const char* kBuildWebHost = "www.ruxi.fm";
+// Names no real service: the reserved ".example" domain (RFC 2606).
+constexpr const char* kBuildWebHost = "www.ruxi.example";
 
 std::mutex& webHostMutex() {
   static std::mutex m;
