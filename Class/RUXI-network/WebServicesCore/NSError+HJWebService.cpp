@@ -41,8 +41,25 @@ fnd::ErrorRef wsNoResponseError() {
   return make(815, "wsNoResponseError", "网络连接超时,cann't connect to server\n请稍后重试");
 }
 
-bool shouldIgnoreError(const fnd::Error& error) { return (error.code() & ~int64_t{2}) == 801; }
+namespace {
+constexpr const char* kServerStatusKey = "serverStatus";
+}
 
-bool shouldRetryError(const fnd::Error& error) { return error.code() == 801; }
+fnd::ErrorRef serverStatusError(int64_t status, const std::optional<std::string>& message) {
+  return NSErrorTools::errorWithCodeTitleDetailUserInfo(status, std::nullopt, message,
+                                                        fnd::Value::dict({{kServerStatusKey, true}}));
+}
+
+bool isServerStatusError(const fnd::Error& error) {
+  return error.userInfo()["userInfo"][kServerStatusKey].boolValue();
+}
+
+bool shouldIgnoreError(const fnd::Error& error) {
+  return (error.code() & ~int64_t{2}) == 801 && !isServerStatusError(error);
+}
+
+bool shouldRetryError(const fnd::Error& error) { return error.code() == 801 && !isServerStatusError(error); }
+
+bool isCancelError(const fnd::Error& error) { return error.code() == 803 && !isServerStatusError(error); }
 
 }  // namespace NSErrorHJWebService

@@ -4,6 +4,10 @@
 // 803 and 804). The codes mean other things in the first family.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "Platform/Foundation/Error.h"
 
 namespace NSErrorHJWebService {
@@ -25,9 +29,18 @@ fnd::ErrorRef wsNeedLoginError();                      // 813
 fnd::ErrorRef wsUnknownError();                        // 814
 fnd::ErrorRef wsNoResponseError();                     // 815
 
-// 801 and 803: no alert, no failure block (803 goes to the cancel block).
+// The status and text of a reply's meta block, as the server's own error: made
+// by NSErrorTools (passed on unchanged) and marked, so that a server status
+// equal to one of the codes above keeps the server's meaning.
+fnd::ErrorRef serverStatusError(int64_t status, const std::optional<std::string>& message);
+bool isServerStatusError(const fnd::Error& error);
+
+// The engine's 801 and 803: no alert, no failure block (803 goes to the cancel
+// block). A server status is never ignored.
 bool shouldIgnoreError(const fnd::Error& error);
-// 801 only: a model whose first load found nothing stored loads page one.
+// The engine's 801 only: a model whose first load found nothing stored loads page one.
 bool shouldRetryError(const fnd::Error& error);
+// The engine's 803: the load was cancelled.
+bool isCancelError(const fnd::Error& error);
 
 }  // namespace NSErrorHJWebService

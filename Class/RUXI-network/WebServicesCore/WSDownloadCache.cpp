@@ -31,6 +31,18 @@ void writeTree(const std::string& path, const fnd::Value& tree) {
   }
 }
 
+// Reply headers as the cache keeps them: never a "Set-Cookie" (in any case),
+// which would put the session token in a readable cache file.
+fnd::Value storableHeaders(const fnd::Value& headers) {
+  const fnd::Dictionary* fields = headers.dictPtr();
+  if (!fields) return headers;
+  fnd::Dictionary kept = *fields;
+  for (const auto& name : fields->keys()) {
+    if (fnd::toLower(name) == "set-cookie") kept.remove(name);
+  }
+  return fnd::Value(std::move(kept));
+}
+
 // Property list, keyed archive, or a JSON file seeded from the bundle (the file is read once).
 fnd::Value readTree(const std::string& path) {
   auto bytes = fnd::FileManager::readFile(path);
@@ -106,7 +118,7 @@ void WSDownloadCache::removeCacheForUrlResource(const std::string& url, bool res
 
 void WSDownloadCache::saveInfoHeadersForUrl(const fnd::Value& info, const fnd::Value& headers, const std::string& url) {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
-  writeTree(cacheHeaderPathWithUrlResource(url, false), headers);
+  writeTree(cacheHeaderPathWithUrlResource(url, false), storableHeaders(headers));
   writeTree(cachePathWithUrlResource(url, false), info);
 }
 
@@ -125,7 +137,7 @@ fnd::Value WSDownloadCache::resultForUrl(const std::string& url) {
 fnd::Value WSDownloadCache::headersForUrl(const std::string& url) {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   fnd::Value headers = readTree(cacheHeaderPathWithUrlResource(url, false));
-  return headers.isDict() ? headers : fnd::Value();
+  return headers.isDict() ? storableHeaders(headers) : fnd::Value();
 }
 
 // ---- Resource entries ----
@@ -135,7 +147,7 @@ void WSDownloadCache::saveImageHeadersForUrl(const std::shared_ptr<ui::Image>& i
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   const fnd::Value type = NSDictionaryTools::objectForSafeKey(headers, "Content-Type");
   const bool png = type.isString() && type.string() == "image/png";
-  writeTree(cacheHeaderPathWithUrlResource(url, true), headers);
+  writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
   if (!image) return;
   fnd::Bytes bytes = png ? image->pngData() : image->jpegData(kJPEGQuality);
   if (!bytes.empty()) fnd::FileManager::writeFile(cachePathWithUrlResource(url, true), bytes, true);
@@ -154,7 +166,7 @@ void WSDownloadCache::saveDataHeadersForUrl(const std::optional<fnd::Bytes>& dat
                                             const std::string& url) {
   if (!data) return;
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
-  writeTree(cacheHeaderPathWithUrlResource(url, true), headers);
+  writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
   fnd::FileManager::writeFile(cachePathWithUrlResource(url, true), *data, true);
 }
 

@@ -172,7 +172,7 @@ void WSHXBaseRequestModel::requestDidFailWithErrorHeadersLocalResult(const fnd::
   requestDidFinishedSettings();
   const bool ignore = error && NSErrorHJWebService::shouldIgnoreError(*error);
   if (!ignore && diaplayErrorInfo_) WSErrorMessageCenter::getInstance()->showAlertMessageWithError(error);
-  if (error && error->code() == 803 && cancelBlock_) {
+  if (error && NSErrorHJWebService::isCancelError(*error) && cancelBlock_) {
     FailBlock block = cancelBlock_;
     block(error, headers, self);
   }
@@ -185,7 +185,7 @@ void WSHXBaseRequestModel::requestDidFailWithErrorHeadersLocalResult(const fnd::
 
 void WSHXBaseRequestModel::requestDidEndReplacedLoadWithErrorHeaders(const fnd::ErrorRef& error,
                                                                       const fnd::Value& headers) {
-  if (!error || error->code() != 803 || !cancelBlock_) return;
+  if (!error || !NSErrorHJWebService::isCancelError(*error) || !cancelBlock_) return;
   ModelRef self = selfRef();
   FailBlock block = cancelBlock_;
   block(error, headers, self);

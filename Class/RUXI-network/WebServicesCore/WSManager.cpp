@@ -208,8 +208,9 @@ void WSManager::hxDidSuccessWithOperation(const OperationRef& operation, const f
   if (!metaInfo.isDict()) {
     error = NSErrorHJWebService::wsMetaEmptyError();
   } else if (meta->isErrorCode()) {
-    // The server's own code and text, passed on as they are.
-    error = NSErrorTools::errorWithCodeTitleDetail(static_cast<int64_t>(meta->status()), std::nullopt, meta->message());
+    // The server's own code and text, passed on as they are (also when the code
+    // equals one of the engine's own, which then keeps the server's meaning).
+    error = NSErrorHJWebService::serverStatusError(static_cast<int64_t>(meta->status()), meta->message());
   }
   const fnd::Value& response = responseObject["response"];
   const bool taken = model->needParseWithOriginResponseInfo(response);
@@ -266,7 +267,9 @@ void WSManager::hxDidFailWithOperation(const OperationRef& operation, const fnd:
   }
   if (model->ttl() > 0) lastUpdateDateInfo_.erase(model->modelName());
   model->requestDidFailWithErrorHeadersLocalResult(reported, headerFields, localResult);
-  if (reported->code() == 813) fnd::NotificationCenter::defaultCenter().post(kWS_Notification_NeedLogin);
+  if (reported->code() == 813 && !NSErrorHJWebService::isServerStatusError(*reported)) {
+    fnd::NotificationCenter::defaultCenter().post(kWS_Notification_NeedLogin);
+  }
 }
 
 // ---- Trust ----

@@ -20,6 +20,7 @@
 #include "Platform/Net/HTTPRequestOperation.h"
 #include "Platform/Net/HTTPSessionManager.h"
 #include "Platform/Net/HTTPRequestSerializer.h"
+#include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyNetwork.h"
 #include "QVCore/VyCore/Core/Categories/UIApplication+Tools.h"
@@ -477,6 +478,71 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
   EXPECT_EQ(std::vector<int64_t>{802}, out->failures);
   fnd::RunLoop::main().runFor(30);
   EXPECT_EQ(expectedToasts.size(), toasts().size()) << "no alert when the model says so";
+}
+
+// A server status that equals one of the engine's codes is still the server's
+// error: shown, passed to the fail block, never retried or taken for a cancel.
+TEST_F(SecondFamilyEngineTest, ServerStatusesEqualToEngineCodesEndInOneFailure) {
+  for (int64_t status : {800, 801, 802, 803, 813}) {
+    const std::string text = "服务器说" + std::to_string(status);
+    reply("/api/v2/post/music/selected", envelope("{}", static_cast<int>(status), text));
+    std::shared_ptr<Outcome> out;
+    auto m = model<MusicListModel>(out);
+    fnd::RunLoop::main().runFor(5);  // past the toast throttles
+    const size_t sent = requests().size();
+    const size_t shown = toasts().size();
+    m->load();
+    ASSERT_TRUE(runUntil([&] { return out->reports() > 0; })) << status;
+    fnd::RunLoop::main().runFor(10);  // a retry would have reported by now
+    EXPECT_EQ(std::vector<int64_t>{status}, out->failures) << status;
+    EXPECT_TRUE(out->cancels.empty()) << status;
+    EXPECT_EQ(std::vector<std::string>{text}, out->details) << status;
+    EXPECT_EQ(sent + 1, requests().size()) << status;
+    EXPECT_EQ(status, static_cast<int64_t>(m->metaItem()->status()));
+    fnd::RunLoop::main().runFor(5);
+    ASSERT_EQ(shown + 1, toasts().size()) << status;
+    EXPECT_EQ(text, toasts().back());
+  }
+  // The engine's own 801 and 803 keep their meaning.
+  std::shared_ptr<Outcome> out;
+  auto local = model<MusicListModel>(out);
+  local->setShouldLoadResultSaveLocal(false);
+  reply("/api/v2/post/music/selected", page(R"({"id":1})"));
+  local->loadLocalData();  // nothing stored: 801, then page one from the network
+  ASSERT_TRUE(runUntil([&] { return out->reports() > 0; }));
+  EXPECT_EQ(1, out->successes);
+  EXPECT_TRUE(out->failures.empty());
+}
+
+// The file cache keeps reply headers, but never the session cookie a reply set.
+TEST_F(SecondFamilyEngineTest, StoredRepliesNeverKeepSetCookie) {
+  reply("/api/v2/post/music/selected", page(R"({"id":7})"), 200,
+        {{"Content-Type", "application/json"}, {"Set-Cookie", "p=\"tok-STORED-9\"; Path=/"}, {"X-Kept", "yes"}});
+  std::shared_ptr<Outcome> out;
+  auto first = model<MusicListModel>(out);
+  first->load();
+  ASSERT_TRUE(runUntil([&] { return out->reports() == 1; }));
+  ASSERT_EQ(1, out->successes);
+
+  std::string stored;
+  auto folder = WSDownloadCache::getInstance()->storagePathAPI();
+  auto entries = fnd::FileManager::contentsOfDirectory(folder);
+  ASSERT_TRUE(entries && !entries->empty());
+  for (const auto& name : *entries) {
+    auto bytes = fnd::FileManager::readFile(folder + "/" + name);
+    if (bytes) stored.append(bytes->begin(), bytes->end());
+  }
+  EXPECT_EQ(std::string::npos, stored.find("tok-STORED-9"));
+  EXPECT_EQ(std::string::npos, fnd::toLower(stored).find("set-cookie"));
+  EXPECT_NE(std::string::npos, stored.find("X-Kept"));
+
+  fnd::Value headers;
+  auto local = std::make_shared<MusicListModel>();
+  local->setSuccessBlock([&](const fnd::Value&, const fnd::Value& h, const WSHXBaseRequestModel::ModelRef&) { headers = h; });
+  local->loadLocalData();
+  ASSERT_TRUE(headers.isDict());
+  EXPECT_EQ("yes", headers["X-Kept"].string());
+  for (const auto& name : headers.dictPtr()->keys()) EXPECT_NE("set-cookie", fnd::toLower(name));
 }
 
 TEST_F(SecondFamilyEngineTest, TransportErrorsTheLoopbackCannotStage) {
