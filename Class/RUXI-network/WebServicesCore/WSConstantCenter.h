@@ -1,6 +1,8 @@
 // WSConstantCenter: the last time stamp the server sent per request URL, kept in
 // the user defaults under "WSTimeStampInfo". Only the newest kMaxEntries URLs are
-// kept, so the record cannot grow without end.
+// kept, and only stamps whose text is at most kMaxStampLength bytes (a time stamp
+// is a number or a short text; anything larger is no stamp and is not kept), so
+// the record cannot grow without end.
 //
 // Main thread; the instance is made once.
 #pragma once
@@ -28,6 +30,7 @@ class WSConstantCenter : public fnd::Object {
   void reloadForTesting();
 
   static constexpr size_t kMaxEntries = 300;
+  static constexpr size_t kMaxStampLength = 64;
 
  private:
   fnd::Dictionary requestModelTimeStamps_;

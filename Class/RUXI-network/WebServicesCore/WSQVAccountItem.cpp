@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Net/Keychain.h"
 #include "Platform/Store/Person.h"
@@ -92,7 +93,12 @@ void WSQVAccountItem::setAccessToken(const OptString& token) {
 // ---- Values in the user defaults ----
 
 WSQVAccountItem::OptString WSQVAccountItem::uid() const { return readString("WSUid"); }
-void WSQVAccountItem::setUid(const OptString& v) { writeString(v, "WSUid"); }
+void WSQVAccountItem::setUid(const OptString& v) {
+  // An id the defaults cannot hold (a NUL byte) must not leave the previous
+  // user's id in place: the key is removed and the session reads signed out.
+  if (!defaults().setObject(valueOf(v), "WSUid")) defaults().removeObject("WSUid");
+  defaults().synchronize();
+}
 WSQVAccountItem::OptString WSQVAccountItem::apnToken() const { return readString("WSAPNToken"); }
 void WSQVAccountItem::setApnToken(const OptString& v) { writeString(v, "WSAPNToken"); }
 WSQVAccountItem::OptString WSQVAccountItem::latestFeedId() const { return readString("WSLatestFeedId"); }
@@ -213,6 +219,12 @@ void WSQVAccountItem::reset() {
   manager->deleteAllObjects(Person::kEntityName);
   manager->commitDatabase();
   myselfPersonItem_.reset();
+  // Stored replies belong to the user who fetched them (the cache is keyed by
+  // URL alone): the next user's cache-first loads must not find them.
+  if (auto cache = NQHTTPRequest::defaultCache()) {
+    cache->clearCachedResponsesForStoragePolicy(NQCacheStoragePermanent);
+    cache->clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
+  }
 }
 
 bool WSQVAccountItem::canEditWithTag(const std::string& tagName) const {

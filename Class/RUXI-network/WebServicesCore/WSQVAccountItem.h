@@ -85,7 +85,8 @@ class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
   void updateMyselfInfo2DB();
 
   // Ends the session: token, user id, feed marks and token date removed, the
-  // balance set to 0, the Person rows deleted, the person item dropped. The push
+  // balance set to 0, the Person rows deleted, the person item dropped, and the
+  // HTTP client's response cache emptied (its replies were the user's). The push
   // token, the other counters and the editor information stay.
   void reset();
 

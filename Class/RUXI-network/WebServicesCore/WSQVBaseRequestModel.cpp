@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -18,6 +19,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVMetaItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Clock.h"
@@ -140,7 +142,8 @@ fnd::ErrorRef WSQVBaseRequestModel::errorBeforeFetchingData() {
 void WSQVBaseRequestModel::fullFillRequestSettings() {
   WSBaseRequestModel::fullFillRequestSettings();
   std::string host = kWS_URLString_Host();
-  setAbsoluteUrlString("http://" + host + "/api/" + modelName());
+  // The API's scheme setting decides, as for the second family and the token requests.
+  setAbsoluteUrlString(kWS_URLString_Scheme() + "://" + host + "/api/" + modelName());
   LOG::debug("Normal", "%@ absoluteUrlString %@, kWS_URLString_Host %@", modelName(), absoluteUrlString(),
              host + "/api/");
   fnd::Dictionary& params = urlParameters();
@@ -191,15 +194,16 @@ void WSQVBaseRequestModel::remoteDebugLog(int line, const std::string& text) con
   std::fprintf(stderr, "%s\n", entry.c_str());
 }
 
-fnd::ErrorRef WSQVBaseRequestModel::checkReply(NQHTTPRequest& request) {
+fnd::ErrorRef WSQVBaseRequestModel::checkReply(const fnd::Value& reply, NQHTTPRequest& request,
+                                               std::shared_ptr<WSQVMetaItem>* meta) {
   // Envelope: "meta" decides, else an OAuth error text, else 807.
-  metaItem_ = WSQVMetaItem::itemWithInfoDict(objectForWSKey(rawDataDictionary_, "meta"));
-  if (metaItem_) {
-    if (metaItem_->isErrorCode()) {
-      return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode(std::nullopt, metaItem_->message(),
-                                                                           static_cast<int64_t>(metaItem_->status()));
+  *meta = WSQVMetaItem::itemWithInfoDict(objectForWSKey(reply, "meta"));
+  if (*meta) {
+    if ((*meta)->isErrorCode()) {
+      return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode(std::nullopt, (*meta)->message(),
+                                                                           static_cast<int64_t>((*meta)->status()));
     }
-  } else if (auto text = WSOAuthRequestModel::errorStringWithRawDictionary(rawDataDictionary_)) {
+  } else if (auto text = WSOAuthRequestModel::errorStringWithRawDictionary(reply)) {
     return WSRequestErrors::errorWithOAuthText(text);
   } else {
     return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
@@ -210,14 +214,38 @@ fnd::ErrorRef WSQVBaseRequestModel::checkReply(NQHTTPRequest& request) {
   return nullptr;
 }
 
+fnd::ErrorRef WSQVBaseRequestModel::parseReplyData(const fnd::Bytes& data, fnd::Value* reply, bool* notJSON) {
+  fnd::ErrorRef parseError;
+  *reply = NSDataWebService::jsonDictionaryWithError(data, &parseError);
+  *notJSON = parseError || reply->isNil();
+  if (*notJSON) {
+    *reply = fnd::Value();
+    return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
+  }
+  if (!reply->isDict()) return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
+  return nullptr;
+}
+
+void WSQVBaseRequestModel::recordJSONError(std::string_view replyText) const {
+  auto uid = WSQVAccountItem::getInstance()->uid();
+  std::string address = httpRequest_ ? httpRequest_->url().absoluteString() : absoluteUrlString();
+  std::string entry = fnd::format("[JSONERROR]%@-%@-%@", uid ? fnd::Value(*uid) : fnd::Value(), address,
+                                  NSStringHJWebService::stringForParticalResponseLog(replyText));
+  FWStat::getInstance()->addStatObjectForType(fnd::Value(entry), 9);
+}
+
 void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
   auto self = qvSelf();
-  fnd::globalQueue().async([self, request] {
-    if (request->didUseCachedResponse() && self->url()) {
-      self->setRequestFinishedDate(
-          NQDownloadCacheVyTools::modifiedDateWithURL(*self->url(), request->cacheStoragePolicy()));
+  // The background step reads only what is captured here and the finished
+  // request; everything it finds is written to the model on the main queue.
+  const std::optional<fnd::URL> url = self->url();
+  const std::optional<double> sentDate = self->requestSentDate();
+  fnd::globalQueue().async([self, request, url, sentDate] {
+    std::optional<double> finishedDate;
+    if (request->didUseCachedResponse() && url) {
+      finishedDate = NQDownloadCacheVyTools::modifiedDateWithURL(*url, request->cacheStoragePolicy());
     } else {
-      self->setRequestFinishedDate(fnd::now());
+      finishedDate = fnd::now();
     }
     bool remoteDebug = WSQVUserSettings::getInstance()->remoteDebug();
     auto text = replyText(request);
@@ -226,15 +254,23 @@ void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
       self->remoteDebugLog(__LINE__, fnd::format("[%@] ResponseString: %d - %@", self->className(),
                                                  request->responseStatusCode(), redactedText(text.value_or(""))));
     }
-    fnd::ErrorRef error = self->parseResponseData(bytesOf(text));
-    if (!error) error = self->checkReply(*request);
+    fnd::Value reply;
+    bool notJSON = false;
+    std::shared_ptr<WSQVMetaItem> meta;
+    fnd::ErrorRef error = parseReplyData(bytesOf(text), &reply, &notJSON);
+    if (!error) error = checkReply(reply, *request, &meta);
     if (remoteDebug) {
-      auto meta = self->metaItem();
+      double cost = sentDate && finishedDate ? std::max(0.0, *finishedDate - *sentDate) : 0.0;
       self->remoteDebugLog(__LINE__, fnd::format("[%@] RequestId: %@ time: %.3f %.3f", self->className(),
                                                  meta && meta->requsetId() ? fnd::Value(*meta->requsetId()) : fnd::Value(),
-                                                 self->requestWholeTimeCost(), meta ? meta->serverCost() : 0.0));
+                                                 cost, meta ? meta->serverCost() : 0.0));
     }
-    fnd::mainQueue().async([self, error] {
+    fnd::mainQueue().async([self, error, finishedDate, reply = std::move(reply), notJSON, meta,
+                            text = std::move(text)] {
+      self->setRequestFinishedDate(finishedDate);
+      self->rawDataDictionary_ = reply;
+      self->metaItem_ = meta;
+      if (notJSON) self->recordJSONError(text.value_or(""));
       if (error) {
         self->requestDidFail(error);
         return;
@@ -268,20 +304,10 @@ void WSQVBaseRequestModel::requestFailed(const NQHTTPRequestRef& request) {
 
 fnd::ErrorRef WSQVBaseRequestModel::parseResponseData(const fnd::Bytes& data) {
   if (auto error = WSBaseRequestModel::parseResponseData(data)) return error;
-  fnd::ErrorRef parseError;
-  rawDataDictionary_ = NSDataWebService::jsonDictionaryWithError(data, &parseError);
-  if (parseError || rawDataDictionary_.isNil()) {
-    auto uid = WSQVAccountItem::getInstance()->uid();
-    std::string address = httpRequest_ ? httpRequest_->url().absoluteString() : absoluteUrlString();
-    std::string entry = fnd::format("[JSONERROR]%@-%@-%@", uid ? fnd::Value(*uid) : fnd::Value(), address,
-                                    NSStringHJWebService::stringForParticalResponseLog(
-                                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
-    FWStat::getInstance()->addStatObjectForType(fnd::Value(entry), 9);
-    rawDataDictionary_ = fnd::Value();
-    return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
-  }
-  if (!rawDataDictionary_.isDict()) return WSRequestErrors::errorWithCode(WSRequestErrors::kJSONParserError);
-  return nullptr;
+  bool notJSON = false;
+  fnd::ErrorRef error = parseReplyData(data, &rawDataDictionary_, &notJSON);
+  if (notJSON) recordJSONError(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return error;
 }
 
 fnd::ErrorRef WSQVBaseRequestModel::formatError() const {

@@ -10,20 +10,23 @@
 // next page, "count" for a page size); 800 when the host is unreachable and
 // nothing is stored; 808 when a login is needed and nobody is signed in.
 //
-// A reply: parsed and checked against the envelope on a global queue, read on
-// the main queue (special tags, the list or lists under the list keywords,
+// A reply: parsed and checked against the envelope on a global queue into
+// locals, which are stored on the model (reply, meta item, finish date, any
+// statistics record) and read on the main queue (special tags, the list or lists under the list keywords,
 // paging), then the delegate is told. A failure is recorded in the statistics,
 // shown (displayErrorInfo) or, for 701 and 808 while signed in, ends the
 // session instead. Page one always comes from the network (policy NoRead); next
 // pages never touch the response cache; loadLocalData prefers a stored reply.
 //
-// Main thread, except the parse step.
+// Main thread; the parse step of a reply runs on a global queue and writes
+// nothing of the model.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
@@ -64,6 +67,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   void fullFillRequestSettings() override;
   void fullFillPostRequestSettings() override;
   void httpRequestWillStart() override;
+  // The main-thread form of the parse (an HTTP error reply); stores rawDataDictionary.
   fnd::ErrorRef parseResponseData(const fnd::Bytes& data) override;
   fnd::ErrorRef handleRawDataDictionary() override;
   void handleSpecialTags();
@@ -126,8 +130,14 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   }
 
  private:
-  // Parse and envelope checks of a finished request (background).
-  fnd::ErrorRef checkReply(NQHTTPRequest& request);
+  // Parse and envelope checks of a finished request. Pure: they run on a
+  // global queue and touch no model state; the caller stores what they found
+  // (the parsed reply, the meta item) on the main queue.
+  static fnd::ErrorRef parseReplyData(const fnd::Bytes& data, fnd::Value* reply, bool* notJSON);
+  static fnd::ErrorRef checkReply(const fnd::Value& reply, NQHTTPRequest& request,
+                                  std::shared_ptr<WSQVMetaItem>* meta);
+  // The error-log record of a reply that is no JSON (main thread).
+  void recordJSONError(std::string_view replyText) const;
   void finishSuccess();
   void finishFailure(const fnd::ErrorRef& error);
   // Stores the reply's time stamp and notModified flag; nil or 805.

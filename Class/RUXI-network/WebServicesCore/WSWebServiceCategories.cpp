@@ -1,6 +1,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
@@ -59,7 +60,7 @@ fnd::Value responseHeaderContentType(const fnd::Dictionary& headers) {
 namespace NSURLRUXI {
 
 fnd::URL ruxiBaseURL() {
-  auto url = fnd::URL::parse("http://" + kWS_URLString_Host() + "/api/");
+  auto url = fnd::URL::parse(kWS_URLString_Origin() + "/api/");
   return url ? *url : fnd::URL();
 }
 

@@ -7,6 +7,7 @@
 
 #include "Class/RUXI-network/NQ/NQCacheDelegate.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthRequestModel.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthTestRequestModel.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthToken.h"
@@ -179,6 +180,24 @@ TEST_F(OAuthTest, RepliesOtherThanASignInTouchNothing) {
     EXPECT_TRUE(sessionCookies().empty()) << c.name;
     EXPECT_EQ("placeholder", token->accessToken().value_or("")) << c.name;
   }
+}
+
+// A user id the defaults cannot hold must not leave the previous user's id in
+// place: the sign-in fails and the session is signed out.
+TEST_F(OAuthTest, AUserIdTheDefaultsCannotHoldLeavesTheSessionSignedOut) {
+  reply("/oauth/token", R"({"access_token":"tok-first","id":42})");
+  ASSERT_EQ(1, run(phoneSignIn())->successes);
+  ASSERT_EQ("42", WSQVAccountItem::getInstance()->uid().value_or(""));
+
+  reply("/oauth/token", R"({"access_token":"tok-second","id":"7\u00008"})");
+  auto caller = run(phoneSignIn());
+  ASSERT_EQ(1u, caller->reports());
+  EXPECT_EQ(700, caller->code());
+  EXPECT_EQ("需要重新登录", caller->text());
+  auto account = WSQVAccountItem::getInstance();
+  EXPECT_FALSE(account->uid());
+  EXPECT_FALSE(account->accessToken());
+  EXPECT_FALSE(QVLoginManager::getInstance()->isLoggedIn());
 }
 
 TEST_F(OAuthTest, ARequestWithoutCredentialsFailsBeforeSending) {

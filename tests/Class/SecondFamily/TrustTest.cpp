@@ -10,6 +10,10 @@
 #include "Class/RUXI-network/WebServicesCore/QVCertificationManager.h"
 #include "Class/RUXI-network/WebServicesCore/WSCertificationManager.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPReadStream.h"
 #include "Platform/Net/Certificate.h"
 #include "tests/Class/SecondFamily/SecondFamilyTestSupport.h"
 #include "tests/support/HttpTestServer.h"
@@ -27,6 +31,9 @@ class TrustTest : public sftest::ApiFixture {
   static void serve(HttpTestServer& server) {
     server.server().Get("/api/v2/post/music/selected", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(sftest::envelope(R"({"musics":{"list":[{"id":1}],"hasMore":false}})"), "application/json");
+    });
+    server.server().Get("/api/v2/timeline", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(sftest::envelope(R"({"feeds":{"list":[{"id":"f1"}],"hasMore":false}})"), "application/json");
     });
     server.server().Get("/oauth/token", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"access_token":"tok-tls","id":9})", "application/json");
@@ -78,6 +85,46 @@ TEST_F(TrustTest, TheBundledCertificateIsImportedOnceAndTrusted) {
   EXPECT_EQ(0, loadList("localhost:" + port));
   EXPECT_TRUE(signIn("127.0.0.1:" + port));
   EXPECT_EQ("tok-tls", WSQVAccountItem::getInstance()->accessToken().value_or(""));
+}
+
+// Signed in over TLS, every family's request goes to the TLS server, and the
+// session cookie is kept for https only.
+TEST_F(TrustTest, WithTheAPIOnHttpsNoRequestLeavesInClear) {
+  net::setAdditionalSystemRootsForTesting({testsupport::testCertificateBytes("ca.der")});
+  WSCertificationManager::getInstance()->importCertification();
+  WSCertificationManager::getInstance()->loadCertification();
+  QVCertificationManager::getInstance()->loadCertification();
+  HttpTestServer server(HttpTestServer::Tls::Server);
+  serve(server);
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  ASSERT_TRUE(signIn(host));
+
+  auto cookies = net::HTTPCookieStorage::shared().cookiesForURL("https://" + host + "/api/");
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_EQ(cookies[0]->name(), "p");
+  EXPECT_TRUE(cookies[0]->isSecure());
+  EXPECT_TRUE(net::HTTPCookieStorage::shared().cookiesForURL("http://" + host + "/api/").empty());
+
+  int ok = 0, failed = 0;
+  auto first = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVBaseRequestModel>([&] { ++ok; },
+                                                                                              [&] { ++failed; });
+  first->setModelName("v2/timeline");
+  first->setListKeyword("feeds");
+  first->setDisplayErrorInfo(false);
+  first->load();
+  runUntil([&] { return ok + failed > 0; });
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(fnd::hasPrefix(first->absoluteUrlString(), "https://" + host + "/api/v2/timeline")) << first->absoluteUrlString();
+  EXPECT_EQ(0, loadList(host));
+
+  // Token, first family, second family: all three over TLS, the first carrying the cookie.
+  server.waitForRequestCount(3);
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].path, "/api/v2/timeline");
+  EXPECT_NE(seen[1].headers.find("Cookie"), seen[1].headers.end());
+  EXPECT_TRUE(requests().empty());  // the plain loopback API saw nothing
+  net::setAdditionalSystemRootsForTesting({});
 }
 
 TEST_F(TrustTest, AWrongHostNameIsRefused) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
@@ -26,17 +27,29 @@
 
 namespace apitest {
 
+// The statistics strategy is a main-thread object: records filed from another
+// thread are counted (and still kept, under the lock, so a fault shows as a
+// failed expectation rather than as memory corruption).
 class RecordingStrategy : public FWStatStrategy {
  public:
-  std::vector<std::pair<int64_t, fnd::Value>> records;
-  void addStatObjectForType(const fnd::Value& record, int64_t type) override { records.emplace_back(type, record); }
+  void addStatObjectForType(const fnd::Value& record, int64_t type) override {
+    if (!fnd::RunLoop::isMainThread()) ++offMainThread;
+    std::lock_guard<std::mutex> hold(mutex_);
+    records_.emplace_back(type, record);
+  }
+  std::atomic<int> offMainThread{0};
   std::vector<fnd::Value> ofType(int64_t type) const {
+    std::lock_guard<std::mutex> hold(mutex_);
     std::vector<fnd::Value> out;
-    for (const auto& [t, r] : records) {
+    for (const auto& [t, r] : records_) {
       if (t == type) out.push_back(r);
     }
     return out;
   }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<int64_t, fnd::Value>> records_;
 };
 
 class RecordingCaller : public WebServiceCallerDeletage {
@@ -117,6 +130,7 @@ class ApiFixture : public ::testing::Test {
     WSConstantCenter::getInstance()->reloadForTesting();
   }
   void TearDown() override {
+    EXPECT_EQ(stats_->offMainThread.load(), 0) << "statistics filed off the main thread";
     NQHTTPRequest::setDefaultCache(nullptr);
     net::Reachability::forceStatusForTesting(std::nullopt);
     Ru_Reachability_rx::resetForTesting();

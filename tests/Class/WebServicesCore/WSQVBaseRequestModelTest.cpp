@@ -4,6 +4,7 @@
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVMetaItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/CrashReportKit.h"
@@ -153,6 +154,33 @@ TEST_F(ApiRequest, UnreachableHostWithoutStoredReplyIs800AndAStoredReplyIsServed
   EXPECT_EQ(stats_->ofType(13).size(), usage);  // no usage record for a stored reply
 }
 
+// Stored replies are the signed-in user's: after A signs out and B signs in,
+// B's cache-first load goes to the network and shows B's timeline.
+TEST_F(ApiRequest, ACacheFirstLoadAfterAnotherUserSignedOutIsNotServedTheirReplies) {
+  home_.signIn("userA", "tok-A");
+  reply(envelope("{\"feeds\":{\"list\":[{\"id\":\"of-A\"}],\"hasMore\":false}}"));
+  auto a = model();
+  a->load();
+  ASSERT_TRUE(waitForReports(*caller_));
+  ASSERT_EQ(a->pages.size(), 1u);
+  a->loadLocalData();  // A's own cache-first load is served from the store
+  ASSERT_TRUE(waitForReports(*caller_, 2));
+  EXPECT_TRUE(a->httpRequest()->didUseCachedResponse());
+  size_t sent = requests().size();
+
+  home_.signOut();
+  home_.signIn("userB", "tok-B");
+  reply(envelope("{\"feeds\":{\"list\":[{\"id\":\"of-B\"}],\"hasMore\":false}}"));
+  auto b = model();
+  b->loadLocalData();
+  ASSERT_TRUE(waitForReports(*caller_, 3));
+  EXPECT_EQ(caller_->successes, 3);
+  EXPECT_FALSE(b->httpRequest()->didUseCachedResponse());
+  EXPECT_EQ(requests().size(), sent + 1);
+  ASSERT_EQ(b->pages.size(), 1u);
+  EXPECT_EQ(b->pages[0][0]["id"].string(), "of-B");
+}
+
 TEST_F(ApiRequest, EnvelopeFailuresAreCodedShownAndRecorded) {
   home_.signIn("u1");
   struct Case {
@@ -202,6 +230,49 @@ TEST_F(ApiRequest, EnvelopeFailuresAreCodedShownAndRecorded) {
   EXPECT_EQ(caller_->successes, 0);
   auto jsonLog = stats_->ofType(9).back().string();
   EXPECT_TRUE(fnd::hasPrefix(jsonLog, "[JSONERROR]u1-http://127.0.0.1:")) << jsonLog;
+}
+
+// A captive portal answers every call with a page: many replies are parsed at
+// once while the main thread reads the models. Run under the sanitizers.
+TEST_F(ApiRequest, ConcurrentRepliesThatAreNoJSONTouchTheModelsOnTheMainThreadOnly) {
+  home_.signIn("u1");
+  reply(Reply{200, "<html><body>Sign in to the hotspot</body></html>", {{"Content-Type", "text/html"}}});
+  constexpr size_t kModels = 24;
+  std::vector<std::shared_ptr<TimelineModel>> models;
+  for (size_t i = 0; i < kModels; ++i) {
+    auto m = model();
+    m->setDisplayErrorInfo(false);
+    m->uid = "u" + std::to_string(i);
+    models.push_back(m);
+  }
+  for (int round = 0; round < 3; ++round) {
+    size_t before = caller_->reports();
+    for (auto& m : models) m->load();
+    size_t reads = 0;
+    bool done = fnd::RunLoop::main().runUntil(
+        [&] {
+          // The main thread reads what the reply handling writes.
+          for (auto& m : models) {
+            reads += m->rawDataDictionary().isNil() + (m->metaItem() ? 1 : 0) + (m->requestFinishedDate() ? 1 : 0);
+          }
+          return caller_->reports() >= before + kModels;
+        },
+        60);
+    ASSERT_TRUE(done) << "round " << round;
+    EXPECT_GT(reads, 0u);
+  }
+  fnd::RunLoop::main().drain();
+  EXPECT_EQ(caller_->successes, 0);
+  ASSERT_EQ(caller_->failures.size(), 3 * kModels);
+  for (const auto& error : caller_->failures) EXPECT_EQ(error->code(), 803);
+  EXPECT_EQ(stats_->ofType(9).size(), 3 * kModels);
+  EXPECT_EQ(stats_->ofType(4).size(), 3 * kModels);
+  for (auto& m : models) {
+    EXPECT_TRUE(m->rawDataDictionary().isNil());
+    EXPECT_FALSE(m->metaItem());
+    EXPECT_TRUE(m->requestFinishedDate());
+  }
+  EXPECT_EQ(stats_->offMainThread.load(), 0);
 }
 
 TEST_F(ApiRequest, StaleSessionEndsInAForcedLogoutInsteadOfAnError) {
@@ -390,6 +461,23 @@ TEST_F(ApiRequest, TimeStampsAreKeptPerURLAndBounded) {
   EXPECT_EQ(center->timeStampForRequestModel(*m), "399");
   m->setAbsoluteUrlString("http://h/0");
   EXPECT_FALSE(center->timeStampForRequestModel(*m));
+
+  // Stamps are bounded in size too: a huge one (text or list) is not kept.
+  center->clearTimeStamp();
+  const std::string huge(1 << 18, '7');
+  for (const std::string& stamp : {"\"" + huge + "\"", "[" + huge + "]", "{\"a\":\"" + huge + "\"}"}) {
+    reply(envelope("{\"timestamp\":" + stamp + ",\"feeds\":{\"list\":[],\"hasMore\":false}}"));
+    auto big = model();
+    big->load();
+    ASSERT_TRUE(waitForReports(*caller_, caller_->reports() + 1));
+    EXPECT_FALSE(center->timeStampForRequestModel(*big));
+  }
+  EXPECT_TRUE(center->requestModelTimeStamps().empty());
+  auto file = fnd::FileManager::readFile(home_.defaultsPath());
+  ASSERT_TRUE(file);
+  EXPECT_LT(file->size(), 64u * 1024);
+  center->saveTimeStampForRequestModel(fnd::Value(std::string(WSConstantCenter::kMaxStampLength, '1')), *m);
+  EXPECT_TRUE(center->timeStampForRequestModel(*m));
 }
 
 }  // namespace

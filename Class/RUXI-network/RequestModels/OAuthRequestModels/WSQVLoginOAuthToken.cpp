@@ -29,7 +29,11 @@ std::string cookieDomain(const std::string& host) {
   return parts.ok ? parts.host : host;
 }
 
-void storeSessionCookie(const std::string& token, const std::string& origin, const std::string& domain) {
+// With the API on https the cookie is Secure: the token never goes out in clear.
+void storeSessionCookie(const std::string& token, const std::string& host) {
+  const std::string scheme = kWS_URLString_Scheme();
+  const std::string origin = scheme + "://" + host + "/";
+  const std::string domain = cookieDomain(host);
   net::HTTPCookieStorage& storage = net::HTTPCookieStorage::shared();
   storage.setCookieAcceptPolicy(net::HTTPCookieAcceptPolicy::Always);
   net::HTTPCookie::Properties p;
@@ -40,6 +44,7 @@ void storeSessionCookie(const std::string& token, const std::string& origin, con
   p.path = "/";
   p.version = 0;
   p.expiresDate = fnd::now() + WSQVLoginOAuthToken::kCookieLifetime;
+  p.secure = scheme == "https";
   if (auto cookie = net::HTTPCookie::make(std::move(p))) storage.setCookie(cookie);
 }
 
@@ -56,6 +61,7 @@ fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
   auto account = WSQVAccountItem::getInstance();
   account->setAccessToken(token);
   account->setUid(uid);
+  std::optional<std::string> expectedUid = uid;
 
   // A developer build may replace the session once ("<token>|<user id>").
   auto settings = WSQVUserSettings::getInstance();
@@ -65,11 +71,16 @@ fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
       UIAlertViewRUXI::postAlertWithMessage("已使用开发者账号");
       account->setAccessToken(override->substr(0, bar));
       account->setUid(override->substr(bar + 1));
+      expectedUid = override->substr(bar + 1);
     }
     settings->setDeveloperOverride(std::nullopt);
   }
 
-  if (!account->accessToken() || !account->uid()) {
+  // The record must hold exactly what was given: an id the defaults refused
+  // leaves the session signed out rather than filed under another user.
+  if (!account->accessToken() || !account->uid() || account->uid() != expectedUid) {
+    account->setAccessToken(std::nullopt);
+    account->setUid(std::nullopt);
     return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("OAuth Response Format Error",
                                                                          kSignInAgainText, 700);
   }
@@ -83,12 +94,11 @@ fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
 
 void WSQVLoginOAuthToken::setWebToken() {
   if (!accessToken()) return;
-  const std::string domain = kWS_WebDomain();
-  storeSessionCookie(*accessToken(), "http://" + domain + "/", cookieDomain(domain));
+  storeSessionCookie(*accessToken(), kWS_WebDomain());
 }
 
 void WSQVLoginOAuthToken::setApiToken() {
   if (!accessToken()) return;
   const std::string host = WSQVUserSettings::getInstance()->innerNet() ? kWS_InnerNetHost() : kWS_URLString_Host();
-  storeSessionCookie(*accessToken(), kWS_URLString_Scheme() + "://" + host + "/", cookieDomain(host));
+  storeSessionCookie(*accessToken(), host);
 }
