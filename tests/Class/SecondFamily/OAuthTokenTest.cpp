@@ -192,7 +192,7 @@ TEST_F(OAuthTest, AUserIdTheDefaultsCannotHoldLeavesTheSessionSignedOut) {
   reply("/oauth/token", R"({"access_token":"tok-second","id":"7\u00008"})");
   auto caller = run(phoneSignIn());
   ASSERT_EQ(1u, caller->reports());
-  EXPECT_EQ(700, caller->code());
+  ASSERT_EQ(700, caller->code());
   EXPECT_EQ("需要重新登录", caller->text());
   auto account = WSQVAccountItem::getInstance();
   EXPECT_FALSE(account->uid());
