@@ -1,11 +1,10 @@
 #include "Platform/Foundation/Json.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Platform/Foundation/Format.h"
@@ -14,68 +13,381 @@ namespace fnd {
 
 namespace {
 
-// Builds Values from SAX events with an explicit stack. Nesting is capped so that
-// neither building nor releasing a value can exhaust the C++ stack.
+// ---- Reading ----
+
+// Nesting is capped so that neither building nor releasing a value can exhaust
+// the C++ stack.
 constexpr size_t kMaxDepth = 512;
 
-class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
- public:
-  bool Null() { return add(Value::null()); }
-  bool Bool(bool b) { return add(Value(b)); }
-  bool Int(int i) { return add(Value(static_cast<int64_t>(i))); }
-  bool Uint(unsigned u) { return add(Value(static_cast<int64_t>(u))); }
-  bool Int64(int64_t i) { return add(Value(i)); }
-  bool Uint64(uint64_t u) {
-    if (u <= static_cast<uint64_t>(INT64_MAX)) return add(Value(static_cast<int64_t>(u)));
-    return add(Value(static_cast<unsigned long long>(u)));
-  }
-  bool Double(double d) { return add(Value(d)); }
-  bool String(const char* s, rapidjson::SizeType len, bool) { return add(Value(std::string(s, len))); }
-  bool StartObject() {
-    if (stack_.size() >= kMaxDepth) return false;
-    stack_.push_back(Frame{Value(Dictionary()), {}});
-    return true;
-  }
-  bool Key(const char* s, rapidjson::SizeType len, bool) {
-    stack_.back().key.assign(s, len);
-    return true;
-  }
-  bool EndObject(rapidjson::SizeType) { return pop(); }
-  bool StartArray() {
-    if (stack_.size() >= kMaxDepth) return false;
-    stack_.push_back(Frame{Value(Array()), {}});
-    return true;
-  }
-  bool EndArray(rapidjson::SizeType) { return pop(); }
+struct ParseFailure {
+  const char* why;
+  size_t offset;
+};
 
-  Value result;
+// A recursive-descent reader that builds Values as it goes. Elements and members
+// of the containers being read wait on two shared stacks and are moved into
+// their container once it closes, so each container is allocated once, at its
+// final size.
+class Reader {
+ public:
+  Reader(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+
+  Value parseDocument() {
+    // A UTF-8 byte-order mark carries no content.
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+    skipSpace();
+    Value v = parseValue(0);
+    skipSpace();
+    if (p_ != end_) fail("Garbage at end.");
+    return v;
+  }
 
  private:
-  struct Frame {
-    Value container;
-    std::string key;
-  };
-  bool add(Value v) {
-    if (stack_.empty()) {
-      result = std::move(v);
-      return true;
+  [[noreturn]] void fail(const char* why) { fail(why, p_); }
+  [[noreturn]] void fail(const char* why, const char* at) {
+    throw ParseFailure{why, static_cast<size_t>(at - begin_)};
+  }
+
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  Value parseValue(size_t depth) {
+    if (p_ == end_) fail("Unexpected end of text.");
+    switch (*p_) {
+      case '{': return parseObject(depth + 1);
+      case '[': return parseArray(depth + 1);
+      case '"': return Value(parseString());
+      case 't': literal("true", 4); return Value(true);
+      case 'f': literal("false", 5); return Value(false);
+      case 'n': literal("null", 4); return Value::null();
+      default: return parseNumber();
     }
-    Frame& f = stack_.back();
-    if (Array* a = f.container.mutableArray()) {
-      a->push_back(std::move(v));
+  }
+
+  void literal(const char* word, size_t n) {
+    if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) fail("Invalid value.");
+    p_ += n;
+  }
+
+  Value parseArray(size_t depth) {
+    if (depth > kMaxDepth) fail("Too many nested levels.");
+    ++p_;  // '['
+    skipSpace();
+    const size_t base = values_.size();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return Value(Array());
+    }
+    for (;;) {
+      values_.push_back(parseValue(depth));
+      skipSpace();
+      if (p_ == end_) fail("Missing a comma or ']' after an array element.");
+      if (*p_ == ',') {
+        ++p_;
+        skipSpace();
+        continue;
+      }
+      if (*p_ != ']') fail("Missing a comma or ']' after an array element.");
+      ++p_;
+      break;
+    }
+    Array a(std::make_move_iterator(values_.begin() + static_cast<std::ptrdiff_t>(base)),
+            std::make_move_iterator(values_.end()));
+    values_.resize(base);
+    return Value(std::move(a));
+  }
+
+  Value parseObject(size_t depth) {
+    if (depth > kMaxDepth) fail("Too many nested levels.");
+    ++p_;  // '{'
+    skipSpace();
+    const size_t base = entries_.size();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return Value(Dictionary());
+    }
+    for (;;) {
+      if (p_ == end_ || *p_ != '"') fail("Missing a name for object member.");
+      std::string key = parseString();
+      skipSpace();
+      if (p_ == end_ || *p_ != ':') fail("Missing a colon after a name of object member.");
+      ++p_;
+      skipSpace();
+      Value v = parseValue(depth);
+      entries_.emplace_back(std::move(key), std::move(v));
+      skipSpace();
+      if (p_ == end_) fail("Missing a comma or '}' after an object member.");
+      if (*p_ == ',') {
+        ++p_;
+        skipSpace();
+        continue;
+      }
+      if (*p_ != '}') fail("Missing a comma or '}' after an object member.");
+      ++p_;
+      break;
+    }
+    std::vector<Dictionary::Entry> members(std::make_move_iterator(entries_.begin() + static_cast<std::ptrdiff_t>(base)),
+                                           std::make_move_iterator(entries_.end()));
+    entries_.resize(base);
+    return Value(Dictionary::withEntries(std::move(members)));
+  }
+
+  // The length of the UTF-8 sequence starting at p (which holds a byte >= 0x80),
+  // or 0 when it is not a well-formed sequence (overlong forms, surrogates and
+  // code points above U+10FFFF included).
+  size_t utf8Length(const unsigned char* p) const {
+    const size_t left = static_cast<size_t>(reinterpret_cast<const unsigned char*>(end_) - p);
+    const unsigned char c = p[0];
+    auto tail = [&](size_t i, unsigned char lo, unsigned char hi) { return i < left && p[i] >= lo && p[i] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return tail(1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
+      return tail(1, lo, hi) && tail(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
+      return tail(1, lo, hi) && tail(2, 0x80, 0xBF) && tail(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+  }
+
+  // Plain text up to the next quote, backslash or control character; checks
+  // the UTF-8 on the way.
+  const char* scanPlain(const char* p) const {
+    // Eight bytes at a time while they are all printable ASCII other than the
+    // quote and the backslash.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    auto hasZeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    while (end_ - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t stop = (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | hasZeroByte(w ^ ('"' * kOnes)) |
+                            hasZeroByte(w ^ ('\\' * kOnes));
+      if (stop) break;
+      p += 8;
+    }
+    while (p != end_) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c < 0x80) {
+        if (c == '"' || c == '\\' || c < 0x20) return p;
+        ++p;
+        continue;
+      }
+      const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p));
+      if (n == 0) return p;
+      p += n;
+    }
+    return p;
+  }
+
+  unsigned hex4() {
+    if (end_ - p_ < 4) fail("Incorrect hex digit after \\u escape in string.");
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = p_[i];
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+      else fail("Incorrect hex digit after \\u escape in string.");
+    }
+    p_ += 4;
+    return v;
+  }
+
+  static void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     } else {
-      f.container.mutableDict()->set(std::move(f.key), std::move(v));
-      f.key.clear();
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-    return true;
   }
-  bool pop() {
-    Value v = std::move(stack_.back().container);
-    stack_.pop_back();
-    return add(std::move(v));
+
+  // A string at p_ (on its opening quote); p_ ends after the closing quote.
+  std::string parseString() {
+    ++p_;  // '"'
+    const char* run = scanPlain(p_);
+    if (run != end_ && *run == '"') {  // no escapes: the common case
+      std::string s(p_, run);
+      p_ = run + 1;
+      return s;
+    }
+    std::string s;
+    for (;;) {
+      s.append(p_, run);
+      p_ = run;
+      if (p_ == end_) fail("Missing a closing quotation mark in string.");
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return s;
+      }
+      if (c == '\\') {
+        const char* escape = p_;
+        ++p_;
+        if (p_ == end_) fail("Missing a closing quotation mark in string.");
+        switch (*p_++) {
+          case '"': s.push_back('"'); break;
+          case '\\': s.push_back('\\'); break;
+          case '/': s.push_back('/'); break;
+          case 'b': s.push_back('\b'); break;
+          case 'f': s.push_back('\f'); break;
+          case 'n': s.push_back('\n'); break;
+          case 'r': s.push_back('\r'); break;
+          case 't': s.push_back('\t'); break;
+          case 'u': {
+            unsigned cp = hex4();
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+              // A pair makes one code point; a surrogate without its partner
+              // has no UTF-8 form and reads as U+FFFD (the escape after a lone
+              // high surrogate is read on its own).
+              if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+                const char* save = p_;
+                p_ += 2;
+                const unsigned low = hex4();
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                  cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else {
+                  p_ = save;
+                  cp = 0xFFFD;
+                }
+              } else {
+                cp = 0xFFFD;
+              }
+            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+              cp = 0xFFFD;
+            }
+            appendUtf8(s, cp);
+            break;
+          }
+          default: fail("Invalid escape character in string.", escape);
+        }
+      } else if (c < 0x20) {
+        fail("Invalid control character in string.");
+      } else {
+        fail("Invalid encoding in string.");
+      }
+      run = scanPlain(p_);
+    }
   }
-  std::vector<Frame> stack_;
+
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+  Value parseNumber() {
+    const char* start = p_;
+    const char* p = p_;
+    const bool negative = p != end_ && *p == '-';
+    if (negative) ++p;
+    if (p == end_ || !isDigit(*p)) fail("Invalid value.");
+    const char* firstDigit = p;
+    if (*p == '0') {
+      ++p;
+    } else {
+      while (p != end_ && isDigit(*p)) ++p;
+    }
+    const char* intEnd = p;
+    bool integral = true;
+    if (p != end_ && *p == '.') {
+      integral = false;
+      ++p;
+      if (p == end_ || !isDigit(*p)) fail("Missing fraction part in number.", p);
+      while (p != end_ && isDigit(*p)) ++p;
+    }
+    if (p != end_ && (*p == 'e' || *p == 'E')) {
+      integral = false;
+      ++p;
+      if (p != end_ && (*p == '+' || *p == '-')) ++p;
+      if (p == end_ || !isDigit(*p)) fail("Missing exponent in number.", p);
+      while (p != end_ && isDigit(*p)) ++p;
+    }
+    p_ = p;
+    if (integral) {
+      const size_t digits = static_cast<size_t>(intEnd - firstDigit);
+      if (digits <= 18) {  // fits in 63 bits whatever the digits
+        int64_t v = 0;
+        for (const char* d = firstDigit; d != intEnd; ++d) v = v * 10 + (*d - '0');
+        return Value(negative ? -v : v);
+      }
+      if (negative) {
+        int64_t v = 0;
+        if (auto r = std::from_chars(start, p, v); r.ec == std::errc() && r.ptr == p) return Value(v);
+      } else {
+        uint64_t u = 0;
+        if (auto r = std::from_chars(start, p, u); r.ec == std::errc() && r.ptr == p) {
+          if (u <= static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<int64_t>(u));
+          return Value(u);
+        }
+      }
+      // Integers beyond 64 bits become reals.
+    }
+    double d = 0;
+    const auto r = std::from_chars(start, p, d);
+    if (r.ec == std::errc() && r.ptr == p) return Value(d);
+    if (r.ec != std::errc::result_out_of_range) fail("Invalid value.", start);
+    // Out of range: below the smallest subnormal it is a zero, above the
+    // largest double it has no value.
+    if (magnitudeAtLeastOne(firstDigit, p)) fail("Number too big to be stored in double.", start);
+    return Value(negative ? -0.0 : 0.0);
+  }
+
+  // Whether the number (digits, fraction, exponent; all well formed) is >= 1 in
+  // magnitude, judged from the decimal exponent of its first non-zero digit.
+  static bool magnitudeAtLeastOne(const char* digits, const char* end) {
+    long position = 0;  // decimal exponent of the first non-zero digit, before the explicit exponent
+    bool seenPoint = false;
+    bool found = false;
+    long intDigits = 0;
+    long leadingFractionZeros = 0;
+    const char* p = digits;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        seenPoint = true;
+        continue;
+      }
+      if (!found && *p != '0') {
+        found = true;
+        position = seenPoint ? -(leadingFractionZeros + 1) : 0;
+      }
+      if (!seenPoint && found) ++intDigits;
+      if (seenPoint && !found) ++leadingFractionZeros;
+    }
+    if (!found) return false;  // zero never overflows
+    if (!seenPoint || intDigits > 0) position = intDigits - 1;
+    long exponent = 0;
+    if (p != end) {
+      ++p;
+      bool neg = false;
+      if (*p == '+' || *p == '-') neg = *p++ == '-';
+      for (; p != end; ++p) {
+        if (exponent < 100000000) exponent = exponent * 10 + (*p - '0');
+      }
+      if (neg) exponent = -exponent;
+    }
+    return position + exponent >= 0;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  std::vector<Value> values_;
+  std::vector<Dictionary::Entry> entries_;
 };
+
+// ---- Writing ----
 
 void escapeInto(std::string& out, const std::string& s) {
   out += '"';
@@ -194,33 +506,18 @@ bool validBelow(const Value& v) {
 }  // namespace
 
 Value parseJson(std::string_view text, ErrorRef* error) {
-  Builder b;
-  rapidjson::Reader reader;
-  rapidjson::MemoryStream ms(text.data(), text.size());
-  constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
-                              rapidjson::kParseStopWhenDoneFlag;
-  rapidjson::ParseResult r = reader.Parse<kFlags>(ms, b);
-  bool ok = !r.IsError();
-  if (ok) {
-    // Only white space may follow the value.
-    for (size_t i = ms.Tell(); i < text.size(); ++i) {
-      char c = text[i];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-        ok = false;
-        break;
-      }
-    }
-  }
-  if (!ok) {
+  try {
+    Reader reader(text.data(), text.data() + text.size());
+    return reader.parseDocument();
+  } catch (const ParseFailure& failure) {
     if (error) {
-      std::string why = r.IsError() ? rapidjson::GetParseError_En(r.Code()) : "Garbage at end.";
       *error = Error::make(kJsonErrorDomain, kJsonReadCorruptError,
-                           Dictionary{{"NSDebugDescription", Value(format("%@ around character %lu.", why,
-                                                                          static_cast<unsigned long>(r.Offset())))}});
+                           Dictionary{{"NSDebugDescription",
+                                       Value(format("%@ around character %lu.", std::string(failure.why),
+                                                    static_cast<unsigned long>(failure.offset)))}});
     }
     return Value();
   }
-  return b.result;
 }
 
 bool isValidJsonObject(const Value& v) { return (v.isArray() || v.isDict()) && validBelow(v); }

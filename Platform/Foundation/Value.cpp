@@ -390,6 +390,49 @@ Dictionary::Dictionary(std::initializer_list<Entry> items) {
   for (const auto& e : items) set(e.first, e.second);
 }
 
+Dictionary Dictionary::withEntries(std::vector<Entry> entries) {
+  Dictionary d;
+  bool unique = true;
+  if (entries.size() <= kIndexThreshold) {
+    for (size_t i = 1; i < entries.size() && unique; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (entries[i].first == entries[j].first) {
+          unique = false;
+          break;
+        }
+      }
+    }
+    for (const Entry& e : entries) unique = unique && !e.second.isNil();
+    if (unique) {
+      d.entries_ = std::move(entries);
+      return d;
+    }
+  } else {
+    d.entries_ = std::move(entries);
+    size_t cap = 32;
+    while (cap < d.entries_.size() * 2) cap <<= 1;
+    d.index_.assign(cap, 0);
+    const size_t mask = cap - 1;
+    for (size_t i = 0; i < d.entries_.size() && unique; ++i) {
+      if (d.entries_[i].second.isNil()) unique = false;
+      size_t slot = std::hash<std::string_view>()(d.entries_[i].first) & mask;
+      while (uint32_t e = d.index_[slot]) {
+        if (d.entries_[e - 1].first == d.entries_[i].first) {
+          unique = false;
+          break;
+        }
+        slot = (slot + 1) & mask;
+      }
+      d.index_[slot] = static_cast<uint32_t>(i + 1);
+    }
+    if (unique) return d;
+    entries = std::move(d.entries_);
+    d.clear();
+  }
+  for (Entry& e : entries) d.set(std::move(e.first), std::move(e.second));
+  return d;
+}
+
 size_t Dictionary::indexOf(std::string_view key) const {
   if (index_.empty()) {
     for (size_t i = 0; i < entries_.size(); ++i) {

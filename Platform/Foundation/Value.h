@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -64,10 +65,44 @@ class Value {
   static Value array(std::initializer_list<Value> items);
   static Value dict(std::initializer_list<std::pair<std::string, Value>> items);
 
-  Value(const Value&) = default;
-  Value(Value&&) noexcept = default;
-  Value& operator=(const Value&) = default;
-  Value& operator=(Value&&) noexcept = default;
+  // The text member is touched only for strings: copies and moves of the other
+  // kinds (most of every parsed reply) stay a few word copies.
+  Value(const Value& o) : kind_(o.kind_), p_(o.p_) {
+    copyScalar(o);
+    if (kind_ == Kind::String) s_ = o.s_;
+  }
+  Value(Value&& o) noexcept : kind_(o.kind_), p_(std::move(o.p_)) {
+    copyScalar(o);
+    if (kind_ == Kind::String) s_ = std::move(o.s_);
+  }
+  // The source may live inside the container this value holds: the container
+  // reference is replaced last, when everything else has been taken.
+  Value& operator=(const Value& o) {
+    if (this != &o) {
+      kind_ = o.kind_;
+      copyScalar(o);
+      if (kind_ == Kind::String) {
+        s_ = o.s_;
+      } else if (!s_.empty()) {
+        std::string().swap(s_);
+      }
+      p_ = o.p_;
+    }
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    if (this != &o) {
+      kind_ = o.kind_;
+      copyScalar(o);
+      if (kind_ == Kind::String) {
+        s_ = std::move(o.s_);
+      } else if (!s_.empty()) {
+        std::string().swap(s_);
+      }
+      p_ = std::move(o.p_);
+    }
+    return *this;
+  }
   ~Value() = default;
 
   Kind kind() const { return kind_; }
@@ -134,6 +169,8 @@ class Value {
   Value deepCopy() const;  // new containers all the way down
 
  private:
+  void copyScalar(const Value& o) { std::memcpy(&u_, &o.u_, sizeof u_); }
+
   Kind kind_ = Kind::Nil;
   union {
     bool b_;
@@ -151,6 +188,9 @@ class Dictionary {
   using Entry = std::pair<std::string, Value>;
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> items);
+  // The entries in their order; a repeated key keeps its first place and its last
+  // value, as set() would leave it.
+  static Dictionary withEntries(std::vector<Entry> entries);
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

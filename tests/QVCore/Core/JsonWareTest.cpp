@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "Platform/Foundation/FileManager.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
@@ -22,6 +24,37 @@ std::string python(const std::string& script, const std::string& file, int* stat
   if (status) *status = rc;
   return out;
 }
+
+uint64_t bitsOf(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+// "i <bits>" or "r <bits>" per number, as python prints them below.
+std::vector<std::string> numberLines(const fnd::Array& numbers) {
+  std::vector<std::string> lines;
+  for (const Value& n : numbers) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%c %016llx", n.isReal() ? 'r' : 'i',
+                  static_cast<unsigned long long>(bitsOf(n.doubleValue())));
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+constexpr const char* kPrintNumbers =
+    "import json, struct, sys\n"
+    "for name in sys.argv[1:]:\n"
+    "    for v in json.loads(open(name, 'rb').read()):\n"
+    "        print('r' if isinstance(v, float) else 'i', struct.pack('>d', float(v)).hex())\n";
 
 Value sample() {
   fnd::Dictionary post{{"id", Value("1234567890")},
@@ -131,7 +164,7 @@ TEST(JSONWare, PythonOutputParsesToTheSameValues) {
   const Value& d = v[0];
   EXPECT_EQ(d["k"], Value("中\u2028😀"));
   EXPECT_TRUE(d["n"].isReal());
-  EXPECT_DOUBLE_EQ(d["e"].doubleValue(), 1.5e300);
+  EXPECT_EQ(d["e"].doubleValue(), 1.5e300);
   EXPECT_EQ(d["i"].int64Value(), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(v[1], Value(std::string(1, '\0')));
   EXPECT_TRUE(v[4].isBool());
@@ -159,4 +192,74 @@ TEST(JSONWare, WithoutTaggedPointerStringDropsShortStringsAndNulls) {
   EXPECT_EQ(
       QVJSONWare::objectFromJSONString(*NSDictionaryQVJSONWareSerializing::QVJSONStringWithoutTaggedPointerString(d)),
       Value(fnd::Dictionary{{"l", Value("中文")}, {"k", Value(1)}}));
+}
+
+// Random reals in many spellings (shortest, 15 to 21 digits, long random digit
+// strings, the subnormal range and the ends of the range) read bit for bit as
+// Python's json reads them; both writers' output reads back bit for bit, in
+// Python and in our reader.
+TEST(JSONWare, RealsReadAndWriteExactlyAsPythonDoes) {
+  testsupport::TempDir dir;
+  const std::string numbers = dir.file("numbers.json");
+  const std::string generated = python(
+      "import json, math, random, struct, sys\n"
+      "rnd = random.Random(5)\n"
+      "xs = []\n"
+      "while len(xs) < 1500:\n"
+      "    x = struct.unpack('<d', rnd.getrandbits(64).to_bytes(8, 'little'))[0]\n"
+      "    if math.isfinite(x): xs.append(x)\n"
+      "xs += [rnd.random() * 10.0 ** rnd.randrange(-320, 308) for _ in range(1500)]\n"
+      "texts = ['2.2250738585072011e-308', '2.2250738585072012e-308', '4.9406564584124654e-324',\n"
+      "         '1.7976931348623157e308', '9007199254740993.0', '0.1', '1e-300', '1e23', '-0.0', '0.5e-323',\n"
+      "         '8.988465674311579e+307', '2.4703282292062328e-324', '1.00000000000000011102230246251565404e0']\n"
+      "for x in xs:\n"
+      "    texts += [repr(x), '%.17g' % x, '%.16g' % x, '%.15g' % x, '%.20e' % x]\n"
+      "for _ in range(1500):\n"
+      "    digits = ''.join(rnd.choice('0123456789') for _ in range(rnd.randrange(1, 40)))\n"
+      "    t = str(int(digits)) + '.' + digits[::-1] + 'e' + str(rnd.randrange(-350, 320))\n"
+      "    if math.isfinite(float(t)): texts.append(t)\n"
+      "texts = [t for t in texts if math.isfinite(float(t))]\n"
+      "open(sys.argv[1], 'w').write('[' + ','.join(texts) + ']')\n",
+      numbers);
+  ASSERT_EQ(generated, "");
+  int status = 0;
+  const std::vector<std::string> expected = splitLines(python(kPrintNumbers, numbers, &status));
+  ASSERT_EQ(status, 0);
+  const Value parsed = QVJSONWare::objectFromJSONData(*fnd::FileManager::readFile(numbers));
+  ASSERT_TRUE(parsed.isArray());
+  const std::vector<std::string> got = numberLines(*parsed.arrayPtr());
+  ASSERT_EQ(got.size(), expected.size());
+  int wrong = 0;
+  for (size_t i = 0; i < got.size() && wrong < 10; ++i) {
+    if (got[i] != expected[i]) ++wrong;
+    EXPECT_EQ(got[i], expected[i]) << "number " << i;
+  }
+
+  // The reals through both writers. An integral real may come back as an
+  // integer, as Python reads it; its value stays.
+  fnd::Array reals;
+  for (const Value& v : *parsed.arrayPtr()) {
+    if (v.isReal()) reals.push_back(v);
+  }
+  const std::optional<std::string> compact = QVJSONWare::compactJSONString(Value(reals));
+  const std::optional<std::string> pretty = QVJSONWare::JSONString(Value(reals));
+  ASSERT_TRUE(compact && pretty);
+  for (const std::string* text : {&*compact, &*pretty}) {
+    const std::string file = dir.file("written.json");
+    ASSERT_TRUE(fnd::FileManager::writeFile(file, *text, false));
+    const std::vector<std::string> inPython = splitLines(python(kPrintNumbers, file, &status));
+    ASSERT_EQ(status, 0);
+    const Value back = QVJSONWare::objectFromJSONString(*text);
+    ASSERT_TRUE(back.isArray());
+    const std::vector<std::string> inOurs = numberLines(*back.arrayPtr());
+    ASSERT_EQ(inPython.size(), reals.size());
+    ASSERT_EQ(inOurs.size(), reals.size());
+    wrong = 0;
+    for (size_t i = 0; i < reals.size() && wrong < 10; ++i) {
+      const std::string bits = numberLines(fnd::Array{reals[i]})[0].substr(2);
+      const bool same = inPython[i].substr(2) == bits && inOurs[i] == inPython[i];
+      if (!same) ++wrong;
+      EXPECT_TRUE(same) << "real " << i << " wrote back as " << inPython[i] << " / " << inOurs[i] << " from " << bits;
+    }
+  }
 }
