@@ -101,6 +101,52 @@ TEST(Gzip, DamagedOrIncompleteStreamsGiveNil) {
   EXPECT_DOUBLE_EQ(NSDataVyGZIP::sizeKB(Bytes(1536)), 1.5);
 }
 
+// Streams of several members with what may follow the last one, each unpacked
+// as the gzip tool does it: the tool's output when it exits 0, nil otherwise.
+TEST(Gzip, MultiMemberStreamsAndTrailersAgreeWithTheGzipTool) {
+  testsupport::TempDir dir;
+  std::mt19937 gen(7);
+  const Bytes zlibTail = bytesOf(std::string("x\x9c\x03\x00\x00\x00\x00\x01", 8));
+  const std::vector<std::pair<const char*, Bytes>> trailers = {
+      {"nothing", {}},
+      {"zero padding", Bytes(37, 0)},
+      {"garbage", bytesOf("junk")},
+      {"zeros then garbage", bytesOf(std::string("\0\0x", 3))},
+      {"half a magic", Bytes{0x1f}},
+      {"a bare magic", Bytes{0x1f, 0x8b}},
+      {"a zlib stream", zlibTail},
+  };
+  int n = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (const auto& [name, trailer] : trailers) {
+      SCOPED_TRACE(std::string(name) + " after round " + std::to_string(round));
+      // 1 to 4 members of random sizes (an empty one among them now and then),
+      // made by our packer and by the gzip tool in turn.
+      Bytes stream;
+      const int members = 1 + static_cast<int>(gen() % 4);
+      for (int m = 0; m < members; ++m) {
+        const Bytes piece = gen() % 5 == 0 ? Bytes{} : randomBytes(gen() % 70000, static_cast<unsigned>(gen()));
+        Bytes packed;
+        if (m % 2 == 0 && !piece.empty()) {
+          packed = *NSDataVyGZIP::gzipPack(piece);
+        } else {
+          writeFile(dir.file("piece"), piece);
+          ASSERT_EQ(testsupport::runCommand("gzip -c " + dir.file("piece") + " > " + dir.file("piece.gz")), 0);
+          packed = readFile(dir.file("piece.gz"));
+        }
+        stream.insert(stream.end(), packed.begin(), packed.end());
+      }
+      stream.insert(stream.end(), trailer.begin(), trailer.end());
+      const std::string gz = dir.file("s" + std::to_string(n++) + ".gz");
+      writeFile(gz, stream);
+      const int rc = testsupport::runCommand("gzip -dc " + gz + " > " + gz + ".out 2>/dev/null");
+      std::optional<Bytes> expected;
+      if (rc == 0) expected = readFile(gz + ".out");
+      EXPECT_EQ(NSDataVyGZIP::gzipUnpack(stream), expected) << "gzip exit " << rc;
+    }
+  }
+}
+
 TEST(Md5, MatchesRfc1321Vectors) {
   const std::pair<const char*, const char*> vectors[] = {
       {"", "d41d8cd98f00b204e9800998ecf8427e"},

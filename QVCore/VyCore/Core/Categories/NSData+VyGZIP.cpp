@@ -55,11 +55,15 @@ std::optional<fnd::Bytes> gzipUnpack(const fnd::Bytes& data) {
   z_stream stream{};
   // 15 + 32: a 32 KB window, gzip or zlib header detected.
   if (inflateInit2(&stream, 47) != Z_OK) return std::nullopt;
+  // A gzip stream may hold several members one after another, read as the
+  // concatenation of their contents; zero bytes after the last member are
+  // padding. Anything else after the end is damage.
+  const bool gzip = data.size() >= 2 && data[0] == 0x1f && data[1] == 0x8b;
   fnd::Bytes out(data.size() + data.size() / 2);
   size_t written = 0;
   size_t consumed = 0;
   int status = Z_OK;
-  while (status == Z_OK) {
+  for (;;) {
     if (written == out.size()) out.resize(out.size() + std::max(out.size(), data.size() / 2));
     const size_t inChunk = std::min(data.size() - consumed, kMaxChunk);
     stream.next_in = const_cast<Bytef*>(data.data() + consumed);
@@ -70,9 +74,20 @@ std::optional<fnd::Bytes> gzipUnpack(const fnd::Bytes& data) {
     status = inflate(&stream, Z_SYNC_FLUSH);
     consumed += inChunk - stream.avail_in;
     written += outChunk - stream.avail_out;
+    if (status == Z_OK) continue;
+    if (status != Z_STREAM_END || consumed == data.size() || !gzip) break;
+    size_t next = consumed;
+    while (next < data.size() && data[next] == 0) ++next;
+    if (next == data.size()) break;  // padding only
+    if (data.size() - next < 2 || data[next] != 0x1f || data[next + 1] != 0x8b || inflateReset(&stream) != Z_OK) {
+      status = Z_DATA_ERROR;
+      break;
+    }
+    consumed = next;
   }
   const bool ended = inflateEnd(&stream) == Z_OK;
   if (status != Z_STREAM_END || !ended) return std::nullopt;
+  if (!gzip && consumed != data.size()) return std::nullopt;
   out.resize(written);
   return out;
 }
