@@ -1,7 +1,11 @@
 #include "Platform/Foundation/AppHome.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "Platform/Foundation/FileManager.h"
 
@@ -31,11 +35,27 @@ std::string withoutTrailingSlash(std::string path) {
   return path;
 }
 
-// The folder under the root, made when missing.
+// A root made by an earlier version may be readable by others: once per
+// process and root, one the user owns loses its group and other permissions.
+void keepPrivate(const std::string& root) {
+  static std::mutex m;
+  static std::set<std::string> done;
+  std::lock_guard<std::mutex> lock(m);
+  if (!done.insert(root).second) return;
+  struct stat st;
+  if (::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077)) {
+    ::chmod(root.c_str(), st.st_mode & 07700);
+  }
+}
+
+// The folder under the root, made when missing (private to the user, as every
+// folder and file the application makes in its home).
 std::string folder(const char* relative) {
-  std::string path = AppHome::root();
+  const std::string root = AppHome::root();
+  std::string path = root;
   if (*relative) path += std::string("/") + relative;
   FileManager::createDirectory(path, true);
+  keepPrivate(root);
   return path;
 }
 

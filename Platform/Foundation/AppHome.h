@@ -3,7 +3,8 @@
 //
 // The root is $RUXI_HOME, else $XDG_DATA_HOME/ruxi, else ~/.local/share/ruxi;
 // tests and the host may set it. Folders are made on demand when a path is asked
-// for. Paths carry no trailing slash.
+// for, mode 0700; the root is kept readable by the user alone. Paths carry no
+// trailing slash.
 //
 // Threading: safe from any thread; setRoot() is for startup and tests.
 #pragma once

@@ -51,9 +51,16 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-std::string uniqueSuffix() {
-  static std::atomic<uint64_t> counter{0};
-  return std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + hexLower(randomBytes(4));
+// Each folder along the path that is missing, made private to the user.
+bool makeDirectories(const std::string& path, int* e) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string partial = path.substr(0, end);
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      *e = errno;
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
 }
 
 }  // namespace
@@ -78,12 +85,11 @@ bool FileManager::createDirectory(const std::string& path, bool withIntermediate
   if (path.empty()) return fail(error, ENOENT, path);
   if (withIntermediates) {
     if (isDirectory(path)) return ok(error);
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) return fail(error, ec.value(), path);
+    int e = 0;
+    if (!makeDirectories(path, &e) && !isDirectory(path)) return fail(error, e, path);
     return isDirectory(path) ? ok(error) : fail(error, ENOTDIR, path);
   }
-  if (::mkdir(path.c_str(), 0777) != 0) return fail(error, errno, path);
+  if (::mkdir(path.c_str(), 0700) != 0) return fail(error, errno, path);
   return ok(error);
 }
 
@@ -203,7 +209,7 @@ bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool 
   bool hadTarget = stat(path.c_str(), &old) == 0;
   if (hadTarget && S_ISDIR(old.st_mode)) return fail(error, EISDIR, path);
   if (!atomically) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail(error, errno, path);
     bool written = writeAll(fd, data, size);
     int e = errno;
@@ -214,9 +220,12 @@ bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool 
     return written ? ok(error) : fail(error, e, path);
   }
   // Written beside the target, flushed, then renamed over it: readers see the
-  // old file or the new one, never a part.
-  std::string tmp = path + ".tmp-" + uniqueSuffix();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // old file or the new one, never a part. The temporary name is short (made
+  // exclusively, mode 0600) so that a target whose name is near the file
+  // system's limit can still be written.
+  const size_t slash = path.rfind('/');
+  std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".tmpXXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return fail(error, errno, path);
   bool written = writeAll(fd, data, size);
   if (written && hadTarget) fchmod(fd, old.st_mode & 07777);

@@ -4,6 +4,10 @@
 // POSIX domain whose code is the errno of the failure (EEXIST when a copy or
 // move target exists, ENOENT for a missing source).
 //
+// Everything made here is private to the user, as an application's sandbox
+// keeps it: new folders get mode 0700 and new files 0600 (a file rewritten
+// atomically keeps the mode it had).
+//
 // Threading: every function is safe from any thread.
 #pragma once
 

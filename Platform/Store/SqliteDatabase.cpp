@@ -1,6 +1,8 @@
 #include "Platform/Store/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "Platform/Store/EntityDescription.h"
 
@@ -17,6 +19,12 @@ SqliteDatabase::~SqliteDatabase() { close(); }
 
 int SqliteDatabase::open(const std::string& path) {
   close();
+  // A new store file is private to the user (its journals take its mode); an
+  // empty file is an empty database.
+  if (!path.empty() && path != ":memory:" && path.compare(0, 5, "file:") != 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {

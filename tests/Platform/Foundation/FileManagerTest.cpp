@@ -108,6 +108,35 @@ TEST(FileManager, AtomicWriteReplacesWholeAndKeepsPermissions) {
   EXPECT_EQ(error->code(), EISDIR);
 }
 
+// Names up to the file system's 255-byte limit write atomically as they do
+// plainly; the temporary name stays beside the target and leaves nothing behind.
+TEST(FileManager, AtomicWriteOfNamesUpToTheLimit) {
+  testsupport::TempDir dir;
+  std::string han;
+  for (int i = 0; i < 85; ++i) han += "\xE4\xB8\xAD";
+  const std::string names[] = {"a", std::string(200, 'b'), std::string(246, 'c'), std::string(254, 'd'),
+                               std::string(255, 'e'), han};
+  for (const std::string& name : names) {
+    for (bool atomically : {false, true}) {
+      SCOPED_TRACE(std::to_string(name.size()) + (atomically ? " atomically" : " plainly"));
+      const std::string path = dir.file(name);
+      fnd::ErrorRef error;
+      EXPECT_TRUE(FileManager::writeFile(path, std::string_view(name), atomically, &error));
+      EXPECT_FALSE(error);
+      EXPECT_EQ(text(path), name);
+      EXPECT_EQ(FileManager::contentsOfDirectory(dir.path())->size(), 1u);
+      ASSERT_TRUE(FileManager::removeItem(path));
+    }
+  }
+  for (bool atomically : {false, true}) {
+    fnd::ErrorRef error;
+    EXPECT_FALSE(FileManager::writeFile(dir.file(std::string(256, 'f')), std::string_view("x"), atomically, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ENAMETOOLONG);
+    EXPECT_EQ(FileManager::contentsOfDirectory(dir.path())->size(), 0u);
+  }
+}
+
 TEST(FileManager, TemporaryFolderLivesInTheAppHomeAndUniqueStringsDiffer) {
   testsupport::TempAppHome home;
   std::string tmp = FileManager::temporaryDirectory();
@@ -147,4 +176,40 @@ TEST(AppHome, DefaultRootFollowsTheEnvironment) {
   if (oldHome) setenv("RUXI_HOME", keepHome.c_str(), 1);
   if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
   fnd::AppHome::setRoot(saved);
+}
+
+// The home, made fresh or left readable by an earlier run, ends up private:
+// folders 0700, files 0600, as find(1) sees them.
+TEST(AppHome, FoldersAndFilesInTheHomeArePrivateToTheUser) {
+  testsupport::TempDir dir;
+  const std::string fresh = dir.file("fresh/home");
+  const std::string earlier = dir.file("earlier");
+  ASSERT_EQ(::mkdir(earlier.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(earlier.c_str(), 0755), 0);
+  const std::string previous = fnd::AppHome::setRoot(fresh);
+  for (const std::string& root : {fresh, earlier}) {
+    SCOPED_TRACE(root);
+    fnd::AppHome::setRoot(root);
+    EXPECT_TRUE(FileManager::writeFile(fnd::AppHome::documentsPath() + "/plain", std::string_view("x"), false));
+    EXPECT_TRUE(FileManager::writeFile(fnd::AppHome::cachesPath() + "/atomic", std::string_view("x"), true));
+    EXPECT_TRUE(FileManager::writeFile(fnd::AppHome::preferencesPath() + "/p.plist", std::string_view("x"), true));
+    EXPECT_TRUE(FileManager::createDirectory(fnd::AppHome::tmpPath() + "/a/b", true));
+    EXPECT_TRUE(FileManager::createDirectory(fnd::AppHome::libraryPath() + "/single", false));
+    std::string listing;
+    ASSERT_EQ(testsupport::runCommand("cd '" + root + "' && find . -printf '%y %m %p\\n' | sort", &listing), 0);
+    EXPECT_EQ(listing,
+              "d 700 .\n"
+              "d 700 ./Documents\n"
+              "d 700 ./Library\n"
+              "d 700 ./Library/Caches\n"
+              "d 700 ./Library/Preferences\n"
+              "d 700 ./Library/single\n"
+              "d 700 ./tmp\n"
+              "d 700 ./tmp/a\n"
+              "d 700 ./tmp/a/b\n"
+              "f 600 ./Documents/plain\n"
+              "f 600 ./Library/Caches/atomic\n"
+              "f 600 ./Library/Preferences/p.plist\n");
+  }
+  fnd::AppHome::setRoot(previous);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "Platform/Store/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
@@ -57,6 +58,21 @@ class ObjectStore : public ::testing::Test {
 
   testsupport::TempDir dir_;
 };
+
+// The store file and the journal beside it are readable by the user alone.
+TEST_F(ObjectStore, StoreFilesArePrivateToTheUser) {
+  {
+    auto ctx = open();
+    ASSERT_TRUE(ctx);
+    job(*ctx, "q1", Value("p"), 10, true);
+    ASSERT_TRUE(ctx->save());
+  }
+  std::string listing;
+  ASSERT_EQ(testsupport::runCommand("cd '" + dir_.path() + "' && find . -type f -printf '%m %p\\n' | sort", &listing), 0);
+  ASSERT_NE(listing.find("RUXI.sqlite"), std::string::npos) << listing;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.substr(0, 4), "600 ") << line;
+}
 
 TEST_F(ObjectStore, ValuesRoundTripWithTheirKinds) {
   {
