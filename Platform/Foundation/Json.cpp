@@ -30,7 +30,19 @@ struct ParseFailure {
 // final size.
 class Reader {
  public:
-  Reader(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+  Reader(const char* begin, const char* end)
+      : begin_(begin), p_(begin), end_(end), values_(scratch().values), entries_(scratch().entries) {}
+  // The stacks are kept per thread between documents (reading never re-enters
+  // itself); whatever a failed read left on them goes now, and a stack grown
+  // past a few pages by a large document gives its memory back.
+  ~Reader() {
+    values_.clear();
+    entries_.clear();
+    if (values_.capacity() > kKeptScratch) std::vector<Value>().swap(values_);
+    if (entries_.capacity() > kKeptScratch) std::vector<Dictionary::Entry>().swap(entries_);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   Value parseDocument() {
     // A UTF-8 byte-order mark carries no content.
@@ -383,8 +395,18 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::vector<Value> values_;
-  std::vector<Dictionary::Entry> entries_;
+  static constexpr size_t kKeptScratch = 256;
+  struct Scratch {
+    std::vector<Value> values;
+    std::vector<Dictionary::Entry> entries;
+  };
+  static Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+  }
+
+  std::vector<Value>& values_;
+  std::vector<Dictionary::Entry>& entries_;
 };
 
 // ---- Writing ----
