@@ -444,6 +444,10 @@ bool writeNumber(std::string& out, const Value& v) {
     case Value::Kind::Real: {
       double d = v.doubleValue();
       if (!std::isfinite(d)) return false;
+      if (d == 0 && std::signbit(d)) {  // "-0" would read back as the integer 0
+        out += "-0.0";
+        return true;
+      }
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, d);
       out.append(buf, r.ptr);

@@ -74,6 +74,10 @@ bool writeValue(std::string& out, const fnd::Value& v, size_t depth) {
     case fnd::Value::Kind::Real: {
       const double d = v.doubleValue();
       if (!std::isfinite(d)) return false;  // JSON has no form for NaN or infinities
+      if (d == 0 && std::signbit(d)) {      // "-0" would read back as the integer 0
+        out += "-0.0";
+        return true;
+      }
       char buf[40];
       std::snprintf(buf, sizeof buf, "%.17g", d);
       out += buf;

@@ -25,7 +25,7 @@ TEST(Json, FragmentsAndKinds) {
 // A real beyond the largest double has no value (the writers refuse infinities
 // too); one below the smallest subnormal is a zero of its sign, as Python reads it.
 TEST(Json, RealsOutOfRange) {
-  for (const char* big : {"1e400", "-1e400", "[1.7976931348623159e308]", "123456789e301", "0.00001e309"}) {
+  for (const char* big : {"1e400", "-1e400", "[1.7976931348623159e308]", "123456789e301", "0.001e312"}) {
     fnd::ErrorRef err;
     EXPECT_TRUE(parseJson(big, &err).isNil()) << big;
     ASSERT_TRUE(err) << big;

@@ -236,7 +236,8 @@ TEST(JSONWare, RealsReadAndWriteExactlyAsPythonDoes) {
   }
 
   // The reals through both writers. An integral real may come back as an
-  // integer, as Python reads it; its value stays.
+  // integer (ours reads one beyond 64 bits as a real again); its value stays,
+  // the sign of a zero included.
   fnd::Array reals;
   for (const Value& v : *parsed.arrayPtr()) {
     if (v.isReal()) reals.push_back(v);
@@ -257,7 +258,7 @@ TEST(JSONWare, RealsReadAndWriteExactlyAsPythonDoes) {
     wrong = 0;
     for (size_t i = 0; i < reals.size() && wrong < 10; ++i) {
       const std::string bits = numberLines(fnd::Array{reals[i]})[0].substr(2);
-      const bool same = inPython[i].substr(2) == bits && inOurs[i] == inPython[i];
+      const bool same = inPython[i].substr(2) == bits && inOurs[i].substr(2) == bits;
       if (!same) ++wrong;
       EXPECT_TRUE(same) << "real " << i << " wrote back as " << inPython[i] << " / " << inOurs[i] << " from " << bits;
     }
