@@ -1,5 +1,8 @@
 #include "Platform/Kits/RecordingKit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -77,9 +80,15 @@ void RecordingKit::record(std::string name, fnd::Dictionary arguments, std::init
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size + line.size() > kLogLimit) std::filesystem::rename(path, previousLogPath(), ec);
-  if (FILE* f = std::fopen(path.c_str(), "a")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
+  // Created readable by the user alone, as everything in the home.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (FILE* f = ::fdopen(fd, "a")) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fclose(f);
+    } else {
+      ::close(fd);
+    }
   }
 }
 

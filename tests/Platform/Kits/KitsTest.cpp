@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -102,6 +103,12 @@ TEST_F(KitsTest, MemoryKeepsARecentWindowAndTheLogRotates) {
   ASSERT_NE(at, std::string::npos);
   int firstInCurrent = std::stoi(firstLine.substr(at + 6));
   EXPECT_NE(previous.find("name=e" + std::to_string(firstInCurrent - 1) + " "), std::string::npos);
+  // Logs live in the application home, readable by the user alone.
+  for (const std::string& path : {first.logPath(), first.previousLogPath()}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
 }
 
 }  // namespace
