@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/View.h"
 
 namespace ui {
+
+GestureRecognizerDelegate::~GestureRecognizerDelegate() = default;
+
+GestureRecognizer::~GestureRecognizer() = default;
 
 GestureRecognizer::GestureRecognizer(const fnd::ObjectRef& target, std::string actionName, ActionFn action) {
   addTarget(target, std::move(actionName), std::move(action));
@@ -31,8 +36,64 @@ void GestureRecognizer::removeTarget(const fnd::Object* target, const std::strin
 }
 
 void GestureRecognizer::setEnabled(bool e) {
+  if (enabled_ == e) return;
   enabled_ = e;
-  if (!e) state_ = GestureState::Possible;
+  if (e) return;
+  auto keep = shared_from_this();
+  if (state_ == GestureState::Began || state_ == GestureState::Changed) setState(GestureState::Cancelled);
+  reset();
+}
+
+void GestureRecognizer::touchesCancelled(const Touch&) {
+  if (state_ == GestureState::Began || state_ == GestureState::Changed)
+    setState(GestureState::Cancelled);
+  else if (state_ == GestureState::Possible)
+    state_ = GestureState::Failed;
+}
+
+void GestureRecognizer::joinTouch(const std::vector<std::shared_ptr<GestureRecognizer>>& peers) {
+  if (activeTouches_++ == 0) peers_.clear();
+  for (auto& p : peers)
+    if (p.get() != this) peers_.push_back(p);
+}
+
+bool GestureRecognizer::leaveTouch() {
+  if (activeTouches_ > 0) --activeTouches_;
+  return activeTouches_ == 0;
+}
+
+bool GestureRecognizer::canRecognizeSimultaneouslyWith(GestureRecognizer& other) {
+  // Recognizers of one kind on one view each fire their own actions.
+  if (view_ && view_ == other.view_ && typeid(*this) == typeid(other)) return true;
+  if (auto d = delegate(); d && d->gestureRecognizerShouldRecognizeSimultaneously(*this, other)) return true;
+  if (auto d = other.delegate(); d && d->gestureRecognizerShouldRecognizeSimultaneously(other, *this)) return true;
+  return false;
+}
+
+void GestureRecognizer::fail() {
+  if (state_ == GestureState::Possible) state_ = GestureState::Failed;
+}
+
+bool GestureRecognizer::beginIfAllowed(GestureState s) {
+  if (state_ != GestureState::Possible) return false;
+  auto keep = shared_from_this();
+  if (auto d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
+    state_ = GestureState::Failed;
+    return false;
+  }
+  std::vector<std::shared_ptr<GestureRecognizer>> peers;
+  for (auto& w : peers_)
+    if (auto p = w.lock(); p && p->isEnabled()) peers.push_back(p);
+  for (auto& p : peers) {
+    if (p->hasBegun() && !canRecognizeSimultaneouslyWith(*p)) {
+      state_ = GestureState::Failed;
+      return false;
+    }
+  }
+  for (auto& p : peers)
+    if (p->state_ == GestureState::Possible && !canRecognizeSimultaneouslyWith(*p)) p->fail();
+  setState(s);
+  return true;
 }
 
 Point GestureRecognizer::locationInView(const View* view) const {
@@ -43,8 +104,11 @@ Point GestureRecognizer::locationInView(const View* view) const {
 void GestureRecognizer::reset() { state_ = GestureState::Possible; }
 
 void GestureRecognizer::setState(GestureState s) {
+  bool wasActive = state_ == GestureState::Began || state_ == GestureState::Changed;
   state_ = s;
-  if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended) fire();
+  if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended ||
+      (s == GestureState::Cancelled && wasActive))
+    fire();
 }
 
 void GestureRecognizer::fire() {
@@ -82,7 +146,7 @@ void TapGestureRecognizer::touchesEnded(const Touch& touch) {
     return;
   }
   if (touch.tapCount() < numberOfTapsRequired()) return;
-  setState(GestureState::Ended);
+  beginIfAllowed(GestureState::Ended);
 }
 
 }  // namespace ui

@@ -1,8 +1,12 @@
 #include "Platform/UI/TestDriver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/View.h"
@@ -77,6 +81,92 @@ std::shared_ptr<View> TestDriver::drag(Point from, Point to, int steps) {
   }
   touchUp(to);
   return hit;
+}
+
+void TestDriver::touchMove(Point p, double seconds) {
+  if (!active_) return;
+  if (seconds > 0) fnd::RunLoop::main().runFor(seconds);
+  active_->setWindowLocation(p);
+  active_->setPhase(TouchPhase::Moved);
+  active_->setTimestamp(fnd::now());
+  window_->sendTouch(active_);
+  fnd::RunLoop::main().drain();
+}
+
+std::shared_ptr<View> TestDriver::dragAndHold(Point from, Point to, double speed, int steps) {
+  auto hit = touchDown(from);
+  if (!active_) return hit;
+  steps = std::max(1, steps);
+  double segment = std::hypot(to.x - from.x, to.y - from.y) / steps;
+  for (int i = 1; i <= steps; ++i) {
+    double t = static_cast<double>(i) / steps;
+    double dt = kFrame;
+    if (i == steps && speed > 0 && segment > 0) dt = segment / speed;
+    touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, dt);
+  }
+  if (speed <= 0) touchMove(to, kFrame);
+  return hit;
+}
+
+std::shared_ptr<View> TestDriver::dragWithVelocity(Point from, Point to, double speed, int steps) {
+  auto hit = dragAndHold(from, to, speed, steps);
+  touchUp(to);
+  return hit;
+}
+
+std::shared_ptr<View> TestDriver::edgePan(double y, double toX, double speed) {
+  return dragWithVelocity({2, y}, {toX, y}, speed);
+}
+
+std::shared_ptr<View> TestDriver::longPress(Point p, double seconds) {
+  auto hit = touchDown(p);
+  fnd::RunLoop::main().runFor(seconds);
+  touchUp(p);
+  return hit;
+}
+
+std::shared_ptr<View> TestDriver::swipe(Point from, double distance) {
+  return dragWithVelocity(from, {from.x + distance, from.y}, 1000, 4);
+}
+
+std::shared_ptr<View> TestDriver::pinch(Point center, double fromSpan, double toSpan, int steps) {
+  settle();
+  auto a = std::make_shared<Touch>();
+  auto b = std::make_shared<Touch>();
+  auto send = [&](const std::shared_ptr<Touch>& t, TouchPhase phase, Point p) {
+    t->setWindowLocation(p);
+    t->setPhase(phase);
+    t->setTimestamp(fnd::now());
+    window_->sendTouch(t);
+  };
+  send(a, TouchPhase::Began, {center.x - fromSpan / 2, center.y});
+  send(b, TouchPhase::Began, {center.x + fromSpan / 2, center.y});
+  auto hit = a->view();
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    fnd::RunLoop::main().runFor(kFrame);
+    double span = fromSpan + (toSpan - fromSpan) * i / steps;
+    send(a, TouchPhase::Moved, {center.x - span / 2, center.y});
+    send(b, TouchPhase::Moved, {center.x + span / 2, center.y});
+  }
+  send(a, TouchPhase::Ended, a->windowLocation());
+  send(b, TouchPhase::Ended, b->windowLocation());
+  settle();
+  return hit;
+}
+
+void TestDriver::advanceFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    fnd::RunLoop::main().runFor(kFrame);
+    View::layoutPendingViews();
+  }
+}
+
+bool TestDriver::tapStatusBar() {
+  settle();
+  bool done = ScrollView::scrollToTopInWindow(*window_);
+  settle();
+  return done;
 }
 
 bool TestDriver::typeText(const std::string& text) {

@@ -3,6 +3,11 @@
 // the first responder (in UTF-16 units as the keyboard sends them), presses
 // return, and moves the application between states. Every step drains the main
 // loop afterwards so lazy layout and posted work have run.
+//
+// Timed gestures move the virtual clock: a velocity drag makes its moves one
+// frame (kFrame seconds) apart, except the last, which takes as long as it must
+// for the finger to leave at the asked speed (a speed of 0 rests one frame at
+// the end, so the release velocity is 0). Touch timestamps are the clock's.
 #pragma once
 
 #include <memory>
@@ -30,6 +35,30 @@ class TestDriver {
   // Touch down only / up only (for highlight tests).
   std::shared_ptr<View> touchDown(Point windowPoint);
   void touchUp(Point windowPoint);
+  // Moves the touch that is down, `seconds` later on the clock.
+  void touchMove(Point windowPoint, double seconds = kFrame);
+
+  static constexpr double kFrame = 1.0 / 60;
+  // Touch down, `steps` moves along the line, lifting at `to` with the finger
+  // moving at `speed` points per second along the line; the clock advances.
+  std::shared_ptr<View> dragWithVelocity(Point from, Point to, double speed, int steps = 8);
+  // The same drag with the touch still down at the end (touchUp lifts it).
+  std::shared_ptr<View> dragAndHold(Point from, Point to, double speed, int steps = 8);
+  // A pan from the window's left edge (x = 2) at height y to x = toX.
+  std::shared_ptr<View> edgePan(double y, double toX, double speed = 0);
+  // Holds a touch still for `seconds`, then lifts it.
+  std::shared_ptr<View> longPress(Point windowPoint, double seconds = 0.6);
+  // A quick horizontal stroke of `distance` points (negative: to the left).
+  std::shared_ptr<View> swipe(Point from, double distance);
+  // Two touches around `center`, `fromSpan` apart horizontally, moving to
+  // `toSpan` apart in `steps` frames. Returns the view the first landed on.
+  std::shared_ptr<View> pinch(Point center, double fromSpan, double toSpan, int steps = 6);
+  // Advances the clock by n frames, running what falls due (scroll physics,
+  // animations' completions) frame by frame.
+  void advanceFrames(int n);
+  // A tap on the status bar: the key window's one scroll-to-top scroll view
+  // scrolls to its top. False when no single scroll view takes it.
+  bool tapStatusBar();
 
   // Types into the first responder; false when there is none.
   bool typeText(const std::string& text);

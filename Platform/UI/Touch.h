@@ -44,6 +44,8 @@ class Touch : public fnd::Object {
   Point windowLocation() const { return location_; }
   // Gesture recognizers attached along the touched view's chain.
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers;
+  // A recognizer took the touch over: the view has had touchesCancelled.
+  bool viewCancelled = false;
 
  private:
   TouchPhase phase_ = TouchPhase::Began;

@@ -4,7 +4,12 @@
 #include <map>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/AppearanceTransition.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/TabBarController.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
@@ -15,12 +20,12 @@ std::map<std::string, ViewController::Factory>& registry() {
   static std::map<std::string, ViewController::Factory> r;
   return r;
 }
-constexpr double kPresentationDuration = 0.3;
 }  // namespace
 
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  if (presentationTimer_) presentationTimer_->invalidate();
   if (view_ && view_->viewDelegate_ == this) view_->viewDelegate_ = nullptr;
   for (auto& c : children_) c->parent_.reset();
 }
@@ -108,9 +113,35 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
 }
 
+void ViewController::runPresentationTransition(std::shared_ptr<AppearanceTransition> transition, bool animated,
+                                               std::function<void()> finish) {
+  if (transition) transition->begin();
+  presentationFinish_ = [transition, finish = std::move(finish)] {
+    if (finish) finish();
+    if (transition) transition->end();
+  };
+  if (!animated) {
+    finishPresentationTransition();
+    return;
+  }
+  std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+  presentationTimer_ = fnd::RunLoop::main().scheduleTimer(kPresentationDuration, false, [weak](fnd::Timer&) {
+    if (auto self = weak.lock()) self->finishPresentationTransition();
+  });
+}
+
+void ViewController::finishPresentationTransition() {
+  if (presentationTimer_) presentationTimer_->invalidate();
+  presentationTimer_.reset();
+  auto finish = std::move(presentationFinish_);
+  presentationFinish_ = nullptr;
+  if (finish) finish();
+}
+
 void ViewController::presentViewController(const ViewControllerRef& vc, bool animated,
                                            std::function<void()> completion) {
   if (!vc || presented_) return;
+  finishPresentationTransition();
   auto self = std::static_pointer_cast<ViewController>(shared_from_this());
   // The presentation covers the whole window: the controller whose view sits
   // directly in the window goes out, the presented one's view comes in.
@@ -124,19 +155,32 @@ void ViewController::presentViewController(const ViewControllerRef& vc, bool ani
   Window* window = context->view_ ? context->view_->window() : nullptr;
   presented_ = vc;
   vc->presenting_ = self;
-  if (window && context->view_->superviewPtr() == window) {
-    coveredView_ = context->view_;
-    auto windowRef = std::static_pointer_cast<Window>(window->shared_from_this());
-    auto v = vc->view();
-    v->setFrame(window->bounds());
-    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    coveredView_->removeFromSuperview();
-    windowRef->addSubview(v);
-    coveredWindow_ = windowRef;
+  auto done = [completion = std::move(completion)] {
+    if (completion) fnd::RunLoop::main().perform([completion] { completion(); });
+  };
+  if (!(window && context->view_->superviewPtr() == window)) {
+    runPresentationTransition(nullptr, animated, std::move(done));
+    return;
   }
-  double wait = animated ? kPresentationDuration : 0;
-  fnd::RunLoop::main().scheduleTimer(wait, false, [completion = std::move(completion)](fnd::Timer&) {
-    if (completion) completion();
+  auto contextRef = std::static_pointer_cast<ViewController>(context->shared_from_this());
+  auto windowRef = std::static_pointer_cast<Window>(window->shared_from_this());
+  auto v = vc->view();
+  auto transition = std::make_shared<AppearanceTransition>(AppearanceTransition::controllersIn(contextRef),
+                                                           AppearanceTransition::controllersIn(vc), animated);
+  coveredView_ = context->view_;
+  coveredWindow_ = windowRef;
+  transition->begin();
+  v->setFrame(window->bounds());
+  v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+  windowRef->addSubview(v);
+  std::weak_ptr<View> covered = coveredView_;
+  std::weak_ptr<View> shown = v;
+  runPresentationTransition(transition, animated, [covered, shown, done = std::move(done)] {
+    auto c = covered.lock();
+    auto s = shown.lock();
+    // Still covered (not dismissed meanwhile): the covered view leaves.
+    if (c && s && s->window()) c->removeFromSuperview();
+    done();
   });
 }
 
@@ -145,21 +189,69 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     if (auto presenter = presenting_.lock()) presenter->dismissViewController(animated, std::move(completion));
     return;
   }
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  finishPresentationTransition();
   // Dismiss the whole stack above this controller.
   if (presented_->presented_) presented_->dismissViewController(false, {});
+  presented_->finishPresentationTransition();
   auto gone = presented_;
   presented_.reset();
   gone->presenting_.reset();
-  if (gone->view_ && gone->view_->superviewPtr()) gone->view_->removeFromSuperview();
+  auto done = [completion = std::move(completion)] {
+    if (completion) fnd::RunLoop::main().perform([completion] { completion(); });
+  };
   auto window = coveredWindow_.lock();
-  if (window && coveredView_) window->addSubview(coveredView_);
+  auto covered = coveredView_;
   coveredView_.reset();
   coveredWindow_.reset();
-  double wait = animated ? kPresentationDuration : 0;
-  fnd::RunLoop::main().scheduleTimer(wait, false, [gone, completion = std::move(completion)](fnd::Timer&) {
-    if (completion) completion();
+  if (!window || !covered || !gone->view_ || gone->view_->superviewPtr() != window.get()) {
+    if (gone->view_ && gone->view_->superviewPtr()) gone->view_->removeFromSuperview();
+    if (window && covered && !covered->superviewPtr()) window->addSubview(covered);
+    runPresentationTransition(nullptr, animated, std::move(done));
+    return;
+  }
+  ViewControllerRef coveredController;
+  if (auto* d = covered->viewDelegate())
+    coveredController = std::static_pointer_cast<ViewController>(d->shared_from_this());
+  auto transition = std::make_shared<AppearanceTransition>(AppearanceTransition::controllersIn(gone),
+                                                           AppearanceTransition::controllersIn(coveredController),
+                                                           animated);
+  transition->begin();
+  if (covered->superviewPtr() != window.get()) window->insertSubviewBelow(covered, gone->view_);
+  std::weak_ptr<View> goneView = gone->view_;
+  runPresentationTransition(transition, animated, [goneView, gone, done = std::move(done)] {
+    if (auto v = goneView.lock(); v && v->superviewPtr()) v->removeFromSuperview();
+    done();
   });
+}
+
+void ViewController::setTitle(const std::string& t) {
+  title_ = t;
+  if (navigationItem_) navigationItem_->setTitle(t);
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+  if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+  return navigationItem_;
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (auto p = parent_.lock(); p; p = p->parent_.lock())
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
+  return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+  for (auto p = parent_.lock(); p; p = p->parent_.lock())
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(p)) return tabs;
+  return nullptr;
+}
+
+StatusBarStyle ViewController::preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+  auto& app = Application::shared();
+  app.setStatusBarStyle(preferredStatusBarStyle());
+  app.setStatusBarHidden(prefersStatusBarHidden());
 }
 
 Responder* ViewController::nextResponder() const {

@@ -1,11 +1,20 @@
 // ViewController: owns one root view, made on first use (loadView, then
 // viewDidLoad). Appearance callbacks follow the root view's window membership:
-// entering a window calls viewWillAppear then viewDidAppear; leaving it,
-// viewWillDisappear then viewDidDisappear (animated is false unless a container
-// says otherwise through beginAppearanceTransition).
+// whenever the root view enters a window-attached hierarchy the controller hears
+// viewWillAppear then viewDidAppear, and viewWillDisappear then viewDidDisappear
+// when it leaves one, exactly once per move; a container that needs no
+// transition (an app's own container swapping child views) makes no appearance
+// calls of its own. Timed transitions (push, pop, present, dismiss) bracket their
+// view moves with an AppearanceTransition: every will-call at the start, every
+// did-call when the transition ends on the clock, outgoing controllers before
+// incoming ones.
 //
-// Containment: child controllers (parent held weakly) and one presented
-// controller at a time (its view covers the presenting controller's window).
+// Containment: child controllers in index order (parent held weakly) and one
+// presented controller at a time (its view covers the presenting controller's
+// window). Presenting animated takes kPresentationDuration: the presented view
+// is in the window at once, the covered one leaves at the end, then the
+// completion runs. Not animated, the did-calls come at once and the completion
+// on the next main-loop turn.
 //
 // Registry: controllers made from a class name come from an explicit table of
 // factories (registerClass); unknown names give nil.
@@ -20,11 +29,20 @@
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Responder.h"
 
+namespace fnd {
+class Timer;
+}
+
 namespace ui {
 
 class View;
 class Window;
 class ViewController;
+class NavigationController;
+class NavigationItem;
+class TabBarController;
+class AppearanceTransition;
+enum class StatusBarStyle;
 using ViewControllerRef = std::shared_ptr<ViewController>;
 
 class ViewController : public Responder {
@@ -59,7 +77,22 @@ class ViewController : public Responder {
 
   // ---- Title and identity ------------------------------------------------------------
   const std::string& title() const { return title_; }
-  virtual void setTitle(const std::string& t) { title_ = t; }
+  // Also the navigation item's title.
+  virtual void setTitle(const std::string& t);
+  // What a navigation bar shows for this controller (made on first use, titled
+  // with the controller's title).
+  std::shared_ptr<NavigationItem> navigationItem();
+
+  // ---- Lookups --------------------------------------------------------------------------
+  // The nearest ancestor that is a navigation (tab bar) controller, or nil.
+  std::shared_ptr<NavigationController> navigationController() const;
+  std::shared_ptr<TabBarController> tabBarController() const;
+
+  // ---- Status bar -----------------------------------------------------------------------
+  virtual StatusBarStyle preferredStatusBarStyle() const;
+  virtual bool prefersStatusBarHidden() const { return false; }
+  // Applies this controller's preferences to the application's status bar.
+  void setNeedsStatusBarAppearanceUpdate();
   std::string className() const override { return "UIViewController"; }
 
   // ---- Containment ---------------------------------------------------------------------
@@ -71,15 +104,20 @@ class ViewController : public Responder {
   virtual void didMoveToParentViewController(ViewController* parent) {}
 
   // ---- Presentation -------------------------------------------------------------------------
+  static constexpr double kPresentationDuration = 0.3;
   const ViewControllerRef& presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   // Shows vc's view over this controller's window; the completion runs on the
-  // main loop (after the transition's 0.3 s when animated). Presenting while
-  // something is presented does nothing.
+  // main loop after the transition. Presenting while something is presented does
+  // nothing.
   virtual void presentViewController(const ViewControllerRef& vc, bool animated, std::function<void()> completion = {});
   // Dismisses what this controller presents (or, when it presents nothing, the
-  // controller itself from its presenter).
+  // controller itself from its presenter); presentedViewController is nil at
+  // once, the dismissed view leaves the window when the transition ends.
   virtual void dismissViewController(bool animated, std::function<void()> completion = {});
+  // Ends a running present or dismiss transition now (its did-calls and
+  // completion run).
+  void finishPresentationTransition();
 
   Responder* nextResponder() const override;
 
@@ -97,7 +135,11 @@ class ViewController : public Responder {
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
   std::shared_ptr<View> view_;
+  // Runs the transition's end now or after the duration.
+  void runPresentationTransition(std::shared_ptr<AppearanceTransition> transition, bool animated,
+                                 std::function<void()> finish);
   std::string title_;
+  std::shared_ptr<NavigationItem> navigationItem_;
   std::weak_ptr<ViewController> parent_;
   std::vector<ViewControllerRef> children_;
   ViewControllerRef presented_;
@@ -109,6 +151,8 @@ class ViewController : public Responder {
   // While presenting: the view taken out of the window, restored on dismissal.
   std::shared_ptr<View> coveredView_;
   std::weak_ptr<Window> coveredWindow_;
+  std::shared_ptr<fnd::Timer> presentationTimer_;
+  std::function<void()> presentationFinish_;
 };
 
 }  // namespace ui

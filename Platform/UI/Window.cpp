@@ -74,8 +74,35 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
   event.setTimestamp(touch->timestamp());
   event.setTouches({touch});
   std::vector<std::shared_ptr<Touch>> touches{touch};
+  // After the recognizers saw a phase: a recognizer that has begun (or
+  // recognized) and cancels touches in its view takes the touch from the view.
+  auto takenOver = [&] {
+    if (touch->viewCancelled) return true;
+    for (auto& g : touch->gestureRecognizers)
+      if (g->isEnabled() && g->hasBegun() && g->cancelsTouchesInView()) {
+        touch->viewCancelled = true;
+        if (auto v = touch->view()) v->touchesCancelled(touches, &event);
+        return true;
+      }
+    return false;
+  };
+  auto finishRecognizers = [&](bool cancelled) {
+    for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers)) {
+      if (g->isEnabled()) {
+        if (cancelled)
+          g->touchesCancelled(*touch);
+        else
+          g->touchesEnded(*touch);
+      }
+    }
+    bool taken = cancelled ? touch->viewCancelled : takenOver();
+    for (auto& g : touch->gestureRecognizers)
+      if (g->leaveTouch()) g->reset();
+    return taken;
+  };
   if (touch->phase() == TouchPhase::Began) {
     touch->setWindow(self);
+    touch->viewCancelled = false;
     if (Application::shared().isIgnoringInteractionEvents()) return;
     View* hit = hitTest(touch->windowLocation(), &event);
     if (!hit) {
@@ -85,54 +112,41 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
     auto hitRef = std::static_pointer_cast<View>(hit->shared_from_this());
     touch->setView(hitRef);
     // Recognizers along the chain; a control keeps its taps to itself, so only
-    // the control's own recognizers see touches that land on it.
+    // the control's own tap recognizers see touches that land on it.
     touch->gestureRecognizers.clear();
-    if (dynamic_cast<Control*>(hit)) {
-      for (auto& g : hit->gestureRecognizers())
-        if (g->isEnabled()) touch->gestureRecognizers.push_back(g);
-    } else {
-      for (View* v = hit; v; v = v->superviewPtr())
-        for (auto& g : v->gestureRecognizers())
-          if (g->isEnabled()) touch->gestureRecognizers.push_back(g);
-    }
-    for (auto& g : touch->gestureRecognizers) g->touchesBegan(*touch);
-    hit->touchesBegan(touches, &event);
+    bool onControl = dynamic_cast<Control*>(hit) != nullptr;
+    for (View* v = hit; v; v = v->superviewPtr())
+      for (auto& g : v->gestureRecognizers()) {
+        if (!g->isEnabled()) continue;
+        if (onControl && v != hit && dynamic_cast<TapGestureRecognizer*>(g.get())) continue;
+        if (auto d = g->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*g, *touch)) continue;
+        touch->gestureRecognizers.push_back(g);
+      }
+    for (auto& g : touch->gestureRecognizers) g->joinTouch(touch->gestureRecognizers);
+    for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers)) g->touchesBegan(*touch);
+    if (!takenOver()) hit->touchesBegan(touches, &event);
     return;
   }
   auto view = touch->view();
-  auto recognizers = touch->gestureRecognizers;
   switch (touch->phase()) {
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
-      for (auto& g : recognizers) g->touchesMoved(*touch);
-      if (view) view->touchesMoved(touches, &event);
+      for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers))
+        if (g->isEnabled()) g->touchesMoved(*touch);
+      if (!takenOver() && view) view->touchesMoved(touches, &event);
       break;
     case TouchPhase::Ended: {
-      bool cancelView = false;
-      for (auto& g : recognizers) {
-        g->touchesEnded(*touch);
-        if (g->state() == GestureState::Ended && g->cancelsTouchesInView()) cancelView = true;
-        if (g->state() == GestureState::Ended || g->state() == GestureState::Failed ||
-            g->state() == GestureState::Cancelled)
-          g->reset();
-      }
-      if (view) {
-        if (cancelView)
-          view->touchesCancelled(touches, &event);
-        else
-          view->touchesEnded(touches, &event);
-      }
+      bool taken = finishRecognizers(false);
+      if (view && !taken) view->touchesEnded(touches, &event);
       touch->gestureRecognizers.clear();
       break;
     }
-    case TouchPhase::Cancelled:
-      for (auto& g : recognizers) {
-        g->touchesCancelled(*touch);
-        g->reset();
-      }
-      if (view) view->touchesCancelled(touches, &event);
+    case TouchPhase::Cancelled: {
+      bool taken = finishRecognizers(true);
+      if (view && !taken) view->touchesCancelled(touches, &event);
       touch->gestureRecognizers.clear();
       break;
+    }
     default: break;
   }
 }

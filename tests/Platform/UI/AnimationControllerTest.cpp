@@ -60,15 +60,17 @@ TEST_F(AnimationControllerTest, AppearanceFollowsWindowMembership) {
   auto b = std::make_shared<LoggingController>("b", &log);
   bool presented = false;
   a->presentViewController(b, true, [&] { presented = true; });
-  EXPECT_EQ(log, (std::vector<std::string>{"b.load", "a.willDisappear", "a.didDisappear", "b.willAppear",
-                                           "b.didAppear"}));
+  // Will-calls at the start of the transition, did-calls at its end.
+  EXPECT_EQ(log, (std::vector<std::string>{"b.load", "a.willDisappear", "b.willAppear"}));
   EXPECT_EQ(a->presentedViewController(), b);
   EXPECT_EQ(b->presentingViewController(), a);
   EXPECT_FALSE(presented);
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return presented; }, 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"b.load", "a.willDisappear", "b.willAppear", "a.didDisappear",
+                                           "b.didAppear"}));
   log.clear();
   b->dismissViewController(false);
-  EXPECT_EQ(log, (std::vector<std::string>{"b.willDisappear", "b.didDisappear", "a.willAppear", "a.didAppear"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"b.willDisappear", "a.willAppear", "b.didDisappear", "a.didAppear"}));
   EXPECT_EQ(a->presentedViewController(), nullptr);
   window->setRootViewController(nullptr);
   EXPECT_FALSE(a->isVisible());
