@@ -70,6 +70,9 @@ void WindowHost::stop() { impl_->running = false; }
 
 namespace {
 
+// Points a wheel notch drags the content.
+constexpr double kWheelStep = 40;
+
 void sendTouch(const std::shared_ptr<Window>& w, std::shared_ptr<Touch>& touch, TouchPhase phase, Point p) {
   if (!w) return;
   if (phase == TouchPhase::Began) {
@@ -107,6 +110,21 @@ int WindowHost::run() {
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Ended, {double(e.button.x), double(e.button.y)});
+          break;
+        case SDL_MOUSEWHEEL:
+          // A wheel notch is a short finger drag at the pointer (same touch
+          // path, so scroll views and their delegates see a drag), released
+          // at rest.
+          if (!impl_->touch && (e.wheel.x != 0 || e.wheel.y != 0)) {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            Point from{double(mx), double(my)};
+            Point to{from.x + e.wheel.x * kWheelStep, from.y + e.wheel.y * kWheelStep};
+            std::shared_ptr<Touch> wheel;
+            sendTouch(key, wheel, TouchPhase::Began, from);
+            sendTouch(key, wheel, TouchPhase::Moved, to);
+            sendTouch(key, wheel, TouchPhase::Ended, to);
+          }
           break;
         case SDL_TEXTINPUT:
           if (auto* r = Responder::currentFirstResponder()) r->insertText(e.text.text);

@@ -1,6 +1,8 @@
 // WindowHost: shows a window on the desktop through SDL2 (the phone screen at
 // its scale), repainting after every run-loop turn that changed something, and
-// turns the mouse into touches and the keyboard into text input. Headless when
+// turns the mouse into touches (a left-button drag is a finger drag, so a drag
+// from the left edge is the interactive pop; a wheel notch is a 40-point drag
+// at the pointer) and the keyboard into text input. Headless when
 // asked or when there is no display (SDL's dummy video driver): the loop runs
 // without a visible window.
 #pragma once

@@ -1,0 +1,84 @@
+#include "Platform/UI/ProgressHUD.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
+
+namespace ui {
+
+std::shared_ptr<ProgressHUD> ProgressHUD::shared() {
+  static std::shared_ptr<ProgressHUD> hud = std::make_shared<ProgressHUD>();
+  return hud;
+}
+
+ProgressHUD::ProgressHUD() : View(Rect{0, 0, 320, 480}) {
+  setOpaque(false);
+  box_ = std::make_shared<View>(Rect{0, 0, kBoxSize, kBoxSize});
+  box_->setBackgroundColor(Color::gray(0, 0.8));
+  box_->layer().setCornerRadius(10);
+  addSubview(box_);
+  spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
+  box_->addSubview(spinner_);
+  label_ = std::make_shared<Label>(Rect{0, 0, 0, 0});
+  label_->setTextColor(Color::whiteColor());
+  label_->setFont(Font::systemFont(15));
+  label_->setTextAlignment(TextAlignment::Center);
+  box_->addSubview(label_);
+}
+
+void ProgressHUD::layoutSubviews() {
+  Rect b = bounds();
+  label_->sizeToFit();
+  double textW = label_->text().empty() ? 0 : label_->bounds().width();
+  double w = std::max(kBoxSize, std::ceil(textW) + 24);
+  double h = label_->text().empty() ? kBoxSize : kBoxSize + 8;
+  Rect boxFrame{std::floor((b.width() - w) / 2), std::floor((b.height() - h) / 2), w, h};
+  if (!(box_->frame() == boxFrame)) box_->setFrame(boxFrame);
+  Rect spin = spinner_->frame();
+  double sy = label_->text().empty() ? (h - spin.height()) / 2 : 20;
+  spinner_->setFrame({(w - spin.width()) / 2, sy, spin.width(), spin.height()});
+  if (!label_->text().empty())
+    label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
+}
+
+void ProgressHUD::show(const std::string& status) {
+  auto hud = shared();
+  auto window = Application::shared().keyWindow();
+  ++hud->generation_;
+  hud->visible_ = true;
+  hud->setAlpha(1);
+  if (hud->label_->text() != status) hud->label_->setText(status);
+  hud->spinner_->startAnimating();
+  if (window) {
+    hud->setFrame(window->bounds());
+    if (hud->superviewPtr() != window.get()) window->addSubview(hud);
+    window->bringSubviewToFront(hud);
+  }
+  hud->setNeedsLayout();
+  hud->layoutIfNeeded();
+}
+
+void ProgressHUD::dismiss() {
+  auto hud = shared();
+  if (!hud->visible_) return;
+  hud->visible_ = false;
+  unsigned generation = ++hud->generation_;
+  std::weak_ptr<ProgressHUD> weak = hud;
+  View::animate(kFadeDuration, [&] { hud->setAlpha(0); }, [weak, generation](bool) {
+    auto h = weak.lock();
+    // Shown again meanwhile: it stays.
+    if (!h || h->generation_ != generation) return;
+    h->spinner_->stopAnimating();
+    h->removeFromSuperview();
+  });
+}
+
+bool ProgressHUD::isVisible() { return shared()->visible_; }
+
+std::string ProgressHUD::status() { return shared()->label_->text(); }
+
+}  // namespace ui

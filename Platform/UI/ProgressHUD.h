@@ -1,0 +1,46 @@
+// ProgressHUD: the one busy indicator of the key window: a dark rounded box in
+// the middle with a spinner and, when given, a status line under it. While it
+// shows it covers the window and takes its touches. show() puts it up (or
+// changes its status); dismiss() makes it invisible at once and takes it out of
+// the window after a kFadeDuration fade on the clock.
+//
+// Threading: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/UI/View.h"
+
+namespace ui {
+
+class ActivityIndicatorView;
+class Label;
+
+class ProgressHUD : public View {
+ public:
+  static constexpr double kFadeDuration = 0.15;
+  static constexpr double kBoxSize = 100;
+
+  static void show(const std::string& status = {});
+  static void dismiss();
+  static bool isVisible();
+  static std::string status();
+  // The HUD view (made on first use).
+  static std::shared_ptr<ProgressHUD> shared();
+
+  ProgressHUD();
+  const std::shared_ptr<View>& box() const { return box_; }
+  const std::shared_ptr<Label>& statusLabel() const { return label_; }
+  void layoutSubviews() override;
+  std::string className() const override { return "ProgressHUD"; }
+
+ private:
+  std::shared_ptr<View> box_;
+  std::shared_ptr<ActivityIndicatorView> spinner_;
+  std::shared_ptr<Label> label_;
+  bool visible_ = false;
+  unsigned generation_ = 0;
+};
+
+}  // namespace ui

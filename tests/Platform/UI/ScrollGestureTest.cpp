@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/LongPressGestureRecognizer.h"
+#include "Platform/UI/PinchGestureRecognizer.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/SwipeGestureRecognizer.h"
+#include "Platform/UI/Touch.h"
+#include "tests/Platform/UI/UITestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+class ScrollGestureTest : public uitest::UITest {};
+
+struct ScrollEvent {
+  std::string name;
+  Point offset;
+  double time = 0;
+  Point velocity;
+  Point target;
+  bool decelerate = false;
+};
+
+class Recorder : public ScrollViewDelegate {
+ public:
+  std::vector<ScrollEvent> events;
+  std::function<void(Point*)> changeTarget;
+  bool allowTop = true;
+  void add(ScrollView& s, std::string n) { events.push_back({std::move(n), s.contentOffset(), fnd::now()}); }
+  void scrollViewDidScroll(ScrollView& s) override { add(s, "didScroll"); }
+  void scrollViewWillBeginDragging(ScrollView& s) override { add(s, "willBeginDragging"); }
+  void scrollViewWillEndDragging(ScrollView& s, Point v, Point* target) override {
+    if (changeTarget) changeTarget(target);
+    add(s, "willEndDragging");
+    events.back().velocity = v;
+    events.back().target = *target;
+  }
+  void scrollViewDidEndDragging(ScrollView& s, bool d) override {
+    add(s, "didEndDragging");
+    events.back().decelerate = d;
+  }
+  void scrollViewWillBeginDecelerating(ScrollView& s) override { add(s, "willBeginDecelerating"); }
+  void scrollViewDidEndDecelerating(ScrollView& s) override { add(s, "didEndDecelerating"); }
+  void scrollViewDidEndScrollingAnimation(ScrollView& s) override { add(s, "didEndScrollingAnimation"); }
+  bool scrollViewShouldScrollToTop(ScrollView&) override { return allowTop; }
+  void scrollViewDidScrollToTop(ScrollView& s) override { add(s, "didScrollToTop"); }
+  // Names with runs of didScroll folded into one.
+  std::vector<std::string> order() const {
+    std::vector<std::string> out;
+    for (auto& e : events)
+      if (out.empty() || !(e.name == "didScroll" && out.back() == "didScroll")) out.push_back(e.name);
+    return out;
+  }
+  const ScrollEvent* find(const std::string& n) const {
+    for (auto& e : events)
+      if (e.name == n) return &e;
+    return nullptr;
+  }
+  size_t indexOf(const std::string& n) const {
+    for (size_t i = 0; i < events.size(); ++i)
+      if (events[i].name == n) return i;
+    return events.size();
+  }
+};
+
+std::shared_ptr<ScrollView> makeList(View& parent, std::shared_ptr<Recorder> rec, double contentHeight = 1000) {
+  auto sv = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+  sv->setContentSize({320, contentHeight});
+  sv->setDelegate(rec);
+  parent.addSubview(sv);
+  return sv;
+}
+
+}  // namespace
+
+TEST_F(ScrollGestureTest, PullPastTheInsetSpringsBackInThePlatformOrder) {
+  auto rec = std::make_shared<Recorder>();
+  auto sv = makeList(*window, rec);
+  sv->setContentInset({64, 0, 0, 0});
+  sv->setContentOffset({0, -64});
+  rec->events.clear();
+  // 130 points down: 65 of them count beyond the inset.
+  driver->dragAndHold({160, 100}, {160, 230}, 0, 10);
+  EXPECT_TRUE(sv->isDragging());
+  EXPECT_EQ(sv->contentOffset().y, -129);
+  driver->touchUp({160, 230});
+  EXPECT_FALSE(sv->isDragging());
+  EXPECT_TRUE(sv->isDecelerating());
+  ASSERT_NE(rec->find("willEndDragging"), nullptr);
+  const ScrollEvent end = *rec->find("willEndDragging");
+  EXPECT_EQ(end.velocity.y, 0);
+  EXPECT_EQ(end.target.y, -64);
+  EXPECT_TRUE(rec->find("didEndDragging")->decelerate);
+  double released = rec->find("willBeginDecelerating")->time;
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 5));
+  EXPECT_EQ(rec->order(), (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging",
+                                                    "didEndDragging", "willBeginDecelerating", "didScroll",
+                                                    "didEndDecelerating"}));
+  // Every spring-back frame follows the documented curve, rising to -64.
+  size_t first = rec->indexOf("willBeginDecelerating") + 1;
+  size_t last = rec->indexOf("didEndDecelerating");
+  ASSERT_GT(last - first, 10u);
+  double previous = -129;
+  for (size_t i = first; i < last; ++i) {
+    const auto& e = rec->events[i];
+    double expect = -64 + (-129 + 64) * std::pow(ScrollView::kSettleRate, (e.time - released) * 1000);
+    if (i + 1 == last)
+      EXPECT_EQ(e.offset.y, -64);
+    else
+      EXPECT_NEAR(e.offset.y, expect, 1e-6);
+    EXPECT_GT(e.offset.y, previous);
+    previous = e.offset.y;
+  }
+  EXPECT_NEAR(rec->events[first].time - released, ScrollView::kFrameInterval, 1e-6);
+
+  // Without bounces the drag stops at the limit.
+  sv->setBounces(false);
+  driver->dragAndHold({160, 100}, {160, 230}, 0, 10);
+  EXPECT_EQ(sv->contentOffset().y, -64);
+  driver->touchUp({160, 230});
+}
+
+TEST_F(ScrollGestureTest, ReleaseVelocityDeceleratesToTheDocumentedTarget) {
+  struct Case {
+    double speed;  // the finger's, upward
+    double rate;
+    double expectTarget;  // -1: computed from the formula
+    const char* note;
+  };
+  const float single = 0.4f;
+  const std::vector<Case> cases = {
+      {600, ScrollViewDecelerationRate::Normal, -1, "normal coast"},
+      {600, ScrollViewDecelerationRate::Fast, -1, "fast coast"},
+      {1500, single, -1, "the single-precision 0.4 rate"},
+      {6000, ScrollViewDecelerationRate::Normal, 520, "a flick past the end stops at the end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    auto rec = std::make_shared<Recorder>();
+    auto sv = makeList(*window, rec);
+    sv->setDecelerationRate(c.rate);
+    driver->dragWithVelocity({160, 400}, {160, 300}, c.speed, 5);
+    ASSERT_NE(rec->find("willEndDragging"), nullptr);
+    const ScrollEvent end = *rec->find("willEndDragging");
+    EXPECT_NEAR(end.velocity.y, c.speed / 1000, 1e-5);
+    EXPECT_EQ(end.offset.y, 100);
+    double expect = c.expectTarget >= 0 ? c.expectTarget
+                                        : std::min(520.0, 100 + end.velocity.y * c.rate / (1 - c.rate));
+    EXPECT_DOUBLE_EQ(end.target.y, expect);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return rec->find("didEndDecelerating") != nullptr; }, 30));
+    EXPECT_EQ(sv->contentOffset().y, end.target.y);
+    EXPECT_FALSE(sv->isDecelerating());
+    sv->removeFromSuperview();
+  }
+
+  // The delegate may move the target; a rest release does not decelerate.
+  auto rec = std::make_shared<Recorder>();
+  auto sv = makeList(*window, rec);
+  rec->changeTarget = [](Point* t) { t->y = 200; };
+  driver->dragWithVelocity({160, 400}, {160, 300}, 600, 5);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return rec->find("didEndDecelerating") != nullptr; }, 30));
+  EXPECT_EQ(sv->contentOffset().y, 200);
+  rec->events.clear();
+  rec->changeTarget = nullptr;
+  driver->dragWithVelocity({160, 400}, {160, 350}, 0, 5);
+  EXPECT_EQ(sv->contentOffset().y, 250);
+  EXPECT_FALSE(rec->find("didEndDragging")->decelerate);
+  EXPECT_EQ(rec->find("willBeginDecelerating"), nullptr);
+}
+
+TEST_F(ScrollGestureTest, PagingSettlesOnTheNearestPageAtMostOneAway) {
+  struct Case {
+    double distance;  // finger to the left
+    double speed;
+    double expect;
+  };
+  const std::vector<Case> cases = {
+      {100, 0, 0}, {200, 0, 320}, {60, 2000, 320}, {300, 0, 320}, {150, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    auto rec = std::make_shared<Recorder>();
+    auto sv = makeList(*window, rec, 480);
+    sv->setContentSize({1280, 480});
+    sv->setPagingEnabled(true);
+    driver->dragWithVelocity({310, 200}, {310 - c.distance, 200}, c.speed, 5);
+    fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 10);
+    EXPECT_EQ(sv->contentOffset().x, c.expect);
+    EXPECT_EQ(sv->contentOffset().y, 0);
+    sv->removeFromSuperview();
+  }
+}
+
+TEST_F(ScrollGestureTest, AnimatedScrollsScrollRectToVisibleAndScrollToTop) {
+  auto rec = std::make_shared<Recorder>();
+  auto sv = makeList(*window, rec, 2000);
+  sv->setContentInset({64, 0, 0, 0});
+  double start = time->now();
+  sv->setContentOffset({0, 300}, true);
+  EXPECT_EQ(sv->contentOffset().y, 0);
+  driver->advanceFrames(30);
+  EXPECT_EQ(sv->contentOffset().y, 300);
+  auto* done = rec->find("didEndScrollingAnimation");
+  ASSERT_NE(done, nullptr);
+  EXPECT_NEAR(done->time - start, ScrollView::kAnimationDuration, ScrollView::kFrameInterval + 1e-9);
+  EXPECT_GT(rec->events.size(), 15u);
+
+  // Least movement; the inset bounds are what is visible.
+  struct Case {
+    Rect rect;
+    double expect;
+  };
+  const std::vector<Case> cases = {
+      {{0, 900, 10, 40}, 460},  // below: its bottom at the bottom edge
+      {{0, 200, 10, 40}, 136},  // above: its top under the inset
+      {{0, 500, 10, 40}, 136},  // already visible: no move
+      {{0, 1000, 10, 900}, 936},  // taller than the view: its top shows
+      {{0, 1990, 10, 400}, 1520},  // past the end: clamped
+  };
+  for (const auto& c : cases) {
+    sv->scrollRectToVisible(c.rect, false);
+    EXPECT_EQ(sv->contentOffset().y, c.expect) << c.rect.y();
+  }
+
+  // The status bar: only with exactly one scroll-to-top scroll view.
+  auto other = makeList(*window, std::make_shared<Recorder>());
+  EXPECT_FALSE(driver->tapStatusBar());
+  other->setScrollsToTop(false);
+  rec->allowTop = false;
+  EXPECT_FALSE(driver->tapStatusBar());
+  rec->allowTop = true;
+  rec->events.clear();
+  EXPECT_TRUE(driver->tapStatusBar());
+  driver->advanceFrames(30);
+  EXPECT_EQ(sv->contentOffset().y, -64);
+  EXPECT_EQ(rec->order(), (std::vector<std::string>{"didScroll", "didScrollToTop"}));
+}
+
+TEST_F(ScrollGestureTest, RecognizersArbitrateAsThePlatformDoes) {
+  struct Delegate : GestureRecognizerDelegate {
+    bool begin = true, simultaneous = false, refuseButtons = false;
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return begin; }
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, Touch& t) override {
+      return !(refuseButtons && dynamic_cast<Button*>(t.view().get()));
+    }
+    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override {
+      return simultaneous;
+    }
+  };
+  auto rec = std::make_shared<Recorder>();
+  auto host = std::make_shared<View>(Rect{0, 0, 320, 480});
+  window->addSubview(host);
+  auto sv = makeList(*host, rec);
+  auto row = std::make_shared<View>(Rect{0, 100, 320, 44});
+  sv->addSubview(row);
+  auto button = std::make_shared<Button>(Rect{250, 0, 60, 44});
+  row->addSubview(button);
+  int swipes = 0, buttonUps = 0;
+  auto swipe = std::make_shared<SwipeGestureRecognizer>(nullptr, "swipe", [&](const fnd::ObjectRef&) { ++swipes; });
+  swipe->setDirection(SwipeDirection::Left);
+  auto swipeDelegate = std::make_shared<Delegate>();
+  swipe->setDelegate(swipeDelegate);
+  row->addGestureRecognizer(swipe);
+  button->addTarget(nullptr, "up", [&](const fnd::ObjectRef&) { ++buttonUps; }, ControlEvent::TouchUpInside);
+
+  // A row swipe and the list's scroll coexist: sideways swipes, upright scrolls.
+  driver->swipe({200, 120}, -100);
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(sv->contentOffset().y, 0);
+  EXPECT_EQ(sv->panGestureRecognizer()->state(), GestureState::Possible);
+  driver->dragWithVelocity({200, 300}, {200, 200}, 0);
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(sv->contentOffset().y, 100);
+  sv->setContentOffset({0, 0});
+  // A touch on the button starts no swipe that refuses it; a tap on it still works.
+  swipeDelegate->refuseButtons = true;
+  // (The button keeps the touch: lifted within 70 points of it, it counts as inside.)
+  driver->swipe({300, 120}, -100);
+  EXPECT_EQ(swipes, 1);
+  EXPECT_EQ(buttonUps, 1);
+  driver->tapView(*button);
+  EXPECT_EQ(buttonUps, 2);
+  // A refused begin leaves the others free.
+  swipeDelegate->refuseButtons = false;
+  swipeDelegate->begin = false;
+  driver->swipe({200, 120}, -100);
+  EXPECT_EQ(swipes, 1);
+  swipeDelegate->begin = true;
+
+  // An ancestor's pan: without leave only the inner scroll drags; with it both.
+  std::vector<GestureState> outer;
+  auto pan = std::make_shared<PanGestureRecognizer>(nullptr, "pan", [&](const fnd::ObjectRef& g) {
+    outer.push_back(std::static_pointer_cast<GestureRecognizer>(g)->state());
+  });
+  auto panDelegate = std::make_shared<Delegate>();
+  pan->setDelegate(panDelegate);
+  host->addGestureRecognizer(pan);
+  driver->dragWithVelocity({200, 300}, {200, 250}, 0);
+  EXPECT_TRUE(outer.empty());
+  EXPECT_EQ(sv->contentOffset().y, 50);
+  panDelegate->simultaneous = true;
+  driver->dragAndHold({200, 300}, {200, 250}, 0);
+  EXPECT_EQ(sv->contentOffset().y, 100);
+  ASSERT_FALSE(outer.empty());
+  EXPECT_EQ(outer.front(), GestureState::Began);
+  EXPECT_EQ(pan->translationInView(nullptr).y, -50);
+  // Disabled mid-drag (as a screen does with its ancestors'): cancelled once, then silent.
+  outer.clear();
+  pan->setEnabled(false);
+  driver->touchMove({200, 220});
+  driver->touchUp({200, 220});
+  EXPECT_EQ(outer, (std::vector<GestureState>{GestureState::Cancelled}));
+  EXPECT_EQ(sv->contentOffset().y, 130);
+  fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 5);
+}
+
+TEST_F(ScrollGestureTest, LongPressSwipeAndPinch) {
+  auto v = std::make_shared<View>(Rect{0, 0, 320, 480});
+  window->addSubview(v);
+  std::vector<GestureState> presses;
+  auto press = std::make_shared<LongPressGestureRecognizer>(nullptr, "press", [&](const fnd::ObjectRef& g) {
+    presses.push_back(std::static_pointer_cast<GestureRecognizer>(g)->state());
+  });
+  v->addGestureRecognizer(press);
+  int taps = 0;
+  v->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(nullptr, "tap", [&](const fnd::ObjectRef&) { ++taps; }));
+  driver->tap({100, 100});
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(presses.empty());
+  // Held: began once (no tap at the lift), then ended.
+  driver->longPress({100, 100}, 1.0);
+  EXPECT_EQ(presses, (std::vector<GestureState>{GestureState::Began, GestureState::Ended}));
+  EXPECT_EQ(taps, 1);
+  // Moved away before the time: no press.
+  presses.clear();
+  driver->touchDown({100, 100});
+  driver->touchMove({130, 100}, 0.1);
+  fnd::RunLoop::main().runFor(1);
+  driver->touchUp({130, 100});
+  EXPECT_TRUE(presses.empty());
+
+  // Swipes by direction.
+  struct Case {
+    unsigned direction;
+    double distance;
+    bool fires;
+  };
+  for (const auto& c : std::vector<Case>{{SwipeDirection::Right, 100, true},
+                                         {SwipeDirection::Right, -100, false},
+                                         {SwipeDirection::Left, -100, true},
+                                         {SwipeDirection::Left | SwipeDirection::Right, 100, true},
+                                         {SwipeDirection::Right, 30, false}}) {
+    int n = 0;
+    auto s = std::make_shared<SwipeGestureRecognizer>(nullptr, "s", [&](const fnd::ObjectRef&) { ++n; });
+    s->setDirection(c.direction);
+    v->addGestureRecognizer(s);
+    driver->swipe({160, 300}, c.distance);
+    EXPECT_EQ(n, c.fires ? 1 : 0) << c.direction << " " << c.distance;
+    v->removeGestureRecognizer(s);
+  }
+
+  // Pinch: the scale is the distance over the starting distance.
+  std::vector<double> scales;
+  auto pinch = std::make_shared<PinchGestureRecognizer>(nullptr, "pinch", [&](const fnd::ObjectRef& g) {
+    scales.push_back(std::static_pointer_cast<PinchGestureRecognizer>(g)->scale());
+  });
+  v->addGestureRecognizer(pinch);
+  driver->pinch({160, 240}, 100, 200, 4);
+  ASSERT_FALSE(scales.empty());
+  EXPECT_DOUBLE_EQ(scales.back(), 2.0);
+  EXPECT_EQ(pinch->state(), GestureState::Possible);
+}
