@@ -43,11 +43,38 @@ std::unique_ptr<NQDataDecompressor> NQDataDecompressor::decompressor(fnd::ErrorR
 }
 
 bool NQDataDecompressor::uncompressBytes(const uint8_t* bytes, size_t length, const Sink& sink, fnd::ErrorRef* err) {
-  if (finished_ || length == 0) return true;
+  if (length == 0 || ignoringRest_) return true;
+  if (!receivedInput_) isGzip_ = bytes[0] == 0x1f;
   receivedInput_ = true;
   z_stream& zs = stream_->zs;
+  if (pendingMagic_) {
+    // The previous piece ended with the first byte of what may be a member.
+    pendingMagic_ = false;
+    if (bytes[0] != 0x8b) {
+      ignoringRest_ = true;
+      return true;
+    }
+    inflateReset(&zs);
+    finished_ = false;
+    static const uint8_t kFirstMagicByte = 0x1f;
+    if (!uncompressBytes(&kFirstMagicByte, 1, sink, err)) return false;
+  }
   uint8_t buffer[kOutputPiece];
-  while (length > 0 && !finished_) {
+  while (length > 0) {
+    if (finished_) {
+      // A gzip body may hold several members one after another (RFC 1952
+      // section 2.2); anything else after the end of the stream is ignored.
+      if (isGzip_ && length == 1 && bytes[0] == 0x1f) {
+        pendingMagic_ = true;
+        return true;
+      }
+      if (!isGzip_ || bytes[0] != 0x1f || bytes[1] != 0x8b) {
+        ignoringRest_ = true;
+        return true;
+      }
+      inflateReset(&zs);
+      finished_ = false;
+    }
     // zlib counts input in 32 bits.
     const size_t take = std::min<size_t>(length, 1u << 30);
     zs.next_in = const_cast<Bytef*>(bytes);
@@ -67,8 +94,10 @@ bool NQDataDecompressor::uncompressBytes(const uint8_t* bytes, size_t length, co
       if (zs.avail_in == 0 && zs.avail_out != 0) break;
       if (status == Z_BUF_ERROR && produced == 0) break;
     }
-    bytes += take;
-    length -= take;
+    const size_t used = take - zs.avail_in;
+    bytes += used;
+    length -= used;
+    if (used == 0 && !finished_) break;  // nothing more can be taken
   }
   return true;
 }
@@ -117,7 +146,7 @@ bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourceP
   if (!d) return false;
   return nqfile::rewriteFile(
       sourcePath, destinationPath, err,
-      [&](const uint8_t* bytes, size_t length, const nqfile::RewriteWriter& write, bool& stop, fnd::ErrorRef* e) {
+      [&](const uint8_t* bytes, size_t length, const nqfile::RewriteWriter& write, bool&, fnd::ErrorRef* e) {
         if (length == 0) {
           // The source ended before the compressed stream did.
           if (!d->endedCleanly() && e) *e = inflateError(Z_DATA_ERROR, nullptr);
@@ -130,8 +159,7 @@ bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourceP
               return write(piece, n, pieceErr);
             },
             e);
-        if (!ok) return false;
-        stop = d->finished_;
-        return true;
+        // Read to the end: another member may follow the one that ended.
+        return ok;
       });
 }

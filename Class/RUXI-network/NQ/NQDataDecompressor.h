@@ -31,7 +31,8 @@ class NQDataDecompressor {
 
   // Inflates the next piece, handing the output to sink as it is made: memory
   // stays bounded whatever the compression ratio. Bytes after the end of the
-  // compressed stream are ignored.
+  // compressed stream are ignored, except a further gzip member, which is
+  // inflated in turn.
   bool uncompressBytes(const uint8_t* bytes, size_t length, const Sink& sink, fnd::ErrorRef* err);
   // The same, the output appended to out.
   bool uncompressBytes(const uint8_t* bytes, size_t length, fnd::Bytes& out, fnd::ErrorRef* err);
@@ -67,4 +68,7 @@ class NQDataDecompressor {
   std::unique_ptr<Stream> stream_;
   bool finished_ = false;
   bool receivedInput_ = false;
+  bool isGzip_ = false;
+  bool pendingMagic_ = false;  // the last piece ended with 0x1f after a member
+  bool ignoringRest_ = false;  // what follows the stream is not a member
 };

@@ -152,3 +152,40 @@ TEST(NQCodecTest, InflatedOutputComesInBoundedPiecesWhateverTheRatio) {
   EXPECT_FALSE(NQDataDecompressor::verifyData(header.data(), header.size(), &err));
   EXPECT_EQ(err->code(), NQErrorCompression);
 }
+
+TEST(NQCodecTest, EveryMemberOfAMultiMemberGzipIsInflated) {
+  testsupport::TempDir dir;
+  // Python writes members of random sizes back to back; its own reader gives
+  // what they hold together.
+  ASSERT_EQ(testsupport::runCommand(fnd::format(
+                "python3 -c \"import gzip,random; r=random.Random(7); "
+                "parts=[bytes(r.randrange(256) for _ in range(r.randrange(0, 70000))) for _ in range(4)]; "
+                "open('%@','wb').write(b''.join(gzip.compress(p) for p in parts)); "
+                "open('%@','wb').write(gzip.decompress(open('%@','rb').read()))\"",
+                dir.file("multi.gz"), dir.file("expected.bin"), dir.file("multi.gz"))),
+            0);
+  auto packed = fnd::FileManager::readFile(dir.file("multi.gz"));
+  auto expected = fnd::FileManager::readFile(dir.file("expected.bin"));
+  ASSERT_TRUE(packed && expected);
+  fnd::ErrorRef err;
+  auto whole = NQDataDecompressor::uncompressData(*packed, &err);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(*whole, *expected);
+  for (size_t piece : {1u, 2u, 997u, 65536u}) {
+    auto d = NQDataDecompressor::decompressor();
+    fnd::Bytes out;
+    for (size_t at = 0; at < packed->size(); at += piece) {
+      ASSERT_TRUE(d->uncompressBytes(packed->data() + at, std::min(piece, packed->size() - at), out, &err));
+    }
+    EXPECT_TRUE(d->finishedStream()) << piece;
+    EXPECT_EQ(out, *expected) << piece;
+  }
+  ASSERT_TRUE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("multi.gz"), dir.file("out.bin"), &err));
+  EXPECT_EQ(fnd::FileManager::readFile(dir.file("out.bin")), *expected);
+  // Bytes after the last member that are no member are ignored, as before.
+  fnd::Bytes trailing = *packed;
+  for (char c : std::string("trailing junk")) trailing.push_back(static_cast<uint8_t>(c));
+  auto withJunk = NQDataDecompressor::uncompressData(trailing, &err);
+  ASSERT_TRUE(withJunk);
+  EXPECT_EQ(*withJunk, *expected);
+}
