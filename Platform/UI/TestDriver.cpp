@@ -6,6 +6,8 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Touch.h"
@@ -160,6 +162,16 @@ void TestDriver::advanceFrames(int n) {
     fnd::RunLoop::main().runFor(kFrame);
     View::layoutPendingViews();
   }
+}
+
+bool TestDriver::chooseActionSheetButton(long index) {
+  settle();
+  auto sheets = ActionSheet::visibleSheets();
+  if (sheets.empty()) return false;
+  const auto& buttons = sheets.back()->buttonViews();
+  if (index < 0 || index >= static_cast<long>(buttons.size())) return false;
+  tapView(*buttons[static_cast<size_t>(index)]);
+  return true;
 }
 
 bool TestDriver::tapStatusBar() {

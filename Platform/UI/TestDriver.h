@@ -56,6 +56,9 @@ class TestDriver {
   // Advances the clock by n frames, running what falls due (scroll physics,
   // animations' completions) frame by frame.
   void advanceFrames(int n);
+  // Taps button `index` of the action sheet shown last; false when none shows
+  // or it has no such button.
+  bool chooseActionSheetButton(long index);
   // A tap on the status bar: the key window's one scroll-to-top scroll view
   // scrolls to its top. False when no single scroll view takes it.
   bool tapStatusBar();

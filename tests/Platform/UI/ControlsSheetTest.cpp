@@ -197,8 +197,10 @@ TEST_F(ControlsSheetTest, ActionSheetButtonsDelegateAndTheAlertRegistry) {
   Rect cf = cancel->convertRectToView(cancel->bounds(), nullptr);
   EXPECT_EQ(cf.maxY(), 480);
   EXPECT_EQ(cf.height(), ActionSheet::kButtonHeight);
-  driver->tapView(*sheet->buttonViews()[1]);
+  EXPECT_FALSE(driver->chooseActionSheetButton(4));
+  EXPECT_TRUE(driver->chooseActionSheetButton(1));
   EXPECT_EQ(d->log, (std::vector<std::string>{"clicked 1", "will 1", "did 1 gone"}));
+  EXPECT_FALSE(driver->chooseActionSheetButton(0));
   EXPECT_FALSE(AlertRegistry::isAlertOnScreen());
 
   // The dimmed area cancels; code dismissals skip the click.
@@ -255,6 +257,14 @@ TEST_F(ControlsSheetTest, RendersANavigationScreenWithASheetAndAHud) {
   auto sw = std::make_shared<Switch>(Rect{200, 100, 51, 31});
   sw->setOn(true);
   pushed->view()->addSubview(sw);
+  auto seg = std::make_shared<SegmentedControl>(Rect{10, 150, 300, 29}, std::vector<std::string>{"一", "二"});
+  seg->setTintColor(Color::rgb(0, 0, 1));
+  seg->setSelectedSegmentIndex(1);
+  pushed->view()->addSubview(seg);
+  auto slider = std::make_shared<Slider>(Rect{10, 200, 228, 30});
+  slider->setMinimumTrackTintColor(Color::rgb(1, 1, 0));
+  slider->setValue(0.5);
+  pushed->view()->addSubview(slider);
   auto sheet = std::make_shared<ActionSheet>("", nullptr, "取消", "", std::vector<std::string>{"举报"});
   sheet->showInView(*pushed->view());
   ProgressHUD::show();
@@ -277,6 +287,12 @@ TEST_F(ControlsSheetTest, RendersANavigationScreenWithASheetAndAHud) {
   near(5, 200, 0, 153, 0);
   near(5, 10, 0, 153, 0);
   near(210, 116, 46, 130, 60);
+  // The selected segment filled with the tint, the other not; the slider's
+  // minimum track left of its thumb, its maximum track right of it.
+  near(300, 153, 0, 0, 153);
+  near(20, 153, 0, 153, 0);
+  near(40, 215, 153, 153, 0);
+  near(218, 215, 110, 110, 110);
   // The sheet's white cancel button at the bottom, the HUD's dark box in the middle.
   near(5, 470, 255, 255, 255);
   near(125, 196, 0, 31, 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
@@ -10,6 +13,7 @@
 #include "Platform/UI/SwipeGestureRecognizer.h"
 #include "Platform/UI/Touch.h"
 #include "tests/Platform/UI/UITestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace ui;
 
@@ -171,6 +175,49 @@ TEST_F(ScrollGestureTest, ReleaseVelocityDeceleratesToTheDocumentedTarget) {
   EXPECT_EQ(sv->contentOffset().y, 250);
   EXPECT_FALSE(rec->find("didEndDragging")->decelerate);
   EXPECT_EQ(rec->find("willBeginDecelerating"), nullptr);
+}
+
+TEST_F(ScrollGestureTest, DecelerationTargetsAgreeWithPythonOnRandomFlicks) {
+  std::mt19937 rng(20261214);
+  std::uniform_real_distribution<double> speed(50, 4000), distance(20, 200), rate(0.9, 0.999);
+  const double rates[] = {ScrollViewDecelerationRate::Normal, ScrollViewDecelerationRate::Fast, double(0.4f)};
+  std::ostringstream args;
+  std::vector<double> ours;
+  for (int i = 0; i < 8; ++i) {
+    auto rec = std::make_shared<Recorder>();
+    auto sv = makeList(*window, rec, 1500);
+    sv->setContentInset({64, 0, 0, 0});
+    sv->setContentOffset({0, -64});
+    double r = i < 3 ? rates[i] : rate(rng);
+    sv->setDecelerationRate(r);
+    // Up (toward the end) or down (toward the top, which may be passed).
+    double d = distance(rng) * (i % 2 ? -1 : 1);
+    driver->dragWithVelocity({160, 300}, {160, 300 - d}, speed(rng), 6);
+    ASSERT_NE(rec->find("willEndDragging"), nullptr);
+    const ScrollEvent end = *rec->find("willEndDragging");
+    fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 30);
+    ours.push_back(sv->contentOffset().y);
+    char line[200];
+    std::snprintf(line, sizeof line, " %.17g,%.17g,%.17g,%.17g,%.17g", end.offset.y, end.velocity.y, r,
+                  sv->minimumContentOffset().y, sv->maximumContentOffset().y);
+    args << line;
+    sv->removeFromSuperview();
+  }
+  // Released past a limit the target is the limit; otherwise the projection, clamped.
+  std::string theirs;
+  ASSERT_EQ(testsupport::runCommand("python3 -c \"import sys\n"
+                                    "for a in sys.argv[1:]:\n"
+                                    "  o,v,r,lo,hi=map(float,a.split(','))\n"
+                                    "  t=min(max(o,lo),hi) if (o<lo or o>hi) else min(max(o+v*(r/(1-r)),lo),hi)\n"
+                                    "  print(repr(t))\"" + args.str(),
+                                    &theirs),
+            0);
+  std::istringstream in(theirs);
+  for (double mine : ours) {
+    double t = 0;
+    ASSERT_TRUE(in >> t);
+    EXPECT_EQ(mine, t);
+  }
 }
 
 TEST_F(ScrollGestureTest, PagingSettlesOnTheNearestPageAtMostOneAway) {
