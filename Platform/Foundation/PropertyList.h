@@ -1,17 +1,22 @@
 // Property lists: XML and binary files over the Value model (libplist).
 //
 // Reading accepts both formats and maps plist kinds to Value kinds: boolean ->
-// Bool, integer -> Integer (the signed 64-bit range), real -> Real, string,
-// data, date, array, dictionary (in file order). A UID (only found in foreign
-// keyed archives) reads as its integer. Nesting deeper than 512 levels reads as
-// corrupt.
+// Bool, integer -> Integer (Unsigned above INT64_MAX), real -> Real, string
+// (embedded NULs kept), data, date (seconds as stored), array, dictionary (in
+// file order). A UID (only found in foreign keyed archives) reads as its
+// integer. Nesting deeper than 512 levels reads as corrupt, and so do reference
+// cycles and binary files whose shared objects would expand far beyond their
+// size; such input is refused before anything recurses.
 //
 // Writing accepts strings (valid UTF-8 without NUL), numbers, booleans, data,
-// dates (within 68 years of 2001, the range the format library stores), arrays
-// and dictionaries. A JSON null, nil inside a container, an object reference or an
-// unsigned integer above INT64_MAX has no plist form here: writing fails
-// (nullopt / false), as the platform's writer does for null; callers decide what
-// to do.
+// finite dates, arrays and dictionaries. A JSON null, nil inside a container, an
+// object reference or an unsigned integer above INT64_MAX has no plist form here:
+// writing fails (nullopt / false), as the platform's writer does for null;
+// callers decide what to do. XML dates hold whole seconds (the text form has no
+// fraction); binary dates keep the full double. A tree that XML cannot carry
+// (text with control characters other than tab, line feed and return, or a date
+// outside the years 1-9999) is written in the binary form even when XML is
+// asked for, so every file written reads back unchanged here and elsewhere.
 //
 // Threading: pure functions, callable from any thread.
 #pragma once
