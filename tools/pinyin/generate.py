@@ -10,6 +10,9 @@ are, in the order of the source data, the first of:
 with the tone marks dropped, u-umlaut written as v, e-circumflex as e, and the
 syllabic nasals ng and hng written as n and heng. A syllable repeats when the
 character has it in several tones. At most six readings per character are kept.
+The standard readings (kMandarin) are always among them: one the sources above
+lack, or that falls beyond the sixth, is added at the end in place of the last
+other reading when the row is full.
 
 Usage: tools/pinyin/generate.py [Unihan_Readings.txt.bz2] > QVCore/VyCore/Core/Pinyin/PinyinTable.cpp
 """
@@ -64,6 +67,24 @@ def toneless(reading):
     return d
 
 
+def capped_readings(f):
+    rs = [toneless(r) for r in toned_readings(f)]
+    keep = rs[:MAX_READINGS]
+    required = []
+    for r in f.get("kMandarin", "").split():
+        t = toneless(r)
+        if t not in required:
+            required.append(t)
+    for t in required:
+        if t in keep:
+            continue
+        if len(keep) == MAX_READINGS:
+            drop = max(i for i, s in enumerate(keep) if s not in required)
+            del keep[drop]
+        keep.append(t)
+    return keep
+
+
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else SOURCE
     fields = load(path)
@@ -72,7 +93,7 @@ def main():
     counts = []
     readings = []
     for cp in range(FIRST, LAST + 1):
-        rs = [toneless(r) for r in toned_readings(fields.get(cp, {}))][:MAX_READINGS]
+        rs = capped_readings(fields.get(cp, {}))
         counts.append(len(rs))
         for s in rs:
             if s not in number:

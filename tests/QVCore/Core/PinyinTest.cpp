@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
+#include <unistd.h>
+
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
 #include "QVCore/VyCore/Core/Pinyin/pinyin.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -38,6 +43,55 @@ TEST(PinyinTable, TellingRows) {
   EXPECT_EQ(readings(0x5415), V{"lv"});  // 吕: u-umlaut written v
   // Syllabic nasals are plain letters of the inventory.
   for (const std::string& r : readings(0x55EF)) EXPECT_TRUE(r == "n" || r == "en") << r;
+}
+
+// Characters whose standard reading only the kMandarin field gives, or which the
+// six-reading cap used to cut.
+TEST(PinyinTable, StandardReadingIsAlwaysAmongTheReadings) {
+  struct Case {
+    const char* character;
+    const char* reading;
+  };
+  const Case cases[] = {
+      {"叱", "chi"}, {"叽", "ji"}, {"拎", "lin"}, {"湮", "yan"}, {"薄", "bao"}, {"削", "xue"},
+      {"荨", "xun"}, {"裳", "shang"}, {"蹒", "man"}, {"隗", "kui"}, {"亙", "gen"}, {"剖", "pou"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rs = readings(fnd::utf16CharAt(c.character, 0));
+    EXPECT_LE(rs.size(), 6u) << c.character;
+    EXPECT_NE(std::find(rs.begin(), rs.end(), c.reading), rs.end()) << c.character << " " << c.reading;
+  }
+}
+
+// Every kMandarin reading of the Unihan data, read by Python and stripped of its
+// tone marks independently of the generator, is among the character's readings.
+TEST(PinyinTable, EveryKMandarinReadingOfUnihanIsPresent) {
+  const std::string source = "/usr/share/unicode/Unihan_Readings.txt.bz2";
+  if (::access(source.c_str(), R_OK) != 0) GTEST_SKIP() << "no Unihan data at " << source;
+  testsupport::TempDir dir;
+  const std::string script =
+      "import bz2,sys,unicodedata\n"
+      "for line in bz2.open(sys.argv[1],'rt',encoding='utf-8'):\n"
+      "  p=line.rstrip('\\n').split('\\t')\n"
+      "  if len(p)!=3 or p[1]!='kMandarin': continue\n"
+      "  cp=int(p[0][2:],16)\n"
+      "  if not 0x4E00<=cp<=0x9FA5: continue\n"
+      "  for r in p[2].split():\n"
+      "    t=''.join(c for c in unicodedata.normalize('NFD',r.lower()).replace('u\\u0308','v') if not unicodedata.combining(c))\n"
+      "    print(cp,{'ng':'n','hng':'heng','hm':'m'}.get(t,t))\n";
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("m.py"), script, false));
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("m.py") + " " + source, &out), 0) << out;
+  int checked = 0;
+  std::istringstream in(out);
+  int cp = 0;
+  std::string reading;
+  while (in >> cp >> reading) {
+    const std::vector<std::string> rs = readings(cp);
+    EXPECT_NE(std::find(rs.begin(), rs.end(), reading), rs.end()) << "U+" << std::hex << cp << std::dec << " " << reading;
+    ++checked;
+  }
+  EXPECT_GT(checked, 20000);
 }
 
 TEST(PinyinTable, OutsideTheRangeGivesNothing) {
