@@ -93,6 +93,31 @@ TEST_F(ThemeEngineTest, PathsResolveThroughNestedDictionaries) {
     EXPECT_TRUE(theme->dictionaryOfSettingsWithUIType(path).isNil()) << path;
 }
 
+// A "Super" chain is followed 64 steps and cut beyond, however long it is.
+TEST_F(ThemeEngineTest, LongSuperChainsAreCutAfterSixtyFourSteps) {
+  struct Case {
+    int types;    // T0 -> T1 -> ... -> T(types-1), each with its own key K<i>
+    int inherit;  // keys T0 resolves to
+  };
+  const Case cases[] = {{2, 2}, {65, 65}, {66, 65}, {100000, 65}};
+  for (const Case& c : cases) {
+    fnd::Dictionary deep;
+    for (int i = 0; i < c.types; ++i) {
+      fnd::Dictionary type;
+      if (i + 1 < c.types) type.set("Super", Value("|Deep|T" + std::to_string(i + 1)));
+      type.set("K" + std::to_string(i), Value(i));
+      deep.set("T" + std::to_string(i), Value(std::move(type)));
+    }
+    center->theme()->setSettingsDict(Value::dict({{"Deep", Value(std::move(deep))}}));
+    Value resolved = center->theme()->dictionaryOfSettingsWithUIType("|Deep|T0");
+    EXPECT_EQ(resolved.count(), static_cast<size_t>(c.inherit)) << c.types;
+    EXPECT_EQ(resolved["K" + std::to_string(c.inherit - 1)].int64Value(), c.inherit - 1) << c.types;
+    EXPECT_TRUE(resolved["K" + std::to_string(c.inherit)].isNil()) << c.types;
+    // Asked again (answers kept or not), the same.
+    EXPECT_EQ(center->theme()->dictionaryOfSettingsWithUIType("|Deep|T0").count(), static_cast<size_t>(c.inherit));
+  }
+}
+
 TEST_F(ThemeEngineTest, SuperChainsInheritWithTheNearestKeyWinningWhole) {
   Value leafValue = center->theme()->dictionaryOfSettingsWithUIType("|Root|Leaf");
   const auto& leaf = dictOf(leafValue);

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr const char* kSuperKey = "Super";
+// Longest "Super" chain followed (the shipped theme needs 3): a longer one is
+// cut like a cycle, which keeps resolution's recursion and copies bounded.
+constexpr size_t kMaxSuperChain = 64;
 
 // The non-empty components of a path.
 std::vector<std::string> componentsOf(std::string_view path) {
@@ -77,8 +80,9 @@ fnd::Value FWTheme::resolve(const std::string& key, const std::vector<std::strin
       fnd::Value parent;
       std::vector<std::string> superComponents = componentsOf(superPath.string());
       std::string superKey = fnd::join(superComponents, "|");
-      if (superKey == key || std::find(chain.begin(), chain.end(), superKey) != chain.end()) {
-        cutHere = true;  // the chain returns to itself: an empty parent
+      if (superKey == key || std::find(chain.begin(), chain.end(), superKey) != chain.end() ||
+          chain.size() >= kMaxSuperChain) {
+        cutHere = true;  // the chain returns to itself or goes on too long: an empty parent
       } else if (!superComponents.empty()) {
         chain.push_back(key);
         parent = resolve(superKey, superComponents, chain, cutHere);

@@ -8,7 +8,8 @@
 // UI-type path) inherits that type's resolved settings, its own keys replacing
 // inherited ones (one level deep: an own "TextFont" replaces the inherited one
 // whole). A "Super" that does not exist is an empty parent, and so is one that
-// returns to a type already on the chain being resolved (no endless chains).
+// returns to a type already on the chain being resolved (no endless chains) or
+// lies beyond 64 "Super" steps from the type asked for.
 //
 // The file is read at first use and kept; while it cannot be read, every lookup
 // tries again. Resolved types are kept too (the file does not change while it
