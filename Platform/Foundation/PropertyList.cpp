@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Foundation/FileManager.h"
@@ -493,6 +495,7 @@ class BinaryWriter {
   Bytes write(const Value& root) {
     std::vector<uint64_t> offsets;
     count_ = countObjects(root);
+    strings_.clear();
     refSize_ = bytesFor(count_ - 1);
     Bytes body{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
     body_ = &body;
@@ -515,12 +518,14 @@ class BinaryWriter {
  private:
   static size_t bytesFor(uint64_t v) { return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFF ? 4 : 8; }
 
-  static uint64_t countObjects(const Value& v) {
+  // Objects to write: one per value, with equal strings (keys included) written once.
+  uint64_t countObjects(const Value& v) {
+    if (v.isString()) return strings_.emplace(v.string(), 0).second ? 1 : 0;
     uint64_t n = 1;
     if (v.isArray()) {
       for (const Value& item : *v.arrayPtr()) n += countObjects(item);
     } else if (v.isDict()) {
-      for (const auto& entry : *v.dictPtr()) n += 1 + countObjects(entry.second);
+      for (const auto& [key, item] : *v.dictPtr()) n += (strings_.emplace(key, 0).second ? 1 : 0) + countObjects(item);
     }
     return n;
   }
@@ -566,6 +571,7 @@ class BinaryWriter {
 
   // Writes v and everything below it (preorder); returns v's object number.
   uint64_t emit(const Value& v) {
+    if (v.isString()) return emitString(v.string());
     uint64_t self = next_++;
     if (offsets_->size() <= self) offsets_->resize(self + 1);
     std::vector<uint64_t> refs;
@@ -574,8 +580,7 @@ class BinaryWriter {
     } else if (v.isDict()) {
       std::vector<uint64_t> keys;
       for (const auto& [key, item] : *v.dictPtr()) {
-        keys.push_back(next_);
-        emitKey(key);
+        keys.push_back(emitString(key));
         refs.push_back(emit(item));
       }
       refs.insert(refs.begin(), keys.begin(), keys.end());
@@ -597,9 +602,6 @@ class BinaryWriter {
       case Value::Kind::Date:
         putDouble(0x33, v.dateValue() - kPlistEpoch);
         break;
-      case Value::Kind::String:
-        putString(v.string());
-        break;
       case Value::Kind::Data:
         putHeader(0x40, v.dataPtr()->size());
         body_->insert(body_->end(), v.dataPtr()->begin(), v.dataPtr()->end());
@@ -618,11 +620,14 @@ class BinaryWriter {
     return self;
   }
 
-  void emitKey(const std::string& key) {
+  uint64_t emitString(std::string_view text) {
+    auto [it, added] = strings_.emplace(text, next_);
+    if (!added) return it->second;
     uint64_t self = next_++;
     if (offsets_->size() <= self) offsets_->resize(self + 1);
     (*offsets_)[self] = body_->size();
-    putString(key);
+    putString(std::string(text));
+    return self;
   }
 
   uint64_t count_ = 0;
@@ -630,6 +635,8 @@ class BinaryWriter {
   uint64_t next_ = 0;
   Bytes* body_ = nullptr;
   std::vector<uint64_t>* offsets_ = nullptr;
+  // Views into the tree being written, which outlives the writer.
+  std::unordered_map<std::string_view, uint64_t> strings_;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ Value sampleTree() {
       {"date", Value::date(1466000000.5)},
       {"list", Value::array({Value(1), Value("two"), Value::array({}), Value::dict({})})},
       {"nested", Value::dict({{"k", Value::dict({{"deep", Value(3.25)}})}})},
+      {"repeat", Value::dict({{"string", Value("two")}, {"list", Value("two")}})},  // keys and text seen before
   });
 }
 
@@ -76,6 +77,7 @@ TEST(PropertyList, RoundTripsEveryKindInBothFormats) {
     EXPECT_TRUE(back["list"][2].isArray());
     EXPECT_TRUE(back["list"][3].isDict());
     EXPECT_EQ(back["nested"]["k"]["deep"].doubleValue(), 3.25);
+    EXPECT_EQ(back["repeat"], tree["repeat"]);
     EXPECT_EQ(back.dictPtr()->keys(), tree.dictPtr()->keys());  // file order kept
     // XML keeps whole seconds of a date, binary keeps fractions.
     EXPECT_NEAR(back["date"].dateValue(), 1466000000.5, binary ? 1e-6 : 1.0);
@@ -107,7 +109,7 @@ TEST(PropertyList, PythonPlistlibReadsWhatWeWrite) {
   testsupport::TempDir dir;
   const std::string expected =
       "{big=I4611686018427387904,bool=B1,data=D000102ff,date=T1466000000.0,empty=S,false=B0,int=I42,"
-      "list=[I1,Stwo,[],{}],negative=I-7,nested={k={deep=R3.25}},real=R0.1,string=S长 text & <tags> \u00e9}";
+      "list=[I1,Stwo,[],{}],negative=I-7,nested={k={deep=R3.25}},real=R0.1,repeat={list=Stwo,string=Stwo},string=S长 text & <tags> \u00e9}";
   Value tree = sampleTree();
   tree.mutableDict()->set("date", Value::date(1466000000));
   ASSERT_TRUE(fnd::writePropertyListFile(dir.file("x.plist"), tree, false));
