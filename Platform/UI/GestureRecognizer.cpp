@@ -51,15 +51,31 @@ void GestureRecognizer::touchesCancelled(const Touch&) {
     state_ = GestureState::Failed;
 }
 
-void GestureRecognizer::joinTouch(const std::vector<std::shared_ptr<GestureRecognizer>>& peers) {
-  if (activeTouches_++ == 0) peers_.clear();
+void GestureRecognizer::joinTouch(const std::shared_ptr<Touch>& touch,
+                                  const std::vector<std::shared_ptr<GestureRecognizer>>& peers) {
+  // Touches that went away without ending (a source that dropped them) no
+  // longer count; with none left the recognizer starts over (cancelled first
+  // when it had begun).
+  std::erase_if(touches_, [](const std::weak_ptr<Touch>& w) {
+    auto t = w.lock();
+    return !t || t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled;
+  });
+  if (touches_.empty()) {
+    if (state_ == GestureState::Began || state_ == GestureState::Changed) setState(GestureState::Cancelled);
+    if (state_ != GestureState::Possible) reset();
+    peers_.clear();
+  }
+  touches_.push_back(touch);
   for (auto& p : peers)
     if (p.get() != this) peers_.push_back(p);
 }
 
-bool GestureRecognizer::leaveTouch() {
-  if (activeTouches_ > 0) --activeTouches_;
-  return activeTouches_ == 0;
+bool GestureRecognizer::leaveTouch(const Touch& touch) {
+  std::erase_if(touches_, [&](const std::weak_ptr<Touch>& w) {
+    auto t = w.lock();
+    return !t || t.get() == &touch;
+  });
+  return touches_.empty();
 }
 
 bool GestureRecognizer::canRecognizeSimultaneouslyWith(GestureRecognizer& other) {

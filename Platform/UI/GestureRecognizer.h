@@ -96,9 +96,9 @@ class GestureRecognizer : public fnd::Object {
 
   // Window bookkeeping: the recognizers sharing the current touches, and how
   // many of this recognizer's touches are still down.
-  void joinTouch(const std::vector<std::shared_ptr<GestureRecognizer>>& peers);
+  void joinTouch(const std::shared_ptr<Touch>& touch, const std::vector<std::shared_ptr<GestureRecognizer>>& peers);
   // Returns true when this was the recognizer's last touch (the window resets it).
-  bool leaveTouch();
+  bool leaveTouch(const Touch& touch);
   bool canRecognizeSimultaneouslyWith(GestureRecognizer& other);
 
   std::string className() const override { return "UIGestureRecognizer"; }
@@ -128,7 +128,7 @@ class GestureRecognizer : public fnd::Object {
   std::vector<std::weak_ptr<GestureRecognizer>> peers_;
   std::weak_ptr<GestureRecognizerDelegate> delegate_;
   GestureState state_ = GestureState::Possible;
-  int activeTouches_ = 0;
+  std::vector<std::weak_ptr<Touch>> touches_;
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
   Point location_;

@@ -97,7 +97,7 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
     }
     bool taken = cancelled ? touch->viewCancelled : takenOver();
     for (auto& g : touch->gestureRecognizers)
-      if (g->leaveTouch()) g->reset();
+      if (g->leaveTouch(*touch)) g->reset();
     return taken;
   };
   if (touch->phase() == TouchPhase::Began) {
@@ -122,7 +122,7 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
         if (auto d = g->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*g, *touch)) continue;
         touch->gestureRecognizers.push_back(g);
       }
-    for (auto& g : touch->gestureRecognizers) g->joinTouch(touch->gestureRecognizers);
+    for (auto& g : touch->gestureRecognizers) g->joinTouch(touch, touch->gestureRecognizers);
     for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers)) g->touchesBegan(*touch);
     if (!takenOver()) hit->touchesBegan(touches, &event);
     return;

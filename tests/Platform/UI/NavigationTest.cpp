@@ -119,6 +119,13 @@ TEST_F(NavigationTest, TransitionsCallAppearanceOncePerControllerAtStartAndEnd) 
        [](World& w, TestDriver&) { EXPECT_EQ(w.nav->popToViewController(w.b, false).size(), 1u); },
        {"willShow:b", "c.willDisappear", "b.willAppear", "c.didDisappear", "b.didAppear", "didShow:b"},
        {}},
+      {"present a navigation stack animated", inWindow,
+       [](World& w, TestDriver&) {
+         auto stack = std::make_shared<NavigationController>(w.p);
+         w.a->presentViewController(stack, true);
+       },
+       {"p.load", "a.willDisappear", "p.willAppear"},
+       {"a.didDisappear", "p.didAppear"}},
       {"present animated", inWindow, [](World& w, TestDriver&) { w.a->presentViewController(w.p, true); },
        {"p.load", "a.willDisappear", "p.willAppear"},
        {"a.didDisappear", "p.didAppear"}},

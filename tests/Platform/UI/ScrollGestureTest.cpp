@@ -421,4 +421,24 @@ TEST_F(ScrollGestureTest, LongPressSwipeAndPinch) {
   ASSERT_FALSE(scales.empty());
   EXPECT_DOUBLE_EQ(scales.back(), 2.0);
   EXPECT_EQ(pinch->state(), GestureState::Possible);
+
+  // A touch its source drops without lifting wedges nothing: the pan it drove
+  // is cancelled when the next touch comes, and that touch pans afresh.
+  std::vector<GestureState> pans;
+  auto pan = std::make_shared<PanGestureRecognizer>(nullptr, "pan", [&](const fnd::ObjectRef& g) {
+    pans.push_back(std::static_pointer_cast<GestureRecognizer>(g)->state());
+  });
+  v->addGestureRecognizer(pan);
+  driver->dragAndHold({100, 300}, {200, 300}, 0);
+  ASSERT_FALSE(pans.empty());
+  pans.clear();
+  driver->touchDown({50, 50});  // the held touch is dropped
+  EXPECT_EQ(pans, (std::vector<GestureState>{GestureState::Cancelled}));
+  driver->touchUp({50, 50});
+  pans.clear();
+  driver->dragWithVelocity({100, 300}, {200, 300}, 0);
+  ASSERT_FALSE(pans.empty());
+  EXPECT_EQ(pans.front(), GestureState::Began);
+  EXPECT_EQ(pans.back(), GestureState::Ended);
+  EXPECT_EQ(pan->translationInView(nullptr).x, 100);
 }
