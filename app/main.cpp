@@ -5,11 +5,16 @@
 //   ruxi --headless          runs without a window
 //   ruxi --screenshot FILE   renders the key window to a PNG and exits
 //   ruxi --run-seconds N     stops after N seconds (with the above)
+//   ruxi --background-at S   goes to the background after S seconds and
+//                            returns to the foreground a moment later
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Renderer.h"
@@ -22,10 +27,11 @@ namespace {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: ruxi [--headless] [--screenshot FILE] [--run-seconds N] [--help]\n"
+               "usage: ruxi [--headless] [--screenshot FILE] [--run-seconds N] [--background-at S] [--help]\n"
                "  --headless         run without a window\n"
                "  --screenshot FILE  render the screen to a PNG file and exit\n"
-               "  --run-seconds N    stop after N seconds\n");
+               "  --run-seconds N    stop after N seconds\n"
+               "  --background-at S  go to the background after S seconds, back a moment later\n");
 }
 
 }  // namespace
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string screenshot;
   double runSeconds = 0;
+  double backgroundAt = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       usage(stdout);
@@ -44,6 +51,8 @@ int main(int argc, char** argv) {
       screenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--run-seconds") == 0 && i + 1 < argc) {
       runSeconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--background-at") == 0 && i + 1 < argc) {
+      backgroundAt = std::atof(argv[++i]);
     } else {
       std::fprintf(stderr, "ruxi: unknown option %s\n", argv[i]);
       usage(stderr);
@@ -53,6 +62,11 @@ int main(int argc, char** argv) {
 
   // The program measures and draws text with the real font.
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+
+  // The statistics centre and the analytics front follow the application's
+  // life-cycle notifications from here on.
+  FWStat::getInstance();
+  QVDataMonitor::getInstance();
 
   auto window = app::makePlaceholderWindow();
   ui::Application::shared().finishLaunching();
@@ -70,6 +84,15 @@ int main(int argc, char** argv) {
   options.headless = headless;
   options.runSeconds = runSeconds;
   ui::WindowHost host(options);
+  if (backgroundAt >= 0) {
+    constexpr double kBackgroundSpell = 0.1;
+    fnd::dispatchAfter(backgroundAt, fnd::mainQueue(), [] {
+      ui::Application::shared().setApplicationState(ui::ApplicationState::Background);
+    });
+    fnd::dispatchAfter(backgroundAt + kBackgroundSpell, fnd::mainQueue(), [] {
+      ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
+    });
+  }
   int status = host.run();
   ui::Application::shared().terminate();
   fnd::RunLoop::main().drain();

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/KeyedArchive.h"
 #include "Platform/UI/Image.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,4 +42,36 @@ TEST(App, HeadlessRunStopsOnTime) {
   std::string out;
   EXPECT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --headless --run-seconds 0.3 2>&1", &out), 0) << out;
   EXPECT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --no-such-option 2>&1", &out), 2);
+}
+
+// A real run records its usage: each launch opens a session, going to the
+// background closes it and coming back opens another, and quitting closes the
+// last; the sessions of an earlier run of the same version are kept. Both
+// analytics services were started.
+TEST(App, HeadlessRunsKeepTheirUsageSessions) {
+  testsupport::TempDir home;
+  const std::string run = "RUXI_HOME='" + home.path() + "' " + std::string(RUXI_BINARY) +
+                          " --headless --run-seconds 1 --background-at 0.3 2>&1";
+  for (size_t launches = 1; launches <= 2; ++launches) {
+    SCOPED_TRACE(launches);
+    std::string out;
+    ASSERT_EQ(testsupport::runCommand(run, &out), 0) << out;
+    fnd::Value archive = fnd::readKeyedArchive(home.path() + "/Documents/missuk");
+    ASSERT_TRUE(archive.isDict()) << out;
+    EXPECT_EQ(archive["$class"], fnd::Value("FWStatNormalStrategy"));
+    const fnd::Array* sessions = archive["sessions"].arrayPtr();
+    ASSERT_TRUE(sessions);
+    ASSERT_EQ(sessions->size(), 2 * launches);
+    double lastStart = 0;
+    for (const fnd::Value& session : *sessions) {
+      EXPECT_EQ(session["$class"], fnd::Value("FWStatNormalSession"));
+      ASSERT_TRUE(session["startTime"].isDate());
+      EXPECT_GE(session["startTime"].dateValue(), lastStart);
+      lastStart = session["startTime"].dateValue();
+      // Every session was closed: its length was measured.
+      EXPECT_GT(session["sessionLength"].doubleValue(), 0);
+    }
+  }
+  EXPECT_TRUE(fnd::FileManager::fileExists(home.path() + "/Library/Logs/FirstAnalyticsKit.log"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(home.path() + "/Library/Logs/SecondAnalyticsKit.log"));
 }

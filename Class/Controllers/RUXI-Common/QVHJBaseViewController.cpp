@@ -7,6 +7,8 @@
 
 QVHJBaseViewController::QVHJBaseViewController() { QVHJBaseViewController::initSettings(); }
 
+QVHJBaseViewController::~QVHJBaseViewController() { UIViewControllerTools::forgetMarks(*this); }
+
 void QVHJBaseViewController::initSettings() { UIViewControllerTools::setGatherLogEnable(*this, true); }
 
 void QVHJBaseViewController::viewWillAppear(bool animated) {

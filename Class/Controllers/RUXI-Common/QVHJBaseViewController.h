@@ -16,6 +16,8 @@ class QVHJBaseViewController : public ui::ViewController {
  public:
   // Runs this class's initSettings.
   QVHJBaseViewController();
+  // Takes the screen's statistics marks with it.
+  ~QVHJBaseViewController() override;
   std::string className() const override { return "QVHJBaseViewController"; }
 
   // The screen's settings made at creation; subclasses that add their own call

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
+#include "QVCore/VyCore/Core/LOG.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 
 namespace {
@@ -36,9 +37,15 @@ const char* failureCounterOfOperation(int64_t operation) {
   }
 }
 
-// True when the version that ran last differs from the running one.
+// True when the version that ran last differs from the running one; the
+// running version is then stored as the one that ran last, so the next launch
+// of the same version keeps its sessions.
 bool appVersionChanged() {
-  return WSQVUserSettings::getInstance()->appVersion() != fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  auto settings = WSQVUserSettings::getInstance();
+  std::string running = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  if (settings->appVersion() == running) return false;
+  settings->setAppVersion(running);
+  return true;
 }
 
 // The base screen on top of the application's window, nil when the top screen
@@ -62,18 +69,24 @@ void restartTopScreenTime() {
 }
 
 // Sessions open by themselves at launch and on every return to the
-// foreground, from the start of the process (whether or not anything has used
-// the centre yet): without them every record would be dropped.
-struct SessionOpeners {
-  SessionOpeners() {
+// foreground, and close (and reach the file) when the application resigns
+// active or terminates, from the start of the process (whether or not anything
+// has used the centre yet): without them every record would be dropped or
+// never written.
+struct SessionObservers {
+  SessionObservers() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(this, fnd::kApplicationDidFinishLaunchingNotification,
                        [](const fnd::Notification&) { FWStat::getInstance()->appDidLaunch(); });
     center.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
                        [](const fnd::Notification&) { FWStat::getInstance()->appDidBecomeActive(); });
+    center.addObserver(this, fnd::kApplicationWillResignActiveNotification,
+                       [](const fnd::Notification&) { FWStat::getInstance()->appWillResignActive(); });
+    center.addObserver(this, fnd::kApplicationWillTerminateNotification,
+                       [](const fnd::Notification&) { FWStat::getInstance()->appWillTerminate(); });
   }
 };
-const SessionOpeners sessionOpeners;
+const SessionObservers sessionObservers;
 
 // 0 not reachable, 1 cellular, 2 Wi-Fi: the API host's monitor.
 int reachabilityStatus() { return Ru_Reachability_rx::sharedReachability()->currentReachabilityStatus(); }
@@ -137,7 +150,9 @@ std::string FWStat::logPath() const { return NSStringVyPath::filePathOfDocumentF
 void FWStat::writeStatDataToFile() {
   // A failed write leaves the strategy in memory as it is.
   fnd::Value archive = FWStatArchiving::archivedObject(strategy());
-  if (archive) fnd::writeKeyedArchive(logPath(), archive, true);
+  if (archive && !fnd::writeKeyedArchive(logPath(), archive, true)) {
+    LOG::error("Statistics", "cannot write the usage log %@", logPath());
+  }
 }
 
 void FWStat::readStatDataFromFile() {

@@ -70,11 +70,13 @@ class FWStat : public QVSingletonObject {
 
   // Life-cycle hooks: launch and become-active open a session (the first
   // become-active after a launch only ends the launch's turn); resign-active and
-  // terminate close it. The shared centre runs appDidLaunch and
-  // appDidBecomeActive itself on the application's did-finish-launching
-  // ("UIApplicationDidFinishLaunchingNotification") and did-become-active
-  // notifications; the application delegate calls the closing two. Entering the
-  // background does nothing.
+  // terminate close it. The shared centre runs all four itself on the
+  // application's did-finish-launching
+  // ("UIApplicationDidFinishLaunchingNotification"), did-become-active,
+  // will-resign-active and will-terminate notifications. Entering the
+  // background does nothing. A launch whose running version differs from the
+  // stored one (WSQVUserSettings::appVersion) deletes the file first and stores
+  // the running version.
   void appDidLaunch();
   void appDidBecomeActive();
   void appWillResignActive();

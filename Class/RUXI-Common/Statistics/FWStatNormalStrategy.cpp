@@ -1,8 +1,11 @@
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 
+#include <cmath>
+
 #include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Platform/Foundation/Strings.h"
+#include "QVCore/VyCore/Core/LOG.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 
@@ -43,7 +46,7 @@ void append(fnd::Value bucket, const fnd::Value& record) {
 }
 
 bool isQueryValueEnd(char c) {
-  return c == '&' || c == '#' || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  return c == '&' || c == '#' || c == ';' || c == '"' || c == '\'' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // A copy of the record with every text passed through the redaction.
@@ -71,6 +74,33 @@ fnd::Value redactedRecord(const fnd::Value& v) {
   }
 }
 
+// Why the record cannot be filed, or nullptr when it can: a number the upload's
+// JSON cannot carry, or nesting deeper than the archive and the upload take.
+const char* unfitRecordReason(const fnd::Value& v, size_t depth) {
+  switch (v.kind()) {
+    case fnd::Value::Kind::Real:
+      return std::isfinite(v.doubleValue()) ? nullptr : "a number that is not finite";
+    case fnd::Value::Kind::Date:
+      return std::isfinite(v.dateValue()) ? nullptr : "a date that is not finite";
+    case fnd::Value::Kind::Array:
+    case fnd::Value::Kind::Dictionary: {
+      if (depth >= FWStatNormalStrategy::kMaxRecordDepth) return "nesting too deep";
+      if (const fnd::Array* a = v.arrayPtr()) {
+        for (const fnd::Value& e : *a) {
+          if (const char* why = unfitRecordReason(e, depth + 1)) return why;
+        }
+      } else {
+        for (const auto& [key, e] : *v.dictPtr()) {
+          if (const char* why = unfitRecordReason(e, depth + 1)) return why;
+        }
+      }
+      return nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 FWStatNormalStrategy::FWStatNormalStrategy(std::string name) : FWStatStrategy(std::move(name)) {}
@@ -85,7 +115,7 @@ void FWStatNormalStrategy::addNewSessionWithLastCrashed(bool lastCrashed) {
 }
 
 std::string FWStatNormalStrategy::redactedUrlText(std::string_view text) {
-  static constexpr std::string_view kKeys[] = {"access_token", "token", "p"};
+  static constexpr std::string_view kKeys[] = {"access_token", "refresh_token", "oauth_token", "token", "p"};
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -93,10 +123,13 @@ std::string FWStatNormalStrategy::redactedUrlText(std::string_view text) {
     char c = text[i];
     out += c;
     ++i;
-    if (c != '?' && c != '&') continue;
+    // Parameters follow the query mark, the fragment mark (tokens handed back
+    // in a fragment) and either pair separator.
+    if (c != '?' && c != '&' && c != '#' && c != ';') continue;
     for (std::string_view key : kKeys) {
-      if (text.substr(i, key.size()) == key && i + key.size() < text.size() && text[i + key.size()] == '=') {
-        out.append(key).append("=").append(kRedactedMarker);
+      if (i + key.size() < text.size() && text[i + key.size()] == '=' &&
+          fnd::caseInsensitiveEquals(text.substr(i, key.size()), key)) {
+        out.append(text.substr(i, key.size())).append("=").append(kRedactedMarker);
         i += key.size() + 1;
         while (i < text.size() && !isQueryValueEnd(text[i])) ++i;
         break;
@@ -123,6 +156,12 @@ void FWStatNormalStrategy::addStatObjectForType(const fnd::Value& rawRecord, int
   if (type < 0 || type > 16) return;
   auto session = lastNormalSession();
   if (!session) return;
+  // One bad record must not spoil the session's file or upload: it is left
+  // out, the others are kept.
+  if (const char* why = unfitRecordReason(rawRecord, 0)) {
+    LOG::warn("Statistics", "record of type %ld left out: %@", static_cast<long>(type), std::string(why));
+    return;
+  }
   fnd::Value record = redactedRecord(rawRecord);
   switch (type) {
     case 0: screenCountWithInfo(record); break;

@@ -21,6 +21,9 @@ class FWStatNormalStrategy : public FWStatStrategy {
  public:
   static constexpr size_t kMaxFailedRequests = 10;
   static constexpr const char* kRedactedMarker = "<redacted>";
+  // A record holding a non-finite number, or containers nested deeper than
+  // this, is left out (and logged): the file and the upload could not carry it.
+  static constexpr size_t kMaxRecordDepth = 32;
 
   explicit FWStatNormalStrategy(std::string name = preDefinedStrategyName());
   std::string className() const override { return "FWStatNormalStrategy"; }
@@ -44,8 +47,9 @@ class FWStatNormalStrategy : public FWStatStrategy {
   void handleCount(const fnd::Value& name);                        // 14
   void handleCountWithCountDict(const fnd::Value& name, const fnd::Value& countDict);  // 15, 16
 
-  // The text with the values of "access_token", "p" and "token" query keys
-  // replaced by the marker.
+  // The text with the values of the "access_token", "refresh_token",
+  // "oauth_token", "token" and "p" parameters (any letter case; after "?", "&",
+  // ";" or a fragment's "#") replaced by the marker.
   static std::string redactedUrlText(std::string_view text);
   // A sign-in error text with everything after its "token " word replaced.
   static std::string redactedLoginErrorText(std::string_view text);

@@ -34,7 +34,8 @@ class QVDataMonitor : public QVSingletonObject {
   std::string className() const override { return "QVDataMonitor"; }
 
   // Starts the first service's session with its key, configures the second
-  // (app key, channel "App Store", the running version) and starts it.
+  // (app key, channel "App Store", the running version) and starts it. Runs by
+  // itself on the application's did-finish-launching notification.
   void starMonitoring();
 
   void logViewWillAppearWithViewController(const ui::ViewController& vc);

@@ -1,5 +1,7 @@
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 
+#include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
@@ -14,47 +16,67 @@ constexpr const char* kGatherLogEnableKey = "kVC_GatherLogEnable";
 constexpr const char* kViewDidAppearKey = "kVC_ViewDidAppear";
 constexpr const char* kViewAppearDateKey = "kVC_ViewAppearDate";
 
-// The marks of one controller. The weak reference tells a live controller from
-// a new one that happens to reuse a freed one's address.
-struct Marks {
-  std::weak_ptr<const fnd::Object> owner;
-  bool owned = false;
-  fnd::Dictionary values;
-};
-
-std::unordered_map<const ui::ViewController*, Marks>& table() {
-  static std::unordered_map<const ui::ViewController*, Marks> marks;
+// Marks of controllers that a shared pointer owns are keyed by the ownership
+// record itself: it stays allocated while the key refers to it, so no later
+// controller can ever share the key, even at a reused address.
+using OwnerKey = std::weak_ptr<const fnd::Object>;
+std::map<OwnerKey, fnd::Dictionary, std::owner_less<OwnerKey>>& ownedTable() {
+  static std::map<OwnerKey, fnd::Dictionary, std::owner_less<OwnerKey>> marks;
   return marks;
 }
 
-bool isStale(const Marks& m) { return m.owned && m.owner.expired(); }
+// Marks set while a controller is being made, before anything owns it: keyed
+// by address until the controller's first use under an owner, and removed by
+// forgetMarks when that controller goes.
+std::unordered_map<const ui::ViewController*, fnd::Dictionary>& pendingTable() {
+  static std::unordered_map<const ui::ViewController*, fnd::Dictionary> marks;
+  return marks;
+}
 
-// Marks set while the controller was being made (before a shared pointer held
-// it) are tied to their owner as soon as there is one.
-void adopt(Marks& m, const ui::ViewController& vc) {
-  if (m.owned) return;
-  m.owner = vc.weak_from_this();
-  m.owned = !m.owner.expired();
+void dropMarksOfFreedControllers() {
+  auto& t = ownedTable();
+  for (auto it = t.begin(); it != t.end();) it = it->first.expired() ? t.erase(it) : std::next(it);
+}
+
+// The controller's marks; made when `create`, else nullptr when it has none.
+fnd::Dictionary* marksOf(const ui::ViewController& vc, bool create) {
+  OwnerKey owner = vc.weak_from_this();
+  auto& pending = pendingTable();
+  auto waiting = pending.find(&vc);
+  if (owner.expired()) {
+    if (waiting != pending.end()) return &waiting->second;
+    return create ? &pending[&vc] : nullptr;
+  }
+  auto& owned = ownedTable();
+  auto it = owned.find(owner);
+  if (waiting != pending.end()) {
+    if (it == owned.end()) it = owned.emplace(owner, std::move(waiting->second)).first;
+    pending.erase(waiting);
+  }
+  if (it != owned.end()) return &it->second;
+  if (!create) return nullptr;
+  return &owned.emplace(owner, fnd::Dictionary()).first->second;
 }
 
 const fnd::Value& markOf(const ui::ViewController& vc, const char* key) {
-  auto& t = table();
-  auto it = t.find(&vc);
-  if (it == t.end() || isStale(it->second)) return fnd::nilValue();
-  adopt(it->second, vc);
-  return it->second.values.get(key);
+  const fnd::Dictionary* marks = marksOf(vc, false);
+  return marks ? marks->get(key) : fnd::nilValue();
 }
 
 void setMark(ui::ViewController& vc, const char* key, fnd::Value value) {
-  auto& t = table();
   // Marks of controllers that are gone are dropped as new ones arrive.
-  for (auto it = t.begin(); it != t.end();) {
-    it = isStale(it->second) ? t.erase(it) : std::next(it);
-  }
-  Marks& m = t[&vc];
-  adopt(m, vc);
-  m.values.set(key, std::move(value));
+  dropMarksOfFreedControllers();
+  marksOf(vc, true)->set(key, std::move(value));
 }
+
+}  // namespace
+
+void forgetMarks(const ui::ViewController& vc) {
+  pendingTable().erase(&vc);
+  dropMarksOfFreedControllers();
+}
+
+namespace {
 
 std::string classNamePart(const ui::ViewController& vc) {
   std::string name = vc.className();
@@ -94,8 +116,8 @@ std::string vcClassName(const ui::ViewController& vc) {
 }
 
 size_t markedControllerCountForTesting() {
-  size_t n = 0;
-  for (const auto& [vc, m] : table()) n += isStale(m) ? 0 : 1;
+  size_t n = pendingTable().size();
+  for (const auto& [owner, marks] : ownedTable()) n += owner.expired() ? 0 : 1;
   return n;
 }
 

@@ -37,6 +37,10 @@ std::string vcClassName(const ui::ViewController& vc);
 inline void localInit(ui::ViewController&) {}
 inline void uploadViewControllerGatherLog(ui::ViewController&) {}
 
+// Drops the controller's marks; a controller that sets marks while it is being
+// made (before a shared pointer owns it) calls this from its destructor.
+void forgetMarks(const ui::ViewController& vc);
+
 // Number of controllers with marks kept (tests).
 size_t markedControllerCountForTesting();
 

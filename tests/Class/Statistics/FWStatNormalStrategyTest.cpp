@@ -279,6 +279,25 @@ TEST(FWStatRedaction, SecretsInUrlsAreReplaced) {
   for (const Case& c : cases) EXPECT_EQ(FWStatNormalStrategy::redactedUrlText(c.in), c.out) << c.in;
 }
 
+TEST(FWStatRedaction, TokensInFragmentsOtherCasesAndSeparatorsAreReplaced) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"http://h/cb#access_token=abc&state=1", "http://h/cb#access_token=<redacted>&state=1"},
+      {"http://h/cb?x=1#ACCESS_TOKEN=abc", "http://h/cb?x=1#ACCESS_TOKEN=<redacted>"},
+      {"http://h/api?Token=abc&P=def", "http://h/api?Token=<redacted>&P=<redacted>"},
+      {"http://h/oauth?refresh_token=r1&grant=x", "http://h/oauth?refresh_token=<redacted>&grant=x"},
+      {"http://h/oauth?oauth_token=o1&oauth_verifier=v", "http://h/oauth?oauth_token=<redacted>&oauth_verifier=v"},
+      {"http://h/api?a=1;token=abc;b=2", "http://h/api?a=1;token=<redacted>;b=2"},
+      {"http://h/api;p=abc", "http://h/api;p=<redacted>"},
+      {"http://h/cb#state=1&Refresh_Token=r", "http://h/cb#state=1&Refresh_Token=<redacted>"},
+      {"http://h/cb#tokens=1&pp=2", "http://h/cb#tokens=1&pp=2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FWStatNormalStrategy::redactedUrlText(c.in), c.out) << c.in;
+}
+
 TEST(FWStatRedaction, RecordsAreFiledWithoutSecrets) {
   testsupport::VirtualTime time;
   FWStatNormalStrategy strategy;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
@@ -16,6 +20,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/LOG.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,11 +32,7 @@ constexpr const char* kDidFinishLaunching = "UIApplicationDidFinishLaunchingNoti
 
 class FWStatTest : public ::testing::Test {
  protected:
-  FWStatTest() {
-    fnd::Bundle::main().setResourcePath(testsupport::sourceDir() + "/resources");
-    // The running version has run before: no upgrade clean-up.
-    WSQVUserSettings::getInstance()->setAppVersion(fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey));
-  }
+  FWStatTest() { fnd::Bundle::main().setResourcePath(testsupport::sourceDir() + "/resources"); }
 
   static void launch() {
     fnd::NotificationCenter::defaultCenter().post(kDidFinishLaunching);
@@ -147,6 +148,87 @@ TEST_F(FWStatTest, AVersionChangeDropsTheOldSessions) {
   auto next = std::make_shared<FWStat>();
   next->appDidLaunch();
   EXPECT_EQ(next->strategy()->sessions().size(), 1u);
+}
+
+// A fresh install stores the running version at its first launch, so later
+// launches of that version keep the sessions of earlier runs.
+TEST_F(FWStatTest, RelaunchesOfOneVersionKeepTheirSessions) {
+  const std::string running = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  ASSERT_FALSE(running.empty());
+  EXPECT_EQ(WSQVUserSettings::getInstance()->appVersion(), "1.0.0");  // nothing stored yet
+  launch();
+  stat->addStatObjectForType("forceLogoutCount", 14);
+  stat->appWillTerminate();
+  EXPECT_EQ(WSQVUserSettings::getInstance()->appVersion(), running);
+  for (size_t run = 2; run <= 3; ++run) {
+    auto next = std::make_shared<FWStat>();
+    next->appDidLaunch();
+    next->appWillTerminate();
+    ASSERT_EQ(next->strategy()->sessions().size(), run);
+    auto first = std::dynamic_pointer_cast<FWStatNormalSession>(next->strategy()->sessions().front());
+    EXPECT_EQ(first->countInfo()["forceLogoutCount"].int64Value(), 1);
+  }
+}
+
+// A record the file or the upload cannot carry is left out and logged; the
+// session's other records are written and uploaded.
+TEST_F(FWStatTest, ABadRecordIsLeftOutAndTheRestKept) {
+  auto nested = [](int depth) {
+    Value v("bottom");
+    for (int i = 0; i < depth; ++i) v = Value(fnd::Array{v});
+    return v;
+  };
+  struct Case {
+    const char* name;
+    Value record;
+    int64_t type;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"not-a-number media time", Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false},
+                                               {"timeSpent", std::nan("")}}), 10},
+      {"infinite usage time", Value::dict({{"type", "apiwifi"}, {"time", inf}, {"size", 1.5}}), 13},
+      {"infinite screen time", Value::dict({{"name", "Feeds"}, {"time", -inf}, {"title", "t"}}), 0},
+      {"non-finite inside a failed request", Value::dict({{"name", "x"}, {"statusCode", Value(fnd::Array{inf})}}), 4},
+      {"upload log nested 300 deep", nested(300), 12},
+      {"push payload nested 40 deep", Value::dict({{"aps", nested(40)}}), 7},
+  };
+  struct ErrorLevel {
+    ErrorLevel() { LOG::sharedLOG()->setLogLevel(LOG::kLevelError); }
+    ~ErrorLevel() { LOG::sharedLOG()->setLogLevel(LOG::kLevelInfo); }
+  } errorLevel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fnd::FileManager::removeItem(stat->logPath());
+    stat->setStrategyName("normal");
+    stat->setSessionBeginsFromLaunch(false);
+    launch();
+    stat->addStatObjectForType("beforeCount", 14);
+    stat->addStatObjectForType(c.record, c.type);
+    stat->addStatObjectForType("afterCount", 14);
+    stat->addStatObjectForType(nested(20), 12);  // deep but fine
+    stat->appWillResignActive();
+
+    auto reread = std::make_shared<FWStat>();
+    reread->readStatDataFromFile();
+    ASSERT_TRUE(reread->strategy());
+    ASSERT_EQ(reread->strategy()->sessions().size(), 1u);
+    auto session = std::dynamic_pointer_cast<FWStatNormalSession>(reread->strategy()->sessions().front());
+    EXPECT_EQ(session->countInfo()["beforeCount"].int64Value(), 1);
+    EXPECT_EQ(session->countInfo()["afterCount"].int64Value(), 1);
+    EXPECT_EQ(session->uploadLogs().count(), 1u);
+    EXPECT_EQ(session->multiMediaRecord("image_wifi")->totalSuccessCount(), 0);
+    EXPECT_EQ(session->usageInfo().count(), 0u);
+    EXPECT_EQ(session->viewControllerCounts().count(), 0u);
+    EXPECT_EQ(session->failedRequests().count(), 0u);
+    EXPECT_TRUE(session->pushInfo().isNil());
+    // The leaving out was logged (the logger files its line as an error log).
+    ASSERT_EQ(session->errorLogs().count(), 1u);
+    EXPECT_NE(session->errorLogs()[0].string().find("left out"), std::string::npos) << session->errorLogs()[0].string();
+
+    returnToForeground();
+    EXPECT_TRUE(stat->stringOfFormatStatInfo());
+  }
 }
 
 TEST_F(FWStatTest, AStepLeftRunningIsCountedAtLaunch) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 #include "Class/Controllers/RUXI-Common/JXBaseViewController.h"
 #include "Class/RUXI-Common/Statistics/NSString+Stat.h"
 #include "Class/RUXI-Common/Statistics/QVHJSessionItem.h"
@@ -160,6 +164,52 @@ TEST_F(SecondFamilyLogTest, MarksBelongToTheirController) {
   size_t marked = UIViewControllerTools::markedControllerCountForTesting();
   plain.reset();
   EXPECT_EQ(UIViewControllerTools::markedControllerCountForTesting(), marked - 1);
+}
+
+// Hands out one fixed block, so two controllers made one after the other share
+// an address (as the allocator often arranges on its own).
+template <class T>
+struct OneBlockAllocator {
+  using value_type = T;
+  std::byte* block;
+  explicit OneBlockAllocator(std::byte* b) : block(b) {}
+  template <class U>
+  OneBlockAllocator(const OneBlockAllocator<U>& other) : block(other.block) {}
+  static constexpr size_t kBlockSize = 8192;
+  T* allocate(size_t n) {
+    if (n * sizeof(T) > kBlockSize) throw std::bad_alloc();
+    return reinterpret_cast<T*>(block);
+  }
+  void deallocate(T*, size_t) {}
+  template <class U>
+  bool operator==(const OneBlockAllocator<U>& other) const { return block == other.block; }
+};
+
+TEST_F(SecondFamilyLogTest, AScreenFreedUnshownTakesItsMarksAlong) {
+  alignas(std::max_align_t) static std::byte block[OneBlockAllocator<char>::kBlockSize];
+  size_t before = UIViewControllerTools::markedControllerCountForTesting();
+  const ui::ViewController* first = nullptr;
+  {
+    auto screen = std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
+    first = screen.get();
+    EXPECT_EQ(UIViewControllerTools::markedControllerCountForTesting(), before + 1);
+  }
+  EXPECT_EQ(UIViewControllerTools::markedControllerCountForTesting(), before);
+  auto plain = std::allocate_shared<ui::ViewController>(OneBlockAllocator<ui::ViewController>(block));
+  ASSERT_EQ(static_cast<const ui::ViewController*>(plain.get()), first);
+  EXPECT_FALSE(UIViewControllerTools::gatherLogEnable(*plain));
+  plain.reset();
+
+  // A shown screen's marks go with it as well.
+  {
+    auto screen = std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
+    EXPECT_TRUE(UIViewControllerTools::gatherLogEnable(*screen));
+    UIViewControllerTools::setViewAppearDate(*screen, 5.0);
+  }
+  auto next = std::allocate_shared<ui::ViewController>(OneBlockAllocator<ui::ViewController>(block));
+  EXPECT_FALSE(UIViewControllerTools::gatherLogEnable(*next));
+  EXPECT_FALSE(UIViewControllerTools::viewAppearDate(*next));
+  EXPECT_EQ(UIViewControllerTools::markedControllerCountForTesting(), before);
 }
 
 TEST_F(SecondFamilyLogTest, ALoggedScreenHandsItsVisitToZMStatManager) {
