@@ -34,8 +34,10 @@
 // the window has scrollsToTop; its delegate may refuse; it animates to the top
 // limit and then tells didScrollToTop.
 //
-// delaysContentTouches is kept for callers; touches reach content at once and
-// the drag cancels them in the content view when it begins.
+// delaysContentTouches (on by default): a touch on the content is held back
+// from the content view for kContentTouchDelay; a drag that begins sooner never
+// reaches it, a touch that ends sooner delivers its touch-down and then its end.
+// Off, the content hears the touch at once and a drag cancels it there.
 //
 // Threading: main thread only.
 #pragma once
@@ -80,6 +82,7 @@ class ScrollView : public View {
   static constexpr double kSettleRate = 0.99;
   static constexpr double kFrameInterval = 1.0 / 60;
   static constexpr double kAnimationDuration = 0.3;
+  static constexpr double kContentTouchDelay = 0.15;
 
   ScrollView();
   explicit ScrollView(const Rect& frame);

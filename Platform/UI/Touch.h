@@ -46,6 +46,9 @@ class Touch : public fnd::Object {
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers;
   // A recognizer took the touch over: the view has had touchesCancelled.
   bool viewCancelled = false;
+  // A scroll view holds back touchesBegan from its content for a moment (the
+  // view hears nothing yet).
+  bool beganDelayed = false;
 
  private:
   TouchPhase phase_ = TouchPhase::Began;

@@ -3,7 +3,9 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/GestureRecognizer.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/ViewController.h"
 
@@ -68,6 +70,20 @@ bool Window::endEditing(bool force) {
 
 Responder* Window::nextResponder() const { return &Application::shared(); }
 
+void Window::deliverDelayedTouchBegan(const std::shared_ptr<Touch>& touch) {
+  if (!touch->beganDelayed) return;
+  touch->beganDelayed = false;
+  auto v = touch->view();
+  if (!v) return;
+  Event event;
+  event.setTimestamp(touch->timestamp());
+  event.setTouches({touch});
+  TouchPhase phase = touch->phase();
+  touch->setPhase(TouchPhase::Began);
+  v->touchesBegan({touch}, &event);
+  touch->setPhase(phase);
+}
+
 void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
   auto self = std::static_pointer_cast<Window>(shared_from_this());
   Event event;
@@ -81,11 +97,15 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
     for (auto& g : touch->gestureRecognizers)
       if (g->isEnabled() && g->hasBegun() && g->cancelsTouchesInView()) {
         touch->viewCancelled = true;
-        if (auto v = touch->view()) v->touchesCancelled(touches, &event);
+        // A view that never heard the touch begin hears no cancel either.
+        if (auto v = touch->view(); v && !touch->beganDelayed) v->touchesCancelled(touches, &event);
+        touch->beganDelayed = false;
         return true;
       }
     return false;
   };
+  // A held-back touch-down is delivered before the touch's end.
+  auto deliverDelayedBegan = [&] { deliverDelayedTouchBegan(touch); };
   auto finishRecognizers = [&](bool cancelled) {
     for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers)) {
       if (g->isEnabled()) {
@@ -124,7 +144,29 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
       }
     for (auto& g : touch->gestureRecognizers) g->joinTouch(touch, touch->gestureRecognizers);
     for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers)) g->touchesBegan(*touch);
-    if (!takenOver()) hit->touchesBegan(touches, &event);
+    if (takenOver()) return;
+    // Inside a scroll view that delays content touches, the content hears the
+    // touch begin only after kContentTouchDelay (or when it ends sooner), so a
+    // drag that scrolls never reaches it.
+    touch->beganDelayed = false;
+    for (View* v = hit->superviewPtr(); v; v = v->superviewPtr())
+      if (auto* sv = dynamic_cast<ScrollView*>(v); sv && sv->delaysContentTouches() && sv->isScrollEnabled()) {
+        touch->beganDelayed = true;
+        break;
+      }
+    if (!touch->beganDelayed) {
+      hit->touchesBegan(touches, &event);
+      return;
+    }
+    std::weak_ptr<Touch> weakTouch = touch;
+    std::weak_ptr<Window> weakWindow = self;
+    fnd::RunLoop::main().scheduleTimer(ScrollView::kContentTouchDelay, false, [weakTouch, weakWindow](fnd::Timer&) {
+      auto t = weakTouch.lock();
+      auto w = weakWindow.lock();
+      if (!t || !w || !t->beganDelayed || t->viewCancelled) return;
+      if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) return;
+      w->deliverDelayedTouchBegan(t);
+    });
     return;
   }
   auto view = touch->view();
@@ -133,17 +175,19 @@ void Window::sendTouch(const std::shared_ptr<Touch>& touch) {
     case TouchPhase::Stationary:
       for (auto& g : std::vector<std::shared_ptr<GestureRecognizer>>(touch->gestureRecognizers))
         if (g->isEnabled()) g->touchesMoved(*touch);
-      if (!takenOver() && view) view->touchesMoved(touches, &event);
+      if (!takenOver() && view && !touch->beganDelayed) view->touchesMoved(touches, &event);
       break;
     case TouchPhase::Ended: {
       bool taken = finishRecognizers(false);
+      if (!taken) deliverDelayedBegan();
       if (view && !taken) view->touchesEnded(touches, &event);
       touch->gestureRecognizers.clear();
       break;
     }
     case TouchPhase::Cancelled: {
       bool taken = finishRecognizers(true);
-      if (view && !taken) view->touchesCancelled(touches, &event);
+      if (view && !taken && !touch->beganDelayed) view->touchesCancelled(touches, &event);
+      touch->beganDelayed = false;
       touch->gestureRecognizers.clear();
       break;
     }

@@ -37,6 +37,8 @@ class Window : public View {
   // Touch delivery: one phase for one touch (points in window coordinates).
   // Began hit-tests and remembers the view; later phases go to that view.
   void sendTouch(const std::shared_ptr<Touch>& touch);
+  // Gives the touched view the touch-down a scroll view held back.
+  void deliverDelayedTouchBegan(const std::shared_ptr<Touch>& touch);
 
   Responder* nextResponder() const override;
   std::string className() const override { return "UIWindow"; }

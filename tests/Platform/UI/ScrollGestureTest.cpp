@@ -366,6 +366,60 @@ TEST_F(ScrollGestureTest, RecognizersArbitrateAsThePlatformDoes) {
   fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 5);
 }
 
+TEST_F(ScrollGestureTest, ContentTouchesWaitUntilItIsClearTheyAreNoScroll) {
+  auto rec = std::make_shared<Recorder>();
+  auto sv = makeList(*window, rec);
+  auto button = std::make_shared<Button>(Rect{100, 100, 120, 60});
+  sv->addSubview(button);
+  std::vector<uint32_t> events;
+  for (uint32_t e : {ControlEvent::TouchDown, ControlEvent::TouchUpInside, ControlEvent::TouchCancel})
+    button->addTarget(nullptr, "event" + std::to_string(e), [&events, e](const fnd::ObjectRef&) { events.push_back(e); },
+                      e);
+  using Steps = std::function<void(TestDriver&, std::vector<uint32_t>&)>;
+  struct Case {
+    const char* name;
+    bool delays;
+    Steps steps;
+    std::vector<uint32_t> expect;
+    double offset;
+  };
+  const uint32_t down = ControlEvent::TouchDown, up = ControlEvent::TouchUpInside, cancel = ControlEvent::TouchCancel;
+  const std::vector<Case> cases = {
+      {"a quick tap arrives whole at its end", true, [](TestDriver& d, auto&) { d.tap({160, 130}); }, {down, up}, 0},
+      {"a held touch arrives after the delay", true,
+       [down](TestDriver& d, std::vector<uint32_t>& ev) {
+         d.touchDown({160, 130});
+         EXPECT_TRUE(ev.empty());
+         fnd::RunLoop::main().runFor(ScrollView::kContentTouchDelay + 0.01);
+         EXPECT_EQ(ev, std::vector<uint32_t>{down});
+         d.touchUp({160, 130});
+       },
+       {down, up}, 0},
+      {"a quick drag never reaches the content", true,
+       [](TestDriver& d, auto&) { d.dragWithVelocity({160, 150}, {160, 110}, 0, 4); }, {}, 40},
+      {"without the delay a drag cancels the content's touch", false,
+       [](TestDriver& d, auto&) { d.dragWithVelocity({160, 150}, {160, 110}, 0, 4); }, {down, cancel}, 40},
+      {"a drag after the delay cancels it", true,
+       [](TestDriver& d, auto&) {
+         d.touchDown({160, 150});
+         fnd::RunLoop::main().runFor(0.2);
+         for (double y : {140.0, 130.0, 120.0, 110.0}) d.touchMove({160, y});
+         d.touchMove({160, 110});
+         d.touchUp({160, 110});
+       },
+       {down, cancel}, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sv->setContentOffset({0, 0});
+    sv->setDelaysContentTouches(c.delays);
+    events.clear();
+    c.steps(*driver, events);
+    EXPECT_EQ(events, c.expect);
+    EXPECT_EQ(sv->contentOffset().y, c.offset);
+  }
+}
+
 TEST_F(ScrollGestureTest, LongPressSwipeAndPinch) {
   auto v = std::make_shared<View>(Rect{0, 0, 320, 480});
   window->addSubview(v);
