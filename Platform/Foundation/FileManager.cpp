@@ -203,7 +203,8 @@ std::optional<Bytes> FileManager::readFile(const std::string& path, ErrorRef* er
 
 namespace {
 
-bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool atomically, ErrorRef* error) {
+bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool atomically, ErrorRef* error,
+                bool flush = true) {
   if (path.empty()) return fail(error, ENOENT, path);
   struct stat old;
   bool hadTarget = stat(path.c_str(), &old) == 0;
@@ -219,8 +220,8 @@ bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool 
     }
     return written ? ok(error) : fail(error, e, path);
   }
-  // Written beside the target, flushed, then renamed over it: readers see the
-  // old file or the new one, never a part. The temporary name is short (made
+  // Written beside the target, flushed (unless asked not to), then renamed over
+  // it: readers see the old file or the new one, never a part. The temporary name is short (made
   // exclusively, mode 0600) so that a target whose name is near the file
   // system's limit can still be written.
   const size_t slash = path.rfind('/');
@@ -229,7 +230,7 @@ bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool 
   if (fd < 0) return fail(error, errno, path);
   bool written = writeAll(fd, data, size);
   if (written && hadTarget) fchmod(fd, old.st_mode & 07777);
-  if (written) written = ::fsync(fd) == 0;
+  if (written && flush) written = ::fsync(fd) == 0;
   int e = errno;
   if (::close(fd) != 0 && written) {
     written = false;
@@ -254,6 +255,14 @@ bool FileManager::writeFile(const std::string& path, const Bytes& bytes, bool at
 
 bool FileManager::writeFile(const std::string& path, std::string_view text, bool atomically, ErrorRef* error) {
   return writeBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), atomically, error);
+}
+
+bool FileManager::writeFileWithoutFlush(const std::string& path, const Bytes& bytes, ErrorRef* error) {
+  return writeBytes(path, bytes.data(), bytes.size(), true, error, false);
+}
+
+bool FileManager::writeFileWithoutFlush(const std::string& path, std::string_view text, ErrorRef* error) {
+  return writeBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true, error, false);
 }
 
 std::string FileManager::temporaryDirectory() { return AppHome::tmpPath() + "/"; }

@@ -54,6 +54,13 @@ class FileManager {
   // An existing target keeps its permission bits.
   static bool writeFile(const std::string& path, const Bytes& bytes, bool atomically, ErrorRef* error = nullptr);
   static bool writeFile(const std::string& path, std::string_view text, bool atomically, ErrorRef* error = nullptr);
+  // Atomically as above but not flushed to disk first: for files that can be
+  // made again (caches), where a flush per write costs more than the file is
+  // worth. Readers see the old file or the new one while the system runs;
+  // after a crash the file may be empty or short, so a reader checks what it
+  // reads (a length or a trailer written last).
+  static bool writeFileWithoutFlush(const std::string& path, const Bytes& bytes, ErrorRef* error = nullptr);
+  static bool writeFileWithoutFlush(const std::string& path, std::string_view text, ErrorRef* error = nullptr);
 
   // The application's private temporary folder (the app home's tmp/), with a
   // trailing slash as the platform gives it.

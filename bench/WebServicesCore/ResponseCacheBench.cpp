@@ -1,7 +1,7 @@
 // Response-cache lookups as a request makes them before it loads: may a stored
 // reply stand in (OnlyIfNotCached), then its headers and body. Compared with
 // reading the same body file straight from the file system, the floor any
-// file-backed cache pays.
+// file-backed cache pays; a store with writing the body file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -94,9 +94,20 @@ void BM_ResponseCacheStore(benchmark::State& state) {
   for (auto _ : state) f.cache->storeResponseForRequest(*r, 0);
 }
 
-BENCHMARK(BM_ResponseCacheHit);
-BENCHMARK(BM_ResponseCacheMiss);
-BENCHMARK(BM_RawBodyFileRead);
-BENCHMARK(BM_ResponseCacheStore);
+// The store's floor: the same body written as the cache writes its files
+// (atomically, not flushed).
+void BM_RawBodyFileWrite(benchmark::State& state) {
+  auto& f = fixture();
+  std::string body(30 * 1024, 'y');
+  const std::string path = f.root + "/raw-body.json";
+  for (auto _ : state) fnd::FileManager::writeFileWithoutFlush(path, std::string_view(body));
+}
+
+// Each measure with its floor printed next to it; wall time, as a caller waits.
+BENCHMARK(BM_ResponseCacheHit)->UseRealTime();
+BENCHMARK(BM_RawBodyFileRead)->UseRealTime();
+BENCHMARK(BM_ResponseCacheMiss)->UseRealTime();
+BENCHMARK(BM_ResponseCacheStore)->UseRealTime();
+BENCHMARK(BM_RawBodyFileWrite)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,11 @@
 // One first-family request end to end on loopback: a 20-post timeline reply
 // (about 30 KB of JSON) fetched by the HTTP client, parsed and checked on the
-// global queue, read on the main queue into the model's list hook. Compared
-// with the floor: the same GET through a plain cpp-httplib client and a JSON
-// parse of the body on the calling thread.
+// global queue, read on the main queue into the model's list hook (the reply is
+// kept in the response cache on the way). Printed beside it, the floor: the same
+// work on one thread with nothing between the steps — the same GET on a
+// kept-alive connection through a plain cpp-httplib client, the JSON parse of
+// the body, and the body written to a file as the cache writes it (atomically,
+// not flushed).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -16,6 +19,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -118,19 +122,25 @@ void BM_TimelineRequestEndToEnd(benchmark::State& state) {
   if (model->entries != 20) state.SkipWithError("the list was not read");
 }
 
-void BM_RawLoopbackGetAndParse(benchmark::State& state) {
+void BM_TimelineRequestFloor(benchmark::State& state) {
   auto& a = api();
   httplib::Client client("127.0.0.1", a.port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
+  const std::string file = fnd::AppHome::cachesPath() + "/floor-body.json";
   for (auto _ : state) {
     auto res = client.Get("/api/v2/timeline?count=20");
-    fnd::Value parsed = res ? fnd::parseJson(res->body) : fnd::Value();
+    if (!res) {
+      state.SkipWithError("the GET failed");
+      break;
+    }
+    fnd::Value parsed = fnd::parseJson(res->body);
     benchmark::DoNotOptimize(parsed);
+    fnd::FileManager::writeFileWithoutFlush(file, std::string_view(res->body));
   }
 }
 
-BENCHMARK(BM_TimelineRequestEndToEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawLoopbackGetAndParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineRequestEndToEnd)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TimelineRequestFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <random>
 
@@ -46,6 +48,24 @@ std::string currentFolderName() { return storedFolderName().value_or(NQDownloadC
 
 std::vector<std::string> listCaches() {
   return fnd::FileManager::contentsOfDirectory(fnd::AppHome::cachesPath()).value_or(std::vector<std::string>{});
+}
+
+// Cache files are written atomically but not flushed (see the header).
+bool writeEntryFile(const std::string& path, const fnd::Bytes& bytes) {
+  if (fnd::FileManager::writeFileWithoutFlush(path, bytes)) return true;
+  fnd::ErrorRef error;
+  if (!fnd::FileManager::createDirectory(fnd::deletingLastPathComponent(path), true, &error)) {
+    logLine(fnd::format("error %@", error));
+    return false;
+  }
+  if (fnd::FileManager::writeFileWithoutFlush(path, bytes)) return true;
+  logLine(fnd::format("error writing cache file %@", fnd::lastPathComponent(path)));
+  return false;
+}
+
+bool writeHeadersFile(const std::string& path, const fnd::Value& headers) {
+  auto bytes = fnd::writePropertyList(headers);
+  return bytes && writeEntryFile(path, *bytes);
 }
 
 }  // namespace
@@ -175,28 +195,71 @@ std::string NQDownloadCache::pathToStoreCachedResponseDataForRequest(NQHTTPReque
 
 // ---- Reading ----
 
-std::optional<fnd::Dictionary> NQDownloadCache::readHeaders(const std::string& path) const {
+std::optional<fnd::Dictionary> NQDownloadCache::readHeaders(const std::string& path) {
   if (path.empty()) return std::nullopt;
+  Guard hold(accessLock_);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    readHeaders_.erase(path);
+    return std::nullopt;
+  }
+  ReadHeaders seen;
+  seen.device = static_cast<uint64_t>(st.st_dev);
+  seen.inode = static_cast<uint64_t>(st.st_ino);
+  seen.size = static_cast<uint64_t>(st.st_size);
+  seen.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  seen.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  auto it = readHeaders_.find(path);
+  if (it != readHeaders_.end()) {
+    const ReadHeaders& was = it->second;
+    if (was.device == seen.device && was.inode == seen.inode && was.size == seen.size &&
+        was.modified == seen.modified && was.changed == seen.changed) {
+      return was.headers;
+    }
+    readHeaders_.erase(it);
+  }
   fnd::Value headers = fnd::readPropertyListFile(path);
   // A damaged or foreign headers file counts as nothing stored.
   if (!headers.isDict()) return std::nullopt;
+  constexpr size_t kMaxReadHeaders = 256;
+  if (readHeaders_.size() >= kMaxReadHeaders) readHeaders_.clear();
+  seen.headers = *headers.dictPtr();
+  readHeaders_.emplace(path, std::move(seen));
   return *headers.dictPtr();
 }
 
+bool NQDownloadCache::isTorn(const fnd::Dictionary& headers, uint64_t bodySize) {
+  const fnd::Value& length = headers[kBodyLengthHeader];
+  // Entries from before the length was kept were flushed whole.
+  if (length.isNil()) return false;
+  return !length.isNumber() || length.int64Value() < 0 || static_cast<uint64_t>(length.int64Value()) != bodySize;
+}
+
 std::optional<fnd::Dictionary> NQDownloadCache::cachedResponseHeadersForURL(const fnd::URL& url) {
-  return readHeaders(pathToCachedResponseHeadersForURL(url));
+  return usableEntryHeaders(url);
 }
 
 std::optional<fnd::Bytes> NQDownloadCache::cachedResponseDataForURL(const fnd::URL& url) {
+  Guard hold(accessLock_);
   std::string path = pathToCachedResponseDataForURL(url);
   if (path.empty()) return std::nullopt;
-  return fnd::FileManager::readFile(path);
+  auto body = fnd::FileManager::readFile(path);
+  if (!body) return std::nullopt;
+  auto headers = readHeaders(pathToCachedResponseHeadersForURL(url));
+  if (!headers || isTorn(*headers, body->size())) return std::nullopt;
+  return body;
 }
 
 std::optional<fnd::Dictionary> NQDownloadCache::usableEntryHeaders(const fnd::URL& url) {
   Guard hold(accessLock_);
-  if (storagePath_.empty() || pathToCachedResponseDataForURL(url).empty()) return std::nullopt;
-  return readHeaders(pathToCachedResponseHeadersForURL(url));
+  if (storagePath_.empty()) return std::nullopt;
+  std::string dataPath = pathToCachedResponseDataForURL(url);
+  if (dataPath.empty()) return std::nullopt;
+  auto headers = readHeaders(pathToCachedResponseHeadersForURL(url));
+  if (!headers) return std::nullopt;
+  auto body = fnd::FileManager::attributes(dataPath);
+  if (!body || isTorn(*headers, body->size)) return std::nullopt;
+  return headers;
 }
 
 // ---- Deciding ----
@@ -277,34 +340,40 @@ void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double max
   }
   headers.set(kStatusCodeHeader, fnd::Value(status));
 
-  fnd::Value headerValue(headers);
-  if (!fnd::writePropertyListFile(headerPath, headerValue)) {
-    fnd::ErrorRef error;
-    if (!fnd::FileManager::createDirectory(fnd::deletingLastPathComponent(headerPath), true, &error)) {
-      logLine(fnd::format("error %@", error));
-    } else if (!fnd::writePropertyListFile(headerPath, headerValue)) {
-      logLine(fnd::format("error writing cached headers for %@", fnd::lastPathComponent(headerPath)));
-    }
-  }
-
+  // The body first, the headers (with the body's length) last: an entry is
+  // whole only when both agree.
+  std::optional<uint64_t> bodyLength;
   if (request.downloadDestinationPath().empty()) {
     auto body = request.responseData();
     if (!body) return;
+    fnd::Bytes jpeg;
+    const fnd::Bytes* stored = body.get();
     if (NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp") {
       auto image = UIImageWebPP::imageWithWebPData(*body);
       if (!image) {
         // An entry without its body is never used.
         fnd::FileManager::removeItem(dataPath);
+        fnd::FileManager::removeItem(headerPath);
         return;
       }
-      fnd::FileManager::writeFile(dataPath, image->jpegData(1.0), true);
-      return;
+      jpeg = image->jpegData(1.0);
+      stored = &jpeg;
     }
-    fnd::FileManager::writeFile(dataPath, *body, true);
+    if (writeEntryFile(dataPath, *stored)) bodyLength = stored->size();
   } else if (request.downloadDestinationPath() != dataPath) {
     fnd::FileManager::removeItem(dataPath);
-    fnd::FileManager::copyItem(request.downloadDestinationPath(), dataPath);
+    if (fnd::FileManager::copyItem(request.downloadDestinationPath(), dataPath)) {
+      if (auto copied = fnd::FileManager::attributes(dataPath)) bodyLength = copied->size;
+    }
+  } else if (auto downloaded = fnd::FileManager::attributes(dataPath)) {
+    bodyLength = downloaded->size;
   }
+  if (!bodyLength) {
+    fnd::FileManager::removeItem(headerPath);
+    return;
+  }
+  headers.set(kBodyLengthHeader, fnd::Value(static_cast<int64_t>(*bodyLength)));
+  writeHeadersFile(headerPath, fnd::Value(headers));
 }
 
 void NQDownloadCache::updateExpiryForRequest(NQHTTPRequest& request, double maxAge) {
@@ -314,7 +383,7 @@ void NQDownloadCache::updateExpiryForRequest(NQHTTPRequest& request, double maxA
   auto expires = NQHTTPRequest::expiryDateForRequestMaxAge(request, maxAge);
   if (!expires) return;
   headers->set(kExpiresHeader, fnd::Value(*expires));
-  fnd::writePropertyListFile(path, fnd::Value(*headers));
+  writeHeadersFile(path, fnd::Value(*headers));
 }
 
 // ---- Removing ----

@@ -16,11 +16,17 @@
 // JPEG. Headers files are written atomically and never hold "Set-Cookie" (the
 // session cookie would otherwise sit in a cache file).
 //
+// Entries can be fetched again, so they are written atomically (temporary file,
+// rename) but never flushed to disk. The body is written first and the headers
+// last, with the body's length: after a crash an entry whose headers are
+// damaged or whose body is not that long is a miss.
+//
 // Threading: requests call it from their exchange threads, screens from the main
 // thread; one recursive lock guards the storage path and every path lookup,
 // store and clear.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,6 +112,8 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   static constexpr const char* kPermanentStoreName = "PermanentStore";
   static constexpr const char* kExpiresHeader = "X-NQHTTPRequest-Expires";
   static constexpr const char* kStatusCodeHeader = "X-NQHTTPRequest-Response-Status-Code";
+  // The length of the stored body; an entry whose body differs is torn.
+  static constexpr const char* kBodyLengthHeader = "X-NQHTTPRequest-Body-Length";
 
   // Folder names whose deletion is running (tests).
   std::set<std::string> foldersBeingDeleted();
@@ -113,15 +121,26 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
  private:
   friend struct NQDownloadCacheFolders;
   std::string storeFolder(int storagePolicy) const;  // under the lock
-  std::optional<fnd::Dictionary> readHeaders(const std::string& path) const;
-  // The stored headers of the URL's entry when its body is there too.
+  std::optional<fnd::Dictionary> readHeaders(const std::string& path);
+  // The stored headers of the URL's entry when its body is there too, whole.
   std::optional<fnd::Dictionary> usableEntryHeaders(const fnd::URL& url);
+  // The headers hold the body's length and it is not bodySize.
+  static bool isTorn(const fnd::Dictionary& headers, uint64_t bodySize);
   // The stored entry (its headers given) may stand in for the request's reply.
   bool isEntryCurrent(NQHTTPRequest& request, const fnd::Dictionary& stored) const;
   void deleteInBackground(std::vector<std::string> paths, bool notify);
 
   fnd::RecursiveLock accessLock_;
   std::string storagePath_;
+  // Headers files read lately, by path, with the identity of the file they were
+  // read from (a rewrite renames a new file in): a lookup that finds the same
+  // file reuses them instead of parsing again. Under the lock.
+  struct ReadHeaders {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds
+    fnd::Dictionary headers;
+  };
+  std::map<std::string, ReadHeaders> readHeaders_;
   int defaultCachePolicy_ = NQCachePolicyRevalidateWhenStale;
   bool shouldRespectCacheControlHeaders_ = true;
 

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -231,7 +232,7 @@ TEST_F(ResponseCache, WebPRepliesAreStoredAsJpegAndBadOnesNotAtAll) {
       *reply("http://h/j.webp", 200, {{"Content-Type", "image/webp; q=1"}}, webp), 0);
   EXPECT_EQ(text(cache_->cachedResponseDataForURL(url("http://h/j.webp"))), webp);
 
-  // Bytes that do not decode leave headers only: the entry is never used.
+  // Bytes that do not decode leave no usable entry.
   cache_->storeResponseForRequest(*reply("http://h/k.webp", 200, {{"Content-Type", "image/webp"}}, "RIFFjunk"), 0);
   EXPECT_FALSE(stored("http://h/k.webp"));
   auto asking = NQHTTPRequest::requestWithURL(url("http://h/k.webp"));
@@ -260,6 +261,42 @@ TEST_F(ResponseCache, DamagedEntriesAreMissesNotCrashes) {
   // Storing again repairs the entry.
   cache_->storeResponseForRequest(*reply("http://h/d", 200, {}, "again"), 0);
   EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking));
+}
+
+// Entries are not flushed to disk, so after a crash a body may be empty, short
+// or another store's: such an entry is a miss for every lookup. Entries kept
+// before the length was recorded still read.
+TEST_F(ResponseCache, TornEntriesAreMisses) {
+  const std::string address = "http://h/t.json";
+  auto asking = NQHTTPRequest::requestWithURL(url(address));
+  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  const std::pair<const char*, std::optional<std::string>> bodies[] = {
+      {"empty", ""}, {"short", "whole bo"}, {"longer", "whole body, and more"}, {"missing", std::nullopt}};
+  for (const auto& [name, bytes] : bodies) {
+    cache_->storeResponseForRequest(*reply(address, 200, {}, "whole body"), 0);
+    ASSERT_TRUE(cache_->canUseCachedDataForRequest(*asking)) << name;
+    ASSERT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "whole body");
+    const std::string body = cache_->pathToCachedResponseDataForURL(url(address));
+    if (bytes) {
+      ASSERT_TRUE(fnd::FileManager::writeFile(body, std::string_view(*bytes), false));
+    } else {
+      ASSERT_TRUE(fnd::FileManager::removeItem(body));
+    }
+    EXPECT_FALSE(cache_->canUseCachedDataForRequest(*asking)) << name;
+    EXPECT_FALSE(cache_->isCachedDataCurrentForRequest(*asking)) << name;
+    EXPECT_FALSE(cache_->cachedResponseHeadersForURL(url(address))) << name;
+    EXPECT_FALSE(cache_->cachedResponseDataForURL(url(address))) << name;
+  }
+  cache_->storeResponseForRequest(*reply(address, 200, {}, "whole body"), 0);
+  const std::string headersPath = cache_->pathToCachedResponseHeadersForURL(url(address));
+  fnd::Value headers = fnd::readPropertyListFile(headersPath);
+  ASSERT_TRUE(headers.isDict());
+  EXPECT_EQ(headers[NQDownloadCache::kBodyLengthHeader].int64Value(), 10);
+  fnd::Dictionary older = *headers.dictPtr();
+  older.remove(NQDownloadCache::kBodyLengthHeader);
+  ASSERT_TRUE(fnd::writePropertyListFile(headersPath, fnd::Value(older)));
+  EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking));
+  EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "whole body");
 }
 
 TEST_F(ResponseCache, FoldersThatCannotBeMadeMeanNoStorage) {

@@ -104,6 +104,23 @@ TEST(FileManager, AtomicWriteReplacesWholeAndKeepsPermissions) {
   EXPECT_EQ(error->code(), ENOENT);
   EXPECT_FALSE(FileManager::writeFile(dir.path(), std::string_view("x"), true, &error));
   EXPECT_EQ(error->code(), EISDIR);
+
+  // Without the flush: the same replacement, mode and clean folder.
+  chmod(path.c_str(), 0640);
+  ASSERT_TRUE(FileManager::writeFileWithoutFlush(path, std::string_view("unflushed")));
+  EXPECT_EQ(text(path), "unflushed");
+  ASSERT_TRUE(FileManager::writeFileWithoutFlush(path, fnd::Bytes{'b', 'y', 't', 'e', 's'}));
+  EXPECT_EQ(text(path), "bytes");
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_TRUE(FileManager::writeFileWithoutFlush(dir.file("fresh"), std::string_view("f")));
+  ASSERT_EQ(stat(dir.file("fresh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(FileManager::contentsOfDirectory(dir.path())->size(), 2u);
+  EXPECT_FALSE(FileManager::writeFileWithoutFlush(dir.file("no/such/dir/f"), std::string_view("x"), &error));
+  EXPECT_EQ(error->code(), ENOENT);
+  EXPECT_FALSE(FileManager::writeFileWithoutFlush(dir.path(), std::string_view("x"), &error));
+  EXPECT_EQ(error->code(), EISDIR);
   EXPECT_FALSE(FileManager::readFile(dir.path(), &error));
   EXPECT_EQ(error->code(), EISDIR);
 }
