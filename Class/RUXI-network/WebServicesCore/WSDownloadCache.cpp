@@ -20,15 +20,27 @@ namespace {
 
 constexpr double kJPEGQuality = 0.98;
 
+// Cache files can be fetched again: written atomically but never flushed to
+// disk. A tree (a property list or a keyed archive) that a crash left short
+// does not parse and reads as a miss; a resource body is checked against the
+// length its headers file, written after it, records.
+constexpr const char* kResourceLengthKey = "X-WSDownloadCache-Length";
+
 // A tree that a property list can carry is written as one; anything else (a
 // JSON null inside a reply) in the keyed-archive form, which reads back equal.
 void writeTree(const std::string& path, const fnd::Value& tree) {
   if (tree.isNil()) return;
-  if (fnd::isPropertyListValue(tree)) {
-    fnd::writePropertyListFile(path, tree);
-  } else {
-    fnd::writeKeyedArchive(path, tree, true);
-  }
+  auto bytes = fnd::isPropertyListValue(tree) ? fnd::writePropertyList(tree) : fnd::archivedData(tree);
+  if (bytes) fnd::FileManager::writeFileWithoutFlush(path, *bytes);
+}
+
+// A resource body, then its headers with the body's length.
+void writeResource(const std::string& path, const std::string& headersPath, const fnd::Bytes& body,
+                   const fnd::Value& headers) {
+  if (!fnd::FileManager::writeFileWithoutFlush(path, body)) return;
+  fnd::Dictionary kept = headers.dictPtr() ? *headers.dictPtr() : fnd::Dictionary();
+  kept.set(kResourceLengthKey, fnd::Value(static_cast<int64_t>(body.size())));
+  writeTree(headersPath, fnd::Value(std::move(kept)));
 }
 
 // Reply headers as the cache keeps them: never a "Set-Cookie" (in any case),
@@ -38,7 +50,7 @@ fnd::Value storableHeaders(const fnd::Value& headers) {
   if (!fields) return headers;
   fnd::Dictionary kept = *fields;
   for (const auto& name : fields->keys()) {
-    if (fnd::toLower(name) == "set-cookie") kept.remove(name);
+    if (fnd::toLower(name) == "set-cookie" || name == kResourceLengthKey) kept.remove(name);
   }
   return fnd::Value(std::move(kept));
 }
@@ -52,6 +64,17 @@ fnd::Value readTree(const std::string& path) {
   v = fnd::unarchiveData(*bytes);
   if (!v.isNil()) return v;
   return fnd::parseJson(*bytes);
+}
+
+// The body does not have the length its headers file records (a torn entry).
+// Entries without a recorded length (seeds, older entries) are taken as whole.
+bool isTornResource(const std::string& headersPath, size_t bodySize) {
+  if (!fnd::FileManager::fileExists(headersPath)) return false;
+  fnd::Value headers = readTree(headersPath);
+  if (!headers.isDict()) return true;
+  const fnd::Value& length = headers[kResourceLengthKey];
+  if (length.isNil()) return false;
+  return !length.isNumber() || length.int64Value() != static_cast<int64_t>(bodySize);
 }
 
 }  // namespace
@@ -147,16 +170,27 @@ void WSDownloadCache::saveImageHeadersForUrl(const std::shared_ptr<ui::Image>& i
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   const fnd::Value type = NSDictionaryTools::objectForSafeKey(headers, "Content-Type");
   const bool png = type.isString() && type.string() == "image/png";
-  writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
-  if (!image) return;
+  if (!image) {
+    writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
+    return;
+  }
   fnd::Bytes bytes = png ? image->pngData() : image->jpegData(kJPEGQuality);
-  if (!bytes.empty()) fnd::FileManager::writeFile(cachePathWithUrlResource(url, true), bytes, true);
+  if (bytes.empty()) {
+    writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
+    return;
+  }
+  writeResource(cachePathWithUrlResource(url, true), cacheHeaderPathWithUrlResource(url, true), bytes,
+                storableHeaders(headers));
 }
 
 std::shared_ptr<ui::Image> WSDownloadCache::imageWithUrl(const std::string& url) {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   auto bytes = fnd::FileManager::readFile(cachePathWithUrlResource(url, true));
   if (!bytes) return nullptr;
+  if (isTornResource(cacheHeaderPathWithUrlResource(url, true), bytes->size())) {
+    removeCacheForUrlResource(url, true);
+    return nullptr;
+  }
   auto image = ui::Image::fromData(*bytes);
   if (!image) removeCacheForUrlResource(url, true);
   return image;
@@ -166,14 +200,14 @@ void WSDownloadCache::saveDataHeadersForUrl(const std::optional<fnd::Bytes>& dat
                                             const std::string& url) {
   if (!data) return;
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
-  writeTree(cacheHeaderPathWithUrlResource(url, true), storableHeaders(headers));
-  fnd::FileManager::writeFile(cachePathWithUrlResource(url, true), *data, true);
+  writeResource(cachePathWithUrlResource(url, true), cacheHeaderPathWithUrlResource(url, true), *data,
+                storableHeaders(headers));
 }
 
 std::optional<fnd::Bytes> WSDownloadCache::dataWithUrl(const std::string& url) {
   std::lock_guard<std::recursive_mutex> hold(accessLock_);
   auto bytes = fnd::FileManager::readFile(cachePathWithUrlResource(url, true));
-  if (!bytes) {
+  if (!bytes || isTornResource(cacheHeaderPathWithUrlResource(url, true), bytes->size())) {
     removeCacheForUrlResource(url, true);
     return std::nullopt;
   }

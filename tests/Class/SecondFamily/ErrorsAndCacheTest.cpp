@@ -126,6 +126,39 @@ TEST_F(DownloadCacheTest, DamagedEntriesRemoveThemselves) {
   EXPECT_FALSE(fnd::FileManager::fileExists(cache_->cacheHeaderPathWithUrlResource("http://h/nil", true)));
 }
 
+// Cache files are not flushed: a body a crash left short, empty or longer
+// than its headers record is a miss and goes; so is a reply tree cut short.
+TEST_F(DownloadCacheTest, TornEntriesAreMisses) {
+  const std::string resource = "http://h/img/t.png";
+  const std::string body = cache_->cachePathWithUrlResource(resource, true);
+  for (const std::string torn : {"", "12", "1234567"}) {
+    cache_->saveDataHeadersForUrl(fnd::Bytes{'1', '2', '3', '4'}, fnd::Value::dict({{"Content-Type", "image/png"}}),
+                                  resource);
+    ASSERT_EQ((fnd::Bytes{'1', '2', '3', '4'}), cache_->dataWithUrl(resource).value());
+    ASSERT_TRUE(fnd::FileManager::writeFile(body, std::string_view(torn), false));
+    EXPECT_FALSE(cache_->dataWithUrl(resource)) << torn.size();
+    EXPECT_FALSE(cache_->cacheDidExistWithUrlResource(resource, true)) << torn.size();
+  }
+  auto image = ui::Image::filled({4, 3}, 0.2, 0.4, 0.6, 1.0);
+  cache_->saveImageHeadersForUrl(image, fnd::Value(), resource);
+  ASSERT_TRUE(cache_->imageWithUrl(resource));
+  auto png = fnd::FileManager::readFile(body).value();
+  ASSERT_TRUE(fnd::FileManager::writeFile(body, fnd::Bytes(png.begin(), png.end() - 1), false));
+  EXPECT_FALSE(cache_->imageWithUrl(resource));
+
+  const std::string api = "http://h/api/v1/torn";
+  const std::string reply = cache_->cachePathWithUrlResource(api, false);
+  for (fnd::Value tree : {fnd::Value::dict({{"response", fnd::Value::dict({{"a", 1}})}}),
+                          fnd::Value::dict({{"response", fnd::Value::dict({{"a", fnd::Value::null()}})}})}) {
+    cache_->saveInfoHeadersForUrl(tree, fnd::Value::dict({{"Content-Type", "application/json"}}), api);
+    ASSERT_EQ(tree, cache_->resultForUrl(api));
+    EXPECT_EQ(fnd::Value::dict({{"Content-Type", "application/json"}}), cache_->headersForUrl(api));
+    auto whole = fnd::FileManager::readFile(reply).value();
+    ASSERT_TRUE(fnd::FileManager::writeFile(reply, fnd::Bytes(whole.begin(), whole.begin() + whole.size() / 2), false));
+    EXPECT_TRUE(cache_->resultForUrl(api).isNil());
+  }
+}
+
 TEST_F(DownloadCacheTest, ImagesAreStoredAsPNGOnlyWhenTheHeadersSaySo) {
   auto image = ui::Image::filled({4, 3}, 0.2, 0.4, 0.6, 1.0);
   struct Case {
