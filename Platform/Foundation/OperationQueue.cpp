@@ -31,8 +31,11 @@ struct OperationQueue::State {
   std::vector<OperationRef> running;  // started and not finished
   std::vector<OperationRef> waiting;  // in the order added
 
-  // Starts waiting operations while slots are free.
-  void pump() {
+  // Starts waiting operations while slots are free. A concurrent operation's
+  // start() only hands its work elsewhere, so when the caller adds work (it
+  // holds no operation's lock) it is started right here rather than through a
+  // pool worker, a thread hop that would only add latency.
+  void pump(bool startConcurrentHere = false) {
     std::vector<OperationRef> starting;
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -47,7 +50,11 @@ struct OperationQueue::State {
       }
     }
     for (auto& op : starting) {
-      globalQueue().async([op] { op->start(); });
+      if (startConcurrentHere && op->isConcurrent()) {
+        op->start();
+      } else {
+        globalQueue().async([op] { op->start(); });
+      }
     }
   }
 
@@ -79,7 +86,7 @@ void OperationQueue::addOperation(OperationRef op) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->waiting.push_back(std::move(op));
   }
-  state_->pump();
+  state_->pump(true);
 }
 
 void OperationQueue::addOperationWithBlock(std::function<void()> block) {

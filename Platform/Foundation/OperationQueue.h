@@ -7,6 +7,9 @@
 // stays taken). The queue holds its operations until they finish. Its worker
 // counts as fnd::Activity only while an operation's start()/main() body runs.
 // A cancelled operation waiting for a slot is still started, and finishes at once.
+// A concurrent operation that gets a slot as it is added is started on the
+// adding thread (its start() returns at once); every other start runs on a
+// worker of the pool.
 //
 // Threading: every member is safe from any thread. Destroying the queue leaves
 // its operations running (and its waiting ones starting) to the end.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
@@ -61,6 +62,7 @@ class LongOperation : public Operation {
   bool isExecuting() const override { return inProgress_; }
   bool isFinished() const override { return finished_; }
   void start() override {
+    startThread_ = std::this_thread::get_id();
     started_ = true;
     willChange(StateKey::Executing);
     inProgress_ = true;
@@ -75,6 +77,7 @@ class LongOperation : public Operation {
     didChange(StateKey::Finished);
   }
   std::atomic<bool> started_{false};
+  std::thread::id startThread_;
 
  private:
   std::atomic<bool> inProgress_{false};
@@ -173,6 +176,31 @@ TEST(OperationQueue, ConcurrentOperationKeepsItsSlotUntilItReportsFinished) {
   queue.waitUntilAllOperationsAreFinished();
   EXPECT_EQ(queue.operationCount(), 0u);
   longOp->waitUntilFinished();  // already finished: returns at once
+}
+
+// A concurrent operation added to a free slot is started by the adding thread
+// (its start() only hands the work on); one that waited for a slot, and every
+// plain operation, start on a pool worker.
+TEST(OperationQueue, ConcurrentOperationsStartOnTheAddingThreadWhenASlotIsFree) {
+  testsupport::VirtualTime time;
+  OperationQueue queue;
+  queue.setMaxConcurrentOperationCount(1);
+  auto first = std::make_shared<LongOperation>();
+  auto second = std::make_shared<LongOperation>();
+  queue.addOperation(first);
+  EXPECT_TRUE(first->started_);
+  EXPECT_EQ(first->startThread_, std::this_thread::get_id());
+  queue.addOperation(second);
+  EXPECT_FALSE(second->started_);
+  fnd::dispatchMain([&] { first->markAsFinished(); });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return second->started_.load(); }, 5));
+  EXPECT_NE(second->startThread_, std::this_thread::get_id());
+  second->markAsFinished();
+  std::atomic<bool> onCaller{true};
+  const auto caller = std::this_thread::get_id();
+  queue.addOperationWithBlock([&] { onCaller = std::this_thread::get_id() == caller; });
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_FALSE(onCaller);
 }
 
 TEST(OperationQueue, OperationsStartedDirectlyAndAddedTwice) {
