@@ -1,6 +1,9 @@
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -71,7 +74,10 @@ bool writeHeadersFile(const std::string& path, const fnd::Value& headers) {
 }  // namespace
 
 NQDownloadCache::NQDownloadCache() = default;
-NQDownloadCache::~NQDownloadCache() = default;
+
+NQDownloadCache::~NQDownloadCache() {
+  if (watch_ >= 0) ::close(watch_);
+}
 
 std::shared_ptr<NQDownloadCache> NQDownloadCache::sharedCache() {
   static const std::shared_ptr<NQDownloadCache> cache = [] {
@@ -105,21 +111,102 @@ void NQDownloadCache::setStoragePath(const std::string& path) {
   Guard hold(accessLock_);
   if (!storagePath_.empty() && path == storagePath_) clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
   storagePath_ = path;
-  if (path.empty()) return;
+  if (path.empty()) {
+    watchStores();
+    return;
+  }
   for (const std::string& folder : {path, fnd::appendPathComponent(path, kSessionStoreName),
                                     fnd::appendPathComponent(path, kPermanentStoreName)}) {
     if (fnd::FileManager::fileExists(folder) && !fnd::FileManager::isDirectory(folder)) {
       logLine(fnd::format("Cannot create a directory for the cache at '%@', because a file already exists", folder));
       storagePath_.clear();
+      watchStores();
       return;
     }
     if (!fnd::FileManager::isDirectory(folder) && !fnd::FileManager::createDirectory(folder, false)) {
       logLine(fnd::format("Failed to create a directory for the cache at '%@'", folder));
       storagePath_.clear();
+      watchStores();
       return;
     }
   }
   clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
+  watchStores();
+}
+
+void NQDownloadCache::watchStores() {
+  found_.clear();
+  if (watch_ >= 0) ::close(watch_);
+  watch_ = -1;
+  if (storagePath_.empty()) return;
+  int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return;  // no watch: lookups go to the file system
+  constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+  for (int policy : {NQCacheStorageSession, NQCacheStoragePermanent}) {
+    if (::inotify_add_watch(fd, storeFolder(policy).c_str(), kChanges) < 0) {
+      ::close(fd);
+      return;
+    }
+  }
+  watch_ = fd;
+}
+
+void NQDownloadCache::applyChanges() {
+  if (watch_ < 0) return;
+  alignas(inotify_event) char buffer[8192];
+  bool lost = false;
+  for (;;) {
+    ssize_t n = ::read(watch_, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+        lost = true;
+        continue;
+      }
+      if (event->len == 0) continue;
+      // "<key>.cachedheaders" or "<key>.<extension>": every entry of the key goes.
+      std::string_view name(event->name);
+      std::string key(name.substr(0, name.find('.')));
+      if (key.empty()) continue;  // a temporary file; its rename names the target
+      for (auto it = found_.lower_bound(key); it != found_.end() && fnd::hasPrefix(it->first, key + ".");) {
+        it = found_.erase(it);
+      }
+    }
+  }
+  // A folder replaced or removed, or changes lost: watch afresh.
+  if (lost) watchStores();
+}
+
+const NQDownloadCache::Found& NQDownloadCache::find(const fnd::URL& url) {
+  static const Found kNothing;
+  auto key = keyForURL(url);
+  if (storagePath_.empty() || !key) return kNothing;
+  applyChanges();
+  std::string name = *key + "." + fileExtensionForURL(url);
+  if (watch_ >= 0) {
+    auto it = found_.find(name);
+    if (it != found_.end()) return it->second;
+  }
+  Found found;
+  found.dataPath = pathToFile(name);
+  if (!found.dataPath.empty()) {
+    auto headers = readHeaders(pathToFile(*key + ".cachedheaders"));
+    auto body = fnd::FileManager::attributes(found.dataPath);
+    if (headers && body && !isTorn(*headers, body->size)) found.headers = std::move(headers);
+  }
+  static thread_local Found unkept;
+  if (watch_ < 0) {
+    unkept = std::move(found);
+    return unkept;
+  }
+  if (found_.size() >= 1024) found_.clear();
+  return found_.insert_or_assign(std::move(name), std::move(found)).first->second;
 }
 
 std::string NQDownloadCache::storeFolder(int storagePolicy) const {
@@ -241,25 +328,17 @@ std::optional<fnd::Dictionary> NQDownloadCache::cachedResponseHeadersForURL(cons
 
 std::optional<fnd::Bytes> NQDownloadCache::cachedResponseDataForURL(const fnd::URL& url) {
   Guard hold(accessLock_);
-  std::string path = pathToCachedResponseDataForURL(url);
-  if (path.empty()) return std::nullopt;
-  auto body = fnd::FileManager::readFile(path);
-  if (!body) return std::nullopt;
-  auto headers = readHeaders(pathToCachedResponseHeadersForURL(url));
-  if (!headers || isTorn(*headers, body->size())) return std::nullopt;
+  const Found& found = find(url);
+  if (!found.headers) return std::nullopt;
+  auto body = fnd::FileManager::readFile(found.dataPath);
+  // Checked again as read: the file may have changed since it was looked at.
+  if (!body || isTorn(*found.headers, body->size())) return std::nullopt;
   return body;
 }
 
 std::optional<fnd::Dictionary> NQDownloadCache::usableEntryHeaders(const fnd::URL& url) {
   Guard hold(accessLock_);
-  if (storagePath_.empty()) return std::nullopt;
-  std::string dataPath = pathToCachedResponseDataForURL(url);
-  if (dataPath.empty()) return std::nullopt;
-  auto headers = readHeaders(pathToCachedResponseHeadersForURL(url));
-  if (!headers) return std::nullopt;
-  auto body = fnd::FileManager::attributes(dataPath);
-  if (!body || isTorn(*headers, body->size)) return std::nullopt;
-  return headers;
+  return find(url).headers;
 }
 
 // ---- Deciding ----
@@ -404,6 +483,7 @@ void NQDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy) {
   if (folder.empty() || !fnd::FileManager::isDirectory(folder)) return;
   fnd::FileManager::removeItem(folder);
   fnd::FileManager::createDirectory(folder, false);
+  watchStores();
 }
 
 // ---- Folder handling ----

@@ -141,6 +141,20 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
     fnd::Dictionary headers;
   };
   std::map<std::string, ReadHeaders> readHeaders_;
+
+  // What lookups found per entry ("<key>.<extension>"), kept while the two
+  // store folders are watched for changes (inotify): any change to a file of
+  // the entry, by anyone, drops it before the next lookup; a lost watch drops
+  // everything. Without a watch every lookup asks the file system. Under the lock.
+  struct Found {
+    std::string dataPath;  // "" when missing
+    std::optional<fnd::Dictionary> headers;  // whole entries only
+  };
+  const Found& find(const fnd::URL& url);
+  void watchStores();
+  void applyChanges();
+  int watch_ = -1;
+  std::map<std::string, Found> found_;
   int defaultCachePolicy_ = NQCachePolicyRevalidateWhenStale;
   bool shouldRespectCacheControlHeaders_ = true;
 

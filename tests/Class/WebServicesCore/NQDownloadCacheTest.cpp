@@ -299,6 +299,36 @@ TEST_F(ResponseCache, TornEntriesAreMisses) {
   EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "whole body");
 }
 
+// What a lookup found is reused only until a file of the entry changes, by
+// whoever changes it: another cache on the same folder, or a plain file call.
+TEST_F(ResponseCache, LookupsSeeChangesMadeElsewhere) {
+  const std::string address = "http://h/seen.json";
+  auto other = std::make_shared<NQDownloadCache>();
+  other->setStoragePath(folder());
+  auto asking = NQHTTPRequest::requestWithURL(url(address));
+  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  EXPECT_FALSE(cache_->canUseCachedDataForRequest(*asking));
+  for (const char* body : {"first", "second, longer", "third"}) {
+    other->storeResponseForRequest(*reply(address, 200, {{"Etag", body}}, body), 0);
+    EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking)) << body;
+    EXPECT_EQ((*cache_->cachedResponseHeadersForURL(url(address)))["Etag"].string(), body);
+    EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), body);
+  }
+  other->removeCachedDataForURL(url(address));
+  EXPECT_FALSE(cache_->canUseCachedDataForRequest(*asking));
+  other->storeResponseForRequest(*reply(address, 200, {}, "back"), 0);
+  EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "back");
+  ASSERT_TRUE(fnd::FileManager::removeItem(cache_->pathToCachedResponseHeadersForURL(url(address))));
+  EXPECT_FALSE(cache_->cachedResponseDataForURL(url(address)));
+  // The whole store emptied at once.
+  other->storeResponseForRequest(*reply(address, 200, {}, "again"), 0);
+  EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "again");
+  other->clearCachedResponsesForStoragePolicy(NQCacheStoragePermanent);
+  EXPECT_FALSE(cache_->cachedResponseDataForURL(url(address)));
+  other->storeResponseForRequest(*reply(address, 200, {}, "after the clear"), 0);
+  EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "after the clear");
+}
+
 TEST_F(ResponseCache, FoldersThatCannotBeMadeMeanNoStorage) {
   std::string blocker = fnd::AppHome::cachesPath() + "/blocked";
   ASSERT_TRUE(fnd::FileManager::writeFile(blocker, std::string_view("file"), false));
