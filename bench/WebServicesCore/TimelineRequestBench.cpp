@@ -2,8 +2,8 @@
 // (about 30 KB of JSON) fetched by the HTTP client, parsed and checked on the
 // global queue, read on the main queue into the model's list hook (the reply is
 // kept in the response cache on the way). Printed beside it, the floor: the same
-// work on one thread with nothing between the steps — the same GET on a
-// kept-alive connection through a plain cpp-httplib client, the JSON parse of
+// work on one thread with nothing between the steps — the same GET (gzip
+// accepted) on a kept-alive connection through a plain cpp-httplib client, the JSON parse of
 // the body, and the body written to a file as the cache writes it (atomically,
 // not flushed).
 #include <benchmark/benchmark.h>
@@ -129,7 +129,9 @@ void BM_TimelineRequestFloor(benchmark::State& state) {
   client.set_tcp_nodelay(true);
   const std::string file = fnd::AppHome::cachesPath() + "/floor-body.json";
   for (auto _ : state) {
-    auto res = client.Get("/api/v2/timeline?count=20");
+    // Asks for the reply gzip-encoded as the HTTP client does, so the server
+    // packs and the floor unpacks the same bytes.
+    auto res = client.Get("/api/v2/timeline?count=20", {{"Accept-Encoding", "gzip"}});
     if (!res) {
       state.SkipWithError("the GET failed");
       break;
