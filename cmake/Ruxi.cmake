@@ -22,15 +22,19 @@ function(ruxi_library name)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${pkgs} ${ARG_LIBS})
   else()
+    # No code yet, so nothing to link below it: its DEPS take effect once it has
+    # sources (an empty subsystem outside the link group would close a cycle).
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${pkgs} ${ARG_LIBS})
+    target_link_libraries(${name} INTERFACE ${pkgs} ${ARG_LIBS})
   endif()
 endfunction()
 
-# The system's subsystems call one another both ways (a subsystem's needs of
-# another are services that other subsystem provides), so programs link the
-# subsystem libraries they use as one group, resolved in any order. Platform
-# libraries form no cycle and link normally after the group.
+# Subsystem libraries depend downward only (the layering table of
+# docs/ARCHITECTURE.md), but the table names a few upward calls the system makes
+# (a formatter of items in subsystem 1, the store access point reading the app
+# shell), so programs link the subsystem libraries they use as one group,
+# resolved in any order. Platform libraries form no cycle and link normally
+# after the group.
 function(ruxi_link_group target)
   set(static "")
   set(other "")

@@ -11,6 +11,7 @@
 #include "Platform/Store/ManagedObjectModel.h"
 #include "Platform/Store/PersistentStoreCoordinator.h"
 #include "Platform/Store/StoreErrors.h"
+#include "QVCore/VyCore/Core/Database/StoreModel.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
 }
 
 std::shared_ptr<const store::ManagedObjectModel> AppDelegate::managedObjectModel() {
-  if (!managedObjectModel_) managedObjectModel_ = store::ManagedObjectModel::named("RUXI");
+  if (!managedObjectModel_) managedObjectModel_ = ruxiManagedObjectModel();
   return managedObjectModel_;
 }
 

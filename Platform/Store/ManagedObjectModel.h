@@ -1,7 +1,9 @@
-// ManagedObjectModel: the entities a store holds. A program's models are compiled
-// in (the stand-in for a model resource) and found by name with named().
+// ManagedObjectModel: the entities a store holds. The program that stores them
+// describes its entities and registers each model by name (the stand-in for a
+// compiled model resource); named() finds a registered model.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,16 +15,22 @@ namespace store {
 
 class ManagedObjectModel {
  public:
-  explicit ManagedObjectModel(std::vector<std::shared_ptr<const EntityDescription>> entities);
+  using EntityList = std::vector<std::shared_ptr<const EntityDescription>>;
 
-  const std::vector<std::shared_ptr<const EntityDescription>>& entities() const { return entities_; }
+  explicit ManagedObjectModel(EntityList entities);
+
+  const EntityList& entities() const { return entities_; }
   std::shared_ptr<const EntityDescription> entity(std::string_view name) const;
 
-  // The compiled model of that name ("RUXI"), or nullptr.
+  // Registers (or replaces) the model of that name; `entities` is called once,
+  // when the model is first asked for. Any thread.
+  static void registerModel(std::string name, std::function<EntityList()> entities);
+
+  // The registered model of that name, built once, or nullptr.
   static std::shared_ptr<const ManagedObjectModel> named(std::string_view name);
 
  private:
-  std::vector<std::shared_ptr<const EntityDescription>> entities_;
+  EntityList entities_;
 };
 
 }  // namespace store

@@ -20,8 +20,8 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/MusicService.h"
-#include "Platform/Store/CachedPost.h"
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 

@@ -6,7 +6,7 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Net/Keychain.h"
-#include "Platform/Store/Person.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"

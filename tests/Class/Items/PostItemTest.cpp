@@ -16,8 +16,8 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/MusicService.h"
-#include "Platform/Store/CachedPost.h"
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
 namespace {

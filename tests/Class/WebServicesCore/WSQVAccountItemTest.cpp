@@ -6,7 +6,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/Store/Person.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
 
 namespace {

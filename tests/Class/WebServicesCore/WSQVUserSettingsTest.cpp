@@ -15,7 +15,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Kits/WeChatKit.h"
-#include "Platform/Store/Person.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
 
 namespace {

@@ -5,13 +5,14 @@
 #include <functional>
 #include <sstream>
 
-#include "Platform/Store/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
 #include "Platform/Store/ManagedObjectModel.h"
-#include "Platform/Store/Person.h"
 #include "Platform/Store/PersistentStoreCoordinator.h"
 #include "Platform/Store/StoreErrors.h"
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
+#include "QVCore/VyCore/Core/Database/StoreModel.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/support/TestSupport.h"
 
 using fnd::Value;
@@ -27,7 +28,7 @@ class ObjectStore : public ::testing::Test {
   std::string path() const { return dir_.file("RUXI.sqlite"); }
 
   std::shared_ptr<ManagedObjectContext> open(fnd::ErrorRef* error = nullptr) {
-    auto coordinator = std::make_shared<PersistentStoreCoordinator>(store::ManagedObjectModel::named("RUXI"));
+    auto coordinator = std::make_shared<PersistentStoreCoordinator>(ruxiManagedObjectModel());
     if (!coordinator->addSQLiteStore(path(), error)) return nullptr;
     return ManagedObjectContext::make(coordinator);
   }
@@ -286,7 +287,7 @@ TEST_F(ObjectStore, DamagedOrUnreachableFilesGiveCodedErrors) {
     std::filesystem::copy_file(path() + ".orig", path(), std::filesystem::copy_options::overwrite_existing);
   }
 
-  auto coordinator = std::make_shared<PersistentStoreCoordinator>(store::ManagedObjectModel::named("RUXI"));
+  auto coordinator = std::make_shared<PersistentStoreCoordinator>(ruxiManagedObjectModel());
   fnd::ErrorRef error;
   EXPECT_FALSE(coordinator->addSQLiteStore(dir_.file("missing/RUXI.sqlite"), &error));
   ASSERT_TRUE(error);
@@ -329,6 +330,35 @@ TEST_F(ObjectStore, UnknownNamesAreRefused) {
   auto row = ctx->insertNew<Person>();
   EXPECT_FALSE(row->setValue("nothing", "x"));
   EXPECT_TRUE(row->value("nothing").isNil());
+}
+
+// The store knows no entity of its own: a model is what its program registered,
+// built once when first named, and a later registration replaces it.
+TEST(ManagedObjectModelRegistry, ModelsAreTheRegisteredOnes) {
+  EXPECT_FALSE(store::ManagedObjectModel::named("Unregistered"));
+  int built = 0;
+  auto note = std::make_shared<const store::EntityDescription>(
+      "Note", std::vector<store::AttributeDescription>{{"text", store::AttributeType::String}});
+  store::ManagedObjectModel::registerModel("Notes", [&] {
+    ++built;
+    return store::ManagedObjectModel::EntityList{note};
+  });
+  auto model = store::ManagedObjectModel::named("Notes");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model, store::ManagedObjectModel::named("Notes"));
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(model->entity("Note"), note);
+  EXPECT_FALSE(model->entity("Person"));
+
+  store::ManagedObjectModel::registerModel("Notes", [] { return store::ManagedObjectModel::EntityList{}; });
+  ASSERT_TRUE(store::ManagedObjectModel::named("Notes"));
+  EXPECT_TRUE(store::ManagedObjectModel::named("Notes")->entities().empty());
+  EXPECT_EQ(built, 1);
+
+  std::vector<std::string> names;
+  for (const auto& e : ruxiManagedObjectModel()->entities()) names.push_back(e->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Person", "WaitingPost", "CachedPost"}));
+  EXPECT_EQ(store::ManagedObjectModel::named("RUXI"), ruxiManagedObjectModel());
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
-#include "Platform/Store/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
-#include "Platform/Store/Person.h"
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/Store/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
 #include "Platform/Store/SqliteDatabase.h"
 #include "Platform/Store/StoreErrors.h"
-#include "Platform/Store/Person.h"
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
 #include "tests/support/TestSupport.h"
 

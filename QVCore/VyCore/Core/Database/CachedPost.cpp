@@ -1,4 +1,4 @@
-#include "Platform/Store/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 
 using store::AttributeType;
 

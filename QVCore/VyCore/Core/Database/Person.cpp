@@ -1,4 +1,4 @@
-#include "Platform/Store/Person.h"
+#include "QVCore/VyCore/Core/Database/Person.h"
 
 using store::AttributeType;
 

@@ -1,4 +1,4 @@
-#include "Platform/Store/WaitingPost.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 
 using store::AttributeType;
 
