@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/GestureRecognizer.h"
@@ -53,6 +54,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& f) {
+  fnd::assertMainThread();
   Size oldSize = bounds_.size;
   if (transform_.isIdentity()) {
     bounds_.size = f.size;
@@ -75,6 +77,7 @@ void View::setFrame(const Rect& f) {
 }
 
 void View::setBounds(const Rect& b) {
+  fnd::assertMainThread();
   Size oldSize = bounds_.size;
   bounds_ = b;
   if (!(oldSize == b.size)) {
@@ -196,6 +199,7 @@ void View::setWindowRecursive(Window* newWindow) {
 }
 
 void View::detachFromSuperview(bool notify) {
+  fnd::assertMainThread();
   View* parent = superview_;
   if (!parent) return;
   auto self = std::static_pointer_cast<View>(shared_from_this());
@@ -211,6 +215,7 @@ void View::detachFromSuperview(bool notify) {
 }
 
 void View::insertSubview(const ViewRef& view, size_t index) {
+  fnd::assertMainThread();
   if (!view || view.get() == this) return;
   if (isDescendantOfView(view.get())) return;  // would make a cycle
   if (view->superview_ == this) {
@@ -293,11 +298,13 @@ ViewRef View::viewWithTag(long t) {
 // ---- Layout --------------------------------------------------------------------------
 
 void View::setNeedsLayout() {
+  fnd::assertMainThread();
   needsLayout_ = true;
   if (window_) scheduleLayoutPass();
 }
 
 void View::layoutSubtree() {
+  fnd::assertMainThread();
   if (needsLayout_) {
     needsLayout_ = false;
     auto keep = weak_from_this().lock();
@@ -311,6 +318,7 @@ void View::layoutSubtree() {
 void View::layoutIfNeeded() { layoutSubtree(); }
 
 void View::layoutPendingViews() {
+  fnd::assertMainThread();
   // A pass may mark views again (a layout that changes frames); bounded repeats.
   for (int pass = 0; pass < 4; ++pass) {
     bool any = false;

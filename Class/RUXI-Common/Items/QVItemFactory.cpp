@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Items/QVItemFactory.h"
 
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/MainThread.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 
 std::shared_ptr<QVItemFactory> QVItemFactory::getInstance() {
@@ -17,6 +18,7 @@ fnd::Value QVItemFactory::idOf(const fnd::Dictionary& d) { return NSDictionaryTo
 std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
     const fnd::Value& itemId, const std::string& className, const fnd::Value& info,
     const std::function<std::shared_ptr<QVHJBaseItem>()>& make) {
+  fnd::assertMainThread();
   if (itemId.isString() && itemId.string().empty()) {
     // An empty id names nothing: such items must not merge into one.
     std::shared_ptr<QVHJBaseItem> fresh = make();
@@ -44,6 +46,7 @@ std::shared_ptr<QVHJBaseItem> QVItemFactory::itemWithIdInfo(
 }
 
 void QVItemFactory::purgeDeadEntries() {
+  fnd::assertMainThread();
   for (auto it = items_.begin(); it != items_.end();) {
     if (it->second.expired()) {
       it = items_.erase(it);
@@ -54,6 +57,7 @@ void QVItemFactory::purgeDeadEntries() {
 }
 
 size_t QVItemFactory::liveCount() {
+  fnd::assertMainThread();
   purgeDeadEntries();
   return items_.size();
 }

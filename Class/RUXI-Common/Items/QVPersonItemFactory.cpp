@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 std::shared_ptr<QVPersonItemFactory> QVPersonItemFactory::getInstance() {
@@ -15,6 +16,7 @@ std::shared_ptr<QVPersonItemFactory> QVPersonItemFactory::getInstance() {
 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::shared_ptr<QVPersonItem>& item,
                                                                 bool merge) {
+  fnd::assertMainThread();
   const auto& id = item->qvId();
   // An empty id names nothing: such persons must not merge into one.
   if (!id || id->empty()) return item;
@@ -32,16 +34,19 @@ std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::share
 }
 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithInfo(const fnd::Value& info) {
+  fnd::assertMainThread();
   if (!info.isDict()) return nullptr;
   return registerItem(QVRawItem::createWithDict<QVPersonItem>(info), true);
 }
 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithPersonId(const std::optional<std::string>& personId) {
+  fnd::assertMainThread();
   return personItemWithPersonIdUpdateInfoInfNotExist(personId, false);
 }
 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithPersonIdUpdateInfoInfNotExist(
     const std::optional<std::string>& personId, bool update) {
+  fnd::assertMainThread();
   if (!personId) return nullptr;
   if (personId->empty()) {
     auto person = std::make_shared<QVPersonItem>();
@@ -61,7 +66,10 @@ std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithPersonIdUpdateI
   return person;
 }
 
-void QVPersonItemFactory::reset() { personItemWrappersDict_.clear(); }
+void QVPersonItemFactory::reset() {
+  fnd::assertMainThread();
+  personItemWrappersDict_.clear();
+}
 
 void QVPersonItemFactory::fetchPersonInfoWithPersonId(const std::string& personId) {
   if (!profileRequestStarter_) return;
@@ -81,6 +89,7 @@ void QVPersonItemFactory::webServiceCallerDidFailGetResultsWithError(const fnd::
 }
 
 void QVPersonItemFactory::personItemDidFree(const std::string& personId) {
+  fnd::assertMainThread();
   auto it = personItemWrappersDict_.find(personId);
   if (it != personItemWrappersDict_.end() && it->second->isEmpty()) personItemWrappersDict_.erase(it);
 }

@@ -2,6 +2,7 @@
 
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemWrapper.h"
+#include "Platform/Foundation/MainThread.h"
 
 std::shared_ptr<QVPostItemFactory> QVPostItemFactory::getInstance() {
   // Kept for the life of the process: posts may be freed while statics die.
@@ -10,6 +11,7 @@ std::shared_ptr<QVPostItemFactory> QVPostItemFactory::getInstance() {
 }
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::registerItem(const std::shared_ptr<QVPostItem>& item, bool merge) {
+  fnd::assertMainThread();
   const auto& id = item->qvId();
   // An empty id names nothing: such posts must not merge into one.
   if (!id || id->empty()) return item;
@@ -27,6 +29,7 @@ std::shared_ptr<QVPostItem> QVPostItemFactory::registerItem(const std::shared_pt
 }
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithInfo(const fnd::Value& info) {
+  fnd::assertMainThread();
   if (!info.isDict()) return nullptr;
   std::shared_ptr<QVPostItem> parsed;
   {
@@ -41,11 +44,13 @@ std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithInfo(const fnd::Value
 }
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::livePostItem(const std::string& postId) const {
+  fnd::assertMainThread();
   auto it = postItemWrappersDict_.find(postId);
   return it == postItemWrappersDict_.end() ? nullptr : it->second->weakPostItem();
 }
 
 std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithPostId(const std::optional<std::string>& postId) {
+  fnd::assertMainThread();
   if (!postId) return nullptr;
   if (postId->empty()) {
     auto post = std::make_shared<QVPostItem>();
@@ -61,9 +66,13 @@ std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithPostId(const std::opt
   return registerItem(post, false);
 }
 
-void QVPostItemFactory::reset() { postItemWrappersDict_.clear(); }
+void QVPostItemFactory::reset() {
+  fnd::assertMainThread();
+  postItemWrappersDict_.clear();
+}
 
 void QVPostItemFactory::postItemDidFree(const std::string& postId) {
+  fnd::assertMainThread();
   auto it = postItemWrappersDict_.find(postId);
   if (it != postItemWrappersDict_.end() && it->second->isEmpty()) postItemWrappersDict_.erase(it);
 }

@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 
 #include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Platform/Foundation/MainThread.h"
 
 std::shared_ptr<QVTagItemFactory> QVTagItemFactory::getInstance() {
   static auto* instance = new std::shared_ptr<QVTagItemFactory>(std::make_shared<QVTagItemFactory>());
@@ -8,6 +9,7 @@ std::shared_ptr<QVTagItemFactory> QVTagItemFactory::getInstance() {
 }
 
 std::shared_ptr<QVTagItem> QVTagItemFactory::tagItemWithInfo(const fnd::Value& info) {
+  fnd::assertMainThread();
   if (!info.isDict()) return nullptr;
   auto item = QVRawItem::createWithDict<QVTagItem>(info);
   if (item->tag()) {
@@ -21,6 +23,7 @@ std::shared_ptr<QVTagItem> QVTagItemFactory::tagItemWithInfo(const fnd::Value& i
 }
 
 std::shared_ptr<QVTagItem> QVTagItemFactory::tagItemWithTag(const std::optional<std::string>& tag) {
+  fnd::assertMainThread();
   if (tag) {
     auto it = specialTagsDict_.find(*tag);
     if (it != specialTagsDict_.end()) return it->second;
@@ -31,6 +34,7 @@ std::shared_ptr<QVTagItem> QVTagItemFactory::tagItemWithTag(const std::optional<
 }
 
 void QVTagItemFactory::addSpecialTagItems(const fnd::Value& tagInfos) {
+  fnd::assertMainThread();
   const fnd::Array* list = tagInfos.arrayPtr();
   if (!list) return;
   for (const fnd::Value& info : *list) {
@@ -40,7 +44,10 @@ void QVTagItemFactory::addSpecialTagItems(const fnd::Value& tagInfos) {
   }
 }
 
-void QVTagItemFactory::reset() { specialTagsDict_.clear(); }
+void QVTagItemFactory::reset() {
+  fnd::assertMainThread();
+  specialTagsDict_.clear();
+}
 
 bool QVTagItemFactory::isSpecialTag(const std::optional<std::string>& tag) {
   if (!tag || tag->empty()) return false;

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/KeyedArchive.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -98,22 +99,29 @@ FWStat::FWStat() : strategyName_(FWStatNormalStrategy::preDefinedStrategyName())
 FWStat::~FWStat() = default;
 
 std::shared_ptr<FWStatStrategy> FWStat::strategy() {
+  fnd::assertMainThread();
   if (!strategy_) strategy_ = FWStatStrategy::strategyWithName(strategyName_);
   return strategy_;
 }
 
-void FWStat::setStrategy(std::shared_ptr<FWStatStrategy> strategy) { strategy_ = std::move(strategy); }
+void FWStat::setStrategy(std::shared_ptr<FWStatStrategy> strategy) {
+  fnd::assertMainThread();
+  strategy_ = std::move(strategy);
+}
 
 void FWStat::setStrategyName(const std::string& name) {
+  fnd::assertMainThread();
   strategyName_ = name;
   strategy_.reset();
 }
 
 void FWStat::addStatObjectForType(const fnd::Value& record, int64_t type) {
+  fnd::assertMainThread();
   if (auto s = strategy()) s->addStatObjectForType(record, type);
 }
 
 void FWStat::appDidLaunch() {
+  fnd::assertMainThread();
   if (appVersionChanged()) removeOldLogFile();
   readStatDataFromFile();
   if (auto s = strategy()) s->addNewSessionWithLastCrashed(false);
@@ -122,6 +130,7 @@ void FWStat::appDidLaunch() {
 }
 
 void FWStat::appDidBecomeActive() {
+  fnd::assertMainThread();
   if (sessionBeginsFromLaunch_) {
     sessionBeginsFromLaunch_ = false;
     return;
@@ -136,6 +145,7 @@ void FWStat::appWillResignActive() { handleSessionWillBeFinished(); }
 void FWStat::appWillTerminate() { handleSessionWillBeFinished(); }
 
 void FWStat::handleSessionWillBeFinished() {
+  fnd::assertMainThread();
   fnd::Value screenView = topScreenView();
   if (screenView.isDict()) addStatObjectForType(screenView, 0);
   if (auto s = strategy()) {
@@ -148,6 +158,7 @@ void FWStat::handleSessionWillBeFinished() {
 std::string FWStat::logPath() const { return NSStringVyPath::filePathOfDocumentFolderWithName(kLogFileName); }
 
 void FWStat::writeStatDataToFile() {
+  fnd::assertMainThread();
   // A failed write leaves the strategy in memory as it is.
   fnd::Value archive = FWStatArchiving::archivedObject(strategy());
   if (archive && !fnd::writeKeyedArchive(logPath(), archive, true)) {
@@ -156,6 +167,7 @@ void FWStat::writeStatDataToFile() {
 }
 
 void FWStat::readStatDataFromFile() {
+  fnd::assertMainThread();
   // A missing or unreadable file gives no strategy, so the next access makes a
   // fresh one of the configured name.
   strategy_ = FWStatArchiving::unarchivedObjectOfClass<FWStatStrategy>(fnd::readKeyedArchive(logPath()));
@@ -164,6 +176,7 @@ void FWStat::readStatDataFromFile() {
 void FWStat::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
 
 std::optional<std::string> FWStat::stringOfFormatStatInfo() {
+  fnd::assertMainThread();
   auto s = strategy();
   if (!s) return std::nullopt;
   fnd::Value record = s->formatRecord();

@@ -8,6 +8,7 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+HJWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
@@ -137,6 +138,7 @@ std::shared_ptr<QVHJBaseItem> JXBaseRequestModel::buildItem(const fnd::Value& in
 }
 
 fnd::ErrorRef JXBaseRequestModel::responseHanlderWithDataInfo(const fnd::Value& dataInfo) {
+  fnd::assertMainThread();
   if (fnd::ErrorRef error = WSHXBaseRequestModel::responseHanlderWithDataInfo(dataInfo)) return error;
   if (!resultItemsKeyword_ || !resultItemsClassName_) return nullptr;
   fnd::Value value = NSDictionaryTools::objectForSafeKey(dataInfo, *resultItemsKeyword_);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSHXBaseRequestModel.h"
+#include "Platform/Foundation/MainThread.h"
 
 class QVHJBaseItem;
 class JXBaseAPIItem;
@@ -52,15 +53,27 @@ class JXBaseRequestModel : public WSHXBaseRequestModel {
   void setCustomHandle(bool v) { customHandle_ = v; }
   bool resultItemSingle() const { return resultItemSingle_; }
   void setResultItemSingle(bool v) { resultItemSingle_ = v; }
-  const std::shared_ptr<QVHJBaseItem>& resultItem() const { return resultItem_; }
-  void setResultItem(std::shared_ptr<QVHJBaseItem> item) { resultItem_ = std::move(item); }
+  const std::shared_ptr<QVHJBaseItem>& resultItem() const {
+    fnd::assertMainThread();
+    return resultItem_;
+  }
+  void setResultItem(std::shared_ptr<QVHJBaseItem> item) {
+    fnd::assertMainThread();
+    resultItem_ = std::move(item);
+  }
   const std::optional<std::string>& resultItemsKeyword() const { return resultItemsKeyword_; }
   void setResultItemsKeyword(std::optional<std::string> v) { resultItemsKeyword_ = std::move(v); }
   const std::optional<std::string>& resultItemsClassName() const { return resultItemsClassName_; }
   void setResultItemsClassName(std::optional<std::string> v) { resultItemsClassName_ = std::move(v); }
   // nullopt until a page gave at least one item.
-  const std::optional<std::vector<std::shared_ptr<QVHJBaseItem>>>& resultItems() const { return resultItems_; }
-  void setResultItems(std::optional<std::vector<std::shared_ptr<QVHJBaseItem>>> v) { resultItems_ = std::move(v); }
+  const std::optional<std::vector<std::shared_ptr<QVHJBaseItem>>>& resultItems() const {
+    fnd::assertMainThread();
+    return resultItems_;
+  }
+  void setResultItems(std::optional<std::vector<std::shared_ptr<QVHJBaseItem>>> v) {
+    fnd::assertMainThread();
+    resultItems_ = std::move(v);
+  }
 
  private:
   std::shared_ptr<QVHJBaseItem> buildItem(const fnd::Value& info) const;

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/CrashReportKit.h"
@@ -368,6 +369,7 @@ void WSQVBaseRequestModel::requestDidSuccess() {
 }
 
 void WSQVBaseRequestModel::finishSuccess() {
+  fnd::assertMainThread();
   tellDelegateOfSuccess();
   if (!httpRequest_ || httpRequest_->didUseCachedResponse()) return;
   didLoad_ = true;
@@ -385,6 +387,7 @@ void WSQVBaseRequestModel::requestDidFail(const fnd::ErrorRef& error) {
 }
 
 void WSQVBaseRequestModel::finishFailure(const fnd::ErrorRef& error) {
+  fnd::assertMainThread();
   int64_t code = error ? error->userInfo()[NSErrorVeynWebService::kErrorCodeKey].int64Value() : 0;
   auto text = replyText(httpRequest_);
   fnd::Dictionary record;

@@ -31,6 +31,7 @@
 
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVRequestModelHandler.h"
+#include "Platform/Foundation/MainThread.h"
 
 class WSQVMetaItem;
 
@@ -88,17 +89,32 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   bool isCancel() const { return isCancel_; }
   bool forbidLoadIfNotLogin() const { return forbidLoadIfNotLogin_; }
   void setForbidLoadIfNotLogin(bool v) { forbidLoadIfNotLogin_ = v; }
-  const std::shared_ptr<WSQVMetaItem>& metaItem() const { return metaItem_; }
+  const std::shared_ptr<WSQVMetaItem>& metaItem() const {
+    fnd::assertMainThread();
+    return metaItem_;
+  }
   bool isLoadingMore() const { return isLoadingMore_; }
   void setIsLoadingMore(bool v) { isLoadingMore_ = v; }
-  bool hasMoreData() const { return hasMoreData_; }
+  bool hasMoreData() const {
+    fnd::assertMainThread();
+    return hasMoreData_;
+  }
   int64_t count() const { return count_; }
   void setCount(int64_t v) { count_ = v; }
-  const std::optional<std::string>& nextCursorId() const { return nextCursorId_; }
-  void setNextCursorId(std::optional<std::string> v) { nextCursorId_ = std::move(v); }
+  const std::optional<std::string>& nextCursorId() const {
+    fnd::assertMainThread();
+    return nextCursorId_;
+  }
+  void setNextCursorId(std::optional<std::string> v) {
+    fnd::assertMainThread();
+    nextCursorId_ = std::move(v);
+  }
   bool batchRequestMode() const { return batchRequestMode_; }
   void setBatchRequestMode(bool v) { batchRequestMode_ = v; }
-  bool didLoad() const { return didLoad_; }
+  bool didLoad() const {
+    fnd::assertMainThread();
+    return didLoad_;
+  }
   int64_t amount() const { return amount_; }
   void setAmount(int64_t v) { amount_ = v; }
   const fnd::Value& userInfo() const { return userInfo_; }
@@ -120,7 +136,10 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   bool mainRequestForCurrentVC() const { return mainRequestForCurrentVC_; }
   void setMainRequestForCurrentVC(bool v) { mainRequestForCurrentVC_ = v; }
   // Whether the current reply said nothing changed (its lists were not read).
-  bool notModified() const { return notModified_; }
+  bool notModified() const {
+    fnd::assertMainThread();
+    return notModified_;
+  }
   bool defaultRing() const { return defaultRing_; }
   void setDefaultRing(bool v) { defaultRing_ = v; }
 
