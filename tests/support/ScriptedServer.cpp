@@ -13,6 +13,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Platform/Foundation/RunLoop.h"
+
 namespace testsupport {
 
 namespace {
@@ -174,6 +176,23 @@ int ScriptedServer::requestsReceived() const {
   return static_cast<int>(requests_.size());
 }
 
+bool ScriptedServer::runMainLoopUntilRequests(int count, double timeout) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (static_cast<int>(requests_.size()) < count && awaitedRequests_ == 0) {
+      awaitedRequests_ = count;
+      fnd::Activity::begin();
+    }
+  }
+  fnd::RunLoop::main().runUntil([&] { return requestsReceived() >= count; }, timeout);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (awaitedRequests_ > 0) {  // gave up before the server read them
+    awaitedRequests_ = 0;
+    fnd::Activity::end();
+  }
+  return static_cast<int>(requests_.size()) == count;
+}
+
 std::vector<ScriptedServer::Request> ScriptedServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -295,6 +314,10 @@ void ScriptedServer::serve(std::shared_ptr<Connection> c) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(r);
+      if (awaitedRequests_ > 0 && static_cast<int>(requests_.size()) >= awaitedRequests_) {
+        awaitedRequests_ = 0;
+        fnd::Activity::end();  // wakes the main loop
+      }
     }
     script_(*c, r);
     bool closeAfter = iequals(r.header("Connection"), "close") ||

@@ -82,6 +82,13 @@ class ScriptedServer {
   std::string url(const std::string& path = "/") const;
   int connectionsAccepted() const { return connections_.load(); }
   int requestsReceived() const;
+  // Runs the main loop until the server has read `count` requests (at most
+  // `timeout` seconds of the clock) and returns whether it read exactly that
+  // many. The count grows on the server's threads, so while it is short the
+  // wait holds an fnd::Activity that the server ends as it reads the last one:
+  // a virtual clock cannot jump to the deadline while a request is still on
+  // its way, however the threads are scheduled.
+  bool runMainLoopUntilRequests(int count, double timeout = 60);
   std::vector<Request> requests() const;
   // Lets every script waiting in waitForRelease() go on, now and later.
   void release();
@@ -105,6 +112,7 @@ class ScriptedServer {
   std::vector<std::thread> threads_;
   std::vector<std::shared_ptr<Connection>> open_;
   std::vector<Request> requests_;
+  int awaitedRequests_ = 0;  // > 0 while a wait holds an Activity for them
 };
 
 }  // namespace testsupport

@@ -178,7 +178,7 @@ TEST_F(NQCacheTest, FailuresFallBackToTheStoredReply) {
   bool completed = false;
   cancelled->setCompletionBlock([&] { completed = true; });
   cancelled->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(1));
   cancelled->cancel();
   ASSERT_TRUE(finish(cancelled));
   stalled.release();

@@ -170,7 +170,7 @@ TEST_F(NQLoopbackTest, CancelFailsOnceWithCode4) {
   request->setFailedBlock([&] { ++failures; });
   request->startAsynchronous();
   other->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 2; }));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(2));
   EXPECT_EQ(NQHTTPRequest::runningRequestCount(), 2);
   request->cancel();
   request->cancel();
@@ -206,7 +206,7 @@ TEST_F(NQLoopbackTest, ClearDelegatesAndCancelReachesNoReceiver) {
   bool blockRan = false;
   request->setFailedBlock([&] { blockRan = true; });
   request->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(1));
   request->clearDelegatesAndCancel();
   ASSERT_TRUE(finish(request));
   stalled.release();
@@ -228,7 +228,7 @@ TEST_F(NQLoopbackTest, TimeOutFailsWithCode2AfterTheAllowedRetries) {
   request->startAsynchronous();
   // Each attempt reaches the server; then 5 s pass without a reply byte.
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == attempt; })) << attempt;
+    ASSERT_TRUE(stalled.runMainLoopUntilRequests(attempt)) << attempt;
     runFor(5.5, [&] { return request->isFinished(); });
   }
   ASSERT_TRUE(finish(request));
@@ -252,7 +252,7 @@ TEST_F(NQLoopbackTest, ZeroTimeOutNeverTimesOut) {
   auto request = NQHTTPRequest::requestWithURL(url(stalled.url("/")));
   request->setTimeOutSeconds(0);
   request->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(1));
   EXPECT_FALSE(runFor(100, [&] { return request->isFinished(); }));
 
   EXPECT_FALSE(request->error());
@@ -793,7 +793,7 @@ TEST_F(NQLoopbackTest, BackgroundTimeRunningOutCancelsTheRequest) {
   request->setTimeOutSeconds(0);
   size_t before = ui::runningBackgroundTaskCount();
   request->startAsynchronous();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == 1; }));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(1));
   EXPECT_EQ(ui::runningBackgroundTaskCount(), before + 1);
   ui::expireBackgroundTasks();
   ASSERT_TRUE(finish(request));
@@ -823,7 +823,7 @@ TEST_F(NQLoopbackTest, AnUploadRestartedAfterATimeOutTakesItsProgressBack) {
   request->setBytesSentBlock([&](uint64_t size, uint64_t) { amounts.push_back(static_cast<int64_t>(size)); });
   request->startAsynchronous();
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stalled.requestsReceived() == attempt; })) << attempt;
+    ASSERT_TRUE(stalled.runMainLoopUntilRequests(attempt)) << attempt;
     runFor(5, [&] { return request->isFinished(); });
   }
   ASSERT_TRUE(finish(request));

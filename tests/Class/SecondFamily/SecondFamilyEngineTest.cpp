@@ -357,7 +357,7 @@ TEST_F(SecondFamilyEngineTest, PoolsKeepPostsAndAgentsButNotGets) {
   EXPECT_TRUE(weakPost.lock());
   EXPECT_TRUE(weakAgent.lock());
   EXPECT_FALSE(weakGet.lock());
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 3; }));
+  ASSERT_TRUE(runUntilRequests(3));
   server_.release();
   ASSERT_TRUE(runUntil([&] { return postOut->reports() == 1 && agentOut->reports() == 1; }));
   EXPECT_EQ(1, postOut->successes);
@@ -374,7 +374,7 @@ TEST_F(SecondFamilyEngineTest, ASecondLoadCancelsTheFirst) {
   std::shared_ptr<Outcome> out;
   auto m = model<UploadModel>(out, 0);
   m->load();
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 1; }));
+  ASSERT_TRUE(runUntilRequests(1));
   m->load();
   ASSERT_TRUE(runUntil([&] { return out->cancels.size() == 1; }));
   EXPECT_EQ(std::vector<int64_t>{803}, out->cancels);
@@ -397,9 +397,9 @@ TEST_F(SecondFamilyEngineTest, BothLoadsOfAnAgentComplete) {
   auto m = model<UploadModel>(out, 0);
   m->setAgent(true);
   m->load();
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 1; }));
+  ASSERT_TRUE(runUntilRequests(1));
   m->load();
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 2; }));
+  ASSERT_TRUE(runUntilRequests(2));
   EXPECT_EQ(2u, WSManager::getInstance()->agentRequestPool().size());
   server_.release();
   ASSERT_TRUE(runUntil([&] { return out->successes == 2; }));
@@ -412,7 +412,7 @@ TEST_F(SecondFamilyEngineTest, CancelReachesTheCancelBlockOnly) {
   std::shared_ptr<Outcome> out;
   auto m = model<MusicListModel>(out);
   m->load();
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 1; }));
+  ASSERT_TRUE(runUntilRequests(1));
   m->cancel();
   ASSERT_TRUE(runUntil([&] { return out->reports() == 1; }));
   EXPECT_EQ(std::vector<int64_t>{803}, out->cancels);
@@ -662,7 +662,7 @@ TEST_F(SecondFamilyEngineTest, PrehandlersTheIndicatorAndTheStatusTexts) {
     ranInBackground = !fnd::RunLoop::isMainThread();
     model->setCount(5);
   });
-  ASSERT_TRUE(runUntil([&] { return server_.requestsReceived() == 1; }));
+  ASSERT_TRUE(runUntilRequests(1));
   EXPECT_TRUE(ranInBackground);
   EXPECT_EQ("5", sftest::queryOf(requests().back().target)["count"]);
   EXPECT_TRUE(ui::Application::shared().isNetworkActivityIndicatorVisible());

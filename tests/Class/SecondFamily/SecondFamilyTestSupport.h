@@ -112,6 +112,13 @@ class ApiFixture : public ::testing::Test {
     return done;
   }
 
+  // Runs the main loop until the server has read exactly n requests.
+  bool runUntilRequests(int n) {
+    bool done = server_.runMainLoopUntilRequests(n);
+    fnd::RunLoop::main().drain();
+    return done;
+  }
+
   testsupport::TempAppHome home_;
   testsupport::VirtualTime time_;
   TestBundle bundle_;

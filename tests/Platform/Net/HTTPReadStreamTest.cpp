@@ -341,7 +341,7 @@ TEST_F(StreamTest, ALastReferenceDroppedOnAnotherThreadIsSafe) {
     stream->setClient([](net::HTTPReadStream&, net::StreamEvent) {});
     ASSERT_TRUE(stream->open());
   });
-  fnd::RunLoop::main().runUntil([&] { return held.requestsReceived() == 1; }, 10);
+  held.runMainLoopUntilRequests(1, 10);
   stream.reset();  // here, on the main thread
   held.release();
   // The network loop goes on serving other streams.

@@ -150,7 +150,7 @@ TEST_F(SessionManagerTest, ACancelledOperationFailsAsCancelled) {
   auto [success, failure] = recordInto(out);
   auto operation = manager->GET(held.url("/"), {}, success, failure);
   ASSERT_TRUE(operation);
-  fnd::RunLoop::main().runUntil([&] { return held.requestsReceived() == 1; }, 10);
+  held.runMainLoopUntilRequests(1, 10);
   EXPECT_TRUE(operation->isExecuting());
   operation->cancel();
   fnd::RunLoop::main().runUntil([&] { return out->done; }, 10);
