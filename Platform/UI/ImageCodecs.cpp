@@ -24,7 +24,7 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out) {
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
   img.format = PNG_FORMAT_RGBA;
-  if (img.width == 0 || img.height == 0 || img.width > 32768 || img.height > 32768) {
+  if (!acceptsPictureSize(img.width, img.height)) {
     png_image_free(&img);
     return false;
   }
@@ -81,6 +81,10 @@ bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  if (!acceptsPictureSize(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -166,7 +170,7 @@ bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
   GifFileType* gif = DGifOpen(&reader, gifRead, &error);
   if (!gif) return false;
   if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || gif->SWidth <= 0 || gif->SHeight <= 0 ||
-      gif->SWidth > 16384 || gif->SHeight > 16384) {
+      !acceptsPictureSize(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) {
     DGifCloseFile(gif, &error);
     return false;
   }

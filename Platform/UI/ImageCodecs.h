@@ -17,6 +17,14 @@ inline uint8_t unpremultiply(uint32_t c, uint32_t a) {
   return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
 }
 
+// The largest picture a decoder accepts, in pixels (a 48-megapixel photo fits):
+// a few bytes of header can declare a picture of gigabytes, so bigger ones are
+// refused before any pixel memory is taken.
+inline constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
+inline bool acceptsPictureSize(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxDecodedPixels;
+}
+
 struct Decoded {
   int width = 0;
   int height = 0;

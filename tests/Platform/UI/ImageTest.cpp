@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <fstream>
@@ -6,6 +7,7 @@
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/ImageCodecs.h"
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/Screen.h"
 #include "tests/support/TestSupport.h"
@@ -88,6 +90,43 @@ TEST(Image, BadBytesGiveNoImage) {
   for (auto* bytes : {&truncated, &jpegHead, &gifHead}) EXPECT_EQ(Image::fromData(*bytes), nullptr);
   EXPECT_EQ(Image::fromData({}), nullptr);
   EXPECT_EQ(Image::fromData({'h', 'e', 'l', 'l', 'o'}), nullptr);
+}
+
+// A few bytes of header can declare a picture of gigabytes: such files give no
+// image, and no pixel memory is taken for them.
+TEST(Image, HeadersDeclaringHugePicturesGiveNoImage) {
+  auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  // PNG: a real small file whose IHDR says 30000 x 30000 (CRC recomputed).
+  auto png = testPicture(4, 4, true)->pngData();
+  std::vector<uint8_t> ihdr(png.begin() + 12, png.begin() + 29);  // type + 13 data bytes
+  std::vector<uint8_t> size;
+  be32(size, 30000);
+  be32(size, 30000);
+  std::copy(size.begin(), size.end(), ihdr.begin() + 4);
+  std::vector<uint8_t> crc;
+  be32(crc, static_cast<uint32_t>(::crc32(0L, ihdr.data(), static_cast<uInt>(ihdr.size()))));
+  std::copy(ihdr.begin(), ihdr.end(), png.begin() + 12);
+  std::copy(crc.begin(), crc.end(), png.begin() + 29);
+  // JPEG: a real small file whose frame says 60000 x 60000.
+  auto jpeg = testPicture(8, 8, false)->jpegData(0.9);
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = jpeg[i + 7] = 0xEA;
+      jpeg[i + 6] = jpeg[i + 8] = 0x60;
+      break;
+    }
+  }
+  // GIF: a real small file whose screen says 65535 x 65535.
+  auto gif = testPicture(4, 4, false)->gifData();
+  gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;
+  for (const auto* bytes : {&png, &jpeg, &gif}) EXPECT_EQ(Image::fromData(*bytes), nullptr);
+  // The limit itself: a 48-megapixel photo is a picture, 65536 pixels across is not.
+  EXPECT_TRUE(codecs::acceptsPictureSize(8000, 6000));
+  EXPECT_FALSE(codecs::acceptsPictureSize(65536, 1));
+  EXPECT_FALSE(codecs::acceptsPictureSize(16384, 16384));
+  EXPECT_FALSE(codecs::acceptsPictureSize(0, 10));
 }
 
 TEST(Image, NamedResourcesPickTheScreenScale) {
