@@ -27,18 +27,19 @@ inline std::optional<PixelSize> pngHeaderSize(const uint8_t* d, size_t n) {
   return PixelSize{static_cast<int>(be32(d + 16)), static_cast<int>(be32(d + 20))};
 }
 
-// JPEG: the first start-of-frame marker, walking the marker segments strictly
-// from the start of the file (nullopt when the walk meets anything else first).
+// JPEG: the first start-of-frame marker, walking the marker segments from the
+// start of the file as the decoder does (bytes between a segment and the next
+// marker are skipped); nullopt when the walk meets a scan or the end first.
 inline std::optional<PixelSize> jpegHeaderSize(const uint8_t* d, size_t n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
   size_t p = 2;
   while (p + 4 <= n) {
-    if (d[p] != 0xFF) return std::nullopt;
+    while (p < n && d[p] != 0xFF) ++p;
     while (p < n && d[p] == 0xFF) ++p;
     if (p >= n) return std::nullopt;
     uint8_t m = d[p++];
-    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-    if (m == 0xD9 || m == 0xDA || m == 0x00) return std::nullopt;  // end or scan before a frame
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // a stuffed byte, or no length
+    if (m == 0xD9 || m == 0xDA) return std::nullopt;  // end or scan before a frame
     if (p + 2 > n) return std::nullopt;
     uint32_t len = be16(d + p);
     if (len < 2) return std::nullopt;
