@@ -169,41 +169,73 @@ bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
   int error = 0;
   GifFileType* gif = DGifOpen(&reader, gifRead, &error);
   if (!gif) return false;
-  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || gif->SWidth <= 0 || gif->SHeight <= 0 ||
-      !acceptsPictureSize(static_cast<uint64_t>(gif->SWidth), static_cast<uint64_t>(gif->SHeight))) {
-    DGifCloseFile(gif, &error);
-    return false;
-  }
-  const SavedImage& frame = gif->SavedImages[0];
-  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-  if (!map) {
-    DGifCloseFile(gif, &error);
-    return false;
-  }
-  int transparent = -1;
-  GraphicsControlBlock gcb;
-  if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
-  out->width = gif->SWidth;
-  out->height = gif->SHeight;
-  out->rgba.assign(static_cast<size_t>(out->width) * out->height * 4, 0);
-  const GifImageDesc& d = frame.ImageDesc;
-  for (int y = 0; y < d.Height; ++y) {
-    int oy = d.Top + y;
-    if (oy < 0 || oy >= out->height) continue;
-    for (int x = 0; x < d.Width; ++x) {
-      int ox = d.Left + x;
-      if (ox < 0 || ox >= out->width) continue;
-      int idx = frame.RasterBits[static_cast<size_t>(y) * d.Width + x];
-      if (idx == transparent || idx >= map->ColorCount) continue;
-      uint8_t* p = out->rgba.data() + (static_cast<size_t>(oy) * out->width + ox) * 4;
-      p[0] = map->Colors[idx].Red;
-      p[1] = map->Colors[idx].Green;
-      p[2] = map->Colors[idx].Blue;
-      p[3] = 255;
+  struct Closer {
+    GifFileType* gif;
+    ~Closer() {
+      int ignored = 0;
+      DGifCloseFile(gif, &ignored);
     }
+  } closer{gif};
+  if (!acceptsPictureSize(static_cast<uint64_t>(std::max(gif->SWidth, 0)), static_cast<uint64_t>(std::max(gif->SHeight, 0))))
+    return false;
+  // Only the first frame is read, record by record, so that a frame's declared
+  // size is checked before its pixels are taken (later frames are never read).
+  int transparent = -1;
+  for (;;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return false;
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+      GraphicsControlBlock gcb;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        transparent = gcb.TransparentColor;
+      while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+      }
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) continue;
+    if (DGifGetImageDesc(gif) != GIF_OK) return false;
+    const GifImageDesc& d = gif->Image;
+    if (!acceptsPictureSize(static_cast<uint64_t>(std::max(d.Width, 0)), static_cast<uint64_t>(std::max(d.Height, 0))))
+      return false;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map) return false;
+    std::vector<GifPixelType> raster(static_cast<size_t>(d.Width) * d.Height);
+    auto readRow = [&](int y) {
+      return DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_OK;
+    };
+    if (d.Interlace) {
+      static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < d.Height; y += step[pass])
+          if (!readRow(y)) return false;
+    } else {
+      for (int y = 0; y < d.Height; ++y)
+        if (!readRow(y)) return false;
+    }
+    out->width = gif->SWidth;
+    out->height = gif->SHeight;
+    out->rgba.assign(static_cast<size_t>(out->width) * out->height * 4, 0);
+    for (int y = 0; y < d.Height; ++y) {
+      int oy = d.Top + y;
+      if (oy < 0 || oy >= out->height) continue;
+      for (int x = 0; x < d.Width; ++x) {
+        int ox = d.Left + x;
+        if (ox < 0 || ox >= out->width) continue;
+        int idx = raster[static_cast<size_t>(y) * d.Width + x];
+        if (idx == transparent || idx >= map->ColorCount) continue;
+        uint8_t* p = out->rgba.data() + (static_cast<size_t>(oy) * out->width + ox) * 4;
+        p[0] = map->Colors[idx].Red;
+        p[1] = map->Colors[idx].Green;
+        p[2] = map->Colors[idx].Blue;
+        p[3] = 255;
+      }
+    }
+    return true;
   }
-  DGifCloseFile(gif, &error);
-  return true;
 }
 
 std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>& rgba) {

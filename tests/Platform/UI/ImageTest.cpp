@@ -121,7 +121,15 @@ TEST(Image, HeadersDeclaringHugePicturesGiveNoImage) {
   // GIF: a real small file whose screen says 65535 x 65535.
   auto gif = testPicture(4, 4, false)->gifData();
   gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;
-  for (const auto* bytes : {&png, &jpeg, &gif}) EXPECT_EQ(Image::fromData(*bytes), nullptr);
+  // GIF: a small screen whose first frame says 65535 x 65535.
+  auto frame = testPicture(4, 4, false)->gifData();
+  for (size_t i = 13 + 3 * 256; i + 9 < frame.size(); ++i) {
+    if (frame[i] == 0x2C) {
+      frame[i + 5] = frame[i + 6] = frame[i + 7] = frame[i + 8] = 0xFF;
+      break;
+    }
+  }
+  for (const auto* bytes : {&png, &jpeg, &gif, &frame}) EXPECT_EQ(Image::fromData(*bytes), nullptr);
   // The limit itself: a 48-megapixel photo is a picture, 65536 pixels across is not.
   EXPECT_TRUE(codecs::acceptsPictureSize(8000, 6000));
   EXPECT_FALSE(codecs::acceptsPictureSize(65536, 1));
