@@ -20,6 +20,12 @@ ResponseHeadLine readResponseHeadLine(std::string_view line, HTTPMessageRef& bui
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty()) return ResponseHeadLine::End;
   if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+    // A status line holds no control characters but tabs (a stray CR would
+    // end up in the message's status line and in logs).
+    for (char c : line) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if ((u < 0x20 && c != '\t') || u == 0x7f) return ResponseHeadLine::Malformed;
+    }
     size_t sp = line.find(' ');
     std::string version(line.substr(0, sp));
     int code = 0;

@@ -16,7 +16,7 @@ enum class ResponseHeadLine {
   Field,      // a header field (or a folded continuation) was added
   Ignored,    // not a field, a field with a bad name or value, or a line before any status line
   End,        // the empty line that ends the block
-  Malformed,  // a status line without a status code of three digits 100...999
+  Malformed,  // a status line without a status code of three digits 100...999, or with control characters
 };
 
 // Reads one line (a trailing CR LF is allowed) into `building`. A status line
