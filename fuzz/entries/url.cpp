@@ -47,14 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto base = fnd::URL::parse(baseText);
   if (!base) return 0;
   checkParts(*base);
-  if (auto ref = fnd::URL::parse(reference)) checkParts(*ref);
+  if (auto parsed = fnd::URL::parse(reference)) checkParts(*parsed);
 
   auto target = base->resolve(reference);
   if (!target) return 0;
   FUZZ_CHECK(!base->scheme().empty(), "only a URL with a scheme resolves references");
   checkParts(*target);
   FUZZ_CHECK(!target->scheme().empty(), "a resolved target has a scheme: " + target->absoluteString());
-  FUZZ_CHECK(!hasDotSegment(target->rawPath()), "dot segments are removed: " + target->absoluteString());
+  // A reference without a path keeps the base's path as it is (RFC 3986 5.2.2);
+  // any other target has its dot segments removed.
+  auto ref = fnd::URL::parse(reference);
+  if (ref && !ref->rawPath().empty())
+    FUZZ_CHECK(!hasDotSegment(target->rawPath()), "dot segments are removed: " + target->absoluteString());
+  if (hasDotSegment(target->rawPath())) return 0;
   auto twice = base->resolve(target->absoluteString());
   FUZZ_CHECK(twice && *twice == *target,
              "an absolute target resolves to itself: " + target->absoluteString() + " -> " +
