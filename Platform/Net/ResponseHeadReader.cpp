@@ -45,6 +45,8 @@ ResponseHeadLine readResponseHeadLine(std::string_view line, HTTPMessageRef& bui
     auto& fields = const_cast<HeaderFields&>(building->headerFields());
     if (fields.empty()) return ResponseHeadLine::Ignored;
     std::string more = trimOWS(line);
+    // A continuation is held to what a field value may hold.
+    if (more.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return ResponseHeadLine::Ignored;
     if (!more.empty()) fields.back().second += (fields.back().second.empty() ? "" : " ") + more;
     return ResponseHeadLine::Field;
   }

@@ -41,6 +41,10 @@ TEST(ResponseHeadReader, FieldsFoldsAndEnd) {
   EXPECT_EQ(net::readResponseHeadLine("HTTP/1.1 200 OK\r\n", building), ResponseHeadLine::Status);
   EXPECT_EQ(net::readResponseHeadLine("X-A:  one \r\n", building), ResponseHeadLine::Field);
   EXPECT_EQ(net::readResponseHeadLine("\t two\r\n", building), ResponseHeadLine::Field);
+  // A continuation holding NUL or CR is ignored, as a field value holding them is.
+  EXPECT_EQ(net::readResponseHeadLine(std::string_view("  three\0\n", 9), building), ResponseHeadLine::Ignored);
+  EXPECT_EQ(net::readResponseHeadLine("  fo\rur\r\n", building), ResponseHeadLine::Ignored);
+  EXPECT_EQ(net::readResponseHeadLine(std::string_view("X-B: a\0b\r\n", 10), building), ResponseHeadLine::Ignored);
   EXPECT_EQ(net::readResponseHeadLine("Bad Name: v\r\n", building), ResponseHeadLine::Ignored);
   EXPECT_EQ(net::readResponseHeadLine("no colon\r\n", building), ResponseHeadLine::Ignored);
   EXPECT_EQ(net::readResponseHeadLine("Content-Length: 012\r\n", building), ResponseHeadLine::Field);
