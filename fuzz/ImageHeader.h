@@ -42,7 +42,12 @@ inline std::optional<PixelSize> jpegHeaderSize(const uint8_t* d, size_t n) {
     if (m == 0xD9 || m == 0xDA) return std::nullopt;  // end or scan before a frame
     if (p + 2 > n) return std::nullopt;
     uint32_t len = be16(d + p);
-    if (len < 2) return std::nullopt;
+    if (len < 2) {
+      // The decoder skips an application or comment segment of a bad length as
+      // if it were empty; any other is an error.
+      if (!((m >= 0xE0 && m <= 0xEF) || m == 0xFE)) return std::nullopt;
+      len = 2;
+    }
     bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (sof) {
       if (len < 8 || p + 7 > n) return std::nullopt;
