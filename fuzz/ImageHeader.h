@@ -67,10 +67,18 @@ inline std::optional<PixelSize> gifHeaderSize(const uint8_t* d, size_t n) {
 // WebP: the canvas of an extended file, or the frame of a simple lossy or
 // lossless one.
 inline std::optional<PixelSize> webpHeaderSize(const uint8_t* d, size_t n) {
-  if (n < 30 || d[0] != 'R' || d[1] != 'I' || d[2] != 'F' || d[3] != 'F' || d[8] != 'W' || d[9] != 'E' ||
+  // A bare lossless or lossy bitstream, without the RIFF container.
+  if (n >= 5 && d[0] == 0x2f) {
+    uint32_t bits = le32(d + 1);
+    return PixelSize{static_cast<int>(bits & 0x3fff) + 1, static_cast<int>((bits >> 14) & 0x3fff) + 1};
+  }
+  if (n >= 10 && d[3] == 0x9d && d[4] == 0x01 && d[5] == 0x2a)
+    return PixelSize{static_cast<int>(le16(d + 6) & 0x3fff), static_cast<int>(le16(d + 8) & 0x3fff)};
+  if (n < 12 || d[0] != 'R' || d[1] != 'I' || d[2] != 'F' || d[3] != 'F' || d[8] != 'W' || d[9] != 'E' ||
       d[10] != 'B' || d[11] != 'P')
     return std::nullopt;
   const uint8_t* c = d + 12;
+  if (n < 30) return webpHeaderSize(d + 12, n - 12);
   if (c[0] == 'V' && c[1] == 'P' && c[2] == '8' && c[3] == 'X')
     return PixelSize{static_cast<int>(le24(d + 24)) + 1, static_cast<int>(le24(d + 27)) + 1};
   if (c[0] == 'V' && c[1] == 'P' && c[2] == '8' && c[3] == 'L') {
@@ -82,7 +90,8 @@ inline std::optional<PixelSize> webpHeaderSize(const uint8_t* d, size_t n) {
     if (d[23] != 0x9d || d[24] != 0x01 || d[25] != 0x2a) return std::nullopt;
     return PixelSize{static_cast<int>(le16(d + 26) & 0x3fff), static_cast<int>(le16(d + 28) & 0x3fff)};
   }
-  return std::nullopt;
+  // No chunk header after the container: the decoder reads a bare bitstream.
+  return webpHeaderSize(d + 12, n - 12);
 }
 
 }  // namespace fuzzsupport

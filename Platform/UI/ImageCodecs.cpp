@@ -18,7 +18,26 @@ namespace ui::codecs {
 
 // ---- PNG ----------------------------------------------------------------------
 
+namespace {
+// True when every chunk up to IEND lies within the bytes. The reader takes
+// memory for a chunk as its length field says before reading it, so a few
+// bytes declaring a chunk of gigabytes would cost that much; a file whose
+// chunks run past its end cannot decode anyway.
+bool pngChunksFit(const std::vector<uint8_t>& bytes) {
+  size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    uint64_t length = (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) | (uint64_t{bytes[at + 2]} << 8) |
+                      bytes[at + 3];
+    if (length > bytes.size() - at - 12) return false;
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+}  // namespace
+
 bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out) {
+  if (!pngChunksFit(bytes)) return false;
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
