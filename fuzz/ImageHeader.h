@@ -72,6 +72,9 @@ inline std::optional<PixelSize> webpHeaderSize(const uint8_t* d, size_t n) {
     uint32_t bits = le32(d + 1);
     return PixelSize{static_cast<int>(bits & 0x3fff) + 1, static_cast<int>((bits >> 14) & 0x3fff) + 1};
   }
+  // A bare "VP8 " or "VP8L" chunk, without the RIFF container.
+  if (n >= 8 && d[0] == 'V' && d[1] == 'P' && d[2] == '8' && (d[3] == ' ' || d[3] == 'L'))
+    return webpHeaderSize(d + 8, n - 8);
   if (n >= 10 && d[3] == 0x9d && d[4] == 0x01 && d[5] == 0x2a)
     return PixelSize{static_cast<int>(le16(d + 6) & 0x3fff), static_cast<int>(le16(d + 8) & 0x3fff)};
   if (n < 12 || d[0] != 'R' || d[1] != 'I' || d[2] != 'F' || d[3] != 'F' || d[8] != 'W' || d[9] != 'E' ||
