@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 0x80) piece = 1 + static_cast<size_t>(data[0] & 0x7f) * 97;
   const uint8_t* body = data + 1;
   size_t length = size - 1;
+  // An empty body is no compressed stream: the whole-data path passes it through
+  // and nothing ever arrives piece by piece.
+  if (length == 0) return 0;
 
   fnd::ErrorRef wholeError;
   auto whole = NQDataDecompressor::uncompressData(body, length, &wholeError);
