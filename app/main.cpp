@@ -17,7 +17,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
-#include "Platform/UI/Renderer.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowHost.h"
@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
   fnd::RunLoop::main().drain();
 
   if (!screenshot.empty()) {
-    if (!ui::Renderer::renderToPNG(*window, screenshot)) {
+    // The same tiles a window's frame is drawn from.
+    ui::ImageRef shot = ui::FrameBuffer::renderFull(*window);
+    if (!shot || !shot->writeToFile(screenshot)) {
       std::fprintf(stderr, "ruxi: cannot write %s\n", screenshot.c_str());
       return 1;
     }

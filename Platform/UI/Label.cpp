@@ -106,6 +106,18 @@ void Label::drawRect(GraphicsContext& context, const Rect&) {
   context.drawText(s, l, r, alignment_);
 }
 
+Rect Label::drawingBounds() const {
+  const Rect b = bounds();
+  if (text_.empty()) return b;
+  TextLayout l = TextMeasurer::current().layout(effectiveText(), b.width(), numberOfLines_, lineBreakMode_);
+  // Wherever the alignment puts the lines, they stay within the text's extent
+  // on either side of the bounds and its height about the middle; a glyph or
+  // a truncation mark may reach one em further.
+  double em = font_ ? font_->pointSize() : 17;
+  double dw = std::max(0.0, l.size.width - b.width()) + em, dh = std::max(0.0, l.size.height - b.height()) / 2 + em / 2;
+  return {b.x() - dw, b.y() - dh, b.width() + 2 * dw, b.height() + 2 * dh};
+}
+
 bool Label::pointInside(Point p, Event* event) {
   if (hitTestInsets_.isZero() || !isEnabled() || isHidden()) return View::pointInside(p, event);
   return hitTestInsets_.inset(bounds()).contains(p);

@@ -72,6 +72,8 @@ class Label : public View {
 
   Size sizeThatFits(Size size) const override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+  // Text wider or taller than the bounds is drawn past them.
+  Rect drawingBounds() const override;
   std::string className() const override { return "UILabel"; }
 
  private:

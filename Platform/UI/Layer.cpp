@@ -5,7 +5,46 @@
 
 namespace ui {
 
-void Layer::setAnchorPoint(Point p) { anchorPoint_ = p; }
+void Layer::setAnchorPoint(Point p) {
+  anchorPoint_ = p;
+  owner_->setNeedsDisplay();
+}
+void Layer::setCornerRadius(double r) {
+  cornerRadius_ = r;
+  owner_->setNeedsDisplay();
+}
+void Layer::setBorderWidth(double w) {
+  borderWidth_ = w;
+  owner_->setNeedsDisplay();
+}
+void Layer::setBorderColor(ColorRef c) {
+  borderColor_ = std::move(c);
+  owner_->setNeedsDisplay();
+}
+void Layer::setShadowColor(ColorRef c) {
+  shadowColor_ = std::move(c);
+  owner_->setNeedsDisplay();
+}
+void Layer::setShadowOpacity(double o) {
+  shadowOpacity_ = o;
+  owner_->setNeedsDisplay();
+}
+void Layer::setShadowOffset(Size s) {
+  shadowOffset_ = s;
+  owner_->setNeedsDisplay();
+}
+void Layer::setShadowRadius(double r) {
+  shadowRadius_ = r;
+  owner_->setNeedsDisplay();
+}
+void Layer::setMaskImage(std::shared_ptr<Image> image) {
+  maskImage_ = std::move(image);
+  owner_->setNeedsDisplay();
+}
+void Layer::setContents(std::shared_ptr<Image> image) {
+  contents_ = std::move(image);
+  owner_->setNeedsDisplay();
+}
 
 Point Layer::position() const { return owner_->center(); }
 void Layer::setPosition(Point p) { owner_->setCenter(p); }

@@ -2,7 +2,8 @@
 // layer: corner radius, border, shadow, anchor point, masks, and named running
 // animations (kept as records; the headless UI does not interpolate).
 //
-// Every view owns exactly one layer (View::layer()); it is not shared.
+// Every view owns exactly one layer (View::layer()); it is not shared. Setting a
+// look marks the owning view for display.
 #pragma once
 
 #include <map>
@@ -37,21 +38,21 @@ class Layer {
   Layer& operator=(const Layer&) = delete;
 
   double cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(double r) { cornerRadius_ = r; }
+  void setCornerRadius(double r);
   double borderWidth() const { return borderWidth_; }
-  void setBorderWidth(double w) { borderWidth_ = w; }
+  void setBorderWidth(double w);
   // Opaque black by default, as on the platform.
   const ColorRef& borderColor() const { return borderColor_; }
-  void setBorderColor(ColorRef c) { borderColor_ = std::move(c); }
+  void setBorderColor(ColorRef c);
 
   const ColorRef& shadowColor() const { return shadowColor_; }
-  void setShadowColor(ColorRef c) { shadowColor_ = std::move(c); }
+  void setShadowColor(ColorRef c);
   double shadowOpacity() const { return shadowOpacity_; }  // 0 = no shadow
-  void setShadowOpacity(double o) { shadowOpacity_ = o; }
+  void setShadowOpacity(double o);
   Size shadowOffset() const { return shadowOffset_; }  // (0, -3) by default
-  void setShadowOffset(Size s) { shadowOffset_ = s; }
+  void setShadowOffset(Size s);
   double shadowRadius() const { return shadowRadius_; }  // 3 by default
-  void setShadowRadius(double r) { shadowRadius_ = r; }
+  void setShadowRadius(double r);
 
   // Unit point of the bounds that sits at the view's center and around which the
   // transform applies; (0.5, 0.5) by default. Changing it moves the frame.
@@ -66,7 +67,7 @@ class Layer {
   void setMasksToBounds(bool m);
   // A mask image drawn over the layer's bounds: its alpha keeps or hides pixels.
   const std::shared_ptr<Image>& maskImage() const { return maskImage_; }
-  void setMaskImage(std::shared_ptr<Image> image) { maskImage_ = std::move(image); }
+  void setMaskImage(std::shared_ptr<Image> image);
 
   double opacity() const;  // same as the view's alpha
   void setOpacity(double a);
@@ -78,7 +79,7 @@ class Layer {
   void setRasterizationScale(double s) { rasterizationScale_ = s; }
   // An image shown as the layer's contents, scaled to its bounds.
   const std::shared_ptr<Image>& contents() const { return contents_; }
-  void setContents(std::shared_ptr<Image> image) { contents_ = std::move(image); }
+  void setContents(std::shared_ptr<Image> image);
 
   void addAnimation(const std::string& key, LayerAnimation animation);
   void removeAnimation(const std::string& key);

@@ -64,7 +64,6 @@ void paintContents(View& v, GraphicsContext& gc) {
   }
   if (const auto& contents = layer.contents()) gc.drawImage(*contents, b);
   v.drawRect(gc, b);
-  v.clearNeedsDisplay();
   for (auto& s : std::vector<ViewRef>(v.subviews())) paintView(*s, gc);
   cairo_restore(cr);
   if (layer.borderWidth() > 0 && layer.borderColor())

@@ -13,6 +13,8 @@
 namespace ui {
 
 namespace {
+uint64_t gChangeCount = 1;
+
 // The end-of-turn layout pass: one zero-delay timer at a time.
 std::weak_ptr<fnd::Timer> gLayoutTimer;
 
@@ -56,6 +58,7 @@ Rect View::frame() const {
 void View::setFrame(const Rect& f) {
   fnd::assertMainThread();
   Size oldSize = bounds_.size;
+  noteChange();
   if (transform_.isIdentity()) {
     bounds_.size = f.size;
     Point off = anchorOffset();
@@ -80,6 +83,7 @@ void View::setBounds(const Rect& b) {
   fnd::assertMainThread();
   Size oldSize = bounds_.size;
   bounds_ = b;
+  noteChange();
   if (!(oldSize == b.size)) {
     setNeedsLayout();
     setNeedsDisplay();
@@ -87,11 +91,42 @@ void View::setBounds(const Rect& b) {
   }
 }
 
-void View::setCenter(Point c) { center_ = c; }
+void View::setCenter(Point c) {
+  center_ = c;
+  noteChange();
+}
 
-void View::setTransform(const AffineTransform& t) { transform_ = t; }
+void View::setTransform(const AffineTransform& t) {
+  transform_ = t;
+  noteChange();
+}
 
-void View::setAlpha(double a) { alpha_ = a; }
+void View::setAlpha(double a) {
+  // The subtree is composited at the view's alpha: all of it is drawn again.
+  if (a != alpha_) setNeedsDisplay();
+  alpha_ = a;
+}
+
+void View::setNeedsDisplay() {
+  needsDisplay_ = true;
+  noteChange();
+}
+
+uint64_t View::changeCount() { return gChangeCount; }
+
+void View::noteChange() { ++gChangeCount; }
+
+void View::forgetPaintedBoxes(std::vector<Rect>& into) {
+  std::vector<View*> stack{this};
+  while (!stack.empty()) {
+    View* v = stack.back();
+    stack.pop_back();
+    if (v->painted_ && v->paintedBox_.width() > 0) into.push_back(v->paintedBox_);
+    v->painted_ = false;
+    for (auto& s : v->subviews_) stack.push_back(s.get());
+  }
+  noteChange();
+}
 
 void View::setHidden(bool h) {
   if (h && !hidden_) {
@@ -100,6 +135,7 @@ void View::setHidden(bool h) {
       if (auto* v = dynamic_cast<View*>(fr); v && v->isDescendantOfView(this)) fr->resignFirstResponder();
     }
   }
+  if (h != hidden_) noteChange();
   hidden_ = h;
 }
 
@@ -114,7 +150,10 @@ ColorRef View::tintColor() const {
   return nullptr;
 }
 
-void View::setTintColor(ColorRef c) { tintColor_ = std::move(c); }
+void View::setTintColor(ColorRef c) {
+  tintColor_ = std::move(c);
+  setNeedsDisplay();
+}
 
 // ---- Autoresizing --------------------------------------------------------------
 
@@ -207,6 +246,7 @@ void View::detachFromSuperview(bool notify) {
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
   }
+  if (window_) forgetPaintedBoxes(window_->lostBoxes_);
   auto& subs = parent->subviews_;
   subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
   superview_ = nullptr;
@@ -222,6 +262,7 @@ void View::insertSubview(const ViewRef& view, size_t index) {
     auto& subs = subviews_;
     subs.erase(std::remove(subs.begin(), subs.end(), view), subs.end());
     subs.insert(subs.begin() + static_cast<long>(std::min(index, subs.size())), view);
+    view->setNeedsDisplay();
     return;
   }
   ViewRef keep = view;
@@ -229,6 +270,7 @@ void View::insertSubview(const ViewRef& view, size_t index) {
   view->willMoveToSuperview(this);
   subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
   view->superview_ = this;
+  view->noteChange();
   Window* w = window_;
   if (view->window_ != w) view->setWindowRecursive(w);
   view->didMoveToSuperview();
@@ -268,6 +310,7 @@ void View::bringSubviewToFront(const ViewRef& view) {
   ViewRef keep = *it;
   subviews_.erase(it);
   subviews_.push_back(keep);
+  keep->setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const ViewRef& view) {
@@ -276,10 +319,15 @@ void View::sendSubviewToBack(const ViewRef& view) {
   ViewRef keep = *it;
   subviews_.erase(it);
   subviews_.insert(subviews_.begin(), keep);
+  keep->setNeedsDisplay();
 }
 
 void View::exchangeSubviews(size_t a, size_t b) {
-  if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+  if (a < subviews_.size() && b < subviews_.size()) {
+    std::swap(subviews_[a], subviews_[b]);
+    subviews_[a]->setNeedsDisplay();
+    subviews_[b]->setNeedsDisplay();
+  }
 }
 
 bool View::isDescendantOfView(const View* view) const {
@@ -300,6 +348,7 @@ ViewRef View::viewWithTag(long t) {
 void View::setNeedsLayout() {
   fnd::assertMainThread();
   needsLayout_ = true;
+  noteChange();
   if (window_) scheduleLayoutPass();
 }
 

@@ -114,9 +114,15 @@ class View : public Responder {
   const ColorRef& backgroundColor() const { return backgroundColor_; }
   virtual void setBackgroundColor(ColorRef c);
   bool clipsToBounds() const { return clipsToBounds_; }
-  void setClipsToBounds(bool c) { clipsToBounds_ = c; }
+  void setClipsToBounds(bool c) {
+    if (c != clipsToBounds_) setNeedsDisplay();
+    clipsToBounds_ = c;
+  }
   ContentMode contentMode() const { return contentMode_; }
-  virtual void setContentMode(ContentMode m) { contentMode_ = m; }
+  virtual void setContentMode(ContentMode m) {
+    if (m != contentMode_) setNeedsDisplay();
+    contentMode_ = m;
+  }
   // The view's tint, inherited from the superview when not set (nil at the root).
   ColorRef tintColor() const;
   void setTintColor(ColorRef c);
@@ -186,12 +192,23 @@ class View : public Responder {
   static void layoutPendingViews();
 
   // ---- Drawing -------------------------------------------------------------------
-  void setNeedsDisplay() { needsDisplay_ = true; }
+  // Marks the view (and its subtree) to be drawn again in the next frame.
+  // Property setters that change the look call it; a subclass calls it when
+  // its own drawing inputs change. See FrameBuffer.h for how frames use it.
+  void setNeedsDisplay();
   bool needsDisplay() const { return needsDisplay_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
+  // Bumped by every change that may alter pixels (marks, geometry, hierarchy,
+  // layout): a frame is drawn only when it moved.
+  static uint64_t changeCount();
+  static void noteChange();
   // Custom content, drawn after the background and before the subviews, in the
   // view's bounds coordinates. The default draws nothing.
   virtual void drawRect(GraphicsContext& context, const Rect& rect) {}
+  // The part of the bounds coordinates drawRect may paint: the bounds unless a
+  // subclass draws past them (text wider than its label). Asked again only
+  // after setNeedsDisplay.
+  virtual Rect drawingBounds() const { return bounds_; }
 
   // ---- Coordinates -----------------------------------------------------------------
   // nullptr view means the window's coordinates.
@@ -249,6 +266,7 @@ class View : public Responder {
   friend class ViewController;
   friend class Window;
   friend class Layer;
+  friend struct DamageWalk;
   void setWindowRecursive(Window* window);
   void detachFromSuperview(bool notify);
   Point anchorOffset() const;  // anchor point in bounds-size units
@@ -280,6 +298,14 @@ class View : public Responder {
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
+  // The device-pixel box the view was last drawn in by its window's frame
+  // buffer (painted_ false: not drawn since it joined the window).
+  bool painted_ = false;
+  Rect paintedBox_;
+  Rect paintedDrawingBounds_;  // drawingBounds() when last marked, less the bounds origin
+  // Collects the drawn boxes of this subtree (and forgets them) as it leaves
+  // its window.
+  void forgetPaintedBoxes(std::vector<Rect>& into);
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Platform/UI/View.h"
 
@@ -44,7 +45,11 @@ class Window : public View {
   std::string className() const override { return "UIWindow"; }
 
  private:
+  friend class View;
+  friend class FrameBuffer;
   std::shared_ptr<ViewController> rootViewController_;
+  // Device boxes of views drawn in the last frame that have left the window.
+  std::vector<Rect> lostBoxes_;
   double windowLevel_ = 0;
 };
 

@@ -2,20 +2,31 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <limits>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
 
 namespace ui {
+
+namespace {
+constexpr const char* kHeadlessNotice =
+    "running without a window. To see the screen, render it to a picture: ruxi --screenshot FILE\n";
+}  // namespace
 
 struct WindowHost::Impl {
   SDL_Window* window = nullptr;
@@ -25,6 +36,11 @@ struct WindowHost::Impl {
   int textureH = 0;
   bool running = true;
   std::shared_ptr<Touch> touch;
+  // The window's last frame, redrawn where it changed.
+  FrameBuffer frame;
+  bool needsPresent = true;
+  uint32_t wakeEvent = 0;
+  std::atomic<bool> wakePending{false};
 };
 
 bool WindowHost::displayUnavailable() {
@@ -35,9 +51,13 @@ bool WindowHost::displayUnavailable() {
 
 WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
   headless_ = options_.headless || displayUnavailable();
+  if (!options_.headless && headless_) {
+    std::fprintf(stderr, "ruxi: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); %s", kHeadlessNotice);
+  }
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // Without a video driver the host still runs the loop headless.
+    if (!headless_) std::fprintf(stderr, "ruxi: no video (%s); %s", SDL_GetError(), kHeadlessNotice);
     headless_ = true;
     return;
   }
@@ -47,7 +67,7 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()), optio
                                    static_cast<int>(s.width), static_cast<int>(s.height),
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {
-    std::fprintf(stderr, "ruxi: no window (%s); running headless\n", SDL_GetError());
+    std::fprintf(stderr, "ruxi: no window (%s); %s", SDL_GetError(), kHeadlessNotice);
     headless_ = true;
     return;
   }
@@ -89,77 +109,176 @@ void sendTouch(const std::shared_ptr<Window>& w, std::shared_ptr<Touch>& touch, 
 
 }  // namespace
 
-int WindowHost::run() {
-  auto start = std::chrono::steady_clock::now();
-  auto& loop = fnd::RunLoop::main();
-  while (impl_->running) {
-    if (options_.runSeconds > 0) {
-      double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (elapsed >= options_.runSeconds) break;
-    }
-    auto key = Application::shared().keyWindow();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT: impl_->running = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Began, {double(e.button.x), double(e.button.y)});
-          break;
-        case SDL_MOUSEMOTION:
-          if (impl_->touch) sendTouch(key, impl_->touch, TouchPhase::Moved, {double(e.motion.x), double(e.motion.y)});
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Ended, {double(e.button.x), double(e.button.y)});
-          break;
-        case SDL_MOUSEWHEEL:
-          // A wheel notch is a short finger drag at the pointer (same touch
-          // path, so scroll views and their delegates see a drag), released
-          // at rest.
-          if (!impl_->touch && (e.wheel.x != 0 || e.wheel.y != 0)) {
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            Point from{double(mx), double(my)};
-            Point to{from.x + e.wheel.x * kWheelStep, from.y + e.wheel.y * kWheelStep};
-            std::shared_ptr<Touch> wheel;
-            sendTouch(key, wheel, TouchPhase::Began, from);
-            sendTouch(key, wheel, TouchPhase::Moved, to);
-            sendTouch(key, wheel, TouchPhase::Ended, to);
-          }
-          break;
-        case SDL_TEXTINPUT:
-          if (auto* r = Responder::currentFirstResponder()) r->insertText(e.text.text);
-          break;
-        case SDL_KEYDOWN:
-          if (auto* r = Responder::currentFirstResponder()) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE) r->deleteBackward();
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) r->insertText("\n");
-          }
-          break;
-        default: break;
+namespace {
+
+// The main loop's waiter while a window is shown: a wake (work posted from any
+// thread, a timer added, the clock moved) also puts one user event in SDL's
+// queue, so the host, asleep in SDL_WaitEventTimeout, wakes for loop work as
+// it does for input. Nested waits (a synchronous request inside a callback)
+// still block on the condition variable.
+class SdlWakeWaiter : public fnd::RunLoop::Waiter {
+ public:
+  SdlWakeWaiter(uint32_t eventType, std::atomic<bool>* pending) : eventType_(eventType), pending_(pending) {}
+  void wait(double timeoutSeconds) override {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!woken_) {
+      if (timeoutSeconds < 0) {
+        cv_.wait(lock, [this] { return woken_; });
+      } else {
+        cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return woken_; });
       }
     }
-    // Work for up to one frame, then paint.
-    loop.runOnce(fnd::kDefaultRunLoopMode, 0.016);
-    loop.drain();
-    View::layoutPendingViews();
-    if (!headless_ && key && impl_->renderer) {
-      double scale = Screen::main().scale();
-      ImageRef frame = Renderer::render(*key, scale);
-      if (frame) {
-        if (!impl_->texture || impl_->textureW != frame->pixelWidth() || impl_->textureH != frame->pixelHeight()) {
-          if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-          impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             frame->pixelWidth(), frame->pixelHeight());
-          impl_->textureW = frame->pixelWidth();
-          impl_->textureH = frame->pixelHeight();
-        }
-        SDL_UpdateTexture(impl_->texture, nullptr, frame->pixels().data(), frame->pixelWidth() * 4);
-        SDL_RenderClear(impl_->renderer);
-        SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-        SDL_RenderPresent(impl_->renderer);
-      }
+    woken_ = false;
+  }
+  void wake() override {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      woken_ = true;
+    }
+    cv_.notify_all();
+    // One wake event in the queue at a time; the host clears the flag when it
+    // takes the event.
+    if (!pending_->exchange(true)) {
+      SDL_Event e{};
+      e.type = eventType_;
+      if (SDL_PushEvent(&e) != 1) pending_->store(false);
     }
   }
+
+ private:
+  uint32_t eventType_;
+  std::atomic<bool>* pending_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+};
+
+double realNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool WindowHost::handleEvent(const SDL_Event& e) {
+  auto key = Application::shared().keyWindow();
+  if (impl_->wakeEvent != 0 && e.type == impl_->wakeEvent) {
+    impl_->wakePending = false;
+    return false;
+  }
+  switch (e.type) {
+    case SDL_QUIT: impl_->running = false; break;
+    case SDL_WINDOWEVENT:
+      // The desktop lost the window's pixels (uncovered, resized): show the
+      // kept frame again; nothing is drawn anew.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->needsPresent = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Began, {double(e.button.x), double(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      if (impl_->touch) sendTouch(key, impl_->touch, TouchPhase::Moved, {double(e.motion.x), double(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Ended, {double(e.button.x), double(e.button.y)});
+      break;
+    case SDL_MOUSEWHEEL:
+      // A wheel notch is a short finger drag at the pointer (same touch
+      // path, so scroll views and their delegates see a drag), released
+      // at rest.
+      if (!impl_->touch && (e.wheel.x != 0 || e.wheel.y != 0)) {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        Point from{double(mx), double(my)};
+        Point to{from.x + e.wheel.x * kWheelStep, from.y + e.wheel.y * kWheelStep};
+        std::shared_ptr<Touch> wheel;
+        sendTouch(key, wheel, TouchPhase::Began, from);
+        sendTouch(key, wheel, TouchPhase::Moved, to);
+        sendTouch(key, wheel, TouchPhase::Ended, to);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (auto* r = Responder::currentFirstResponder()) r->insertText(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      if (auto* r = Responder::currentFirstResponder()) {
+        if (e.key.keysym.sym == SDLK_BACKSPACE) r->deleteBackward();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) r->insertText("\n");
+      }
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+void WindowHost::present() {
+  auto key = Application::shared().keyWindow();
+  if (headless_ || !key || !impl_->renderer) return;
+  double scale = Screen::main().scale();
+  bool drew = impl_->frame.update(*key, scale);
+  if (!drew && !impl_->needsPresent) return;
+  impl_->needsPresent = false;
+  const FrameBuffer& frame = impl_->frame;
+  if (!impl_->texture || impl_->textureW != frame.pixelWidth() || impl_->textureH != frame.pixelHeight()) {
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       frame.pixelWidth(), frame.pixelHeight());
+    impl_->textureW = frame.pixelWidth();
+    impl_->textureH = frame.pixelHeight();
+    impl_->frame.damageAll();
+  }
+  // Only the damaged rows and columns travel to the texture.
+  for (const PixelRect& r : frame.lastDamage()) {
+    SDL_Rect sr{r.x, r.y, r.width, r.height};
+    SDL_UpdateTexture(impl_->texture, &sr, frame.data() + static_cast<size_t>(r.y) * frame.stride() + r.x * 4,
+                      frame.stride());
+  }
+  SDL_RenderClear(impl_->renderer);
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+int WindowHost::run() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  // The longest single sleep; the host wakes for anything sooner.
+  constexpr double kLongestSleep = 3600;
+  const double deadline = options_.runSeconds > 0 ? realNow() + options_.runSeconds : kInf;
+  auto& loop = fnd::RunLoop::main();
+  if (!headless_) {
+    impl_->wakeEvent = SDL_RegisterEvents(1);
+    if (impl_->wakeEvent == static_cast<uint32_t>(-1)) impl_->wakeEvent = 0;
+    if (impl_->wakeEvent != 0) loop.setWaiter(std::make_unique<SdlWakeWaiter>(impl_->wakeEvent, &impl_->wakePending));
+  }
+  impl_->needsPresent = true;
+  while (impl_->running) {
+    // Everything due now: posted work, due timers, then the layout pass and a
+    // frame when a window changed.
+    loop.drain();
+    View::layoutPendingViews();
+    present();
+    if (!impl_->running) break;
+    double remaining = deadline - realNow();
+    if (remaining <= 0) break;
+    // Sleep until input, posted work or the next timer.
+    double wait = std::min(remaining, kLongestSleep);
+    if (loop.hasDueWork()) {
+      wait = 0;
+    } else {
+      double next = loop.nextTimerDate();
+      if (next < kInf) wait = std::min(wait, std::max(0.0, next - fnd::now()));
+    }
+    if (headless_) {
+      if (wait > 0) loop.runOnce(fnd::kDefaultRunLoopMode, wait);
+      continue;
+    }
+    SDL_Event e;
+    // Rounded up, so the host never wakes just before a timer and spins.
+    int ms = static_cast<int>(std::ceil(wait * 1000));
+    if (SDL_WaitEventTimeout(&e, ms)) {
+      handleEvent(e);
+      while (impl_->running && SDL_PollEvent(&e)) handleEvent(e);
+    }
+  }
+  if (!headless_ && impl_->wakeEvent != 0) loop.setWaiter(nullptr);
   return 0;
 }
 

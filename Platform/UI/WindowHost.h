@@ -1,14 +1,23 @@
 // WindowHost: shows a window on the desktop through SDL2 (the phone screen at
-// its scale), repainting after every run-loop turn that changed something, and
+// its scale) and
 // turns the mouse into touches (a left-button drag is a finger drag, so a drag
 // from the left edge is the interactive pop; a wheel notch is a 40-point drag
 // at the pointer) and the keyboard into text input. Headless when
 // asked or when there is no display (SDL's dummy video driver): the loop runs
-// without a visible window.
+// without a visible window, and says so on standard error when nobody asked.
+//
+// The host sleeps until something happens: it blocks in SDL_WaitEventTimeout
+// until input, until the next due timer of the main run loop, or until work is
+// posted to the loop (the loop's waiter then pushes an SDL user event, from any
+// thread). After each wake it runs what is due, lays out, and updates the key
+// window's FrameBuffer, which draws nothing when nothing changed and otherwise
+// only the damaged rectangles; only those rectangles go to the screen texture.
 #pragma once
 
 #include <memory>
 #include <string>
+
+union SDL_Event;
 
 namespace ui {
 
@@ -37,6 +46,10 @@ class WindowHost {
   bool isHeadless() const { return headless_; }
 
  private:
+  // Input to touches and text; true when the event was one the host handles.
+  bool handleEvent(const SDL_Event& e);
+  // Draws what changed in the key window and shows it.
+  void present();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Options options_;

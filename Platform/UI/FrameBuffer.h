@@ -1,0 +1,81 @@
+// FrameBuffer: a window's last frame, kept between frames and redrawn only
+// where it changed. The window host shows it; headless tests drive it the same
+// way.
+//
+// Invalidation: every change that can alter pixels bumps View::changeCount()
+// (setNeedsDisplay, geometry, alpha, hidden, colours, layer looks, subview
+// order, layout). update() does nothing at all while the count is unchanged.
+// Otherwise it lays out pending views and walks the tree once, computing each
+// visible view's device-pixel box (bounds plus shadow, border and a margin for
+// antialiasing, through every transform). A view whose box moved, or that is
+// marked needsDisplay (its subtree with it), damages its old and new boxes; a
+// view leaving the window damages the boxes it was last drawn in. The damage,
+// as pixel-aligned rectangles, is cleared and the whole tree is painted with
+// the clip set to it, so pixels inside the damage are exactly those of a full
+// redraw and pixels outside stay as they were.
+//
+// The boxes drawn last are kept on the views, so one frame buffer tracks a
+// window at a time (the host's, or a test's).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/UI/Geometry.h"
+#include "Platform/UI/Image.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+class View;
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+class FrameBuffer {
+ public:
+  // The side of the tiles damage is redrawn in, in pixels.
+  static constexpr int kTile = 128;
+  // Every tile of the view drawn afresh, touching no frame's records (a
+  // screenshot): the picture any frame buffer of the view converges to.
+  static ImageRef renderFull(View& root, double scale = 0);
+
+  FrameBuffer() = default;
+  ~FrameBuffer();
+  FrameBuffer(const FrameBuffer&) = delete;
+  FrameBuffer& operator=(const FrameBuffer&) = delete;
+
+  // Brings the frame up to date with the view tree (the window) at the scale
+  // (<= 0: the screen's). Returns true when pixels were drawn.
+  bool update(View& root, double scale = 0);
+  // The next update() redraws everything.
+  void damageAll() { full_ = true; }
+
+  // The tiles the last drawing update() repainted.
+  const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
+  // Frames drawn so far, and pixels repainted in the last one.
+  uint64_t framesDrawn() const { return frames_; }
+  int64_t lastDamagedPixels() const;
+
+  int pixelWidth() const { return width_; }
+  int pixelHeight() const { return height_; }
+  int stride() const;
+  const unsigned char* data() const;
+  // A copy of the frame.
+  ImageRef image() const;
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  double scale_ = 0;
+  bool full_ = true;
+  uint64_t drawnAt_ = 0;  // View::changeCount() the frame shows
+  uint64_t frames_ = 0;
+  std::vector<PixelRect> lastDamage_;
+};
+
+}  // namespace ui

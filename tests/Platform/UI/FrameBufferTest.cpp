@@ -1,0 +1,181 @@
+// The window's kept frame: nothing is drawn while nothing changes, a change
+// repaints only where it shows, and the kept pixels always equal a full redraw.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Renderer.h"
+#include "Platform/UI/ScrollView.h"
+#include "tests/Platform/UI/UITestSupport.h"
+
+using namespace ui;
+
+namespace {
+
+class FrameBufferTest : public uitest::UITest {
+ protected:
+  // A timeline-like screen: a photo, an avatar with a round clip, two labels
+  // per row in a scroll view, a bar with a shadow on top.
+  void build() {
+    window->setBackgroundColor(Color::whiteColor());
+    scroll = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+    scroll->setBackgroundColor(Color::rgb(0.95, 0.95, 0.95, 1));
+    scroll->setContentSize({320, 6 * 120});
+    window->addSubview(scroll);
+    for (int i = 0; i < 6; ++i) {
+      auto row = std::make_shared<View>(Rect{0, i * 120.0, 320, 118});
+      row->setBackgroundColor(Color::whiteColor());
+      auto photo = std::make_shared<ImageView>(Image::filled({60, 60}, 0.2 + 0.1 * i, 0.4, 0.7, 1));
+      photo->setFrame({210, 10, 100, 100});
+      row->addSubview(photo);
+      auto avatar = std::make_shared<ImageView>(Image::filled({20, 20}, 0.9, 0.3, 0.2, 1));
+      avatar->setFrame({10, 10, 40, 40});
+      avatar->layer().setCornerRadius(20);
+      avatar->setClipsToBounds(true);
+      row->addSubview(avatar);
+      auto name = std::make_shared<Label>(Rect{60, 12, 140, 20});
+      name->setText("name " + std::to_string(i));
+      row->addSubview(name);
+      auto detail = std::make_shared<Label>(Rect{60, 40, 140, 20});
+      detail->setText("detail line " + std::to_string(i));
+      detail->setTextColor(Color::rgb(0.5, 0.5, 0.5, 1));
+      row->addSubview(detail);
+      scroll->addSubview(row);
+      rows.push_back(row);
+      names.push_back(name);
+    }
+    bar = std::make_shared<View>(Rect{0, 0, 320, 44});
+    bar->setBackgroundColor(Color::rgb(0.1, 0.5, 0.9, 0.9));
+    bar->layer().setShadowOpacity(0.5);
+    bar->layer().setShadowOffset({0, 2});
+    window->addSubview(bar);
+  }
+
+  // The kept frame, byte for byte, is a full redraw of the window.
+  void expectEqualsFullRedraw(FrameBuffer& fb, const std::string& step) {
+    SCOPED_TRACE(step);
+    ImageRef kept = fb.image();
+    ImageRef full = FrameBuffer::renderFull(*window, 2);
+    ASSERT_TRUE(kept && full);
+    ASSERT_EQ(kept->pixelWidth(), full->pixelWidth());
+    ASSERT_EQ(kept->pixelHeight(), full->pixelHeight());
+    size_t differ = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (size_t i = 0; i < kept->pixels().size(); ++i) {
+      if (kept->pixels()[i] == full->pixels()[i]) continue;
+      ++differ;
+      int x = static_cast<int>(i % kept->pixelWidth()), y = static_cast<int>(i / kept->pixelWidth());
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    EXPECT_EQ(differ, 0u) << "between pixels (" << x0 << ", " << y0 << ") and (" << x1 << ", " << y1 << ")"
+                          << std::hex << " kept " << (differ ? kept->rgbaAt(x0, y0) : 0) << " full "
+                          << (differ ? full->rgbaAt(x0, y0) : 0);
+  }
+
+  std::shared_ptr<ScrollView> scroll;
+  std::shared_ptr<View> bar;
+  std::vector<ViewRef> rows;
+  std::vector<std::shared_ptr<Label>> names;
+};
+
+}  // namespace
+
+TEST_F(FrameBufferTest, DrawsNothingUnchangedAndOnlyAChangedLabel) {
+  build();
+  FrameBuffer fb;
+  ASSERT_TRUE(fb.update(*window, 2));
+  EXPECT_EQ(fb.lastDamagedPixels(), 640 * 960);
+  // Time passes, the loop turns, layout runs: nothing changed, nothing drawn.
+  fnd::RunLoop::main().runFor(5);
+  EXPECT_FALSE(fb.update(*window, 2));
+  EXPECT_FALSE(fb.update(*window, 2));
+  EXPECT_EQ(fb.framesDrawn(), 1u);
+
+  // One label's text: only the box its text may reach (with the antialiasing
+  // margin) is drawn.
+  names[2]->setText("another name");
+  ASSERT_TRUE(fb.update(*window, 2));
+  Rect box = names[2]->convertRectToView(names[2]->drawingBounds(), nullptr);
+  // Tiles are redrawn whole: each damaged tile meets the box (with the ink
+  // margin in pixels, the pad and the rounding out).
+  const int slack = 2 * 2 + 2;
+  for (const PixelRect& r : fb.lastDamage()) {
+    EXPECT_LT(r.x, box.maxX() * 2 + slack);
+    EXPECT_LT(r.y, box.maxY() * 2 + slack);
+    EXPECT_GT(r.x + r.width, box.x() * 2 - slack);
+    EXPECT_GT(r.y + r.height, box.y() * 2 - slack);
+  }
+  EXPECT_LE(fb.lastDamagedPixels(), 640 * 960 / 4);
+  EXPECT_GT(fb.lastDamagedPixels(), 0);
+  EXPECT_EQ(fb.framesDrawn(), 2u);
+  expectEqualsFullRedraw(fb, "label");
+  EXPECT_FALSE(fb.update(*window, 2));
+}
+
+TEST_F(FrameBufferTest, PartialRedrawsEqualAFullRedraw) {
+  build();
+  FrameBuffer fb;
+  fb.update(*window, 2);
+  expectEqualsFullRedraw(fb, "first frame");
+  std::srand(18);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  std::vector<Step> steps = {
+      {"text", [&] { names[1]->setText("a longer name than before"); }},
+      {"scroll 10", [&] { scroll->setContentOffset({0, 10}); }},
+      {"scroll 7.5", [&] { scroll->setContentOffset({0, 17.5}); }},
+      {"colour", [&] { rows[3]->setBackgroundColor(Color::rgb(1, 0.9, 0.8, 1)); }},
+      {"hide", [&] { names[0]->setHidden(true); }},
+      {"show", [&] { names[0]->setHidden(false); }},
+      {"alpha", [&] { rows[2]->setAlpha(0.5); }},
+      {"animate move and fade",
+       [&] {
+         View::animate(0.3, [&] {
+           rows[4]->setFrame({20, 4 * 120.0 + 5, 300, 118});
+           bar->setAlpha(0.6);
+         });
+         fnd::RunLoop::main().runFor(0.35);
+       }},
+      {"rotate", [&] { names[3]->setTransform(AffineTransform::rotation(0.3)); }},
+      {"remove", [&] { rows[1]->removeFromSuperview(); }},
+      {"add",
+       [&] {
+         auto extra = std::make_shared<Label>(Rect{30, 300, 200, 30});
+         extra->setText("added");
+         extra->setBackgroundColor(Color::rgb(0.8, 1, 0.8, 1));
+         scroll->addSubview(extra);
+       }},
+      {"to front", [&] { scroll->bringSubviewToFront(rows[0]); }},
+      {"corner and border",
+       [&] {
+         rows[5]->layer().setCornerRadius(12);
+         rows[5]->layer().setBorderWidth(3);
+       }},
+      {"scroll back", [&] { scroll->setContentOffset({0, 0}); }},
+  };
+  // Then random scrolls and text changes.
+  for (int i = 0; i < 12; ++i) {
+    if (i % 2 == 0) {
+      double y = std::rand() % 240 + (std::rand() % 4) * 0.25;
+      steps.push_back({"random scroll", [&, y] { scroll->setContentOffset({0, y}); }});
+    } else {
+      int row = std::rand() % 6;
+      steps.push_back({"random text", [&, row, i] { names[row]->setText("text " + std::to_string(i)); }});
+    }
+  }
+  int partial = 0;
+  for (auto& step : steps) {
+    step.change();
+    fb.update(*window, 2);
+    if (fb.lastDamagedPixels() < 640 * 960) ++partial;
+    expectEqualsFullRedraw(fb, step.name);
+  }
+  EXPECT_GE(partial, 10);
+}
