@@ -44,6 +44,18 @@ TEST(App, HeadlessRunStopsOnTime) {
   EXPECT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --no-such-option 2>&1", &out), 2);
 }
 
+// Started where no display is reachable, the program says it runs without a
+// window and how to see the screen; asked to run headless, it says nothing.
+TEST(App, SaysWhenNoDisplayIsReachable) {
+  std::string out;
+  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RUXI_BINARY) + " --run-seconds 0.2";
+  ASSERT_EQ(testsupport::runCommand(bare + " 2>&1 >/dev/null", &out), 0) << out;
+  EXPECT_NE(out.find("running without a window"), std::string::npos) << out;
+  EXPECT_NE(out.find("ruxi --screenshot FILE"), std::string::npos) << out;
+  ASSERT_EQ(testsupport::runCommand(bare + " --headless 2>&1 >/dev/null", &out), 0) << out;
+  EXPECT_EQ(out.find("without a window"), std::string::npos) << out;
+}
+
 // A real run records its usage: each launch opens a session, going to the
 // background closes it and coming back opens another, and quitting closes the
 // last; the sessions of an earlier run of the same version are kept. Both
