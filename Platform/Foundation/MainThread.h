@@ -9,8 +9,6 @@
 // it is a call that returns at once.
 #pragma once
 
-#include <source_location>
-
 namespace fnd {
 
 // True when calls off the main thread abort (debug and sanitizer builds).
@@ -20,8 +18,12 @@ bool checksMainThread();
 // on another thread while checks are active.
 void checkMainThread(const char* function, const char* file, unsigned line);
 
-inline void assertMainThread(std::source_location where = std::source_location::current()) {
-  checkMainThread(where.function_name(), where.file_name(), where.line());
+// The caller's name and place come from the compiler builtins that gcc and
+// clang both provide (clang 14 with this standard library has no
+// std::source_location).
+inline void assertMainThread(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                             unsigned line = __builtin_LINE()) {
+  checkMainThread(function, file, line);
 }
 
 }  // namespace fnd
