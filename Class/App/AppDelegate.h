@@ -15,6 +15,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace store {
 class ManagedObjectContext;
@@ -25,7 +26,7 @@ class PersistentStoreCoordinator;
 class AppDelegate : public fnd::Object {
  public:
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
-  std::string className() const override { return "AppDelegate"; }
+  RUXI_CLASS(AppDelegate, fnd::Object)
 
   std::shared_ptr<const store::ManagedObjectModel> managedObjectModel();
   std::shared_ptr<store::PersistentStoreCoordinator> persistentStoreCoordinator();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/AppearanceTransition.h"
@@ -16,10 +17,10 @@
 namespace ui {
 
 namespace {
-std::map<std::string, ViewController::Factory>& registry() {
-  static std::map<std::string, ViewController::Factory> r;
-  return r;
-}
+// A controller factory: a slot of the class's registry entry.
+struct ControllerFactorySlot {
+  ViewController::Factory make;
+};
 }  // namespace
 
 ViewController::ViewController() = default;
@@ -263,16 +264,17 @@ Responder* ViewController::nextResponder() const {
 
 void ViewController::registerClass(const std::string& className, Factory factory) {
   if (className.empty() || !factory) return;
-  registry()[className] = std::move(factory);
+  fnd::classes::setSlot(className, ControllerFactorySlot{std::move(factory)});
 }
 
 ViewControllerRef ViewController::makeWithClassName(const std::string& className) {
   if (className.empty()) return nullptr;
-  auto it = registry().find(className);
-  if (it == registry().end()) return nullptr;
-  return it->second();
+  auto factory = fnd::classes::slot<ControllerFactorySlot>(className);
+  return factory ? factory->make() : nullptr;
 }
 
-bool ViewController::isRegistered(const std::string& className) { return registry().count(className) > 0; }
+bool ViewController::isRegistered(const std::string& className) {
+  return fnd::classes::slot<ControllerFactorySlot>(className) != nullptr;
+}
 
 }  // namespace ui

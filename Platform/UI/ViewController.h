@@ -16,8 +16,9 @@
 // completion runs. Not animated, the did-calls come at once and the completion
 // on the next main-loop turn.
 //
-// Registry: controllers made from a class name come from an explicit table of
-// factories (registerClass); unknown names give nil.
+// Registry: controllers made from a class name come from factories registered
+// explicitly (registerClass), kept in the class's registry entry
+// (ClassRegistry.h); unknown names give nil.
 #pragma once
 
 #include <functional>

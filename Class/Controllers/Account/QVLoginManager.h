@@ -13,13 +13,14 @@
 #include <string>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 inline constexpr const char* kQVRUXIDidLogoutNotification = "QVRUXIDidLogoutNotification";
 
 class QVLoginManager : public fnd::Object {
  public:
   static std::shared_ptr<QVLoginManager> getInstance();
-  std::string className() const override { return "QVLoginManager"; }
+  RUXI_CLASS(QVLoginManager, fnd::Object)
 
   bool isLoggedIn() const;
   // nil: the user's own logout; a message: a forced logout that shows it.

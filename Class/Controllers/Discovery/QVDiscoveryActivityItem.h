@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVDiscoveryActivityItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryActivityItem"; }
+  RUXI_CLASS(QVDiscoveryActivityItem, QVDiscoveryItem)
   std::optional<std::string> title() const override;
 
   double count() const { return count_; }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVBannerItem;
 
 class QVDiscoveryBannerItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryBannerItem"; }
+  RUXI_CLASS(QVDiscoveryBannerItem, QVDiscoveryItem)
   void initWithDict(const fnd::Value& dict) override;
   std::vector<fnd::ObjectRef> baseItems() const override;
 

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 
 class QVDiscoveryPostItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryPostItem"; }
+  RUXI_CLASS(QVDiscoveryPostItem, QVDiscoveryItem)
   void initWithDict(const fnd::Value& dict) override;
   fnd::ObjectRef baseItem() const override;
   std::optional<std::string> imageUrl() const override;

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVTagItem;
 
 class QVDiscoveryTagItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryTagItem"; }
+  RUXI_CLASS(QVDiscoveryTagItem, QVDiscoveryItem)
   void initWithDict(const fnd::Value& dict) override;
   fnd::ObjectRef baseItem() const override;
   std::optional<std::string> imageUrl() const override;

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
 class QVDiscoveryUserItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryUserItem"; }
+  RUXI_CLASS(QVDiscoveryUserItem, QVDiscoveryItem)
   void initWithDict(const fnd::Value& dict) override;
   fnd::ObjectRef baseItem() const override;
   std::optional<std::string> imageUrl() const override;

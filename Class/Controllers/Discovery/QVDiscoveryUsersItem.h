@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
 class QVDiscoveryUsersItem : public QVDiscoveryItem {
  public:
-  std::string className() const override { return "QVDiscoveryUsersItem"; }
+  RUXI_CLASS(QVDiscoveryUsersItem, QVDiscoveryItem)
   void initWithDict(const fnd::Value& dict) override;
   std::vector<fnd::ObjectRef> baseItems() const override;
 

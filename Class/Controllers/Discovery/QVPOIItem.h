@@ -5,10 +5,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPOIItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVPOIItem"; }
+  RUXI_CLASS(QVPOIItem, QVRawItem)
 
   // Reads "name", "address", "latitude", "longitude", "distance" from a
   // dictionary; anything else leaves an empty place.

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVImageItem;
 
 class QVGiftItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVGiftItem"; }
+  RUXI_CLASS(QVGiftItem, QVRawItem)
 
   // Reads "id", "name", "description", "price" and "image" from a dictionary;
   // anything else (nil included) gives a gift with empty fields.

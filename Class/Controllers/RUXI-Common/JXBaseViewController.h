@@ -9,10 +9,11 @@
 #include <string>
 
 #include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class JXBaseViewController : public QVHJBaseViewController {
  public:
-  std::string className() const override { return "JXBaseViewController"; }
+  RUXI_CLASS(JXBaseViewController, QVHJBaseViewController)
 
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

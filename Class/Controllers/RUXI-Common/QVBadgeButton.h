@@ -7,6 +7,7 @@
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVBadgeButton : public ui::Button {
  public:
@@ -27,7 +28,7 @@ class QVBadgeButton : public ui::Button {
   // The title font, for styles 2 and 3 only.
   void setCustomFont(ui::FontRef font);
 
-  std::string className() const override { return "QVBadgeButton"; }
+  RUXI_CLASS(QVBadgeButton, ui::Button)
 
  private:
   unsigned style_ = 0;

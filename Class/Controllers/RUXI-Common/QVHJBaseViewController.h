@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform/UI/ViewController.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVHJBaseViewController : public ui::ViewController {
  public:
@@ -18,7 +19,7 @@ class QVHJBaseViewController : public ui::ViewController {
   QVHJBaseViewController();
   // Takes the screen's statistics marks with it.
   ~QVHJBaseViewController() override;
-  std::string className() const override { return "QVHJBaseViewController"; }
+  RUXI_CLASS(QVHJBaseViewController, ui::ViewController)
 
   // The screen's settings made at creation; subclasses that add their own call
   // the base first, from their constructor.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Class/Controllers/RUXI-Common/QVRXButton.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVIconRightButton : public QVRXButton {
  public:
@@ -15,7 +16,7 @@ class QVIconRightButton : public QVRXButton {
   void setCompact(bool c);
 
   void layoutSubviews() override;
-  std::string className() const override { return "QVIconRightButton"; }
+  RUXI_CLASS(QVIconRightButton, QVRXButton)
 
  private:
   bool compact_ = false;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "Platform/UI/View.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVNaviBgView : public ui::View {
  public:
   using ui::View::View;
   ui::View* hitTest(ui::Point p, ui::Event* event) override;
   bool pointInside(ui::Point p, ui::Event* event) override { return true; }
-  std::string className() const override { return "QVNaviBgView"; }
+  RUXI_CLASS(QVNaviBgView, ui::View)
 };

@@ -11,10 +11,11 @@
 
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRXBaseViewController : public ui::ViewController {
  public:
-  std::string className() const override { return "QVRXBaseViewController"; }
+  RUXI_CLASS(QVRXBaseViewController, ui::ViewController)
 
   // The class name with every "ViewController" and then every "QV" removed
   // ("QVFeedDetailViewController" gives "FeedDetail").

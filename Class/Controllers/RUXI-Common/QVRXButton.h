@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRXButton : public ui::Button {
  public:
@@ -29,7 +30,7 @@ class QVRXButton : public ui::Button {
   void setEnabled(bool e) override;
   void touchesBegan(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event* event) override;
   void touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event* event) override;
-  std::string className() const override { return "QVRXButton"; }
+  RUXI_CLASS(QVRXButton, ui::Button)
 
  private:
   void stopTimer();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Geometry.h"
@@ -59,7 +60,7 @@ class TZAlertCenter : public fnd::Object {
   static void resetForTesting();
 
   TZAlertCenter();
-  std::string className() const override { return "TZAlertCenter"; }
+  RUXI_CLASS(TZAlertCenter, fnd::Object)
 
  private:
   // The window toasts go on: the application delegate's, else the key window.

@@ -6,6 +6,7 @@
 
 #include "Platform/UI/Image.h"
 #include "Platform/UI/View.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class TZAlertView : public ui::View {
  public:
@@ -22,7 +23,7 @@ class TZAlertView : public ui::View {
   void adjust();
 
   void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
-  std::string className() const override { return "TZAlertView"; }
+  RUXI_CLASS(TZAlertView, ui::View)
 
  private:
   std::string text_;

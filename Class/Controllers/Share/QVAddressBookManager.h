@@ -15,11 +15,12 @@
 #include <string_view>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVAddressBookManager : public fnd::Object {
  public:
   static std::shared_ptr<QVAddressBookManager> getInstance();
-  std::string className() const override { return "QVAddressBookManager"; }
+  RUXI_CLASS(QVAddressBookManager, fnd::Object)
 
   // The name of the contact with the (normalised) number; nil when no contact
   // has it or the address book cannot be opened. The table is read from the

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "Class/Controllers/Share/QVPersonTickItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVExternalPersonItem : public QVPersonTickItem {
  public:
-  std::string className() const override { return "QVExternalPersonItem"; }
+  RUXI_CLASS(QVExternalPersonItem, QVPersonTickItem)
 };

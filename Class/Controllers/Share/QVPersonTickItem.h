@@ -7,10 +7,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonTickItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVPersonTickItem"; }
+  RUXI_CLASS(QVPersonTickItem, QVRawItem)
 
   // Reads "avatar", "name", "nickname" (the name when there is none),
   // "verified" and the network word "type".

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 #define WSQV_TEMPLATE_TEXT(name, Name)                                    \
  public:                                                                  \
@@ -22,7 +23,7 @@
 
 class WSQVTemplates : public fnd::Object {
  public:
-  std::string className() const override { return "WSQVTemplates"; }
+  RUXI_CLASS(WSQVTemplates, fnd::Object)
 
   // The post template of a platform (2 Weibo, 8 QQ microblog, 16 QZone, 64 and
   // 128 WeChat, 256 SMS) for a post with or without sound and with or without a

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDecoratorItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVAlbumDecoratorItem : public QVDecoratorItem {
  public:
-  std::string className() const override { return "QVAlbumDecoratorItem"; }
+  RUXI_CLASS(QVAlbumDecoratorItem, QVDecoratorItem)
 
   void initWithDict(const fnd::Dictionary& dict) override;
   fnd::Dictionary itemDictInfo() const override;

@@ -11,6 +11,7 @@
 
 #include "Class/Controllers/Share/QVShareable.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVImageItem;
 class QVPersonItem;
@@ -19,7 +20,7 @@ class QVRelationItem;
 
 class QVAlbumItem : public QVRawItem, public QVShareable {
  public:
-  std::string className() const override { return "QVAlbumItem"; }
+  RUXI_CLASS(QVAlbumItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   void copyValuesFromItem(const QVAlbumItem& other);

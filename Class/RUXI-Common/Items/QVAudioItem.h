@@ -7,10 +7,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVAudioItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVAudioItem"; }
+  RUXI_CLASS(QVAudioItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // A placeholder: a dummy URL and a random whole length below 60 s, which the

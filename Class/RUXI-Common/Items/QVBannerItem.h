@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVImageItem;
 class QVGotoPageItem;
@@ -14,7 +15,7 @@ class QVThirdStatsItem;
 
 class QVBannerItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVBannerItem"; }
+  RUXI_CLASS(QVBannerItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 class QVAudioItem;
 
 class QVCommentItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVCommentItem"; }
+  RUXI_CLASS(QVCommentItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

@@ -15,10 +15,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVConstantItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVConstantItem"; }
+  RUXI_CLASS(QVConstantItem, QVRawItem)
 
   // The link used when the constants give no "update_url".
   static constexpr const char* kDefaultAppStoreUrl = "https://www.ruxi.example/download";

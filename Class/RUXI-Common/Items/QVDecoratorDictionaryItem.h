@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRawItem;
 class QVDecoratorItem;
@@ -22,7 +23,7 @@ class QVDecoratorDictionaryItem : public fnd::Object {
   // (decorator class name, data item id)
   using Key = std::pair<std::string, std::string>;
 
-  std::string className() const override { return "QVDecoratorDictionaryItem"; }
+  RUXI_CLASS(QVDecoratorDictionaryItem, fnd::Object)
 
   // Loads the bucket of the data item from its file in the signed-in user's
   // folder; a missing, empty or unreadable file gives no entries.

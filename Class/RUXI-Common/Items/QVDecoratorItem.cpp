@@ -1,29 +1,39 @@
 #include "Class/RUXI-Common/Items/QVDecoratorItem.h"
 
-#include <functional>
-#include <map>
+#include <string_view>
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVAlbumDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPersonDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPostDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Clock.h"
 
 namespace {
 
-using Maker = std::shared_ptr<QVDecoratorItem> (*)();
+// The decorator kinds: a maker slot in each kind's registry entry.
+struct DecoratorMakerSlot {
+  std::shared_ptr<QVDecoratorItem> (*make)();
+};
 
-const std::map<std::string, Maker, std::less<>>& decoratorClasses() {
-  static const std::map<std::string, Maker, std::less<>> table = {
-      {"QVDecoratorItem", [] { return std::make_shared<QVDecoratorItem>(); }},
-      {"QVPostDecoratorItem", [] { return std::shared_ptr<QVDecoratorItem>(std::make_shared<QVPostDecoratorItem>()); }},
-      {"QVPersonDecoratorItem",
-       [] { return std::shared_ptr<QVDecoratorItem>(std::make_shared<QVPersonDecoratorItem>()); }},
-      {"QVAlbumDecoratorItem",
-       [] { return std::shared_ptr<QVDecoratorItem>(std::make_shared<QVAlbumDecoratorItem>()); }},
-  };
-  return table;
+template <class T>
+void declareDecoratorKind() {
+  fnd::classes::setSlot(T::staticClassName(), DecoratorMakerSlot{[]() -> std::shared_ptr<QVDecoratorItem> {
+                          return std::make_shared<T>();
+                        }});
+}
+
+std::shared_ptr<const DecoratorMakerSlot> decoratorMaker(std::string_view name) {
+  static const bool declared = [] {
+    declareDecoratorKind<QVDecoratorItem>();
+    declareDecoratorKind<QVPostDecoratorItem>();
+    declareDecoratorKind<QVPersonDecoratorItem>();
+    declareDecoratorKind<QVAlbumDecoratorItem>();
+    return true;
+  }();
+  (void)declared;
+  return fnd::classes::slot<DecoratorMakerSlot>(name);
 }
 
 }  // namespace
@@ -31,11 +41,11 @@ const std::map<std::string, Maker, std::less<>>& decoratorClasses() {
 QVDecoratorItem::QVDecoratorItem() = default;
 QVDecoratorItem::~QVDecoratorItem() = default;
 
-bool QVDecoratorItem::classExists(const std::string& name) { return decoratorClasses().count(name) > 0; }
+bool QVDecoratorItem::classExists(const std::string& name) { return decoratorMaker(name) != nullptr; }
 
 std::shared_ptr<QVDecoratorItem> QVDecoratorItem::makeItemOfClass(const std::string& name) {
-  auto it = decoratorClasses().find(name);
-  return it == decoratorClasses().end() ? nullptr : it->second();
+  auto maker = decoratorMaker(name);
+  return maker ? maker->make() : nullptr;
 }
 
 std::shared_ptr<QVDecoratorItem> QVDecoratorItem::itemWithRawItem(const QVRawItem& item) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRawItem;
 
@@ -21,7 +22,7 @@ class QVDecoratorItem : public fnd::Object {
  public:
   QVDecoratorItem();
   ~QVDecoratorItem() override;
-  std::string className() const override { return "QVDecoratorItem"; }
+  RUXI_CLASS(QVDecoratorItem, fnd::Object)
 
   // The decorator classes by name.
   static bool classExists(const std::string& name);

@@ -19,6 +19,7 @@
 
 #include "Platform/Foundation/Lock.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRawItem;
 class QVDecoratorItem;
@@ -30,7 +31,7 @@ class QVDecoratorItemFactory : public fnd::Object {
 
   QVDecoratorItemFactory();
   ~QVDecoratorItemFactory() override;
-  std::string className() const override { return "QVDecoratorItemFactory"; }
+  RUXI_CLASS(QVDecoratorItemFactory, fnd::Object)
 
   // The data item's decorator, made on first use; nil for nil or for a class
   // without decorators. An item without an id gets a new, unstored one each time.

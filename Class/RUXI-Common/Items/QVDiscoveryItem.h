@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVImageItem;
 class QVGotoPageItem;
 
 class QVDiscoveryItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVDiscoveryItem"; }
+  RUXI_CLASS(QVDiscoveryItem, QVRawItem)
 
   // The entry of the kind named by "type"; nil for a word outside the list, for
   // "Unknown" and for anything other than a dictionary.

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVDiscoverySubchannelItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVDiscoverySubchannelItem"; }
+  RUXI_CLASS(QVDiscoverySubchannelItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVGotoPageItem;
 class QVThirdStatsItem;
 
 class QVFeedCardItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVFeedCardItem"; }
+  RUXI_CLASS(QVFeedCardItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

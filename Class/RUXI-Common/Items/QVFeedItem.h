@@ -7,10 +7,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVFeedItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVFeedItem"; }
+  RUXI_CLASS(QVFeedItem, QVRawItem)
 
   // "createTime" and "type" ("post" 1; "likes", "albumCreate", "albumLikes" 2;
   // compared without case).

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVGotoPageItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVGotoPageItem"; }
+  RUXI_CLASS(QVGotoPageItem, QVRawItem)
 
   // A new item for a dictionary, nil for anything else.
   static std::shared_ptr<QVGotoPageItem> itemWithInfo(const fnd::Value& info);

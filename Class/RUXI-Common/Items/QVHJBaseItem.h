@@ -10,8 +10,7 @@
 // declares, and that are writable, start at -1 ("not given by the server").
 //
 //   class QVHJIntroItem : public QVHJBaseItem {
-//    public:
-//     std::string className() const override { return "QVHJIntroItem"; }
+//     RUXI_CLASS(QVHJIntroItem, QVHJBaseItem)
 //     const items::PropertyTable& propertyTable() const override;
 //    private:
 //     int64_t count_ = 0;
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace items {
 class PropertyTable;
@@ -38,7 +38,7 @@ class QVHJBaseItem : public fnd::Object {
  public:
   QVHJBaseItem();
   ~QVHJBaseItem() override;
-  std::string className() const override { return "QVHJBaseItem"; }
+  RUXI_CLASS(QVHJBaseItem, fnd::Object)
 
   // A new item of class T after init().
   template <class T>
@@ -103,7 +103,7 @@ class QVHJBaseItem : public fnd::Object {
   std::string savePath() const { return savePathForClassName(className()); }
   template <class T>
   static std::string savePath() {
-    return savePathForClassName(std::make_shared<T>()->className());
+    return savePathForClassName(fnd::classes::nameOf<T>());
   }
   // Writes infoDict() to the class's file, atomically.
   bool save() const;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 struct QVImageSize {
   double width = 0;
@@ -21,7 +22,7 @@ struct QVImageSize {
 
 class QVImageItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVImageItem"; }
+  RUXI_CLASS(QVImageItem, QVRawItem)
 
   // A new image item for a dictionary, nil for anything else.
   static std::shared_ptr<QVImageItem> imageItemWithDict(const fnd::Value& dict);

@@ -10,11 +10,12 @@
 #include <unordered_map>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVItemFactory : public fnd::Object {
  public:
   static std::shared_ptr<QVItemFactory> getInstance();
-  std::string className() const override { return "QVItemFactory"; }
+  RUXI_CLASS(QVItemFactory, fnd::Object)
 
   // For a dictionary with entries: the item of its "id" and class T (merged
   // with the dictionary when live); nil for anything else.
@@ -34,9 +35,8 @@ class QVItemFactory : public fnd::Object {
   // entries; else a new item of class T made from the dictionary, registered.
   template <class T>
   std::shared_ptr<T> itemWithIdInfoClass(const fnd::Value& itemId, const fnd::Value& info) {
-    // The class name is asked of one instance, once per class, so a lookup that
-    // finds a live item makes no new one.
-    static const std::string className = T().className();
+    // The declared class name, so a lookup that finds a live item makes no new one.
+    static const std::string className = fnd::classes::nameOf<T>();
     auto make = [] { return std::static_pointer_cast<QVHJBaseItem>(std::make_shared<T>()); };
     return std::dynamic_pointer_cast<T>(itemWithIdInfo(itemId, className, info, make));
   }

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "Class/RUXI-Common/Items/QVFeedItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
 class QVLikeFeedItem : public QVFeedItem {
  public:
-  std::string className() const override { return "QVLikeFeedItem"; }
+  RUXI_CLASS(QVLikeFeedItem, QVFeedItem)
 
   static std::shared_ptr<QVLikeFeedItem> itemWithDictLikeTypeShouldResetFavor(const fnd::Value& dict,
                                                                              uint64_t likeType,

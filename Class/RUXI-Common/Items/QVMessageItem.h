@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 class QVPostItem;
@@ -23,7 +24,7 @@ class QVAudioItem;
 
 class QVMessageItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVMessageItem"; }
+  RUXI_CLASS(QVMessageItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // A message made on the phone: fake sender, post and audio placeholders, type

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVNullItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVNullItem"; }
+  RUXI_CLASS(QVNullItem, QVRawItem)
   static std::shared_ptr<QVNullItem> nullItem() { return std::make_shared<QVNullItem>(); }
 
   const fnd::Value& userInfo() const { return userInfo_; }

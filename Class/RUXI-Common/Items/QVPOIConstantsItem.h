@@ -6,10 +6,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPOIConstantsItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVPOIConstantsItem"; }
+  RUXI_CLASS(QVPOIConstantsItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

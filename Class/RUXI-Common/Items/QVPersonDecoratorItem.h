@@ -5,10 +5,11 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDecoratorItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonDecoratorItem : public QVDecoratorItem {
  public:
-  std::string className() const override { return "QVPersonDecoratorItem"; }
+  RUXI_CLASS(QVPersonDecoratorItem, QVDecoratorItem)
 
   void initWithDict(const fnd::Dictionary& dict) override;
   fnd::Dictionary itemDictInfo() const override;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVImageItem;
 
@@ -21,7 +22,7 @@ class QVPersonItem : public QVRawItem {
  public:
   QVPersonItem();
   ~QVPersonItem() override;
-  std::string className() const override { return "QVPersonItem"; }
+  RUXI_CLASS(QVPersonItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // Merge of a newer parse of the same id into this live person. A count or

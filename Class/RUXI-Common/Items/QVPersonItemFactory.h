@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 class QVPersonItemWrapper;
@@ -25,7 +26,7 @@ class QVPersonItemWrapper;
 class QVPersonItemFactory : public fnd::Object {
  public:
   static std::shared_ptr<QVPersonItemFactory> getInstance();
-  std::string className() const override { return "QVPersonItemFactory"; }
+  RUXI_CLASS(QVPersonItemFactory, fnd::Object)
 
   // Nil for a non-dictionary; else the live person of the dictionary's id,
   // updated from it, or the newly parsed person, registered. A dictionary

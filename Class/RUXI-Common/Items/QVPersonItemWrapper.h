@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
@@ -11,7 +12,7 @@ class QVPersonItemWrapper : public fnd::Object {
  public:
   QVPersonItemWrapper() = default;
   explicit QVPersonItemWrapper(const std::shared_ptr<QVPersonItem>& item) : weakPersonItem_(item) {}
-  std::string className() const override { return "QVPersonItemWrapper"; }
+  RUXI_CLASS(QVPersonItemWrapper, fnd::Object)
 
   // The person, or nil once it has been freed.
   std::shared_ptr<QVPersonItem> weakPersonItem() const { return weakPersonItem_.lock(); }

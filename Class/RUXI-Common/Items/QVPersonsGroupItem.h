@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonsGroupItem : public fnd::Object {
  public:
-  std::string className() const override { return "QVPersonsGroupItem"; }
+  RUXI_CLASS(QVPersonsGroupItem, fnd::Object)
 
   static std::shared_ptr<QVPersonsGroupItem> itemWithGroupItems(std::vector<fnd::ObjectRef> groupItems);
   static std::shared_ptr<QVPersonsGroupItem> itemWithSectionHeaderPersonItems(

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "Class/RUXI-Common/Items/QVDecoratorItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 
 class QVPostDecoratorItem : public QVDecoratorItem {
  public:
-  std::string className() const override { return "QVPostDecoratorItem"; }
+  RUXI_CLASS(QVPostDecoratorItem, QVDecoratorItem)
 
   // Also takes the author's id from a post.
   void initWithRawItem(const QVRawItem& item) override;

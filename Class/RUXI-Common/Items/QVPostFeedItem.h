@@ -7,12 +7,13 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVFeedItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 
 class QVPostFeedItem : public QVFeedItem {
  public:
-  std::string className() const override { return "QVPostFeedItem"; }
+  RUXI_CLASS(QVPostFeedItem, QVFeedItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // The base's fake entry holding a new fake post.

@@ -19,6 +19,7 @@
 
 #include "Class/Controllers/Share/QVShareable.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 class QVImageItem;
@@ -34,7 +35,7 @@ class QVPostItem : public QVRawItem, public QVShareable {
  public:
   QVPostItem();
   ~QVPostItem() override;
-  std::string className() const override { return "QVPostItem"; }
+  RUXI_CLASS(QVPostItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // A fake post of an upload in progress, from its publish-job row: the row's id,

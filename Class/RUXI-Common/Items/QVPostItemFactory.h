@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 class QVPostItemWrapper;
@@ -18,7 +19,7 @@ class QVPostItemWrapper;
 class QVPostItemFactory : public fnd::Object {
  public:
   static std::shared_ptr<QVPostItemFactory> getInstance();
-  std::string className() const override { return "QVPostItemFactory"; }
+  RUXI_CLASS(QVPostItemFactory, fnd::Object)
 
   // Nil for a non-dictionary; else the live post of the dictionary's id,
   // updated from it, or the newly parsed post, registered. A dictionary without

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 
@@ -11,7 +12,7 @@ class QVPostItemWrapper : public fnd::Object {
  public:
   QVPostItemWrapper() = default;
   explicit QVPostItemWrapper(const std::shared_ptr<QVPostItem>& item) : weakPostItem_(item) {}
-  std::string className() const override { return "QVPostItemWrapper"; }
+  RUXI_CLASS(QVPostItemWrapper, fnd::Object)
 
   // The post, or nil once it has been freed.
   std::shared_ptr<QVPostItem> weakPostItem() const { return weakPostItem_.lock(); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 class QVPostItem;
@@ -16,7 +17,7 @@ class QVGotoPageItem;
 
 class QVRSSFeedItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVRSSFeedItem"; }
+  RUXI_CLASS(QVRSSFeedItem, QVRawItem)
 
   // The entry of the kind named by "type" ("plain", "userpostsupdate", compared
   // without case); nil for any other type and for anything but a dictionary.

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVRSSFeedItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRSSFeedPlainItem : public QVRSSFeedItem {
  public:
-  std::string className() const override { return "QVRSSFeedPlainItem"; }
+  RUXI_CLASS(QVRSSFeedPlainItem, QVRSSFeedItem)
   void initWithDict(const fnd::Value& dict) override;
 };

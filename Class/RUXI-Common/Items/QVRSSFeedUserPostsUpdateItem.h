@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "Class/RUXI-Common/Items/QVRSSFeedItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVRSSFeedUserPostsUpdateItem : public QVRSSFeedItem {
  public:
-  std::string className() const override { return "QVRSSFeedUserPostsUpdateItem"; }
+  RUXI_CLASS(QVRSSFeedUserPostsUpdateItem, QVRSSFeedItem)
 
   // "user" (the live person) and "postCount", which is also written into the person.
   void initWithDict(const fnd::Value& dict) override;

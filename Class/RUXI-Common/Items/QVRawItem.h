@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVDecoratorItem;
 namespace items {
@@ -36,7 +37,7 @@ class QVRawItem : public fnd::Object {
 
   QVRawItem();
   ~QVRawItem() override;
-  std::string className() const override { return "QVRawItem"; }
+  RUXI_CLASS(QVRawItem, fnd::Object)
 
   // Allocates an item of class T and fills it from the dictionary (or nil).
   template <class T = QVRawItem>

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
 class QVRelationItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVRelationItem"; }
+  RUXI_CLASS(QVRelationItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   // A fake relation holding a new fake person (not in the identity map).

@@ -11,10 +11,11 @@
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Platform/Services/StoreProduct.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVStoreProductItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVStoreProductItem"; }
+  RUXI_CLASS(QVStoreProductItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 class QVGotoPageItem;
@@ -18,7 +19,7 @@ class QVPersonItem;
 
 class QVTagItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVTagItem"; }
+  RUXI_CLASS(QVTagItem, QVRawItem)
 
   void initWithDict(const fnd::Value& dict) override;
   fnd::Dictionary rawDictionary() const override;

@@ -10,13 +10,14 @@
 #include <unordered_map>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVTagItem;
 
 class QVTagItemFactory : public fnd::Object {
  public:
   static std::shared_ptr<QVTagItemFactory> getInstance();
-  std::string className() const override { return "QVTagItemFactory"; }
+  RUXI_CLASS(QVTagItemFactory, fnd::Object)
 
   // Nil for a non-dictionary; the special tag of the parsed name, updated, or
   // the new (unkept) item.

@@ -14,13 +14,14 @@
 #include <utility>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPostItem;
 
 class QVOfflineFileManager : public fnd::Object {
  public:
   static std::shared_ptr<QVOfflineFileManager> getInstance();
-  std::string className() const override { return "QVOfflineFileManager"; }
+  RUXI_CLASS(QVOfflineFileManager, fnd::Object)
 
   // YES when the post's offline state is 3 (cached).
   bool audioAlreadyCachedWithPostId(const std::optional<std::string>& postId) const;

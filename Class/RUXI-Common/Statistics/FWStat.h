@@ -34,6 +34,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Value.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatStrategy;
 
@@ -49,7 +50,7 @@ class FWStat : public QVSingletonObject {
 
   FWStat();
   ~FWStat() override;
-  std::string className() const override { return "FWStat"; }
+  RUXI_CLASS(FWStat, QVSingletonObject)
 
   // Files a record of the given type into the current session.
   void addStatObjectForType(const fnd::Value& record, int64_t type);

@@ -12,6 +12,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatCoding.h"
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatMultiMediaRecordItem : public fnd::Object, public FWStatRecording, public FWStatCoding {
  public:
@@ -22,7 +23,7 @@ class FWStatMultiMediaRecordItem : public fnd::Object, public FWStatRecording, p
   // One slot per break point (milliseconds, ascending): from the previous break
   // point (0 for the first) to this one, with count 0.
   explicit FWStatMultiMediaRecordItem(const fnd::Array& timeBreakPoints);
-  std::string className() const override { return "FWStatMultiMediaRecordItem"; }
+  RUXI_CLASS(FWStatMultiMediaRecordItem, fnd::Object)
 
   const fnd::Value& name() const { return name_; }
   void setName(const fnd::Value& name) { name_ = name; }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "Class/RUXI-Common/Statistics/FWStatSession.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatMultiMediaRecordItem;
 
@@ -33,7 +34,7 @@ class FWStatNormalSession : public FWStatSession {
  public:
   FWStatNormalSession();
   ~FWStatNormalSession() override;
-  std::string className() const override { return "FWStatNormalSession"; }
+  RUXI_CLASS(FWStatNormalSession, FWStatSession)
 
   // The four media-load record keys.
   static const char* const kMultiMediaKeys[4];

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Class/RUXI-Common/Statistics/FWStatStrategy.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatNormalSession;
 
@@ -26,7 +27,7 @@ class FWStatNormalStrategy : public FWStatStrategy {
   static constexpr size_t kMaxRecordDepth = 32;
 
   explicit FWStatNormalStrategy(std::string name = preDefinedStrategyName());
-  std::string className() const override { return "FWStatNormalStrategy"; }
+  RUXI_CLASS(FWStatNormalStrategy, FWStatStrategy)
   static std::string preDefinedStrategyName() { return "normal"; }
 
   std::shared_ptr<FWStatNormalSession> lastNormalSession() const;

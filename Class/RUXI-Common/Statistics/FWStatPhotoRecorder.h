@@ -6,10 +6,11 @@
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatPhotoRecorder : public fnd::Object {
  public:
-  std::string className() const override { return "FWStatPhotoRecorder"; }
+  RUXI_CLASS(FWStatPhotoRecorder, fnd::Object)
 
   // A date value, nil until set.
   const fnd::Value& startDate() const { return startDate_; }

@@ -7,10 +7,11 @@
 #include "Class/RUXI-Common/Statistics/FWStatCoding.h"
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatPhotoRecorderItem : public fnd::Object, public FWStatRecording, public FWStatCoding {
  public:
-  std::string className() const override { return "FWStatPhotoRecorderItem"; }
+  RUXI_CLASS(FWStatPhotoRecorderItem, fnd::Object)
 
   const fnd::Value& name() const { return name_; }
   void setName(const fnd::Value& v) { name_ = v; }

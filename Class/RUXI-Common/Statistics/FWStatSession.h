@@ -9,12 +9,13 @@
 #include "Class/RUXI-Common/Statistics/FWStatCoding.h"
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatSession : public fnd::Object, public FWStatRecording, public FWStatCoding {
  public:
   // Opens now.
   FWStatSession();
-  std::string className() const override { return "FWStatSession"; }
+  RUXI_CLASS(FWStatSession, fnd::Object)
 
   // Seconds since 1970.
   double startTime() const { return startTime_; }

@@ -16,6 +16,7 @@
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatSession;
 
@@ -25,7 +26,7 @@ class FWStatStrategy : public fnd::Object, public FWStatRecording, public FWStat
 
   explicit FWStatStrategy(std::string name = {});
   ~FWStatStrategy() override;
-  std::string className() const override { return "FWStatStrategy"; }
+  RUXI_CLASS(FWStatStrategy, fnd::Object)
 
   // A new strategy of that name, nil when no strategy answers to it.
   static std::shared_ptr<FWStatStrategy> strategyWithName(const std::string& name);

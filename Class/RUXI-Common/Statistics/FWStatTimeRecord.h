@@ -8,10 +8,11 @@
 #include "Class/RUXI-Common/Statistics/FWStatCoding.h"
 #include "Class/RUXI-Common/Statistics/FWStatRecording.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWStatTimeRecord : public fnd::Object, public FWStatRecording, public FWStatCoding {
  public:
-  std::string className() const override { return "FWStatTimeRecord"; }
+  RUXI_CLASS(FWStatTimeRecord, fnd::Object)
 
   const fnd::Value& operation() const { return operation_; }
   void setOperation(const fnd::Value& operation) { operation_ = operation; }

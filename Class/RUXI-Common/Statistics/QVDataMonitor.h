@@ -15,6 +15,7 @@
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace fnd {
 struct Notification;
@@ -31,7 +32,7 @@ class QVDataMonitor : public QVSingletonObject {
   QVDataMonitor();
   // Stops observing the default notification centre.
   ~QVDataMonitor() override;
-  std::string className() const override { return "QVDataMonitor"; }
+  RUXI_CLASS(QVDataMonitor, QVSingletonObject)
 
   // Starts the first service's session with its key, configures the second
   // (app key, channel "App Store", the running version) and starts it. Runs by

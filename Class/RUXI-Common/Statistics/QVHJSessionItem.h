@@ -9,10 +9,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVHJSessionItem : public QVHJBaseItem {
  public:
-  std::string className() const override { return "QVHJSessionItem"; }
+  RUXI_CLASS(QVHJSessionItem, QVHJBaseItem)
   // The preset, then empty containers.
   void customSettingsBeforeAutoParse() override;
   const items::PropertyTable& propertyTable() const override;

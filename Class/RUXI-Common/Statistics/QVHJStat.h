@@ -24,6 +24,7 @@
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVHJSessionItem;
 namespace ui {
@@ -38,7 +39,7 @@ class QVHJStat : public QVSingletonObject {
   static std::shared_ptr<QVHJStat> getInstance() { return sharedInstance<QVHJStat>(); }
   QVHJStat();
   ~QVHJStat() override;
-  std::string className() const override { return "QVHJStat"; }
+  RUXI_CLASS(QVHJStat, QVSingletonObject)
 
   const std::vector<std::shared_ptr<QVHJSessionItem>>& sessions() const { return sessions_; }
   // The last session, nil when there is none.

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "QVCore/VyCore/Core/QVLoggerItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVLoggerImageItem : public QVLoggerItem {
  public:
   explicit QVLoggerImageItem(std::string imageUrl) : QVLoggerItem(std::move(imageUrl)) {}
-  std::string className() const override { return "QVLoggerImageItem"; }
+  RUXI_CLASS(QVLoggerImageItem, QVLoggerItem)
 
   const std::string& imageUrl() const { return key(); }
   // Kilobytes.

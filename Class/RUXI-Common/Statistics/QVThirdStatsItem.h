@@ -21,10 +21,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVThirdStatsItem : public QVRawItem {
  public:
-  std::string className() const override { return "QVThirdStatsItem"; }
+  RUXI_CLASS(QVThirdStatsItem, QVRawItem)
 
   // Nil unless the object is a dictionary, and nil when it yields no URL (no
   // "urlPattern" text).

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class ZMSessionItem : public QVHJBaseItem {
  public:
-  std::string className() const override { return "ZMSessionItem"; }
+  RUXI_CLASS(ZMSessionItem, QVHJBaseItem)
   // The preset, then an empty page list.
   void customSettingsBeforeAutoParse() override;
   const items::PropertyTable& propertyTable() const override;

@@ -13,6 +13,7 @@
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class ZMSessionItem;
 namespace ui {
@@ -26,7 +27,7 @@ class ZMStatManager : public QVSingletonObject {
   static std::shared_ptr<ZMStatManager> getInstance() { return sharedInstance<ZMStatManager>(); }
   ZMStatManager();
   ~ZMStatManager() override;
-  std::string className() const override { return "ZMStatManager"; }
+  RUXI_CLASS(ZMStatManager, QVSingletonObject)
 
   const std::vector<std::shared_ptr<ZMSessionItem>>& sessions() const { return sessions_; }
   const std::shared_ptr<ZMSessionItem>& currentSession() const { return currentSession_; }

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class NQFormDataRequest : public NQHTTPRequest {
  public:
   // The method is "POST".
   explicit NQFormDataRequest(const fnd::URL& newURL);
   static std::shared_ptr<NQFormDataRequest> requestWithURL(const fnd::URL& newURL);
-  std::string className() const override { return "NQFormDataRequest"; }
+  RUXI_CLASS(NQFormDataRequest, NQHTTPRequest)
 
   // One more field of that name (names may repeat); an empty key adds nothing.
   void addPostValueForKey(const fnd::Value& value, const std::string& key);

@@ -40,6 +40,7 @@
 #include "Platform/Foundation/Operation.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace fnd {
 class RunLoop;
@@ -140,7 +141,7 @@ class NQHTTPRequest : public fnd::Operation {
   static NQHTTPRequestRef requestWithURLUsingCacheAndCachePolicy(const fnd::URL& newURL,
                                                                  const std::shared_ptr<NQCacheDelegate>& cache,
                                                                  int policy);
-  std::string className() const override { return "NQHTTPRequest"; }
+  RUXI_CLASS(NQHTTPRequest, fnd::Operation)
   std::string description() const override;
 
   // ---- Running and stopping ----

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class JXBaseAPIItem : public QVHJBaseItem {
  public:
-  std::string className() const override { return "JXBaseAPIItem"; }
+  RUXI_CLASS(JXBaseAPIItem, QVHJBaseItem)
   const items::PropertyTable& propertyTable() const override;
   // The preset, then zmId 0 until a reply names an "id".
   void customSettingsBeforeAutoParse() override;

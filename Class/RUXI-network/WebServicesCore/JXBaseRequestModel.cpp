@@ -1,12 +1,10 @@
 #include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
 
-#include <map>
-#include <mutex>
-
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/JXBaseAPIItem.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+HJWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/Strings.h"
@@ -19,29 +17,26 @@
 
 namespace {
 
-struct ItemClass {
+// The item makers of a result item class: a slot of the class's registry
+// entry. The base item class is always there.
+struct JXResultItemMakers {
   JXBaseRequestModel::ItemMaker fresh;
   JXBaseRequestModel::ItemMaker pooled;
 };
 
-std::mutex& registryMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::map<std::string, ItemClass>& registry() {
-  static std::map<std::string, ItemClass>* classes = [] {
-    auto* made = new std::map<std::string, ItemClass>();
-    made->emplace("JXBaseAPIItem",
-                  ItemClass{[](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
-                              return QVHJBaseItem::createWithDict<JXBaseAPIItem>(info);
-                            },
-                            [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
-                              return QVItemFactory::getInstance()->itemWithInfoClass<JXBaseAPIItem>(info);
-                            }});
-    return made;
+std::shared_ptr<const JXResultItemMakers> resultItemMakers(const std::string& className) {
+  static const bool baseRegistered = [] {
+    fnd::classes::setSlot(JXBaseAPIItem::staticClassName(),
+                          JXResultItemMakers{[](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
+                                               return QVHJBaseItem::createWithDict<JXBaseAPIItem>(info);
+                                             },
+                                             [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
+                                               return QVItemFactory::getInstance()->itemWithInfoClass<JXBaseAPIItem>(info);
+                                             }});
+    return true;
   }();
-  return *classes;
+  (void)baseRegistered;
+  return fnd::classes::slot<JXResultItemMakers>(className);
 }
 
 // The platform class name of a reply value, for the log.
@@ -82,13 +77,12 @@ std::optional<std::string> textOf(const fnd::Value& v) {
 }  // namespace
 
 void JXBaseRequestModel::registerResultItemClass(const std::string& className, ItemMaker fresh, ItemMaker pooled) {
-  std::lock_guard<std::mutex> hold(registryMutex());
-  registry()[className] = ItemClass{std::move(fresh), std::move(pooled)};
+  resultItemMakers(className);  // the base class's makers first, so a caller's replace them
+  fnd::classes::setSlot(className, JXResultItemMakers{std::move(fresh), std::move(pooled)});
 }
 
 bool JXBaseRequestModel::isResultItemClassRegistered(const std::string& className) {
-  std::lock_guard<std::mutex> hold(registryMutex());
-  return registry().count(className) > 0;
+  return resultItemMakers(className) != nullptr;
 }
 
 std::string JXBaseRequestModel::savePath() const {
@@ -127,14 +121,9 @@ void JXBaseRequestModel::paramsSettings() {
 }
 
 std::shared_ptr<QVHJBaseItem> JXBaseRequestModel::buildItem(const fnd::Value& info) const {
-  ItemClass maker;
-  {
-    std::lock_guard<std::mutex> hold(registryMutex());
-    auto it = registry().find(*resultItemsClassName_);
-    if (it == registry().end()) return nullptr;
-    maker = it->second;
-  }
-  return shouldAddToObjectsPool() ? maker.pooled(info) : maker.fresh(info);
+  auto maker = resultItemMakers(*resultItemsClassName_);
+  if (!maker) return nullptr;
+  return shouldAddToObjectsPool() ? maker->pooled(info) : maker->fresh(info);
 }
 
 fnd::ErrorRef JXBaseRequestModel::responseHanlderWithDataInfo(const fnd::Value& dataInfo) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSHXBaseRequestModel.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/MainThread.h"
 
 class QVHJBaseItem;
@@ -29,7 +30,7 @@ class JXBaseRequestModel : public WSHXBaseRequestModel {
  public:
   using ItemMaker = std::function<std::shared_ptr<QVHJBaseItem>(const fnd::Value& info)>;
 
-  std::string className() const override { return "JXBaseRequestModel"; }
+  RUXI_CLASS(JXBaseRequestModel, WSHXBaseRequestModel)
 
   // The Documents file "DoZader" + the model's class name.
   std::string savePath() const;
@@ -94,7 +95,7 @@ class JXBaseRequestModel : public WSHXBaseRequestModel {
 template <class T>
 void JXBaseRequestModel::registerResultItemClass() {
   registerResultItemClass(
-      std::make_shared<T>()->className(),
+      fnd::classes::nameOf<T>(),
       [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> { return QVHJBaseItem::createWithDict<T>(info); },
       [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
         return QVItemFactory::getInstance()->itemWithInfoClass<T>(info);

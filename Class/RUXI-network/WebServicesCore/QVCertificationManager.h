@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace net {
 class Certificate;
@@ -18,7 +19,7 @@ class Certificate;
 class QVCertificationManager : public fnd::Object {
  public:
   static std::shared_ptr<QVCertificationManager> getInstance();
-  std::string className() const override { return "QVCertificationManager"; }
+  RUXI_CLASS(QVCertificationManager, fnd::Object)
 
   const std::vector<std::shared_ptr<net::Certificate>>& certificates() const { return certificates_; }
   bool importCertification();

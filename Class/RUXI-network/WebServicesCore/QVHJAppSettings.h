@@ -13,11 +13,12 @@
 
 #include "Platform/Foundation/Value.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVHJAppSettings : public QVSingletonObject {
  public:
   static std::shared_ptr<QVHJAppSettings> getInstance() { return sharedInstance<QVHJAppSettings>(); }
-  std::string className() const override { return "QVHJAppSettings"; }
+  RUXI_CLASS(QVHJAppSettings, QVSingletonObject)
 
   using OptString = std::optional<std::string>;
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace net {
 class Reachability;
@@ -28,7 +29,7 @@ class Ru_Reachability_rx : public fnd::Object {
   static std::shared_ptr<Ru_Reachability_rx> reachabilityWithHostName(const std::string& hostName);
   explicit Ru_Reachability_rx(std::shared_ptr<net::Reachability> monitor);
   ~Ru_Reachability_rx() override;
-  std::string className() const override { return "Ru_Reachability_rx"; }
+  RUXI_CLASS(Ru_Reachability_rx, fnd::Object)
 
   // Starts posting changes on the current run loop; false when already started.
   bool startNotifier();

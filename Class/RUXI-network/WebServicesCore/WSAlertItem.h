@@ -6,10 +6,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSAlertItem : public QVHJBaseItem {
  public:
-  std::string className() const override { return "WSAlertItem"; }
+  RUXI_CLASS(WSAlertItem, QVHJBaseItem)
   const items::PropertyTable& propertyTable() const override;
 
   const std::optional<std::string>& title() const { return title_; }

@@ -28,6 +28,7 @@
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class NQFormDataRequest;
 
@@ -35,7 +36,7 @@ class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
  public:
   WSBaseRequestModel();
   ~WSBaseRequestModel() override;
-  std::string className() const override { return "WSBaseRequestModel"; }
+  RUXI_CLASS(WSBaseRequestModel, fnd::Object)
 
   // ---- Hooks, in the order a load calls them ----
   virtual fnd::ErrorRef errorBeforeFetchingData();

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSBatchRequestModel : public WSQVBaseRequestModel {
  public:
   WSBatchRequestModel();
-  std::string className() const override { return "WSBatchRequestModel"; }
+  RUXI_CLASS(WSBatchRequestModel, WSQVBaseRequestModel)
 
   const std::vector<std::shared_ptr<WSQVBaseRequestModel>>& requestModels() const { return requestModels_; }
   void setRequestModels(std::vector<std::shared_ptr<WSQVBaseRequestModel>> models) {

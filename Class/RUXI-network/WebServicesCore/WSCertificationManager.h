@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace net {
 class Certificate;
@@ -28,7 +29,7 @@ class WSCertificationManager : public QVSingletonObject {
   static std::shared_ptr<WSCertificationManager> getInstance() { return sharedInstance<WSCertificationManager>(); }
   // loadCertification, and when it finds none importCertification and load again.
   WSCertificationManager();
-  std::string className() const override { return "WSCertificationManager"; }
+  RUXI_CLASS(WSCertificationManager, QVSingletonObject)
 
   const std::vector<std::shared_ptr<net::Certificate>>& certificates() const { return certificates_; }
   bool importCertification();

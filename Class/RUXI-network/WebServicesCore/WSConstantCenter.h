@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSBaseRequestModel;
 
@@ -19,7 +20,7 @@ class WSConstantCenter : public fnd::Object {
  public:
   static std::shared_ptr<WSConstantCenter> getInstance();
   WSConstantCenter();
-  std::string className() const override { return "WSConstantCenter"; }
+  RUXI_CLASS(WSConstantCenter, fnd::Object)
 
   const fnd::Dictionary& requestModelTimeStamps() const { return requestModelTimeStamps_; }
   void saveTimeStampForRequestModel(const fnd::Value& timeStamp, const WSBaseRequestModel& model);

@@ -25,6 +25,7 @@
 
 #include "Platform/Foundation/Value.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace ui {
 class Image;
@@ -35,7 +36,7 @@ class WSDownloadCache : public QVSingletonObject {
   static std::shared_ptr<WSDownloadCache> getInstance() { return sharedInstance<WSDownloadCache>(); }
   // Makes the lock, then reset().
   WSDownloadCache();
-  std::string className() const override { return "WSDownloadCache"; }
+  RUXI_CLASS(WSDownloadCache, QVSingletonObject)
 
   static constexpr const char* kStorageIndexKey = "kCache_StorageIndex";
 

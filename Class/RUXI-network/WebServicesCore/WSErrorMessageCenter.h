@@ -12,11 +12,12 @@
 #include <string>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSErrorMessageCenter : public fnd::Object {
  public:
   static std::shared_ptr<WSErrorMessageCenter> getInstance();
-  std::string className() const override { return "WSErrorMessageCenter"; }
+  RUXI_CLASS(WSErrorMessageCenter, fnd::Object)
 
   // When the last toast was allowed (seconds since 1970); unset at first.
   std::optional<double> lastErrorMessageDate() const;

@@ -39,6 +39,7 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Net/URLRequest.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WebServiceCallerDeletage;
 class WSQVMetaItem;
@@ -57,7 +58,7 @@ class WSHTTPSBaseRequestModel : public fnd::Object, public net::URLConnectionDel
   // Reports through the blocks (a WSQVRequestModelHandler); setDelegate is then ignored.
   WSHTTPSBaseRequestModel(Block success, Block failure);
   ~WSHTTPSBaseRequestModel() override;
-  std::string className() const override { return "WSHTTPSBaseRequestModel"; }
+  RUXI_CLASS(WSHTTPSBaseRequestModel, fnd::Object)
 
   static constexpr double kDefaultTimeout = 20;
 

@@ -27,6 +27,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace net {
 class HTTPRequestOperation;
@@ -45,7 +46,7 @@ class WSHXBaseRequestModel : public fnd::Object {
 
   WSHXBaseRequestModel();
   ~WSHXBaseRequestModel() override;
-  std::string className() const override { return "WSHXBaseRequestModel"; }
+  RUXI_CLASS(WSHXBaseRequestModel, fnd::Object)
   std::string description() const override;
 
   // ---- Loading ----

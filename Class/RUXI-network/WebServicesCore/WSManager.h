@@ -38,6 +38,7 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/Net/URLRequest.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace net {
 class HTTPRequestOperation;
@@ -56,7 +57,7 @@ class WSManager : public QVSingletonObject {
   static std::shared_ptr<WSManager> getInstance() { return sharedInstance<WSManager>(); }
   WSManager();
   ~WSManager() override;
-  std::string className() const override { return "WSManager"; }
+  RUXI_CLASS(WSManager, QVSingletonObject)
 
   static constexpr double kDefaultGetTimeout = 16;
   static constexpr double kDefaultPostTimeout = 120;

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVHJBaseItem.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSMetaItem : public QVHJBaseItem {
  public:
-  std::string className() const override { return "WSMetaItem"; }
+  RUXI_CLASS(WSMetaItem, QVHJBaseItem)
   const items::PropertyTable& propertyTable() const override;
 
   // The base fill by property name, then the explicit reads above.

@@ -17,13 +17,14 @@
 
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVPersonItem;
 
 class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
  public:
   static std::shared_ptr<WSQVAccountItem> getInstance();
-  std::string className() const override { return "WSQVAccountItem"; }
+  RUXI_CLASS(WSQVAccountItem, fnd::Object)
 
   using OptString = std::optional<std::string>;
   using OptDate = std::optional<double>;  // seconds since 1970

@@ -31,6 +31,7 @@
 
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVRequestModelHandler.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/MainThread.h"
 
 class WSQVMetaItem;
@@ -39,7 +40,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
  public:
   WSQVBaseRequestModel() : WSQVBaseRequestModel(false) {}
   explicit WSQVBaseRequestModel(bool isLoadingMore);
-  std::string className() const override { return "WSQVBaseRequestModel"; }
+  RUXI_CLASS(WSQVBaseRequestModel, WSBaseRequestModel)
 
   // Reports go to the two blocks only (later delegates are ignored).
   void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);

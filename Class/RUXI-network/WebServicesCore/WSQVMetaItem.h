@@ -10,13 +10,14 @@
 #include <string>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSQVMetaItem : public fnd::Object {
  public:
   // Nil when the value is not a dictionary.
   static std::shared_ptr<WSQVMetaItem> itemWithInfoDict(const fnd::Value& info);
   void initWithInfoDict(const fnd::Dictionary& info);
-  std::string className() const override { return "WSQVMetaItem"; }
+  RUXI_CLASS(WSQVMetaItem, fnd::Object)
 
   uint64_t status() const { return status_; }
   const std::optional<std::string>& message() const { return message_; }

@@ -7,11 +7,12 @@
 
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSQVRequestModelHandler : public fnd::Object, public WebServiceCallerDeletage {
  public:
   using Block = std::function<void()>;
-  std::string className() const override { return "WSQVRequestModelHandler"; }
+  RUXI_CLASS(WSQVRequestModelHandler, fnd::Object)
 
   Block successBlock() const;
   void setSuccessBlock(Block block);

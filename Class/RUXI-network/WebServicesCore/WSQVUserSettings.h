@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVConstantItem;
 class WSQVBindReadRequestModel;
@@ -34,7 +35,7 @@ class WSQVTemplates;
 class WSQVUserSettings : public fnd::Object {
  public:
   static std::shared_ptr<WSQVUserSettings> getInstance();
-  std::string className() const override { return "WSQVUserSettings"; }
+  RUXI_CLASS(WSQVUserSettings, fnd::Object)
 
   using OptString = std::optional<std::string>;
   using OptDate = std::optional<double>;  // seconds since 1970

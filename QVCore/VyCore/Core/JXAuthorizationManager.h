@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class JXAuthorizationManager : public QVSingletonObject {
  public:
@@ -21,5 +22,5 @@ class JXAuthorizationManager : public QVSingletonObject {
   // opens). Any other type: YES.
   bool checkAuthorizationWithType(uint64_t type);
 
-  std::string className() const override { return "JXAuthorizationManager"; }
+  RUXI_CLASS(JXAuthorizationManager, QVSingletonObject)
 };

@@ -27,6 +27,7 @@
 
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class LOG : public fnd::Object {
  public:
@@ -76,7 +77,7 @@ class LOG : public fnd::Object {
   // "\"name\":\"value\"" and description "name = value;" forms).
   static std::string redactSecrets(std::string_view text);
 
-  std::string className() const override { return "LOG"; }
+  RUXI_CLASS(LOG, fnd::Object)
 
  private:
   // Whether a message would reach the statistics centre (nothing is formatted

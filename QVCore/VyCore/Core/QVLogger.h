@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace ui {
 class View;
@@ -68,7 +69,7 @@ class QVLogger : public fnd::Object {
   const std::map<std::string, std::shared_ptr<QVLoggerItem>>& loggerItemsDict() const { return loggerItemsDict_; }
   const std::set<std::string, std::less<>>& loggerItemClasses() const { return loggerItemClasses_; }
 
-  std::string className() const override { return "QVLogger"; }
+  RUXI_CLASS(QVLogger, fnd::Object)
 
  private:
   std::shared_ptr<ui::View> logView_;

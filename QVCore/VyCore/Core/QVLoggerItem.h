@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVLoggerItem : public fnd::Object {
  public:
@@ -19,7 +20,7 @@ class QVLoggerItem : public fnd::Object {
   // Appends loggerString to the overlay (appendLog:).
   void flushLog() const;
 
-  std::string className() const override { return "QVLoggerItem"; }
+  RUXI_CLASS(QVLoggerItem, fnd::Object)
 
  private:
   std::string key_;

@@ -10,6 +10,7 @@
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVMultiSet : public fnd::Object {
  public:
@@ -32,7 +33,7 @@ class QVMultiSet : public fnd::Object {
   static void addObjectWithDict(fnd::Dictionary& dict, std::string_view object);
   static void addObjectWithDict(fnd::Dictionary& dict, std::string_view object, int64_t occurrences);
 
-  std::string className() const override { return "QVMultiSet"; }
+  RUXI_CLASS(QVMultiSet, fnd::Object)
 
  private:
   fnd::Value innerDictionary_;

@@ -6,6 +6,7 @@
 
 #include "QVCore/VyCore/Core/Categories/NSMutableSet+Tools.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVObjectsPool : public QVSingletonObject {
  public:
@@ -17,7 +18,7 @@ class QVObjectsPool : public QVSingletonObject {
   NSMutableSetTools::ValueSet& objectsPool() { return objectsPool_; }
   void setObjectsPool(NSMutableSetTools::ValueSet pool) { objectsPool_ = std::move(pool); }
 
-  std::string className() const override { return "QVObjectsPool"; }
+  RUXI_CLASS(QVObjectsPool, QVSingletonObject)
 
  private:
   NSMutableSetTools::ValueSet objectsPool_;

@@ -11,12 +11,13 @@
 #include <memory>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class QVSingletonObject : public fnd::Object {
  public:
   // Does nothing; kept as the base's one operation.
   void pass() {}
-  std::string className() const override { return "QVSingletonObject"; }
+  RUXI_CLASS(QVSingletonObject, fnd::Object)
 
  protected:
   template <class T>

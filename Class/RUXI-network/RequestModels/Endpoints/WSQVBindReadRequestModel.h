@@ -8,11 +8,12 @@
 #include <string>
 
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSQVBindReadRequestModel : public WSQVBaseRequestModel {
  public:
   WSQVBindReadRequestModel();
-  std::string className() const override { return "WSQVBindReadRequestModel"; }
+  RUXI_CLASS(WSQVBindReadRequestModel, WSQVBaseRequestModel)
   void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
   fnd::ErrorRef handleRawDataDictionary() override;
 

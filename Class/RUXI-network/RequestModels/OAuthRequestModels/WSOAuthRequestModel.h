@@ -16,12 +16,13 @@
 
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSOAuthRequestModel : public WSBaseRequestModel {
  public:
   // The error alert on.
   WSOAuthRequestModel();
-  std::string className() const override { return "WSOAuthRequestModel"; }
+  RUXI_CLASS(WSOAuthRequestModel, WSBaseRequestModel)
 
   // "invalid_request" and "invalid_client" give "出错了，请稍后重试", "invalid_grant"
   // gives "帐号或密码错误", anything else the reply's "error_description" (nil when

@@ -10,11 +10,12 @@
 #include <string>
 
 #include "Class/RUXI-network/WebServicesCore/WSHTTPSBaseRequestModel.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSOAuthTestRequestModel : public WSHTTPSBaseRequestModel {
  public:
   WSOAuthTestRequestModel();
-  std::string className() const override { return "WSOAuthTestRequestModel"; }
+  RUXI_CLASS(WSOAuthTestRequestModel, WSHTTPSBaseRequestModel)
 
   void load();
   void fullFillRequestSettings() override;

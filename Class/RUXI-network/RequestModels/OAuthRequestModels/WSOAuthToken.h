@@ -23,6 +23,7 @@
 #include <string>
 
 #include "Class/RUXI-network/WebServicesCore/WSHTTPSBaseRequestModel.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSOAuthToken : public WSHTTPSBaseRequestModel {
  public:
@@ -31,7 +32,7 @@ class WSOAuthToken : public WSHTTPSBaseRequestModel {
   // modelName "token", method "GET".
   explicit WSOAuthToken(std::string grantType);
   WSOAuthToken(std::string grantType, Block success, Block failure);
-  std::string className() const override { return "WSOAuthToken"; }
+  RUXI_CLASS(WSOAuthToken, WSHTTPSBaseRequestModel)
   // The request's parameters, secret values redacted.
   std::string description() const override;
 

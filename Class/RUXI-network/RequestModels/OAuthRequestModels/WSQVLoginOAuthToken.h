@@ -12,11 +12,12 @@
 #include <string>
 
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthToken.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSQVLoginOAuthToken : public WSOAuthToken {
  public:
   using WSOAuthToken::WSOAuthToken;
-  std::string className() const override { return "WSQVLoginOAuthToken"; }
+  RUXI_CLASS(WSQVLoginOAuthToken, WSOAuthToken)
 
   fnd::ErrorRef handleRawDataDictionary() override;
 

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSOAuthToken.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class WSRegisterOAuthToken : public WSOAuthToken {
  public:
   // Grant "client_credentials".
   WSRegisterOAuthToken();
   WSRegisterOAuthToken(Block success, Block failure);
-  std::string className() const override { return "WSRegisterOAuthToken"; }
+  RUXI_CLASS(WSRegisterOAuthToken, WSOAuthToken)
 
   void fullFillRequestSettings() override;
   fnd::ErrorRef handleRawDataDictionary() override;

@@ -3,92 +3,95 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
+
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace NSObjectTools {
 
 namespace {
 
+// The class's description, kept in its entry of the class registry.
 struct ClassDescription {
   std::string superclassName;
   std::vector<PropertyDescription> properties;
   std::map<std::string, std::shared_ptr<const Handler>, std::less<>> selectors;
 };
 
-struct Registry {
-  std::shared_mutex mutex;
-  std::map<std::string, ClassDescription, std::less<>> classes;
-};
+using DescriptionRef = std::shared_ptr<const ClassDescription>;
 
-Registry& registry() {
-  static Registry* r = new Registry();  // lives for the process
-  return *r;
+// Serialises the read-change-write of a description; readers take the
+// registry's immutable snapshots.
+std::mutex& descriptionWriteMutex() {
+  static std::mutex* m = new std::mutex();  // lives for the process
+  return *m;
 }
 
-// The chain of class names from the class up to (not including) the root. A cycle
-// in the registered superclasses ends the chain at the repeat.
-std::vector<const ClassDescription*> chain(const Registry& r, std::string_view className) {
-  std::vector<const ClassDescription*> out;
-  std::vector<std::string_view> seen;
-  std::string_view name = className;
+// The chain of descriptions from the class up to (not including) the root. A
+// cycle in the registered superclasses ends the chain at the repeat.
+std::vector<DescriptionRef> chain(std::string_view className) {
+  std::vector<DescriptionRef> out;
+  std::vector<std::string> seen;
+  std::string name(className);
   while (!name.empty() && name != kRootClassName) {
-    for (std::string_view s : seen) {
+    for (const std::string& s : seen) {
       if (s == name) return out;
     }
     seen.push_back(name);
-    auto it = r.classes.find(name);
-    if (it == r.classes.end()) break;
-    out.push_back(&it->second);
-    name = it->second.superclassName;
+    DescriptionRef c = fnd::classes::slot<ClassDescription>(name);
+    if (!c) break;
+    out.push_back(c);
+    name = c->superclassName;
   }
   return out;
 }
 
 std::shared_ptr<const Handler> findHandler(const fnd::Object& receiver, std::string_view selector) {
-  Registry& r = registry();
-  std::shared_lock lock(r.mutex);
-  for (const ClassDescription* c : chain(r, receiver.className())) {
+  for (const DescriptionRef& c : chain(receiver.className())) {
     auto it = c->selectors.find(selector);
     if (it != c->selectors.end()) return it->second;
   }
   return nullptr;
 }
 
+// Applies the change to a copy of the class's description and stores it.
+template <class Change>
+void changeDescription(const std::string& className, Change change) {
+  std::lock_guard hold(descriptionWriteMutex());
+  ClassDescription c;
+  if (DescriptionRef old = fnd::classes::slot<ClassDescription>(className)) c = *old;
+  change(c);
+  fnd::classes::setSlot<ClassDescription>(className, std::move(c));
+}
+
 }  // namespace
 
 void registerClass(const std::string& className, const std::string& superclassName,
                    std::vector<PropertyDescription> properties) {
-  Registry& r = registry();
-  std::unique_lock lock(r.mutex);
-  ClassDescription& c = r.classes[className];
-  c.superclassName = superclassName.empty() ? kRootClassName : superclassName;
-  c.properties = std::move(properties);
+  changeDescription(className, [&](ClassDescription& c) {
+    c.superclassName = superclassName.empty() ? kRootClassName : superclassName;
+    c.properties = std::move(properties);
+  });
 }
 
 std::vector<std::string> allProperties(std::string_view className) {
-  Registry& r = registry();
-  std::shared_lock lock(r.mutex);
   std::vector<std::string> out;
-  for (const ClassDescription* c : chain(r, className)) {
+  for (const DescriptionRef& c : chain(className)) {
     for (const PropertyDescription& p : c->properties) out.push_back(p.name);
   }
   return out;
 }
 
 std::vector<std::string> selfProperties(std::string_view className) {
-  Registry& r = registry();
-  std::shared_lock lock(r.mutex);
   std::vector<std::string> out;
-  auto it = r.classes.find(className);
-  if (it == r.classes.end() || className == kRootClassName) return out;
-  for (const PropertyDescription& p : it->second.properties) out.push_back(p.name);
+  if (className == kRootClassName) return out;
+  DescriptionRef c = fnd::classes::slot<ClassDescription>(className);
+  if (!c) return out;
+  for (const PropertyDescription& p : c->properties) out.push_back(p.name);
   return out;
 }
 
 std::optional<std::string> propertyType(std::string_view className, std::string_view propertyName) {
-  Registry& r = registry();
-  std::shared_lock lock(r.mutex);
-  for (const ClassDescription* c : chain(r, className)) {
+  for (const DescriptionRef& c : chain(className)) {
     for (const PropertyDescription& p : c->properties) {
       if (p.name == propertyName) return p.type;
     }
@@ -97,11 +100,10 @@ std::optional<std::string> propertyType(std::string_view className, std::string_
 }
 
 void registerSelector(const std::string& className, const std::string& selector, Handler handler) {
-  Registry& r = registry();
-  std::unique_lock lock(r.mutex);
-  ClassDescription& c = r.classes[className];
-  if (c.superclassName.empty()) c.superclassName = kRootClassName;
-  c.selectors[selector] = std::make_shared<const Handler>(std::move(handler));
+  changeDescription(className, [&](ClassDescription& c) {
+    if (c.superclassName.empty()) c.superclassName = kRootClassName;
+    c.selectors[selector] = std::make_shared<const Handler>(std::move(handler));
+  });
 }
 
 bool respondsToSelector(const fnd::Object& receiver, std::string_view selector) {

@@ -4,7 +4,8 @@
 // C++ has no run-time class description, so a class that takes part describes
 // itself once (registerClass) with its superclass and its declared properties
 // in declaration order, and names the messages it answers (registerSelector).
-// Nothing is ever dispatched on a name a class did not register.
+// Nothing is ever dispatched on a name a class did not register. A description
+// is a slot of the class's entry in the class registry (ClassRegistry.h).
 //
 // Threading: registration and queries are safe from any thread.
 #pragma once

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 namespace store {
 class ManagedObject;
@@ -32,7 +33,7 @@ class DatabaseManager : public fnd::Object {
  public:
   static std::shared_ptr<DatabaseManager> getInstance();
   DatabaseManager();
-  std::string className() const override { return "DatabaseManager"; }
+  RUXI_CLASS(DatabaseManager, fnd::Object)
 
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext() const;
   void setManagedObjectContext(std::shared_ptr<store::ManagedObjectContext> context);

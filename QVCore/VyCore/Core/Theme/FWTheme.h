@@ -25,6 +25,7 @@
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWTheme : public fnd::Object {
  public:
@@ -45,7 +46,7 @@ class FWTheme : public fnd::Object {
   // The resolved settings of a UI type (a dictionary), or nil.
   fnd::Value dictionaryOfSettingsWithUIType(std::string_view path);
 
-  std::string className() const override { return "FWTheme"; }
+  RUXI_CLASS(FWTheme, fnd::Object)
 
  private:
   // Resolves the type `key` (components joined by "|"). `chain` holds the types

@@ -35,6 +35,7 @@
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Image.h"
+#include "Platform/Foundation/ClassRegistry.h"
 
 class FWTheme;
 
@@ -86,7 +87,7 @@ class FWThemeCenter : public fnd::Object {
   // clear colour.
   void setUIViewWithThemeUIType(ui::View& view, std::string_view type);
 
-  std::string className() const override { return "FWThemeCenter"; }
+  RUXI_CLASS(FWThemeCenter, fnd::Object)
 
  private:
   // Stores the type on the view; false when it already had it.
