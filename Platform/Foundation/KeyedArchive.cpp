@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kMagic[] = "RUXIKA01";
 constexpr size_t kMagicSize = 8;
-constexpr int kMaxDepth = 512;
+constexpr int kArchiveMaxDepth = 512;
 
 Value bytesOf(const std::string& s) { return Value::data(Bytes(s.begin(), s.end())); }
 
@@ -25,7 +25,7 @@ Value node(const char* tag, Value v = Value()) {
 
 // The tagged node of v; nil when v has no archived form.
 Value encode(const Value& v, int depth) {
-  if (depth > kMaxDepth) return Value();
+  if (depth > kArchiveMaxDepth) return Value();
   switch (v.kind()) {
     case Value::Kind::Null: return node("n");
     case Value::Kind::Bool: return node("b", Value(v.boolValue()));
@@ -67,7 +67,7 @@ std::string stringOf(const Value& data) {
 
 // Nil for a malformed node.
 Value decode(const Value& n, int depth) {
-  if (depth > kMaxDepth || !n.isDict()) return Value();
+  if (depth > kArchiveMaxDepth || !n.isDict()) return Value();
   const std::string& tag = n["t"].string();
   const Value& v = n["v"];
   if (tag == "n") return Value::null();

@@ -19,14 +19,14 @@ namespace fnd {
 namespace {
 
 constexpr double kPlistEpoch = 978307200.0;  // 2001-01-01 in seconds since 1970
-constexpr int kMaxDepth = 512;
+constexpr int kPlistMaxDepth = 512;
 
 // ---------------------------------------------------------------------------
 // Binary reading.
 //
 // The object table is read directly (not through the library), so every kind
 // keeps its full range: dates are the stored double, 16-byte integers read as
-// unsigned, strings keep embedded NULs. Recursion is bounded by kMaxDepth, and
+// unsigned, strings keep embedded NULs. Recursion is bounded by kPlistMaxDepth, and
 // the number of objects produced is bounded by the input size, so reference
 // cycles and objects shared down many levels cannot exhaust stack or memory.
 
@@ -82,7 +82,7 @@ class BinaryReader {
   }
 
   bool readObject(uint64_t ref, int depth, Value& out) {
-    if (depth > kMaxDepth || budget_ == 0 || ref >= objectCount_) return false;
+    if (depth > kPlistMaxDepth || budget_ == 0 || ref >= objectCount_) return false;
     --budget_;
     size_t pos = offsetOf(ref);
     if (pos == 0) return false;
@@ -285,7 +285,7 @@ struct PlistHolder {
 
 bool readXml(const Bytes& bytes, Value& out) {
   // <plist> and the leaf element add two levels to the value nesting.
-  if (!xmlDepthWithin(bytes, kMaxDepth + 2)) return false;
+  if (!xmlDepthWithin(bytes, kPlistMaxDepth + 2)) return false;
   PlistHolder root;
   plist_from_xml(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root.p);
   if (!root.p) return false;
@@ -353,7 +353,7 @@ bool xmlDate(double secondsSince1970, std::string& out) {
 
 // Whether v has a plist form; `xmlOk` turns false when it has no XML form.
 bool checkValue(const Value& v, int depth, bool& xmlOk) {
-  if (depth > kMaxDepth) return false;
+  if (depth > kPlistMaxDepth) return false;
   switch (v.kind()) {
     case Value::Kind::Bool:
     case Value::Kind::Integer:

@@ -22,7 +22,7 @@ namespace net {
 
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) { return fnd::caseInsensitiveEquals(a, b); }
+bool headerNameEquals(std::string_view a, std::string_view b) { return fnd::caseInsensitiveEquals(a, b); }
 
 // The URL for curl: without user information (the client answers challenges
 // itself, and curl would otherwise send those credentials on its own).
@@ -280,7 +280,7 @@ bool HTTPReadStream::open() {
   // Header fields: the message's own, and none of curl's defaults.
   for (const auto& [name, value] : request_->headerFields()) {
     std::string line = value.empty() ? name + ";" : name + ": " + value;
-    if (t->tunnelling && iequals(name, "Proxy-Authorization")) {
+    if (t->tunnelling && headerNameEquals(name, "Proxy-Authorization")) {
       t->proxyHeaders = curl_slist_append(t->proxyHeaders, line.c_str());
     } else {
       t->headers = curl_slist_append(t->headers, line.c_str());

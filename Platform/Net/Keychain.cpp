@@ -28,7 +28,7 @@ struct Keychain::State {
 
 namespace {
 
-std::string defaultFile() { return fnd::AppHome::root() + "/Library/Keychains/keychain.json"; }
+std::string defaultKeychainFile() { return fnd::AppHome::root() + "/Library/Keychains/keychain.json"; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ Keychain& Keychain::shared() {
 }
 
 bool Keychain::loadLocked() const {
-  std::string path = state_->file.empty() ? defaultFile() : state_->file;
+  std::string path = state_->file.empty() ? defaultKeychainFile() : state_->file;
   if (state_->loaded && state_->loadedFrom == path) return true;
   state_->loaded = true;
   state_->loadedFrom = path;
@@ -91,7 +91,7 @@ int Keychain::saveLocked() const {
                                                      {"genericPasswords", fnd::Value(std::move(passwords))},
                                                      {"certificates", fnd::Value(std::move(certificates))}}));
   if (!text) return kErrSecIO;
-  std::string path = state_->file.empty() ? defaultFile() : state_->file;
+  std::string path = state_->file.empty() ? defaultKeychainFile() : state_->file;
   return writeSecretFile(path, fnd::Bytes(text->begin(), text->end())) ? kErrSecSuccess : kErrSecIO;
 }
 
@@ -209,7 +209,7 @@ void Keychain::setFilePath(const std::string& path) {
 
 std::string Keychain::filePath() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return state_->file.empty() ? defaultFile() : state_->file;
+  return state_->file.empty() ? defaultKeychainFile() : state_->file;
 }
 
 void Keychain::reload() {

@@ -11,7 +11,7 @@ namespace net {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gMimeMutex;
 std::string gFile = "/etc/mime.types";
 bool gLoaded = false;
 std::unordered_map<std::string, std::string> gTable;
@@ -37,7 +37,7 @@ void loadLocked() {
 std::optional<std::string> mimeTypeForExtension(std::string_view extension) {
   if (!extension.empty() && extension[0] == '.') extension.remove_prefix(1);
   if (extension.empty()) return std::nullopt;
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gMimeMutex);
   loadLocked();
   auto it = gTable.find(fnd::toLower(extension));
   if (it == gTable.end()) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::string> mimeTypeForPath(std::string_view path) {
 }
 
 void setMimeTypesFileForTesting(const std::string& path) {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gMimeMutex);
   gFile = path.empty() ? "/etc/mime.types" : path;
   gLoaded = false;
 }

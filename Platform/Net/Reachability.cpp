@@ -36,8 +36,8 @@ struct Reachability::State : std::enable_shared_from_this<Reachability::State> {
 
 namespace {
 
-std::mutex gMutex;
-std::optional<NetworkStatus> gForced;
+std::mutex gStatusMutex;
+std::optional<NetworkStatus> gForcedStatus;
 std::vector<std::weak_ptr<Reachability::State>> gRunning;
 bool gWatcherStarted = false;
 
@@ -67,7 +67,7 @@ NetworkStatus interfaceStatus(bool loopbackHost) {
 }
 
 std::vector<std::shared_ptr<Reachability::State>> runningStates() {
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gStatusMutex);
   std::vector<std::shared_ptr<Reachability::State>> out;
   gRunning.erase(std::remove_if(gRunning.begin(), gRunning.end(), [&](const auto& w) {
                    auto s = w.lock();
@@ -107,8 +107,8 @@ void startWatcherLocked() {
 
 static NetworkStatus computeStatus(const std::string& host, int resolved) {
   {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gForced) return *gForced;
+    std::lock_guard<std::mutex> lock(gStatusMutex);
+    if (gForcedStatus) return *gForcedStatus;
   }
   bool loopback = !host.empty() && isLoopbackName(host);
   NetworkStatus s = interfaceStatus(loopback);
@@ -119,8 +119,8 @@ static NetworkStatus computeStatus(const std::string& host, int resolved) {
 void Reachability::State::check() {
   std::optional<NetworkStatus> forced;
   {
-    std::lock_guard<std::mutex> lock(gMutex);
-    forced = gForced;
+    std::lock_guard<std::mutex> lock(gStatusMutex);
+    forced = gForcedStatus;
   }
   auto self = shared_from_this();
   if (forced) {
@@ -200,7 +200,7 @@ bool Reachability::startNotifier(fnd::RunLoop& loop, ChangeCallback callback) {
     state_->owner = weak_from_this();
   }
   {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gStatusMutex);
     gRunning.push_back(state_);
     startWatcherLocked();
   }
@@ -222,8 +222,8 @@ bool Reachability::isNotifierRunning() const {
 
 void Reachability::forceStatusForTesting(std::optional<NetworkStatus> status) {
   {
-    std::lock_guard<std::mutex> lock(gMutex);
-    gForced = status;
+    std::lock_guard<std::mutex> lock(gStatusMutex);
+    gForcedStatus = status;
   }
   for (auto& s : runningStates()) s->check();
 }

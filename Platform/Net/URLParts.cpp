@@ -8,7 +8,7 @@ namespace net {
 
 namespace {
 
-std::string lower(std::string_view s) {
+std::string lowerASCII(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -37,7 +37,7 @@ URLParts parseURLParts(std::string_view url) {
     char c = url[i];
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return p;
   }
-  p.scheme = lower(url.substr(0, colon));
+  p.scheme = lowerASCII(url.substr(0, colon));
   std::string_view rest = url.substr(colon + 1);
   if (rest.substr(0, 2) != "//") return p;
   rest.remove_prefix(2);
@@ -57,7 +57,7 @@ URLParts parseURLParts(std::string_view url) {
   if (!authority.empty() && authority[0] == '[') {
     size_t close = authority.find(']');
     if (close == std::string_view::npos) return p;
-    p.host = lower(authority.substr(1, close - 1));
+    p.host = lowerASCII(authority.substr(1, close - 1));
     p.ipv6 = true;
     if (close + 1 < authority.size()) {
       if (authority[close + 1] != ':') return p;
@@ -65,7 +65,7 @@ URLParts parseURLParts(std::string_view url) {
     }
   } else {
     size_t c = authority.rfind(':');
-    p.host = lower(authority.substr(0, c));
+    p.host = lowerASCII(authority.substr(0, c));
     if (c != std::string_view::npos) portText = authority.substr(c + 1);
   }
   if (!portText.empty()) {

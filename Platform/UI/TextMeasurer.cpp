@@ -28,7 +28,7 @@ std::atomic<TextMeasurer::Backend> gBackend{TextMeasurer::Backend::Fixed};
 bool isSpaceUnit(char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0; }
 bool isNewline(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
-const FontRef& defaultFont() {
+const FontRef& measurerDefaultFont() {
   static FontRef f = Font::systemFont(12);
   return f;
 }
@@ -230,7 +230,7 @@ class Engine {
 
   const FontRef& fontAt(size_t i) const {
     const auto& a = text_.attributesAt(i);
-    return a.font ? a.font : defaultFont();
+    return a.font ? a.font : measurerDefaultFont();
   }
 
   const ParagraphStyle* styleAt(size_t i) const {
@@ -254,7 +254,7 @@ class Engine {
       for (size_t i = s; i < e;) {
         TextRange r;
         const auto& a = text_.attributesAt(i, &r);
-        const FontRef& f = a.font ? a.font : defaultFont();
+        const FontRef& f = a.font ? a.font : measurerDefaultFont();
         lh = std::max(lh, f->lineHeight());
         asc = std::max(asc, f->ascender());
         i = r.length ? std::max(i + 1, r.end()) : i + 1;
