@@ -17,7 +17,7 @@
 
 namespace {
 
-using Maker = std::shared_ptr<QVDiscoveryItem> (*)();
+using DiscoveryMaker = std::shared_ptr<QVDiscoveryItem> (*)();
 
 template <class T>
 std::shared_ptr<QVDiscoveryItem> make() {
@@ -25,8 +25,8 @@ std::shared_ptr<QVDiscoveryItem> make() {
 }
 
 // The kinds by class name; "QVDiscoveryUnknownItem" has no class.
-Maker makerForClassName(const std::string& name) {
-  static const std::pair<const char*, Maker> kinds[] = {
+DiscoveryMaker makerForClassName(const std::string& name) {
+  static const std::pair<const char*, DiscoveryMaker> kinds[] = {
       {"QVDiscoveryBannerItem", &make<QVDiscoveryBannerItem>},
       {"QVDiscoveryPostItem", &make<QVDiscoveryPostItem>},
       {"QVDiscoveryAlbumItem", &make<QVDiscoveryAlbumItem>},
@@ -58,7 +58,7 @@ std::shared_ptr<QVDiscoveryItem> QVDiscoveryItem::itemWithDict(const fnd::Value&
   const auto& words = typeWords();
   for (size_t i = 0; i < words.size(); ++i) {
     if (words[i] != *word) continue;
-    Maker maker = makerForClassName(fnd::format("QVDiscovery%@Item", *word));
+    DiscoveryMaker maker = makerForClassName(fnd::format("QVDiscovery%@Item", *word));
     if (!maker) return nullptr;
     std::shared_ptr<QVDiscoveryItem> item = maker();
     item->initWithDict(dict);

@@ -11,7 +11,7 @@
 namespace {
 
 // The text a record is counted under; empty when it has none.
-std::string keyText(const fnd::Value& v) {
+std::string statKeyText(const fnd::Value& v) {
   if (v.isString()) return v.string();
   if (v.isNumber()) return v.description();
   return {};
@@ -87,7 +87,7 @@ void QVHJStat::gatherLogViewControllerLengthWithObject(const fnd::Value& object)
 
 void QVHJStat::gatherLogViewControllerServerFailWithObject(const fnd::Value& object) {
   auto session = currentSession();
-  std::string key = keyText(object);
+  std::string key = statKeyText(object);
   if (!session || key.empty()) return;
   fnd::Value failures = session->serverFailRequestInfo();
   if (failures.count() > kMaxDistinctFailedRequests) return;
@@ -102,7 +102,7 @@ void QVHJStat::gatherLogEventWithName(const fnd::Value& name) {
 
 void QVHJStat::gatherLogCounterWithName(const fnd::Value& name) {
   auto session = currentSession();
-  std::string key = keyText(name);
+  std::string key = statKeyText(name);
   if (!session || key.empty()) return;
   QVMultiSet::addObjectWithDict(*session->eventCounter().mutableDict(), key);
 }

@@ -13,17 +13,17 @@
 
 namespace {
 
-fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
+fnd::UserDefaults& accountDefaults() { return fnd::UserDefaults::standard(); }
 
-WSQVAccountItem::OptString readString(const char* key) {
-  fnd::Value v = defaults().objectForKey(key);
+WSQVAccountItem::OptString readAccountString(const char* key) {
+  fnd::Value v = accountDefaults().objectForKey(key);
   if (!v.isString()) return std::nullopt;
   return v.string();
 }
 
 void writeObject(const fnd::Value& v, const char* key) {
-  defaults().setObject(v, key);
-  defaults().synchronize();
+  accountDefaults().setObject(v, key);
+  accountDefaults().synchronize();
 }
 
 void writeString(const WSQVAccountItem::OptString& v, const char* key) {
@@ -31,7 +31,7 @@ void writeString(const WSQVAccountItem::OptString& v, const char* key) {
 }
 
 WSQVAccountItem::OptDate readDate(const char* key) {
-  fnd::Value v = defaults().objectForKey(key);
+  fnd::Value v = accountDefaults().objectForKey(key);
   if (!v.isDate()) return std::nullopt;
   return v.dateValue();
 }
@@ -40,11 +40,11 @@ void writeDate(const WSQVAccountItem::OptDate& v, const char* key) {
   writeObject(v ? fnd::Value::date(*v) : fnd::Value(), key);
 }
 
-int64_t readInteger(const char* key) { return defaults().integerForKey(key); }
+int64_t readInteger(const char* key) { return accountDefaults().integerForKey(key); }
 
 void writeInteger(int64_t v, const char* key) {
-  defaults().setInteger(v, key);
-  defaults().synchronize();
+  accountDefaults().setInteger(v, key);
+  accountDefaults().synchronize();
 }
 
 WSQVAccountItem::OptString stringOf(const fnd::Value& v) {
@@ -52,7 +52,7 @@ WSQVAccountItem::OptString stringOf(const fnd::Value& v) {
   return v.string();
 }
 
-fnd::Value valueOf(const WSQVAccountItem::OptString& s) { return s ? fnd::Value(*s) : fnd::Value(); }
+fnd::Value accountValueOf(const WSQVAccountItem::OptString& s) { return s ? fnd::Value(*s) : fnd::Value(); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ WSQVAccountItem::OptString WSQVAccountItem::accessToken() const {
     return std::string(secret.begin(), secret.end());
   }
   // A token left in the defaults file by an older build moves to the keychain.
-  if (auto plain = readString(kAccessTokenKey)) {
+  if (auto plain = readAccountString(kAccessTokenKey)) {
     if (keychain.setGenericPassword(kKeychainService, kAccessTokenKey, fnd::Bytes(plain->begin(), plain->end())) ==
         net::kErrSecSuccess) {
       writeObject(fnd::Value(), kAccessTokenKey);
@@ -87,25 +87,25 @@ void WSQVAccountItem::setAccessToken(const OptString& token) {
   } else {
     keychain.deleteGenericPassword(kKeychainService, kAccessTokenKey);
   }
-  if (!defaults().objectForKey(kAccessTokenKey).isNil()) writeObject(fnd::Value(), kAccessTokenKey);
+  if (!accountDefaults().objectForKey(kAccessTokenKey).isNil()) writeObject(fnd::Value(), kAccessTokenKey);
 }
 
 // ---- Values in the user defaults ----
 
-WSQVAccountItem::OptString WSQVAccountItem::uid() const { return readString("WSUid"); }
+WSQVAccountItem::OptString WSQVAccountItem::uid() const { return readAccountString("WSUid"); }
 void WSQVAccountItem::setUid(const OptString& v) {
   // An id the defaults cannot hold (a NUL byte) must not leave the previous
   // user's id in place: the key is removed and the session reads signed out.
-  if (!defaults().setObject(valueOf(v), "WSUid")) defaults().removeObject("WSUid");
-  defaults().synchronize();
+  if (!accountDefaults().setObject(accountValueOf(v), "WSUid")) accountDefaults().removeObject("WSUid");
+  accountDefaults().synchronize();
 }
-WSQVAccountItem::OptString WSQVAccountItem::apnToken() const { return readString("WSAPNToken"); }
+WSQVAccountItem::OptString WSQVAccountItem::apnToken() const { return readAccountString("WSAPNToken"); }
 void WSQVAccountItem::setApnToken(const OptString& v) { writeString(v, "WSAPNToken"); }
-WSQVAccountItem::OptString WSQVAccountItem::latestFeedId() const { return readString("WSLatestFeedId"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestFeedId() const { return readAccountString("WSLatestFeedId"); }
 void WSQVAccountItem::setLatestFeedId(const OptString& v) { writeString(v, "WSLatestFeedId"); }
-WSQVAccountItem::OptString WSQVAccountItem::latestLikeFeedId() const { return readString("WSLatestLikeFeedId"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestLikeFeedId() const { return readAccountString("WSLatestLikeFeedId"); }
 void WSQVAccountItem::setLatestLikeFeedId(const OptString& v) { writeString(v, "WSLatestLikeFeedId"); }
-WSQVAccountItem::OptString WSQVAccountItem::latestRssUpdateTime() const { return readString("WSLatestRssUpdateTime"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestRssUpdateTime() const { return readAccountString("WSLatestRssUpdateTime"); }
 void WSQVAccountItem::setLatestRssUpdateTime(const OptString& v) { writeString(v, "WSLatestRssUpdateTime"); }
 WSQVAccountItem::OptDate WSQVAccountItem::tokenRecievedDate() const { return readDate("WSTokenRecievedDate"); }
 void WSQVAccountItem::setTokenRecievedDate(const OptDate& v) { writeDate(v, "WSTokenRecievedDate"); }
@@ -185,21 +185,21 @@ void WSQVAccountItem::updateMyselfInfo2DB() {
   // As with a message to nil, a missing item writes empty values.
   QVPersonItem empty;
   const QVPersonItem& p = item ? *item : empty;
-  row->setQvId(valueOf(p.qvId()));
-  row->setName(valueOf(p.name()));
-  row->setSignature(valueOf(p.signature()));
-  row->setAvatarUrlL(valueOf(p.avatarUrlL()));
-  row->setAvatarUrlM(valueOf(p.avatarUrlM()));
-  row->setAvatarUrlS(valueOf(p.avatarUrlS()));
-  row->setBgUrl(valueOf(p.bgUrl()));
+  row->setQvId(accountValueOf(p.qvId()));
+  row->setName(accountValueOf(p.name()));
+  row->setSignature(accountValueOf(p.signature()));
+  row->setAvatarUrlL(accountValueOf(p.avatarUrlL()));
+  row->setAvatarUrlM(accountValueOf(p.avatarUrlM()));
+  row->setAvatarUrlS(accountValueOf(p.avatarUrlS()));
+  row->setBgUrl(accountValueOf(p.bgUrl()));
   row->setFollowed(p.followed());
   row->setBlocked(p.blocked());
   row->setBlocking(p.blocking());
   row->setVerifiedByWeibo(p.verifiedByWeibo());
   row->setVerifiedByQQWeibo(p.verifiedByQQWeibo());
-  row->setVerifiedReasonByWeibo(valueOf(p.verifiedReasonByWeibo()));
-  row->setVerifiedReasonByQQWeibo(valueOf(p.verifiedReasonByQQWeibo()));
-  row->setMobile(valueOf(p.mobile()));
+  row->setVerifiedReasonByWeibo(accountValueOf(p.verifiedReasonByWeibo()));
+  row->setVerifiedReasonByQQWeibo(accountValueOf(p.verifiedReasonByQQWeibo()));
+  row->setMobile(accountValueOf(p.mobile()));
   row->setFollowerCount(p.followerCount());
   row->setFollowingCount(p.followingCount());
   row->setRegisterTime(p.registerTime() ? fnd::Value::date(*p.registerTime()) : fnd::Value());
@@ -211,10 +211,10 @@ void WSQVAccountItem::updateMyselfInfo2DB() {
 void WSQVAccountItem::reset() {
   setAccessToken(std::nullopt);
   for (const char* key : {"WSUid", "WSLatestFeedId", "WSLatestLikeFeedId", "WSLatestRssUpdateTime", "WSTokenRecievedDate"}) {
-    defaults().removeObject(key);
+    accountDefaults().removeObject(key);
   }
-  defaults().setInteger(0, "WSBalance");
-  defaults().synchronize();
+  accountDefaults().setInteger(0, "WSBalance");
+  accountDefaults().synchronize();
   auto manager = DatabaseManager::getInstance();
   manager->deleteAllObjects(Person::kEntityName);
   manager->commitDatabase();

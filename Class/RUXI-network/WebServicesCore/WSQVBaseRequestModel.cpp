@@ -43,7 +43,7 @@ using NSDictionaryWSTools::objectForWSKey;
 // Slot of the crash-report keys naming the last models started (main thread).
 int32_t requestModelIndex = 0;
 
-std::optional<std::string> textOf(const fnd::Value& v) {
+std::optional<std::string> qvTextOf(const fnd::Value& v) {
   if (v.isString()) return v.string();
   if (v.isNumber()) return v.description();
   return std::nullopt;
@@ -348,7 +348,7 @@ fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
     if (!entry.isDict() || !list.isArray()) return formatError();
     if (!isCancel_) {
       hasMoreData_ = NSDictionaryTypes::boolValueForKey(entry, "hasMore");
-      nextCursorId_ = textOf(objectForWSKey(entry, "nextCursorId"));
+      nextCursorId_ = qvTextOf(objectForWSKey(entry, "nextCursorId"));
     }
     listWillHandleWithInfoArray(*list.arrayPtr());
   }

@@ -11,7 +11,7 @@ int64_t integerOf(const fnd::Value& v) {
 }
 
 // Text fields: a text as it is, a number as its digits, anything else nil.
-std::optional<std::string> textOf(const fnd::Value& v) {
+std::optional<std::string> metaTextOf(const fnd::Value& v) {
   if (v.isString()) return v.string();
   if (v.isNumber()) return v.description();
   return std::nullopt;
@@ -30,8 +30,8 @@ std::shared_ptr<WSQVMetaItem> WSQVMetaItem::itemWithInfoDict(const fnd::Value& i
 void WSQVMetaItem::initWithInfoDict(const fnd::Dictionary& info) {
   using NSDictionaryWSTools::objectForWSKey;
   status_ = static_cast<uint64_t>(integerOf(objectForWSKey(info, "status")));
-  message_ = textOf(objectForWSKey(info, "msg"));
-  requsetId_ = textOf(objectForWSKey(info, "request"));
+  message_ = metaTextOf(objectForWSKey(info, "msg"));
+  requsetId_ = metaTextOf(objectForWSKey(info, "request"));
   cost_ = integerOf(objectForWSKey(info, "cost"));
-  host_ = textOf(objectForWSKey(info, "host"));
+  host_ = metaTextOf(objectForWSKey(info, "host"));
 }

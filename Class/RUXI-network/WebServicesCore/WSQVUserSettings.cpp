@@ -13,17 +13,17 @@
 
 namespace {
 
-fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
+fnd::UserDefaults& settingsDefaults() { return fnd::UserDefaults::standard(); }
 
 void writeObject(const fnd::Value& v, const std::string& key) {
-  defaults().setObject(v, key);
-  defaults().synchronize();
+  settingsDefaults().setObject(v, key);
+  settingsDefaults().synchronize();
 }
 
-bool readBool(const std::string& key) { return defaults().boolForKey(key); }
+bool readBool(const std::string& key) { return settingsDefaults().boolForKey(key); }
 
 WSQVUserSettings::OptString readString(const std::string& key) {
-  fnd::Value v = defaults().objectForKey(key);
+  fnd::Value v = settingsDefaults().objectForKey(key);
   if (!v.isString()) return std::nullopt;
   return v.string();
 }
@@ -33,7 +33,7 @@ void writeString(const WSQVUserSettings::OptString& v, const std::string& key) {
 }
 
 WSQVUserSettings::OptDate readDate(const std::string& key) {
-  fnd::Value v = defaults().objectForKey(key);
+  fnd::Value v = settingsDefaults().objectForKey(key);
   if (!v.isDate()) return std::nullopt;
   return v.dateValue();
 }
@@ -42,10 +42,10 @@ void writeDate(const WSQVUserSettings::OptDate& v, const std::string& key) {
   writeObject(v ? fnd::Value::date(*v) : fnd::Value(), key);
 }
 
-uint32_t readUnsigned32(const std::string& key) { return static_cast<uint32_t>(defaults().integerForKey(key)); }
+uint32_t readUnsigned32(const std::string& key) { return static_cast<uint32_t>(settingsDefaults().integerForKey(key)); }
 
 WSQVUserSettings::Coordinate readCoordinate(const std::string& key) {
-  fnd::Value v = defaults().objectForKey(key);
+  fnd::Value v = settingsDefaults().objectForKey(key);
   if (!v.isDict()) return {};
   return {NSDictionaryTypes::doubleValueForKey(v, "lati"), NSDictionaryTypes::doubleValueForKey(v, "longi")};
 }
@@ -69,7 +69,7 @@ uint64_t registrationSource() {
 // Absent: the default YES is stored by the read itself.
 #define BOOL_SETTING_STORED_YES(getter, Setter, key)                              \
   bool WSQVUserSettings::getter() const {                                         \
-    if (defaults().objectForKey(key).isNil()) writeObject(fnd::Value(true), key); \
+    if (settingsDefaults().objectForKey(key).isNil()) writeObject(fnd::Value(true), key); \
     return readBool(key);                                                         \
   }                                                                               \
   void WSQVUserSettings::set##Setter(bool v) { writeObject(fnd::Value(v), key); }
@@ -132,7 +132,7 @@ DATE_SETTING(firstLaunchDate, FirstLaunchDate, "RUXFirstLaunchDate")
 STRING_SETTING(mobileLoginNumber, MobileLoginNumber, "RUXIMobileLoginNumber")
 
 bool WSQVUserSettings::ringOn() const {
-  fnd::Value v = defaults().objectForKey("RUXIRingOn");
+  fnd::Value v = settingsDefaults().objectForKey("RUXIRingOn");
   return v.isNil() ? true : readBool("RUXIRingOn");
 }
 void WSQVUserSettings::setRingOn(bool v) { writeObject(fnd::Value(v), "RUXIRingOn"); }
@@ -141,7 +141,7 @@ std::string WSQVUserSettings::appVersion() const { return readString("RXAppVersi
 void WSQVUserSettings::setAppVersion(const OptString& v) { writeString(v, "RXAppVersion"); }
 
 fnd::Value WSQVUserSettings::appUpdateInfo() const {
-  fnd::Value v = defaults().objectForKey("RXAppUpdate");
+  fnd::Value v = settingsDefaults().objectForKey("RXAppUpdate");
   return v.isDict() ? v : fnd::Value();
 }
 void WSQVUserSettings::setAppUpdateInfo(const fnd::Value& v) { writeObject(v, "RXAppUpdate"); }
@@ -168,29 +168,29 @@ void WSQVUserSettings::setInstallDate(double date) { writeObject(fnd::Value::dat
 bool WSQVUserSettings::needAlertRate() const { return readBool("RUXINeedAlertRate"); }
 void WSQVUserSettings::setRatedOnAppStore(bool v) { writeObject(fnd::Value(v), "RUXINeedAlertRate"); }
 
-int64_t WSQVUserSettings::userSource() const { return defaults().integerForKey("RUXIUserSource"); }
+int64_t WSQVUserSettings::userSource() const { return settingsDefaults().integerForKey("RUXIUserSource"); }
 void WSQVUserSettings::setUserSource(int64_t v) { writeObject(fnd::Value(static_cast<long>(v)), "RUXIUserSource"); }
 void WSQVUserSettings::removeUserSource() { writeObject(fnd::Value(), "RUXIUserSource"); }
 
 int64_t WSQVUserSettings::timelineDisplayingType() const {
-  return defaults().integerForKey("RUXITimelineDisplayingType");
+  return settingsDefaults().integerForKey("RUXITimelineDisplayingType");
 }
 void WSQVUserSettings::setTimelineDisplayingType(int64_t v) {
   writeObject(fnd::Value(static_cast<long>(v)), "RUXITimelineDisplayingType");
 }
 
-int64_t WSQVUserSettings::emotionTabIndex() const { return defaults().integerForKey("RUXISyncApkeyboardEmotionIndex"); }
+int64_t WSQVUserSettings::emotionTabIndex() const { return settingsDefaults().integerForKey("RUXISyncApkeyboardEmotionIndex"); }
 void WSQVUserSettings::setEmotionTabIndex(int64_t v) {
   writeObject(fnd::Value(static_cast<long>(v)), "RUXISyncApkeyboardEmotionIndex");
 }
 
-int64_t WSQVUserSettings::publishAddTag() const { return defaults().integerForKey("RUXISyncApPublishAddTag"); }
+int64_t WSQVUserSettings::publishAddTag() const { return settingsDefaults().integerForKey("RUXISyncApPublishAddTag"); }
 void WSQVUserSettings::setPublishAddTag(int64_t v) {
   writeObject(fnd::Value(static_cast<long>(v)), "RUXISyncApPublishAddTag");
 }
 
 fnd::Value WSQVUserSettings::publishSyncSwitch() const {
-  fnd::Value v = defaults().objectForKey("RUXIPublishSnsSyncOption");
+  fnd::Value v = settingsDefaults().objectForKey("RUXIPublishSnsSyncOption");
   if (v.isDict()) return v;
   return fnd::Value::dict({{"weibo", 0}, {"qqweibo", 0}, {"qqzone", 0}, {"wechat", 0}});
 }
@@ -349,20 +349,20 @@ void WSQVUserSettings::setLastUploadAddressTime(const OptDate& v) {
   writeDate(v, userCustomKeyWithName("RXAppUpdateNotiLastShowDate"));
 }
 unsigned WSQVUserSettings::playlistAutoMode() const {
-  return static_cast<unsigned>(defaults().integerForKey(userCustomKeyWithName("RUXIPlaylistAutoPlayMode")));
+  return static_cast<unsigned>(settingsDefaults().integerForKey(userCustomKeyWithName("RUXIPlaylistAutoPlayMode")));
 }
 void WSQVUserSettings::setPlaylistAutoMode(unsigned mode) {
   writeObject(fnd::Value(mode), userCustomKeyWithName("RUXIPlaylistAutoPlayMode"));
 }
 
 fnd::Value WSQVUserSettings::valueForKeyWithDefaultValue(const std::string& key, const fnd::Value& fallback) const {
-  fnd::Value v = defaults().objectForKey(key);
+  fnd::Value v = settingsDefaults().objectForKey(key);
   return v.isNil() ? fallback : v;
 }
 
 // ---- Server constants ----
 fnd::Value WSQVUserSettings::constantInfo() const {
-  fnd::Value v = defaults().objectForKey("RUXIConstantInfo");
+  fnd::Value v = settingsDefaults().objectForKey("RUXIConstantInfo");
   return v.isDict() ? v : fnd::Value();
 }
 

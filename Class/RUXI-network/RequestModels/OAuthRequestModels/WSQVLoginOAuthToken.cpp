@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kSignInAgainText = "需要重新登录";
 
-std::optional<std::string> textOf(const fnd::Value& v) {
+std::optional<std::string> tokenTextOf(const fnd::Value& v) {
   if (v.isString() && !v.string().empty()) return v.string();
   if (v.isInteger()) return v.description();
   return std::nullopt;
@@ -53,7 +53,7 @@ void storeSessionCookie(const std::string& token, const std::string& host) {
 fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
   if (fnd::ErrorRef error = WSOAuthToken::handleRawDataDictionary()) return error;
   std::optional<std::string> token = replyAccessToken();
-  std::optional<std::string> uid = textOf(NSDictionaryWSTools::objectForWSKey(rawDataDictionary(), "id"));
+  std::optional<std::string> uid = tokenTextOf(NSDictionaryWSTools::objectForWSKey(rawDataDictionary(), "id"));
   if (!token || !uid) {
     return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("OAuth Response Format Error",
                                                                          kSignInAgainText, 700);
