@@ -13,11 +13,11 @@ namespace {
 
 using itemstest::json;
 
-std::shared_ptr<QVAlbumItem> parse(const fnd::Value& v) { return QVRawItem::createWithDict<QVAlbumItem>(v); }
+std::shared_ptr<QVAlbumItem> parseAlbum(const fnd::Value& v) { return QVRawItem::createWithDict<QVAlbumItem>(v); }
 
 TEST(AlbumItem, AlbumInfoReplyFillsEveryField) {
   itemstest::ItemsEnvironment env(1);
-  auto album = parse(itemstest::fixtureResponse("album_info.json")["album"]);
+  auto album = parseAlbum(itemstest::fixtureResponse("album_info.json")["album"]);
   EXPECT_EQ(album->qvId(), "al_9");
   EXPECT_EQ(album->qvStatId(), "st_al");
   EXPECT_FALSE(album->deleted());
@@ -53,7 +53,7 @@ TEST(AlbumItem, AlbumInfoReplyFillsEveryField) {
 
 TEST(AlbumItem, WithoutCoverAllSizesAreNil) {
   itemstest::ItemsEnvironment env;
-  auto album = parse(json(R"({"id": "a", "delete": "1"})"));
+  auto album = parseAlbum(json(R"({"id": "a", "delete": "1"})"));
   EXPECT_TRUE(album->deleted());
   EXPECT_FALSE(album->imageUrlL());
   EXPECT_FALSE(album->imageUrlT());
@@ -66,10 +66,10 @@ TEST(AlbumItem, WithoutCoverAllSizesAreNil) {
 
 TEST(AlbumItem, MergeRules) {
   itemstest::ItemsEnvironment env;
-  auto live = parse(json(R"({"id": "a", "title": "old", "summary": "s", "favored": true, "likesCount": 3,
+  auto live = parseAlbum(json(R"({"id": "a", "title": "old", "summary": "s", "favored": true, "likesCount": 3,
       "posts": [{"id": "p"}], "list": [{"user": {"id": "u"}}], "author": {"id": "x"},
       "cover": {"urlPattern": "http://h/{w}"}})"));
-  auto other = parse(json(R"({"id": "a", "title": "", "likesCount": 4})"));
+  auto other = parseAlbum(json(R"({"id": "a", "title": "", "likesCount": 4})"));
   live->copyValuesFromItem(*other);
   EXPECT_EQ(live->title(), "old");
   EXPECT_FALSE(live->summary());
@@ -84,7 +84,7 @@ TEST(AlbumItem, MergeRules) {
 
 TEST(AlbumItem, RawDictionaryForms) {
   itemstest::ItemsEnvironment env;
-  auto album = parse(json(R"({"id": "a", "createTime": 1400000000000, "likesCount": 2,
+  auto album = parseAlbum(json(R"({"id": "a", "createTime": 1400000000000, "likesCount": 2,
       "cover": {"urlPattern": "http://h/{w}"}, "posts": [{"id": "p", "caption": "c"}], "list": [{"user": {"id": "u"}}]})"));
   fnd::Dictionary raw = album->rawDictionary();
   EXPECT_DOUBLE_EQ(raw.get("createTime").doubleValue(), 1400000000000.0);
@@ -94,19 +94,19 @@ TEST(AlbumItem, RawDictionaryForms) {
   EXPECT_EQ(raw.get("posts").count(), 1u);
   EXPECT_EQ(raw.get("posts")[0]["caption"], fnd::Value("c"));
   EXPECT_EQ(raw.get("users").count(), 1u);
-  auto back = parse(fnd::Value(raw));
+  auto back = parseAlbum(fnd::Value(raw));
   EXPECT_FALSE(back->coverImageItem());
   EXPECT_FALSE(back->favors());
   EXPECT_EQ(back->likesCount(), 2);
   EXPECT_EQ(back->createTime(), album->createTime());
-  fnd::Dictionary empty = parse(json(R"({"id": "b"})"))->rawDictionary();
+  fnd::Dictionary empty = parseAlbum(json(R"({"id": "b"})"))->rawDictionary();
   EXPECT_EQ(empty.get("posts").count(), 0u);
   EXPECT_TRUE(empty.get("users").isArray());
 }
 
 TEST(AlbumItem, LikersAndBucket) {
   itemstest::ItemsEnvironment env;
-  auto album = parse(json(R"({"id": "a", "author": {"id": "7"}, "list": [{"user": {"id": "u1"}}, {"user": {"id": "u2"}}]})"));
+  auto album = parseAlbum(json(R"({"id": "a", "author": {"id": "7"}, "list": [{"user": {"id": "u1"}}, {"user": {"id": "u2"}}]})"));
   EXPECT_EQ(album->decoratorId(), "Post0");
   auto u2 = (*album->favors())[1]->personItem();
   album->appendFavorRelation(u2);
@@ -119,11 +119,11 @@ TEST(AlbumItem, LikersAndBucket) {
   album->removeFavorRelation(u2);
   EXPECT_EQ(album->favors()->size(), 1u);
   // Liking an album whose likers were never loaded starts the list.
-  auto bare = parse(json(R"({"id": "b"})"));
+  auto bare = parseAlbum(json(R"({"id": "b"})"));
   bare->appendFavorRelation(stranger);
   ASSERT_TRUE(bare->favors());
   EXPECT_EQ(bare->favors()->size(), 1u);
-  EXPECT_EQ(parse(json(R"({"author": {"id": "8"}})"))->decoratorId(), "Post1");
+  EXPECT_EQ(parseAlbum(json(R"({"author": {"id": "8"}})"))->decoratorId(), "Post1");
 }
 
 }  // namespace

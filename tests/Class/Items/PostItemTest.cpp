@@ -24,11 +24,11 @@ namespace {
 
 using itemstest::json;
 
-std::shared_ptr<QVPostItem> parse(const fnd::Value& v) { return QVRawItem::createWithDict<QVPostItem>(v); }
+std::shared_ptr<QVPostItem> parsePost(const fnd::Value& v) { return QVRawItem::createWithDict<QVPostItem>(v); }
 
 TEST(PostItem, PostInfoReplyFillsEveryField) {
   itemstest::ItemsEnvironment env(2);
-  auto post = parse(itemstest::fixtureResponse("post_info.json")["post"]);
+  auto post = parsePost(itemstest::fixtureResponse("post_info.json")["post"]);
   EXPECT_EQ(post->qvId(), "p52000007");
   EXPECT_EQ(post->qvStatId(), "st_7");
   ASSERT_TRUE(post->author());
@@ -78,7 +78,7 @@ TEST(PostItem, PostInfoReplyFillsEveryField) {
 
 TEST(PostItem, LegacyImageKeysFillOnlyWhatThePatternDidNot) {
   itemstest::ItemsEnvironment env;
-  auto post = parse(json(R"({"id": "1", "imageLarge": "L", "imageMid": "M", "imageSmall": "S"})"));
+  auto post = parsePost(json(R"({"id": "1", "imageLarge": "L", "imageMid": "M", "imageSmall": "S"})"));
   EXPECT_EQ(post->imageUrlL(), "L");
   EXPECT_EQ(post->imageUrlM(), "M");
   EXPECT_EQ(post->imageUrlS(), "S");
@@ -94,25 +94,25 @@ TEST(PostItem, LegacyImageKeysFillOnlyWhatThePatternDidNot) {
 
 TEST(PostItem, TagsFavorsAndSongIdEdges) {
   itemstest::ItemsEnvironment env;
-  EXPECT_FALSE(parse(json(R"({"tags": []})"))->tagItems());
-  EXPECT_FALSE(parse(json(R"({"tags": "music"})"))->tagItems());
-  auto nullFavors = parse(json(R"({"favors": null})"));
+  EXPECT_FALSE(parsePost(json(R"({"tags": []})"))->tagItems());
+  EXPECT_FALSE(parsePost(json(R"({"tags": "music"})"))->tagItems());
+  auto nullFavors = parsePost(json(R"({"favors": null})"));
   EXPECT_TRUE(nullFavors->hasFavors());
   EXPECT_FALSE(nullFavors->favors());
-  EXPECT_FALSE(parse(json(R"({})"))->hasFavors());
-  EXPECT_EQ(parse(json(R"({"xiamiSongId": 12345})"))->xiamiSongId(), "12345");
-  EXPECT_EQ(parse(json(R"({"xiamiSongId": "0012345abc"})"))->xiamiSongId(), "12345");
-  EXPECT_FALSE(parse(json(R"({"xiamiSongId": null})"))->xiamiSongId());
-  EXPECT_FALSE(parse(json(R"({"xiamiSongId": [1]})"))->xiamiSongId());
+  EXPECT_FALSE(parsePost(json(R"({})"))->hasFavors());
+  EXPECT_EQ(parsePost(json(R"({"xiamiSongId": 12345})"))->xiamiSongId(), "12345");
+  EXPECT_EQ(parsePost(json(R"({"xiamiSongId": "0012345abc"})"))->xiamiSongId(), "12345");
+  EXPECT_FALSE(parsePost(json(R"({"xiamiSongId": null})"))->xiamiSongId());
+  EXPECT_FALSE(parsePost(json(R"({"xiamiSongId": [1]})"))->xiamiSongId());
 }
 
 TEST(PostItem, MergeFollowsTheFieldRules) {
   itemstest::ItemsEnvironment env;
-  auto live = parse(json(R"({"id": "1", "caption": "live", "captionEx": "liveEx", "likesCount": 9, "favored": true,
+  auto live = parsePost(json(R"({"id": "1", "caption": "live", "captionEx": "liveEx", "likesCount": 9, "favored": true,
       "distance": 30, "title": "T", "tags": [{"tag": "a"}], "favors": [{"user": {"id": "u1"}}],
       "image": {"urlPattern": "http://h/{w}"}})"));
   live->setGiftCount(4);
-  auto other = parse(json(R"({"id": "1", "caption": "", "likesCount": 2, "favored": false, "distance": 0,
+  auto other = parsePost(json(R"({"id": "1", "caption": "", "likesCount": 2, "favored": false, "distance": 0,
       "tags": [], "favors": null})"));
   live->copyValuesFromItem(*other);
   EXPECT_EQ(live->caption(), "live");
@@ -129,10 +129,10 @@ TEST(PostItem, MergeFollowsTheFieldRules) {
   EXPECT_TRUE(live->imageItem());      // the image item only when present
   EXPECT_FALSE(live->author());
 
-  auto noFavors = parse(json(R"({"id": "1", "favors": [{"user": {"id": "u2"}}]})"));
+  auto noFavors = parsePost(json(R"({"id": "1", "favors": [{"user": {"id": "u2"}}]})"));
   live->copyValuesFromItem(*noFavors);
   ASSERT_TRUE(live->favors());
-  auto without = parse(json(R"({"id": "1"})"));
+  auto without = parsePost(json(R"({"id": "1"})"));
   live->copyValuesFromItem(*without);
   EXPECT_TRUE(live->favors());  // no "favors" key: the likers stay
 }
@@ -140,7 +140,7 @@ TEST(PostItem, MergeFollowsTheFieldRules) {
 TEST(PostItem, RawDictionaryRoundTrips) {
   itemstest::ItemsEnvironment env(2);
   kits::MusicService::shared().addSong({55, "s", "a", "http://music.example.com/55.mp3"});
-  auto post = parse(json(R"({"id": "p1", "caption": "c", "title": "t", "createTime": 1400000000123,
+  auto post = parsePost(json(R"({"id": "p1", "caption": "c", "title": "t", "createTime": 1400000000123,
       "author": {"id": "a1", "name": "au"}, "image": {"urlPattern": "http://h/{k}/{w}x{h}", "k": "key"},
       "audio": {"url": "http://a/1.mp3", "length": 12}, "xiamiSongId": 55, "likesCount": 99})"));
   fnd::RunLoop::main().drain();
@@ -168,7 +168,7 @@ TEST(PostItem, RawDictionaryRoundTrips) {
   fnd::RunLoop::main().drain();
   EXPECT_EQ(fnd::Value(again->rawDictionary()), fnd::Value(raw));
 
-  auto noImage = parse(json(R"({"id": "p2", "imageLarge": "http://l.jpg"})"));
+  auto noImage = parsePost(json(R"({"id": "p2", "imageLarge": "http://l.jpg"})"));
   EXPECT_EQ(noImage->rawDictionary().get("imageLarge"), fnd::Value("http://l.jpg"));
   EXPECT_FALSE(QVPostItem::itemWithInfoString("[1, 2]"));
   EXPECT_FALSE(QVPostItem::itemWithInfoString("{broken"));
@@ -176,11 +176,11 @@ TEST(PostItem, RawDictionaryRoundTrips) {
 
 TEST(PostItem, EqualityAndHashFollowTheId) {
   itemstest::ItemsEnvironment env;
-  auto a = parse(json(R"({"id": "x"})"));
-  auto b = parse(json(R"({"id": "x"})"));
-  auto c = parse(json(R"({"id": "y"})"));
-  auto none1 = parse(json(R"({})"));
-  auto none2 = parse(json(R"({})"));
+  auto a = parsePost(json(R"({"id": "x"})"));
+  auto b = parsePost(json(R"({"id": "x"})"));
+  auto c = parsePost(json(R"({"id": "y"})"));
+  auto none1 = parsePost(json(R"({})"));
+  auto none2 = parsePost(json(R"({})"));
   EXPECT_TRUE(a->isEqual(*b));
   EXPECT_EQ(a->hash(), b->hash());
   EXPECT_FALSE(a->isEqual(*c));
@@ -191,7 +191,7 @@ TEST(PostItem, EqualityAndHashFollowTheId) {
 
 TEST(PostItem, LikersMoveToTheFront) {
   itemstest::ItemsEnvironment env;
-  auto post = parse(json(R"({"id": "1", "favors": [{"user": {"id": "a"}}, {"user": {"id": "b"}}]})"));
+  auto post = parsePost(json(R"({"id": "1", "favors": [{"user": {"id": "a"}}, {"user": {"id": "b"}}]})"));
   auto b = (*post->favors())[1]->personItem();
   post->appendFavorRelation(b);
   ASSERT_EQ(post->favors()->size(), 2u);
@@ -204,7 +204,7 @@ TEST(PostItem, LikersMoveToTheFront) {
   post->removeFavorRelation(stranger);
   EXPECT_EQ(post->favors()->size(), 1u);
 
-  auto bare = parse(json(R"({"id": "2"})"));
+  auto bare = parsePost(json(R"({"id": "2"})"));
   bare->appendFavorRelation(stranger);
   ASSERT_TRUE(bare->favors());
   EXPECT_EQ(bare->favors()->size(), 1u);
@@ -236,15 +236,15 @@ TEST(PostItem, CaptionMentionsBecomeNames) {
 
 TEST(PostItem, BucketNameFollowsTheAuthor) {
   itemstest::ItemsEnvironment env;
-  EXPECT_EQ(parse(json(R"({"id": "1", "author": {"id": "1abc"}})"))->decoratorId(), "Post9");
-  EXPECT_EQ(parse(json(R"({"id": "1"})"))->decoratorId(), "Post0");
+  EXPECT_EQ(parsePost(json(R"({"id": "1", "author": {"id": "1abc"}})"))->decoratorId(), "Post9");
+  EXPECT_EQ(parsePost(json(R"({"id": "1"})"))->decoratorId(), "Post0");
 }
 
 TEST(PostItem, MuteAndDownloadState) {
   itemstest::ItemsEnvironment env;
-  auto song = parse(json(R"({"id": "1", "xiamiSongId": "77", "audio": {"length": 0}})"));
+  auto song = parsePost(json(R"({"id": "1", "xiamiSongId": "77", "audio": {"length": 0}})"));
   EXPECT_FALSE(song->mute());
-  auto zeroSong = parse(json(R"({"id": "1", "xiamiSongId": "0", "audio": {"length": 0}})"));
+  auto zeroSong = parsePost(json(R"({"id": "1", "xiamiSongId": "0", "audio": {"length": 0}})"));
   EXPECT_TRUE(zeroSong->mute());
   EXPECT_EQ(song->downloadState(), 5);
   EXPECT_TRUE(song->downloadable());
@@ -257,8 +257,8 @@ TEST(PostItem, MuteAndDownloadState) {
 TEST(PostItem, SongLookupFillsTheSongFieldsOnTheMainLoop) {
   itemstest::ItemsEnvironment env;
   kits::MusicService::shared().addSong({12345, "song", "artist", "http://music.example.com/12345.mp3"});
-  auto found = parse(json(R"({"id": "1", "xiamiSongId": 12345, "audio": {"url": "http://a/own.mp3"}})"));
-  auto missing = parse(json(R"({"id": "2", "xiamiSongId": 999, "audio": {"url": "http://a/own2.mp3"}})"));
+  auto found = parsePost(json(R"({"id": "1", "xiamiSongId": 12345, "audio": {"url": "http://a/own.mp3"}})"));
+  auto missing = parsePost(json(R"({"id": "2", "xiamiSongId": 999, "audio": {"url": "http://a/own2.mp3"}})"));
   EXPECT_FALSE(found->xiamiSongURL());
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return found->xiamiSongURL() && missing->xiamiCannotUse(); }, 5));
   EXPECT_EQ(found->xiamiSongURL(), "http://music.example.com/12345.mp3");
@@ -273,7 +273,7 @@ TEST(PostItem, SongLookupFillsTheSongFieldsOnTheMainLoop) {
 
 TEST(PostItem, PlayUrlWaitsForTheLookupThroughTheCallback) {
   itemstest::ItemsEnvironment env;
-  auto post = parse(json(R"({"id": "1", "audio": {"url": "http://a/own.mp3"}})"));
+  auto post = parsePost(json(R"({"id": "1", "audio": {"url": "http://a/own.mp3"}})"));
   std::optional<std::string> played;
   bool answered = false;
   post->playAudioURL([&](std::optional<std::string> url) {
@@ -303,7 +303,7 @@ TEST(PostItem, PlayUrlWaitsForTheLookupThroughTheCallback) {
 
   // A post whose song the offline cache holds plays its own (cached) audio.
   itemstest::setSignedInUser("me");
-  auto offline = parse(json(R"({"id": "9", "audio": {"url": "http://a/9.mp3"}})"));
+  auto offline = parsePost(json(R"({"id": "9", "audio": {"url": "http://a/9.mp3"}})"));
   offline->setXiamiSongURL(std::string("tmp"));
   offline->setXiamiSongId(std::string("42"));
   QVOfflineFileManager::getInstance()->setCachePostStateWithPostId("9", 3);

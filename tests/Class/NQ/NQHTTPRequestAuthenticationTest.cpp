@@ -17,11 +17,6 @@ using testsupport::HttpTestServer;
 
 namespace {
 
-std::string body(const NQHTTPRequestRef& r) {
-  auto data = r->responseData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
 // Answers a credentials request with the user and password it was given.
 class CredentialsDelegate : public RecordingDelegate {
  public:

@@ -89,11 +89,6 @@ class MemoryCache : public NQCacheDelegate {
   void clearCachedResponsesForStoragePolicy(int) override { entries.clear(); }
 };
 
-std::string body(const NQHTTPRequestRef& r) {
-  auto data = r->responseData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
 class NQCacheTest : public NQFixture {
  protected:
   void SetUp() override {

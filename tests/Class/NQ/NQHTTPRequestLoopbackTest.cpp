@@ -32,8 +32,6 @@ std::string text(const std::shared_ptr<fnd::Bytes>& data) {
   return data ? std::string(data->begin(), data->end()) : std::string();
 }
 
-std::string body(const NQHTTPRequestRef& r) { return text(r->responseData()); }
-
 std::string readFile(const std::string& path) {
   auto bytes = fnd::FileManager::readFile(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();

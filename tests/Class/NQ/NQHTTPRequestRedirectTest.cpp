@@ -14,11 +14,6 @@ using testsupport::HttpTestServer;
 
 namespace {
 
-std::string body(const NQHTTPRequestRef& r) {
-  auto data = r->responseData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
 struct Outcome {
   std::string method;
   std::string body;

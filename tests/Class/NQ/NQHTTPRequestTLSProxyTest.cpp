@@ -16,11 +16,6 @@ using testsupport::HttpTestServer;
 
 namespace {
 
-std::string body(const NQHTTPRequestRef& r) {
-  auto data = r->responseData();
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
 class NQTLSProxyTest : public NQFixture {
  protected:
   void TearDown() override {

@@ -21,6 +21,12 @@
 
 namespace nqtest {
 
+// The response body as text (empty when there is none).
+inline std::string body(const NQHTTPRequestRef& r) {
+  auto data = r->responseData();
+  return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
 inline fnd::URL url(const std::string& text) {
   auto u = fnd::URL::parse(text);
   EXPECT_TRUE(u.has_value()) << text;
