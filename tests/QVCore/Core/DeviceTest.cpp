@@ -12,7 +12,7 @@
 #include "QVCore/VyCore/Core/Categories/UIDevice+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
-namespace T = UIDeviceTools;
+namespace DT = UIDeviceTools;
 namespace F = UIDeviceFWAdditions;
 namespace R = UIDeviceRUXI;
 
@@ -22,11 +22,11 @@ class Facts {
  public:
   explicit Facts(fnd::DeviceFacts facts) {
     fnd::Device::setCurrentForTesting(std::move(facts));
-    T::resetScreenCachesForTesting();
+    DT::resetScreenCachesForTesting();
   }
   ~Facts() {
     fnd::Device::resetForTesting();
-    T::resetScreenCachesForTesting();
+    DT::resetScreenCachesForTesting();
   }
 };
 
@@ -65,10 +65,10 @@ TEST(DeviceVersion, TestsFollowNumericOrdering) {
   for (const Row& r : rows) {
     Facts f(withVersion(r.version));
     SCOPED_TRACE(r.version);
-    EXPECT_EQ(T::below5(), r.b5);
-    EXPECT_EQ(T::below6(), r.b6);
-    EXPECT_EQ(T::below7(), r.b7);
-    EXPECT_EQ(T::below8(), r.b8);
+    EXPECT_EQ(DT::below5(), r.b5);
+    EXPECT_EQ(DT::below6(), r.b6);
+    EXPECT_EQ(DT::below7(), r.b7);
+    EXPECT_EQ(DT::below8(), r.b8);
     EXPECT_EQ(F::below9(), r.b9);
     EXPECT_EQ(F::is7(), r.is7);
     EXPECT_EQ(F::is70(), r.is70);
@@ -88,11 +88,11 @@ TEST(DeviceScreen, SizesModesAndBarHeights) {
   for (const Row& r : rows) {
     Facts f(withScreen(r.w, r.h));
     SCOPED_TRACE(r.h);
-    EXPECT_EQ(T::is4InchesScreen(), r.fourInch);
+    EXPECT_EQ(DT::is4InchesScreen(), r.fourInch);
     EXPECT_EQ(F::largerThan3InchesScreen(), r.fourInch);
-    EXPECT_EQ(T::screenMode(), r.mode);
+    EXPECT_EQ(DT::screenMode(), r.mode);
     EXPECT_DOUBLE_EQ(F::screenHeightMinusNavigationBarAndTabBar(), r.minusBars);
-    EXPECT_DOUBLE_EQ(T::screenWidth(), r.w);
+    EXPECT_DOUBLE_EQ(DT::screenWidth(), r.w);
     EXPECT_DOUBLE_EQ(F::screenHeightWithStatusBarHiddenNavigationBarHidden(true, true), r.h);
     EXPECT_DOUBLE_EQ(F::screenHeightWithStatusBarHiddenNavigationBarHidden(false, true), r.h - 20);
     EXPECT_DOUBLE_EQ(F::screenHeightWithStatusBarHiddenNavigationBarHidden(true, false), r.h - 44);
@@ -117,12 +117,12 @@ TEST(DeviceScreen, OlderSystemsSubtractTheBars) {
 
 TEST(DeviceScreen, TheFourInchAnswerIsKept) {
   Facts f(withScreen(320, 480));
-  EXPECT_FALSE(T::is4InchesScreen());
+  EXPECT_FALSE(DT::is4InchesScreen());
   fnd::Device::setCurrentForTesting(withScreen(375, 667));
-  EXPECT_FALSE(T::is4InchesScreen());  // answered once, kept
-  EXPECT_EQ(T::screenMode(), 1);       // not cached
-  T::resetScreenCachesForTesting();
-  EXPECT_TRUE(T::is4InchesScreen());
+  EXPECT_FALSE(DT::is4InchesScreen());  // answered once, kept
+  EXPECT_EQ(DT::screenMode(), 1);       // not cached
+  DT::resetScreenCachesForTesting();
+  EXPECT_TRUE(DT::is4InchesScreen());
 }
 
 TEST(DeviceScreen, ScaleAndStatusBar) {
@@ -130,14 +130,14 @@ TEST(DeviceScreen, ScaleAndStatusBar) {
   facts.scale = 0;
   facts.statusBarHeight = 40;
   Facts f(facts);
-  EXPECT_DOUBLE_EQ(T::screenScale(), 1);
-  EXPECT_FALSE(T::isRetina());
-  EXPECT_TRUE(T::isInCallStatusBar());
+  EXPECT_DOUBLE_EQ(DT::screenScale(), 1);
+  EXPECT_FALSE(DT::isRetina());
+  EXPECT_TRUE(DT::isInCallStatusBar());
   fnd::DeviceFacts retina;
   fnd::Device::setCurrentForTesting(retina);
-  EXPECT_DOUBLE_EQ(T::screenScale(), 2);
-  EXPECT_TRUE(T::isRetina());
-  EXPECT_FALSE(T::isInCallStatusBar());
+  EXPECT_DOUBLE_EQ(DT::screenScale(), 2);
+  EXPECT_TRUE(DT::isRetina());
+  EXPECT_FALSE(DT::isInCallStatusBar());
 }
 
 TEST(DeviceModel, NamesAndPhotoLimits) {
@@ -169,7 +169,7 @@ TEST(DeviceModel, NamesAndPhotoLimits) {
   for (const Row& r : rows) {
     Facts f(withMachine(r.machine));
     SCOPED_TRACE(r.machine);
-    EXPECT_EQ(T::platform(), r.machine);
+    EXPECT_EQ(DT::platform(), r.machine);
     EXPECT_EQ(F::platformString(), r.name);
     EXPECT_EQ(F::maxPixelsCanProcess(), r.process);
     EXPECT_EQ(F::maxPixelsCanCrop(), r.crop);
@@ -197,9 +197,9 @@ TEST(DeviceModel, ModelTableTexts) {
                       {"iPhone7,2", "Unknown Model:iPhone7,2"}};
   for (const Row& r : rows) {
     Facts f(withMachine(r.machine));
-    EXPECT_EQ(T::stringForPlatform(), r.text);
+    EXPECT_EQ(DT::stringForPlatform(), r.text);
   }
-  EXPECT_EQ(T::deviceModelDataForMachineIDs().size(), 37u);
+  EXPECT_EQ(DT::deviceModelDataForMachineIDs().size(), 37u);
 }
 
 TEST(DeviceIdentifiers, AdvertisingIdAndUuids) {
