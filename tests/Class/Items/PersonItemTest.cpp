@@ -15,11 +15,11 @@ namespace {
 
 using itemstest::json;
 
-std::shared_ptr<QVPersonItem> parse(const fnd::Value& v) { return QVRawItem::createWithDict<QVPersonItem>(v); }
+std::shared_ptr<QVPersonItem> parsePerson(const fnd::Value& v) { return QVRawItem::createWithDict<QVPersonItem>(v); }
 
 TEST(PersonItem, ProfileReplyFillsEveryField) {
   itemstest::ItemsEnvironment env(2);
-  auto person = parse(itemstest::fixtureResponse("user_info.json")["user"]);
+  auto person = parsePerson(itemstest::fixtureResponse("user_info.json")["user"]);
   EXPECT_EQ(person->qvId(), "1003");
   EXPECT_EQ(person->name(), "夜听");
   EXPECT_EQ(person->signature(), "用声音记录生活 #3");
@@ -68,13 +68,13 @@ TEST(PersonItem, RegisterSourceWordsIgnoreCase) {
                {R"({"registerSource": "QQConnect"})", 4}, {R"({"registerSource": "Mobile"})", 256},
                {R"({"registerSource": "sina"})", 0},    {R"({"registerSource": 2})", 0},
                {R"({})", 0}};
-  for (const Case& c : cases) EXPECT_EQ(parse(json(c.json))->registerSource(), c.code) << c.json;
-  EXPECT_EQ(parse(json(R"({"postCount": null})"))->postCount(), 0);
+  for (const Case& c : cases) EXPECT_EQ(parsePerson(json(c.json))->registerSource(), c.code) << c.json;
+  EXPECT_EQ(parsePerson(json(R"({"postCount": null})"))->postCount(), 0);
 }
 
 TEST(PersonItem, RawDictionaryRoundTripsItsKeys) {
   itemstest::ItemsEnvironment env(2);
-  auto person = parse(json(R"({"id": "7", "name": "abc", "avatar": {"urlPattern": "http://h/{w}"},
+  auto person = parsePerson(json(R"({"id": "7", "name": "abc", "avatar": {"urlPattern": "http://h/{w}"},
       "followedMe": true, "followed": true, "blocked": true, "albumCount": 4, "followerCount": 10,
       "followingCount": 11, "receivedGiftCount": 12, "totalPlayedCount": 9000000000, "resourceUser": true})"));
   fnd::Dictionary raw = person->rawDictionary();
@@ -83,7 +83,7 @@ TEST(PersonItem, RawDictionaryRoundTripsItsKeys) {
                           "followedMe", "followerCount", "followingCount", "receivedGiftCount", "totalPlayedCount"}) {
     EXPECT_TRUE(raw.contains(key)) << key;
   }
-  auto again = parse(fnd::Value(raw));
+  auto again = parsePerson(fnd::Value(raw));
   EXPECT_EQ(again->qvId(), "7");
   EXPECT_EQ(again->name(), "abc");
   EXPECT_TRUE(again->followedMe());
@@ -101,11 +101,11 @@ TEST(PersonItem, RawDictionaryRoundTripsItsKeys) {
 
 TEST(PersonItem, MergeFollowsTheFieldRules) {
   itemstest::ItemsEnvironment env(1);
-  auto live = parse(json(R"({"id": "9", "name": "live", "signature": "sig", "avatar": {"urlPattern": "http://h/{w}"},
+  auto live = parsePerson(json(R"({"id": "9", "name": "live", "signature": "sig", "avatar": {"urlPattern": "http://h/{w}"},
       "followed": true, "followerCount": 50, "receivedGiftCount": 0, "postCount": 5, "config":
       {"private_message_setting": 3}, "registerSource": "weibo", "verifyInfo": "v",
       "extra": {"mobile": {"mobile": "139"}}})"));
-  auto other = parse(json(R"({"id": "9", "name": "", "followed": false, "receivedGiftCount": 5,
+  auto other = parsePerson(json(R"({"id": "9", "name": "", "followed": false, "receivedGiftCount": 5,
       "followerCount": 0, "postCount": 0})"));
   live->copyValuesFromItem(*other);
   EXPECT_EQ(live->name(), "live");           // an empty name keeps the live one
@@ -120,22 +120,22 @@ TEST(PersonItem, MergeFollowsTheFieldRules) {
   EXPECT_EQ(live->pmState(), 3u);            // 0 keeps
   EXPECT_EQ(live->registerSource(), 2u);
 
-  auto third = parse(json(R"({"id": "9", "receivedGiftCount": 0})"));
+  auto third = parsePerson(json(R"({"id": "9", "receivedGiftCount": 0})"));
   live->copyValuesFromItem(*third);
   EXPECT_EQ(live->receivedGiftCount(), 5);
 }
 
 TEST(PersonItem, BucketNameAndIsMyself) {
   itemstest::ItemsEnvironment env;
-  EXPECT_EQ(parse(json(R"({"id": "3x"})"))->decoratorId(), "Person1");  // '3' is 51
-  EXPECT_EQ(parse(json(R"({"id": "1"})"))->decoratorId(), "Person4");   // 49 % 5
-  EXPECT_EQ(parse(json(R"({})"))->decoratorId(), "Person0");
-  EXPECT_EQ(parse(json(R"({"id": "张"})"))->decoratorId(), "Person2");  // U+5F20 = 24352
-  auto person = parse(json(R"({"id": "1003"})"));
+  EXPECT_EQ(parsePerson(json(R"({"id": "3x"})"))->decoratorId(), "Person1");  // '3' is 51
+  EXPECT_EQ(parsePerson(json(R"({"id": "1"})"))->decoratorId(), "Person4");   // 49 % 5
+  EXPECT_EQ(parsePerson(json(R"({})"))->decoratorId(), "Person0");
+  EXPECT_EQ(parsePerson(json(R"({"id": "张"})"))->decoratorId(), "Person2");  // U+5F20 = 24352
+  auto person = parsePerson(json(R"({"id": "1003"})"));
   EXPECT_FALSE(person->isMyself());
   itemstest::setSignedInUser("1003");
   EXPECT_TRUE(person->isMyself());
-  EXPECT_FALSE(parse(json(R"({"id": "1004"})"))->isMyself());
+  EXPECT_FALSE(parsePerson(json(R"({"id": "1004"})"))->isMyself());
 }
 
 TEST(RelationItem, EntryTakesTheLivePerson) {
@@ -194,8 +194,8 @@ TEST(PersonItem, MergeTakesOnlyTheCountsAndFlagsTheReplyCarried) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     itemstest::ItemsEnvironment env;
-    auto live = parse(json(kLive));
-    live->copyValuesFromItem(*parse(json(c.reply)));
+    auto live = parsePerson(json(kLive));
+    live->copyValuesFromItem(*parsePerson(json(c.reply)));
     EXPECT_EQ(live->followerCount(), c.followerCount);
     EXPECT_EQ(live->followingCount(), c.followingCount);
     EXPECT_EQ(live->albumCount(), c.albumCount);

@@ -12,7 +12,7 @@ namespace {
 
 using itemstest::json;
 
-std::shared_ptr<QVTagItem> parse(const std::string& text) { return QVRawItem::createWithDict<QVTagItem>(json(text)); }
+std::shared_ptr<QVTagItem> parseTag(const std::string& text) { return QVRawItem::createWithDict<QVTagItem>(json(text)); }
 
 TEST(TagItem, TagInfoReplyFillsEveryField) {
   itemstest::ItemsEnvironment env(2);
@@ -40,16 +40,16 @@ TEST(TagItem, TagInfoReplyFillsEveryField) {
 
 TEST(TagItem, ImageKeysAndPostEdges) {
   itemstest::ItemsEnvironment env;
-  EXPECT_EQ(parse(R"({"tag": "x", "image": "u"})")->imageUrl(), "u");
-  EXPECT_EQ(parse(R"({"tag": "x", "image": "u", "url": "v"})")->imageUrl(), "v");
-  EXPECT_FALSE(parse(R"({"post": {}})")->postItem());
-  EXPECT_FALSE(parse(R"({"post": "p1"})")->postItem());
-  EXPECT_TRUE(parse(R"({"post": {"id": "p1"}})")->postItem());
+  EXPECT_EQ(parseTag(R"({"tag": "x", "image": "u"})")->imageUrl(), "u");
+  EXPECT_EQ(parseTag(R"({"tag": "x", "image": "u", "url": "v"})")->imageUrl(), "v");
+  EXPECT_FALSE(parseTag(R"({"post": {}})")->postItem());
+  EXPECT_FALSE(parseTag(R"({"post": "p1"})")->postItem());
+  EXPECT_TRUE(parseTag(R"({"post": {"id": "p1"}})")->postItem());
 }
 
 TEST(TagItem, RawDictionaryWritesFlagsAsText) {
   itemstest::ItemsEnvironment env;
-  auto tag = parse(R"({"id": "t", "tag": "x", "url": "u", "description": "d", "unreadCount": 2,
+  auto tag = parseTag(R"({"id": "t", "tag": "x", "url": "u", "description": "d", "unreadCount": 2,
                        "icon": {"urlPattern": "http://h/{w}"}})");
   tag->setSubscribed(true);
   fnd::Dictionary raw = tag->rawDictionary();
@@ -77,10 +77,10 @@ TEST(TagItem, RawDictionaryWritesFlagsAsText) {
 
 TEST(TagItem, MergeNeverClearsTopOrSubscribed) {
   itemstest::ItemsEnvironment env;
-  auto live = parse(R"({"id": "1", "tag": "x", "count": 5, "hot": true, "description": "d", "unreadCount": 3})");
+  auto live = parseTag(R"({"id": "1", "tag": "x", "count": 5, "hot": true, "description": "d", "unreadCount": 3})");
   live->setTop(true);
   live->setOnlineCount(8);
-  auto other = parse(R"({"tag": "x", "count": 0, "hot": false})");
+  auto other = parseTag(R"({"tag": "x", "count": 0, "hot": false})");
   other->setSubscribed(true);
   live->copyValuesFromItem(*other);
   EXPECT_EQ(live->qvId(), "1");
