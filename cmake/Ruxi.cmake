@@ -62,8 +62,10 @@ function(ruxi_test name)
     ruxi_link_group(${name} ${ARG_DEPS})
   endif()
   target_link_libraries(${name} PRIVATE ruxi_testsupport GTest::gtest GTest::gtest_main)
-  # Tests build their cases as partial aggregates on purpose.
-  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
+  # Tests build their cases as partial aggregates on purpose. In a unity batch
+  # every suite file is an included file, so GCC would warn that each TEST_F on a
+  # fixture in an anonymous namespace derives from a file-local type.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers -Wno-subobject-linkage)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "RUXI_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
 endfunction()

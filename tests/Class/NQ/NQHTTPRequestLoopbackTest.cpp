@@ -28,10 +28,6 @@ using testsupport::ScriptedServer;
 
 namespace {
 
-std::string text(const std::shared_ptr<fnd::Bytes>& data) {
-  return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
 std::string readFile(const std::string& path) {
   auto bytes = fnd::FileManager::readFile(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
