@@ -71,6 +71,7 @@ ImageRef Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
     case Format::PNG: ok = codecs::decodePNG(bytes, &d); break;
     case Format::JPEG: ok = codecs::decodeJPEG(bytes, &d); break;
     case Format::GIF: ok = codecs::decodeGIF(bytes, &d); break;
+    case Format::WebP: ok = codecs::decodeWebP(bytes, &d); break;
     default: return nullptr;
   }
   if (!ok) return nullptr;

@@ -6,7 +6,8 @@
 // rectangle is nine-slice (corners kept, edges and middle stretched or tiled).
 //
 // Codecs: PNG (libpng), JPEG (libjpeg-turbo, quality 0...1), GIF (giflib, first
-// frame on decode; a 256-colour palette on encode). Decoding bad bytes gives nil.
+// frame on decode; a 256-colour palette on encode), WebP (libwebp, decode here;
+// encode through codecs::encodeWebP). Decoding bad bytes gives nil.
 //
 // Named resources: imageNamed("icon") looks in the resource folder for
 // icon@3x.png / icon@2x.png / icon.png (the screen scale first) and sets the
@@ -37,7 +38,7 @@ class Image : public fnd::Object {
   static ImageRef fromPixels(int pixelWidth, int pixelHeight, std::vector<uint32_t> pixels, double scale = 1.0);
   // Straight (non-premultiplied) RGBA bytes, 4 per pixel.
   static ImageRef fromRGBA(int pixelWidth, int pixelHeight, const uint8_t* rgba, double scale = 1.0);
-  // Decodes PNG, JPEG or GIF bytes; nil when the bytes are none of them or corrupt.
+  // Decodes PNG, JPEG, GIF or WebP bytes; nil when the bytes are none of them or corrupt.
   static ImageRef fromData(const std::vector<uint8_t>& bytes, double scale = 1.0);
   static ImageRef fromFile(const std::string& path, double scale = 1.0);
   // A resource image by name (see above); nil when missing. Cached per name.

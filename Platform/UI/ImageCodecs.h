@@ -1,4 +1,4 @@
-// Image codecs over libpng, libjpeg-turbo and giflib, on straight RGBA bytes.
+// Image codecs over libpng, libjpeg-turbo, giflib and libwebp, on straight RGBA bytes.
 // Decoders return false for bytes they cannot read (never abort); encoders
 // return empty bytes on failure.
 #pragma once
@@ -35,6 +35,15 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out);
 bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out);
 // The first frame, composited on a transparent canvas of the screen size.
 bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out);
+
+// A WebP picture (lossy or lossless, with or without alpha) as straight RGBA.
+bool decodeWebP(const std::vector<uint8_t>& bytes, Decoded* out);
+// Lossy WebP at quality 0...100, or lossless (the quality is then unused);
+// empty bytes when the encoder refuses (a quality out of range, a picture too
+// large for the format) or the pixels do not match the size.
+std::vector<uint8_t> encodeWebP(int width, int height, const std::vector<uint8_t>& rgba, float quality, bool lossless);
+// The encoder library's version as 0xMMmmpp (1.2.4 is 0x010204).
+int webpEncoderVersion();
 
 std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba);
 // quality 0...1; alpha is dropped (composited on black, as premultiplied data is).
