@@ -83,6 +83,11 @@ WSQVBaseRequestModel::WSQVBaseRequestModel(bool isLoadingMore) : isLoadingMore_(
   setDisplayErrorInfo(true);
 }
 
+WSQVBaseRequestModel::WSQVBaseRequestModel(const wsqv::Endpoint& endpoint) : endpoint_(&endpoint) {
+  setDisplayErrorInfo(true);
+  applyEndpoint();
+}
+
 void WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
                                                             WSQVRequestModelHandler::Block failure) {
   setDisplayErrorInfo(true);
@@ -90,6 +95,44 @@ void WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHand
   blockedDelegate_->setSuccessBlock(std::move(success));
   blockedDelegate_->setFailureBlock(std::move(failure));
   WSBaseRequestModel::setDelegate(blockedDelegate_);
+  // The block form resets the error display; a described model gets its own settings back.
+  applyEndpoint();
+}
+
+void WSQVBaseRequestModel::applyEndpoint() {
+  if (!endpoint_) return;
+  const wsqv::Endpoint& e = *endpoint_;
+  setModelName(e.path ? e.path : "");
+  setMethodName(e.method ? e.method : "GET");
+  count_ = e.count;
+  listKeyword_ = e.listKeyword ? std::optional<std::string>(e.listKeyword) : std::nullopt;
+  listKeywords_ = e.listKeywords;
+  needLogin_ = !(e.flags & wsqv::kNoLogin);
+  setDisplayErrorInfo(!(e.flags & wsqv::kSilent));
+  forbidLoadIfNotLogin_ = (e.flags & wsqv::kForbidIfNotLogin) != 0;
+  mainRequestForCurrentVC_ = (e.flags & wsqv::kMain) != 0;
+  customHandle_ = (e.flags & wsqv::kCustomHandle) != 0;
+  setTimeout(e.timeout);
+}
+
+fnd::Value WSQVBaseRequestModel::valueForInput(std::string_view key) const {
+  if (!endpoint_) return fnd::Value();
+  for (const auto& in : endpoint_->inputs) {
+    if (key == in.key) return in.get(*this);
+  }
+  return fnd::Value();
+}
+
+bool WSQVBaseRequestModel::setInputValue(std::string_view key, const fnd::Value& value) {
+  if (!endpoint_) return false;
+  bool found = false;
+  for (const auto& in : endpoint_->inputs) {
+    if (key == in.key) {
+      in.set(*this, value);
+      found = true;
+    }
+  }
+  return found;
 }
 
 void WSQVBaseRequestModel::setDelegate(const std::shared_ptr<WebServiceCallerDeletage>& delegate) {
@@ -137,6 +180,13 @@ bool WSQVBaseRequestModel::requestReadyToGo() const {
 fnd::ErrorRef WSQVBaseRequestModel::errorBeforeFetchingData() {
   if (auto error = WSBaseRequestModel::errorBeforeFetchingData()) return error;
   if (isLoadingMore_ && !nextCursorId_) return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
+  if (endpoint_) {
+    for (const auto& in : endpoint_->inputs) {
+      if ((in.flags & wsqv::kRequired) && in.get(*this).isNil()) {
+        return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
+      }
+    }
+  }
   return nullptr;
 }
 
@@ -158,6 +208,16 @@ void WSQVBaseRequestModel::fullFillRequestSettings() {
   }
   if (nextCursorId_ && isLoadingMore_) params.set("cursor", fnd::Value(*nextCursorId_));
   if (count_ != 0) params.set("count", fnd::Value(fnd::format("%ld", static_cast<long>(count_))));
+  if (!endpoint_) return;
+  if (endpoint_->flags & wsqv::kSignedInUser) {
+    // Replies that depend on who is signed in are cached per user: the URL names the user.
+    if (auto uid = WSQVAccountItem::getInstance()->uid()) params.set("ruxi", fnd::Value(*uid));
+  }
+  for (const auto& in : endpoint_->inputs) {
+    if (!(in.flags & wsqv::kQuery)) continue;
+    fnd::Value value = in.get(*this);
+    if (!value.isNil()) params.set(in.key, std::move(value));
+  }
 }
 
 void WSQVBaseRequestModel::fullFillPostRequestSettings() {
@@ -172,6 +232,17 @@ void WSQVBaseRequestModel::fullFillPostRequestSettings() {
       form->addPostValueForKey(fnd::Value(language), "Accept-Language");
       auto agent = NQHTTPRequest::defaultUserAgentString();
       if (agent) form->addPostValueForKey(fnd::Value(*agent), "User-Agent");
+      if (endpoint_) {
+        for (const auto& in : endpoint_->inputs) {
+          if (!(in.flags & wsqv::kForm)) continue;
+          fnd::Value value = in.get(*this);
+          if (const fnd::Array* list = value.arrayPtr()) {
+            for (const auto& element : *list) form->addPostValueForKey(element, in.key);
+          } else if (!value.isNil()) {
+            form->addPostValueForKey(value, in.key);
+          }
+        }
+      }
     }
   }
 }
@@ -335,6 +406,23 @@ fnd::ErrorRef WSQVBaseRequestModel::readResponseHeaderValues(const fnd::Value& r
 }
 
 fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
+  if (auto error = handleLists()) return error;
+  if (!endpoint_) return nullptr;
+  fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
+  switch (endpoint_->response) {
+    case wsqv::Shape::Any:
+      break;
+    case wsqv::Shape::Dictionary:
+      if (!response.isDict()) return formatError();
+      break;
+    case wsqv::Shape::Number:
+      if (!response.isNumber()) return formatError();
+      break;
+  }
+  return readResponse(response);
+}
+
+fnd::ErrorRef WSQVBaseRequestModel::handleLists() {
   if (auto error = WSBaseRequestModel::handleRawDataDictionary()) return error;
   handleSpecialTags();
   if (!listKeyword_ && listKeywords_.empty()) return nullptr;

@@ -18,6 +18,11 @@
 // session instead. Page one always comes from the network (policy NoRead); next
 // pages never touch the response cache; loadLocalData prefers a stored reply.
 //
+// Endpoint models describe themselves as data (WSQVEndpoint.h): the
+// description is applied when the model is made and again after
+// initWithSuccessBlockFailureBlock; its inputs are checked and written by the
+// hooks below, and "response" reaches readResponse() only in its declared shape.
+//
 // Main thread; the parse step of a reply runs on a global queue and writes
 // nothing of the model.
 #pragma once
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVEndpoint.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVRequestModelHandler.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/MainThread.h"
@@ -40,7 +46,21 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
  public:
   WSQVBaseRequestModel() : WSQVBaseRequestModel(false) {}
   explicit WSQVBaseRequestModel(bool isLoadingMore);
+  // A described endpoint: the description must outlive the model (a static).
+  explicit WSQVBaseRequestModel(const wsqv::Endpoint& endpoint);
   RUXI_CLASS(WSQVBaseRequestModel, WSBaseRequestModel)
+
+  // ---- The description ----
+  const wsqv::Endpoint* endpoint() const { return endpoint_; }
+  // Sets path, method, page size, list keywords and the flags' settings.
+  void applyEndpoint();
+  // The declared input sent under `key`: its value (nil when unset); nil for an unknown key.
+  fnd::Value valueForInput(std::string_view key) const;
+  // Sets the declared input sent under `key`; false for an unknown key.
+  bool setInputValue(std::string_view key, const fnd::Value& value);
+  // Reads "response", already checked against the declared shape, after the
+  // lists were handled; an error turns the reply into a failure.
+  virtual fnd::ErrorRef readResponse(const fnd::Value& response) { return nullptr; }
 
   // Reports go to the two blocks only (later delegates are ignored).
   void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
@@ -73,6 +93,9 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   fnd::ErrorRef parseResponseData(const fnd::Bytes& data) override;
   fnd::ErrorRef handleRawDataDictionary() override;
   void handleSpecialTags();
+  // The root's part of the reply handling: special tags, then the list or
+  // lists under the list keywords with the paging (805 for a wrong shape).
+  fnd::ErrorRef handleLists();
   virtual void listWillHandleWithInfoArray(const fnd::Array& infoArray) {}
   virtual void listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray, const std::string& keyword) {}
   // 805 "Response Format Error", for payloads of the wrong shape.
@@ -164,6 +187,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   fnd::ErrorRef readResponseHeaderValues(const fnd::Value& response);
   void remoteDebugLog(int line, const std::string& text) const;
 
+  const wsqv::Endpoint* endpoint_ = nullptr;
   std::shared_ptr<WSQVRequestModelHandler> blockedDelegate_;
   bool isCancel_ = false;
   bool forbidLoadIfNotLogin_ = false;

@@ -3,29 +3,9 @@
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Strings.h"
 
-namespace {
-
-std::optional<std::string> textOf(const fnd::Value& v) {
-  if (!v.isString()) return std::nullopt;
-  return v.string();
-}
-
-}  // namespace
-
-WSQVBindReadRequestModel::WSQVBindReadRequestModel() { applySettings(); }
-
-void WSQVBindReadRequestModel::applySettings() {
-  setModelName("v2/bind");
-  setMethodName("GET");
-  setDisplayErrorInfo(false);
-  setForbidLoadIfNotLogin(true);
-}
-
-void WSQVBindReadRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
-                                                                WSQVRequestModelHandler::Block failure) {
-  WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-  applySettings();
-}
+WSQV_ENDPOINT(WSQVBindReadRequestModel, {.path = "v2/bind",
+                                         .flags = wsqv::kSilent | wsqv::kForbidIfNotLogin,
+                                         .response = wsqv::Shape::Dictionary})
 
 uint64_t WSQVBindReadRequestModel::bindStateWithText(const fnd::Value& text) {
   if (!text.isString()) return 0;
@@ -35,15 +15,13 @@ uint64_t WSQVBindReadRequestModel::bindStateWithText(const fnd::Value& text) {
   return 0;
 }
 
-fnd::ErrorRef WSQVBindReadRequestModel::handleRawDataDictionary() {
-  if (auto error = WSQVBaseRequestModel::handleRawDataDictionary()) return error;
+fnd::ErrorRef WSQVBindReadRequestModel::readResponse(const fnd::Value& response) {
   using NSDictionaryWSTools::objectForWSKey;
-  fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
-  if (!response.isDict()) return formatError();
   auto read = [&](const char* source, uint64_t& state, std::optional<std::string>& name) {
     fnd::Value entry = objectForWSKey(response, source);
     state = bindStateWithText(objectForWSKey(entry, "status"));
-    name = textOf(objectForWSKey(entry, "name"));
+    fnd::Value text = objectForWSKey(entry, "name");
+    name = text.isString() ? std::optional<std::string>(text.string()) : std::nullopt;
   };
   read("weibo", sinaBindState_, sinaName_);
   read("weixin", wechatBindState_, wechatName_);

@@ -8,14 +8,11 @@
 #include <string>
 
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
-#include "Platform/Foundation/ClassRegistry.h"
 
 class WSQVBindReadRequestModel : public WSQVBaseRequestModel {
  public:
-  WSQVBindReadRequestModel();
-  RUXI_CLASS(WSQVBindReadRequestModel, WSQVBaseRequestModel)
-  void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
-  fnd::ErrorRef handleRawDataDictionary() override;
+  WSQV_MODEL(WSQVBindReadRequestModel, WSQVBaseRequestModel)
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
 
   // Bind states: 2 "binded", 1 "unbind", 3 "expired" (any case), 0 otherwise.
   static uint64_t bindStateWithText(const fnd::Value& text);
@@ -30,7 +27,6 @@ class WSQVBindReadRequestModel : public WSQVBaseRequestModel {
   const std::optional<std::string>& mobileName() const { return mobileName_; }
 
  private:
-  void applySettings();
   uint64_t sinaBindState_ = 0;
   uint64_t wechatBindState_ = 0;
   uint64_t tencentBindState_ = 0;

@@ -1,0 +1,134 @@
+#include "tests/Class/Endpoints/EndpointTestSupport.h"
+
+#include <fstream>
+
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/URL.h"
+#include "tests/support/TestSupport.h"
+
+namespace endpointtest {
+
+Pairs decodePairs(const std::string& text) {
+  Pairs out;
+  if (text.empty()) return out;
+  for (const auto& pair : fnd::split(text, "&")) {
+    auto eq = pair.find('=');
+    std::string key = eq == std::string::npos ? pair : pair.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
+    out.emplace_back(fnd::percentDecode(key).value_or(key), fnd::percentDecode(value).value_or(value));
+  }
+  return out;
+}
+
+std::vector<std::string> keysOf(const Pairs& pairs) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : pairs) out.push_back(k);
+  return out;
+}
+
+std::string valueOf(const Pairs& pairs, const std::string& key) {
+  for (const auto& [k, v] : pairs) {
+    if (k == key) return v;
+  }
+  return "";
+}
+
+size_t countOf(const Pairs& pairs, const std::string& key) {
+  size_t n = 0;
+  for (const auto& [k, v] : pairs) n += k == key;
+  return n;
+}
+
+bool isBasicKey(const std::string& key) {
+  return key == "Device-Id" || key == "Accept-Language" || key == "User-Agent";
+}
+
+std::vector<std::string> ownKeys(const Pairs& pairs) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : pairs) {
+    if (!isBasicKey(k)) out.push_back(k);
+  }
+  return out;
+}
+
+namespace {
+
+// Python's email parser reads the body as a MIME message; each part comes
+// back as name, file name, content type and the payload in hex.
+std::vector<Part> partsByEmailParser(const std::string& contentType, const std::string& body, bool* ok) {
+  testsupport::TempDir dir;
+  {
+    std::ofstream out(dir.file("body"), std::ios::binary);
+    out << "Content-Type: " << contentType << "\r\nMIME-Version: 1.0\r\n\r\n" << body;
+  }
+  std::string script =
+      "import sys, json, email, email.policy\n"
+      "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.HTTP)\n"
+      "assert m.is_multipart(), 'not multipart'\n"
+      "assert not m.defects, m.defects\n"
+      "out = []\n"
+      "for p in m.iter_parts():\n"
+      "    assert not p.defects, p.defects\n"
+      "    out.append({'name': p.get_param('name', header='content-disposition') or '',\n"
+      "                'filename': p.get_filename() or '',\n"
+      "                'type': p.get('Content-Type') or '',\n"
+      "                'hex': p.get_payload(decode=True).hex()})\n"
+      "print(json.dumps(out))\n";
+  {
+    std::ofstream out(dir.file("read.py"));
+    out << script;
+  }
+  std::string output;
+  int status = testsupport::runCommand("python3 " + dir.file("read.py") + " " + dir.file("body") + " 2>&1", &output);
+  *ok = status == 0;
+  std::vector<Part> parts;
+  if (!*ok) {
+    ADD_FAILURE() << "python's email parser cannot read the body: " << output;
+    return parts;
+  }
+  fnd::Value list = fnd::parseJson(output);
+  if (!list.isArray()) {
+    ADD_FAILURE() << "unexpected parser output: " << output;
+    return parts;
+  }
+  for (const auto& entry : *list.arrayPtr()) {
+    Part part;
+    part.name = entry["name"].string();
+    part.fileName = entry["filename"].string();
+    part.contentType = entry["type"].string();
+    const std::string& hex = entry["hex"].string();
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) part.body.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+}  // namespace
+
+Sent readSent(const testsupport::ScriptedServer::Request& request) {
+  Sent sent;
+  sent.method = request.method;
+  auto q = request.target.find('?');
+  sent.path = request.target.substr(0, q);
+  if (q != std::string::npos) sent.query = decodePairs(request.target.substr(q + 1));
+  sent.contentType = request.header("Content-Type");
+  if (fnd::hasPrefix(fnd::toLower(sent.contentType), "multipart/form-data")) {
+    sent.multipart = true;
+    bool ok = false;
+    sent.parts = partsByEmailParser(sent.contentType, request.body, &ok);
+    for (const auto& part : sent.parts) {
+      if (part.fileName.empty()) sent.form.emplace_back(part.name, part.body);
+    }
+  } else if (!request.body.empty()) {
+    sent.form = decodePairs(request.body);
+  }
+  return sent;
+}
+
+std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className) {
+  return std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make(className));
+}
+
+}  // namespace endpointtest

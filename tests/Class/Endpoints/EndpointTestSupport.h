@@ -1,0 +1,72 @@
+// Helpers of the endpoint-model suites: the loopback API of the request-model
+// suites, what a request carried (method, path, query and form pairs, the
+// multipart parts as python's email parser reads them) and a one-call load.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/Class/WebServicesCore/ApiTestSupport.h"
+
+namespace endpointtest {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// "a=1&b=2" decoded into pairs, in order ("+" is not a space here: the client escapes spaces).
+Pairs decodePairs(const std::string& text);
+std::vector<std::string> keysOf(const Pairs& pairs);
+// The value of the first pair with that key, "" when none.
+std::string valueOf(const Pairs& pairs, const std::string& key);
+size_t countOf(const Pairs& pairs, const std::string& key);
+
+// The request parameters every first-family request carries, left out of the
+// keys a model's own table lists.
+bool isBasicKey(const std::string& key);
+std::vector<std::string> ownKeys(const Pairs& pairs);
+
+struct Part {
+  std::string name;
+  std::string fileName;     // "" for a plain field
+  std::string contentType;  // "" when the part names none
+  std::string body;
+};
+
+struct Sent {
+  std::string method;
+  std::string path;  // without the query
+  Pairs query;
+  Pairs form;                  // URL-encoded fields, or the plain fields of a multipart body
+  std::vector<Part> parts;     // every part of a multipart body, as python's email parser reads it
+  bool multipart = false;
+  std::string contentType;
+};
+
+// Reads a request the scripted server saw; a multipart body is parsed by
+// python3's email parser (the test fails when it cannot read it).
+Sent readSent(const testsupport::ScriptedServer::Request& request);
+
+class EndpointFixture : public apitest::ApiFixture {
+ protected:
+  // Sets the caller as delegate, loads page one (or the next page) and runs the
+  // loop until a report; false when none came.
+  bool loadAndWait(const std::shared_ptr<WSQVBaseRequestModel>& model, bool more = false) {
+    model->setDelegate(caller_);
+    size_t before = caller_->reports();
+    model->loadWithIsLoadingMore(more);
+    return waitForReports(*caller_, before + 1);
+  }
+  Sent lastSent() {
+    auto seen = requests();
+    EXPECT_FALSE(seen.empty());
+    return seen.empty() ? Sent{} : readSent(seen.back());
+  }
+  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
+};
+
+// A model of a declared class, made by name.
+std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className);
+
+}  // namespace endpointtest
