@@ -1,0 +1,60 @@
+// AudioDecoder: any local audio file (CAF of PCM or AAC, WAV, MP3, M4A, ...) as
+// interleaved signed 16-bit samples at a chosen rate and channel count.
+//
+// Contract:
+// - CAF files are read by our own reader (so a recording whose "data" chunk
+//   still says -1, or AAC without a cookie, decodes); everything else through
+//   libavformat and libavcodec. Resampling and channel mixing go through
+//   libswresample; when no conversion is needed samples pass unchanged.
+// - AAC from a CAF file drops its priming frames and its remainder (the packet
+//   table's counts), so the output has exactly the valid frames.
+// - read() answers the frames it produced, 0 at the end, a negative status on a
+//   decode failure (the frames before it stay delivered).
+// Threading: one object per thread at a time; any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Media/AudioTypes.h"
+
+namespace media {
+
+class AudioDecoder {
+ public:
+  // outRate 0 keeps the source rate, outChannels 0 the source channel count.
+  static OSStatus open(const std::string& path, double outRate, uint32_t outChannels,
+                       std::unique_ptr<AudioDecoder>* out);
+  ~AudioDecoder();
+  AudioDecoder(const AudioDecoder&) = delete;
+  AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+  // What the file holds: rate, channels and the format id ('lpcm', 'aac ', '.mp3', ...).
+  const StreamDescription& sourceFormat() const { return source_; }
+  // What read() gives: 16-bit PCM at the output rate and channels.
+  const StreamDescription& outputFormat() const { return output_; }
+  // Length in seconds as the file states it (packet table, stream or container), 0 when unknown.
+  double duration() const { return duration_; }
+
+  // Fills up to frames frames (interleaved) into out.
+  int64_t read(int16_t* out, int64_t frames);
+  // Whole rest of the file.
+  OSStatus readAll(std::vector<int16_t>& out);
+
+ private:
+  AudioDecoder();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  StreamDescription source_;
+  StreamDescription output_;
+  double duration_ = 0;
+};
+
+// Decodes a whole file (convenience for tests and tools).
+OSStatus decodeAudioFile(const std::string& path, double outRate, uint32_t outChannels, std::vector<int16_t>& out);
+// Duration in seconds of any audio file the decoder opens; a negative status when it cannot.
+OSStatus audioFileDuration(const std::string& path, double* seconds);
+
+}  // namespace media

@@ -1,0 +1,52 @@
+// Decoding and resampling other files (WAV, MP3, M4A, CAF) against the ffmpeg
+// tool's own decode of the same fixture.
+#include <gtest/gtest.h>
+
+#include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/AudioFile.h"
+#include "tests/Platform/Media/MediaTestUtil.h"
+
+using namespace media;
+
+TEST(AudioDecoder, DecodesAndResamplesLikeTheReferenceTool) {
+  testsupport::TempDir dir;
+  const std::string raw = dir.file("src.raw");
+  auto source = mediatest::speechLike(44100 * 2 + 333, 2, 44100, 21);
+  mediatest::writeBytes(raw, mediatest::asBytes(source));
+  struct Case {
+    const char* name;
+    const char* encode;  // ffmpeg output options
+    uint32_t formatID;
+    double outRate;
+    uint32_t outChannels;
+  } cases[] = {
+      {"src.wav", "-c:a pcm_s16le", kFormatLinearPCM, 16000, 1},
+      {"src.mp3", "-c:a libmp3lame -b:a 96k", fourCC(".mp3"), 16000, 1},
+      {"src.m4a", "-c:a aac -b:a 96k", kFormatMPEG4AAC, 16000, 2},
+      {"src2.wav", "-c:a pcm_s16le", kFormatLinearPCM, 0, 0},
+      {"pcm.caf", "-c:a pcm_s16le", kFormatLinearPCM, 16000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    ASSERT_EQ(0, testsupport::runCommand("ffmpeg -v error -y -f s16le -ar 44100 -ac 2 -i '" + raw + "' " + c.encode +
+                                         " '" + path + "'"));
+    std::unique_ptr<AudioDecoder> dec;
+    ASSERT_EQ(kNoErr, AudioDecoder::open(path, c.outRate, c.outChannels, &dec));
+    EXPECT_EQ(c.formatID, dec->sourceFormat().formatID);
+    EXPECT_EQ(44100, dec->sourceFormat().sampleRate);
+    EXPECT_EQ(2u, dec->sourceFormat().channelsPerFrame);
+    EXPECT_NEAR(double(source.size() / 2) / 44100, dec->duration(), 0.06);  // containers round to their packets
+    std::vector<int16_t> ours;
+    ASSERT_EQ(kNoErr, dec->readAll(ours));
+    std::string opts;
+    if (c.outRate) opts = "-ar " + std::to_string(int(c.outRate)) + " -ac " + std::to_string(c.outChannels);
+    std::string theirs = mediatest::ffmpegDecode(path, opts);
+    EXPECT_EQ(theirs.size(), ours.size() * 2);
+    EXPECT_TRUE(theirs == mediatest::asBytes(ours));
+  }
+  std::unique_ptr<AudioDecoder> dec;
+  EXPECT_EQ(kFileNotFoundErr, AudioDecoder::open(dir.file("none.mp3"), 0, 0, &dec));
+  mediatest::writeBytes(dir.file("text.mp3"), "this is no audio at all");
+  EXPECT_NE(kNoErr, AudioDecoder::open(dir.file("text.mp3"), 0, 0, &dec));
+}

@@ -1,0 +1,254 @@
+// CAF files of our own writer checked against the outside readers (ffprobe,
+// ffmpeg, sndfile-info) and our own reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/Media/AudioFile.h"
+#include "tests/Platform/Media/MediaTestUtil.h"
+
+using namespace media;
+using mediatest::readBytes;
+
+namespace {
+
+struct PcmCase {
+  double rate;
+  uint32_t channels;
+  size_t frames;
+  uint32_t seed;
+};
+
+// Writes the samples in shuffled chunks at their own packet positions.
+void writeShuffled(AudioFile& f, const std::vector<int16_t>& s, uint32_t channels, uint32_t seed) {
+  size_t frames = s.size() / channels;
+  std::vector<std::pair<size_t, size_t>> chunks;
+  std::mt19937 rng(seed);
+  for (size_t at = 0; at < frames;) {
+    size_t n = std::min<size_t>(frames - at, 1 + rng() % 5000);
+    chunks.push_back({at, n});
+    at += n;
+  }
+  std::shuffle(chunks.begin(), chunks.end(), rng);
+  for (auto [at, n] : chunks) {
+    uint32_t io = uint32_t(n);
+    ASSERT_EQ(kNoErr, f.writePackets(uint32_t(n * 2 * channels), nullptr, int64_t(at), &io, s.data() + at * channels));
+    ASSERT_EQ(n, io);
+  }
+}
+
+}  // namespace
+
+TEST(CafFile, PcmRoundTripsByteForByteThroughEveryReader) {
+  const PcmCase cases[] = {{16000, 1, 16000 * 3 + 17, 1}, {16000, 2, 8001, 2}, {44100, 2, 44100, 3},
+                           {8000, 1, 1, 4},              {16000, 1, 0, 5}};
+  testsupport::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz x" << c.channels << ", " << c.frames << " frames");
+    const std::string path = dir.file("pcm.caf");
+    auto samples = mediatest::randomSamples(c.frames * c.channels, c.seed);
+    std::unique_ptr<AudioFile> f;
+    ASSERT_EQ(kNoErr, AudioFile::create(path, kFileTypeCAF, StreamDescription::pcm16(c.rate, c.channels), true, &f));
+    writeShuffled(*f, samples, c.channels, c.seed);
+    ASSERT_EQ(kNoErr, f->close());
+    EXPECT_EQ(kFileNotOpenError, f->close());
+
+    // ffprobe: format, rate, channels, length.
+    auto p = mediatest::probe(path);
+    EXPECT_EQ("pcm_s16le", p["codec_name"]);
+    EXPECT_EQ(std::to_string(int(c.rate)), p["sample_rate"]);
+    EXPECT_EQ(std::to_string(c.channels), p["channels"]);
+    if (c.frames) {
+      EXPECT_EQ(std::to_string(c.frames), p["duration_ts"]);
+    }
+    // ffmpeg decodes the very samples written.
+    EXPECT_TRUE(mediatest::ffmpegDecode(path) == mediatest::asBytes(samples));
+    // sndfile-info, an independent reader.
+    std::string info;
+    testsupport::runCommand("sndfile-info '" + path + "' 2>&1", &info);
+    EXPECT_NE(std::string::npos, info.find("Sample Rate : " + std::to_string(int(c.rate)))) << info;
+    EXPECT_NE(std::string::npos, info.find("Channels    : " + std::to_string(c.channels))) << info;
+    EXPECT_NE(std::string::npos, info.find("Frames      : " + std::to_string(c.frames))) << info;
+    // CAF, 16-bit PCM, little-endian.
+    EXPECT_NE(std::string::npos, info.find("Format      : 0x10180002")) << info;
+
+    // Our reader: properties and samples.
+    std::unique_ptr<AudioFile> r;
+    ASSERT_EQ(kNoErr, AudioFile::open(path, &r));
+    StreamDescription d;
+    uint32_t size = sizeof d;
+    ASSERT_EQ(kNoErr, r->getProperty(kFilePropertyDataFormat, &size, &d));
+    EXPECT_EQ(40u, size);
+    EXPECT_EQ(StreamDescription::pcm16(c.rate, c.channels), d);
+    EXPECT_EQ(12u, d.formatFlags);
+    uint64_t count = 0;
+    size = 8;
+    ASSERT_EQ(kNoErr, r->getProperty(kFilePropertyAudioDataPacketCount, &size, &count));
+    EXPECT_EQ(c.frames, count);
+    uint32_t bound = 0;
+    size = 4;
+    ASSERT_EQ(kNoErr, r->getProperty(kFilePropertyPacketSizeUpperBound, &size, &bound));
+    EXPECT_EQ(2 * c.channels, bound);
+    std::vector<int16_t> back(c.frames * c.channels + 8);
+    int64_t at = 0;
+    for (;;) {
+      uint32_t packets = 10240, bytes = uint32_t(10240 * bound);
+      std::vector<int16_t> chunk(10240 * c.channels);
+      ASSERT_EQ(kNoErr, r->readPackets(&bytes, nullptr, at, &packets, chunk.data()));
+      if (!packets) break;
+      EXPECT_EQ(packets * bound, bytes);
+      std::copy_n(chunk.begin(), packets * c.channels, back.begin() + at * c.channels);
+      at += packets;
+    }
+    back.resize(size_t(at) * c.channels);
+    EXPECT_EQ(samples, back);
+  }
+}
+
+TEST(CafFile, DataSizeMinusOneRunsToTheEndOfTheFile) {
+  // A recording left open (a crash) keeps "data" size -1; both readers read every
+  // whole packet, and a half-written last packet is left out.
+  testsupport::TempDir dir;
+  const std::string path = dir.file("open.caf");
+  auto samples = mediatest::randomSamples(16000 + 321, 7);
+  std::unique_ptr<AudioFile> f;
+  ASSERT_EQ(kNoErr, AudioFile::create(path, kFileTypeCAF, StreamDescription::pcm16(16000, 1), true, &f));
+  uint32_t n = uint32_t(samples.size());
+  ASSERT_EQ(kNoErr, f->writePackets(n * 2, nullptr, 0, &n, samples.data()));
+  std::string bytes = readBytes(path);  // as the crash left it
+  f.reset();
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    const std::string copy = dir.file("crashed.caf");
+    mediatest::writeBytes(copy, bytes + std::string(size_t(extra), '\x7f'));
+    size_t at = bytes.find("data");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(std::string(8, '\xff'), bytes.substr(at + 4, 8));
+    std::unique_ptr<AudioFile> r;
+    ASSERT_EQ(kNoErr, AudioFile::open(copy, &r));
+    EXPECT_EQ(samples.size(), r->packetCount());
+    EXPECT_TRUE(mediatest::ffmpegDecode(copy).substr(0, samples.size() * 2) == mediatest::asBytes(samples));
+    std::vector<int16_t> back(samples.size());
+    uint32_t bytesIo = uint32_t(back.size() * 2), packets = uint32_t(back.size());
+    ASSERT_EQ(kNoErr, r->readPackets(&bytesIo, nullptr, 0, &packets, back.data()));
+    EXPECT_EQ(samples, back);
+  }
+}
+
+TEST(CafFile, VariablePacketsKeepTheirTableCookieAndCounts) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("vbr.caf");
+  std::mt19937 rng(11);
+  std::vector<std::string> packets;
+  for (int i = 0; i < 300; ++i) {
+    std::string p(1 + rng() % 700, '\0');
+    for (auto& ch : p) ch = char(rng());
+    packets.push_back(p);
+  }
+  const std::vector<uint8_t> cookie = {1, 2, 3, 4, 5};
+  {
+    std::unique_ptr<AudioFile> f;
+    ASSERT_EQ(kNoErr, AudioFile::create(path, kFileTypeCAF, StreamDescription::aac(16000, 1), true, &f));
+    ASSERT_EQ(kNoErr, f->setProperty(kFilePropertyMagicCookieData, 5, cookie.data()));
+    PacketTableInfo info{0, 1024, 100};
+    ASSERT_EQ(kNoErr, f->setProperty(kFilePropertyPacketTableInfo, sizeof info, &info));
+    int64_t at = 0;
+    for (size_t i = 0; i < packets.size();) {
+      size_t n = std::min<size_t>(packets.size() - i, 1 + rng() % 9);
+      std::string data;
+      std::vector<PacketDescription> d;
+      for (size_t k = 0; k < n; ++k) {
+        d.push_back({int64_t(data.size()), 0, uint32_t(packets[i + k].size())});
+        data += packets[i + k];
+      }
+      uint32_t io = uint32_t(n);
+      // Appending only: a packet position other than the end is refused.
+      uint32_t wrong = 1;
+      EXPECT_EQ(kFileInvalidPacketOffsetError, f->writePackets(uint32_t(data.size()), d.data(), at + 1, &wrong, data.data()));
+      ASSERT_EQ(kNoErr, f->writePackets(uint32_t(data.size()), d.data(), at, &io, data.data()));
+      at += io;
+      i += n;
+    }
+    EXPECT_EQ(kFileOperationNotSupportedError, f->setProperty(kFilePropertyMagicCookieData, 5, cookie.data()));
+  }
+  std::unique_ptr<AudioFile> r;
+  ASSERT_EQ(kNoErr, AudioFile::open(path, &r));
+  EXPECT_EQ(packets.size(), r->packetCount());
+  uint32_t size = 0;
+  bool writable = true;
+  ASSERT_EQ(kNoErr, r->getPropertyInfo(kFilePropertyMagicCookieData, &size, &writable));
+  EXPECT_EQ(5u, size);
+  EXPECT_FALSE(writable);
+  EXPECT_EQ(cookie, r->magicCookie());
+  size_t largest = 0;
+  for (auto& p : packets) largest = std::max(largest, p.size());
+  EXPECT_EQ(largest, r->packetSizeUpperBound());
+  PacketTableInfo info;
+  size = sizeof info;
+  ASSERT_EQ(kNoErr, r->getProperty(kFilePropertyPacketTableInfo, &size, &info));
+  EXPECT_EQ(1024, info.primingFrames);
+  EXPECT_EQ(100, info.remainderFrames);
+  EXPECT_EQ(int64_t(packets.size()) * 1024 - 1124, info.numberValidFrames);
+  // Read back in odd chunk sizes through a small buffer.
+  size_t i = 0;
+  while (i < packets.size()) {
+    std::vector<uint8_t> buf(1500);
+    std::vector<PacketDescription> d(7);
+    uint32_t bytes = uint32_t(buf.size()), n = 7;
+    ASSERT_EQ(kNoErr, r->readPackets(&bytes, d.data(), int64_t(i), &n, buf.data()));
+    ASSERT_GT(n, 0u);
+    for (uint32_t k = 0; k < n; ++k)
+      ASSERT_EQ(packets[i + k], std::string(reinterpret_cast<char*>(buf.data()) + d[k].startOffset, d[k].dataByteSize));
+    i += n;
+  }
+  uint32_t bytes = 100, n = 1;
+  std::vector<uint8_t> buf(100);
+  PacketDescription d;
+  EXPECT_EQ(kNoErr, r->readPackets(&bytes, &d, int64_t(packets.size()), &n, buf.data()));
+  EXPECT_EQ(0u, n);
+}
+
+TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
+  testsupport::TempDir dir;
+  const std::string good = dir.file("good.caf");
+  {
+    std::unique_ptr<AudioFile> f;
+    ASSERT_EQ(kNoErr, AudioFile::create(good, kFileTypeCAF, StreamDescription::aac(16000, 1), true, &f));
+    std::string data(4000, '\x55');
+    std::vector<PacketDescription> d;
+    for (int i = 0; i < 10; ++i) d.push_back({i * 400, 0, 400});
+    uint32_t n = 10;
+    ASSERT_EQ(kNoErr, f->writePackets(4000, d.data(), 0, &n, data.data()));
+  }
+  const std::string bytes = readBytes(good);
+  struct Case {
+    const char* name;
+    std::string content;
+    OSStatus expect;
+    int64_t packets;  // when it opens
+  } cases[] = {
+      {"empty", "", kFileUnsupportedFileTypeError, -1},
+      {"wav", "RIFF\x24\0\0\0WAVEfmt ", kFileUnsupportedFileTypeError, -1},
+      {"header only", bytes.substr(0, 8), kFileInvalidFileError, -1},
+      {"chunk runs past the end", bytes.substr(0, 8) + "desc" + std::string("\x7f\xff\xff\xff\xff\xff\xff\xff", 8),
+       kFileInvalidFileError, -1},
+      {"cut in the packet table", bytes.substr(0, bytes.size() - 5), kFileInvalidFileError, -1},
+      {"cut in the audio", bytes.substr(0, bytes.find("data") + 16 + 1000), kNoErr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("bad.caf");
+    mediatest::writeBytes(path, c.content);
+    std::unique_ptr<AudioFile> r;
+    EXPECT_EQ(c.expect, AudioFile::open(path, &r));
+    if (c.packets >= 0 && r) {
+      EXPECT_EQ(uint64_t(c.packets), r->packetCount());
+    }
+  }
+  std::unique_ptr<AudioFile> r;
+  EXPECT_EQ(kFileNotFoundErr, AudioFile::open(dir.file("missing.caf"), &r));
+  // Creating without erasing refuses an existing file and leaves it as it was.
+  EXPECT_NE(kNoErr, AudioFile::create(good, kFileTypeCAF, StreamDescription::pcm16(16000, 1), false, &r));
+  EXPECT_EQ(bytes, readBytes(good));
+}
