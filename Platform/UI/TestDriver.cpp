@@ -181,6 +181,14 @@ bool TestDriver::tapStatusBar() {
   return done;
 }
 
+void TestDriver::pullDown(const View& scrollView, double distance) {
+  settle();
+  Rect b = scrollView.bounds();
+  Point from = scrollView.convertPointToView({b.midX(), b.minY() + 10}, nullptr);
+  dragWithVelocity(from, {from.x, from.y + distance}, 0, 10);
+  advanceFrames(120);
+}
+
 bool TestDriver::typeText(const std::string& text) {
   Responder* r = Responder::currentFirstResponder();
   if (!r) return false;

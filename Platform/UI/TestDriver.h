@@ -63,6 +63,11 @@ class TestDriver {
   // scrolls to its top. False when no single scroll view takes it.
   bool tapStatusBar();
 
+  // Pulls a scroll view's content down by `distance` finger points from near
+  // its top edge and lets go at rest (a refresh control's pull); the clock
+  // advances until the spring-back has ended.
+  void pullDown(const View& scrollView, double distance = 200);
+
   // Types into the first responder; false when there is none.
   bool typeText(const std::string& text);
   bool pressBackspace(int times = 1);
