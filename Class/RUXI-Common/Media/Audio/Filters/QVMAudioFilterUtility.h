@@ -1,0 +1,29 @@
+// QVMAudioFilterUtility: sample arithmetic shared by the filters.
+//
+// Threading: pure functions, callable from any thread.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace QVMAudioFilterUtility {
+
+// The saturating mix of two samples: within -32767..32767, not symmetric
+// around zero (a sample mixed with its negation does not give 0).
+int32_t mixedValue1Value2(int16_t value1, int16_t value2);
+
+// A product computed in floating point, truncated towards zero as the filters
+// store it, saturated to the 16-bit range (NaN gives 0).
+inline int16_t saturatedSample(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 32767.0) return 32767;
+  if (v <= -32768.0) return -32768;
+  return static_cast<int16_t>(v);
+}
+
+// A mixed value stored as a sample.
+inline int16_t mixed(int16_t value1, int16_t value2) {
+  return static_cast<int16_t>(mixedValue1Value2(value1, value2));
+}
+
+}  // namespace QVMAudioFilterUtility

@@ -1,0 +1,45 @@
+// Helpers of the sound-engine suites: a driver that runs a filter over a whole
+// source by the block contract, test signals, WAV files for outside tools and
+// the python reference scripts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QVMAudioFilter;
+
+namespace soundtest {
+
+using Samples = std::vector<int16_t>;
+
+// Runs the source through the filter in blocks of blockSize, then feeds
+// silent blocks until the filter stops (at most maxTailBlocks); collects
+// exactly the returned samples. *maxReturned, when given, records whether a
+// block ever returned more than it was given.
+Samples runFilter(QVMAudioFilter& filter, const Samples& source, uint32_t blockSize = 10240,
+                  bool* returnedTooMany = nullptr, uint32_t maxTailBlocks = 10000);
+
+// A sine tone of the frequency and amplitude at 16000 Hz.
+Samples tone(double hz, double seconds, double amplitude = 12000);
+// Uniform random samples in [lo, hi] from a fixed seed.
+Samples randomSamples(size_t count, int lo, int hi, uint32_t seed);
+
+// 16-bit mono WAV at 16000 Hz.
+void writeWav(const std::string& path, const Samples& samples);
+Samples readWav(const std::string& path);
+// Raw little-endian samples, as python reads them with numpy.fromfile.
+void writeRaw(const std::string& path, const Samples& samples);
+Samples readRaw(const std::string& path);
+
+// Runs python3 with the script text; the script's stdout (trimmed) is returned.
+// Fails the current test when python exits non-zero.
+std::string python(const std::string& script);
+bool haveTool(const std::string& name);
+bool haveNumpy();
+
+// The strongest frequency of the samples (numpy FFT with a Hann window), in Hz.
+double dominantFrequency(const std::string& rawPath);
+
+}  // namespace soundtest
