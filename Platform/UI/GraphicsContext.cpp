@@ -90,6 +90,44 @@ void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw,
   cairo_restore(cr);
 }
 
+// The stored bitmap's pixel under a pixel of the upright picture, for each
+// orientation flag (the EXIF meanings: "right" is a bitmap turned a quarter to
+// the left, shown turned back a quarter clockwise; mirrored kinds flip first).
+void uprightToBitmap(Image::Orientation o, double w, double h, cairo_matrix_t* m) {
+  switch (o) {
+    case Image::Orientation::Up: cairo_matrix_init(m, 1, 0, 0, 1, 0, 0); break;
+    case Image::Orientation::Down: cairo_matrix_init(m, -1, 0, 0, -1, w, h); break;
+    case Image::Orientation::UpMirrored: cairo_matrix_init(m, -1, 0, 0, 1, w, 0); break;
+    case Image::Orientation::DownMirrored: cairo_matrix_init(m, 1, 0, 0, -1, 0, h); break;
+    case Image::Orientation::Right: cairo_matrix_init(m, 0, -1, 1, 0, 0, h); break;
+    case Image::Orientation::Left: cairo_matrix_init(m, 0, 1, -1, 0, w, 0); break;
+    case Image::Orientation::LeftMirrored: cairo_matrix_init(m, 0, 1, 1, 0, 0, 0); break;
+    case Image::Orientation::RightMirrored: cairo_matrix_init(m, 0, -1, -1, 0, w, h); break;
+  }
+}
+
+// An oriented bitmap drawn upright into d.
+void drawOriented(cairo_t* cr, cairo_surface_t* s, const Image& image, const Rect& d, double alpha) {
+  double pw = image.pixelWidth(), ph = image.pixelHeight();
+  double uw = image.swapsSides() ? ph : pw, uh = image.swapsSides() ? pw : ph;
+  cairo_save(cr);
+  cairo_rectangle(cr, d.x(), d.y(), d.width(), d.height());
+  cairo_clip(cr);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  cairo_matrix_t toUpright, toBitmap, m;
+  cairo_matrix_init_scale(&toUpright, uw / d.width(), uh / d.height());
+  cairo_matrix_translate(&toUpright, -d.x(), -d.y());
+  uprightToBitmap(image.orientation(), pw, ph, &toBitmap);
+  cairo_matrix_multiply(&m, &toUpright, &toBitmap);
+  cairo_pattern_set_matrix(p, &m);
+  cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, p);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 GraphicsContext::GraphicsContext(cairo_t* cr) : cr_(cr) {}
@@ -194,6 +232,11 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
   }
   double sc = image.scale();
   double pw = image.pixelWidth(), ph = image.pixelHeight();
+  if (image.orientation() != Image::Orientation::Up) {
+    drawOriented(cr_, s, image, r, alpha);
+    cairo_surface_destroy(s);
+    return;
+  }
   if (!image.isResizable()) {
     drawSlice(cr_, s, 0, 0, pw, ph, r, false, sc, alpha);
     cairo_surface_destroy(s);

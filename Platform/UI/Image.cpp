@@ -168,6 +168,7 @@ bool Image::hasAlpha() const {
 
 ImageRef Image::stretchable(int leftCapWidth, int topCapHeight) const {
   auto out = std::make_shared<Image>(pixelWidth_, pixelHeight_, pixels_, scale_);
+  out->orientation_ = orientation_;
   Size s = size();
   out->leftCap_ = std::max(0, leftCapWidth);
   out->topCap_ = std::max(0, topCapHeight);
@@ -189,13 +190,17 @@ ImageRef Image::stretchable(int leftCapWidth, int topCapHeight) const {
 
 ImageRef Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const {
   auto out = std::make_shared<Image>(pixelWidth_, pixelHeight_, pixels_, scale_);
+  out->orientation_ = orientation_;
   out->capInsets_ = capInsets;
   out->resizingMode_ = mode;
   return out;
 }
 
-ImageRef Image::withScale(double scale) const {
+ImageRef Image::withScale(double scale) const { return withScaleAndOrientation(scale, orientation_); }
+
+ImageRef Image::withScaleAndOrientation(double scale, Orientation orientation) const {
   auto out = std::make_shared<Image>(pixelWidth_, pixelHeight_, pixels_, scale);
+  out->orientation_ = orientation;
   return out;
 }
 

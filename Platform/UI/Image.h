@@ -2,6 +2,12 @@
 // platform's image: size() is in points (pixels / scale). Pixels are 32-bit
 // premultiplied ARGB in native byte order (cairo's ARGB32), rows of width*4 bytes.
 //
+// An orientation flag (the platform's numbering: 0 up, 1 down, 2 left, 3 right,
+// 4-7 their mirrored forms) says how the bitmap is turned for display, as a
+// camera file's EXIF orientation does: size() is the displayed size (width and
+// height swapped for the left and right kinds) and drawing shows it upright; the
+// pixel accessors and encoders see the bitmap as stored.
+//
 // Resizable images keep the bitmap and cap insets; drawing them into a larger
 // rectangle is nine-slice (corners kept, edges and middle stretched or tiled).
 //
@@ -32,6 +38,16 @@ class Image : public fnd::Object {
  public:
   enum class ResizingMode { Tile = 0, Stretch = 1 };
   enum class Format { Unknown, PNG, JPEG, GIF, WebP };
+  enum class Orientation {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    UpMirrored = 4,
+    DownMirrored = 5,
+    LeftMirrored = 6,
+    RightMirrored = 7
+  };
 
   // ---- Making images -------------------------------------------------
   // Takes premultiplied ARGB32 pixels (width * height words).
@@ -48,7 +64,13 @@ class Image : public fnd::Object {
   static Format sniffFormat(const std::vector<uint8_t>& bytes);
 
   // ---- Properties ------------------------------------------------------
-  Size size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+  Size size() const {
+    return swapsSides() ? Size{pixelHeight_ / scale_, pixelWidth_ / scale_} : Size{pixelWidth_ / scale_, pixelHeight_ / scale_};
+  }
+  Orientation orientation() const { return orientation_; }
+  // True for the left and right kinds, whose bitmap lies on its side.
+  bool swapsSides() const { return static_cast<int>(orientation_) == 2 || static_cast<int>(orientation_) == 3 ||
+                                   static_cast<int>(orientation_) >= 6; }
   double scale() const { return scale_; }
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
@@ -70,6 +92,8 @@ class Image : public fnd::Object {
   int topCapHeight() const { return topCap_; }
   ImageRef resizable(const EdgeInsets& capInsets, ResizingMode mode = ResizingMode::Tile) const;
   ImageRef withScale(double scale) const;
+  // The same bitmap at a scale with an orientation flag.
+  ImageRef withScaleAndOrientation(double scale, Orientation orientation) const;
 
   // ---- Encoding ----------------------------------------------------------
   std::vector<uint8_t> pngData() const;
@@ -94,6 +118,7 @@ class Image : public fnd::Object {
   ResizingMode resizingMode_ = ResizingMode::Tile;
   int leftCap_ = 0;
   int topCap_ = 0;
+  Orientation orientation_ = Orientation::Up;
 };
 
 // Where imageNamed() looks: the folder set here, else the main bundle's
