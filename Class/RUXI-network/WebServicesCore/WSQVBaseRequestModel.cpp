@@ -312,7 +312,9 @@ void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
   // request; everything it finds is written to the model on the main queue.
   const std::optional<fnd::URL> url = self->url();
   const std::optional<double> sentDate = self->requestSentDate();
-  fnd::globalQueue().async([self, request, url, sentDate] {
+  // The model (and the items it holds) must be released on the main thread:
+  // the background block hands its reference on to the main-queue block.
+  fnd::globalQueue().async([self, request, url, sentDate]() mutable {
     std::optional<double> finishedDate;
     if (request->didUseCachedResponse() && url) {
       finishedDate = NQDownloadCacheVyTools::modifiedDateWithURL(*url, request->cacheStoragePolicy());
@@ -337,7 +339,7 @@ void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
                                                  meta && meta->requsetId() ? fnd::Value(*meta->requsetId()) : fnd::Value(),
                                                  cost, meta ? meta->serverCost() : 0.0));
     }
-    fnd::mainQueue().async([self, error, finishedDate, reply = std::move(reply), notJSON, meta,
+    fnd::mainQueue().async([self = std::move(self), error, finishedDate, reply = std::move(reply), notJSON, meta,
                             text = std::move(text)] {
       self->setRequestFinishedDate(finishedDate);
       self->rawDataDictionary_ = reply;

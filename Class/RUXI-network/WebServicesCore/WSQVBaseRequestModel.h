@@ -78,7 +78,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   // Page one from the network, stored (NoRead); next pages neither read nor stored.
   void loadWithIsLoadingMore(bool isLoadingMore);
   // Page one from the stored reply when there is one (OnlyIfNotCached).
-  void loadLocalData();
+  virtual void loadLocalData();
   void loadWithCachePolicyIsLoadingMore(int cachePolicy, bool isLoadingMore);
   // Cancels the request and every held-back report; the delegate and inProgress stay.
   void clearDelegateAndCancel();

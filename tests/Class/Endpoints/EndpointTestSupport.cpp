@@ -132,3 +132,79 @@ std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className) {
 }
 
 }  // namespace endpointtest
+
+namespace endpointtest {
+
+void EndpointFixture::runRows(const std::vector<Row>& rows) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.model);
+    auto fresh = [&](const std::string& leaveOut) {
+      auto m = makeModel(row.model);
+      if (!m) return m;
+      for (const auto& [key, value] : row.inputs) {
+        if (key != leaveOut) {
+          EXPECT_TRUE(m->setInputValue(key, value)) << "no input " << key;
+        }
+      }
+      return m;
+    };
+    auto model = fresh("");
+    ASSERT_TRUE(model) << "not a declared endpoint model";
+    EXPECT_EQ(model->displayErrorInfo(), row.shows);
+    EXPECT_EQ(model->needLogin(), row.login != Login::Free);
+    EXPECT_EQ(model->forbidLoadIfNotLogin(), row.login == Login::Forbidden);
+
+    home_.signIn("u1");
+    reply(apitest::envelope(row.response));
+    size_t sentBefore = requests().size();
+    int successesBefore = caller_->successes;
+    ASSERT_TRUE(loadAndWait(model));
+    EXPECT_EQ(caller_->successes, successesBefore + 1) << "failed with " << caller_->lastCode();
+    ASSERT_EQ(requests().size(), sentBefore + 1);
+    Sent sent = lastSent();
+    EXPECT_EQ(sent.method, row.method);
+    EXPECT_EQ(sent.path, std::string("/api/") + row.path);
+    EXPECT_EQ(ownKeys(sent.query), row.query) << "query";
+    EXPECT_EQ(ownKeys(sent.form), row.form) << "form";
+    if (std::string(row.method) == "POST") {
+      EXPECT_EQ(keysOf(sent.form).size() - ownKeys(sent.form).size(), 3u) << "the base's form fields";
+    } else {
+      EXPECT_TRUE(sent.form.empty());
+    }
+    if (row.check) row.check(*model);
+
+    for (const auto& key : row.required) {
+      SCOPED_TRACE("without " + key);
+      auto m = fresh(key);
+      size_t before = requests().size();
+      ASSERT_TRUE(loadAndWait(m));
+      EXPECT_EQ(caller_->lastCode(), 802);
+      EXPECT_EQ(requests().size(), before);
+    }
+
+    home_.signOut();
+    auto out = fresh("");
+    size_t before = requests().size();
+    size_t reportsBefore = caller_->reports();
+    switch (row.login) {
+      case Login::Needed:
+        ASSERT_TRUE(loadAndWait(out));
+        EXPECT_EQ(caller_->lastCode(), 808);
+        EXPECT_EQ(requests().size(), before);
+        break;
+      case Login::Forbidden:
+        out->setDelegate(caller_);
+        out->load();
+        idle();
+        EXPECT_EQ(caller_->reports(), reportsBefore);
+        EXPECT_EQ(requests().size(), before);
+        break;
+      case Login::Free:
+        ASSERT_TRUE(loadAndWait(out));
+        EXPECT_EQ(requests().size(), before + 1);
+        break;
+    }
+  }
+}
+
+}  // namespace endpointtest

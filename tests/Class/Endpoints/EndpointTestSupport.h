@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,30 @@ struct Sent {
 // python3's email parser (the test fails when it cannot read it).
 Sent readSent(const testsupport::ScriptedServer::Request& request);
 
+enum class Login { Needed, Free, Forbidden };  // needLogin YES; NO; forbidLoadIfNotLogin
+
+// One row of a Part's table: what the model sends and reads.
+struct Row {
+  const char* model;
+  const char* path;
+  const char* method;
+  std::vector<std::pair<std::string, fnd::Value>> inputs;  // set by key before loading
+  std::vector<std::string> query;                          // the model's own query keys, as sent
+  std::vector<std::string> form;                           // the model's own form keys, as sent
+  std::vector<std::string> required;                       // each one left out fails with 802
+  Login login = Login::Needed;
+  bool shows = true;  // displayErrorInfo
+  const char* response = "{}";
+  std::function<void(WSQVBaseRequestModel&)> check = nullptr;  // reads the results
+};
+
 class EndpointFixture : public apitest::ApiFixture {
  protected:
+  // Runs every row against the loopback API: signed in, the row's request and
+  // reply; then each required input left out (802, nothing sent); then signed
+  // out (808 with nothing sent, or nothing at all when forbidden).
+  void runRows(const std::vector<Row>& rows);
+
   // Sets the caller as delegate, loads page one (or the next page) and runs the
   // loop until a report; false when none came.
   bool loadAndWait(const std::shared_ptr<WSQVBaseRequestModel>& model, bool more = false) {
@@ -58,6 +81,8 @@ class EndpointFixture : public apitest::ApiFixture {
     model->loadWithIsLoadingMore(more);
     return waitForReports(*caller_, before + 1);
   }
+  // Runs the loop for a while without expecting a report.
+  void idle(double seconds = 5) { settle(seconds); }
   Sent lastSent() {
     auto seen = requests();
     EXPECT_FALSE(seen.empty());
@@ -68,5 +93,6 @@ class EndpointFixture : public apitest::ApiFixture {
 
 // A model of a declared class, made by name.
 std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className);
+
 
 }  // namespace endpointtest
