@@ -1,0 +1,8 @@
+#include "Platform/Media/AudioDevice.h"
+
+namespace media {
+
+AudioInputDevice::~AudioInputDevice() = default;
+AudioOutputDevice::~AudioOutputDevice() = default;
+
+}  // namespace media
