@@ -132,7 +132,7 @@ std::string python(const std::string& script) {
     f << script;
   }
   std::string out;
-  const int status = testsupport::runCommand(pythonInterpreter() + " " + path + " 2>&1", &out);
+  const int status = testsupport::runCommand("PYTHONIOENCODING=utf-8 " + pythonInterpreter() + " " + path + " 2>&1", &out);
   EXPECT_EQ(status, 0) << out;
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
@@ -154,6 +154,38 @@ double dominantFrequency(const std::string& rawPath) {
       "s[:8] = 0\n"
       "print(np.argmax(s) * 16000.0 / n)\n");
   return std::stod(out);
+}
+
+}  // namespace soundtest
+
+#include "Platform/Media/AudioFile.h"
+
+namespace soundtest {
+
+void writePcmCaf(const std::string& path, const Samples& interleaved, uint32_t channels) {
+  std::unique_ptr<media::AudioFile> file;
+  ASSERT_EQ(media::AudioFile::create(path, media::kFileTypeCAF, media::StreamDescription::pcm16(16000, channels),
+                                     true, &file),
+            media::kNoErr);
+  uint32_t packets = static_cast<uint32_t>(interleaved.size() / channels);
+  if (packets > 0) {
+    ASSERT_EQ(file->writePackets(packets * 2 * channels, nullptr, 0, &packets, interleaved.data()), media::kNoErr);
+  }
+  ASSERT_EQ(file->close(), media::kNoErr);
+}
+
+Samples readPcmCaf(const std::string& path, uint32_t* channels) {
+  std::unique_ptr<media::AudioFile> file;
+  if (media::AudioFile::open(path, &file) != media::kNoErr) return {};
+  const uint32_t ch = file->dataFormat().channelsPerFrame;
+  if (channels) *channels = ch;
+  Samples s(static_cast<size_t>(file->packetCount()) * ch);
+  uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
+  uint32_t packets = static_cast<uint32_t>(file->packetCount());
+  if (packets == 0) return {};
+  if (file->readPackets(&bytes, nullptr, 0, &packets, s.data()) != media::kNoErr) return {};
+  s.resize(bytes / 2);
+  return s;
 }
 
 }  // namespace soundtest

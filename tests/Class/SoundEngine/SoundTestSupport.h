@@ -43,3 +43,13 @@ bool haveNumpy();
 double dominantFrequency(const std::string& rawPath);
 
 }  // namespace soundtest
+
+namespace soundtest {
+
+// A 16-bit PCM CAF file at 16000 Hz written through the media file stand-in
+// (interleaved samples for several channels).
+void writePcmCaf(const std::string& path, const Samples& interleaved, uint32_t channels = 1);
+// The samples of a 16-bit PCM CAF file (empty when it cannot be read).
+Samples readPcmCaf(const std::string& path, uint32_t* channels = nullptr);
+
+}  // namespace soundtest

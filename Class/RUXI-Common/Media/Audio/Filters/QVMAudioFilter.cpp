@@ -11,11 +11,14 @@
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioDecelerateFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioEchoFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioHeliumFilter.h"
+#include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioMixerFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioPitchShiftFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioRobotFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioSciFiFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioSimpleMixFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioStageFilter.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "QVCore/VyCore/Core/LOG.h"
 
 QVMAudioFilter::QVMAudioFilter(const fnd::Value& settings) { (void)settings; }
 
@@ -65,11 +68,15 @@ std::pair<std::string_view, QVMAudioFilterMaker> presetClass() {
   return {T::staticClassName(), [](const fnd::Value& settings) { return std::make_shared<T>(settings); }};
 }
 
-}  // namespace
+template <class T>
+std::pair<std::string_view, QVMAudioFilterMaker> presetLoopClass() {
+  return {T::staticClassName(), [](const fnd::Value& settings) -> std::shared_ptr<QVMAudioFilter> {
+            return QVMAudioMixerFilter::initWithSettings<T>(settings);
+          }};
+}
 
-std::shared_ptr<QVMAudioFilter> QVMAudioFilter::filterWithClassNameSettings(const std::string& className,
-                                                                            const fnd::Value& settings) {
-  // The classes a preset name can reach, by name; nothing else is made.
+// The maker of a class a preset name can reach; nothing else is made.
+const QVMAudioFilterMaker* presetClassMaker(const std::string& className) {
   static const std::pair<std::string_view, QVMAudioFilterMaker> kClasses[] = {
       presetClass<QVMAudioFilter>(),           presetClass<QVMAudioAccelerateFilter>(),
       presetClass<QVMAudioDecelerateFilter>(), presetClass<QVMAudioHeliumFilter>(),
@@ -78,9 +85,43 @@ std::shared_ptr<QVMAudioFilter> QVMAudioFilter::filterWithClassNameSettings(cons
       presetClass<QVMAudioPitchShiftFilter>(), presetClass<QVMAudioCatFilter>(),
       presetClass<QVMAudioCowFilter>(),        presetClass<QVMAudioEchoFilter>(),
       presetClass<QVMAudioStageFilter>(),      presetClass<QVMAudioRobotFilter>(),
+      presetLoopClass<QVMAudioMixerFilter>(),  presetLoopClass<QVMAudioFMFilter>(),
+      presetLoopClass<QVMAudioHappyFilter>(),  presetLoopClass<QVMAudioRelaxFilter>(),
+      presetLoopClass<QVMAudioHipHopFilter>(),
   };
   for (const auto& [name, make] : kClasses) {
-    if (name == className) return make(settings);
+    if (name == className) return &make;
   }
   return nullptr;
 }
+
+}  // namespace
+
+std::shared_ptr<QVMAudioFilter> QVMAudioFilter::filterWithClassNameSettings(const std::string& className,
+                                                                            const fnd::Value& settings) {
+  const QVMAudioFilterMaker* make = presetClassMaker(className);
+  return make ? (*make)(settings) : nullptr;
+}
+
+std::shared_ptr<QVMAudioFilter> QVMAudioFilter::filterWithItemBgMusicVolume(const QVAudioFilterItem* item,
+                                                                            float bgMusicVolume) {
+  if (!item) return nullptr;
+  const uint64_t type = item->filterType();
+  const std::string name = item->btnText().value_or("(null)");
+  if (type == kQVAudioFilterTypeServerLoop || type == kQVAudioFilterTypeLoop) {
+    return QVMAudioMixerFilter::initWithFilterItemBgMusicVolume(*item, bgMusicVolume);
+  }
+  if (type == kQVAudioFilterTypeCustomMix) {
+    return QVMAudioSimpleMixFilter::initWithFilterItemBgMusicVolume(*item, bgMusicVolume);
+  }
+  if (type == kQVAudioFilterTypePreset) {
+    const std::string btnText = item->btnText().value_or("");
+    // A preset loop whose clip is missing gives nil without the warning.
+    if (const QVMAudioFilterMaker* make = presetClassMaker("QVMAudio" + btnText + "Filter")) {
+      return (*make)(filterSettingsWithName(btnText));
+    }
+  }
+  LOG::warn("Audio", "audio filter not found %@", name);
+  return nullptr;
+}
+

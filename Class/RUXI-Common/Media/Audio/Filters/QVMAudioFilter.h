@@ -24,6 +24,8 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
+class QVAudioFilterItem;
+
 class QVMAudioFilter : public fnd::Object {
  public:
   RUXI_CLASS(QVMAudioFilter, fnd::Object)
@@ -38,6 +40,12 @@ class QVMAudioFilter : public fnd::Object {
   // The whole table (name -> settings), for callers that list the presets.
   static const fnd::Dictionary& presetTable();
 
+  // A new filter for the choice, or nil (logged "audio filter not found %@")
+  // when its type or name has none or its files are missing. The volume is
+  // used by the loop and custom-mix types; presets take theirs from their
+  // settings.
+  static std::shared_ptr<QVMAudioFilter> filterWithItemBgMusicVolume(const QVAudioFilterItem* item,
+                                                                     float bgMusicVolume);
   // The preset class named "QVMAudio<name>Filter" made from the settings; nil
   // when no such class exists.
   static std::shared_ptr<QVMAudioFilter> filterWithClassNameSettings(const std::string& className,

@@ -10,12 +10,33 @@
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
 
+class QVAudioFilterItem;
+
 class QVMAudioMixerFilter : public QVMAudioFilter {
  public:
   RUXI_CLASS(QVMAudioMixerFilter, QVMAudioFilter)
 
   // The whole clip in memory, at the volume (1.0 when 0 or less).
   QVMAudioMixerFilter(std::vector<int16_t> carrierSamples, float bgMusicVolume);
+
+  // The clip of a loop choice: its localFilterPath when that file exists, else
+  // Documents/online_audio_filters/<btnText>.caf when that exists; nil without
+  // a clip or when it cannot be read.
+  static std::shared_ptr<QVMAudioMixerFilter> initWithFilterItemBgMusicVolume(const QVAudioFilterItem& item,
+                                                                              float bgMusicVolume);
+  // A named preset loop ("mixedAudioName", "bgMusicVolume"): the application's
+  // resource <name>.caf, else Documents/online_audio_filters/<name>.caf.
+  template <class T>
+  static std::shared_ptr<QVMAudioMixerFilter> initWithSettings(const fnd::Value& settings) {
+    std::vector<int16_t> clip;
+    if (!loadPresetClip(settings, &clip)) return nullptr;
+    return std::make_shared<T>(std::move(clip), presetVolume(settings));
+  }
+  // The whole clip file (16-bit mono PCM) read into memory; nil (logged) when
+  // it cannot be read.
+  static std::shared_ptr<QVMAudioMixerFilter> initWithFilterPathBgMusicVolume(const std::string& path,
+                                                                              float bgMusicVolume);
+  static bool loadCarrierSamples(const std::string& path, std::vector<int16_t>* samples);
 
   uint32_t doFilterSampleNumber(int16_t* samples, uint32_t sampleNumber) override;
   void doMixSourceSamplesCarrierSamplesSampleNumber(int16_t* source, const int16_t* carrier,
@@ -30,6 +51,9 @@ class QVMAudioMixerFilter : public QVMAudioFilter {
   static constexpr uint64_t kMaxCarrierSamples = 16000ull * 600;
 
  private:
+  static bool loadPresetClip(const fnd::Value& settings, std::vector<int16_t>* clip);
+  static float presetVolume(const fnd::Value& settings);
+
   std::vector<int16_t> carrierSamples_;
   uint32_t currentSampleNumber_ = 0;
 };

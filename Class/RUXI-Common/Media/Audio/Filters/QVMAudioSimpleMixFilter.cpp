@@ -3,7 +3,61 @@
 #include <algorithm>
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilterUtility.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Platform/Media/AudioFile.h"
 #include "QVCore/VyCore/Core/LOG.h"
+
+namespace {
+
+// The music file as the mix reads it: stereo frames (a mono file's samples
+// stand for both channels).
+class SimpleMixCarrierFile : public QVMAudioSimpleMixFilter::CarrierFile {
+ public:
+  explicit SimpleMixCarrierFile(std::unique_ptr<media::AudioFile> file) : file_(std::move(file)) {}
+  ~SimpleMixCarrierFile() override {
+    const media::OSStatus status = file_->close();
+    if (status != media::kNoErr) LOG::errorMessageError("Audio", "close carrier file", status);
+  }
+  uint64_t frameCount() const override { return file_->packetCount(); }
+  int64_t readFrames(uint64_t start, uint32_t count, int16_t* out) override {
+    const uint32_t channels = file_->dataFormat().channelsPerFrame;
+    uint32_t bytes = count * 2 * channels;
+    uint32_t packets = count;
+    const media::OSStatus status =
+        file_->readPackets(&bytes, nullptr, static_cast<int64_t>(start), &packets, out);
+    if (status != media::kNoErr) {
+      LOG::errorMessageError("Audio", "read carrier file", status);
+      return -1;
+    }
+    if (channels == 1) {
+      for (uint32_t k = packets; k-- > 0;) out[2 * k] = out[2 * k + 1] = out[k];
+    }
+    return packets;
+  }
+
+ private:
+  std::unique_ptr<media::AudioFile> file_;
+};
+
+}  // namespace
+
+std::shared_ptr<QVMAudioSimpleMixFilter> QVMAudioSimpleMixFilter::initWithFilterItemBgMusicVolume(
+    const QVAudioFilterItem& item, float bgMusicVolume) {
+  if (!item.localFilterPath()) return nullptr;
+  std::unique_ptr<media::AudioFile> file;
+  const media::OSStatus status = media::AudioFile::open(*item.localFilterPath(), &file);
+  if (status != media::kNoErr) {
+    LOG::errorMessageError("Audio", "open mixed file", status);
+    return nullptr;
+  }
+  const media::StreamDescription& format = file->dataFormat();
+  if (!format.isPCM16() || format.channelsPerFrame > 2) {
+    LOG::errorMessageError("Audio", "open mixed file", media::kFileUnsupportedDataFormatError);
+    return nullptr;
+  }
+  return std::make_shared<QVMAudioSimpleMixFilter>(std::make_unique<SimpleMixCarrierFile>(std::move(file)),
+                                                   bgMusicVolume);
+}
 
 QVMAudioSimpleMixFilter::QVMAudioSimpleMixFilter(const fnd::Value& settings) : QVMAudioFilter(settings) {}
 
@@ -37,13 +91,10 @@ uint32_t QVMAudioSimpleMixFilter::doFilterSampleNumber(int16_t* samples, uint32_
   // At most one wrap per block: from start to the music's end, then from its
   // first frame on. What is not read stays silent.
   const uint32_t first = start < end ? sampleNumber : std::min(count - start, sampleNumber);
-  int64_t read = audioFile_->readFrames(start, first, frames_.data());
-  if (read < 0) {
-    LOG::errorMessageError("Audio", "read carrier file", -1);
-  } else if (static_cast<uint32_t>(read) == first && first < sampleNumber) {
+  const int64_t read = audioFile_->readFrames(start, first, frames_.data());
+  if (read >= 0 && static_cast<uint32_t>(read) == first && first < sampleNumber) {
     const uint32_t rest = std::min(sampleNumber - first, count);
-    const int64_t more = audioFile_->readFrames(0, rest, frames_.data() + static_cast<size_t>(first) * 2);
-    if (more < 0) LOG::errorMessageError("Audio", "read carrier file", -1);
+    audioFile_->readFrames(0, rest, frames_.data() + static_cast<size_t>(first) * 2);
   }
   currentSampleNumber_ += sampleNumber;
   doMixSourceSamplesCarrierSamplesSampleNumber(samples, frames_.data(), sampleNumber);

@@ -12,6 +12,8 @@
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
 
+class QVAudioFilterItem;
+
 class QVMAudioSimpleMixFilter : public QVMAudioFilter {
  public:
   RUXI_CLASS(QVMAudioSimpleMixFilter, QVMAudioFilter)
@@ -23,7 +25,7 @@ class QVMAudioSimpleMixFilter : public QVMAudioFilter {
     // Frames in the file.
     virtual uint64_t frameCount() const = 0;
     // Reads up to count interleaved stereo frames from the frame position into
-    // out; answers the frames read, or -1 on an error.
+    // out; answers the frames read, or -1 on an error (logged by the file).
     virtual int64_t readFrames(uint64_t start, uint32_t count, int16_t* out) = 0;
   };
 
@@ -32,6 +34,10 @@ class QVMAudioSimpleMixFilter : public QVMAudioFilter {
   // The music at the volume (1.0 when 0 or less).
   QVMAudioSimpleMixFilter(std::unique_ptr<CarrierFile> audioFile, float bgMusicVolume);
   ~QVMAudioSimpleMixFilter() override;
+  // The music of a custom-mix choice (its localFilterPath, 16-bit PCM, stereo
+  // or mono), kept open; nil when it cannot be opened.
+  static std::shared_ptr<QVMAudioSimpleMixFilter> initWithFilterItemBgMusicVolume(const QVAudioFilterItem& item,
+                                                                                  float bgMusicVolume);
 
   uint32_t doFilterSampleNumber(int16_t* samples, uint32_t sampleNumber) override;
   void doMixSourceSamplesCarrierSamplesSampleNumber(int16_t* source, const int16_t* carrierFrames,
