@@ -187,7 +187,14 @@ void ViewController::presentViewController(const ViewControllerRef& vc, bool ani
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
   if (!presented_) {
-    if (auto presenter = presenting_.lock()) presenter->dismissViewController(animated, std::move(completion));
+    // A controller presenting nothing dismisses itself from its presenter, or
+    // the presented container it sits in from that one's presenter.
+    for (const ViewController* c = this; c; c = c->parent_.lock().get()) {
+      if (auto presenter = c->presenting_.lock()) {
+        presenter->dismissViewController(animated, std::move(completion));
+        break;
+      }
+    }
     return;
   }
   finishPresentationTransition();

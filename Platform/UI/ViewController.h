@@ -113,7 +113,8 @@ class ViewController : public Responder {
   // nothing.
   virtual void presentViewController(const ViewControllerRef& vc, bool animated, std::function<void()> completion = {});
   // Dismisses what this controller presents (or, when it presents nothing, the
-  // controller itself from its presenter); presentedViewController is nil at
+  // controller itself, or the presented ancestor it sits in, from its
+  // presenter); presentedViewController is nil at
   // once, the dismissed view leaves the window when the transition ends.
   virtual void dismissViewController(bool animated, std::function<void()> completion = {});
   // Ends a running present or dismiss transition now (its did-calls and

@@ -38,3 +38,10 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   });
   if (message) UIAlertViewRUXI::postAlertWithMessage(*message);
 }
+
+void QVLoginManager::viewControllerViewDidAppear() {
+  if (!pendingForcedLogoutMessage_) return;
+  std::string message = *pendingForcedLogoutMessage_;
+  pendingForcedLogoutMessage_.reset();
+  logout(message);
+}

@@ -26,5 +26,16 @@ class QVLoginManager : public fnd::Object {
   // nil: the user's own logout; a message: a forced logout that shows it.
   void logout(const std::optional<std::string>& message);
 
+  // A forced logout that arrives while screens move is put off: its message is
+  // kept until the next screen has appeared.
+  void putOffForcedLogoutWithMessage(const std::string& message) { pendingForcedLogoutMessage_ = message; }
+  bool hasPendingForcedLogout() const { return pendingForcedLogoutMessage_.has_value(); }
+  // Called by every base screen when it has appeared: performs a put-off forced
+  // logout now (clearing the mark first); otherwise nothing.
+  void viewControllerViewDidAppear();
+
   static constexpr double kCleanUpDelay = 0.2;
+
+ private:
+  std::optional<std::string> pendingForcedLogoutMessage_;
 };

@@ -1,43 +1,168 @@
-// QVRXBaseViewController: base of most screens. As far as it is built here: the
-// screen's statistics page name, when it last began to appear, a screen-view
-// record for the statistics centre when a leaf screen that appeared goes away,
-// statistics ids, and the hook that cancels the screen's requests.
+// QVRXBaseViewController: base of most screens. On every appearance it sets the
+// default status-bar style, shows or hides the navigation controller's floating
+// now-playing button, gives the screen a back item (or "关闭" when it is the
+// only screen of a modal stack), applies the navigation-bar state the screen
+// wants, logs the page (a leaf's name to the crash-report kit, a timed event
+// and a page view to the analytics kit), passes title and bar items of a child
+// up to its container, revives the requests interrupted when it went away and
+// places the top shadow. On disappearing it cancels its requests, restores the
+// bar state copied at appearance, files a screen-view record (name, seconds,
+// title) and stops the player's normal level for a leaf.
+//
+// Titles, title views and bar items climb to the base-controller parent unless
+// shouldNotOverrideParentNavigationItems; when the screen or an ancestor has its
+// own navigation view, bar items go there instead.
 //
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
-#include "Platform/Foundation/ClassRegistry.h"
+
+namespace fnd {
+struct Notification;
+}
+namespace ui {
+class BarButtonItem;
+class ImageView;
+class View;
+}  // namespace ui
+class QVNavigationView;
+class QVRXNavigationController;
+class WSQVBaseRequestModel;
 
 class QVRXBaseViewController : public ui::ViewController {
  public:
+  QVRXBaseViewController();
+  ~QVRXBaseViewController() override;
   RUXI_CLASS(QVRXBaseViewController, ui::ViewController)
 
-  // The class name with every "ViewController" and then every "QV" removed
-  // ("QVFeedDetailViewController" gives "FeedDetail").
-  std::string viewControllerName() const;
-  // YES when the screen has no child screens.
-  bool isLeafViewController() const { return childViewControllers().empty(); }
-
-  // Seconds since 1970; nullopt until the screen first begins to appear.
+  // ---- Flags (set by subclasses when they are made) ----------------------------------
+  bool adjustContentInset() const { return adjustContentInset_; }
+  void setAdjustContentInset(bool v) { adjustContentInset_ = v; }
+  bool ignorePush() const { return ignorePush_; }
+  void setIgnorePush(bool v) { ignorePush_ = v; }
+  bool loadLocalData() const { return loadLocalData_; }
+  void setLoadLocalData(bool v) { loadLocalData_ = v; }
+  bool observePlayerNotifications() const { return observePlayerNotifications_; }
+  void setObservePlayerNotifications(bool v) { observePlayerNotifications_ = v; }
+  bool supportGestruePop() const { return supportGestruePop_; }
+  void setSupportGestruePop(bool v) { supportGestruePop_ = v; }
+  bool navigationBarHidden() const { return navigationBarHidden_; }
+  void setNavigationBarHidden(bool v) { navigationBarHidden_ = v; }
+  bool previousNavigationBarHidden() const { return previousNavigationBarHidden_; }
+  bool shouldNotOverrideParentNavigationItems() const { return shouldNotOverrideParentNavigationItems_; }
+  void setShouldNotOverrideParentNavigationItems(bool v) { shouldNotOverrideParentNavigationItems_ = v; }
+  bool ignoreChangeStateBar() const { return ignoreChangeStateBar_; }
+  void setIgnoreChangeStateBar(bool v) { ignoreChangeStateBar_ = v; }
+  bool refreshRequestWhenAppear() const { return refreshRequestWhenAppear_; }
+  void setRefreshRequestWhenAppear(bool v) { refreshRequestWhenAppear_ = v; }
+  bool isFirstDisplay() const { return firstDisplay_; }
+  bool modalViewPresenting() const { return modalViewPresenting_; }
+  bool automaticallyAdjustTopShadow() const { return automaticallyAdjustTopShadow_; }
+  void setAutomaticallyAdjustTopShadow(bool v) { automaticallyAdjustTopShadow_ = v; }
+  bool hideTopShadow() const { return hideTopShadow_; }
+  void setHideTopShadow(bool v) { hideTopShadow_ = v; }
+  bool supportMusicWave() const { return supportMusicWave_; }
+  void setSupportMusicWave(bool v) { supportMusicWave_ = v; }
+  int64_t tag() const { return tag_; }
+  void setTag(int64_t t) { tag_ = t; }
+  // Seconds on the clock; nullopt until the screen first begins to appear.
   const std::optional<double>& willAppearDate() const { return willAppearDate_; }
   void setWillAppearDate(std::optional<double> date) { willAppearDate_ = date; }
 
-  // Subclasses that own requests cancel them here; called on disappearing.
-  virtual void cancelAppRequests() {}
+  // The screen's own navigation bar view (nil unless a subclass supplies one).
+  virtual std::shared_ptr<QVNavigationView> navigationView() const { return navigationView_; }
+  void setNavigationView(std::shared_ptr<QVNavigationView> v) { navigationView_ = std::move(v); }
+  // The shadow under the navigation bar, made on first use.
+  const std::shared_ptr<ui::ImageView>& topShadowImageView();
+  const std::vector<std::shared_ptr<WSQVBaseRequestModel>>& survivedRequests() const { return survivedRequests_; }
 
+  // ---- Position and lookups -----------------------------------------------------------
+  bool isLeafViewController() const { return childViewControllers().empty(); }
+  bool isBranchViewController() const;
+  bool isModal() const;
+  bool ignoreNavigationBarHidden() const;
+  // The class name with every "ViewController" and then every "QV" removed
+  // ("QVFeedDetailViewController" gives "FeedDetail").
+  std::string viewControllerName() const;
+  std::shared_ptr<QVNavigationView> hierarchyNavigationView() const;
+  std::shared_ptr<QVRXBaseViewController> qvParentViewController() const;
+  std::shared_ptr<QVRXNavigationController> qvNavigationController() const;
+
+  // ---- Navigation items ---------------------------------------------------------------
+  void setTitle(const std::string& title) override;
+  virtual void setTitleView(const std::shared_ptr<ui::View>& view);
+  virtual void setLeftBarButtonItem(const std::shared_ptr<ui::BarButtonItem>& item, bool animated);
+  virtual void setRightBarButtonItem(const std::shared_ptr<ui::BarButtonItem>& item, bool animated);
+
+  // ---- Requests -----------------------------------------------------------------------
+  // Keeps a first-family request model that is still running; anything else is
+  // ignored.
+  void saveRequestModel(const fnd::ObjectRef& model);
+  // Loads each kept model again (as the page it was loading) and forgets them.
+  void reviveAppRequests();
+
+  // ---- Statistics ---------------------------------------------------------------------
   // The object's statistics id (a data item's qvStatId), or the id itself, as a
   // statistics record of type 8 when there is one.
   void recordStatIdWithObject(const fnd::ObjectRef& object);
   void recordStatIdWithId(const fnd::Value& statId);
 
+  // ---- Hooks, in declaration order -------------------------------------------------------
+  virtual void adjustTopShadowImageView();
+  virtual void updateNavigationBar();
+  virtual void cancelAppRequests() {}
+  virtual void backButtonPressed(const fnd::ObjectRef& sender);
+  virtual void cancelButtonPressed(const fnd::ObjectRef& sender);
+  virtual void addGlobalNotification();
+  virtual void removeGlobalNotification() {}
+  virtual void addViewAppearNotification() {}
+  virtual void removeViewAppearNotification() {}
+  virtual void applicationDidBecomeActive(const fnd::Notification& n) {}
+  virtual void feedsPlayerDidPlay(const fnd::Notification& n) {}
+  virtual void feedsPlayerDidStop(const fnd::Notification& n) {}
+  virtual void feedsPlayerDidPause(const fnd::Notification& n) {}
+  virtual void feedsPlayerDidResume(const fnd::Notification& n) {}
+  // Performs the named selector on this screen with the user info as its one
+  // argument when the screen answers it (NSObjectTools); otherwise nothing.
+  virtual void actionSheetWillPerformSelectorWithUserInfo(const fnd::ObjectRef& sheet, const std::string& selector,
+                                                          const fnd::Value& userInfo);
+
+  // ---- Platform overrides -------------------------------------------------------------------
+  void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void presentViewController(const ui::ViewControllerRef& vc, bool animated,
+                             std::function<void()> completion = {}) override;
 
  private:
+  void setNavigationBarState(bool hidden, bool animated);
+  bool adjustContentInset_ = true;
+  bool ignorePush_ = false;
+  bool loadLocalData_ = false;
+  bool observePlayerNotifications_ = false;
+  bool supportGestruePop_ = true;
+  bool navigationBarHidden_ = false;
+  bool previousNavigationBarHidden_ = false;
+  bool shouldNotOverrideParentNavigationItems_ = false;
+  bool ignoreChangeStateBar_ = false;
+  bool refreshRequestWhenAppear_ = false;
+  bool firstDisplay_ = true;
+  bool modalViewPresenting_ = false;
+  bool automaticallyAdjustTopShadow_ = true;
+  bool hideTopShadow_ = false;
+  bool supportMusicWave_ = false;
+  int64_t tag_ = 0;
   std::optional<double> willAppearDate_;
+  std::shared_ptr<QVNavigationView> navigationView_;
+  std::shared_ptr<ui::ImageView> topShadowImageView_;
+  std::vector<std::shared_ptr<WSQVBaseRequestModel>> survivedRequests_;
 };
