@@ -1,0 +1,239 @@
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/URL.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+Theme.h"
+
+namespace {
+
+// The cached body of a URL, when the cache holds a non-empty one.
+std::optional<fnd::Bytes> qvtCachedBody(const std::string& urlString) {
+  auto url = fnd::URL::parse(urlString);
+  if (!url) return std::nullopt;
+  auto body = NQDownloadCache::sharedCache()->cachedResponseDataForURL(*url);
+  if (!body || body->empty()) return std::nullopt;
+  return body;
+}
+
+std::string qvtNetworkWord() { return Ru_Reachability_rx::isReachableViaWiFi() ? "wifi" : "notwifi"; }
+
+// A reply is whole: 2xx, a body, and the body as long as "Content-Length" says
+// when the header is there and no content encoding changed the body's length.
+bool qvtReplyIsWhole(const NQHTTPRequest& request, size_t bodyLength) {
+  int status = request.responseStatusCode();
+  if (status < 200 || status > 299 || bodyLength == 0) return false;
+  const auto& headers = request.responseHeaders();
+  std::string length = NQHTTPRequest::headerValue(headers, "Content-Length");
+  std::string encoding = NQHTTPRequest::headerValue(headers, "Content-Encoding");
+  bool encoded = !encoding.empty() && !fnd::caseInsensitiveEquals(encoding, "identity");
+  if (length.empty() || encoded) return true;
+  char* end = nullptr;
+  unsigned long long declared = std::strtoull(length.c_str(), &end, 10);
+  if (end == length.c_str() || *end != '\0') return false;
+  return declared == bodyLength;
+}
+
+}  // namespace
+
+QVTImageView::QVTImageView(const ui::Rect& frame, bool changeBgColor, bool withBorder)
+    : ui::ImageView(frame), changeBgColor_(changeBgColor), withBorder_(withBorder) {
+  setClipsToBounds(true);
+  setContentMode(ui::ContentMode::ScaleAspectFit);
+  setPlaceholderBackground();
+}
+
+QVTImageView::~QVTImageView() {
+  if (request_) request_->clearDelegatesAndCancel();
+  delegate_.reset();
+}
+
+std::weak_ptr<QVTImageView> QVTImageView::weakSelf() {
+  return std::static_pointer_cast<QVTImageView>(shared_from_this());
+}
+
+void QVTImageView::setPlaceholderBackground() {
+  setBackgroundColor(changeBgColor_ ? UIColorTheme::imagePlaceholderColor() : ui::Color::clearColor());
+}
+
+void QVTImageView::setLoadedBackground() {
+  setBackgroundColor(changeBgColor_ ? UIColorTheme::imageDidLoadColor() : ui::Color::clearColor());
+}
+
+void QVTImageView::loadImageWithImageUrl(const std::optional<std::string>& url) {
+  loadImageWithImageUrlStartASITask(url, true);
+}
+
+void QVTImageView::loadLocalImageWithImageUrl(const std::optional<std::string>& url) {
+  loadImageWithImageUrlStartASITask(url, false);
+}
+
+void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::string>& url, bool startTask) {
+  if (!url) {
+    resetImageView();
+    return;
+  }
+  if (url != imageUrl_ && needReset_) resetImageView();
+  if (request_ && request_->isExecuting()) request_->clearDelegatesAndCancel();
+  imageUrl_ = url;
+  const uint64_t generation = ++loadGeneration_;
+  const std::string wanted = *url;
+  const std::optional<std::string> placeholderUrl = placeHolderImageUrl_;
+  auto weak = weakSelf();
+  fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation] {
+    // Off the main thread: only locals are computed here.
+    auto body = qvtCachedBody(wanted);
+    ui::ImageRef image = body ? ui::Image::fromData(*body) : nullptr;
+    ui::ImageRef placeholder;
+    if (!body && placeholderUrl) {
+      if (auto placeholderBody = qvtCachedBody(*placeholderUrl)) placeholder = ui::Image::fromData(*placeholderBody);
+    }
+    bool hit = body.has_value();
+    bool placeholderHit = placeholder != nullptr;
+    fnd::dispatchMain([weak, wanted, placeholderUrl, startTask, generation, hit, image, placeholderHit, placeholder] {
+      auto self = weak.lock();
+      // A read for a load that was followed by another one is dropped.
+      if (!self || generation != self->loadGeneration_ || self->imageUrl_ != wanted) return;
+      if (hit) {
+        self->setImage(image);
+        self->displayedImageUrl_ = wanted;
+        self->setLoadedBackground();
+        self->setNeedsDisplay();
+        if (auto d = self->delegate()) d->imageDidReuseInView(*self);
+        self->imageDidLoad_ = true;
+        return;
+      }
+      if (placeholderHit) {
+        self->setImage(placeholder);
+        self->displayedImageUrl_ = placeholderUrl;
+        self->replaceImage_ = true;
+      }
+      if (self->request_) {
+        self->request_->cancel();
+        self->request_.reset();
+      }
+      self->setPlaceholderBackground();
+      if (startTask && self->imageUrl_) self->startASIImageTaskWithImageUrl(*self->imageUrl_);
+    });
+  });
+}
+
+void QVTImageView::resetImageView() {
+  setImage(localPlaceHolderImageFileName_.empty() ? nullptr : ui::Image::imageNamed(localPlaceHolderImageFileName_));
+  imageUrl_.reset();
+  displayedImageUrl_.reset();
+  setPlaceholderBackground();
+  imageDidLoad_ = false;
+  setNeedsDisplay();
+}
+
+void QVTImageView::loadImageWithImageUrlCtdWithStartASITask(bool startTask) {
+  if (request_) {
+    request_->clearDelegatesAndCancel();
+    request_.reset();
+  }
+  setPlaceholderBackground();
+  if (startTask && imageUrl_) startASIImageTaskWithImageUrl(*imageUrl_);
+}
+
+void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
+  if (request_) {
+    request_->clearDelegatesAndCancel();
+    request_.reset();
+  }
+  auto url = fnd::URL::parse(urlString);
+  if (!url) return;
+  auto request = NQHTTPRequest::requestWithURL(*url);
+  request->setMediumType(1);
+  request->setTimeOutSeconds(60);
+  request->setCachePolicy(NQCachePolicyNoRead);
+  request->setCacheStoragePolicy(NQCacheStoragePermanent);
+  auto weak = weakSelf();
+  std::weak_ptr<NQHTTPRequest> weakRequest = request;
+  request->setCompletionBlock([weak, weakRequest, urlString] {
+    auto finished = weakRequest.lock();
+    if (!finished) return;
+    // Data usage is recorded for every download that completed.
+    auto body = finished->responseData();
+    double time = finished->timeSpent();
+    float size = static_cast<float>(body ? body->size() : 0) / 1024.0f;
+    FWStat::getInstance()->addStatObjectForType(
+        fnd::Value::dict({{"type", "image" + qvtNetworkWord()}, {"time", time}, {"size", size}}), 13);
+    if (auto self = weak.lock()) self->downloadDidComplete(finished, urlString);
+  });
+  // A failed download leaves the placeholder and records nothing.
+  request->setFailedBlock([] {});
+  request_ = request;
+  QVResourceLoader::loadImageRequest(request);
+}
+
+void QVTImageView::downloadDidComplete(const std::shared_ptr<NQHTTPRequest>& request, const std::string& urlString) {
+  fnd::URL original = request->originalURL().value_or(request->url());
+  if (!imageUrl_ || original.absoluteString() != *imageUrl_) return;
+  FWStat::getInstance()->addStatObjectForType(fnd::Value::dict({{"mediaType", "image"},
+                                                                {"network", qvtNetworkWord()},
+                                                                {"failed", false},
+                                                                {"timeSpent", request->timeSpent()}}),
+                                              10);
+  auto body = request->responseData();
+  if (qvtReplyIsWhole(*request, body ? body->size() : 0)) {
+    imageDidLoadWithImageDataImageUrl(body, urlString);
+    return;
+  }
+  // Never shown later from the cache either.
+  NQDownloadCacheVyTools::removeCachedDataForURL(request->url());
+  NQDownloadCacheVyTools::removeCachedDataForURL(original);
+}
+
+void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::Bytes>& data,
+                                                    const std::string& urlString) {
+  if (!data || imageUrl_ != urlString) return;
+  if (image() && displayedImageUrl_ == urlString) return;
+  auto weak = weakSelf();
+  fnd::dispatchGlobal([weak, urlString] {
+    // The cached copy is what gets shown: the cache stores WebP replies as JPEG.
+    auto body = qvtCachedBody(urlString);
+    if (!body) return;
+    ui::ImageRef image = ui::Image::fromData(*body);
+    fnd::dispatchMain([weak, urlString, image] {
+      auto self = weak.lock();
+      if (!self || self->imageUrl_ != urlString) return;
+      std::shared_ptr<ui::ImageView> cover;
+      if (self->replaceImage_) {
+        // The new image covers the placeholder URL's image at once.
+        if (auto parent = self->superview()) {
+          cover = std::make_shared<ui::ImageView>(self->convertRectToView(self->bounds(), parent.get()));
+          cover->setContentMode(self->contentMode());
+          cover->setImage(image);
+          parent->insertSubviewAbove(cover, self);
+        }
+        self->replaceImage_ = false;
+      }
+      const double d = self->fadeDuration();
+      const bool throughZero = self->needReset_;
+      ui::View::animate(d, [self, throughZero] { self->setAlpha(throughZero ? 0 : 1); },
+                        [weak, urlString, image, cover, d](bool) {
+                          auto view = weak.lock();
+                          if (!view) return;
+                          view->setImage(image);
+                          view->displayedImageUrl_ = urlString;
+                          view->imageDidLoad_ = true;
+                          ui::View::animate(d, [view] { view->setAlpha(1); }, [weak, cover](bool) {
+                            auto shown = weak.lock();
+                            if (shown) {
+                              shown->setLoadedBackground();
+                              if (auto delegate = shown->delegate()) delegate->imageDidLoadedInView(*shown);
+                              shown->setNeedsDisplay();
+                            }
+                            if (cover) cover->removeFromSuperview();
+                          });
+                        });
+    });
+  });
+}
