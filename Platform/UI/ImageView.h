@@ -35,6 +35,13 @@ class ImageView : public View {
   void stopAnimating() { animating_ = false; }
   bool isAnimating() const { return animating_; }
 
+  // State the networking extension of image views keeps per view (its running
+  // request operation and its response decoder); the view never reads it.
+  const std::shared_ptr<fnd::Object>& networkingOperation() const { return networkingOperation_; }
+  void setNetworkingOperation(std::shared_ptr<fnd::Object> op) { networkingOperation_ = std::move(op); }
+  const std::shared_ptr<void>& networkingDecoder() const { return networkingDecoder_; }
+  void setNetworkingDecoder(std::shared_ptr<void> decoder) { networkingDecoder_ = std::move(decoder); }
+
   Size sizeThatFits(Size size) const override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   std::string className() const override { return "UIImageView"; }
@@ -46,6 +53,8 @@ class ImageView : public View {
   std::vector<ImageRef> animationImages_;
   double animationDuration_ = 0;
   bool animating_ = false;
+  std::shared_ptr<fnd::Object> networkingOperation_;
+  std::shared_ptr<void> networkingDecoder_;
 };
 
 // Where an image of `content` size lands in `bounds` under a content mode.
