@@ -1,9 +1,20 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVEndpoint.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+
 namespace wsqv {
+
+double uploadTimeout(uint64_t bytes) {
+  auto constants = WSQVUserSettings::getInstance()->constantItem();
+  float bandwidth = constants ? constants->timeoutBandwidth() : 0.0f;
+  float seconds = bandwidth > 0 ? static_cast<float>(bytes) / bandwidth : 0.0f;
+  return std::max(60.0, static_cast<double>(seconds));
+}
 
 fnd::Value inputValueOf(double v) {
   char text[64];

@@ -51,6 +51,8 @@ enum Flag : uint32_t {
 // What "response" must be before readResponse() sees it; anything else is 805.
 enum class Shape : uint8_t { Any, Dictionary, Number };
 
+// An input with neither kQuery nor kForm is declared (checked when required,
+// readable and writable by key) and written by the model itself.
 enum InputFlag : uint8_t {
   kQuery = 1u << 0,
   kForm = 1u << 1,
@@ -99,6 +101,10 @@ inline void inputAssign(bool& to, const fnd::Value& v) { to = v.boolValue(); }
 void inputAssign(int64_t& to, const fnd::Value& v);
 void inputAssign(double& to, const fnd::Value& v);
 void inputAssign(std::optional<std::vector<std::string>>& to, const fnd::Value& v);
+
+// Time-out of a first-family upload of that many bytes: the size over the
+// server constant timeoutBandwidth (bytes a second, single precision), at least 60 s.
+double uploadTimeout(uint64_t bytes);
 
 template <class C, class T>
 C inputClassOf(T C::*);

@@ -22,11 +22,6 @@ using namespace endpointtest;
 
 namespace {
 
-template <class T>
-T& as(WSQVBaseRequestModel& m) {
-  return dynamic_cast<T&>(m);
-}
-
 std::string postEntry(const std::string& id, bool unread = false, const std::string& author = "a1") {
   return "{\"type\":\"Post\",\"unread\":" + std::string(unread ? "true" : "false") + ",\"post\":{\"id\":\"" + id +
          "\",\"author\":{\"id\":\"" + author + "\"}}}";

@@ -118,6 +118,28 @@ Sent readSent(const testsupport::ScriptedServer::Request& request) {
     sent.multipart = true;
     bool ok = false;
     sent.parts = partsByEmailParser(sent.contentType, request.body, &ok);
+    // The parser reads the structure; it turns a bare CR inside binary data
+    // into LF, so the bytes of each part are taken from the body between its
+    // boundaries.
+    auto b = sent.contentType.find("boundary=");
+    if (ok && b != std::string::npos) {
+      std::string delimiter = "\r\n--" + sent.contentType.substr(b + 9);
+      std::string body = "\r\n" + request.body;
+      std::vector<std::string> raw;
+      size_t at = body.find(delimiter);
+      while (at != std::string::npos) {
+        size_t start = body.find("\r\n\r\n", at + delimiter.size());
+        size_t next = body.find(delimiter, at + delimiter.size());
+        if (start == std::string::npos || next == std::string::npos || start > next) break;
+        raw.push_back(body.substr(start + 4, next - start - 4));
+        at = next;
+      }
+      EXPECT_EQ(raw.size(), sent.parts.size()) << "parts between the boundaries";
+      for (size_t i = 0; i < raw.size() && i < sent.parts.size(); ++i) {
+        EXPECT_EQ(raw[i].size(), sent.parts[i].body.size()) << sent.parts[i].name;
+        sent.parts[i].body = raw[i];
+      }
+    }
     for (const auto& part : sent.parts) {
       if (part.fileName.empty()) sent.form.emplace_back(part.name, part.body);
     }

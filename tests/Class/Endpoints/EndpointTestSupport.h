@@ -40,7 +40,7 @@ struct Sent {
   std::string path;  // without the query
   Pairs query;
   Pairs form;                  // URL-encoded fields, or the plain fields of a multipart body
-  std::vector<Part> parts;     // every part of a multipart body, as python's email parser reads it
+  std::vector<Part> parts;     // every part of a multipart body, as python's email parser reads it (bytes as sent)
   bool multipart = false;
   std::string contentType;
 };
@@ -90,6 +90,11 @@ class EndpointFixture : public apitest::ApiFixture {
   }
   std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 };
+
+template <class T>
+T& as(WSQVBaseRequestModel& m) {
+  return dynamic_cast<T&>(m);
+}
 
 // A model of a declared class, made by name.
 std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className);
