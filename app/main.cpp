@@ -16,6 +16,8 @@
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/SDLAudioDevice.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/TextMeasurer.h"
@@ -86,6 +88,18 @@ int main(int argc, char** argv) {
   options.headless = headless;
   options.runSeconds = runSeconds;
   ui::WindowHost host(options);
+  if (!host.isHeadless()) {
+    // In a window the sound goes to the desktop's card and the microphone is the
+    // desktop's (opened when a recording starts); headless runs keep the quiet
+    // virtual devices.
+    auto speaker = std::make_shared<media::SDLOutputDevice>();
+    if (speaker->start() == media::kNoErr) {
+      media::AudioHardware::shared().setOutputDevice(speaker);
+      media::AudioHardware::shared().setInputDevice(std::make_shared<media::SDLInputDevice>());
+    } else {
+      std::fprintf(stderr, "ruxi: no sound device (%s); playing silently\n", media::SDLAudioDevice::lastError().c_str());
+    }
+  }
   if (backgroundAt >= 0) {
     constexpr double kBackgroundSpell = 0.1;
     fnd::dispatchAfter(backgroundAt, fnd::mainQueue(), [] {
@@ -98,5 +112,8 @@ int main(int argc, char** argv) {
   int status = host.run();
   ui::Application::shared().terminate();
   fnd::RunLoop::main().drain();
+  // Close the sound card before SDL goes down with the window host.
+  media::AudioHardware::shared().setOutputDevice(nullptr);
+  media::AudioHardware::shared().setInputDevice(nullptr);
   return status;
 }

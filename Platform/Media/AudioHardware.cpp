@@ -140,10 +140,13 @@ void AudioHardware::pumpCapture() {
   for (;;) {
     auto queues = hwLive(inputs_);
     if (queues.empty()) break;
+    // Frames wait in the device until some queue has a buffer for them.
+    if (std::none_of(queues.begin(), queues.end(), [](auto& q) { return q->wantsFrames(); })) break;
     size_t avail = input_->available();
     if (avail == 0) break;
     size_t chunk = avail;
-    for (auto& q : queues) chunk = std::min(chunk, q->framesToNextInputBuffer());
+    for (auto& q : queues)
+      if (q->wantsFrames()) chunk = std::min(chunk, q->framesToNextInputBuffer());
     chunk = std::max<size_t>(1, std::min(chunk, kHwMaxChunk));
     captureBuffer_.resize(chunk * ch);
     size_t got = input_->read(captureBuffer_.data(), chunk);
@@ -160,7 +163,9 @@ void AudioHardware::scheduleCapture() {
   auto queues = hwLive(inputs_);
   if (queues.empty() || !input_ || !inputStarted_) return;
   size_t need = SIZE_MAX;
-  for (auto& q : queues) need = std::min(need, q->framesToNextInputBuffer());
+  for (auto& q : queues)
+    if (q->wantsFrames()) need = std::min(need, q->framesToNextInputBuffer());
+  if (need == SIZE_MAX) return;  // an enqueue wakes the capture
   double when = input_->timeWhenAvailable(std::max<size_t>(1, need));
   if (!std::isfinite(when)) return;
   captureTimer_ = hwTimerAt(when, [this] { pumpCapture(); });

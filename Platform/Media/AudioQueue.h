@@ -11,8 +11,9 @@
 //   so at 16 kHz it comes back every 1601/16000 s of clock time). AAC input
 //   encodes with libavcodec and hands back capacity / 'xops' whole packets
 //   (768 bytes each for mono: 7 packets in a 5376-byte buffer) with their
-//   descriptions. A buffer not enqueued when its frames arrive loses them, as on
-//   the platform. flush() hands back a partly filled buffer at once.
+//   descriptions. While no queue has a buffer enqueued, captured frames wait in
+//   the device (a sound card keeps the latest 5 s) and flow on at the next
+//   enqueue. flush() hands back a partly filled buffer at once.
 // - Output: enqueued 16-bit PCM buffers are played in order through the
 //   hardware's mixer (volume applied, sums saturated); each buffer comes back to
 //   the callback once its last frame has been mixed. stop(false) plays what is
@@ -109,6 +110,7 @@ class AudioQueue : public std::enable_shared_from_this<AudioQueue> {
   void captured(const int16_t* frames, size_t count, double deviceRate, uint32_t deviceChannels);
   // Frames the queue wants before its next buffer can go back (input).
   size_t framesToNextInputBuffer() const;
+  bool wantsFrames() const { return running_ && !paused_ && !queued_.empty(); }
   // Output: mixes count frames into acc (device rate and channels).
   void render(int32_t* acc, size_t count, uint32_t deviceChannels, double deviceRate);
   // Device frames until the current buffer has been mixed (output); 0 when none is queued.
