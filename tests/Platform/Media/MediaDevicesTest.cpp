@@ -54,11 +54,10 @@ TEST_F(MediaDevicesTest, ToneThroughSdlReachesTheCard) {
     SCOPED_TRACE(c.driver);
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // 1 ms per 512 frames: faster than real time
+    unsetenv("SDL_DISKAUDIODELAY");  // the file driver at real speed, as a card
     {
-      // A second of lead: the whole tone is mixed ahead, so the faster-than-real
-      // file driver never runs dry in the middle of it.
-      auto card = std::make_shared<SDLOutputDevice>(16000, 1, 1.0);
+      // Half a second of lead: a busy machine does not make the card run dry.
+      auto card = std::make_shared<SDLOutputDevice>(16000, 1, 0.5);
       AudioHardware::shared().setOutputDevice(card);
       std::shared_ptr<AudioQueue> q;
       std::vector<uint32_t> running;
