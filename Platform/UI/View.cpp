@@ -235,6 +235,17 @@ void View::setWindowRecursive(Window* newWindow) {
     if (v->viewDelegate_) v->viewDelegate_->rootViewDidMoveToWindow(newWindow);
     if (newWindow && v->needsLayout_) scheduleLayoutPass();
   }
+  // Subviews added by a will-move callback (a container showing its first child
+  // as it appears) joined a view that was not yet in the window: they move now,
+  // with their own callbacks.
+  std::vector<std::shared_ptr<View>> late;
+  for (View* v : order) {
+    if (v->window_ != newWindow) continue;
+    for (const auto& sub : v->subviews_)
+      if (sub->window_ != newWindow) late.push_back(sub);
+  }
+  for (const auto& sub : late)
+    if (sub->superview_ && sub->superview_->window_ == newWindow) sub->setWindowRecursive(newWindow);
 }
 
 void View::detachFromSuperview(bool notify) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/RUXI-Common/QVTActionSheetDelegate.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
@@ -37,7 +38,7 @@ class QVNavigationView;
 class QVRXNavigationController;
 class WSQVBaseRequestModel;
 
-class QVRXBaseViewController : public ui::ViewController {
+class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetDelegate {
  public:
   QVRXBaseViewController();
   ~QVRXBaseViewController() override;
@@ -132,8 +133,8 @@ class QVRXBaseViewController : public ui::ViewController {
   virtual void feedsPlayerDidResume(const fnd::Notification& n) {}
   // Performs the named selector on this screen with the user info as its one
   // argument when the screen answers it (NSObjectTools); otherwise nothing.
-  virtual void actionSheetWillPerformSelectorWithUserInfo(const fnd::ObjectRef& sheet, const std::string& selector,
-                                                          const fnd::Value& userInfo);
+  void actionSheetWillPerformSelectorWithUserInfo(const fnd::ObjectRef& sheet, const std::string& selector,
+                                                  const fnd::Value& userInfo) override;
 
   // ---- Platform overrides -------------------------------------------------------------------
   void viewDidLoad() override;

@@ -146,3 +146,37 @@ TEST_F(AnimationControllerTest, AlertsAreRecordedAndPressable) {
   EXPECT_EQ(AlertView::topMostAlert(), nullptr);
   AlertView::resetForTesting();
 }
+
+// A container that shows a child as it appears: the child's view, added while
+// the container's view was still joining the window, joins it too and the
+// child hears its own appearance; a child of a presented container dismisses
+// the container.
+TEST_F(AnimationControllerTest, ChildrenShownAsTheContainerAppearsAppearToo) {
+  std::vector<std::string> log;
+  class ShowsChildOnAppear : public LoggingController {
+   public:
+    using LoggingController::LoggingController;
+    void viewWillAppear(bool animated) override {
+      LoggingController::viewWillAppear(animated);
+      if (child && !child->view()->superviewPtr()) view()->addSubview(child->view());
+    }
+    std::shared_ptr<ViewController> child;
+  };
+  auto container = std::make_shared<ShowsChildOnAppear>("c", &log);
+  auto child = std::make_shared<LoggingController>("k", &log);
+  container->addChildViewController(child);
+  container->child = child;
+  auto presenter = std::make_shared<LoggingController>("p", &log);
+  window->setRootViewController(presenter);
+  log.clear();
+  presenter->presentViewController(container, false);
+  fnd::RunLoop::main().drain();
+  EXPECT_EQ(log, (std::vector<std::string>{"c.load", "p.willDisappear", "c.willAppear", "k.load", "k.willAppear",
+                                           "k.didAppear", "p.didDisappear", "c.didAppear"}));
+  EXPECT_EQ(child->view()->window(), window.get());
+  EXPECT_TRUE(child->isVisible());
+  child->dismissViewController(false);
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+  EXPECT_EQ(child->view()->window(), nullptr);
+  window->setRootViewController(nullptr);
+}

@@ -6,6 +6,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Kits/CrashReportKit.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/UI/Screen.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
@@ -16,6 +17,10 @@ void UIKitTest::SetUp() {
   themetest::ThemeTest::SetUp();
   // The screen is the window's size, as in the program.
   ui::Screen::main().setSize({320, 480});
+  auto facts = fnd::Device::current();
+  facts.screenWidth = 320;
+  facts.screenHeight = 480;
+  fnd::Device::setCurrentForTesting(facts);
   UIDeviceTools::resetScreenCachesForTesting();
   stats = std::make_shared<StatRecords>();
   FWStat::getInstance()->setStrategy(stats);
