@@ -5,18 +5,47 @@
 
 namespace items {
 
+OptString stringOf(const fnd::Value& v) {
+  if (!v.isString()) return std::nullopt;
+  return v.string();
+}
+
+OptString textOrWholeNumberOf(const fnd::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isInteger()) return v.description();
+  return std::nullopt;
+}
+
+OptString textOrNumberOf(const fnd::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isNumber()) return v.description();
+  return std::nullopt;
+}
+
+double doubleOf(const fnd::Value& v) {
+  if (v.isNumber()) return v.doubleValue();
+  if (v.isString()) return fnd::stringDoubleValue(v.string());
+  return 0;
+}
+
+int64_t integerOf(const fnd::Value& v) {
+  if (v.isString()) return fnd::stringLongLongValue(v.string());
+  return v.int64Value();
+}
+
+bool boolOf(const fnd::Value& v) {
+  if (v.isString()) return fnd::stringBoolValue(v.string());
+  return v.boolValue();
+}
+
 OptString stringForKey(const fnd::Dictionary& d, std::string_view key) {
   const fnd::Value* v = d.find(key);
-  if (!v || !v->isString()) return std::nullopt;
-  return v->string();
+  return v ? stringOf(*v) : std::nullopt;
 }
 
 OptString idForKey(const fnd::Dictionary& d, std::string_view key) {
   const fnd::Value* v = d.find(key);
-  if (!v) return std::nullopt;
-  if (v->isString()) return v->string();
-  if (v->isInteger()) return v->description();
-  return std::nullopt;
+  return v ? textOrWholeNumberOf(*v) : std::nullopt;
 }
 
 int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::intValueForKey(d, key); }

@@ -20,13 +20,35 @@ namespace items {
 using OptString = std::optional<std::string>;
 using OptDate = std::optional<double>;  // seconds since 1970
 
+// ---- One reply value ----
+// Each way of reading a value has one name. For a string "12", a Boolean YES, a
+// whole number 12 and a real 1.5 they read:
+//
+//   rule                 "12"   YES    12     1.5    other kinds (nil, null, lists...)
+//   stringOf             "12"   nil    nil    nil    nil   text only
+//   textOrWholeNumberOf  "12"   nil    "12"   nil    nil   text, or a whole number's digits
+//   textOrNumberOf       "12"   "1"    "12"   "1.5"  nil   text, or any number as printed
+//   doubleOf             12     1      12     1.5    0     numbers; text by its leading number
+//   integerOf            12     1      12     1      0     numbers (reals cut toward zero);
+//                                                          text by its leading whole digits
+//                                                          ("1.5e3" reads 1)
+//   boolOf               YES    YES    YES    YES    NO    non-zero numbers; text by its first
+//                                                          character after blanks, a sign and
+//                                                          leading zeros (1-9, y/Y, t/T: YES)
+OptString stringOf(const fnd::Value& v);
+OptString textOrWholeNumberOf(const fnd::Value& v);
+OptString textOrNumberOf(const fnd::Value& v);
+double doubleOf(const fnd::Value& v);
+int64_t integerOf(const fnd::Value& v);
+bool boolOf(const fnd::Value& v);
+
 // The dictionary a value holds, or nullptr.
 inline const fnd::Dictionary* asDict(const fnd::Value& v) { return v.dictPtr(); }
 
-// A text field: the reply's string; any other kind reads as nil.
+// A text field: the reply's string; any other kind reads as nil (stringOf).
 OptString stringForKey(const fnd::Dictionary& d, std::string_view key);
 // An id field: a string as it comes; a whole number as its decimal text (ids that
-// a server sends as numbers stay usable as keys); anything else nil.
+// a server sends as numbers stay usable as keys); anything else nil (textOrWholeNumberOf).
 OptString idForKey(const fnd::Dictionary& d, std::string_view key);
 // Numbers as the platform reads them (32-bit reads wrap like intValue).
 int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key);

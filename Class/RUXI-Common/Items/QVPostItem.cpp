@@ -90,18 +90,6 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
 
 namespace {
 
-std::optional<std::string> rowText(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isInteger()) return v.description();
-  return std::nullopt;
-}
-
-double rowNumber(const fnd::Value& v) {
-  if (v.isNumber()) return v.doubleValue();
-  if (v.isString()) return fnd::stringDoubleValue(v.string());
-  return 0;
-}
-
 // An audio length for the audio item: 0 when it has no 64-bit whole-number form.
 int64_t audioLengthValue(double length) {
   return std::isfinite(length) && std::fabs(length) < 9.2e18 ? static_cast<int64_t>(length) : 0;
@@ -117,44 +105,44 @@ std::shared_ptr<QVPostItem> QVPostItem::itemWithWaitingPost(const WaitingPost& r
 
 void QVPostItem::initWithWaitingPost(const WaitingPost& row) {
   setFake(true);
-  setQvId(rowText(row.qvId()));
-  caption_ = rowText(row.caption());
+  setQvId(items::textOrWholeNumberOf(row.qvId()));
+  caption_ = items::textOrWholeNumberOf(row.caption());
   fnd::Value created = row.createTime();
   if (created.isDate()) createTime_ = created.dateValue();
-  imageUrlL_ = rowText(row.imageUrlL());
-  title_ = rowText(row.title());
+  imageUrlL_ = items::textOrWholeNumberOf(row.imageUrlL());
+  title_ = items::textOrWholeNumberOf(row.title());
   author_ = items::myselfPersonItem();
 
   audioItem_ = std::make_shared<QVAudioItem>();
   audioItem_->setFake(true);
-  OptString audioUrl = rowText(row.audioUrl());
-  audioItem_->setUrl(audioUrl ? audioUrl : rowText(row.sourceAudioPath()));
-  double length = std::ceil(static_cast<double>(static_cast<float>(rowNumber(row.audioLength())) + 0.3f));
+  OptString audioUrl = items::textOrWholeNumberOf(row.audioUrl());
+  audioItem_->setUrl(audioUrl ? audioUrl : items::textOrWholeNumberOf(row.sourceAudioPath()));
+  double length = std::ceil(static_cast<double>(static_cast<float>(items::doubleOf(row.audioLength())) + 0.3f));
   audioItem_->setLength(audioLengthValue(length));
 
   poiItem_ = std::make_shared<QVPOIItem>();
-  poiItem_->setName(rowText(row.poiName()));
-  poiItem_->setLatitude(rowNumber(row.poiLatitude()));
-  poiItem_->setLongitude(rowNumber(row.poiLongitude()));
+  poiItem_->setName(items::textOrWholeNumberOf(row.poiName()));
+  poiItem_->setLatitude(items::doubleOf(row.poiLatitude()));
+  poiItem_->setLongitude(items::doubleOf(row.poiLongitude()));
 
-  xiamiSongURL_ = rowText(row.xiamiSongUrl());
-  setXiamiSongId(rowText(row.xiamiSongId()));
+  xiamiSongURL_ = items::textOrWholeNumberOf(row.xiamiSongUrl());
+  setXiamiSongId(items::textOrWholeNumberOf(row.xiamiSongId()));
 }
 
 void QVPostItem::copyValuesFromCachedItem(const CachedPost& row) {
-  setQvId(rowText(row.qvId()));
-  author_ = QVPersonItemFactory::getInstance()->personItemWithPersonId(rowText(row.authorId()));
-  if (author_ && !author_->name()) author_->setName(rowText(row.authorName()));
-  imageUrlL_ = rowText(row.imageUrlL());
-  imageUrlS_ = rowText(row.imageUrlS());
-  OptString caption = rowText(row.caption());
+  setQvId(items::textOrWholeNumberOf(row.qvId()));
+  author_ = QVPersonItemFactory::getInstance()->personItemWithPersonId(items::textOrWholeNumberOf(row.authorId()));
+  if (author_ && !author_->name()) author_->setName(items::textOrWholeNumberOf(row.authorName()));
+  imageUrlL_ = items::textOrWholeNumberOf(row.imageUrlL());
+  imageUrlS_ = items::textOrWholeNumberOf(row.imageUrlS());
+  OptString caption = items::textOrWholeNumberOf(row.caption());
   if (!items::isEmpty(caption)) caption_ = caption;
   audioItem_ = createFakeItem<QVAudioItem>();
-  audioItem_->setUrl(rowText(row.audioUrl()));
-  double length = rowNumber(row.audioLength());
+  audioItem_->setUrl(items::textOrWholeNumberOf(row.audioUrl()));
+  double length = items::doubleOf(row.audioLength());
   audioItem_->setLength(audioLengthValue(length));
-  setXiamiSongId(rowText(row.xiamiSongId()));
-  title_ = rowText(row.title());
+  setXiamiSongId(items::textOrWholeNumberOf(row.xiamiSongId()));
+  title_ = items::textOrWholeNumberOf(row.title());
 }
 
 void QVPostItem::copyValuesFromItem(const QVPostItem& other) {

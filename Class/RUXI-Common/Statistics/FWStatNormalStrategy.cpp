@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Statistics/FWStatMultiMediaRecordItem.h"
 #include "Class/RUXI-Common/Statistics/FWStatNormalSession.h"
 #include "Platform/Foundation/Strings.h"
@@ -10,13 +11,6 @@
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 
 namespace {
-
-// The text a record value is counted under; empty when it has none.
-std::string keyText(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return {};
-}
 
 // Adds one to the integer under key, starting at 1.
 void countUp(fnd::Value bucket, const std::string& key) {
@@ -194,12 +188,12 @@ void FWStatNormalStrategy::addStatObjectForType(const fnd::Value& rawRecord, int
 void FWStatNormalStrategy::screenCountWithInfo(const fnd::Value& info) {
   auto session = lastNormalSession();
   if (!session || !info.isDict()) return;
-  std::string name = keyText(NSDictionaryTools::objectForSafeKey(info, "name"));
+  std::string name = items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(info, "name")).value_or("");
   if (name.empty()) return;
   fnd::Value time = NSDictionaryTools::objectForSafeKey(info, "time");
   fnd::Value counts = session->viewControllerCounts();
   countScreen(counts, name, time);
-  std::string title = keyText(NSDictionaryTools::objectForSafeKey(info, "title"));
+  std::string title = items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(info, "title")).value_or("");
   if (!title.empty()) countScreen(counts, title, time);
 }
 
@@ -229,8 +223,8 @@ void FWStatNormalStrategy::failedRequest(const fnd::Value& info) {
 void FWStatNormalStrategy::logMultiMedia(const fnd::Value& info) {
   auto session = lastNormalSession();
   if (!session || !info.isDict()) return;
-  std::string key = keyText(NSDictionaryTools::objectForSafeKey(info, "mediaType")) + "_" +
-                    keyText(NSDictionaryTools::objectForSafeKey(info, "network"));
+  std::string key = items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(info, "mediaType")).value_or("") + "_" +
+                    items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(info, "network")).value_or("");
   auto item = session->multiMediaRecord(key);
   if (!item) return;
   if (NSDictionaryTypes::boolValueForKey(info, "failed")) {
@@ -251,7 +245,7 @@ void FWStatNormalStrategy::uploadLog(const fnd::Value& info) {
 void FWStatNormalStrategy::handleUsage(const fnd::Value& info) {
   auto session = lastNormalSession();
   if (!session || !info.isDict()) return;
-  std::string type = keyText(NSDictionaryTools::objectForSafeKey(info, "type"));
+  std::string type = items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(info, "type")).value_or("");
   if (type.empty()) return;
   float size = NSDictionaryTypes::floatValueForKey(info, "size");
   double time = NSDictionaryTypes::doubleValueForKey(info, "time");
@@ -274,7 +268,7 @@ void FWStatNormalStrategy::handleCount(const fnd::Value& name) {
 }
 
 void FWStatNormalStrategy::handleCountWithCountDict(const fnd::Value& name, const fnd::Value& countDict) {
-  std::string key = keyText(name);
+  std::string key = items::textOrNumberOf(name).value_or("");
   if (key.empty() && !name.isString()) return;
   countUp(countDict, key);
 }

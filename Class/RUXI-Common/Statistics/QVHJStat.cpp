@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Statistics/QVHJStat.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Statistics/QVHJSessionItem.h"
 #include "Class/RUXI-Common/Statistics/StatGatherLog.h"
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
@@ -7,17 +8,6 @@
 #include "Platform/Foundation/FileManager.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/QVMultiSet.h"
-
-namespace {
-
-// The text a record is counted under; empty when it has none.
-std::string statKeyText(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return {};
-}
-
-}  // namespace
 
 QVHJStat::QVHJStat() = default;
 QVHJStat::~QVHJStat() = default;
@@ -87,7 +77,7 @@ void QVHJStat::gatherLogViewControllerLengthWithObject(const fnd::Value& object)
 
 void QVHJStat::gatherLogViewControllerServerFailWithObject(const fnd::Value& object) {
   auto session = currentSession();
-  std::string key = statKeyText(object);
+  std::string key = items::textOrNumberOf(object).value_or("");
   if (!session || key.empty()) return;
   fnd::Value failures = session->serverFailRequestInfo();
   if (failures.count() > kMaxDistinctFailedRequests) return;
@@ -102,7 +92,7 @@ void QVHJStat::gatherLogEventWithName(const fnd::Value& name) {
 
 void QVHJStat::gatherLogCounterWithName(const fnd::Value& name) {
   auto session = currentSession();
-  std::string key = statKeyText(name);
+  std::string key = items::textOrNumberOf(name).value_or("");
   if (!session || key.empty()) return;
   QVMultiSet::addObjectWithDict(*session->eventCounter().mutableDict(), key);
 }

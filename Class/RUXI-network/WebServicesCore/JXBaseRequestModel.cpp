@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/JXBaseAPIItem.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+HJWebService.h"
@@ -61,17 +62,6 @@ std::string kindName(const fnd::Value& v) {
     default:
       return "NSNumber";
   }
-}
-
-bool boolOf(const fnd::Value& v) {
-  if (v.isString()) return fnd::stringBoolValue(v.string());
-  return v.boolValue();
-}
-
-std::optional<std::string> textOf(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return std::nullopt;
 }
 
 }  // namespace
@@ -142,8 +132,8 @@ fnd::ErrorRef JXBaseRequestModel::responseHanlderWithDataInfo(const fnd::Value& 
     LOG::debug("Request", "resultDict:%@", kindName(value));
     return NSErrorHJWebService::wsResponseDataFormatError();
   }
-  setHasNext(boolOf(NSDictionaryTools::objectForSafeKey(value, "hasMore")));
-  setCursor(textOf(NSDictionaryTools::objectForSafeKey(value, "nextCursorId")));
+  setHasNext(items::boolOf(NSDictionaryTools::objectForSafeKey(value, "hasMore")));
+  setCursor(items::textOrNumberOf(NSDictionaryTools::objectForSafeKey(value, "nextCursorId")));
   fnd::Value list = NSDictionaryTools::objectForSafeKey(value, "list");
   const fnd::Array* elements = list.arrayPtr();
   if (!elements) return NSErrorHJWebService::wsResponseDataFormatError();

@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+Tools.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 
 namespace NSErrorTools {
@@ -7,11 +8,6 @@ namespace NSErrorTools {
 namespace {
 
 fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
-
-std::optional<std::string> stringOf(const fnd::Value& v) {
-  if (!v.isString()) return std::nullopt;
-  return v.string();
-}
 
 }  // namespace
 
@@ -36,11 +32,11 @@ bool isVyError(const fnd::Error& error) { return error.userInfo()["vyIdentifier"
 int64_t wsCode(const fnd::Error& error) { return error.code(); }
 
 std::optional<std::string> wsTitle(const fnd::Error& error) {
-  return stringOf(NSDictionaryTools::objectForSafeKey(error.userInfo(), "title"));
+  return items::stringOf(NSDictionaryTools::objectForSafeKey(error.userInfo(), "title"));
 }
 
 std::optional<std::string> wsDetail(const fnd::Error& error) {
-  return stringOf(NSDictionaryTools::objectForSafeKey(error.userInfo(), "detail"));
+  return items::stringOf(NSDictionaryTools::objectForSafeKey(error.userInfo(), "detail"));
 }
 
 }  // namespace NSErrorTools

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
@@ -42,12 +43,6 @@ using NSDictionaryWSTools::objectForWSKey;
 
 // Slot of the crash-report keys naming the last models started (main thread).
 int32_t requestModelIndex = 0;
-
-std::optional<std::string> qvTextOf(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return std::nullopt;
-}
 
 fnd::Bytes bytesOf(const std::optional<std::string>& text) {
   return text ? fnd::Bytes(text->begin(), text->end()) : fnd::Bytes();
@@ -438,7 +433,7 @@ fnd::ErrorRef WSQVBaseRequestModel::handleLists() {
     if (!entry.isDict() || !list.isArray()) return formatError();
     if (!isCancel_) {
       hasMoreData_ = NSDictionaryTypes::boolValueForKey(entry, "hasMore");
-      nextCursorId_ = qvTextOf(objectForWSKey(entry, "nextCursorId"));
+      nextCursorId_ = items::textOrNumberOf(objectForWSKey(entry, "nextCursorId"));
     }
     listWillHandleWithInfoArray(*list.arrayPtr());
   }

@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Strings.h"
 
@@ -20,8 +21,7 @@ fnd::ErrorRef WSQVBindReadRequestModel::readResponse(const fnd::Value& response)
   auto read = [&](const char* source, uint64_t& state, std::optional<std::string>& name) {
     fnd::Value entry = objectForWSKey(response, source);
     state = bindStateWithText(objectForWSKey(entry, "status"));
-    fnd::Value text = objectForWSKey(entry, "name");
-    name = text.isString() ? std::optional<std::string>(text.string()) : std::nullopt;
+    name = items::stringOf(objectForWSKey(entry, "name"));
   };
   read("weibo", sinaBindState_, sinaName_);
   read("weixin", wechatBindState_, wechatName_);

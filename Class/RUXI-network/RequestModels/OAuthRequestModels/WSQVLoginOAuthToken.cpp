@@ -1,6 +1,7 @@
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -17,10 +18,11 @@ namespace {
 
 constexpr const char* kSignInAgainText = "需要重新登录";
 
-std::optional<std::string> tokenTextOf(const fnd::Value& v) {
-  if (v.isString() && !v.string().empty()) return v.string();
-  if (v.isInteger()) return v.description();
-  return std::nullopt;
+// The signed-in user id: a non-empty text, or a whole number's digits.
+std::optional<std::string> signInIdText(const fnd::Value& v) {
+  std::optional<std::string> text = items::textOrWholeNumberOf(v);
+  if (text && text->empty()) return std::nullopt;
+  return text;
 }
 
 // A host written "host:port" names its cookie domain without the port.
@@ -53,7 +55,7 @@ void storeSessionCookie(const std::string& token, const std::string& host) {
 fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
   if (fnd::ErrorRef error = WSOAuthToken::handleRawDataDictionary()) return error;
   std::optional<std::string> token = replyAccessToken();
-  std::optional<std::string> uid = tokenTextOf(NSDictionaryWSTools::objectForWSKey(rawDataDictionary(), "id"));
+  std::optional<std::string> uid = signInIdText(NSDictionaryWSTools::objectForWSKey(rawDataDictionary(), "id"));
   if (!token || !uid) {
     return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("OAuth Response Format Error",
                                                                          kSignInAgainText, 700);
