@@ -61,7 +61,7 @@ function(ruxi_test name)
   if(ARG_DEPS)
     ruxi_link_group(${name} ${ARG_DEPS})
   endif()
-  target_link_libraries(${name} PRIVATE ruxi_testsupport GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ruxi_testmain ruxi_testsupport GTest::gtest)
   # Tests build their cases as partial aggregates on purpose. In a unity batch
   # every suite file is an included file, so GCC would warn that each TEST_F on a
   # fixture in an anonymous namespace derives from a file-local type.

@@ -12,6 +12,7 @@
 #include "Platform/Store/PersistentStoreCoordinator.h"
 #include "Platform/Store/StoreErrors.h"
 #include "QVCore/VyCore/Core/Database/StoreModel.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -96,4 +97,9 @@ void AppDelegate::saveContext() {
 void AppDelegate::resetObjectStoreForTesting() {
   managedObjectContext_.reset();
   persistentStoreCoordinator_.reset();
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(AppDelegateObjectStore, 0) {
+  AppDelegate::sharedAppDelegate()->resetObjectStoreForTesting();
 }

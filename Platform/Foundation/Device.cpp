@@ -10,6 +10,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace fnd {
 
@@ -119,3 +120,8 @@ std::string Device::installationAdvertisingIdentifier() {
 }
 
 }  // namespace fnd
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(CurrentDevice, 10) {
+  fnd::Device::resetForTesting();
+}

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace fnd {
 
@@ -67,3 +68,8 @@ void resetLocalizationForTesting() {
 }
 
 }  // namespace fnd
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(LocalizationTables, 0) {
+  fnd::resetLocalizationForTesting();
+}

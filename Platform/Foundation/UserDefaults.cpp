@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace fnd {
 
@@ -111,3 +112,8 @@ void UserDefaults::setWritesXml(bool xml) {
 }
 
 }  // namespace fnd
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(StandardUserDefaults, 10) {
+  fnd::UserDefaults::resetStandardForTesting();
+}

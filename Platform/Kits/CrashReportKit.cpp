@@ -1,6 +1,7 @@
 #include "Platform/Kits/CrashReportKit.h"
 
 #include <mutex>
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace kits {
 
@@ -39,3 +40,8 @@ void CrashReportKit::resetForTesting() {
 }
 
 }  // namespace kits
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(CrashReportKit, 0) {
+  kits::CrashReportKit::resetForTesting();
+}

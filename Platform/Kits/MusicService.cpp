@@ -5,6 +5,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace kits {
 
@@ -67,3 +68,8 @@ int64_t MusicService::lookupCount() const {
 }
 
 }  // namespace kits
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(MusicService, 0) {
+  kits::MusicService::shared().reset();
+}

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/SecretFile.h"
 #include "Platform/Net/URLParts.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace net {
 
@@ -251,3 +252,8 @@ void HTTPCookieStorage::resetForTesting() {
 }
 
 }  // namespace net
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(SharedCookieStorage, 0) {
+  net::HTTPCookieStorage::shared().resetForTesting();
+}

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Json.h"
 #include "Platform/Net/Keychain.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace net {
 
@@ -195,3 +196,8 @@ void URLCredentialStorage::resetForTesting() {
 }
 
 }  // namespace net
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(SharedCredentialStorage, 0) {
+  net::URLCredentialStorage::shared().resetForTesting();
+}

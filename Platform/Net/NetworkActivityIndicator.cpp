@@ -1,6 +1,7 @@
 #include "Platform/Net/NetworkActivityIndicator.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace net {
 
@@ -101,3 +102,8 @@ void NetworkActivityIndicatorManager::apply(bool visible) {
 }
 
 }  // namespace net
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(NetworkActivityIndicator, 0) {
+  net::NetworkActivityIndicatorManager::shared().resetForTesting();
+}

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/URLParts.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace net {
 
@@ -229,3 +230,8 @@ void Reachability::forceStatusForTesting(std::optional<NetworkStatus> status) {
 }
 
 }  // namespace net
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(ForcedReachability, 0) {
+  net::Reachability::forceStatusForTesting(std::nullopt);
+}

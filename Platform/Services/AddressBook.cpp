@@ -1,6 +1,7 @@
 #include "Platform/Services/AddressBook.h"
 
 #include <mutex>
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace svc {
 
@@ -63,3 +64,8 @@ void AddressBook::resetForTesting() {
 }
 
 }  // namespace svc
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(AddressBook, 0) {
+  svc::AddressBook::resetForTesting();
+}

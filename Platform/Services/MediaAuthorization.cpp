@@ -1,6 +1,7 @@
 #include "Platform/Services/MediaAuthorization.h"
 
 #include <atomic>
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace svc {
 
@@ -24,3 +25,8 @@ void MediaAuthorization::resetForTesting() {
 }
 
 }  // namespace svc
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(MediaAuthorization, 0) {
+  svc::MediaAuthorization::resetForTesting();
+}

@@ -1,6 +1,7 @@
 #include "Platform/UI/AlertView.h"
 
 #include <algorithm>
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace ui {
 
@@ -84,3 +85,8 @@ void AlertView::resetForTesting() {
 }
 
 }  // namespace ui
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(AlertViews, 0) {
+  ui::AlertView::resetForTesting();
+}

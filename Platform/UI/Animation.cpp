@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/View.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace ui {
 
@@ -101,3 +102,8 @@ bool View::areAnimationsEnabled() { return gAnimationsEnabled; }
 void View::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
 
 }  // namespace ui
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(AnimationLog, 0) {
+  ui::AnimationLog::clear();
+}

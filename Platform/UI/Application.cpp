@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Window.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace ui {
 
@@ -121,3 +122,8 @@ void Application::resetForTesting() {
 }
 
 }  // namespace ui
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(SharedApplication, 0) {
+  ui::Application::shared().resetForTesting();
+}

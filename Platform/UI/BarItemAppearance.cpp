@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace ui {
 
@@ -28,3 +29,8 @@ std::optional<TextAttributes> BarItemAppearance::titleTextAttributes(const std::
 void BarItemAppearance::resetForTesting() { barItemAppearanceTable().clear(); }
 
 }  // namespace ui
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(BarItemAppearance, 0) {
+  ui::BarItemAppearance::resetForTesting();
+}

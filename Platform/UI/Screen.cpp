@@ -1,4 +1,5 @@
 #include "Platform/UI/Screen.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace ui {
 
@@ -13,3 +14,8 @@ void Screen::reset() {
 }
 
 }  // namespace ui
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(MainScreen, 10) {
+  ui::Screen::main().reset();
+}

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -212,4 +213,9 @@ void TZAlertCenter::resetForTesting() {
   }
   centerSlot().reset();
   shownLog().clear();
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(TZAlertCenter, 0) {
+  TZAlertCenter::resetForTesting();
 }

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 constexpr const char* kDidLoginNotification = "QVRUXIDidLoginNotification";
@@ -122,3 +123,8 @@ void QVDecoratorItemFactory::save() {
 }
 
 void QVDecoratorItemFactory::clean() { decoratorsDict_.clear(); }
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(QVDecoratorItemFactory, -10) {
+  QVDecoratorItemFactory::getInstance()->clean();
+}

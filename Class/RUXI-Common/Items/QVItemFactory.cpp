@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/MainThread.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVItemFactory> QVItemFactory::getInstance() {
   static auto* instance = new std::shared_ptr<QVItemFactory>(std::make_shared<QVItemFactory>());
@@ -60,4 +61,9 @@ size_t QVItemFactory::liveCount() {
   fnd::assertMainThread();
   purgeDeadEntries();
   return items_.size();
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(QVItemFactory, 0) {
+  QVItemFactory::getInstance()->appDidPurge();
 }

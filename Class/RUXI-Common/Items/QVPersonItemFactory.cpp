@@ -7,6 +7,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVPersonItemFactory> QVPersonItemFactory::getInstance() {
   // Kept for the life of the process: persons may be freed while statics die.
@@ -92,4 +93,10 @@ void QVPersonItemFactory::personItemDidFree(const std::string& personId) {
   fnd::assertMainThread();
   auto it = personItemWrappersDict_.find(personId);
   if (it != personItemWrappersDict_.end() && it->second->isEmpty()) personItemWrappersDict_.erase(it);
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(QVPersonItemFactory, 0) {
+  QVPersonItemFactory::getInstance()->reset();
+  QVPersonItemFactory::getInstance()->setProfileRequestStarter(nullptr);
 }

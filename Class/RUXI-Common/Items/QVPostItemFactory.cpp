@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemWrapper.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVPostItemFactory> QVPostItemFactory::getInstance() {
   // Kept for the life of the process: posts may be freed while statics die.
@@ -75,4 +76,9 @@ void QVPostItemFactory::postItemDidFree(const std::string& postId) {
   fnd::assertMainThread();
   auto it = postItemWrappersDict_.find(postId);
   if (it != postItemWrappersDict_.end() && it->second->isEmpty()) postItemWrappersDict_.erase(it);
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(QVPostItemFactory, 0) {
+  QVPostItemFactory::getInstance()->reset();
 }

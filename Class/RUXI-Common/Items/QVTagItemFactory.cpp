@@ -2,6 +2,7 @@
 
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVTagItemFactory> QVTagItemFactory::getInstance() {
   static auto* instance = new std::shared_ptr<QVTagItemFactory>(std::make_shared<QVTagItemFactory>());
@@ -55,3 +56,8 @@ bool QVTagItemFactory::isSpecialTag(const std::optional<std::string>& tag) {
 }
 
 bool QVTagItemFactory::isSpecialTagItem(const QVTagItem* item) { return item && isSpecialTag(item->tag()); }
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(QVTagItemFactory, 0) {
+  QVTagItemFactory::getInstance()->reset();
+}

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Reachability.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -91,4 +92,9 @@ void Ru_Reachability_rx::resetForTesting() {
   observation().reset();
   sharedMonitor().reset();
   statusKnown() = false;
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(Ru_Reachability_rx, 0) {
+  Ru_Reachability_rx::resetForTesting();
 }

@@ -3,6 +3,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 constexpr const char* kTimeStampInfoKey = "WSTimeStampInfo";
@@ -69,4 +70,9 @@ void WSConstantCenter::clearTimeStamp() {
   requestModelTimeStamps_.clear();
   fnd::UserDefaults::standard().removeObject(kTimeStampInfoKey);
   fnd::UserDefaults::standard().synchronize();
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(WSConstantCenter, 20) {
+  WSConstantCenter::getInstance()->reloadForTesting();
 }

@@ -4,6 +4,7 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+Tools.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<WSErrorMessageCenter> WSErrorMessageCenter::getInstance() {
   static const auto instance = std::make_shared<WSErrorMessageCenter>();
@@ -43,4 +44,9 @@ void WSErrorMessageCenter::showAlertMessageWithError(const fnd::ErrorRef& error)
   int64_t code = error ? NSErrorTools::wsCode(*error) : 0;
   auto text = error ? NSErrorTools::wsDetail(*error) : std::nullopt;
   if (shouldShowErrorMessageWithCode(code)) UIAlertViewRUXI::postAlertWithMessage(text.value_or(""));
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(WSErrorMessageCenter, 0) {
+  WSErrorMessageCenter::getInstance()->setLastErrorMessageDate(std::nullopt);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Kits/WeChatKit.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -381,4 +382,9 @@ void WSQVUserSettings::resetMemoryForTesting() {
   templates_.reset();
   constantItem_.reset();
   bindReadRequestModel_.reset();
+}
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(WSQVUserSettings, 20) {
+  WSQVUserSettings::getInstance()->resetMemoryForTesting();
 }

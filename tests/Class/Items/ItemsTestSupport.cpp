@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Class/RUXI-Common/Items/QVDecoratorItemFactory.h"
-#include "Class/RUXI-Common/Items/QVItemFactory.h"
-#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
-#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
-#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/Kits/MusicService.h"
 
 namespace itemstest {
 
@@ -50,29 +44,17 @@ void setSignedInUser(const std::optional<std::string>& uid) {
   }
 }
 
+// Singletons and the device stand-in are put back by the shared-state guard
+// around every test; the environment only sets up its own home and facts.
 ItemsEnvironment::ItemsEnvironment(double scale) {
   fnd::AppHome::setRoot(home_.path());
-  fnd::UserDefaults::resetStandardForTesting();
+  fnd::UserDefaults::resetStandardForTesting();  // the defaults of this home
   setScreenScale(scale);
   setSignedInUser(std::nullopt);
-  QVDecoratorItemFactory::getInstance()->clean();
-  QVPostItemFactory::getInstance()->reset();
-  QVPersonItemFactory::getInstance()->reset();
-  QVPersonItemFactory::getInstance()->setProfileRequestStarter(nullptr);
-  QVTagItemFactory::getInstance()->reset();
-  QVItemFactory::getInstance()->appDidPurge();
-  kits::MusicService::shared().reset();
 }
 
 ItemsEnvironment::~ItemsEnvironment() {
   fnd::RunLoop::main().drain();
-  QVDecoratorItemFactory::getInstance()->clean();
-  QVPostItemFactory::getInstance()->reset();
-  QVPersonItemFactory::getInstance()->reset();
-  QVTagItemFactory::getInstance()->reset();
-  kits::MusicService::shared().reset();
-  fnd::Device::resetForTesting();
-  fnd::UserDefaults::resetStandardForTesting();
   fnd::AppHome::setRoot("");
 }
 

@@ -1,5 +1,6 @@
 // A loopback stand-in of the product API for the request-model suites: the API
-// host points at a scripted server whose replies each test sets, a response
+// host points at a scripted server answering by method and path (routes set by
+// the test or read from recorded route tables, a fallback reply for the rest), a response
 // cache in the test's home, reachability forced to Wi-Fi (tests may change it),
 // statistics records captured, the toast record emptied.
 #pragma once
@@ -23,7 +24,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Reachability.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
+#include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace apitest {
 
@@ -114,7 +117,6 @@ inline std::string feedPage(int entries, bool hasMore, const std::string& cursor
 class ApiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Ru_Reachability_rx::resetForTesting();
     net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
     setWSURLStringHost("127.0.0.1:" + std::to_string(server_.port()));
     // The shared cache answers the request bases' class-level lookups too.
@@ -125,26 +127,30 @@ class ApiFixture : public ::testing::Test {
     NQHTTPRequest::setDefaultCache(cache_);
     stats_ = std::make_shared<RecordingStrategy>();
     FWStat::getInstance()->setStrategy(stats_);
-    TZAlertCenter::resetForTesting();
-    WSErrorMessageCenter::getInstance()->setLastErrorMessageDate(std::nullopt);
+    // The stamps live in this test's home, set up after the shared-state guard ran.
     WSConstantCenter::getInstance()->reloadForTesting();
   }
   void TearDown() override {
     EXPECT_EQ(stats_->offMainThread.load(), 0) << "statistics filed off the main thread";
     NQHTTPRequest::setDefaultCache(nullptr);
-    net::Reachability::forceStatusForTesting(std::nullopt);
-    Ru_Reachability_rx::resetForTesting();
     setWSURLStringHost("");
     FWStat::getInstance()->setStrategy(nullptr);
-    TZAlertCenter::resetForTesting();
   }
 
-  void reply(Reply r) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    reply_ = std::move(r);
-  }
+  // The reply to every request no route matches.
+  void reply(Reply r) { routes_.setFallback(testsupport::RouteReply{r.status, std::move(r.body), std::move(r.fields)}); }
   void reply(const std::string& body, int status = 200, testsupport::ScriptedServer::Fields fields = {}) {
     reply(Reply{status, body, std::move(fields)});
+  }
+
+  // The reply to METHOD on PATH (query ignored); other paths get the fallback.
+  void route(const std::string& method, const std::string& path, const std::string& body, int status = 200) {
+    routes_.add(method, path, testsupport::RouteReply{status, body, {}});
+  }
+  // Adds the routes of a recorded route table under tests/fixtures/api.
+  void loadRoutes(const std::string& table) {
+    std::string error;
+    ASSERT_TRUE(routes_.load(testsupport::sourceDir() + "/tests/fixtures/api/" + table, &error)) << error;
   }
 
   // Runs the loop until the caller has heard n reports (or 60 virtual seconds pass).
@@ -161,16 +167,10 @@ class ApiFixture : public ::testing::Test {
 
   testsupport::SessionTestHome home_;
   testsupport::VirtualTime time_;
-  std::mutex mutex_;
-  Reply reply_;
+  testsupport::ApiRoutes routes_;
   testsupport::ScriptedServer server_{[this](testsupport::ScriptedServer::Connection& c,
-                                             const testsupport::ScriptedServer::Request&) {
-    Reply r;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      r = reply_;
-    }
-    if (r.fields.empty()) r.fields = {{"Content-Type", "application/json"}};
+                                             const testsupport::ScriptedServer::Request& request) {
+    testsupport::RouteReply r = routes_.replyFor(request.method, request.target);
     c.respond(r.status, r.body, r.fields);
   }};
   std::shared_ptr<NQDownloadCache> cache_;

@@ -271,3 +271,53 @@ TEST(WebServiceCategories, NullSafeReadsWritesAndTexts) {
 }
 
 }  // namespace
+
+TEST_F(RequestFamily, RecordedRoutesAnswerByMethodAndPathAndOtherPathsGetTheErrorEnvelope) {
+  loadRoutes("first_family.json");
+  home_.signIn("u1");
+  auto timeline = std::make_shared<TimelineModel>();
+  timeline->setDelegate(caller_);
+  timeline->load();
+  ASSERT_TRUE(waitForReports(*caller_));
+  EXPECT_EQ(caller_->successes, 1);
+  ASSERT_EQ(timeline->pages.size(), 1u);
+  EXPECT_EQ(timeline->pages[0].size(), 20u);
+  EXPECT_EQ(timeline->nextCursorId(), "c_52000019");
+
+  auto users = std::make_shared<UsersModel>();
+  users->setDelegate(caller_);
+  users->load();
+  ASSERT_TRUE(waitForReports(*caller_, 2));
+  ASSERT_EQ(caller_->failures.size(), 1u);
+  EXPECT_EQ(caller_->lastCode(), 807);  // the 404 status, whatever its envelope says
+  EXPECT_EQ(routes_.unmatched(), std::vector<std::string>{"GET /api/v2/users"});
+}
+
+TEST(ApiRoutesTable, BadTablesAreRefusedWithTheRouteNamedAndNothingAdded) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* table;
+    const char* says;
+  } cases[] = {
+      {"{}", "not a JSON array"},
+      {"[{\"method\":\"GET\",\"path\":\"/a\",\"body\":{}}, 3]", "route 1 is not an object"},
+      {"[{\"path\":\"/a\",\"body\":{}}]", "route 0 lacks a method"},
+      {"[{\"method\":\"GET\",\"path\":\"/a\"}]", "neither a fixture nor a body"},
+      {"[{\"method\":\"GET\",\"path\":\"/a\",\"fixture\":\"absent.json\"}]", "cannot be read"},
+      {"[{\"method\":\"GET\",\"path\":\"/a\",\"status\":99,\"body\":{}}]", "bad status"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.path() + "/routes.json";
+    ASSERT_TRUE(fnd::FileManager::writeFile(path, std::string_view(c.table), false));
+    testsupport::ApiRoutes routes;
+    std::string error;
+    EXPECT_FALSE(routes.load(path, &error)) << c.table;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(routes.replyFor("GET", "/a").status, 404) << c.table;
+  }
+  testsupport::ApiRoutes routes;
+  routes.add("get", "v1/x", testsupport::RouteReply{201, "x", {}});
+  EXPECT_EQ(routes.replyFor("GET", "/v1/x?count=20#top").status, 201);
+  EXPECT_EQ(routes.replyFor("POST", "/v1/x").status, 404);
+  EXPECT_EQ(routes.unmatched(), std::vector<std::string>{"POST /v1/x"});
+}

@@ -1,18 +1,14 @@
 #include "tests/Platform/UI/UITestSupport.h"
 
-#include "Platform/UI/Animation.h"
 #include "Platform/UI/Responder.h"
-#include "Platform/UI/Screen.h"
 #include "Platform/UI/TextMeasurer.h"
 
 namespace uitest {
 
 void UITest::SetUp() {
+  // The application, screen and animation log were put back by the shared-state guard.
   time = std::make_unique<testsupport::VirtualTime>();
-  ui::Application::shared().resetForTesting();
-  ui::Screen::main().reset();
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
-  ui::AnimationLog::clear();
   if (auto* r = ui::Responder::currentFirstResponder()) r->resignFirstResponder();
   window = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 480});
   window->makeKeyAndVisible();
@@ -23,7 +19,6 @@ void UITest::TearDown() {
   if (auto* r = ui::Responder::currentFirstResponder()) r->resignFirstResponder();
   driver.reset();
   window.reset();
-  ui::Application::shared().resetForTesting();
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
   time.reset();
 }

@@ -1,14 +1,10 @@
 #include "tests/QVCore/UI/ThemeTestSupport.h"
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/Device.h"
-#include "Platform/UI/Animation.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Responder.h"
-#include "Platform/UI/Screen.h"
 #include "Platform/UI/TextMeasurer.h"
-#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 
 namespace themetest {
@@ -18,12 +14,9 @@ void ThemeTest::SetUp() {
   std::string resources = testsupport::sourceDir() + "/resources";
   fnd::Bundle::main().setResourcePath(resources);
   ui::setImageResourceRoot(resources);
-  ui::Application::shared().resetForTesting();
-  ui::Screen::main().reset();
-  fnd::Device::resetForTesting();
-  UIDeviceTools::resetScreenCachesForTesting();
+  // The application, screen, device facts and animation log were put back by
+  // the shared-state guard.
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
-  ui::AnimationLog::clear();
   // A fresh theme object: the file is read again by the first lookup.
   FWThemeCenter::getInstance()->setThemeName("RUXI");
   window = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 480});
@@ -35,10 +28,7 @@ void ThemeTest::TearDown() {
   if (auto* r = ui::Responder::currentFirstResponder()) r->resignFirstResponder();
   driver.reset();
   window.reset();
-  ui::Application::shared().resetForTesting();
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
-  fnd::Device::resetForTesting();
-  UIDeviceTools::resetScreenCachesForTesting();
   time.reset();
 }
 

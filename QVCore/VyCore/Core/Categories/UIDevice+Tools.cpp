@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/UIDeviceScreenCache.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace UIDeviceScreenCache {
 
@@ -121,3 +122,8 @@ void resetScreenCachesForTesting() {
 }
 
 }  // namespace UIDeviceTools
+
+// Back to the first state between tests.
+RUXI_RESET_HOOK(UIDeviceScreenCaches, 20) {
+  UIDeviceTools::resetScreenCachesForTesting();
+}
