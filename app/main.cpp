@@ -15,6 +15,7 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/SDLAudioDevice.h"
@@ -39,6 +40,7 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fnd::restoreFloatingPointDefaults();
   bool headless = false;
   std::string screenshot;
   double runSeconds = 0;

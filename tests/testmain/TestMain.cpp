@@ -4,6 +4,7 @@
 // resets singletons by hand and no test sees what the one before it left.
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/ResetHooks.h"
 
 namespace {
@@ -16,6 +17,7 @@ class SharedStateGuard : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fnd::restoreFloatingPointDefaults();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new SharedStateGuard);
   return RUN_ALL_TESTS();
