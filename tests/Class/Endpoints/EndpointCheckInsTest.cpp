@@ -1,0 +1,91 @@
+// Check-ins: one row per model; the check-in's POST carries the channel in its
+// query only, and any "response" still gives a result record.
+#include <gtest/gtest.h>
+
+#include "Class/Controllers/Channels/QVTagTrackItem.h"
+#include "Class/Controllers/Channels/QVTrackManager.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVTrackRequestModels.h"
+#include "tests/Class/Endpoints/EndpointTestSupport.h"
+
+using namespace endpointtest;
+
+namespace {
+
+class CheckIns : public EndpointFixture {};
+
+TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
+  const fnd::Value tag("晨 读&");
+  std::vector<Row> rows = {
+      {"WSQVTrackBaseRequestModel", "", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}},
+      {"QVTrackPostRequestModel", "v2/track", "POST", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Needed, true,
+       "{\"type\":\"first\",\"scoreAdd\":5,\"rankAdd\":\"3\",\"nextTrackTime\":\"明天\",\"score\":25,\"continue\":2,"
+       "\"user\":{\"id\":\"u1\"}}",
+       [](WSQVBaseRequestModel& m) {
+         auto item = as<QVTrackPostRequestModel>(m).trackResultItem();
+         ASSERT_TRUE(item);
+         EXPECT_EQ(item->type(), "first");
+         EXPECT_EQ(item->scoreAdd(), 5);
+         EXPECT_EQ(item->rankAdd(), 3);
+         EXPECT_EQ(item->nextTrackTime(), "明天");
+         EXPECT_EQ(item->score(), 25);
+         EXPECT_EQ(item->continueDays(), 2);
+         ASSERT_TRUE(item->user());
+         EXPECT_EQ(item->user()->qvId(), "u1");
+       }},
+      {"QVTrackScoreRequestModel", "v2/track/score", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Needed, true,
+       "{\"tracks\":9,\"allow\":1,\"medal\":\"gold\",\"medals\":[\"a\",\"b\"]}",
+       [](WSQVBaseRequestModel& m) {
+         auto item = as<QVTrackScoreRequestModel>(m).trackItem();
+         ASSERT_TRUE(item);
+         EXPECT_EQ(item->tracks(), 9);
+         EXPECT_EQ(item->allow(), 1);
+         EXPECT_EQ(item->medal(), fnd::Value("gold"));
+         EXPECT_EQ(item->medals().arrayPtr()->size(), 2u);
+       }},
+      {"QVTrackRankingRequestModel", "v2/track/rank", "GET", {{"tag", tag}}, {"count", "tag"}, {}, {"tag"}, Login::Free, true,
+       "{\"ranks\":{\"list\":[{\"score\":3},7,{\"score\":1}],\"hasMore\":true,\"nextCursorId\":\"r2\"}}",
+       [](WSQVBaseRequestModel& m) {
+         const auto& items = as<QVTrackRankingRequestModel>(m).tagTrackItems();
+         ASSERT_EQ(items.size(), 2u);
+         EXPECT_EQ(items[1]->score(), 1);
+       }},
+      {"QVTrackInfoRequestModel", "v2/track/info", "GET", {{"tag", tag}}, {"tag"}, {}, {}},
+  };
+  runRows(rows);
+}
+
+TEST_F(CheckIns, TheCheckInSendsItsChannelInTheQueryAndTakesAnyResponse) {
+  home_.signIn("u1");
+  auto m = std::make_shared<QVTrackPostRequestModel>();
+  m->setTag("晨读");
+  reply(apitest::envelope("\"done\""));
+  ASSERT_TRUE(loadAndWait(m));
+  EXPECT_EQ(caller_->successes, 1);
+  Sent sent = lastSent();
+  EXPECT_EQ(valueOf(sent.query, "tag"), "晨读");
+  EXPECT_EQ(countOf(sent.form, "tag"), 0u);
+  EXPECT_EQ(keysOf(sent.form), (std::vector<std::string>{"Device-Id", "Accept-Language", "User-Agent"}));
+  ASSERT_TRUE(m->trackResultItem()) << "a record with only its base fields";
+  EXPECT_FALSE(m->trackResultItem()->type());
+
+  // The information request checks nothing: no tag, and a next page without a cursor.
+  auto info = std::make_shared<QVTrackInfoRequestModel>();
+  info->setManager(QVTrackManager::getInstance());
+  reply(apitest::envelope("{}"));
+  ASSERT_TRUE(loadAndWait(info, true));
+  EXPECT_EQ(caller_->successes, 2);
+  EXPECT_EQ(ownKeys(lastSent().query), std::vector<std::string>{});
+  EXPECT_EQ(info->manager(), QVTrackManager::getInstance());
+
+  // The ranking pages with the reply's cursor.
+  auto ranking = std::make_shared<QVTrackRankingRequestModel>();
+  ranking->setTag("t");
+  reply(apitest::envelope("{\"ranks\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"r2\"}}"));
+  ASSERT_TRUE(loadAndWait(ranking));
+  ASSERT_TRUE(loadAndWait(ranking, true));
+  EXPECT_EQ(valueOf(lastSent().query, "cursor"), "r2");
+  EXPECT_EQ(valueOf(lastSent().query, "count"), "20");
+}
+
+}  // namespace
