@@ -87,7 +87,7 @@ void jpegErrorExit(j_common_ptr cinfo) {
 void jpegSilence(j_common_ptr, int) {}
 }  // namespace
 
-bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out) {
+bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out, int minLongSide) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -108,6 +108,16 @@ bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out) {
     return false;
   }
   cinfo.out_color_space = JCS_EXT_RGBA;
+  if (minLongSide > 0) {
+    const unsigned longSide = std::max(cinfo.image_width, cinfo.image_height);
+    for (unsigned denom : {8u, 4u, 2u}) {
+      if ((longSide + denom - 1) / denom >= static_cast<unsigned>(minLongSide)) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denom;
+        break;
+      }
+    }
+  }
   jpeg_start_decompress(&cinfo);
   out->width = static_cast<int>(cinfo.output_width);
   out->height = static_cast<int>(cinfo.output_height);

@@ -32,7 +32,9 @@ struct Decoded {
 };
 
 bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out);
-bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out);
+// With minLongSide > 0 the picture may come out reduced by 2, 4 or 8 (libjpeg's
+// scaled decoding), as far as its longer side stays at least minLongSide.
+bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out, int minLongSide = 0);
 // The first frame, composited on a transparent canvas of the screen size.
 bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out);
 

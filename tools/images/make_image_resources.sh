@@ -7,3 +7,18 @@ out="$(cd "$(dirname "$0")/../.." && pwd)/resources"
 convert=/usr/bin/convert
 "$convert" -size 640x640 xc:white -quality 90 "$out/pub_post_image_bg.jpg"
 "$convert" -size 640x640 xc:black -quality 90 "$out/black_bg.jpg"
+# The cropper's framing switch: a frame around the whole picture ("origin") and a
+# filled square ("square"), white on clear, 42 x 44 points at 1x and 2x.
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  w=$((42 * scale)); h=$((44 * scale)); s=$((2 * scale))
+  "$convert" -size ${w}x${h} xc:none -stroke white -strokewidth $s -fill none \
+    -draw "rectangle $((10 * scale)),$((8 * scale)) $((32 * scale)),$((36 * scale))" \
+    "$out/button_bg_origin$suffix.png"
+  "$convert" -size ${w}x${h} xc:none -stroke white -strokewidth $s -fill none \
+    -draw "rectangle $((9 * scale)),$((10 * scale)) $((33 * scale)),$((34 * scale))" \
+    "$out/button_bg_square$suffix.png"
+done
+# The photo page's placeholder: a grey picture frame on dark grey, 320 x 320 points at 2x.
+"$convert" -size 640x640 xc:'#222222' -stroke '#555555' -strokewidth 8 -fill none \
+  -draw "rectangle 220,240 420,400" -draw "circle 270,290 285,290" "$out/img_picture_bg@2x.png"

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Services/ImageMetadata.h"
+#include "Platform/Services/PhotoLibrary.h"
 #include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/ImageSource.h"
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/Screen.h"
 
@@ -131,6 +135,45 @@ ui::ImageRef imageRotatedByDegrees(const ui::ImageRef& image, double degrees) {
   gc.concat(ui::AffineTransform::rotation(radians));
   gc.drawImage(*image, {-w / 2, -h / 2, w, h});
   return context.image();
+}
+
+ui::ImageRef resizeImageToMaxSize(const std::string& path, double maxSize) {
+  auto bytes = fnd::FileManager::readFile(path);
+  if (!bytes) return nullptr;
+  auto orientation = exif2orientation(svc::ImageMetadata::exifOrientation(*bytes));
+  return ui::ImageSource::thumbnailOfData(*bytes, maxSize, orientation);
+}
+
+ui::ImageRef resizeImageToMaxSizeOrientation(const std::string& path, double maxSize,
+                                             ui::Image::Orientation orientation) {
+  auto thumbnail = resizeImageToMaxSize(path, maxSize);
+  return thumbnail ? thumbnail->withScaleAndOrientation(1, orientation) : nullptr;
+}
+
+ui::ImageRef thumbnailFromAsset(const svc::PhotoAsset& asset) {
+  const double side = 150;
+  auto upright = resizeImageToMaxSize(asset.defaultRepresentation()->path(), side * 4);
+  if (!upright) return nullptr;
+  double w = upright->size().width, h = upright->size().height;
+  double fill = side / std::min(w, h);
+  ui::ImageContext context({side, side}, false, 1);
+  context.context().drawImage(*upright, {(side - w * fill) / 2, (side - h * fill) / 2, w * fill, h * fill});
+  return context.image();
+}
+
+ui::ImageRef fullscreenImageFromAsset(const svc::PhotoAsset& asset) {
+  ui::Size screen = ui::Screen::main().size();
+  double limit = std::max(screen.width, screen.height) * ui::Screen::main().scale();
+  return resizeImageToMaxSize(asset.defaultRepresentation()->path(), limit);
+}
+
+ui::ImageRef fullResulutionImageFromAsset(const svc::PhotoAsset& asset) {
+  const auto& representation = asset.defaultRepresentation();
+  auto picture = ui::Image::fromFile(representation->path(), 1);
+  if (!picture) return nullptr;
+  int orientation = representation->orientation();
+  auto o = orientation >= 8 || orientation < 0 ? ui::Image::Orientation::Up : static_cast<ui::Image::Orientation>(orientation);
+  return picture->withScaleAndOrientation(representation->scale(), o);
 }
 
 ui::Image::Orientation exif2orientation(int exifOrientation) {

@@ -14,6 +14,10 @@
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Image.h"
 
+namespace svc {
+class PhotoAsset;
+}
+
 namespace UIImagesize {
 
 // Shared with UIImage(Drawing), whose definitions are the ones in force.
@@ -50,6 +54,19 @@ ui::ImageRef squaredWithBackgroundImageName(const ui::ImageRef& image, const std
 ui::ImageRef imageRotatedWithOrientation(const ui::ImageRef& image);
 // Turned clockwise by the degrees on a canvas holding the turned bounds, scale 1.
 ui::ImageRef imageRotatedByDegrees(const ui::ImageRef& image, double degrees);
+// A thumbnail of the image file: upright from its EXIF orientation, longer side
+// at most maxSize pixels, scale 1; nil when the file cannot be read.
+ui::ImageRef resizeImageToMaxSize(const std::string& path, double maxSize);
+// The same thumbnail tagged with the orientation, at scale 1.
+ui::ImageRef resizeImageToMaxSizeOrientation(const std::string& path, double maxSize,
+                                             ui::Image::Orientation orientation);
+// The asset's square thumbnail (150 x 150 pixels, the middle of the upright photo).
+ui::ImageRef thumbnailFromAsset(const svc::PhotoAsset& asset);
+// The default representation's full-screen image: upright, within the screen's pixels.
+ui::ImageRef fullscreenImageFromAsset(const svc::PhotoAsset& asset);
+// The whole picture at scale 1 with the representation's orientation (up when
+// the value is 8 or more).
+ui::ImageRef fullResulutionImageFromAsset(const svc::PhotoAsset& asset);
 // EXIF orientation 1...8 as the image orientation; anything else is up.
 ui::Image::Orientation exif2orientation(int exifOrientation);
 // Drawn at the alpha over transparency in a screen-scale context of its size.

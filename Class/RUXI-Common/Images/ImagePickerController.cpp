@@ -1,0 +1,71 @@
+#include "Class/RUXI-Common/Images/ImagePickerController.h"
+
+#include "Class/RUXI-Common/Images/UIImage+size.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ScrollView.h"
+
+namespace {
+
+// The grid of the library's thumbnails, four to a row.
+class PhotoGridViewController : public ui::ViewController {
+ public:
+  explicit PhotoGridViewController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {}
+  std::string className() const override { return "PhotoGridViewController"; }
+  void viewDidLoad() override {
+    setTitle("Photos");
+    auto grid = std::make_shared<ui::ScrollView>(view()->bounds());
+    view()->addSubview(grid);
+    svc::PhotoLibrary library;
+    auto assets = library.assets();
+    const double gap = 2, side = (view()->bounds().width() - 5 * gap) / 4;
+    for (size_t i = 0; i < assets.size(); ++i) {
+      auto button = std::make_shared<ui::Button>(
+          ui::Rect{gap + (i % 4) * (side + gap), gap + static_cast<double>(i / 4) * (side + gap), side, side});
+      button->setBackgroundImage(UIImagesize::thumbnailFromAsset(*assets[i]), ui::ControlState::Normal);
+      auto picker = picker_;
+      auto asset = assets[i];
+      button->addTarget(nullptr, "pick", [picker, asset](const fnd::ObjectRef&) {
+        if (auto p = picker.lock()) p->pickAsset(asset);
+      }, ui::ControlEvent::TouchUpInside);
+      grid->addSubview(button);
+    }
+    grid->setContentSize({view()->bounds().width(), gap + ((assets.size() + 3) / 4) * (side + gap)});
+  }
+
+ private:
+  std::weak_ptr<ImagePickerController> picker_;
+};
+
+}  // namespace
+
+ImagePickerController::ImagePickerController() = default;
+
+void ImagePickerController::setUp() {
+  auto grid = std::make_shared<PhotoGridViewController>(
+      std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+  std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  grid->navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+      "Cancel", ui::BarButtonItemStyle::Plain, nullptr, "cancel", [weak](const fnd::ObjectRef&) {
+        if (auto self = weak.lock()) self->cancel();
+      }));
+  setViewControllers({grid}, false);
+}
+
+void ImagePickerController::pickAsset(const svc::PhotoAssetRef& asset) {
+  if (!asset) return;
+  fnd::Dictionary info;
+  if (auto image = UIImagesize::fullResulutionImageFromAsset(*asset))
+    info.set(kImagePickerControllerOriginalImage, fnd::Value(std::static_pointer_cast<fnd::Object>(image)));
+  info.set(kImagePickerControllerReferenceURL, fnd::Value(asset->defaultRepresentation()->url()));
+  if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+}
+
+void ImagePickerController::cancel() {
+  auto d = delegate();
+  if (d && d->respondsToDidCancel())
+    d->imagePickerControllerDidCancel(*this);
+  else
+    dismissViewController(true);
+}
