@@ -161,10 +161,8 @@ OSStatus AudioFile::create(const std::string& path, uint32_t fileType, const Str
         (f.bytesPerPacket && f.bytesPerPacket != frameBytes))
       return kFileUnsupportedDataFormatError;
     f.bytesPerFrame = f.bytesPerPacket = frameBytes;
-  } else if (f.formatID == kFormatMPEG4AAC) {
-    if (f.framesPerPacket == 0) f.framesPerPacket = 1024;
-    f.bytesPerFrame = 0;
-    f.bitsPerChannel = 0;
+  } else {
+    f.bytesPerFrame = 0;  // compressed: frames have no size of their own
   }
   int flags = O_RDWR | O_CREAT | O_CLOEXEC | (eraseExisting ? O_TRUNC : O_EXCL);
   int fd = ::open(path.c_str(), flags, 0600);
@@ -423,7 +421,8 @@ OSStatus AudioFile::parse() {
     uint64_t bytes = format_.bytesPerPacket, frames = format_.framesPerPacket;
     if (!bytes && !cafGetVarint(p, end, bytes)) break;
     if (!frames && !cafGetVarint(p, end, frames)) break;
-    if (bytes == 0 || bytes > kCafMaxPacketBytes || frames > std::numeric_limits<uint32_t>::max()) break;
+    if (bytes == 0 || bytes > kCafMaxPacketBytes || frames == 0 || frames > std::numeric_limits<uint32_t>::max())
+      break;  // a damaged table: the packets before it stay readable
     if (offset + bytes > uint64_t(dataSize)) break;  // the rest was cut off
     packetOffsets_.push_back(offset);
     packetSizes_.push_back(uint32_t(bytes));
