@@ -3,6 +3,12 @@
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 #include "Class/RUXI-Common/Statistics/UIViewController+ZMTools.h"
 #include "Class/RUXI-Common/Statistics/ZMStatManager.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+JX.h"
+
+void JXBaseViewController::viewDidLoad() {
+  QVHJBaseViewController::viewDidLoad();
+  view()->setBackgroundColor(UIColorJX::JXViewBgColor());
+}
 
 void JXBaseViewController::viewWillAppear(bool animated) {
   QVHJBaseViewController::viewWillAppear(animated);
