@@ -55,6 +55,15 @@ struct AudioQueue::Resampler {
 
 namespace {
 
+// Calls from another thread (a recorder prepared on a serial queue) run on the
+// main thread, where the queue and the mixer live, and wait for it.
+template <class F>
+OSStatus queueOnMain(F&& fn) {
+  OSStatus status = kNoErr;
+  fnd::RunLoop::main().performAndWait([&] { status = fn(); });
+  return status;
+}
+
 float queueDb(double x) {
   if (x <= 0) return -120.0f;
   return std::max(-120.0f, float(20.0 * std::log10(x / 32768.0)));
@@ -67,7 +76,11 @@ AudioQueue::AudioQueue(bool input, const StreamDescription& format) : input_(inp
 }
 
 AudioQueue::~AudioQueue() {
-  if (running_) AudioHardware::shared().removeRunning(*this);
+  if (!running_) return;
+  if (fnd::RunLoop::isMainThread())
+    AudioHardware::shared().removeRunning(*this);
+  else
+    fnd::RunLoop::main().performAndWait([this] { AudioHardware::shared().removeRunning(*this); });
 }
 
 OSStatus AudioQueue::newInput(const StreamDescription& format, InputCallback callback,
@@ -118,11 +131,13 @@ AudioQueue::Storage* AudioQueue::storageOf(AudioQueueBuffer* b) const {
 }
 
 OSStatus AudioQueue::allocateBuffer(uint32_t capacity, AudioQueueBuffer** out) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return allocateBuffer(capacity, out); });
   return allocateBufferWithPacketDescriptions(capacity, 0, out);
 }
 
 OSStatus AudioQueue::allocateBufferWithPacketDescriptions(uint32_t capacity, uint32_t descriptions,
                                                           AudioQueueBuffer** out) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return allocateBufferWithPacketDescriptions(capacity, descriptions, out); });
   if (!out || capacity == 0) return kQueueInvalidParameterError;
   if (disposed_) return kQueueDisposalPendingError;
   auto s = std::make_unique<Storage>();
@@ -140,6 +155,7 @@ OSStatus AudioQueue::allocateBufferWithPacketDescriptions(uint32_t capacity, uin
 }
 
 OSStatus AudioQueue::freeBuffer(AudioQueueBuffer* buffer) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return freeBuffer(buffer); });
   if (std::find(queued_.begin(), queued_.end(), buffer) != queued_.end()) return kQueueBufferInQueueError;
   auto it = std::find_if(buffers_.begin(), buffers_.end(), [&](auto& s) { return &s->buffer == buffer; });
   if (it == buffers_.end()) return kQueueInvalidBufferError;
@@ -148,6 +164,7 @@ OSStatus AudioQueue::freeBuffer(AudioQueueBuffer* buffer) {
 }
 
 OSStatus AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer, uint32_t, const PacketDescription*) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return enqueueBuffer(buffer); });
   if (disposed_) return kQueueDisposalPendingError;
   if (!storageOf(buffer)) return kQueueInvalidBufferError;
   if (std::find(queued_.begin(), queued_.end(), buffer) != queued_.end()) return kQueueBufferInQueueError;
@@ -186,6 +203,7 @@ void AudioQueue::setRunning(bool running) {
 }
 
 OSStatus AudioQueue::start() {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return start(); });
   if (disposed_) return kQueueDisposalPendingError;
   if (running_ && !paused_ && !stopping_) return kNoErr;
   AudioHardware& hw = AudioHardware::shared();
@@ -199,6 +217,7 @@ OSStatus AudioQueue::start() {
 }
 
 OSStatus AudioQueue::pause() {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return pause(); });
   if (disposed_) return kQueueDisposalPendingError;
   if (!running_ || paused_) return kNoErr;
   AudioHardware::shared().removeRunning(*this);
@@ -207,6 +226,7 @@ OSStatus AudioQueue::pause() {
 }
 
 OSStatus AudioQueue::flush() {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return flush(); });
   if (disposed_) return kQueueDisposalPendingError;
   if (!input_) return kNoErr;  // output: what is queued plays on; nothing to hand back early
   if (running_ && !paused_) AudioHardware::shared().pumpCapture();
@@ -238,6 +258,7 @@ OSStatus AudioQueue::flush() {
 }
 
 OSStatus AudioQueue::stop(bool immediate) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return stop(immediate); });
   if (disposed_) return kQueueDisposalPendingError;
   if (!running_) return kNoErr;
   AudioHardware& hw = AudioHardware::shared();
@@ -274,6 +295,7 @@ void AudioQueue::finishDrain() {
 }
 
 OSStatus AudioQueue::dispose(bool) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return dispose(true); });
   if (disposed_) return kNoErr;
   if (running_) stop(true);
   disposed_ = true;
@@ -473,6 +495,7 @@ void AudioQueue::render(int32_t* acc, size_t count, uint32_t deviceChannels, dou
 // ---- Properties ----
 
 OSStatus AudioQueue::addPropertyListener(uint32_t property, PropertyListener listener) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return addPropertyListener(property, std::move(listener)); });
   if (disposed_) return kQueueDisposalPendingError;
   if (property != kQueuePropertyIsRunning) return kQueueInvalidPropertyError;
   listeners_.emplace_back(property, std::make_shared<PropertyListener>(std::move(listener)));
@@ -480,11 +503,13 @@ OSStatus AudioQueue::addPropertyListener(uint32_t property, PropertyListener lis
 }
 
 OSStatus AudioQueue::removePropertyListener(uint32_t property) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return removePropertyListener(property); });
   std::erase_if(listeners_, [&](auto& l) { return l.first == property; });
   return kNoErr;
 }
 
 OSStatus AudioQueue::getPropertySize(uint32_t property, uint32_t* size) const {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return getPropertySize(property, size); });
   if (!size) return kQueueInvalidParameterError;
   switch (property) {
     case kQueuePropertyIsRunning:
@@ -499,6 +524,7 @@ OSStatus AudioQueue::getPropertySize(uint32_t property, uint32_t* size) const {
 }
 
 OSStatus AudioQueue::getProperty(uint32_t property, uint32_t* ioSize, void* data) const {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return getProperty(property, ioSize, data); });
   if (!ioSize || !data) return kQueueInvalidParameterError;
   auto answer = [&](const void* v, uint32_t n) {
     if (*ioSize < n) return kQueueInvalidPropertySizeError;
@@ -526,6 +552,7 @@ OSStatus AudioQueue::getProperty(uint32_t property, uint32_t* ioSize, void* data
 }
 
 OSStatus AudioQueue::setProperty(uint32_t property, uint32_t size, const void* data) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return setProperty(property, size, data); });
   if (disposed_) return kQueueDisposalPendingError;
   if (!data) return kQueueInvalidParameterError;
   switch (property) {
@@ -551,24 +578,28 @@ OSStatus AudioQueue::setProperty(uint32_t property, uint32_t size, const void* d
 }
 
 OSStatus AudioQueue::getParameter(uint32_t parameter, float* value) const {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return getParameter(parameter, value); });
   if (parameter != kQueueParamVolume || !value) return kQueueInvalidParameterError;
   *value = volume_;
   return kNoErr;
 }
 
 OSStatus AudioQueue::setParameter(uint32_t parameter, float value) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return setParameter(parameter, value); });
   if (parameter != kQueueParamVolume || !(value >= 0.0f) || value > 1.0f) return kQueueInvalidParameterError;
   volume_ = value;
   return kNoErr;
 }
 
 OSStatus AudioQueue::createTimeline() {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return createTimeline(); });
   if (disposed_) return kQueueDisposalPendingError;
   hasTimeline_ = true;
   return kNoErr;
 }
 
 OSStatus AudioQueue::getCurrentTime(double* sampleTime) {
+  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return getCurrentTime(sampleTime); });
   if (!sampleTime) return kQueueInvalidParameterError;
   if (!hasTimeline_) return kQueueInvalidParameterError;
   AudioHardware& hw = AudioHardware::shared();

@@ -4,8 +4,9 @@
 //
 // Contract:
 // - Every callback (input buffers, output buffers, property listeners) runs on
-//   the main run loop in common modes. The queue object is created, driven and
-//   disposed of on the main thread.
+//   the main run loop in common modes. The queue lives on the main thread: a
+//   call from another thread (a recorder prepared and started on a serial
+//   queue) runs there and waits for it, so the main loop must be running.
 // - Input: captured frames fill the enqueued buffers in order. PCM buffers are
 //   handed back when full (a 3202-byte buffer of 16-bit mono holds 1601 frames,
 //   so at 16 kHz it comes back every 1601/16000 s of clock time). AAC input

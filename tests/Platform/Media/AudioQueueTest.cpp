@@ -2,8 +2,10 @@
 // the main run loop on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioFile.h"
@@ -369,4 +371,39 @@ TEST_F(AudioQueueTest, MeteringReportsTheLastBufferInDecibels) {
     EXPECT_FLOAT_EQ(expect, m.peakPower);
     q->dispose(true);
   }
+}
+
+TEST_F(AudioQueueTest, CallsFromASerialQueueRunOnTheMainThread) {
+  // The recorder is made, prepared and started on a serial queue of its own.
+  AudioHardware::shared().setInputDevice(std::make_shared<VirtualMicrophone>(16000, 1, queueTestSignal));
+  auto serial = fnd::makeSerialQueue("recorder");
+  std::shared_ptr<AudioQueue> q;
+  std::vector<bool> onMain;
+  std::atomic<int> prepared{0};
+  serial->async([&] {
+    OSStatus s = AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
+                                      [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t,
+                                          const PacketDescription*) {
+                                        onMain.push_back(fnd::RunLoop::isMainThread());
+                                        queue.enqueueBuffer(b);
+                                      },
+                                      &q);
+    for (int i = 0; s == kNoErr && i < 3; ++i) {
+      AudioQueueBuffer* b = nullptr;
+      s = q->allocateBuffer(3202, &b);
+      if (s == kNoErr) s = q->enqueueBuffer(b);
+    }
+    if (s == kNoErr) s = q->start();
+    prepared = s == kNoErr ? 1 : -1;
+  });
+  ASSERT_TRUE(loop().runUntil([&] { return prepared != 0 && onMain.size() >= 5; }, 5));
+  EXPECT_EQ(1, prepared.load());
+  EXPECT_TRUE(std::all_of(onMain.begin(), onMain.end(), [](bool b) { return b; }));
+  std::atomic<bool> stopped{false};
+  serial->async([&] {
+    q->stop(true);
+    stopped = true;
+  });
+  ASSERT_TRUE(loop().runUntil([&] { return stopped.load(); }, 5));
+  EXPECT_FALSE(q->isRunning());
 }
