@@ -1,5 +1,7 @@
 #include "app/Placeholder.h"
 
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
@@ -19,16 +21,22 @@ namespace app {
 
 namespace {
 
-// The screen shown until the application delegate takes over the launch: a bar
-// with themed items, a title, a sample post line and the brand-red button, all
-// styled by the theme file.
-class PlaceholderController : public ui::ViewController {
+// The screen shown until the application delegate takes over the launch: a
+// screen of the kit's base in the app's navigation controller, titled, with the
+// now-playing item on the right, a sample post line and the brand-red button,
+// all styled by the theme file.
+class PlaceholderController : public QVRXBaseViewController {
  public:
+  PlaceholderController() { setSupportMusicWave(true); }
+  std::string className() const override { return "StartViewController"; }
+
   void viewDidLoad() override {
+    QVRXBaseViewController::viewDidLoad();
     auto root = view();
-    root->setBackgroundColor(UIColorRUXI::ruxiViewControllerBgColor());
     double w = root->bounds().width();
-    addBar(*root, w);
+    setTitle("Ruxi");
+    playing_ = UIBarButtonItemQVTheme::nowPlayingButtonItemWithTargetAction({});
+    setRightBarButtonItem(playing_, false);
 
     auto avatar = std::make_shared<ui::ImageView>(ui::Rect{(w - 80) / 2, 104, 80, 80});
     avatar->setImage(UIImageJX::jxImageWithColor(UIColorRUXI::ruxiGroupTableViewBackgroundColor()));
@@ -70,30 +78,6 @@ class PlaceholderController : public ui::ViewController {
   }
 
  private:
-  void addBar(ui::View& root, double w) {
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, w, 64});
-    bar->setBackgroundColor(UIColorRUXI::ruxiNavigationBackgroundColor());
-    root.addSubview(bar);
-    auto shadow = std::make_shared<ui::ImageView>(ui::Rect{0, 64, w, 3});
-    UIImageViewTheme::setThemeUIType(*shadow, "|Root|NavigationBar|ShadowImageView");
-    root.addSubview(shadow);
-
-    auto barTitle = std::make_shared<ui::Label>(ui::Rect{80, 20, w - 160, 44});
-    UILabelTheme::setThemeUIType(*barTitle, "|Root|TableView|LargeDefault|TitleLabel");
-    barTitle->setTextAlignment(ui::TextAlignment::Center);
-    barTitle->setText("Ruxi");
-    bar->addSubview(barTitle);
-
-    back_ = UIBarButtonItemQVTheme::backButtonItemWithTargetAction({});
-    UIViewTools::setLeftTopPoint(*back_->customView(), {0, 20});
-    bar->addSubview(back_->customView());
-    playing_ = UIBarButtonItemQVTheme::nowPlayingButtonItemWithTargetAction({});
-    auto holder = playing_->customView();
-    UIViewTools::setLeftTopPoint(*holder, {w - UIViewTools::width(*holder) - 16, 26});
-    bar->addSubview(holder);
-  }
-
-  std::shared_ptr<ui::BarButtonItem> back_;
   std::shared_ptr<ui::BarButtonItem> playing_;
   std::shared_ptr<ui::Label> subtitle_;
   std::shared_ptr<ui::Button> button_;
@@ -105,7 +89,7 @@ class PlaceholderController : public ui::ViewController {
 std::shared_ptr<ui::Window> makePlaceholderWindow() {
   auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window->setBackgroundColor(ui::Color::whiteColor());
-  window->setRootViewController(std::make_shared<PlaceholderController>());
+  window->setRootViewController(std::make_shared<QVRXNavigationController>(std::make_shared<PlaceholderController>()));
   window->makeKeyAndVisible();
   return window;
 }

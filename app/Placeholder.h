@@ -1,6 +1,7 @@
 // The placeholder screen shown until the application delegate takes over the
-// launch: a themed bar, a title, a sample channel tag and play count, and the
-// brand-red button, all styled by the theme file.
+// launch: a screen of the kit's base in the app's navigation controller (its
+// bar, title and now-playing item), a sample channel tag and play count, and
+// the brand-red button, all styled by the theme file.
 #pragma once
 
 #include <memory>
