@@ -13,6 +13,10 @@ void QVZoomingScrollView::applyZoom(double scale) {
   ui::Size size{unzoomedSize_.width * scale, unzoomedSize_.height * scale};
   view->setFrame({0, 0, size.width, size.height});
   setContentSize(size);
+  // The offset stays within the new content.
+  ui::Point offset = contentOffset(), low = minimumContentOffset(), high = maximumContentOffset();
+  ui::Point kept{std::clamp(offset.x, low.x, std::max(low.x, high.x)), std::clamp(offset.y, low.y, std::max(low.y, high.y))};
+  if (kept.x != offset.x || kept.y != offset.y) setContentOffset(kept);
   setNeedsLayout();
 }
 

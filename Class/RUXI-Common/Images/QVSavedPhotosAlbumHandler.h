@@ -1,0 +1,21 @@
+// QVSavedPhotosAlbumHandler: saves an image to the device's saved-photos album
+// (a JPEG file added to the photo library's folder). The outcome is not
+// reported to the caller; the shared handler receives the save callback.
+//
+// Threading: main thread only.
+#pragma once
+
+#include <memory>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/UI/Image.h"
+
+class QVSavedPhotosAlbumHandler : public fnd::Object {
+ public:
+  std::string className() const override { return "QVSavedPhotosAlbumHandler"; }
+  static std::shared_ptr<QVSavedPhotosAlbumHandler> shared();
+  static void savePhotoToAlbum(const ui::ImageRef& image);
+  // The save callback: does nothing.
+  void imageDidFinishSavingWithErrorContextInfo(const ui::ImageRef& image, const fnd::ErrorRef& error) {}
+};
