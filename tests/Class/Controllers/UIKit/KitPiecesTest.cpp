@@ -354,3 +354,35 @@ TEST_F(KitPiecesTest, TheHairlineIsFoundByItsRoleOnAnyWidth) {
   mine.reset();  // held weakly: the bar's own answers again
   EXPECT_EQ(UINavigationBarHairLineImageView::hairLineImageView(*bar), bar->hairlineView());
 }
+
+#include "Class/Controllers/RUXI-Common/JXTempQVViewController.h"
+#include "Class/Controllers/RUXI-Common/QVViewPager.h"
+#include "Class/Controllers/RUXI-Common/QVViewPagerScrollingNavigationView.h"
+#include "Class/Controllers/RUXI-Common/TabView.h"
+
+TEST_F(KitPiecesTest, ThePagerBarShowsTabsInsteadOfATitle) {
+  QVViewPagerScrollingNavigationView bar({"精选", "频道", "动态"});
+  ASSERT_NE(bar.viewPager(), nullptr);
+  EXPECT_EQ(bar.viewPager()->frame(), (ui::Rect{10, 0, 300, 44}));
+  EXPECT_EQ(bar.viewPager()->displayOption(), QVViewPagerScrollingNavigationView::kStripOption);
+  EXPECT_EQ(bar.viewPager()->superview(), bar.containerView());
+  EXPECT_TRUE(bar.viewPager()->tabViewAtIndex(0)->hideSeperator());  // 0x100: no lines between tabs
+  bar.setTitle("首页");
+  EXPECT_EQ(bar.title(), "");
+  EXPECT_EQ(bar.titleLabel(), nullptr);
+  // It collapses like any scrolling bar, strip included.
+  bar.setFrame({0, -22, 320, 64});
+  EXPECT_NEAR(bar.viewPager()->alpha(), 1 - 22.0 / 33, 1e-12);
+
+  auto temp = std::make_shared<JXTempQVViewController>();
+  EXPECT_FALSE(temp->adjustContentInset());
+  EXPECT_EQ(temp->viewControllerName(), "JXTemp");
+  window->setRootViewController(temp);
+  std::shared_ptr<ui::Label> label;
+  for (const auto& v : temp->view()->subviews())
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) label = l;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "top");
+  EXPECT_EQ(label->frame(), (ui::Rect{0, 0, 200, 200}));
+  EXPECT_EQ(temp->topShadowImageView()->frame().y(), 0);  // no inset adjustment
+}
