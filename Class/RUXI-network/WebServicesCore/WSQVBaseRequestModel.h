@@ -76,7 +76,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   // ---- Loading ----
   void load() { loadWithIsLoadingMore(false); }
   // Page one from the network, stored (NoRead); next pages neither read nor stored.
-  void loadWithIsLoadingMore(bool isLoadingMore);
+  virtual void loadWithIsLoadingMore(bool isLoadingMore);
   // Page one from the stored reply when there is one (OnlyIfNotCached).
   virtual void loadLocalData();
   void loadWithCachePolicyIsLoadingMore(int cachePolicy, bool isLoadingMore);
