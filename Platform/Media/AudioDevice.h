@@ -38,6 +38,10 @@ class AudioOutputDevice {
   virtual void write(const int16_t* frames, size_t count) = 0;
   // Frames mixed but not yet heard (a sound card's buffer).
   virtual size_t latencyFrames() const { return 0; }
+  // Whether every frame of clock time must be written, silence included (a
+  // recording of what was heard), or the device plays silence by itself when
+  // nothing is mixed (a sound card: an idle mixer then writes nothing).
+  virtual bool keepsTime() const { return true; }
   // Clock time when count more frames will be wanted; +inf when the device
   // posts AudioHardware::pumpOutput itself.
   virtual double timeWhenWanted(size_t count) const { return std::numeric_limits<double>::infinity(); }

@@ -178,6 +178,7 @@ void AudioHardware::pumpOutput() {
   const double rate = output_->sampleRate();
   for (;;) {
     auto queues = hwLive(outputs_);
+    if (queues.empty() && !output_->keepsTime()) break;  // a card plays its own silence
     size_t want = output_->framesWanted();
     if (want == 0) break;
     size_t chunk = std::min(want, kHwMaxChunk);

@@ -93,15 +93,17 @@ void SDLOutputDevice::callback(void* self, uint8_t* stream, int len) {
   auto* d = static_cast<SDLOutputDevice*>(self);
   auto* out = reinterpret_cast<int16_t*>(stream);
   size_t samples = size_t(len) / 2;
+  bool playing;
   {
     std::lock_guard<std::mutex> lock(d->mutex_);
+    playing = !d->ring_.empty();
     size_t n = std::min(samples, d->ring_.size());
     std::copy_n(d->ring_.begin(), n, out);
     d->ring_.erase(d->ring_.begin(), d->ring_.begin() + long(n));
     std::fill(out + n, out + samples, int16_t(0));
   }
   d->played_ += int64_t(samples / d->channels_);
-  sdlWake(d->wakePending_, true);
+  if (playing) sdlWake(d->wakePending_, true);  // an idle card wakes nobody
 }
 
 // ---- Input ----

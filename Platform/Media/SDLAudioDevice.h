@@ -5,8 +5,9 @@
 //   mutex and posts AudioHardware's pump to the main run loop (once until the
 //   pump has run); mixing and every queue callback stay on the main thread.
 // - Output keeps about latencySeconds of mixed audio ahead of the card; an
-//   underflow plays silence. Input hands captured frames to the main loop as
-//   they arrive.
+//   underflow plays silence. While nothing plays the ring stays empty and the
+//   card wakes nobody. Input hands captured frames to the main loop as they
+//   arrive.
 // - The SDL device is opened at start() and closed at stop() (and in the
 //   destructor), so an idle program holds no microphone. The driver is SDL's
 //   choice (SDL_AUDIODRIVER: "dummy" in CI, "disk" to write a file).
@@ -53,6 +54,7 @@ class SDLOutputDevice : public AudioOutputDevice {
   size_t framesWanted() override;
   void write(const int16_t* frames, size_t count) override;
   size_t latencyFrames() const override;
+  bool keepsTime() const override { return false; }
   // Frames the card has taken (underflow silence included) and frames mixed into it.
   int64_t framesPlayed() const { return played_.load(); }
   int64_t framesWritten() const { return written_.load(); }
