@@ -2,7 +2,8 @@
 // AAC in CAF out, packet table and cookie) beside the ffmpeg tool encoding the
 // same samples with the same encoder and bit rate, and the bare encoder. The
 // "rtf" counter is the real-time factor: seconds of audio per second of work.
-// Goal: ours within 1.2x of the tool.
+// Goal: ours within 1.2x of the tool. The tool's time includes its start-up;
+// `ffmpeg -benchmark` on the same command tells its encoding time alone (utime).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -209,6 +209,25 @@ TEST(CafFile, VariablePacketsKeepTheirTableCookieAndCounts) {
   EXPECT_EQ(0u, n);
 }
 
+// A file of packets with frame counts of their own (no fixed frames per
+// packet): sizes 10, 20, 30... and the given frame counts in its table.
+std::string variableFrames(const std::vector<int>& frames) {
+  auto be = [](uint64_t v, int n) {
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out.push_back(char(v >> (8 * i)));
+    return out;
+  };
+  std::string desc = be(0x40CF400000000000ull, 8) + "opus" + be(0, 4) + be(0, 4) + be(0, 4) + be(1, 4) + be(0, 4);
+  std::string table = be(frames.size(), 8) + be(0, 8) + be(0, 4) + be(0, 4), audio;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    table += char(10 * (i + 1));
+    table += char(frames[i]);
+    audio += std::string(10 * (i + 1), char('a' + i));
+  }
+  return std::string("caff\0\1\0\0", 8) + "desc" + be(32, 8) + desc + "pakt" + be(table.size(), 8) + table + "data" +
+         be(audio.size() + 4, 8) + be(0, 4) + audio;
+}
+
 TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
   testsupport::TempDir dir;
   const std::string good = dir.file("good.caf");
@@ -235,6 +254,7 @@ TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
        kFileInvalidFileError, -1},
       {"cut in the packet table", bytes.substr(0, bytes.size() - 5), kFileInvalidFileError, -1},
       {"cut in the audio", bytes.substr(0, bytes.find("data") + 16 + 1000), kNoErr, 0},
+      {"a table entry of zero frames", variableFrames({5, 7, 0, 9}), kNoErr, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

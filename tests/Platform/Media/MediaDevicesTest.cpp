@@ -78,6 +78,9 @@ TEST_F(MediaDevicesTest, ToneThroughSdlReachesTheCard) {
       const int64_t mixed = card->framesWritten();
       EXPECT_GE(mixed, int64_t(tone.size()));
       ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return card->framesPlayed() >= mixed; }, 30));
+      // Idle now: the card plays its own silence and the mixer writes nothing more.
+      ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return card->framesPlayed() >= mixed + 4000; }, 30));
+      EXPECT_EQ(mixed, card->framesWritten());
       q->dispose(true);
       AudioHardware::shared().resetForTesting();
     }
