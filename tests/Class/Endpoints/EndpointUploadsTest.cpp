@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishItems.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Images/UIImage+WebPP.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -358,6 +360,115 @@ TEST_F(Uploads, ThePublishPostSendsEveryPostParameterInTheQueryAndOnlyTheCountIn
   EXPECT_EQ(countOf(sent.query, "xiamiSongId"), 0u);
   EXPECT_EQ(countOf(sent.query, "attachMessage"), 0u);
   EXPECT_EQ(valueOf(sent.query, "p"), "tok-secret-7f3a9c");
+}
+
+TEST_F(Uploads, EveryMusicAndTemplateModelSendsAndReadsWhatItsRowSays) {
+  std::vector<Row> rows = {
+      {"WSQVMusicSelectedRequestModel", "v2/post/music/selected", "GET", {}, {}, {}, {}, Login::Needed, true,
+       "{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"歌\",\"artist\":\"A\",\"audio\":{\"url\":\"http://a/m1.mp3\",\"length\":181},"
+       "\"atUsers\":[{\"id\":\"u7\"},3],\"tags\":[\"t\"]}],\"hasMore\":true,\"nextCursorId\":\"m2\"}}",
+       [](WSQVBaseRequestModel& m) {
+         const auto& music = as<WSQVMusicSelectedRequestModel>(m).musicItemArray();
+         ASSERT_EQ(music.size(), 1u);
+         EXPECT_EQ(music[0]->songName(), "歌");
+         EXPECT_EQ(music[0]->artist(), "A");
+         ASSERT_TRUE(music[0]->audioItem());
+         EXPECT_EQ(music[0]->atPersonItems().size(), 1u);
+         EXPECT_EQ(m.nextCursorId(), "m2");
+       }},
+      {"WSQVWatermarkTemplateRequestModel", "", "GET", {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}}, {"height", "width"}, {}, {},
+       Login::Needed, true, "{\"any\":1}",
+       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVWatermarkTemplateRequestModel>(m).templateDict()["any"], fnd::Value(1)); }},
+      {"WSQVActivityWatermarkAdRequestModel", "v2/act/watermarkad", "GET",
+       {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}, {"locationAvailable", fnd::Value(true)}, {"latitude", fnd::Value(31.5)},
+        {"longitude", fnd::Value(121.25)}},
+       {"height", "latitude", "longitude", "width"}, {}, {}, Login::Needed, true,
+       "{\"watermarks\":{\"list\":[{\"btnText\":\"b\",\"tpls\":[{\"id\":\"w1\",\"html\":\"<p/>\"}]}]},"
+       "\"soundFilters\":{\"list\":[{\"name\":\"echo\"}]},\"distance\":500,\"ttl\":30}",
+       [](WSQVBaseRequestModel& m) {
+         auto& a = as<WSQVActivityWatermarkAdRequestModel>(m);
+         ASSERT_EQ(a.watermarkItems().size(), 1u);
+         EXPECT_EQ(a.watermarkItems()[0]->btnText(), "b");
+         ASSERT_EQ(a.watermarkItems()[0]->templates().size(), 1u);
+         EXPECT_EQ(a.watermarkItems()[0]->templates()[0]->html(), "<p/>");
+         EXPECT_EQ(a.soundFilterItems().size(), 1u);
+         EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckDistance(), 500u);
+         EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckFrequency(), 30u);
+       }},
+      {"WSQVWeatherTemplateRequestModel", "v2/weather", "GET", {{"width", fnd::Value(1)}, {"height", fnd::Value(2)}}, {"height", "width"}, {}, {},
+       Login::Needed, false,
+       "{\"city\":\"杭州\",\"tpls\":{\"list\":[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]},\"distance\":9,\"ttl\":8}",
+       [](WSQVBaseRequestModel& m) {
+         auto& w = as<WSQVWeatherTemplateRequestModel>(m);
+         EXPECT_EQ(w.weatherTemplateCityName(), "杭州");
+         ASSERT_EQ(w.weatherTemplateItems().size(), 3u);
+         for (int64_t i = 0; i < 3; ++i) {
+           EXPECT_EQ(w.weatherTemplateItems()[i]->templateIndex(), i + 1);
+           EXPECT_EQ(w.weatherTemplateItems()[i]->defaultPOIString(), "杭州");
+         }
+         EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckDistance(), 9u);
+         EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckFrequency(), 8u);
+       }},
+  };
+  runRows(rows);
+}
+
+TEST_F(Uploads, TemplateRepliesOfTheWrongShapeFailWith805) {
+  home_.signIn("u1");
+  struct Case {
+    std::shared_ptr<WSQVBaseRequestModel> model;
+    const char* response;
+  };
+  const std::vector<Case> cases = {
+      {std::make_shared<WSQVWatermarkTemplateRequestModel>(), "[]"},
+      {std::make_shared<WSQVActivityWatermarkAdRequestModel>(), "{\"watermarks\":{\"list\":[]}}"},
+      {std::make_shared<WSQVWeatherTemplateRequestModel>(), "{\"city\":\"x\",\"tpls\":[]}"},
+  };
+  for (const auto& c : cases) {
+    reply(apitest::envelope(c.response));
+    ASSERT_TRUE(loadAndWait(c.model));
+    EXPECT_EQ(caller_->lastCode(), 805) << c.model->className();
+  }
+  // A place is sent only when it is known; the size always, as whole numbers.
+  auto m = std::make_shared<WSQVWeatherTemplateRequestModel>();
+  m->setWidth(750);
+  m->setLatitude(3);
+  reply(apitest::envelope("{\"tpls\":{\"list\":[]}}"));
+  ASSERT_TRUE(loadAndWait(m));
+  Sent sent = lastSent();
+  EXPECT_EQ(ownKeys(sent.query), (std::vector<std::string>{"height", "width"}));
+  EXPECT_EQ(valueOf(sent.query, "width"), "750");
+  EXPECT_EQ(valueOf(sent.query, "height"), "0");
+}
+
+TEST_F(Uploads, TheSecondFamilyMusicListPagesTwentyByCursor) {
+  auto m = std::make_shared<JXMusicSelectedRequestModel>();
+  EXPECT_FALSE(m->diaplayErrorInfo());
+  reply(apitest::envelope("{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"a\"},{\"id\":\"m2\",\"name\":\"b\"}],"
+                          "\"hasMore\":true,\"nextCursorId\":\"c2\"}}"));
+  ASSERT_TRUE(loadJX(m));
+  ASSERT_EQ(jxOK_, 1) << jxCode_;
+  ASSERT_TRUE(m->musicItems());
+  ASSERT_EQ(m->musicItems()->size(), 2u);
+  EXPECT_EQ((*m->musicItems())[1]->songName(), "b");
+  EXPECT_TRUE(m->hasNext());
+  Sent first = lastSent();
+  EXPECT_EQ(first.method, "GET");
+  EXPECT_EQ(first.path, "/api/v2/post/music/selected");
+  EXPECT_EQ(valueOf(first.query, "count"), "20");
+  EXPECT_EQ(countOf(first.query, "cursor"), 0u);
+
+  reply(apitest::envelope("{\"musics\":{\"list\":[],\"hasMore\":false}}"));
+  int reportsBefore = jxReports_;
+  m->loadWithLoadingMore(true);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return jxReports_ > reportsBefore; }, 60));
+  EXPECT_EQ(jxOK_, 2) << jxCode_;
+  EXPECT_EQ(valueOf(lastSent().query, "cursor"), "c2");
+  EXPECT_EQ(m->musicItems()->size(), 2u) << "an empty page leaves the last one";
+
+  reply(apitest::envelope("{\"musics\":[]}"));
+  ASSERT_TRUE(loadJX(m));
+  EXPECT_EQ(jxCode_, 808);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/JXPublishRequestModels.h"
 
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishItems.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+HJWebService.h"
 #include "Platform/Foundation/FileManager.h"
@@ -66,4 +67,33 @@ void JXPublishPostRequestModel::paramsSettings() {
 bool JXPublishPostRequestModel::needParseWithOriginResponseInfo(const fnd::Value& originInfo) {
   if (originInfo.isDict()) postItem_ = QVRawItem::createWithDict<QVPostItem>(originInfo);
   return true;
+}
+
+// ---- Selected music ----
+
+JXMusicSelectedRequestModel::JXMusicSelectedRequestModel() {
+  setModelName("v2/post/music/selected");
+  setCount(20);
+  setResultItemsKeyword("musics");
+  setResultItemsClassName("QVMusicItem");
+  setDiaplayErrorInfo(false);
+  setShouldLoadResultSaveLocal(false);
+}
+
+fnd::ErrorRef JXMusicSelectedRequestModel::responseHanlderWithDataInfo(const fnd::Value& dataInfo) {
+  // The page is read here: the music item is a plain data item, which the base's class table does not make.
+  fnd::Value page = dataInfo["musics"];
+  if (!page.isDict()) return NSErrorHJWebService::wsResponseDataFormatError();
+  setHasNext(page["hasMore"].boolValue());
+  const fnd::Value& cursor = page["nextCursorId"];
+  setCursor(cursor.isString() ? std::optional<std::string>(cursor.string())
+                              : cursor.isNumber() ? std::optional<std::string>(cursor.description()) : std::nullopt);
+  const fnd::Array* list = page["list"].arrayPtr();
+  if (!list) return NSErrorHJWebService::wsResponseDataFormatError();
+  std::vector<std::shared_ptr<QVMusicItem>> items;
+  for (const auto& entry : *list) {
+    if (entry.isDict()) items.push_back(QVRawItem::createWithDict<QVMusicItem>(entry));
+  }
+  if (!items.empty()) musicItems_ = std::move(items);
+  return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
 
@@ -80,4 +81,21 @@ class JXPublishPostRequestModel : public JXBaseRequestModel {
  private:
   std::shared_ptr<QVPostSession> postSession_;
   std::shared_ptr<QVPostItem> postItem_;
+};
+
+class QVMusicItem;
+
+// The selected background music on the second family: pages of 20 "musics",
+// never stored. Its items are the compose screens' music items (plain data
+// items, not of the reflective family), kept in musicItems; a page without
+// entries leaves the last one.
+class JXMusicSelectedRequestModel : public JXBaseRequestModel {
+ public:
+  RUXI_CLASS(JXMusicSelectedRequestModel, JXBaseRequestModel)
+  JXMusicSelectedRequestModel();
+  fnd::ErrorRef responseHanlderWithDataInfo(const fnd::Value& dataInfo) override;
+  const std::optional<std::vector<std::shared_ptr<QVMusicItem>>>& musicItems() const { return musicItems_; }
+
+ private:
+  std::optional<std::vector<std::shared_ptr<QVMusicItem>>> musicItems_;
 };

@@ -1,9 +1,11 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVUploadRequestModels.h"
 
+#include "Class/Controllers/Publish/QVPublishItems.h"
 #include "Class/RUXI-Common/Images/UIImage+WebPP.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -171,5 +173,84 @@ fnd::ErrorRef WSQVAudioFilterRequestModel::readResponse(const fnd::Value& respon
     filterItem_->setRemoteFilteredAudioUrl(resultAudioUrl_);
     filterItem_->setRemoteFilteredResultSucceed(filterSucceed_);
   }
+  return nullptr;
+}
+
+// ---- Music and templates ----
+
+WSQV_ENDPOINT(WSQVMusicSelectedRequestModel, {.path = "v2/post/music/selected", .listKeyword = "musics", .flags = kMain})
+
+void WSQVMusicSelectedRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
+  std::vector<std::shared_ptr<QVMusicItem>> items;
+  for (const auto& entry : infoArray) items.push_back(QVRawItem::createWithDict<QVMusicItem>(entry));
+  musicItemArray_ = std::move(items);
+}
+
+Endpoint WSQVWatermarkTemplateRequestModel::templates(const char* path, uint32_t flags, const char* listKeyword,
+                                                      std::vector<std::string> listKeywords) {
+  return Endpoint{.path = path, .listKeyword = listKeyword, .flags = flags, .response = Shape::Dictionary,
+                  .inputs = {WSQV_IN(width, "width", kQuery), WSQV_IN(height, "height", kQuery),
+                             WSQV_IN(locationAvailable, "locationAvailable", 0), WSQV_IN(latitude, "latitude", 0),
+                             WSQV_IN(longitude, "longitude", 0)},
+                  .listKeywords = std::move(listKeywords)};
+}
+
+WSQV_ENDPOINT(WSQVWatermarkTemplateRequestModel, templates(nullptr, 0, nullptr))
+WSQV_ENDPOINT(WSQVActivityWatermarkAdRequestModel,
+              templates("v2/act/watermarkad", 0, nullptr, {"watermarks", "soundFilters"}))
+WSQV_ENDPOINT(WSQVWeatherTemplateRequestModel, templates("v2/weather", kSilent, "tpls"))
+
+void WSQVWatermarkTemplateRequestModel::fullFillRequestSettings() {
+  WSQVBaseRequestModel::fullFillRequestSettings();  // "width", "height"
+  if (!locationAvailable_) return;
+  urlParameters().set("latitude", inputValueOf(latitude_));
+  urlParameters().set("longitude", inputValueOf(longitude_));
+}
+
+fnd::ErrorRef WSQVWatermarkTemplateRequestModel::readResponse(const fnd::Value& response) {
+  templateDict_ = response;
+  return nullptr;
+}
+
+void WSQVActivityWatermarkAdRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray,
+                                                                            const std::string& keyword) {
+  if (keyword == "watermarks") {
+    watermarkItems_.clear();
+    for (const auto& entry : infoArray) watermarkItems_.push_back(QVRawItem::createWithDict<QVWatermarkItem>(entry));
+  } else if (keyword == "soundFilters") {
+    soundFilterItems_.clear();
+    for (const auto& entry : infoArray) {
+      if (auto item = QVAudioFilterItem::initWithDict(entry)) soundFilterItems_.push_back(std::move(item));
+    }
+  }
+}
+
+fnd::ErrorRef WSQVActivityWatermarkAdRequestModel::readResponse(const fnd::Value& response) {
+  WSQVWatermarkTemplateRequestModel::readResponse(response);
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setActivityTemplateCheckDistance(static_cast<uint32_t>(objectForWSKey(response, "distance").int64Value()));
+  settings->setActivityTemplateCheckFrequency(static_cast<uint32_t>(objectForWSKey(response, "ttl").int64Value()));
+  return nullptr;
+}
+
+void WSQVWeatherTemplateRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
+  // The city comes first: every template takes it as its default place text.
+  weatherTemplateCityName_ = uploadTextOf(objectForWSKey(objectForWSKey(rawDataDictionary_, "response"), "city"));
+  std::vector<std::shared_ptr<QVWatermarkTemplateItem>> items;
+  for (size_t i = 0; i < infoArray.size(); ++i) {
+    if (!infoArray[i].isDict()) continue;
+    auto item = QVRawItem::createWithDict<QVWatermarkTemplateItem>(infoArray[i]);
+    item->setDefaultPOIString(weatherTemplateCityName_);
+    item->setTemplateIndex(static_cast<int64_t>(i) + 1);
+    items.push_back(std::move(item));
+  }
+  weatherTemplateItems_ = std::move(items);
+}
+
+fnd::ErrorRef WSQVWeatherTemplateRequestModel::readResponse(const fnd::Value& response) {
+  WSQVWatermarkTemplateRequestModel::readResponse(response);
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setWeatherTemplateCheckDistance(static_cast<uint32_t>(objectForWSKey(response, "distance").int64Value()));
+  settings->setWeatherTemplateCheckFrequency(static_cast<uint32_t>(objectForWSKey(response, "ttl").int64Value()));
   return nullptr;
 }

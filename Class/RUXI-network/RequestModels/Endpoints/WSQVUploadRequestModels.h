@@ -117,3 +117,67 @@ class WSQVAudioFilterRequestModel : public WSQVBaseRequestModel {
   std::optional<std::string> resultAudioUrl_;
   int64_t resultAudioLength_ = 0;
 };
+
+class QVMusicItem;
+class QVWatermarkItem;
+class QVWatermarkTemplateItem;
+
+// The selected background music, paged by cursor.
+class WSQVMusicSelectedRequestModel : public WSQVBaseRequestModel {
+ public:
+  WSQV_MODEL(WSQVMusicSelectedRequestModel, WSQVBaseRequestModel)
+  void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
+  const std::vector<std::shared_ptr<QVMusicItem>>& musicItemArray() const { return musicItemArray_; }
+
+ private:
+  std::vector<std::shared_ptr<QVMusicItem>> musicItemArray_;
+};
+
+// Templates for a picture size and, when known, a place: the whole "response" is kept.
+class WSQVWatermarkTemplateRequestModel : public WSQVBaseRequestModel {
+ public:
+  WSQV_MODEL(WSQVWatermarkTemplateRequestModel, WSQVBaseRequestModel)
+  WSQV_INT(width, setWidth)
+  WSQV_INT(height, setHeight)
+  WSQV_BOOL(locationAvailable, setLocationAvailable)
+  WSQV_DOUBLE(latitude, setLatitude)
+  WSQV_DOUBLE(longitude, setLongitude)
+  static wsqv::Endpoint templates(const char* path, uint32_t flags, const char* listKeyword,
+                                  std::vector<std::string> listKeywords = {});
+  void fullFillRequestSettings() override;
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
+  const fnd::Value& templateDict() const { return templateDict_; }
+
+ private:
+  fnd::Value templateDict_;
+};
+
+// Activity watermarks with their sound filters; the check distance and frequency go to the settings.
+class WSQVActivityWatermarkAdRequestModel : public WSQVWatermarkTemplateRequestModel {
+ public:
+  WSQV_MODEL(WSQVActivityWatermarkAdRequestModel, WSQVWatermarkTemplateRequestModel)
+  void listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray, const std::string& keyword) override;
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
+  const std::vector<std::shared_ptr<QVWatermarkItem>>& watermarkItems() const { return watermarkItems_; }
+  const std::vector<std::shared_ptr<QVAudioFilterItem>>& soundFilterItems() const { return soundFilterItems_; }
+
+ private:
+  std::vector<std::shared_ptr<QVWatermarkItem>> watermarkItems_;
+  std::vector<std::shared_ptr<QVAudioFilterItem>> soundFilterItems_;
+};
+
+// Weather templates of the place, each with the city as default place text and its 1-based position.
+class WSQVWeatherTemplateRequestModel : public WSQVWatermarkTemplateRequestModel {
+ public:
+  WSQV_MODEL(WSQVWeatherTemplateRequestModel, WSQVWatermarkTemplateRequestModel)
+  void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
+  const std::vector<std::shared_ptr<QVWatermarkTemplateItem>>& weatherTemplateItems() const {
+    return weatherTemplateItems_;
+  }
+  const std::optional<std::string>& weatherTemplateCityName() const { return weatherTemplateCityName_; }
+
+ private:
+  std::vector<std::shared_ptr<QVWatermarkTemplateItem>> weatherTemplateItems_;
+  std::optional<std::string> weatherTemplateCityName_;
+};
