@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/ImageContext.h"
@@ -14,6 +15,31 @@ namespace ui {
 namespace {
 
 void paintContents(View& v, GraphicsContext& gc);
+
+// True when r (user coordinates) meets the current clip. The clip's extents are
+// a bounding box, so a rotated view is kept whenever it may show.
+bool meetsClip(cairo_t* cr, const Rect& r) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  return r.x() < x2 && r.x() + r.width() > x1 && r.y() < y2 && r.y() + r.height() > y1;
+}
+
+// What the view paints itself (not its subviews) may cover: its bounds, what its
+// drawing reaches past them, its border's outer half and its shadow.
+Rect ownPaintExtent(const View& v) {
+  const Layer& layer = v.layer();
+  Rect b = v.bounds();
+  Rect d = v.drawingBounds();
+  double x1 = std::min(b.x(), d.x()), y1 = std::min(b.y(), d.y());
+  double x2 = std::max(b.x() + b.width(), d.x() + d.width()), y2 = std::max(b.y() + b.height(), d.y() + d.height());
+  double grow = std::max(0.0, layer.borderWidth());
+  if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+    Size off = layer.shadowOffset();
+    double blur = std::max(0.0, layer.shadowRadius());
+    grow = std::max(grow, blur + std::max(std::abs(off.width), std::abs(off.height)));
+  }
+  return {x1 - grow, y1 - grow, x2 - x1 + 2 * grow, y2 - y1 + 2 * grow};
+}
 
 // Paints v in its superview's bounds coordinates.
 void paintView(View& v, GraphicsContext& gc) {
@@ -33,9 +59,15 @@ void paintContents(View& v, GraphicsContext& gc) {
   cairo_t* cr = gc.cairo();
   const Rect b = v.bounds();
   const Layer& layer = v.layer();
+  // Views wholly outside the area being drawn (off screen, scrolled away, or
+  // outside the damaged tiles of a frame) are not painted. Subviews of a view
+  // that does not clip may lie anywhere, so only a clipping view's whole
+  // subtree is skipped.
+  const bool paintsSelf = meetsClip(cr, ownPaintExtent(v));
+  if (!paintsSelf && v.clipsToBounds()) return;
   double radius = layer.cornerRadius();
   bool group = v.alpha() < 1.0 || layer.maskImage();
-  if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+  if (paintsSelf && layer.shadowOpacity() > 0 && layer.shadowColor()) {
     // A soft shadow: a few widening layers under the view's shape.
     Size off = layer.shadowOffset();
     double blur = std::max(0.0, layer.shadowRadius());
@@ -51,7 +83,7 @@ void paintContents(View& v, GraphicsContext& gc) {
   if (group) cairo_push_group(cr);
   cairo_save(cr);
   if (v.clipsToBounds()) gc.clipToRoundedRect(b, radius);
-  if (const auto& bg = v.backgroundColor(); bg && (bg->alpha() > 0 || bg->space() == Color::Space::Pattern)) {
+  if (const auto& bg = v.backgroundColor(); paintsSelf && bg && (bg->alpha() > 0 || bg->space() == Color::Space::Pattern)) {
     if (bg->space() == Color::Space::Pattern) {
       cairo_save(cr);
       gc.clipToRoundedRect(b, radius);
@@ -62,11 +94,13 @@ void paintContents(View& v, GraphicsContext& gc) {
       gc.fillRoundedRect(b, radius, *bg);
     }
   }
-  if (const auto& contents = layer.contents()) gc.drawImage(*contents, b);
-  v.drawRect(gc, b);
+  if (paintsSelf) {
+    if (const auto& contents = layer.contents()) gc.drawImage(*contents, b);
+    v.drawRect(gc, b);
+  }
   for (auto& s : std::vector<ViewRef>(v.subviews())) paintView(*s, gc);
   cairo_restore(cr);
-  if (layer.borderWidth() > 0 && layer.borderColor())
+  if (paintsSelf && layer.borderWidth() > 0 && layer.borderColor())
     gc.strokeRoundedRect(b, radius, layer.borderWidth(), *layer.borderColor());
   if (group) {
     cairo_pop_group_to_source(cr);

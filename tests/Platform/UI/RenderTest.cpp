@@ -118,3 +118,61 @@ TEST_F(RenderTest, PatternBackgroundsBordersAndTransforms) {
   EXPECT_TRUE(near(shot->rgbaAt(40, 58), 0, 0, 0));   // a tip of the diamond, above the square's edge
   EXPECT_TRUE(near(shot->rgbaAt(31, 61), 255, 255, 255));  // the square's corner is empty now
 }
+
+namespace {
+
+class CountingView : public View {
+ public:
+  using View::View;
+  int draws = 0;
+  void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, ViewsOutsideTheDrawnAreaAreNotPaintedButWhatReachesInIs) {
+  // A clipping list of 200 rows, 100 pt each, scrolled so rows 10-14 show.
+  auto list = std::make_shared<View>(Rect{0, 0, 100, 500});
+  list->setClipsToBounds(true);
+  list->setBounds({0, 1000, 100, 500});
+  std::vector<std::shared_ptr<CountingView>> rows;
+  for (int i = 0; i < 200; ++i) {
+    auto row = std::make_shared<CountingView>(Rect{0, i * 100.0, 100, 100});
+    row->setBackgroundColor(i % 2 ? Color::blackColor() : Color::whiteColor());
+    list->addSubview(row);
+    rows.push_back(row);
+  }
+  auto root = std::make_shared<View>(Rect{0, 0, 300, 500});
+  root->setBackgroundColor(Color::whiteColor());
+  root->addSubview(list);
+
+  // Beside it: a non-clipping holder outside the picture whose child reaches in,
+  // and a view just outside whose shadow falls in.
+  auto holder = std::make_shared<CountingView>(Rect{400, 0, 50, 50});
+  auto child = std::make_shared<View>(Rect{-250, 100, 20, 20});  // at x 150
+  child->setBackgroundColor(Color::blackColor());
+  holder->addSubview(child);
+  root->addSubview(holder);
+  auto shadowed = std::make_shared<View>(Rect{300, 300, 50, 50});
+  shadowed->setBackgroundColor(Color::whiteColor());
+  shadowed->layer().setShadowColor(Color::blackColor());
+  shadowed->layer().setShadowOpacity(1);
+  shadowed->layer().setShadowOffset({-10, 0});
+  root->addSubview(shadowed);
+
+  auto shot = Renderer::render(*root, 1);
+  int drawn = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (rows[i]->draws) {
+      ++drawn;
+      EXPECT_GE(i, 10);
+      EXPECT_LE(i, 14);
+    }
+  }
+  EXPECT_EQ(drawn, 5);
+  EXPECT_EQ(holder->draws, 0);
+  EXPECT_TRUE(near(shot->rgbaAt(50, 50), 255, 255, 255, 0));   // row 10
+  EXPECT_TRUE(near(shot->rgbaAt(50, 150), 0, 0, 0, 0));        // row 11
+  EXPECT_TRUE(near(shot->rgbaAt(160, 110), 0, 0, 0, 0));       // the child that reaches in
+  EXPECT_FALSE(near(shot->rgbaAt(295, 320), 255, 255, 255, 0));  // the shadow that falls in
+}
