@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "Class/RUXI-Common/Media/Audio/FWAudioMergerFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioBoostFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilterUtility.h"
@@ -15,6 +16,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVMAudioAutoBoostConverter.h"
 #include "Class/RUXI-Common/Media/Audio/QVMAudioFilterConverter.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Media/AudioFile.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -261,6 +263,42 @@ TEST(FilterUtility, fileDurationsJoinsAndRegionedCopies) {
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return fnd::Activity::inFlight() == 0; }, 60));
   EXPECT_EQ(produced, dir.file("a_regioned.caf"));
   EXPECT_EQ(soundtest::readPcmCaf(produced).size(), 2000u);
+}
+
+// Files of different kinds join at the smallest rate (the default's when it is
+// lower: the inputs are resampled on reading), mono, in order; read back by
+// ffprobe.
+TEST(AudioMerger, joinsFilesAtTheSmallestRate) {
+  testsupport::TempDir dir;
+  soundtest::writePcmCaf(dir.file("a.caf"), soundtest::randomSamples(16000, -9000, 9000, 121));
+  soundtest::writeWav(dir.file("b.wav"), soundtest::randomSamples(8000, -9000, 9000, 122));
+  struct Case {
+    std::vector<std::string> inputs;
+    double defaultRate;
+    double rate;
+    bool merged;
+    double seconds;
+  };
+  const Case cases[] = {
+      {{"file://" + dir.file("a.caf"), dir.file("b.wav")}, 0, 16000, true, 1.5},
+      {{dir.file("a.caf")}, 8000, 8000, true, 1.0},
+      {{dir.file("a.caf"), dir.file("missing.wav")}, 0, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FWAudioMergerFilter::minmSampleRateWithInputFilesDefaultSamplRate(c.inputs, c.defaultRate), c.rate);
+    EXPECT_EQ(FWAudioMergerFilter::mergeAudioFilePathsOutputPathDefaultSampleRate(c.inputs, dir.file("m.caf"),
+                                                                                 c.defaultRate),
+              c.merged);
+    if (!c.merged) continue;
+    std::unique_ptr<media::AudioFile> file;
+    ASSERT_EQ(media::AudioFile::open(dir.file("m.caf"), &file), media::kNoErr);
+    EXPECT_EQ(file->dataFormat(), FWAudioMergerFilter::setDefaultAudioFormatFlagsSampleRateNumChannels(c.rate, 1));
+    EXPECT_NEAR(static_cast<double>(file->packetCount()) / c.rate, c.seconds, 0.01);
+    if (soundtest::haveTool("ffprobe")) {
+      const std::string probe = soundtest::probeStream(dir.file("m.caf"));
+      EXPECT_EQ(probe.substr(0, probe.find('\n')), "pcm_s16le," + std::to_string(static_cast<int>(c.rate)) + ",1");
+    }
+  }
 }
 
 }  // namespace
