@@ -8,6 +8,8 @@
 //   - Soundstretch: the soundstretch program on the same input as WAV with the
 //     same effect and settings (pitch +6, rate +0.0015 %, quick seek, speech
 //     sequence); goal: our stage within 1.2 x its time.
+//   - BoostStage, AacStage: the chain's other two stages alone, to show where
+//     the whole chain's time goes.
 //   - FilterBlock/<preset>: one 10240-sample block through each effect, against
 //     the 0.64 s of audio it holds.
 #include <benchmark/benchmark.h>
@@ -26,7 +28,11 @@
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVMAudioFilterConverter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AACFileConverter.h"
 #include "Platform/Media/AudioFile.h"
+#include "Class/RUXI-Common/Media/Audio/QVMAudioAutoBoostConverter.h"
+#include "Class/RUXI-Common/Media/Audio/QVMAudioAnalyzer.h"
+#include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioBoostFilter.h"
 
 namespace {
 
@@ -150,6 +156,31 @@ void SoundTouchStage(benchmark::State& state) {
       benchmark::Counter(kBenchSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SoundTouchStage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BoostStage(benchmark::State& state) {
+  const SpeechFixture& f = speech();
+  for (auto _ : state) {
+    const float peak = QVMAudioAnalyzer::getMaxValue(f.caf);
+    auto boost = std::make_shared<QVMAudioBoostFilter>(
+        fnd::Value::dict({{"multiple", QVMAudioAutoBoostConverter::multipleForPeak(peak)}}));
+    QVMAudioFilterConverter converter(boost, f.caf, f.dir + "/boosted.caf", nullptr, nullptr);
+    if (converter.run() != QVMAudioFilterConverter::Result::Success) state.SkipWithError("boost failed");
+  }
+  fnd::RunLoop::main().drain();
+  state.counters["x_realtime"] =
+      benchmark::Counter(kBenchSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BoostStage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void AacStage(benchmark::State& state) {
+  const SpeechFixture& f = speech();
+  for (auto _ : state) {
+    if (media::AACFileConverter::convert(f.caf, f.dir + "/R.aac", 0) != media::kNoErr) state.SkipWithError("aac failed");
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(kBenchSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(AacStage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void Soundstretch(benchmark::State& state) {
   const SpeechFixture& f = speech();

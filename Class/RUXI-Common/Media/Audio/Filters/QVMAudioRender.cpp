@@ -59,20 +59,33 @@ void QVMAudioRender::setSampleRate(uint32_t v) {
   soundTouchEngine_->setSampleRate(v);
 }
 
-uint32_t QVMAudioRender::receiveInto(int16_t* samples, uint32_t sampleNumber) {
-  // The library works on floats here: receive into the scratch block, then
-  // store rounded and saturated samples.
-  if (scratch_.size() < sampleNumber) scratch_.resize(sampleNumber);
-  uint32_t total = 0;
-  while (total < sampleNumber) {
-    const unsigned got = soundTouchEngine_->receiveSamples(scratch_.data() + total, sampleNumber - total);
+void QVMAudioRender::collectProcessed() {
+  // The library works on floats here: receive in chunks, store rounded and
+  // saturated samples.
+  constexpr uint32_t kChunk = 4096;
+  if (scratch_.size() < kChunk) scratch_.resize(kChunk);
+  for (;;) {
+    const unsigned got = soundTouchEngine_->receiveSamples(scratch_.data(), kChunk);
     if (got == 0) break;
-    total += got;
+    for (unsigned i = 0; i < got; ++i) {
+      held_.push_back(QVMAudioFilterUtility::saturatedSample(std::nearbyint(scratch_[i])));
+    }
   }
-  for (uint32_t i = 0; i < total; ++i) {
-    samples[i] = QVMAudioFilterUtility::saturatedSample(std::nearbyint(scratch_[i]));
+}
+
+uint32_t QVMAudioRender::handOut(int16_t* samples, uint32_t sampleNumber) {
+  const uint32_t count = static_cast<uint32_t>(std::min<size_t>(sampleNumber, held_.size() - heldStart_));
+  std::copy_n(held_.data() + heldStart_, count, samples);
+  heldStart_ += count;
+  // Drop what went out once it is most of the queue: each sample moves O(1) times.
+  if (heldStart_ == held_.size()) {
+    held_.clear();
+    heldStart_ = 0;
+  } else if (heldStart_ > held_.size() / 2) {
+    held_.erase(held_.begin(), held_.begin() + static_cast<ptrdiff_t>(heldStart_));
+    heldStart_ = 0;
   }
-  return total;
+  return count;
 }
 
 uint32_t QVMAudioRender::renderSamplesSampleNumber(int16_t* samples, uint32_t sampleNumber) {
@@ -80,18 +93,22 @@ uint32_t QVMAudioRender::renderSamplesSampleNumber(int16_t* samples, uint32_t sa
   if (scratch_.size() < sampleNumber) scratch_.resize(sampleNumber);
   for (uint32_t i = 0; i < sampleNumber; ++i) scratch_[i] = static_cast<float>(samples[i]);
   soundTouchEngine_->putSamples(scratch_.data(), sampleNumber);
-  return receiveInto(samples, sampleNumber);
+  collectProcessed();
+  return handOut(samples, sampleNumber);
 }
 
 void QVMAudioRender::endInput() {
   if (inputEnded_) return;
   inputEnded_ = true;
   soundTouchEngine_->flush();
+  collectProcessed();
 }
 
 uint32_t QVMAudioRender::drainSamplesSampleNumber(int16_t* samples, uint32_t sampleNumber) {
   endInput();
-  return receiveInto(samples, sampleNumber);
+  return handOut(samples, sampleNumber);
 }
 
-bool QVMAudioRender::drained() const { return inputEnded_ && soundTouchEngine_->numSamples() == 0; }
+bool QVMAudioRender::drained() const {
+  return inputEnded_ && soundTouchEngine_->numSamples() == 0 && heldStart_ == held_.size();
+}

@@ -3,8 +3,10 @@
 // filter, sequence 40 ms, seek window 16 ms, overlap 8 ms) and the last value
 // given to each setting.
 //
-// Rendering never hands out more samples than it was given; what the processor
-// holds stays inside it. At the end of the input endInput() flushes it once and
+// Rendering never hands out more samples than it was given. What it holds back
+// waits in the render's own queue, not in the processor: a slowing effect holds
+// more and more, and the processor's output buffer moves all it holds on every
+// write, so keeping it small keeps each block's cost flat. At the end of the input endInput() flushes it once and
 // drainSamples() hands the held samples out block by block, so a filter's tail
 // carries the end of the recording (a slowed voice keeps its whole speech).
 //
@@ -63,10 +65,15 @@ class QVMAudioRender : public fnd::Object {
   bool drained() const;
 
  private:
-  uint32_t receiveInto(int16_t* samples, uint32_t sampleNumber);
+  // Moves everything the processor has finished into the held queue.
+  void collectProcessed();
+  // Up to sampleNumber held samples into the block.
+  uint32_t handOut(int16_t* samples, uint32_t sampleNumber);
 
   std::unique_ptr<soundtouch::SoundTouch> soundTouchEngine_;
   std::vector<float> scratch_;
+  std::vector<int16_t> held_;
+  size_t heldStart_ = 0;
   float tempo_ = 1.0f, tempoChange_ = 0.0f;
   float rate_ = 1.0f, rateChange_ = 0.0f;
   float pitch_ = 1.0f, pitchOctaves_ = 0.0f, pitchSemiTones_ = 0.0f;
