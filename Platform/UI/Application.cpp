@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Keyboard.h"
 #include "Platform/UI/Window.h"
 #include "Platform/Foundation/ResetHooks.h"
 
@@ -104,6 +105,7 @@ bool Application::openURL(const std::string& url) {
 }
 
 void Application::resetForTesting() {
+  Keyboard::shared().resetForTesting();
   delegate_.reset();
   keyWindow_.reset();
   windows_.clear();

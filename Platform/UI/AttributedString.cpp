@@ -1,6 +1,9 @@
 #include "Platform/UI/AttributedString.h"
 
 #include <algorithm>
+#include <memory>
+
+#include <unicode/brkiter.h>
 
 #include "Platform/Foundation/Strings.h"
 
@@ -123,10 +126,28 @@ TextRange clampedRange(TextRange range, const std::string& text) {
 std::optional<TextRange> rangeForDeleteBackward(const std::string& text, TextRange selection) {
   if (selection.length > 0) return selection;
   if (selection.location == 0) return std::nullopt;
-  size_t start = selection.location - 1;
-  char16_t c = fnd::utf16CharAt(text, start);
-  if (start > 0 && c >= 0xDC00 && c <= 0xDFFF) --start;
-  return TextRange{start, selection.location - start};
+  std::u16string units = fnd::toUtf16(text);
+  size_t caret = std::min(selection.location, units.size());
+  if (caret == 0) return std::nullopt;
+  size_t start = caret - 1;
+  if (start > 0 && units[start] >= 0xDC00 && units[start] <= 0xDFFF && units[start - 1] >= 0xD800 &&
+      units[start - 1] <= 0xDBFF)
+    --start;
+  // The composed character sequence ending at the caret: a base with its
+  // combining marks, an emoji with its modifiers and joiners, a flag.
+  thread_local std::unique_ptr<icu::BreakIterator> graphemes;
+  if (!graphemes) {
+    UErrorCode status = U_ZERO_ERROR;
+    graphemes.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) graphemes.reset();
+  }
+  if (graphemes) {
+    icu::UnicodeString us(false, reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(caret));
+    graphemes->setText(us);
+    int32_t b = graphemes->preceding(static_cast<int32_t>(caret));
+    if (b != icu::BreakIterator::DONE && b >= 0) start = std::min(start, static_cast<size_t>(b));
+  }
+  return TextRange{start, caret - start};
 }
 
 std::string replacingRange(const std::string& text, TextRange range, const std::string& replacement) {

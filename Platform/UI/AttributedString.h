@@ -54,8 +54,9 @@ struct TextRange {
 // Editing helpers shared by the text field and the text view (UTF-16 ranges).
 // The range cut to fit inside the text.
 TextRange clampedRange(TextRange range, const std::string& text);
-// What a backward delete removes: the selection, or else the one character
-// before the caret (a surrogate pair counts as one); nothing at the start.
+// What a backward delete removes: the selection, or else the one composed
+// character before the caret (a surrogate pair, a letter with its combining
+// marks, an emoji sequence count as one); nothing at the start.
 std::optional<TextRange> rangeForDeleteBackward(const std::string& text, TextRange selection);
 // The text with the (clamped) range replaced.
 std::string replacingRange(const std::string& text, TextRange range, const std::string& replacement);

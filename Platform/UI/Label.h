@@ -33,7 +33,11 @@ class Label : public View {
   const ColorRef& highlightedTextColor() const { return highlightedTextColor_; }
   void setHighlightedTextColor(ColorRef c) { highlightedTextColor_ = std::move(c); }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool h) { highlighted_ = h; }
+  // Overridable: a subclass may refuse the highlighted look.
+  virtual void setHighlighted(bool h) {
+    if (h != highlighted_) setNeedsDisplay();
+    highlighted_ = h;
+  }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
   const ColorRef& shadowColor() const { return shadowColor_; }

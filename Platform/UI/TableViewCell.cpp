@@ -105,8 +105,16 @@ void TableViewCell::applyHighlight() {
   bool on = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
   if (on) selectedBackgroundView();
   if (selectedBackgroundView_) selectedBackgroundView_->setHidden(!on);
-  if (textLabel_) textLabel_->setHighlighted(on && selectionStyle_ == TableViewCellSelectionStyle::Blue);
-  if (detailTextLabel_) detailTextLabel_->setHighlighted(on && selectionStyle_ == TableViewCellSelectionStyle::Blue);
+  // Every label and image view in the content shows its highlighted look (a
+  // subclass may refuse it).
+  std::vector<View*> stack{contentView_.get()};
+  while (!stack.empty()) {
+    View* v = stack.back();
+    stack.pop_back();
+    if (auto* label = dynamic_cast<Label*>(v)) label->setHighlighted(on);
+    if (auto* image = dynamic_cast<ImageView*>(v)) image->setHighlighted(on);
+    for (auto& sub : v->subviews()) stack.push_back(sub.get());
+  }
   setNeedsDisplay();
 }
 

@@ -214,6 +214,14 @@ bool TestDriver::pressBackspace(int times) {
   return true;
 }
 
+bool TestDriver::pasteText(const std::string& text) {
+  Responder* r = Responder::currentFirstResponder();
+  if (!r) return false;
+  r->insertText(text);
+  settle();
+  return true;
+}
+
 bool TestDriver::pressReturn() {
   Responder* r = Responder::currentFirstResponder();
   if (!r) return false;

@@ -71,6 +71,8 @@ class TestDriver {
   // Types into the first responder; false when there is none.
   bool typeText(const std::string& text);
   bool pressBackspace(int times = 1);
+  // Pastes a whole string into the first responder (one change, unlike typing).
+  bool pasteText(const std::string& text);
   bool pressReturn();
 
   // Application notifications through the application's state changes.

@@ -1,8 +1,23 @@
-// TextField: one line of editable text. Typing (the host keyboard or the test
-// driver) reaches the first responder; every change goes through the delegate's
-// shouldChangeCharactersInRange (UTF-16 range), then sends EditingChanged and
-// posts "UITextFieldTextDidChangeNotification". Setting text() by code sends
-// nothing, as on the platform.
+// TextField: one line of editable text, as the platform's text field.
+//
+// Editing: typing (the host keyboard or the test driver) reaches the first
+// responder; every change goes through the delegate's
+// shouldChangeCharactersInRange (UTF-16 range; a typed key replaces the
+// selection, a backspace the last composed character before the caret, a
+// paste the selection with the whole string in one call), then sends
+// EditingChanged and posts "UITextFieldTextDidChangeNotification". Setting
+// text() by code sends nothing, as on the platform. Return asks
+// shouldReturn, then sends EditingDidEndOnExit; with
+// enablesReturnKeyAutomatically the return key does nothing while the text is
+// empty. Focus: becoming first responder asks shouldBeginEditing, tells
+// didBeginEditing and sends EditingDidBegin (the simulated keyboard shows);
+// resigning asks shouldEndEditing, tells didEndEditing, sends EditingDidEnd.
+//
+// Geometry: every rectangle comes from an overridable ...ForBounds method;
+// the text draws in textRectForBounds (editingRectForBounds while editing), the
+// placeholder in placeholderRectForBounds; the left and right views sit in
+// their rects when their modes show them now; the clear button (clearButtonMode)
+// sits left of the right view and clears the text after shouldClear.
 #pragma once
 
 #include <memory>
@@ -10,14 +25,16 @@
 
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/Control.h"
+#include "Platform/UI/TextInputTraits.h"
 
 namespace ui {
 
 class TextField;
+class Button;
 
-enum class ReturnKeyType { Default = 0, Go = 1, Google = 2, Join = 3, Next = 4, Route = 5, Search = 6, Send = 7, Yahoo = 8, Done = 9 };
-enum class KeyboardType { Default = 0, ASCIICapable = 1, NumbersAndPunctuation = 2, URL = 3, NumberPad = 4, PhonePad = 5, NamePhonePad = 6, EmailAddress = 7, DecimalPad = 8 };
 enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
+// When a side view or the clear button shows.
+enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
 
 class TextFieldDelegate {
  public:
@@ -34,72 +51,134 @@ class TextFieldDelegate {
 };
 
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
 class TextField : public Control {
  public:
+  static constexpr double kClearButtonSize = 19;
+  static constexpr double kBorderInset = 7;
+
   TextField();
   explicit TextField(const Rect& frame);
+  ~TextField() override;
 
   const std::string& text() const { return text_; }
   void setText(const std::string& text);
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(const std::string& p) { placeholder_ = p; }
+  void setPlaceholder(const std::string& p);
+  // The 12-point system font by default.
   const FontRef& font() const { return font_; }
-  void setFont(FontRef f) { font_ = std::move(f); }
+  void setFont(FontRef f);
   const ColorRef& textColor() const { return textColor_; }
-  void setTextColor(ColorRef c) { textColor_ = std::move(c); }
+  void setTextColor(ColorRef c);
+  // Light grey (0.7) unless set.
+  const ColorRef& placeholderColor() const { return placeholderColor_; }
+  void setPlaceholderColor(ColorRef c);
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a);
   TextBorderStyle borderStyle() const { return borderStyle_; }
-  void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
-  bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool s) { secure_ = s; }
-  ReturnKeyType returnKeyType() const { return returnKey_; }
-  void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
-  KeyboardType keyboardType() const { return keyboard_; }
-  void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+  void setBorderStyle(TextBorderStyle s);
   bool clearsOnBeginEditing() const { return clearsOnBegin_; }
   void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
+
+  // ---- Keyboard traits ------------------------------------------------------------
+  const TextInputTraits& traits() const { return traits_; }
+  bool isSecureTextEntry() const { return traits_.secureTextEntry; }
+  void setSecureTextEntry(bool s);
+  ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+  void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
+  KeyboardType keyboardType() const { return traits_.keyboardType; }
+  void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
+  bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
+  void setEnablesReturnKeyAutomatically(bool e) { traits_.enablesReturnKeyAutomatically = e; }
+  TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
+  void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
+  TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
+  void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
+  // Whether the return key works now.
+  bool isReturnKeyEnabled() const { return !traits_.enablesReturnKeyAutomatically || !text_.empty(); }
+
+  // ---- Side views -------------------------------------------------------------------
+  const std::shared_ptr<View>& leftView() const { return leftView_; }
+  void setLeftView(std::shared_ptr<View> v);
+  TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+  void setLeftViewMode(TextFieldViewMode m);
+  const std::shared_ptr<View>& rightView() const { return rightView_; }
+  void setRightView(std::shared_ptr<View> v);
+  TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+  void setRightViewMode(TextFieldViewMode m);
+  TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+  void setClearButtonMode(TextFieldViewMode m);
+  // Whether each shows now (its mode, the editing state, the text for the clear button).
+  bool isLeftViewShown() const;
+  bool isRightViewShown() const;
+  bool isClearButtonShown() const;
+  // The clear button while it shows (nullptr otherwise).
+  const std::shared_ptr<Button>& clearButton() const { return clearButton_; }
+
+  // ---- Rectangles (overridable) ---------------------------------------------------------
+  virtual Rect borderRectForBounds(const Rect& bounds) const;
+  // The border inset, less the shown side views and clear button.
+  virtual Rect textRectForBounds(const Rect& bounds) const;
+  virtual Rect placeholderRectForBounds(const Rect& bounds) const;
+  virtual Rect editingRectForBounds(const Rect& bounds) const;
+  virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+  // The view's own size at the left / right edge, vertically centred.
+  virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+  virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+
+  // ---- Editing ------------------------------------------------------------------------------
   bool isEditing() const { return editing_; }
   // The selection (caret when length 0), UTF-16 units; at the end after typing.
   TextRange selectedRange() const { return selection_; }
   void setSelectedRange(TextRange r);
-
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<TextFieldDelegate>& d) { delegate_ = d; }
 
   // Caret rectangle before the UTF-16 position (0 = start, length = end).
   Rect caretRectForPosition(size_t position) const;
-  Rect textRectForBounds(const Rect& bounds) const;
 
   // Editing from the keyboard: replaces the selection, through the delegate.
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   // The return key: asks the delegate, sends EditingDidEndOnExit.
   void returnKeyPressed();
+  // What the clear button does: asks shouldClear, empties the text.
+  void clearText();
+  // Edit-menu actions offered now (EditAction names).
+  virtual bool canPerformAction(const std::string& action) const;
 
   bool canBecomeFirstResponder() const override { return isEnabled(); }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, Event* event) override;
+  void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   std::string className() const override { return "UITextField"; }
 
  private:
   // Replaces a range after asking the delegate; false when refused.
   bool replaceRange(TextRange range, const std::string& replacement);
+  bool modeShows(TextFieldViewMode m) const;
+  void sideViewsChanged();
   std::string text_;
   std::string placeholder_;
   FontRef font_;
   ColorRef textColor_;
+  ColorRef placeholderColor_;
   TextAlignment alignment_ = TextAlignment::Left;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
-  bool secure_ = false;
-  ReturnKeyType returnKey_ = ReturnKeyType::Default;
-  KeyboardType keyboard_ = KeyboardType::Default;
+  TextInputTraits traits_;
   bool clearsOnBegin_ = false;
   bool editing_ = false;
   TextRange selection_;
+  std::shared_ptr<View> leftView_;
+  std::shared_ptr<View> rightView_;
+  std::shared_ptr<Button> clearButton_;
+  TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+  TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+  TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   std::weak_ptr<TextFieldDelegate> delegate_;
 };
 

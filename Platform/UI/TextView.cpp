@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/Keyboard.h"
 #include "Platform/UI/TextMeasurer.h"
 
 namespace ui {
@@ -13,21 +14,62 @@ TextViewDelegate::~TextViewDelegate() = default;
 
 TextView::TextView() : TextView(Rect{}) {}
 
-TextView::TextView(const Rect& frame) : View(frame) {
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
   font_ = Font::systemFont(12);
   textColor_ = Color::blackColor();
   setBackgroundColor(Color::whiteColor());
+  updateContentSize();
+}
+
+TextView::~TextView() = default;
+
+void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& d) {
+  textDelegate_ = d;
+  ScrollView::setDelegate(d);
 }
 
 void TextView::setText(const std::string& text) {
   text_ = text;
   selection_ = {fnd::utf16Length(text_), 0};
   setNeedsDisplay();
+  updateContentSize();
+}
+
+void TextView::setFont(FontRef f) {
+  font_ = std::move(f);
+  setNeedsDisplay();
+  updateContentSize();
+}
+
+void TextView::setTextColor(ColorRef c) {
+  textColor_ = std::move(c);
+  setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment a) {
+  alignment_ = a;
+  setNeedsDisplay();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& e) {
+  inset_ = e;
+  setNeedsDisplay();
+  updateContentSize();
 }
 
 void TextView::setSelectedRange(TextRange r) {
   selection_ = clampedRange(r, text_);
+  setNeedsDisplay();
   if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::setBounds(const Rect& b) {
+  double oldWidth = bounds().width();
+  ScrollView::setBounds(b);
+  if (b.width() != oldWidth) {
+    setNeedsDisplay();
+    updateContentSize();
+  }
 }
 
 double TextView::layoutWidth() const {
@@ -61,7 +103,12 @@ Rect TextView::caretRectForPosition(size_t position) const {
   return {x0, y, 2, lh};
 }
 
-Size TextView::contentSize() const { return TextView::sizeThatFits({bounds().width(), 0}); }
+Size TextView::textContentSize() const { return TextView::sizeThatFits({bounds().width(), 0}); }
+
+void TextView::updateContentSize() {
+  Size s = textContentSize();
+  if (s != contentSize()) setContentSize(s);
+}
 
 Size TextView::sizeThatFits(Size size) const {
   TextAttributes a;
@@ -75,12 +122,14 @@ Size TextView::sizeThatFits(Size size) const {
 
 bool TextView::replaceRange(TextRange range, const std::string& replacement) {
   range = clampedRange(range, text_);
+  auto self = shared_from_this();
   auto d = delegate();
   if (d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
   text_ = replacingRange(text_, range, replacement);
   selection_ = {range.location + fnd::utf16Length(replacement), 0};
   setNeedsDisplay();
-  auto self = shared_from_this();
+  updateContentSize();
+  if (isScrollEnabled()) scrollRectToVisible(caretRectForPosition(selection_.location), false);
   if (d) d->textViewDidChange(*this);
   fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, self);
   return true;
@@ -88,6 +137,7 @@ bool TextView::replaceRange(TextRange range, const std::string& replacement) {
 
 void TextView::insertText(const std::string& text) {
   if (!editable_) return;
+  if (text == "\n" && !isReturnKeyEnabled()) return;
   replaceRange(selection_, text);
 }
 
@@ -96,23 +146,49 @@ void TextView::deleteBackward() {
   if (auto r = rangeForDeleteBackward(text_, selection_)) replaceRange(*r, "");
 }
 
+bool TextView::canPerformAction(const std::string& action) const {
+  bool hasSelection = selection_.length > 0;
+  if (action == EditAction::Cut) return hasSelection && editable_;
+  if (action == EditAction::Copy) return hasSelection;
+  if (action == EditAction::Paste) return editable_ && editing_;
+  if (action == EditAction::Select) return !text_.empty() && !hasSelection;
+  if (action == EditAction::SelectAll) return !text_.empty() && selection_.length < fnd::utf16Length(text_);
+  if (action == EditAction::Replace) return hasSelection && editable_;
+  if (action == EditAction::Define) return hasSelection;
+  return false;
+}
+
 bool TextView::becomeFirstResponder() {
   if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto self = shared_from_this();
   auto d = delegate();
   if (d && !d->textViewShouldBeginEditing(*this)) return false;
-  if (!View::becomeFirstResponder()) return false;
+  Keyboard& kb = Keyboard::shared();
+  kb.setHandingOver(Responder::currentFirstResponder() != nullptr);
+  if (!ScrollView::becomeFirstResponder()) {
+    kb.setHandingOver(false);
+    return false;
+  }
   editing_ = true;
+  setNeedsDisplay();
+  if (editable_) kb.inputDidBecomeFirstResponder(this);
   if (d) d->textViewDidBeginEditing(*this);
+  fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, self);
   return true;
 }
 
 bool TextView::resignFirstResponder() {
   if (!isFirstResponder()) return true;
+  auto self = shared_from_this();
   auto d = delegate();
   if (d && !d->textViewShouldEndEditing(*this)) return false;
-  if (!View::resignFirstResponder()) return false;
+  if (!ScrollView::resignFirstResponder()) return false;
   editing_ = false;
+  setNeedsDisplay();
+  Keyboard::shared().inputDidResignFirstResponder(this);
   if (d) d->textViewDidEndEditing(*this);
+  fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, self);
   return true;
 }
 
@@ -120,15 +196,28 @@ void TextView::touchesEnded(const std::vector<std::shared_ptr<Touch>>&, Event*) 
   if (window() && (editable_ || selectable_)) becomeFirstResponder();
 }
 
-void TextView::drawRect(GraphicsContext& context, const Rect&) {
-  if (text_.empty()) return;
-  TextAttributes a;
-  a.font = font_;
-  a.foregroundColor = textColor_;
-  AttributedString s(text_, a);
-  TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
-  Rect r{inset_.left + kLineFragmentPadding, inset_.top, layoutWidth(), l.size.height};
-  context.drawText(s, l, r, alignment_);
+Rect TextView::drawingBounds() const {
+  // The whole text, also the part scrolled out of the bounds.
+  Rect b = bounds();
+  Size c = contentSize();
+  return {0, 0, std::max(b.width(), c.width), std::max(b.maxY(), c.height)};
+}
+
+void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
+  ScrollView::drawRect(context, rect);
+  if (!text_.empty()) {
+    TextAttributes a;
+    a.font = font_;
+    a.foregroundColor = textColor_;
+    AttributedString s(text_, a);
+    TextLayout l = TextMeasurer::current().layout(s, layoutWidth(), 0, LineBreakMode::WordWrap);
+    Rect r{inset_.left + kLineFragmentPadding, inset_.top, layoutWidth(), l.size.height};
+    context.drawText(s, l, r, alignment_);
+  }
+  if (editing_ && editable_ && isFirstResponder() && selection_.length == 0) {
+    ColorRef tint = tintColor();
+    context.fillRect(caretRectForPosition(selection_.location), tint ? *tint : *Color::rgb(0, 0.48, 1));
+  }
 }
 
 }  // namespace ui

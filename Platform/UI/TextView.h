@@ -1,23 +1,33 @@
 // TextView: multi-line editable text wrapped at its width (less the text
-// container insets). Typing reaches the first responder; every change goes
-// through the delegate's shouldChangeTextInRange (UTF-16 range), then
-// textViewDidChange and "UITextViewTextDidChangeNotification". Setting text()
-// by code tells nobody, as on the platform.
+// container insets and the line fragment padding), in a scroll view whose
+// content size follows the text: after every change of text, font, insets or
+// width the view calls setContentSize (overridable) with (width, laid-out text
+// height + vertical container insets).
+//
+// Editing: typing reaches the first responder; every change goes through the
+// delegate's shouldChangeTextInRange (UTF-16 range; a typed key replaces the
+// selection, a backspace the last composed character, a paste the selection
+// with the whole string, return is the text "\n" unless the return key is
+// disabled by enablesReturnKeyAutomatically on an empty text), then
+// textViewDidChange and "UITextViewTextDidChangeNotification"; the caret is
+// then scrolled into view when scrolling is on. Setting text() by code tells
+// nobody, as on the platform. Focus shows the simulated keyboard.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "Platform/UI/AttributedString.h"
-#include "Platform/UI/View.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TextInputTraits.h"
 
 namespace ui {
 
 class TextView;
 
-class TextViewDelegate {
+class TextViewDelegate : public ScrollViewDelegate {
  public:
-  virtual ~TextViewDelegate();
+  ~TextViewDelegate() override;
   virtual bool textViewShouldBeginEditing(TextView& view) { return true; }
   virtual void textViewDidBeginEditing(TextView& view) {}
   virtual bool textViewShouldEndEditing(TextView& view) { return true; }
@@ -30,52 +40,79 @@ class TextViewDelegate {
 };
 
 inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr const char* kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
-class TextView : public View {
+class TextView : public ScrollView {
  public:
   TextView();
   explicit TextView(const Rect& frame);
+  ~TextView() override;
 
   const std::string& text() const { return text_; }
   void setText(const std::string& text);
   // The 12-point system font by default.
   const FontRef& font() const { return font_; }
-  void setFont(FontRef f) { font_ = std::move(f); }
+  void setFont(FontRef f);
   const ColorRef& textColor() const { return textColor_; }
-  void setTextColor(ColorRef c) { textColor_ = std::move(c); }
+  void setTextColor(ColorRef c);
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a);
   bool isEditable() const { return editable_; }
   void setEditable(bool e) { editable_ = e; }
   bool isSelectable() const { return selectable_; }
   void setSelectable(bool s) { selectable_ = s; }
   // (8, 0, 8, 0) by default, plus a 5-point line fragment padding each side.
   const EdgeInsets& textContainerInset() const { return inset_; }
-  void setTextContainerInset(const EdgeInsets& e) { inset_ = e; }
+  void setTextContainerInset(const EdgeInsets& e);
   static constexpr double kLineFragmentPadding = 5;
   bool isEditing() const { return editing_; }
   TextRange selectedRange() const { return selection_; }
   void setSelectedRange(TextRange r);
 
-  std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<TextViewDelegate>& d) { delegate_ = d; }
+  // ---- Keyboard traits --------------------------------------------------------------
+  const TextInputTraits& traits() const { return traits_; }
+  ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+  void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
+  KeyboardType keyboardType() const { return traits_.keyboardType; }
+  void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
+  bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
+  void setEnablesReturnKeyAutomatically(bool e) { traits_.enablesReturnKeyAutomatically = e; }
+  TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
+  void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
+  TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
+  void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
+  bool isReturnKeyEnabled() const { return !traits_.enablesReturnKeyAutomatically || !text_.empty(); }
 
-  // Caret rectangle before the UTF-16 position (0 = start, length = end), in the
-  // view's coordinates: x after the text before it on its line, y the line's top.
+  // Held weakly; also the scroll view's delegate.
+  std::shared_ptr<TextViewDelegate> delegate() const { return textDelegate_.lock(); }
+  void setDelegate(const std::shared_ptr<TextViewDelegate>& d);
+
+  // Caret rectangle before the UTF-16 position (0 = start, length = end), in
+  // content coordinates: x after the text before it on its line, y the line's top.
   Rect caretRectForPosition(size_t position) const;
-  // Height of the laid-out text plus the vertical insets.
-  Size contentSize() const;
+  // The size the text takes at the current width (what contentSize follows).
+  Size textContentSize() const;
 
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  // Edit-menu actions offered now (EditAction names); overridable.
+  virtual bool canPerformAction(const std::string& action) const;
 
   bool canBecomeFirstResponder() const override { return editable_ || selectable_; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, Event* event) override;
   Size sizeThatFits(Size size) const override;
+  void setBounds(const Rect& bounds) override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+  Rect drawingBounds() const override;
   std::string className() const override { return "UITextView"; }
+
+ protected:
+  // Brings contentSize up to date with the text (calls setContentSize when
+  // it differs).
+  void updateContentSize();
 
  private:
   bool replaceRange(TextRange range, const std::string& replacement);
@@ -84,12 +121,13 @@ class TextView : public View {
   FontRef font_;
   ColorRef textColor_;
   TextAlignment alignment_ = TextAlignment::Left;
+  TextInputTraits traits_;
   bool editable_ = true;
   bool selectable_ = true;
   bool editing_ = false;
   EdgeInsets inset_{8, 0, 8, 0};
   TextRange selection_;
-  std::weak_ptr<TextViewDelegate> delegate_;
+  std::weak_ptr<TextViewDelegate> textDelegate_;
 };
 
 }  // namespace ui
