@@ -164,8 +164,10 @@ bool TextView::becomeFirstResponder() {
   auto self = shared_from_this();
   auto d = delegate();
   if (d && !d->textViewShouldBeginEditing(*this)) return false;
+  // Focus moving from another text input keeps the keyboard up; a view that
+  // only selects takes no keyboard.
   Keyboard& kb = Keyboard::shared();
-  kb.setHandingOver(Responder::currentFirstResponder() != nullptr);
+  kb.setHandingOver(editable_ && Responder::currentFirstResponder() != nullptr);
   if (!ScrollView::becomeFirstResponder()) {
     kb.setHandingOver(false);
     return false;

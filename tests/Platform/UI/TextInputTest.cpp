@@ -13,6 +13,7 @@
 #include "Platform/UI/GrowingTextView.h"
 #include "Platform/UI/Keyboard.h"
 #include "Platform/UI/PlaceholderTextView.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/TableViewCell.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/TextView.h"
@@ -204,6 +205,15 @@ TEST_F(TextInputTest, FocusMovesTheKeyboardWithItsNotifications) {
   EXPECT_EQ(ends.back(), (Rect{0, 480, 320, 216}));
   fnd::RunLoop::main().runFor(Keyboard::kAnimationDuration);
   EXPECT_EQ(events.back(), "DidHideNotification");
+  // A text view that only selects takes the focus without a keyboard.
+  auto readOnly = std::make_shared<TextView>(Rect{10, 200, 200, 100});
+  readOnly->setEditable(false);
+  window->addSubview(readOnly);
+  driver->tapView(*a);
+  driver->tapView(*readOnly);
+  EXPECT_TRUE(readOnly->isFirstResponder());
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(events.back(), "WillHideNotification");
 }
 
 namespace {
