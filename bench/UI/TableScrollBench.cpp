@@ -54,7 +54,11 @@ struct TableScreen {
   }
 };
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Heap in use, blocks from the arenas and those mapped on their own (large vectors).
+size_t heapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 void BM_TableScrollFrame(benchmark::State& state) {
   TableScreen screen(1000);
