@@ -326,9 +326,8 @@ size_t AudioQueue::framesToNextInputBuffer() const {
   return room > inputFilled_ ? room - inputFilled_ : 1;
 }
 
-void AudioQueue::meter(const int16_t* s, size_t frames) {
+void AudioQueue::meter(const int16_t* s, size_t frames, uint32_t ch) {
   if (!metering_ || frames == 0) return;
-  uint32_t ch = format_.channelsPerFrame;
   for (uint32_t c = 0; c < ch && c < levels_.size(); ++c) {
     double acc = 0;
     int peak = 0;
@@ -360,7 +359,7 @@ void AudioQueue::captured(const int16_t* frames, size_t count, double deviceRate
     in = scratch_.data();
   }
   sampleTime_ += double(n);
-  meter(in, n);
+  meter(in, n, format_.channelsPerFrame);
   const uint32_t ch = format_.channelsPerFrame;
   if (encoder_) {
     std::vector<uint8_t> data;
@@ -436,7 +435,7 @@ void AudioQueue::render(int32_t* acc, size_t count, uint32_t deviceChannels, dou
   const bool direct = deviceRate == format_.sampleRate && deviceChannels == ch;
   size_t mixed = 0;
   auto mix = [&](const int16_t* s, size_t frames) {
-    meter(s, frames);
+    meter(s, frames, deviceChannels);  // what was mixed, in the device's channels
     int32_t* dst = acc + mixed * deviceChannels;
     size_t n = frames * deviceChannels;
     if (volume_ == 1.0f) {

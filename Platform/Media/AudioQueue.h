@@ -124,7 +124,7 @@ class AudioQueue : public std::enable_shared_from_this<AudioQueue> {
   void setRunning(bool running);
   void deliverInput(AudioQueueBuffer* b);
   void returnOutput(AudioQueueBuffer* b);
-  void meter(const int16_t* s, size_t frames);
+  void meter(const int16_t* s, size_t frames, uint32_t channels);
   void finishDrain();
   Storage* storageOf(AudioQueueBuffer* b) const;
 
