@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Class/App/AppDelegate.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVNavigationView.h"
@@ -83,6 +84,8 @@ std::shared_ptr<QVRXBaseViewController> QVRXBaseViewController::qvParentViewCont
 std::shared_ptr<QVRXNavigationController> QVRXBaseViewController::qvNavigationController() const {
   return std::dynamic_pointer_cast<QVRXNavigationController>(navigationController());
 }
+
+std::shared_ptr<AppDelegate> QVRXBaseViewController::appDelegate() const { return AppDelegate::sharedAppDelegate(); }
 
 const std::shared_ptr<ui::ImageView>& QVRXBaseViewController::topShadowImageView() {
   if (!topShadowImageView_) {

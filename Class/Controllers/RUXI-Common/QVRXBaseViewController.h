@@ -34,6 +34,7 @@ class BarButtonItem;
 class ImageView;
 class View;
 }  // namespace ui
+class AppDelegate;
 class QVNavigationView;
 class QVRXNavigationController;
 class WSQVBaseRequestModel;
@@ -96,6 +97,8 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   std::shared_ptr<QVNavigationView> hierarchyNavigationView() const;
   std::shared_ptr<QVRXBaseViewController> qvParentViewController() const;
   std::shared_ptr<QVRXNavigationController> qvNavigationController() const;
+  // The application's delegate.
+  std::shared_ptr<AppDelegate> appDelegate() const;
 
   // ---- Navigation items ---------------------------------------------------------------
   void setTitle(const std::string& title) override;

@@ -1,5 +1,6 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 
+#include "Class/App/AppDelegate.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
@@ -47,6 +48,8 @@ QVRXNavigationController::~QVRXNavigationController() {
   LOG::debug("Memory", "%@ dealloc", className());
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
+
+std::shared_ptr<AppDelegate> QVRXNavigationController::appDelegate() const { return AppDelegate::sharedAppDelegate(); }
 
 std::shared_ptr<QVRXBaseViewController> QVRXNavigationController::lastBaseViewController() const {
   return std::dynamic_pointer_cast<QVRXBaseViewController>(visibleViewController());

@@ -20,6 +20,7 @@
 namespace fnd {
 struct Notification;
 }
+class AppDelegate;
 class QVRXBaseViewController;
 
 class QVRXNavigationController : public ui::NavigationController,
@@ -36,6 +37,8 @@ class QVRXNavigationController : public ui::NavigationController,
   bool shouldBeginRecognizerFlag() const { return shouldBeginRecognizerFlag_.load(); }
   void setShouldBeginRecognizerFlag(bool f) { shouldBeginRecognizerFlag_.store(f); }
 
+  // The application's delegate.
+  std::shared_ptr<AppDelegate> appDelegate() const;
   // The visible controller when it is a base screen.
   std::shared_ptr<QVRXBaseViewController> lastBaseViewController() const;
   // The screen just above the root / just below the top (a container answers

@@ -250,7 +250,9 @@ TEST_F(ContainerTest, ReplacementKeepsTheOrderAndTheShownPlace) {
     EXPECT_EQ(c->childViewControllers()[static_cast<size_t>(k.index)], fresh);
     EXPECT_EQ(fresh->parentViewController(), c);
     EXPECT_EQ(fresh->view()->superview() == c->containerView(), k.shows) << k.index;
-    if (k.shows) EXPECT_EQ(fresh->view()->frame(), frame);
+    if (k.shows) {
+      EXPECT_EQ(fresh->view()->frame(), frame);
+    }
   }
   EXPECT_EQ(old0->view()->superview(), nullptr);
   EXPECT_EQ(old0->parentViewController(), nullptr);

@@ -3,6 +3,7 @@
 // titles and items climbing to containers, and the floating now-playing button.
 #include <gtest/gtest.h>
 
+#include "Class/App/AppDelegate.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/RUXI-Common/QVNaviBgView.h"
@@ -215,6 +216,9 @@ TEST_F(ScreenBaseTest, PageNamesDropEveryViewControllerAndQV) {
                         Case{"AQVBViewControllerCQVViewController", "ABC"}, Case{"Plain", "Plain"}}) {
     EXPECT_EQ(NamedScreen(c.className).viewControllerName(), c.page);
   }
+  auto screen = std::make_shared<NamedScreen>();
+  EXPECT_EQ(screen->appDelegate(), AppDelegate::sharedAppDelegate());
+  EXPECT_EQ(std::make_shared<QVRXNavigationController>(screen)->appDelegate(), AppDelegate::sharedAppDelegate());
 }
 
 TEST_F(ScreenBaseTest, LeafScreensRecordTheirVisitAndEventsContainersDoNot) {
@@ -242,7 +246,9 @@ TEST_F(ScreenBaseTest, LeafScreensRecordTheirVisitAndEventsContainersDoNot) {
     player.playObject(std::make_shared<PlayingPost>(makePost("c", "x"), 0));
     nav->pushViewController(c.screen, false);
     driver->settle();
-    if (c.name) EXPECT_EQ(kits::CrashReportKit::customValue("viewControllerName"), fnd::Value(c.name));
+    if (c.name) {
+      EXPECT_EQ(kits::CrashReportKit::customValue("viewControllerName"), fnd::Value(c.name));
+    }
     time->clock().advanceBy(c.seconds);
     nav->popViewController(false);
     driver->settle();
