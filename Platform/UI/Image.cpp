@@ -65,6 +65,11 @@ Image::Format Image::sniffFormat(const std::vector<uint8_t>& b) {
 }
 
 ImageRef Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
+  if (sniffFormat(bytes) == Format::WebP) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    return codecs::decodeWebPPixels(bytes, &w, &h, &px) ? fromPixels(w, h, std::move(px), scale) : nullptr;
+  }
   codecs::Decoded d;
   bool ok = false;
   switch (sniffFormat(bytes)) {

@@ -40,6 +40,10 @@ bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out);
 
 // A WebP picture (lossy or lossless, with or without alpha) as straight RGBA.
 bool decodeWebP(const std::vector<uint8_t>& bytes, Decoded* out);
+// The same picture straight into Image's pixel format (premultiplied ARGB32
+// words): an opaque picture is decoded into the words directly, one buffer and
+// no second pass.
+bool decodeWebPPixels(const std::vector<uint8_t>& bytes, int* width, int* height, std::vector<uint32_t>* pixels);
 // Lossy WebP at quality 0...100, or lossless (the quality is then unused);
 // empty bytes when the encoder refuses (a quality out of range, a picture too
 // large for the format) or the pixels do not match the size.

@@ -86,6 +86,7 @@ void HJImageView::loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlo
     return;
   }
   imageUrl_ = url;
+  const uint64_t generation = ++loadGeneration_;
   net::URLRequest request(hjRequestURL(*url));
   auto memoryImage = UIImageViewJMNetworking::sharedJMImageCache()->cachedImageForRequest(request);
   auto fileCache = WSDownloadCache::getInstance();
@@ -99,12 +100,15 @@ void HJImageView::loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlo
     setBackgroundColor(defaultBgColor());
   } else if (!memoryImage) {
     const std::string wanted = *url;
-    fnd::dispatchGlobal([weak, wanted, fileCache] {
+    fnd::dispatchGlobal([weak, wanted, fileCache, generation] {
       ui::ImageRef image = fileCache->imageWithUrl(wanted);
-      fnd::dispatchMain([weak, wanted, image] {
+      fnd::dispatchMain([weak, wanted, image, generation] {
         auto self = weak.lock();
-        // A file read for a URL the view no longer shows is dropped.
-        if (!self || self->imageUrl_ != wanted) return;
+        // A file read for a URL the view no longer shows, or one that ends after
+        // the network reply was shown, is dropped.
+        if (!self || self->imageUrl_ != wanted || generation != self->loadGeneration_ ||
+            self->answeredGeneration_ == generation)
+          return;
         self->handleSuccess(std::nullopt, nullptr, image);
       });
     });
@@ -125,6 +129,7 @@ void HJImageView::handleSuccess(const std::optional<net::URLRequest>& request,
   loading_ = false;
   if (request) {
     if (!imageUrl_ || request->url() != hjRequestURL(*imageUrl_)) return;
+    answeredGeneration_ = loadGeneration_;
     fnd::Value headers = response ? fnd::Value(response->allHeaderFields()) : fnd::Value();
     auto fileCache = WSDownloadCache::getInstance();
     std::string key = request->url();

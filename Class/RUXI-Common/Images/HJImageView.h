@@ -71,4 +71,8 @@ class HJImageView : public ui::ImageView {
   ImageBlock successBlock_;
   ImageBlock failedBlock_;
   std::optional<std::string> placeholderImageName_;
+  // Counts loads; the load a network reply last answered. A file-cache read is
+  // shown only for the load it was made for and only before its reply.
+  uint64_t loadGeneration_ = 0;
+  uint64_t answeredGeneration_ = 0;
 };

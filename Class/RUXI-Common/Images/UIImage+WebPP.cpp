@@ -25,9 +25,10 @@ bool isPlainFileName(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<ui::Image> imageWithWebPData(const fnd::Bytes& data) {
-  ui::codecs::Decoded decoded;
-  if (!ui::codecs::decodeWebP(data, &decoded)) return nullptr;
-  return ui::Image::fromRGBA(decoded.width, decoded.height, decoded.rgba.data(), 1.0);
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  if (!ui::codecs::decodeWebPPixels(data, &width, &height, &pixels)) return nullptr;
+  return ui::Image::fromPixels(width, height, std::move(pixels), 1.0);
 }
 
 std::shared_ptr<ui::Image> imageWithWebPAtPath(const std::string& path) {

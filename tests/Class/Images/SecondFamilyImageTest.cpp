@@ -180,6 +180,11 @@ TEST_F(SecondFamilyImageTest, MemoryAndFileCachesAnswerBeforeTheNetwork) {
   // file rewritten.
   ui::Application::shared().simulateMemoryWarning();
   EXPECT_EQ(UIImageViewJMNetworking::sharedJMImageCache()->count(), 0u);
+  // The reply waits until the file's answer was shown.
+  serve("/a.png", [this](auto& c) {
+    c.waitForRelease();
+    c.respond(200, text(png_), {{"Content-Type", "image/png"}});
+  });
   // Another picture on file, so the file's answer can be told from the reply.
   WSDownloadCache::getInstance()->saveImageHeadersForUrl(picture(5, 5, 9), fnd::Value(), url("/a.png"));
   std::vector<ui::ImageRef> shown;
@@ -188,6 +193,8 @@ TEST_F(SecondFamilyImageTest, MemoryAndFileCachesAnswerBeforeTheNetwork) {
   third->loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(
       url("/a.png"), false, [&](HJImageView&, const ui::ImageRef& image) { EXPECT_EQ(image, nullptr); },
       [&](HJImageView&, const ui::ImageRef& image) { shown.push_back(image); }, nullptr);
+  ASSERT_TRUE(runUntil([&] { return shown.size() == 1; }));
+  server_.release();
   ASSERT_TRUE(runUntil([&] { return shown.size() == 2; }));
   ASSERT_TRUE(shown[0]);
   EXPECT_EQ(shown[0]->pixelWidth(), 5);
