@@ -1,5 +1,5 @@
 // The filter base: the preset table, class look-up by preset name, the
-// saturating mix (spec values and an independent python reference on random
+// saturating mix (a table of known values and an independent python reference on random
 // pairs) and the plain filter's pass-through.
 #include <gtest/gtest.h>
 
