@@ -73,6 +73,10 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()), optio
   }
   // Frames are painted on the CPU; the software renderer only scales them and
   // works on every X server (an accelerated one shows black without GL).
+  // The window's own framebuffer (shared memory on X11), never a GL-backed one:
+  // left to itself SDL opens a probe GL context to decide, which loads the
+  // software GL stack (about 60 MB) into the process for nothing.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
   if (!impl_->renderer) std::fprintf(stderr, "ruxi: no SDL renderer: %s\n", SDL_GetError());
