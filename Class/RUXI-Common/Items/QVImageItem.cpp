@@ -1,5 +1,7 @@
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,18 +103,28 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t wi
   out.reserve(imagePatternFormat_.size() + 8);
   size_t slot = 0;
   const std::string& f = imagePatternFormat_;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] != '%') {
-      out += f[i];
-    } else if (i + 1 < f.size() && f[i + 1] == '%') {
+  // Runs of plain text are copied whole; "%%" is a percent sign, "%lu" the next
+  // side (0 past the second), any other "%" is kept as it is.
+  size_t i = 0;
+  while (i < f.size()) {
+    size_t percent = f.find('%', i);
+    if (percent == std::string::npos) {
+      out.append(f, i, std::string::npos);
+      break;
+    }
+    out.append(f, i, percent - i);
+    if (percent + 1 < f.size() && f[percent + 1] == '%') {
       out += '%';
-      ++i;
-    } else if (f.compare(i, 3, "%lu") == 0) {
-      out += std::to_string(slot < 2 ? slots[slot] : 0);
+      i = percent + 2;
+    } else if (f.compare(percent, 3, "%lu") == 0) {
+      char digits[24];
+      auto written = std::to_chars(digits, digits + sizeof digits, slot < 2 ? slots[slot] : 0);
+      out.append(digits, written.ptr);
       ++slot;
-      i += 2;
+      i = percent + 3;
     } else {
-      out += f[i];
+      out += '%';
+      i = percent + 1;
     }
   }
   return out;
