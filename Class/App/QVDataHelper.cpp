@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace {
@@ -13,7 +14,18 @@ std::string cachesLogFolder() {
   return fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".caches";
 }
 
+uint64_t gQVDataHelperTimelineCount = 0;
+
 }  // namespace
+
+uint64_t QVDataHelper::timelineCount() { return gQVDataHelperTimelineCount; }
+
+void QVDataHelper::setTimelineCount(uint64_t count) { gQVDataHelperTimelineCount = count; }
+
+// Back to no unread posts between tests.
+RUXI_RESET_HOOK(QVDataHelperCounts, 10) {
+  gQVDataHelperTimelineCount = 0;
+}
 
 std::string QVDataHelper::cachesLogFilePath(const std::string& name) {
   // "%@%@" of the name and the id: nobody signed in reads as "(null)".

@@ -5,6 +5,7 @@
 // Main thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,4 +21,9 @@ class QVDataHelper {
   // Writes data (bytes, or an array or dictionary as a property list)
   // atomically, creating the folder when needed; false when nothing was written.
   static bool writeDataToCachesLogFile(const fnd::Value& data, const std::string& name);
+
+  // The number of unread timeline posts (0 when none), as the last count
+  // reply told.
+  static uint64_t timelineCount();
+  static void setTimelineCount(uint64_t count);
 };

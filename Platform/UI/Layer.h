@@ -27,6 +27,10 @@ struct LayerAnimation {
   double repeatCount = 0;
   double fromValue = 0;
   double toValue = 0;
+  // A key-frame animation's values, in order, and its calculation mode
+  // ("paced", "linear", ...); empty for a basic animation.
+  std::vector<double> values;
+  std::string calculationMode;
   bool removedOnCompletion = true;
   double beginTime = 0;  // clock time it was added
 };

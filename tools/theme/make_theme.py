@@ -371,9 +371,9 @@ def plain_view(path, image_dict):
 
 
 # ---- Badges and basics ------------------------------------------------------------------------------
-image_view("|Badge|LargeImageView", medal(44))
-image_view("|Badge|MiddleImageView", medal(30))
-image_view("|Badge|SmallImageView", medal(18))
+image_view("|Badge|LargeImageView", medal(44), SizeToFit=True)
+image_view("|Badge|MiddleImageView", medal(30), SizeToFit=True)
+image_view("|Badge|SmallImageView", medal(18), SizeToFit=True)
 gray("|Basic|Label_MiddleGray14", 14)
 label("|HJIntro|TipLabel", 15, "whiteColor", align="Center", lines=0)
 icon_button("|HJNavigationBar|BackButton", "back")
@@ -753,6 +753,37 @@ def underline(color, name, thickness):
 
 underline(LINE_GRAY, "underLine_tabbar_bgimage", 1)
 underline(RED, "underLine_tabbarbutton_bgimage", 2)
+
+
+# ---- Main tab bar and pop-up images named by the program ----------------------------------------------------------------
+
+
+def named_glyph(name, glyph, color, size, disc=None):
+    def draw(ctx, w, h):
+        if disc:
+            glyphs.disc(ctx, w / 2, h / 2, w, disc, 0.5)
+        glyphs.GLYPHS[glyph](ctx, w / 2, h / 2, w * (0.5 if disc else 0.8), color)
+
+    image(name, size, size, draw)
+
+
+def tab_bar_top_shadow(ctx, w, h):
+    glyphs._rgba(ctx, WHITE)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs._rgba(ctx, LINE_GRAY)
+    ctx.rectangle(0, 0, w, 1)
+    ctx.fill()
+
+
+named_glyph("tabbar_icon_timeline", "lines", MID_GRAY, 28)
+named_glyph("tabbar_icon_timeline_h", "lines", BLACK, 28)
+named_glyph("tabbar_icon_publish", "plus", WHITE, 40, disc=RED)
+named_glyph("tabbar_icon_publish_h", "plus", WHITE, 40, disc=RED_DARK)
+named_glyph("tabbar_icon_mine", "person", MID_GRAY, 28)
+named_glyph("tabbar_icon_mine_h", "person", BLACK, 28)
+named_glyph("close_button", "cross", DARK_GRAY, 18)
+image("tabbar_top_shadow", 5, 12, tab_bar_top_shadow)
 
 
 def main():

@@ -14,6 +14,11 @@ QVBadgeButton::QVBadgeButton(const ui::Rect& frame) : ui::Button(frame) {
 
 QVBadgeButton::QVBadgeButton(const ui::Rect& frame, unsigned style) : QVBadgeButton(frame) { setStyle(style); }
 
+QVBadgeButton::QVBadgeButton(const ui::Rect& frame, std::string_view themeType) : QVBadgeButton(frame) {
+  UIButtonTheme::setThemeUIType(*this, themeType);
+  style_ = 10;
+}
+
 std::string QVBadgeButton::themeTypeForStyle(unsigned style) {
   switch (style) {
     case 0: return "|Root|CommonView|BadgeButton";
@@ -69,9 +74,10 @@ void QVBadgeButton::setBadgeString(const std::string& input) {
     imageWidth = bg->size().width;
   if (imageWidth == 0)
     if (auto img = imageForState(ui::ControlState::Normal)) imageWidth = img->size().width;
-  // The text as the style's UI type measures it (the title font without one).
-  double textWidth = styleThemeType_.empty() ? ui::TextMeasurer::current().lineWidth(s, *titleLabel()->font())
-                                             : NSStringTheme::widthWithThemeUIType(s, styleThemeType_);
+  // The text as the button's UI type measures it (the title font without one).
+  const std::string& type = themeType();
+  double textWidth = type.empty() ? ui::TextMeasurer::current().lineWidth(s, *titleLabel()->font())
+                                  : NSStringTheme::widthWithThemeUIType(s, type);
   double width = std::max(imageWidth, textWidth + ui::ceilSingle(bounds().height() * 0.5));
   ui::Rect f = frame();
   setFrame({f.x(), f.y(), width, f.height()});

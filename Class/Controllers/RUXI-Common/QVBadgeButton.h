@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
@@ -13,6 +14,8 @@ class QVBadgeButton : public ui::Button {
  public:
   explicit QVBadgeButton(const ui::Rect& frame);
   QVBadgeButton(const ui::Rect& frame, unsigned style);
+  // The UI type applied as it is; the style becomes 10 (no style of its own).
+  QVBadgeButton(const ui::Rect& frame, std::string_view themeType);
 
   unsigned style() const { return style_; }
   // Stores the style and applies its UI type (style 2 and 3 also left-align).

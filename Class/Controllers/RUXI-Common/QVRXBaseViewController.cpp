@@ -3,11 +3,18 @@
 #include <cstdio>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVDataHelper.h"
 #include "Class/App/QVIntroManager.h"
+#include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVNavigationView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
+#include "Class/Controllers/RUXI-Common/QVBadgeView.h"
+#include "Class/Controllers/RUXI-Common/QVTabBar.h"
+#include "Class/Controllers/RUXI-Common/QVTabBarItem.h"
+#include "Class/Controllers/RUXI-Common/QVWaveBarButtonItem.h"
+#include "Class/RUXI-Common/Media/Player/QVWavePartnerBarButtonItem.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
@@ -26,11 +33,14 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ScreenEdgePanGestureRecognizer.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/View.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UINavigationController+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
@@ -94,6 +104,103 @@ const std::shared_ptr<ui::ImageView>& QVRXBaseViewController::topShadowImageView
     topShadowImageView_->setFrame({0, 0, UIDeviceTools::screenWidth(), 8});
   }
   return topShadowImageView_;
+}
+
+// ---- Own tab bar and now playing ------------------------------------------------------
+
+void QVRXBaseViewController::setNowPlayingSupporting(bool v) {
+  nowPlayingSupporting_ = v;
+  if (v) observePlayerNotifications_ = true;
+}
+
+void QVRXBaseViewController::setNowPlayingItem(std::shared_ptr<QVWaveBarButtonItem> item) {
+  nowPlayingItem_ = std::move(item);
+}
+
+void QVRXBaseViewController::setNowPlayingPartnerItem(std::shared_ptr<QVWavePartnerBarButtonItem> item) {
+  nowPlayingPartnerItem_ = std::move(item);
+}
+
+const std::shared_ptr<QVTabBar>& QVRXBaseViewController::tabBar() {
+  if (!tabBar_) {
+    auto timeline = std::make_shared<QVTabBarItem>("", "tabbar_icon_timeline", "tabbar_icon_timeline_h");
+    timeline->setEdgeInsets({3, 0, 0, 0});
+    auto publish = std::make_shared<QVTabBarItem>(std::nullopt, "tabbar_icon_publish", "tabbar_icon_publish_h");
+    publish->setCustomHandle(true);
+    publish->setDoubleTapHandle(true);
+    auto mine = std::make_shared<QVTabBarItem>("", "tabbar_icon_mine", "tabbar_icon_mine_h");
+    mine->setEdgeInsets({2, 0, 0, 0});
+    tabBar_ = QVTabBar::initWithTabBarItemsBottom({timeline, publish, mine}, UIDeviceFWAdditions::commonTableViewHeight());
+    tabBar_->setDelegate(std::dynamic_pointer_cast<QVRXBaseViewController>(shared_from_this()));
+    tabBar_->timelineBadge()->setHidden(QVDataHelper::timelineCount() == 0);
+    tabBar_->profileBadge()->setFrame(RoundedRectMake(58, 7, 8, 8));
+  }
+  return tabBar_;
+}
+
+void QVRXBaseViewController::adjustTabBar() {
+  const auto& bar = tabBar();
+  if (!isViewLoaded()) return;
+  auto v = view();
+  ui::Rect frame = RoundedRectMake(0, v->bounds().height() - bar->frame().height(), bar->frame().width(),
+                                   bar->frame().height());
+  if (!(frame == bar->frame())) bar->setFrame(frame);
+  v->bringSubviewToFront(bar);
+}
+
+void QVRXBaseViewController::tabBarAnotherTabDidPressed(QVTabBar& bar, long index) {
+  QVMainTabViewController::getInstance()->tabBarAnotherTabDidPressed(bar, index);
+}
+
+void QVRXBaseViewController::tabBarSameTabDidPressed(QVTabBar& bar, long index) {
+  QVMainTabViewController::getInstance()->tabBarSameTabDidPressed(bar, index);
+}
+
+void QVRXBaseViewController::tabBarTabDidLongPressed(QVTabBar& bar, long index) {
+  QVMainTabViewController::getInstance()->tabBarTabDidLongPressed(bar, index);
+}
+
+void QVRXBaseViewController::tabBarCustomHandleTabDidPressed(QVTabBar& bar, long index) {
+  QVMainTabViewController::getInstance()->tabBarCustomHandleTabDidPressed(bar, index);
+}
+
+void QVRXBaseViewController::tabBarMusicWaveDidPressed(QVTabBar& bar, long index) {
+  QVMainTabViewController::getInstance()->tabBarMusicWaveDidPressed(bar, index);
+}
+
+bool QVRXBaseViewController::isViewOnWindow() { return isViewLoaded() && view()->window() != nullptr; }
+
+void QVRXBaseViewController::updateNowPlayingWave() {
+  if (nowPlayingSupporting_ && isViewOnWindow() && nowPlayingItem_) nowPlayingItem_->updateWaveState();
+}
+
+void QVRXBaseViewController::applicationDidBecomeActive(const fnd::Notification&) { updateNowPlayingWave(); }
+
+void QVRXBaseViewController::feedsPlayerDidPause(const fnd::Notification&) { updateNowPlayingWave(); }
+
+void QVRXBaseViewController::feedsPlayerDidResume(const fnd::Notification&) { updateNowPlayingWave(); }
+
+void QVRXBaseViewController::feedsPlayerDidPlay(const fnd::Notification&) {
+  if (!nowPlayingSupporting_) return;
+  // A swipe-back in progress: the screen may be leaving.
+  if (auto nav = navigationController())
+    if (auto pop = nav->interactivePopGestureRecognizer(); pop && pop->state() != ui::GestureState::Possible) return;
+  if (nowPlayingItem_) {
+    if (isViewOnWindow()) nowPlayingItem_->updateWaveState();
+    return;
+  }
+  std::weak_ptr<fnd::Object> weak = weak_from_this();
+  nowPlayingItem_ = QVWaveBarButtonItem::initWithTargetActionPartnerItem(
+      {nullptr, "nowPlayingButtonPressed:",
+       [weak](const fnd::ObjectRef& sender) {
+         if (auto self = std::static_pointer_cast<QVRXBaseViewController>(weak.lock()))
+           self->nowPlayingButtonPressed(sender);
+       }},
+      nowPlayingPartnerItem_);
+}
+
+void QVRXBaseViewController::nowPlayingButtonPressed(const fnd::ObjectRef&) {
+  FWStat::getInstance()->addStatObjectForType(fnd::Value("audioToolBarPressedCount"), 14);
 }
 
 // ---- Navigation items --------------------------------------------------------------------
@@ -219,6 +326,7 @@ void QVRXBaseViewController::viewDidLoad() {
   v->setBackgroundColor(UIColorRUXI::ruxiViewControllerBgColor());
   if (auto nv = navigationView()) v->addSubview(nv);
   v->addSubview(topShadowImageView());
+  if (showTabBar_) v->addSubview(tabBar());
 }
 
 void QVRXBaseViewController::setNavigationBarState(bool hidden, bool animated) {
@@ -297,6 +405,7 @@ void QVRXBaseViewController::viewWillAppear(bool animated) {
   // 11, 12.
   reviveAppRequests();
   adjustTopShadowImageView();
+  if (showTabBar_) adjustTabBar();
 }
 
 void QVRXBaseViewController::viewDidAppear(bool animated) {

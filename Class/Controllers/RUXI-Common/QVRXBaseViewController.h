@@ -13,6 +13,11 @@
 // shouldNotOverrideParentNavigationItems; when the screen or an ancestor has its
 // own navigation view, bar items go there instead.
 //
+// A screen may show its own tab bar at the bottom of its view (the main tabs
+// switch it on), whose reports it forwards to the main tab screen, and may keep
+// a now-playing bar item that follows the player (made on the first play, not
+// during a swipe-back; subclasses place it in their bar).
+//
 // Main thread only.
 #pragma once
 
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "Class/Controllers/RUXI-Common/QVTActionSheetDelegate.h"
+#include "Class/Controllers/RUXI-Common/QVTabBarDelegate.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
@@ -36,10 +42,13 @@ class View;
 }  // namespace ui
 class AppDelegate;
 class QVNavigationView;
+class QVTabBar;
+class QVWaveBarButtonItem;
+class QVWavePartnerBarButtonItem;
 class QVRXNavigationController;
 class WSQVBaseRequestModel;
 
-class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetDelegate {
+class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetDelegate, public QVTabBarDelegate {
  public:
   QVRXBaseViewController();
   ~QVRXBaseViewController() override;
@@ -73,6 +82,12 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   void setHideTopShadow(bool v) { hideTopShadow_ = v; }
   bool supportMusicWave() const { return supportMusicWave_; }
   void setSupportMusicWave(bool v) { supportMusicWave_ = v; }
+  // The screen shows its own tab bar (set by the main tab screen).
+  bool showTabBar() const { return showTabBar_; }
+  void setShowTabBar(bool v) { showTabBar_ = v; }
+  // Keep the now-playing item up to date; YES also observes the player.
+  bool nowPlayingSupporting() const { return nowPlayingSupporting_; }
+  void setNowPlayingSupporting(bool v);
   int64_t tag() const { return tag_; }
   void setTag(int64_t t) { tag_ = t; }
   // Seconds on the clock; nullopt until the screen first begins to appear.
@@ -85,6 +100,13 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   // The shadow under the navigation bar, made on first use.
   const std::shared_ptr<ui::ImageView>& topShadowImageView();
   const std::vector<std::shared_ptr<WSQVBaseRequestModel>>& survivedRequests() const { return survivedRequests_; }
+  // The own tab bar, made on first use (timeline, publish and profile tabs).
+  const std::shared_ptr<QVTabBar>& tabBar();
+  // Made on the first play notification.
+  const std::shared_ptr<QVWaveBarButtonItem>& nowPlayingItem() const { return nowPlayingItem_; }
+  void setNowPlayingItem(std::shared_ptr<QVWaveBarButtonItem> item);
+  const std::shared_ptr<QVWavePartnerBarButtonItem>& nowPlayingPartnerItem() const { return nowPlayingPartnerItem_; }
+  void setNowPlayingPartnerItem(std::shared_ptr<QVWavePartnerBarButtonItem> item);
 
   // ---- Position and lookups -----------------------------------------------------------
   bool isLeafViewController() const { return childViewControllers().empty(); }
@@ -129,15 +151,25 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   virtual void removeGlobalNotification() {}
   virtual void addViewAppearNotification() {}
   virtual void removeViewAppearNotification() {}
-  virtual void applicationDidBecomeActive(const fnd::Notification& n) {}
-  virtual void feedsPlayerDidPlay(const fnd::Notification& n) {}
+  virtual void applicationDidBecomeActive(const fnd::Notification& n);
+  virtual void feedsPlayerDidPlay(const fnd::Notification& n);
   virtual void feedsPlayerDidStop(const fnd::Notification& n) {}
-  virtual void feedsPlayerDidPause(const fnd::Notification& n) {}
-  virtual void feedsPlayerDidResume(const fnd::Notification& n) {}
+  virtual void feedsPlayerDidPause(const fnd::Notification& n);
+  virtual void feedsPlayerDidResume(const fnd::Notification& n);
   // Performs the named selector on this screen with the user info as its one
   // argument when the screen answers it (NSObjectTools); otherwise nothing.
   void actionSheetWillPerformSelectorWithUserInfo(const fnd::ObjectRef& sheet, const std::string& selector,
                                                   const fnd::Value& userInfo) override;
+  // Counts "audioToolBarPressedCount" in the statistics centre.
+  virtual void nowPlayingButtonPressed(const fnd::ObjectRef& sender);
+  // Puts the own tab bar at the bottom of the view, in front.
+  virtual void adjustTabBar();
+  // The own tab bar's reports go on, unchanged, to the main tab screen.
+  void tabBarAnotherTabDidPressed(QVTabBar& bar, long index) override;
+  void tabBarSameTabDidPressed(QVTabBar& bar, long index) override;
+  void tabBarTabDidLongPressed(QVTabBar& bar, long index) override;
+  void tabBarCustomHandleTabDidPressed(QVTabBar& bar, long index) override;
+  void tabBarMusicWaveDidPressed(QVTabBar& bar, long index) override;
 
   // ---- Platform overrides -------------------------------------------------------------------
   void viewDidLoad() override;
@@ -149,6 +181,8 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
 
  private:
   void setNavigationBarState(bool hidden, bool animated);
+  bool isViewOnWindow();
+  void updateNowPlayingWave();
   bool adjustContentInset_ = true;
   bool ignorePush_ = false;
   bool loadLocalData_ = false;
@@ -164,8 +198,13 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   bool automaticallyAdjustTopShadow_ = true;
   bool hideTopShadow_ = false;
   bool supportMusicWave_ = false;
+  bool showTabBar_ = false;
+  bool nowPlayingSupporting_ = false;
   int64_t tag_ = 0;
   std::optional<double> willAppearDate_;
+  std::shared_ptr<QVTabBar> tabBar_;
+  std::shared_ptr<QVWaveBarButtonItem> nowPlayingItem_;
+  std::shared_ptr<QVWavePartnerBarButtonItem> nowPlayingPartnerItem_;
   std::shared_ptr<QVNavigationView> navigationView_;
   std::shared_ptr<ui::ImageView> topShadowImageView_;
   std::vector<std::shared_ptr<WSQVBaseRequestModel>> survivedRequests_;

@@ -60,6 +60,10 @@ void TZAlertView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
                        ui::TextAlignment::Center, ui::LineBreakMode::WordWrap);
   if (image_) {
     ui::Size s = image_->size();
-    context.drawImage(*image_, {b.x() + (b.width() - s.width) / 2, b.y() + (b.height() - s.height) / 2, s.width, s.height});
+    double y = b.y() + (b.height() - s.height) / 2;
+    // With a text the image sits in the band kept above it (from the 22-point
+    // margin down to the text), centred there, so the two never overlap.
+    if (hasContent(text_)) y = b.y() + 22 + (messageRect_.y() - 22 - s.height) / 2;
+    context.drawImage(*image_, {b.x() + (b.width() - s.width) / 2, y, s.width, s.height});
   }
 }

@@ -1,0 +1,254 @@
+#include "Class/Controllers/RUXI-Common/JXShowReminderView.h"
+
+#include "Class/Controllers/RUXI-Common/JXShowReminderButtonItem.h"
+#include "Platform/Foundation/ResetHooks.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+JX.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
+
+namespace {
+
+std::shared_ptr<ui::Window> reminderWindow() {
+  auto& app = ui::Application::shared();
+  if (app.delegate())
+    if (auto w = app.delegate()->window()) return w;
+  return app.keyWindow();
+}
+
+// The card's side margin by screen width: 25 up to 320 points, 40 up to 375.
+double reminderSideMargin() {
+  switch (UIDeviceTools::screenMode()) {
+    case 0: return 25;
+    case 1: return 40;
+    default: return 60;
+  }
+}
+
+std::shared_ptr<ui::Button> reminderTextButton(const ui::Rect& frame, const std::string& title) {
+  auto b = std::make_shared<ui::Button>(frame);
+  b->setTitle(title, ui::ControlState::Normal);
+  b->titleLabel()->setFont(ui::Font::boldSystemFont(18));
+  b->setTitleColor(UIColorRUXI::ruxiRedColor(), ui::ControlState::Normal);
+  return b;
+}
+
+}  // namespace
+
+JXShowReminderView::JXShowReminderView() {
+  seperateLine_ = std::make_shared<ui::View>(ui::Rect{});
+  seperateLine_->setBackgroundColor(UIColorJX::JXLineColor());
+  double sw = UIDeviceTools::screenWidth(), sh = UIDeviceTools::screenHeight();
+  horizeLine_ = std::make_shared<ui::View>(ui::Rect{sw / 2, sh - 50, 10, 20});
+  horizeLine_->setBackgroundColor(UIColorJX::JXLineColor());
+}
+
+void JXShowReminderView::makeContainer() {
+  auto window = reminderWindow();
+  ui::Rect wb = window ? window->bounds() : ui::Rect{0, 0, UIDeviceTools::screenWidth(), UIDeviceTools::screenHeight()};
+  if (!containerView_) {
+    containerView_ = std::make_shared<ui::View>(wb);
+    containerView_->setBackgroundColor(ui::Color::gray(0, 0.7));
+    containerView_->setOpaque(false);
+    backGroudView_ = std::make_shared<ui::View>(wb);
+    backGroudView_->setBackgroundColor(ui::Color::clearColor());
+    backGroudView_->setOpaque(false);
+    auto self = std::static_pointer_cast<JXShowReminderView>(shared_from_this());
+    UIViewVyTouch::addTargetTapAction(*backGroudView_, self, &JXShowReminderView::viewDidTap, "viewDidTap:");
+    containerView_->addSubview(backGroudView_);
+  }
+  if (!contentView_) {
+    double m = reminderSideMargin();
+    contentView_ = std::make_shared<ui::View>(ui::Rect{m, 200, UIDeviceTools::screenWidth() - 2 * m, 300});
+    contentView_->setBackgroundColor(ui::Color::whiteColor());
+    contentView_->layer().setCornerRadius(5);
+    contentView_->setClipsToBounds(true);
+  }
+  if (contentView_->superviewPtr() != containerView_.get()) containerView_->addSubview(contentView_);
+}
+
+void JXShowReminderView::setShowReminderViewWithtopTitleButtonArrayMessageArrIsbgViewEnable(
+    const std::string& topTitle, const Items& buttons, const std::vector<std::string>& messages, bool bgViewEnable) {
+  topTitle_ = topTitle;
+  buttonArray_ = buttons;
+  messageArray_ = messages;
+  isbgViewEnable_ = bgViewEnable;
+  makeContainer();
+  if (auto window = reminderWindow()) window->addSubview(containerView_);
+  setupUI();
+  scaleAnimation();
+}
+
+void JXShowReminderView::setupUI() {
+  auto card = contentView_;
+  // A card still on screen from an earlier showing starts empty again.
+  UIViewTools::removeAllSubviews(*card);
+  card->setTransform(ui::AffineTransform::identity());
+  double w = card->frame().width();
+  auto self = std::static_pointer_cast<JXShowReminderView>(shared_from_this());
+
+  closeButton_ = std::make_shared<ui::Button>(ui::Rect{0, 5, 44, 44});
+  closeButton_->setImage(ui::Image::imageNamed("close_button"), ui::ControlState::Normal);
+  closeButton_->addTarget(self, &JXShowReminderView::closeButtonClick, ui::ControlEvent::TouchUpInside,
+                          "closeButtonClick:");
+  card->addSubview(closeButton_);
+
+  topLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 35, w, 24});
+  topLabel_->setFont(ui::Font::systemFont(24));
+  topLabel_->setTextAlignment(ui::TextAlignment::Center);
+  topLabel_->setText(topTitle_);
+  card->addSubview(topLabel_);
+  std::shared_ptr<ui::View> last = topLabel_;
+
+  bool centred = !buttonArray_.empty() && buttonArray_.front() && buttonArray_.front()->isMessageCenter();
+  bool bullets = messageArray_.size() >= 2;
+  auto font = ui::Font::systemFont(UIDeviceTools::screenMode() == 0 ? 14 : 15);
+  for (size_t i = 0; i < messageArray_.size(); ++i) {
+    double top = UIViewTools::bottom(*last) + (i == 0 ? 25 : 10);
+    auto row = std::make_shared<ui::View>(ui::Rect{30, top, w - 60, 0});
+    double textLeft = 0, textWidth = w - 50;
+    if (bullets) {
+      auto bullet = std::make_shared<ui::Label>(ui::Rect{0, 0, 10, 13});
+      bullet->setText("•");
+      row->addSubview(bullet);
+      textLeft = 15;
+      textWidth = w - 65;
+    }
+    auto text = std::make_shared<ui::Label>(ui::Rect{textLeft, 0, textWidth, 0});
+    text->setText(messageArray_[i]);
+    text->setNumberOfLines(0);
+    text->setTextColor(UIColorJX::JXBlackColor());
+    text->setFont(font);
+    text->setTextAlignment(centred ? ui::TextAlignment::Center : ui::TextAlignment::Left);
+    double h = NSStringVyLabelHeight::heightWithFontConstrainedWidth(messageArray_[i], font, textWidth);
+    UIViewTools::setHeight(*text, h);
+    row->addSubview(text);
+    UIViewTools::setHeight(*row, h);
+    card->addSubview(row);
+    last = row;
+  }
+
+  size_t n = buttonArray_.size();
+  if (n > 0) {
+    double bw = n == 1 ? w : (w - 1) / static_cast<double>(n);
+    const auto& firstItem = buttonArray_[0];
+    auto first = reminderTextButton({0, UIViewTools::bottom(*last) + 25, bw, 50},
+                                    firstItem ? firstItem->buttonTitle() : std::string());
+    std::weak_ptr<JXShowReminderView> weak = self;
+    first->addTarget(self, "leftButtonAction", [weak](const fnd::ObjectRef&) {
+      if (auto s = weak.lock()) s->leftButtonAction();
+    }, ui::ControlEvent::TouchUpInside);
+    card->addSubview(first);
+    if (n >= 2) {
+      horizeLine_->setFrame({UIViewTools::right(*first), UIViewTools::top(*first) + 16, 1, 17});
+      card->addSubview(horizeLine_);
+      const auto& secondItem = buttonArray_[1];
+      auto second = reminderTextButton({UIViewTools::right(*horizeLine_), UIViewTools::top(*first), bw, 50},
+                                       secondItem ? secondItem->buttonTitle() : std::string());
+      second->addTarget(self, "rightButtonAction", [weak](const fnd::ObjectRef&) {
+        if (auto s = weak.lock()) s->rightButtonAction();
+      }, ui::ControlEvent::TouchUpInside);
+      card->addSubview(second);
+    }
+    seperateLine_->setFrame({});
+    UIViewTools::setLeft(*seperateLine_, 0);
+    UIViewTools::setBottom(*seperateLine_, UIViewTools::top(*first));
+    UIViewTools::setWidth(*seperateLine_, w);
+    UIViewTools::setHeight(*seperateLine_, 1);
+    card->addSubview(seperateLine_);
+    UIViewTools::setHeight(*card, UIViewTools::bottom(*first));
+  } else {
+    UIViewTools::setHeight(*card, UIViewTools::bottom(*last));
+  }
+  UIViewTools::setTop(*card, (UIDeviceTools::screenHeight() - card->frame().height()) / 2);
+}
+
+void JXShowReminderView::scaleAnimation() {
+  auto card = contentView_;
+  card->setTransform(ui::AffineTransform::scale(0.01, 0.01));
+  // A spring of an earlier showing that still runs is dropped: this showing
+  // springs open on its own.
+  card->layer().removeAnimation(kSpringKey);
+  uint64_t generation = ++springGeneration_;
+  isScaleAnimaing_ = true;
+  ui::LayerAnimation spring;
+  spring.keyPath = "transform.scale";
+  spring.fromValue = 0.01;
+  spring.toValue = 1;
+  spring.duration = kSpringDuration;
+  card->layer().addAnimation(kSpringKey, spring);
+  std::weak_ptr<JXShowReminderView> weak = std::static_pointer_cast<JXShowReminderView>(shared_from_this());
+  ui::View::animateWithSpring(
+      kSpringDuration, 0, 0.5, 1, 0, [card] { card->setTransform(ui::AffineTransform::identity()); },
+      [weak, card, generation](bool) {
+        auto self = weak.lock();
+        if (!self || self->springGeneration_ != generation) return;
+        self->isScaleAnimaing_ = false;
+        card->layer().removeAnimation(kSpringKey);
+        card->setHidden(false);
+      });
+}
+
+void JXShowReminderView::closeButtonClick(const fnd::ObjectRef&) { dismissWithAnimated(true); }
+
+void JXShowReminderView::leftButtonAction() {
+  if (!buttonArray_.empty() && buttonArray_[0] && buttonArray_[0]->buttonAction()) buttonArray_[0]->buttonAction()();
+  dismissWithAnimated(true);
+}
+
+void JXShowReminderView::rightButtonAction() {
+  if (buttonArray_.size() >= 2 && buttonArray_[1] && buttonArray_[1]->buttonAction()) buttonArray_[1]->buttonAction()();
+  dismissWithAnimated(true);
+}
+
+void JXShowReminderView::viewDidTap(const fnd::ObjectRef&) {
+  if (isbgViewEnable_) dismissWithAnimated(true);
+}
+
+void JXShowReminderView::dismissWithAnimated(bool animated) {
+  auto container = containerView_;
+  auto background = backGroudView_;
+  auto card = contentView_;
+  if (!container) return;
+  // Forgotten at once, so a showing during the fade builds a layer and a card
+  // of its own instead of reviving the ones on their way out.
+  containerView_.reset();
+  backGroudView_.reset();
+  contentView_.reset();
+  ui::View::animate(
+      animated ? 0.15 : 0.1,
+      [background, card, animated] {
+        ui::Application::shared().setStatusBarHidden(false);
+        if (background) background->setAlpha(0);
+        if (animated && card) card->setAlpha(0);
+      },
+      [container, card](bool) {
+        container->removeFromSuperview();
+        if (card) card->removeFromSuperview();
+      });
+}
+
+void JXShowReminderView::resetForTesting() {
+  if (containerView_) containerView_->removeFromSuperview();
+  containerView_.reset();
+  backGroudView_.reset();
+  contentView_.reset();
+  closeButton_.reset();
+  topLabel_.reset();
+  topTitle_.clear();
+  buttonArray_.clear();
+  messageArray_.clear();
+  isbgViewEnable_ = false;
+  isScaleAnimaing_ = false;
+  ++springGeneration_;
+}
+
+// Back to hidden between tests.
+RUXI_RESET_HOOK(JXShowReminderView, 0) {
+  JXShowReminderView::getInstance()->resetForTesting();
+}
