@@ -15,3 +15,5 @@ fnd::OperationQueue& QVResourceLoader::imageQueue() {
 void QVResourceLoader::loadImageRequest(const std::shared_ptr<NQHTTPRequest>& request) {
   if (request) imageQueue().addOperation(request);
 }
+
+void QVResourceLoader::cancelAllImageDownloadRequest() { imageQueue().cancelAllOperations(); }

@@ -18,4 +18,7 @@ class QVResourceLoader {
   // Adds the request to the image queue, which starts it when a place is free.
   static void loadImageRequest(const std::shared_ptr<NQHTTPRequest>& request);
   static fnd::OperationQueue& imageQueue();
+  // Cancels every request of the image queue, waiting or running; the image
+  // views that asked get no image from them.
+  static void cancelAllImageDownloadRequest();
 };

@@ -2,7 +2,11 @@
 
 #include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Media/SystemSound.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 
 QVTFeedPlayer::QVTFeedPlayer() { resetForTesting(); }
 
@@ -19,6 +23,7 @@ void QVTFeedPlayer::resetForTesting() {
   route_ = Route::Speaker;
   earpieceOn_ = false;
   headsetConnected_ = false;
+  lastButtonPressTime_ = 0;
 }
 
 std::shared_ptr<QVTAudioPlayer> QVTFeedPlayer::audioPlayerForLevel(long level) const { return players_[slot(level)]; }
@@ -106,4 +111,23 @@ double QVTFeedPlayer::playedTimeOfPost(const QVPostItem& post) const {
   for (const auto& [weak, seconds] : playedTimes_)
     if (auto p = weak.lock(); p.get() == &post) return seconds;
   return 0;
+}
+
+bool QVTFeedPlayer::playRingResource(const std::string& name, const std::string& type) {
+  std::string resource = UIDeviceFWAdditions::isiPhone5Later() ? name + "_lowvol" : name;
+  std::string path = fnd::Bundle::main().pathForResource(resource, type);
+  if (path.empty()) return false;
+  // Short sounds go out on the route the player would use now.
+  getInstance()->playerRestoration();
+  media::SystemSound::SoundID id = 0;
+  if (media::SystemSound::create(path, &id) != 0) return false;
+  bool played = media::SystemSound::play(id) == 0;
+  media::SystemSound::dispose(id);
+  return played;
+}
+
+bool QVTFeedPlayer::playRingWithNameType(const std::string& name, const std::string& type) {
+  bool played = playRingResource(name, type);
+  if (played) getInstance()->lastButtonPressTime_ = fnd::now();
+  return played;
 }

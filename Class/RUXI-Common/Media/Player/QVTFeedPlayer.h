@@ -104,6 +104,17 @@ class QVTFeedPlayer : public QVSingletonObject {
   double playedTimeOfPost(const QVPostItem& post) const;
   void setPlayedTime(double seconds) { playedTime_ = seconds; }
 
+  // ---- Application sounds ---------------------------------------------------------
+  // Plays the application sound resource <name>.<type> once as a system sound
+  // ("<name>_lowvol" on phones from the iPhone 5 on), on the player's route
+  // for short sounds, and records the time as the last button press. Nothing
+  // plays when the resource does not exist. False when nothing played.
+  static bool playRingWithNameType(const std::string& name, const std::string& type);
+  // The same without recording the time (QVAudioPlayer's form).
+  static bool playRingResource(const std::string& name, const std::string& type);
+  // When a ring was last played through playRingWithNameType (0 before).
+  double lastButtonPressTime() const { return lastButtonPressTime_; }
+
   // Back to nothing played (tests).
   void resetForTesting();
 
@@ -118,6 +129,7 @@ class QVTFeedPlayer : public QVSingletonObject {
   std::vector<std::pair<std::weak_ptr<QVPostItem>, double>> playedTimes_;
   double playedTime_ = 0;
   Route route_ = Route::Speaker;
+  double lastButtonPressTime_ = 0;
   bool earpieceOn_ = false;
   bool headsetConnected_ = false;
 };

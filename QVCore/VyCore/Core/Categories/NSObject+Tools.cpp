@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Foundation/ClassRegistry.h"
 
@@ -45,10 +46,28 @@ std::vector<DescriptionRef> chain(std::string_view className) {
   return out;
 }
 
+// Messages are inherited along the class's declared superclasses too: a class
+// that registers none of its own (or only names the root) still answers its
+// ancestors' messages. An explicitly described superclass comes first.
 std::shared_ptr<const Handler> findHandler(const fnd::Object& receiver, std::string_view selector) {
-  for (const DescriptionRef& c : chain(receiver.className())) {
-    auto it = c->selectors.find(selector);
-    if (it != c->selectors.end()) return it->second;
+  std::vector<std::string> seen;
+  std::string name = receiver.className();
+  while (!name.empty() && name != kRootClassName) {
+    for (const std::string& s : seen) {
+      if (s == name) return nullptr;
+    }
+    seen.push_back(name);
+    DescriptionRef c = fnd::classes::slot<ClassDescription>(name);
+    if (c) {
+      auto it = c->selectors.find(selector);
+      if (it != c->selectors.end()) return it->second;
+    }
+    std::string next = c ? c->superclassName : std::string();
+    if (next.empty() || next == kRootClassName) {
+      std::optional<std::string> declared = fnd::classes::superclassName(name);
+      if (declared && !declared->empty()) next = *declared;
+    }
+    name = next;
   }
   return nullptr;
 }
