@@ -98,7 +98,9 @@ void WSBaseRequestModel::packageRequestURLParameters() {
 bool WSBaseRequestModel::holdBackReport(std::function<void(WSBaseRequestModel&)> again) {
   if (!requestSentDate_) return false;
   double elapsed = fnd::now() - *requestSentDate_;
-  if (elapsed >= minTimeSpent_) return false;
+  // A remainder below the clock's resolution counts as none: the delayed call
+  // could land on the same instant and hold the report back again, forever.
+  if (elapsed + 1e-6 >= minTimeSpent_) return false;
   inProgress_ = true;
   std::weak_ptr<WSBaseRequestModel> weak = selfRef();
   fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, [weak, again] {

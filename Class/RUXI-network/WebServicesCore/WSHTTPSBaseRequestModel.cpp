@@ -200,7 +200,9 @@ void WSHTTPSBaseRequestModel::connectionDidReceiveAuthenticationChallenge(net::U
 bool WSHTTPSBaseRequestModel::holdBackReport(std::function<void(WSHTTPSBaseRequestModel&)> again) {
   if (!requestSentDate_) return false;
   const double elapsed = fnd::now() - *requestSentDate_;
-  if (elapsed >= minTimeSpent_) return false;
+  // A remainder below the clock's resolution counts as none: the delayed call
+  // could land on the same instant and hold the report back again, forever.
+  if (elapsed + 1e-6 >= minTimeSpent_) return false;
   std::weak_ptr<WSHTTPSBaseRequestModel> weak = selfRef();
   fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, [weak, again] {
     if (auto self = weak.lock()) again(*self);
