@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
@@ -119,6 +120,26 @@ Input input(const char* key, uint8_t flags, const char* property) {
                [](WSQVBaseRequestModel& m, const fnd::Value& v) { inputAssign(static_cast<C&>(m).*Member, v); }};
 }
 
+template <class C, class R, class A>
+C inputSetterClassOf(R (C::*)(A));
+
+// An input whose writes go through the model's setter (a setter with side
+// effects: a target that clears another, a path chosen by the input).
+template <auto Member, auto Setter>
+Input inputWithSetter(const char* key, uint8_t flags, const char* property) {
+  using C = decltype(inputClassOf(Member));
+  using S = decltype(inputSetterClassOf(Setter));
+  return Input{key, flags, property,
+               [](const WSQVBaseRequestModel& m) {
+                 return inputValueOf(static_cast<const C&>(m).*Member);
+               },
+               [](WSQVBaseRequestModel& m, const fnd::Value& v) {
+                 std::remove_cvref_t<decltype(static_cast<C&>(m).*Member)> value{};
+                 inputAssign(value, v);
+                 (static_cast<S&>(m).*Setter)(std::move(value));
+               }};
+}
+
 }  // namespace wsqv
 
 // ---- Declaration helpers ----
@@ -142,6 +163,9 @@ Input input(const char* key, uint8_t flags, const char* property) {
 
 // An input of the description: the property, the key it is sent under, flags.
 #define WSQV_IN(property, key, flags) wsqv::input<&Self::property##_>(key, flags, #property)
+// The same, written through the setter.
+#define WSQV_IN_SET(property, setter, key, flags) \
+  wsqv::inputWithSetter<&Self::property##_, &Self::setter>(key, flags, #property)
 
 // Properties: getter, setter and the protected member `name_` (leaves of a
 // family base name their base's inputs too). The class body goes on public.
