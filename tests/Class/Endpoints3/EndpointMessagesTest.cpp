@@ -218,6 +218,29 @@ TEST_F(Messages, ListsHoldTheirReportsBackByPage) {
   }
 }
 
+// At the clock's usual reading (1.7e9 s) a remainder can round to nothing:
+// every minimum time still reports exactly once, no earlier than it says.
+TEST_F(Messages, AHeldBackReportArrivesOnceWhateverTheMinimumTime) {
+  home_.signIn("u1");
+  reply(apitest::envelope("{\"pmsgs\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}"));
+  auto m = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
+  m->setPersonId("u7");
+  ASSERT_TRUE(loadAndWait(m));
+  for (int step = 1; step <= 12; ++step) {
+    SCOPED_TRACE(step);
+    double least = step / 12.0;
+    m->setMinTimeSpent(least);
+    size_t before = caller_->reports();
+    double start = fnd::now();
+    m->setDelegate(caller_);
+    m->WSQVBaseRequestModel::loadWithIsLoadingMore(true);  // keeps the minimum time set here
+    ASSERT_TRUE(waitForReports(*caller_, before + 1));
+    settle(least + 1);
+    EXPECT_EQ(caller_->reports(), before + 1);
+    EXPECT_GE(caller_->reportTimes.back() - start, least - 1e-5);
+  }
+}
+
 TEST_F(Messages, ASendReplyThatIsNoMessageFailsWith805AndKeepsTheLastMessage) {
   home_.signIn("u1");
   auto m = std::make_shared<WSQVPostPrivateTextRequestModel>();
