@@ -23,6 +23,11 @@ class Window;
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 // The platform's interface orientations.
 enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+// Posted before the status bar turns; the new orientation (an integer) is under
+// the key.
+inline constexpr const char* kApplicationWillChangeStatusBarOrientationNotification =
+    "UIApplicationWillChangeStatusBarOrientationNotification";
+inline constexpr const char* kApplicationStatusBarOrientationUserInfoKey = "UIApplicationStatusBarOrientationUserInfoKey";
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
 // The application delegate the app shell installs (optional methods default).

@@ -131,7 +131,7 @@ const std::shared_ptr<QVTabBar>& QVRXBaseViewController::tabBar() {
     auto mine = std::make_shared<QVTabBarItem>("", "tabbar_icon_mine", "tabbar_icon_mine_h");
     mine->setEdgeInsets({2, 0, 0, 0});
     tabBar_ = QVTabBar::initWithTabBarItemsBottom({timeline, publish, mine}, UIDeviceFWAdditions::commonTableViewHeight());
-    tabBar_->setDelegate(std::dynamic_pointer_cast<QVRXBaseViewController>(shared_from_this()));
+    tabBar_->setDelegate(std::dynamic_pointer_cast<QVRXBaseViewController>(weak_from_this().lock()));
     tabBar_->timelineBadge()->setHidden(QVDataHelper::timelineCount() == 0);
     tabBar_->profileBadge()->setFrame(RoundedRectMake(58, 7, 8, 8));
   }

@@ -5,6 +5,8 @@
 #include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Keyboard.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
 #include "Platform/Foundation/ResetHooks.h"
@@ -202,6 +204,22 @@ void TZAlertCenter::orientationWillChange(ui::InterfaceOrientation o) {
     ui::Rect f = view->frame();
     view->setFrame({std::trunc(f.x()), std::trunc(f.y()), std::trunc(f.width()), std::trunc(f.height())});
   });
+}
+
+void TZAlertCenter::keyboardWillAppear(const fnd::Notification& n) {
+  // [x, y, width, height]; anything else reads as the zero rectangle.
+  const fnd::Value& v = n.userInfo.get(ui::kKeyboardFrameEndUserInfoKey);
+  ui::Rect k;
+  if (v.isArray() && v.count() == 4) k = {v[0].doubleValue(), v[1].doubleValue(), v[2].doubleValue(), v[3].doubleValue()};
+  keyboardWillAppear(k);
+}
+
+void TZAlertCenter::keyboardWillDisappear(const fnd::Notification&) { keyboardWillDisappear(); }
+
+void TZAlertCenter::orientationWillChange(const fnd::Notification& n) {
+  int64_t o = n.userInfo.get(ui::kApplicationStatusBarOrientationUserInfoKey).int64Value();
+  if (o < 1 || o > 4) o = static_cast<int64_t>(ui::InterfaceOrientation::Portrait);
+  orientationWillChange(static_cast<ui::InterfaceOrientation>(o));
 }
 
 const std::vector<std::string>& TZAlertCenter::shownMessagesForTesting() { return shownLog(); }

@@ -17,6 +17,9 @@
 #include "Platform/UI/Image.h"
 
 class TZAlertView;
+namespace fnd {
+struct Notification;
+}
 
 class TZAlertCenter : public fnd::Object {
  public:
@@ -41,10 +44,17 @@ class TZAlertCenter : public fnd::Object {
   void showAlerts(double duration);
   void showAlertsWithAnimationForDuration(bool animated, double duration);
 
-  // Handlers a caller may forward the keyboard and orientation changes to.
+  // Handlers a caller may forward the keyboard and orientation changes to (the
+  // centre observes neither itself): the keyboard's end frame, the new
+  // status-bar orientation.
   void keyboardWillAppear(const ui::Rect& keyboardEndFrame);
   void keyboardWillDisappear();
   void orientationWillChange(ui::InterfaceOrientation orientation);
+  // The same from the platform's notifications (keyboard will show / hide,
+  // status-bar orientation will change), read from their user info.
+  void keyboardWillAppear(const fnd::Notification& notification);
+  void keyboardWillDisappear(const fnd::Notification& notification);
+  void orientationWillChange(const fnd::Notification& notification);
 
   const std::vector<Entry>& alerts() const { return alerts_; }
   bool active() const { return active_; }

@@ -124,3 +124,25 @@ TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
             }),
             200) << "the line above the button";
 }
+
+TEST_F(ControlsRenderTest, AToastWithTextAndImageDrawsTheImageAboveTheText) {
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+  auto screen = std::make_shared<NamedScreen>();
+  window->setRootViewController(screen);
+  driver->settle();
+  UIAlertViewRUXI::postAlertWithMessageImage("已收藏到你的喜欢", ui::Image::filled({20, 20}, 218 / 255.0, 55 / 255.0,
+                                                                                   42 / 255.0, 1));
+  driver->settle();
+  testsupport::TempDir dir;
+  ASSERT_TRUE(ui::Renderer::renderToPNG(*window, dir.file("toast.png"), 2));
+  auto shot = ui::Image::fromFile(dir.file("toast.png"));
+  ASSERT_NE(shot, nullptr);
+  auto toast = TZAlertCenter::defaultCenter()->alertView();
+  ui::Rect box = toast->frame();
+  ui::Rect text = toast->messageRect().offsetBy(box.x(), box.y());
+  // The whole image in the band between the top margin and the text, centred.
+  ui::Rect band{box.x(), box.y() + 22, box.width(), text.y() - box.y() - 22};
+  EXPECT_GT(countControlPixels(*shot, band, isRuxiRed), 20 * 20 * 4 * 8 / 10);
+  EXPECT_EQ(countControlPixels(*shot, text, isRuxiRed), 0);
+  EXPECT_GT(countControlPixels(*shot, {box.midX() - 9, band.y() + 4.5, 18, 18}, isRuxiRed), 18 * 18 * 4 * 9 / 10);
+}

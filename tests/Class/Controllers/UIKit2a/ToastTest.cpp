@@ -9,6 +9,8 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Keyboard.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "tests/Class/Controllers/UIKit/UIKitTestSupport.h"
@@ -100,4 +102,48 @@ TEST_F(ToastTest, HudTurnsTouchesOffUntilDismissedAndWaitsForSlowRequests) {
   alert->dismissWithClickedButtonIndex(0, false);
   fnd::RunLoop::main().runFor(1);
   EXPECT_FALSE(UIAlertViewVyUI::currentAlertViewDisplayed());
+}
+
+TEST_F(ToastTest, ForwardedKeyboardFramesMoveTheToastIntoTheUncoveredPart) {
+  auto center = TZAlertCenter::defaultCenter();
+  auto view = center->alertView();
+  auto keyboard = [](ui::Rect r) {
+    fnd::Notification n;
+    n.name = ui::kKeyboardWillShowNotification;
+    n.userInfo.set(ui::kKeyboardFrameEndUserInfoKey,
+                   fnd::Value(fnd::Array{fnd::Value(r.x()), fnd::Value(r.y()), fnd::Value(r.width()),
+                                         fnd::Value(r.height())}));
+    return n;
+  };
+  struct Case {
+    ui::Rect keyboard;
+    ui::Rect area;
+  } cases[] = {
+      {{0, 264, 320, 216}, {0, 0, 320, 264}},   // from below: the part above it
+      {{0, 0, 320, 216}, {0, 216, 320, 264}},   // at the origin, full width: the part below
+      {{0, 0, 162, 480}, {162, 0, 158, 480}},   // at the origin, full height: the part beside
+      {{0, 0, 320, 480}, {0, 0, 320, 480}},     // covering everything: the window
+  };
+  for (const auto& c : cases) {
+    center->keyboardWillAppear(keyboard(c.keyboard));
+    EXPECT_EQ(center->alertFrame(), c.area) << c.keyboard.y();
+    EXPECT_EQ(view->center(), c.area.center());
+    center->keyboardWillDisappear(fnd::Notification{ui::kKeyboardWillHideNotification, nullptr, {}});
+    EXPECT_EQ(center->alertFrame(), window->bounds());
+    EXPECT_EQ(view->center(), c.area.center()) << "the toast stays where it is";
+  }
+  // A toast posted while the keyboard shows sits in the uncovered part.
+  center->keyboardWillAppear(keyboard({0, 264, 320, 216}));
+  UIAlertViewRUXI::postAlertWithMessage("abc");
+  EXPECT_NEAR(view->frame().midY(), 132 - 30, 1);
+  runToastsUntilIdle();
+
+  fnd::Notification turn{ui::kApplicationWillChangeStatusBarOrientationNotification, nullptr, {}};
+  turn.userInfo.set(ui::kApplicationStatusBarOrientationUserInfoKey,
+                    fnd::Value(static_cast<int64_t>(ui::InterfaceOrientation::LandscapeLeft)));
+  center->orientationWillChange(turn);
+  EXPECT_EQ(view->transform(), TZAlertRotation(ui::InterfaceOrientation::LandscapeLeft));
+  turn.userInfo.set(ui::kApplicationStatusBarOrientationUserInfoKey, fnd::Value(static_cast<int64_t>(9)));
+  center->orientationWillChange(turn);
+  EXPECT_EQ(view->transform(), ui::AffineTransform::identity()) << "an unknown orientation reads as portrait";
 }
