@@ -1,0 +1,4 @@
+#include "Class/RUXI-Common/Lists/QVCollectionDataSource.h"
+
+QVCollectionDataSource::QVCollectionDataSource() = default;
+QVCollectionDataSource::~QVCollectionDataSource() = default;
