@@ -1,0 +1,127 @@
+#include "tests/DevServer/DevServerProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace devservertest {
+namespace {
+
+bool devServerAccepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ruxi-devserver-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return;
+  dataDir_ = pattern;
+  const std::string portFile = dataDir_ + "/ports";
+  std::vector<std::string> argv = {RUXI_DEVSERVER_PROGRAM, "--data",   dataDir_, "--port", "0", "--tls-port", "0",
+                                   "--port-file", portFile, "--seed", std::to_string(seed), "--people",
+                                   std::to_string(people), "--posts", std::to_string(posts)};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string logFile = dataDir_ + "/devserver.log";
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = -1;
+    return;
+  }
+  // Seeding comes first, so the wait allows for a slow, loaded machine.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::ifstream in(portFile);
+    std::string scheme;
+    int port = 0;
+    while (in >> scheme >> port) (scheme == "http" ? httpPort_ : httpsPort_) = port;
+    if (httpPort_ > 0 && httpsPort_ > 0 && devServerAccepts(httpPort_) && devServerAccepts(httpsPort_)) return;
+    httpPort_ = httpsPort_ = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+DevServerProcess::~DevServerProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+}
+
+std::string DevServerProcess::log() const {
+  std::ifstream in(dataDir_ + "/devserver.log");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> DevServerProcess::query(const std::string& sql) const {
+  std::vector<std::string> rows;
+  int out[2];
+  if (::pipe(out) != 0) return rows;
+  std::string db = dataDir_ + "/devserver.sqlite";
+  std::vector<std::string> argv = {"sqlite3", "-readonly", db, sql};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  if (rc == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+}  // namespace devservertest

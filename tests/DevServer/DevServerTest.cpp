@@ -1,0 +1,555 @@
+// The local service, started as a program with a small seed, driven through the
+// client's own endpoint models: sign-in and the token grants (also over TLS with
+// the certificate the service made), timeline pages by cursor, a post with its
+// comments, uploads that make a post, every catalogue model answered, and bad
+// requests answered with the error envelope.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVCommentItem.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/JXPublishRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVUploadRequestModels.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
+#include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/QVCertificationManager.h"
+#include "Class/RUXI-network/WebServicesCore/WSCertificationManager.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/Keychain.h"
+#include "Platform/UI/Image.h"
+#include "tests/Class/WebServicesCore/ApiTestSupport.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
+
+namespace {
+
+using devservertest::DevServerProcess;
+
+// One service for the suite: seeding is the slow part.
+DevServerProcess* gService = nullptr;
+
+const char* kDemoMobile = "13800000001";
+const char* kDemoPassword = "ruxi2026";
+
+class DevServer : public apitest::ApiFixture {
+ protected:
+  static void SetUpTestSuite() { gService = new DevServerProcess(8, 45, 7); }
+  static void TearDownTestSuite() {
+    delete gService;
+    gService = nullptr;
+  }
+  void SetUp() override {
+    ApiFixture::SetUp();
+    ASSERT_TRUE(gService && gService->ok()) << "the service did not start:\n" << (gService ? gService->log() : "");
+    setWSURLStringHost(host());
+    setWSURLStringScheme("");
+  }
+  void TearDown() override {
+    setWSURLStringScheme("");
+    fnd::Bundle::main().setResourcePath("");
+    ApiFixture::TearDown();
+  }
+  static std::string host(bool tls = false) {
+    return "127.0.0.1:" + std::to_string(tls ? gService->httpsPort() : gService->httpPort());
+  }
+
+  bool waitFor(const std::function<bool()>& done) {
+    bool ok = fnd::RunLoop::main().runUntil(done, 120);
+    fnd::RunLoop::main().drain();
+    return ok;
+  }
+
+  // A token request made through the client, with what it reported.
+  struct Outcome {
+    int done = 0;
+    bool ok = false;
+  };
+  template <class T>
+  std::pair<std::shared_ptr<T>, std::shared_ptr<Outcome>> token(const std::string& grant) {
+    auto outcome = std::make_shared<Outcome>();
+    auto t = std::make_shared<T>(grant, [outcome] { outcome->ok = true, ++outcome->done; },
+                                 [outcome] { ++outcome->done; });
+    return {t, outcome};
+  }
+  // Loads the token request; answers whether it succeeded (*ran: whether it reported at all).
+  template <class T>
+  bool requestToken(const std::pair<std::shared_ptr<T>, std::shared_ptr<Outcome>>& t, bool* ran = nullptr) {
+    t.first->load();
+    auto outcome = t.second;
+    bool finished = waitFor([outcome] { return outcome->done > 0; });
+    if (ran) *ran = finished;
+    return outcome->ok;
+  }
+  std::pair<std::shared_ptr<WSQVLoginOAuthToken>, std::shared_ptr<Outcome>> mobileToken(const std::string& mobile,
+                                                                                       const std::string& password) {
+    auto t = token<WSQVLoginOAuthToken>("mobile");
+    t.first->setMobileNumber(mobile);
+    t.first->setMobilePassword(testsupport::md5HexForTest(password));
+    // The request stores the session cookies only when it carries a token field
+    // (the sign-in screens set one); the phone-number grant ignores its value.
+    t.first->setAccessToken(std::string("placeholder"));
+    return t;
+  }
+  void signIn() {
+    ASSERT_TRUE(requestToken(mobileToken(kDemoMobile, kDemoPassword)));
+    ASSERT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), "1001");
+    // The session cookie the first family carries.
+    ASSERT_EQ(net::HTTPCookieStorage::shared().cookiesForURL("http://" + host() + "/api/v2/timeline").size(), 1u);
+  }
+
+  template <class T>
+  std::shared_ptr<T> loaded(std::shared_ptr<T> model, bool more = false) {
+    model->setDelegate(caller_);
+    size_t before = caller_->reports();
+    model->loadWithIsLoadingMore(more);
+    if (!waitForReports(*caller_, before + 1)) {
+      std::string log = gService->log();
+      ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
+                    << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+    }
+    return model;
+  }
+  bool lastSucceeded(size_t failuresBefore) const { return caller_->failures.size() == failuresBefore; }
+
+  static std::vector<std::string> postIdsOf(const WSQVFeedsRequestModel& model) {
+    std::vector<std::string> ids;
+    for (const auto& entry : model.feedItems()) {
+      auto post = std::dynamic_pointer_cast<QVPostFeedItem>(entry);
+      if (post && post->postItem()) ids.push_back(post->postItem()->qvId().value_or(""));
+    }
+    return ids;
+  }
+
+  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
+};
+
+TEST_F(DevServer, PhoneNumberAndOutsideSignInsAgainstTheDemoAccounts) {
+  EXPECT_FALSE(requestToken(mobileToken(kDemoMobile, "wrong")));
+  EXPECT_FALSE(WSQVAccountItem::getInstance()->accessToken());
+  EXPECT_FALSE(requestToken(mobileToken("13899999999", kDemoPassword)));
+
+  EXPECT_TRUE(requestToken(mobileToken("13800000002", kDemoPassword)));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), "1002");
+  ASSERT_TRUE(WSQVAccountItem::getInstance()->accessToken());
+  EXPECT_EQ(WSQVAccountItem::getInstance()->accessToken()->size(), 40u);
+
+  // The outside services' test tokens: a known one signs its person in, any other
+  // one is a person to register (a 401, which the token request reports as such).
+  auto weibo = token<WSQVLoginOAuthToken>("weibo");
+  weibo.first->setAccessToken(std::string("demo-weibo-token"));
+  weibo.first->setOpenId(std::string("demo-weibo-uid"));
+  EXPECT_TRUE(requestToken(weibo));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), "1001");
+  auto stranger = token<WSQVLoginOAuthToken>("qqconnect");
+  stranger.first->setAccessToken(std::string("someone-else"));
+  stranger.first->setOpenId(std::string("x"));
+  EXPECT_TRUE(requestToken(stranger));
+  EXPECT_TRUE(stranger.first->needRegister());
+}
+
+TEST_F(DevServer, TokenGrantsOverTlsTrustTheGeneratedCertificateOnly) {
+  testsupport::TempDir bundle;
+  fnd::FileManager::copyItem(testsupport::sourceDir() + "/resources/Info.plist", bundle.file("Info.plist"));
+  setWSURLStringScheme("https");
+  setWSURLStringHost(host(true));
+
+  // An anchor that is not the service's: the connection is refused, nobody signs in.
+  fnd::FileManager::copyItem(testsupport::testCertificatePath("ca.der"), bundle.file("ca.der"));
+  fnd::Bundle::main().setResourcePath(bundle.path());
+  bool ran = false;
+  EXPECT_FALSE(requestToken(mobileToken(kDemoMobile, kDemoPassword), &ran));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(WSQVAccountItem::getInstance()->accessToken());
+
+  // The certificate the service made at its first start, as the program's anchor.
+  net::Keychain::shared().setFilePath("");
+  net::Keychain::shared().reload();
+  fnd::FileManager::removeItem(bundle.file("ca.der"));
+  fnd::FileManager::copyItem(gService->dataDir() + "/tls/ca.der", bundle.file("ca.der"));
+  ASSERT_TRUE(WSCertificationManager::getInstance()->importCertification());
+  ASSERT_TRUE(QVCertificationManager::getInstance()->loadCertification());
+  ASSERT_TRUE(requestToken(mobileToken(kDemoMobile, kDemoPassword)));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), "1001");
+
+  // The refresh grant over the same channel gives a new token of the same person.
+  auto refresh = token<WSOAuthToken>("refresh_token");
+  auto first = mobileToken(kDemoMobile, kDemoPassword);
+  ASSERT_TRUE(requestToken(first));
+  fnd::Value reply = first.first->rawDataDictionary();
+  ASSERT_TRUE(reply["refresh_token"].isString());
+  refresh.first->setRefreshToken(reply["refresh_token"].string());
+  refresh.first->setAccessToken(reply["access_token"].string());
+  ASSERT_TRUE(requestToken(refresh));
+  EXPECT_EQ(refresh.first->rawDataDictionary()["id"].string(), "1001");
+  EXPECT_NE(refresh.first->rawDataDictionary()["access_token"].string(), reply["access_token"].string());
+  EXPECT_NE(gService->log().find("https GET /oauth/token"), std::string::npos);
+}
+
+TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
+  signIn();
+  auto timeline = loaded(std::make_shared<WSQVTimelineRequestModel>());
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  std::vector<std::string> seen = postIdsOf(*timeline);
+  EXPECT_EQ(seen.size(), 20u);
+  int pages = 1;
+  while (timeline->hasMoreData() && pages < 10) {
+    loaded(timeline, true);
+    ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+    std::vector<std::string> next = postIdsOf(*timeline);
+    ASSERT_FALSE(next.empty());
+    seen.insert(seen.end(), next.begin(), next.end());
+    ++pages;
+  }
+  EXPECT_GE(pages, 2);
+  // The same posts as the database holds for the people the demo user follows, newest first.
+  std::vector<std::string> expected = gService->query(
+      "SELECT id FROM posts WHERE deleted=0 AND (user_id=1001 OR user_id IN (SELECT followee FROM follows WHERE"
+      " follower=1001)) ORDER BY id DESC");
+  EXPECT_EQ(seen, expected);
+
+  // Each post carries its author, a photo pattern and a voice the service serves.
+  auto first = std::dynamic_pointer_cast<QVPostFeedItem>(timeline->feedItems().front());
+  ASSERT_TRUE(first && first->postItem());
+  auto post = first->postItem();
+  ASSERT_TRUE(post->author());
+  ASSERT_TRUE(post->imageItem());
+  auto url = post->imageItem()->imageUrlWithWidthHeightScale(120, 90, 1);
+  ASSERT_TRUE(url);
+  httplib::Client client("127.0.0.1", gService->httpPort());
+  auto photo = client.Get(url->substr(url->find("/img/")).c_str());
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->status, 200);
+  EXPECT_EQ(photo->get_header_value("Content-Type"), "image/jpeg");
+  auto image = ui::Image::fromData(std::vector<uint8_t>(photo->body.begin(), photo->body.end()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size().width, 120);
+  EXPECT_EQ(image->size().height, 90);
+  auto again = client.Get(url->substr(url->find("/img/")).c_str(),
+                          {{"If-None-Match", photo->get_header_value("ETag")}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+
+  ASSERT_TRUE(post->audioItem() && post->audioItem()->url());
+  EXPECT_GT(post->audioItem()->length(), 0);
+  const std::string& audio = *post->audioItem()->url();
+  auto head = client.Get(audio.substr(audio.find("/audio/")).c_str(), {{"Range", "bytes=0-9"}});
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 206);
+  EXPECT_EQ(head->body.size(), 10u);
+  EXPECT_EQ(head->get_header_value("Content-Type"), "audio/mpeg");
+  EXPECT_NE(gService->log().find("http GET /api/v2/timeline"), std::string::npos);
+}
+
+TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
+  signIn();
+  std::vector<std::string> busiest = gService->query(
+      "SELECT post_id, COUNT(*) FROM comments WHERE deleted=0 GROUP BY post_id ORDER BY COUNT(*) DESC, post_id LIMIT 1");
+  ASSERT_EQ(busiest.size(), 1u);
+  std::string postId = busiest[0].substr(0, busiest[0].find('|'));
+  int64_t count = std::stoll(busiest[0].substr(busiest[0].find('|') + 1));
+
+  auto info = std::make_shared<WSQVPostInfoRequestModel>();
+  info->setPostId(postId);
+  loaded(info);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(info->postItem());
+  EXPECT_EQ(info->postItem()->commentsCount(), count);
+  EXPECT_EQ(info->postItem()->caption().value_or(""),
+            gService->query("SELECT caption FROM posts WHERE id=" + postId).at(0));
+
+  auto comments = std::make_shared<WSQVCommentsRequestModel>();
+  comments->setPostId(postId);
+  loaded(comments);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  std::vector<std::string> ids;
+  for (const auto& c : comments->commentItems()) {
+    ids.push_back(c->qvId().value_or(""));
+    if (c->audioItem()) {
+      EXPECT_TRUE(c->audioItem()->url());
+    } else {
+      EXPECT_TRUE(c->comment());
+    }
+  }
+  EXPECT_EQ(ids, gService->query("SELECT id FROM comments WHERE deleted=0 AND post_id=" + postId +
+                                 " ORDER BY create_time DESC, id DESC"));
+
+  auto add = std::make_shared<WSQVPostCommentRequestModel>();
+  add->setPostId(postId);
+  add->setComment(std::string("好听 & \"真的\""));
+  loaded(add);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(add->commentItem());
+  EXPECT_EQ(add->commentItem()->comment().value_or(""), "好听 & \"真的\"");
+  loaded(comments);
+  ASSERT_FALSE(comments->commentItems().empty());
+  EXPECT_EQ(comments->commentItems().front()->qvId(), add->commentItem()->qvId());
+}
+
+TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
+  signIn();
+  auto image = std::make_shared<WSQVUploadImageRequestModel>();
+  image->setImage(ui::Image::filled(ui::Size{64, 48}, 0.2, 0.5, 0.8, 1));
+  loaded(image);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(image->responseId());
+
+  std::string voice;
+  for (const auto& entry : std::filesystem::directory_iterator(gService->dataDir() + "/media/audio")) {
+    voice = entry.path().string();
+    break;
+  }
+  ASSERT_FALSE(voice.empty());
+  auto audio = std::make_shared<WSQVUploadAudioRequestModel>();
+  audio->setFilePath(voice);
+  loaded(audio);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(audio->responseId());
+  // The stored upload holds the bytes sent.
+  auto sent = fnd::FileManager::readFile(voice);
+  auto stored = fnd::FileManager::readFile(gService->dataDir() + "/uploads/" + *audio->responseId());
+  ASSERT_TRUE(sent && stored);
+  EXPECT_EQ(*sent, *stored);
+
+  // The service's voice effect: an echo of the recording, as a new MP3 it serves.
+  auto filter = std::make_shared<WSQVAudioFilterRequestModel>();
+  filter->setLocalAudioPath(voice);
+  filter->setAudioType(std::string("3"));
+  loaded(filter);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  EXPECT_TRUE(filter->filterSucceed());
+  ASSERT_TRUE(filter->resultAudioUrl());
+  EXPECT_GT(filter->resultAudioLength(), 0);
+  EXPECT_NE(*filter->resultAudioId(), *audio->responseId());
+
+  auto publish = std::make_shared<WSQVUploadPostRequestModel>();
+  publish->setImageId(image->responseId());
+  publish->setAudioId(audio->responseId());
+  publish->setCreateTime(fnd::now());
+  publish->setAttachMessage(std::string("新的声音"));
+  publish->setTags(std::vector<std::string>{"音乐"});
+  loaded(publish);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(publish->postItem());
+  EXPECT_EQ(publish->postItem()->caption().value_or(""), "新的声音");
+
+  auto timeline = loaded(std::make_shared<WSQVTimelineRequestModel>());
+  ASSERT_FALSE(postIdsOf(*timeline).empty());
+  EXPECT_EQ(postIdsOf(*timeline).front(), publish->postItem()->qvId().value_or("-"));
+  // The WebP photo comes back as a JPEG of the asked size.
+  auto url = publish->postItem()->imageItem()->imageUrlWithWidthHeightScale(32, 24, 1);
+  ASSERT_TRUE(url);
+  httplib::Client client("127.0.0.1", gService->httpPort());
+  auto photo = client.Get(url->substr(url->find("/img/")).c_str());
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->status, 200);
+  auto decoded = ui::Image::fromData(std::vector<uint8_t>(photo->body.begin(), photo->body.end()));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->size().width, 32);
+
+  // A post needs uploads the service holds.
+  auto bogus = std::make_shared<WSQVUploadPostRequestModel>();
+  bogus->setImageId(std::string("image_0000"));
+  bogus->setAudioId(audio->responseId());
+  bogus->setCreateTime(fnd::now());
+  loaded(bogus);
+  EXPECT_EQ(caller_->lastCode(), 400);
+}
+
+// Every first-family model of the catalogue, with plausible inputs, is answered
+// in the shape it reads.
+TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
+  signIn();
+  const std::string post = gService->query("SELECT MAX(id) FROM posts").at(0);
+  const fnd::Value user("1002"), tag("音乐");
+  const std::vector<std::pair<const char*, std::vector<std::pair<std::string, fnd::Value>>>> rows = {
+      {"WSQVTimelineRequestModel", {}},
+      {"WSQVTimelinePostRequestModel", {}},
+      {"WSQVHotFeedsRequestModel", {}},
+      {"WSQVTopFavedFeedsRequestModel", {}},
+      {"WSQVRecommendRandomFeedsRequestModel", {}},
+      {"WSQVTimelineLikeRequestModel", {}},
+      {"WSQVFavorPostFeedsRequestModel", {}},
+      {"WSQVProfileTimelineRequestModel", {{"user", user}}},
+      {"WSQVProfilePostFeedsRequestModel", {{"user", user}, {"asc", fnd::Value(true)}}},
+      {"WSQVProfilePostAndLikeRequestModel", {{"user", user}}},
+      {"WSQVProfileLikeFeedsRequestModel", {{"user", user}}},
+      {"WSQVFriendTagFeedsRequestModel", {{"tag", tag}}},
+      {"WSQVChannelPlayFeedsReqeusetModel", {{"tag", tag}}},
+      {"WSQVNearbyFeedsRequestModel", {{"latitude", fnd::Value(30.25)}, {"longitude", fnd::Value(120.15)}}},
+      {"WSQVHotTagFeedsRequestModel", {{"tag", tag}}},
+      {"WSQVNewTagFeedsRequestModel", {{"tag", tag}}},
+      {"WSQVFeatureTagFeedsRequestModel", {{"tag", tag}}},
+      {"WSQVProfilePostTopCheckRequestModel", {{"user", user}}},
+      {"WSQVTimelineRSSRequestModel", {}},
+      {"WSQVFeedCardsRequestModel", {}},
+      {"WSQVDiscoveryRequestModel", {}},
+      {"WSQVTimelineNeededRequestModel", {}},
+      {"WSQVPostInfoRequestModel", {{"post", fnd::Value(post)}}},
+      {"WSQVFavorPostRequestModel", {{"post", fnd::Value(post)}}},
+      {"WSQVUnFavorPostRequestModel", {{"post", fnd::Value(post)}}},
+      {"WSQVPostReadRequestModel", {{"posts", fnd::Value(post)}}},
+      {"WSQVPostUnreadRequestModel", {{"posts", fnd::Value(post)}}},
+      {"WSQVIncreseCountRequestModel", {{"post", fnd::Value(post)}, {"from", fnd::Value("Timeline")}}},
+      {"WSQVPostFootprintRequestModel", {{"posts", fnd::Value(post)}}},
+      {"WSQVFootprintReqeustModel", {{"post", fnd::Value(post)}}},
+      {"WSQVPostFavorsRequestModel", {{"post", fnd::Value(post)}}},
+      {"WSQVCommentsRequestModel", {{"post", fnd::Value(post)}}},
+      {"QVTrackPostRequestModel", {{"tag", tag}}},
+      {"QVTrackScoreRequestModel", {{"tag", tag}}},
+      {"QVTrackRankingRequestModel", {{"tag", tag}}},
+      {"QVTrackInfoRequestModel", {}},
+      {"WSQVMusicSelectedRequestModel", {}},
+      {"WSQVActivityWatermarkAdRequestModel", {}},
+      {"WSQVWeatherTemplateRequestModel", {}},
+      {"WSQVTimeStampRequestModel", {}},
+      {"WSQVConstantsRequestModel", {}},
+      {"WSQVUserConfigReadRequestModel", {}},
+      {"WSQVUserConfigWriteRequestModel", {{"key", fnd::Value(4)}, {"value", fnd::Value(true)}}},
+      {"WSQVCountRequestModel", {}},
+      {"WSQVPushBindRequestModel", {{"token", fnd::Value("device-token")}}},
+      {"WSQVPushUnbindRequestModel", {{"token", fnd::Value("device-token")}}},
+      {"WSQVUpdateAppRequestModel", {{"from", fnd::Value("1.0")}, {"to", fnd::Value("1.1")}}},
+      {"WSQVGatherRequestModel", {{"gather", fnd::Value("{}")}}},
+      {"WSQVSplashAdRequestModel", {}},
+      {"WSQVAdRequestModel", {}},
+      {"WSQVAdCloseRequestModel", {{"id", fnd::Value("1")}}},
+      {"WSQVWebTicketRequestModel", {}},
+      {"WSQVTemplatesRequestModel", {}},
+      {"WSQVThirdStatsLogRequestModel", {{"url", fnd::Value("http://127.0.0.1/ping")}}},
+      {"WSQVRSSOnlyRequestModel", {}},
+      {"WSQVBindReadRequestModel", {}},
+  };
+  for (const auto& [name, inputs] : rows) {
+    SCOPED_TRACE(name);
+    auto model = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make(name));
+    ASSERT_TRUE(model);
+    for (const auto& [key, value] : inputs) EXPECT_TRUE(model->setInputValue(key, value)) << key;
+    size_t failures = caller_->failures.size();
+    loaded(model);
+    EXPECT_TRUE(lastSucceeded(failures)) << caller_->lastCode() << " " << caller_->lastText();
+  }
+  // The setting written above reads back.
+  EXPECT_NE(gService->query("SELECT value FROM config WHERE user_id=1001 AND key='push_like'").size(), 0u);
+
+  // The second family's music list and photo upload on the same paths.
+  auto music = std::make_shared<JXMusicSelectedRequestModel>();
+  int done = 0;
+  int64_t code = 0;
+  music->setSuccessBlock([&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { ++done; });
+  music->setFailBlock([&](const fnd::ErrorRef& e, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
+    code = e->code();
+    ++done;
+  });
+  music->load();
+  ASSERT_TRUE(waitFor([&] { return done > 0; }));
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
+  signIn();
+  auto missing = std::make_shared<WSQVPostInfoRequestModel>();
+  missing->setPostId(std::string("1"));
+  loaded(missing);
+  EXPECT_EQ(caller_->lastCode(), 404);
+  EXPECT_EQ(caller_->lastText(), "作品不存在");
+  auto notAnId = std::make_shared<WSQVCommentsRequestModel>();
+  notAnId->setPostId(std::string("1 OR 1=1"));
+  loaded(notAnId);
+  EXPECT_EQ(caller_->lastCode(), 400);
+  auto foreign = std::make_shared<WSQVPostDeleteRequestModel>();
+  foreign->setPostId(gService->query("SELECT MIN(id) FROM posts WHERE user_id<>1001 AND deleted=0").at(0));
+  loaded(foreign);
+  EXPECT_EQ(caller_->lastCode(), 403);
+
+  // Raw requests: the HTTP status and, for the API, the code in the envelope.
+  struct Raw {
+    const char* method;
+    const char* target;
+    std::string body;
+    const char* contentType;
+    int status;
+    int code;
+  };
+  const std::vector<Raw> raws = {
+      {"GET", "/api/v2/nothing", "", "", 404, 404},
+      {"POST", "/api/v2/timeline", "", "application/x-www-form-urlencoded", 405, 405},
+      {"GET", "/api/v2/timeline", "", "", 401, 401},
+      {"POST", "/api/v1/comments", "post=1", "application/x-www-form-urlencoded", 401, 401},
+      {"GET", "/api/v2/comments?post=", "", "", 200, 400},
+      {"GET", "/api/v2/post?post=99999999999999999999999", "", "", 200, 400},
+      {"POST", "/api/v1/upload/image", "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"f\"\r\n\r\nnot a picture\r\n--b--\r\n",
+       "multipart/form-data; boundary=b", 200, 400},
+      {"POST", "/api/v1/upload/image", "--b\r\nbroken", "multipart/form-data; boundary=b", 400, 400},
+      {"GET", "/img/nokey/10x10.jpg", "", "", 404, 404},
+      {"GET", "/img/..%2Fdevserver.sqlite", "", "", 404, 404},
+      {"GET", "/audio/none.mp3", "", "", 404, 404},
+      {"GET", "/oauth/token?grant_type=mobile", "", "", 400, 0},
+  };
+  httplib::Client client("127.0.0.1", gService->httpPort());
+  for (const auto& raw : raws) {
+    SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
+    httplib::Result res = std::string(raw.method) == "GET"
+                              ? client.Get(raw.target)
+                              : client.Post(raw.target, raw.body, raw.contentType);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, raw.status);
+    fnd::Value body = fnd::parseJson(res->body);
+    ASSERT_TRUE(body.isDict()) << res->body;
+    if (raw.code) {
+      EXPECT_EQ(body["meta"]["status"].int64Value(), raw.code);
+      EXPECT_TRUE(body["meta"]["msg"].isString());
+      EXPECT_TRUE(body["response"].isDict());
+    } else {
+      EXPECT_TRUE(body["error"].isString());
+    }
+  }
+  auto alive = client.Get("/api/v1/extra/constants");
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(alive->status, 200);
+}
+
+// Seeding is a function of the seed: two folders seeded alike hold the same rows
+// and the same picture and voice bytes; another seed gives other content.
+TEST(DevServerSeed, TheSameSeedGivesTheSameContent) {
+  auto contentOf = [](const DevServerProcess& service) {
+    std::vector<std::string> out;
+    for (const char* table : {"users", "posts", "comments", "likes", "follows", "checkins", "albums", "album_posts",
+                              "messages", "gift_sends", "coins", "media"}) {
+      for (auto& row : service.query(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) out.push_back(row);
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(service.dataDir() + "/media")) {
+      if (!entry.is_regular_file()) continue;
+      auto bytes = fnd::FileManager::readFile(entry.path().string());
+      files.push_back(entry.path().filename().string() + " " +
+                      testsupport::md5HexForTest(bytes ? std::string(bytes->begin(), bytes->end()) : ""));
+    }
+    std::sort(files.begin(), files.end());
+    out.insert(out.end(), files.begin(), files.end());
+    return out;
+  };
+  DevServerProcess a(4, 3, 11), b(4, 3, 11), c(4, 3, 12);
+  ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << a.log() << b.log() << c.log();
+  std::vector<std::string> first = contentOf(a);
+  EXPECT_GT(first.size(), 20u);
+  EXPECT_EQ(first, contentOf(b));
+  EXPECT_NE(first, contentOf(c));
+}
+
+}  // namespace

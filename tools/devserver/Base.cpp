@@ -1,0 +1,260 @@
+// JSON writer, SQLite wrapper and the digest helpers of the service.
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "tools/devserver/DevServer.h"
+
+extern char** environ;
+
+namespace devserver {
+
+// ---- JSON ----
+
+Json& Json::set(const std::string& key, Json value) {
+  if (!std::holds_alternative<Object>(v_)) v_ = Object();
+  auto& o = std::get<Object>(v_);
+  for (auto& [k, v] : o) {
+    if (k == key) {
+      v = std::move(value);
+      return *this;
+    }
+  }
+  o.emplace_back(key, std::move(value));
+  return *this;
+}
+
+Json& Json::push(Json value) {
+  if (!std::holds_alternative<Array>(v_)) v_ = Array();
+  std::get<Array>(v_).push_back(std::move(value));
+  return *this;
+}
+
+namespace {
+
+void writeJsonString(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void Json::write(std::string& out) const {
+  if (std::holds_alternative<std::monostate>(v_)) {
+    out += "null";
+  } else if (auto b = std::get_if<bool>(&v_)) {
+    out += *b ? "true" : "false";
+  } else if (auto i = std::get_if<int64_t>(&v_)) {
+    out += std::to_string(*i);
+  } else if (auto d = std::get_if<double>(&v_)) {
+    if (!std::isfinite(*d)) {
+      out += "null";
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.17g", *d);
+      out += buf;
+    }
+  } else if (auto s = std::get_if<std::string>(&v_)) {
+    writeJsonString(out, *s);
+  } else if (auto a = std::get_if<Array>(&v_)) {
+    out += '[';
+    for (size_t n = 0; n < a->size(); ++n) {
+      if (n) out += ',';
+      (*a)[n].write(out);
+    }
+    out += ']';
+  } else if (auto o = std::get_if<Object>(&v_)) {
+    out += '{';
+    for (size_t n = 0; n < o->size(); ++n) {
+      if (n) out += ',';
+      writeJsonString(out, (*o)[n].first);
+      out += ':';
+      (*o)[n].second.write(out);
+    }
+    out += '}';
+  }
+}
+
+std::string Json::dump() const {
+  std::string out;
+  write(out);
+  return out;
+}
+
+// ---- SQLite ----
+
+Db::Db(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw std::runtime_error("cannot open " + file.string() + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
+}
+
+Db::~Db() { sqlite3_close(db_); }
+
+void Db::exec(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string why = message ? message : "error";
+    sqlite3_free(message);
+    throw std::runtime_error("sqlite: " + why);
+  }
+}
+
+Stmt Db::prepare(const std::string& sql) { return Stmt(db_, sql); }
+int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Db::changes() const { return sqlite3_changes(db_); }
+
+Stmt::Stmt(sqlite3* db, const std::string& sql) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db) + " in " + sql);
+  }
+}
+
+Stmt::~Stmt() { sqlite3_finalize(st_); }
+
+Stmt& Stmt::bind(int i, long long v) {
+  sqlite3_bind_int64(st_, i, v);
+  return *this;
+}
+Stmt& Stmt::bind(int i, double v) {
+  sqlite3_bind_double(st_, i, v);
+  return *this;
+}
+Stmt& Stmt::bind(int i, const std::string& v) {
+  sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+Stmt& Stmt::bindNull(int i) {
+  sqlite3_bind_null(st_, i);
+  return *this;
+}
+
+bool Stmt::step() {
+  int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(sqlite3_db_handle(st_)));
+}
+
+void Stmt::reset() {
+  sqlite3_reset(st_);
+  sqlite3_clear_bindings(st_);
+}
+
+int64_t Stmt::integer(int col) const { return sqlite3_column_int64(st_, col); }
+double Stmt::real(int col) const { return sqlite3_column_double(st_, col); }
+std::string Stmt::text(int col) const {
+  const unsigned char* t = sqlite3_column_text(st_, col);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st_, col)))
+           : std::string();
+}
+bool Stmt::isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+// ---- Digests ----
+
+namespace {
+
+std::string hexOf(const unsigned char* bytes, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string secretDigest(const std::string& salt, const std::string& secret) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  std::string input = salt + ":" + secret;
+  EVP_Digest(input.data(), input.size(), out, &n, EVP_sha256(), nullptr);
+  return hexOf(out, n);
+}
+
+std::string md5Hex(const std::string& text) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(text.data(), text.size(), out, &n, EVP_md5(), nullptr);
+  return hexOf(out, n);
+}
+
+std::string randomHex(size_t bytes) {
+  std::vector<unsigned char> buf(bytes);
+  if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes");
+  return hexOf(buf.data(), bytes);
+}
+
+}  // namespace devserver
+
+namespace devserver {
+
+bool runProgram(const std::vector<std::string>& argv, std::string* output) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  int pipeFds[2] = {-1, -1};
+  if (output && ::pipe(pipeFds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (output) {
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output) {
+    ::close(pipeFds[1]);
+    char buf[4096];
+    ssize_t n;
+    while (rc == 0 && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+  }
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace devserver

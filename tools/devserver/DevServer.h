@@ -1,0 +1,207 @@
+// The local stand-in of the product API: shared declarations of its parts.
+//
+//   Json       a small JSON value and its compact writer (replies only)
+//   Db         one SQLite connection behind a mutex, with prepared statements
+//   Seed       the demo content, made once per data folder from a seed
+//   Media      photos scaled to the asked size, files served with validators
+//   Api        the routes of both request families and the token endpoint
+//
+// Everything here belongs to the one program; nothing of the client is used.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace devserver {
+
+// ---- JSON ----
+
+class Json {
+ public:
+  using Object = std::vector<std::pair<std::string, Json>>;
+  using Array = std::vector<Json>;
+
+  Json() = default;  // null
+  Json(std::nullptr_t) {}
+  Json(bool b) : v_(b) {}
+  Json(int i) : v_(static_cast<int64_t>(i)) {}
+  Json(long i) : v_(static_cast<int64_t>(i)) {}
+  Json(long long i) : v_(static_cast<int64_t>(i)) {}
+  Json(double d) : v_(d) {}
+  Json(const char* s) : v_(std::string(s)) {}
+  Json(std::string s) : v_(std::move(s)) {}
+  Json(Array a) : v_(std::move(a)) {}
+  Json(Object o) : v_(std::move(o)) {}
+
+  static Json object(std::initializer_list<std::pair<std::string, Json>> items = {}) { return Json(Object(items)); }
+  static Json array() { return Json(Array()); }
+
+  // Objects: sets (appends, or replaces a key already there). Arrays: appends.
+  Json& set(const std::string& key, Json value);
+  Json& push(Json value);
+  bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+
+  std::string dump() const;
+
+ private:
+  void write(std::string& out) const;
+  std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> v_;
+};
+
+// ---- SQLite ----
+
+class Stmt;
+
+class Db {
+ public:
+  explicit Db(const std::filesystem::path& file);
+  ~Db();
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  // Runs statements without results; throws std::runtime_error on failure.
+  void exec(const std::string& sql);
+  Stmt prepare(const std::string& sql);
+  int64_t lastInsertId() const;
+  int changes() const;
+  // Every use of the connection holds this lock (the server answers on many threads).
+  std::recursive_mutex& mutex() { return mutex_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::recursive_mutex mutex_;
+};
+
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const std::string& sql);
+  ~Stmt();
+  Stmt(Stmt&& o) noexcept : st_(o.st_) { o.st_ = nullptr; }
+  Stmt(const Stmt&) = delete;
+
+  Stmt& bind(int i, long v) { return bind(i, static_cast<long long>(v)); }
+  Stmt& bind(int i, long long v);
+  Stmt& bind(int i, int v) { return bind(i, static_cast<long long>(v)); }
+  Stmt& bind(int i, double v);
+  Stmt& bind(int i, const std::string& v);
+  Stmt& bind(int i, const char* v) { return bind(i, std::string(v)); }
+  Stmt& bindNull(int i);
+  // True while a row is there; false when done. Throws on error.
+  bool step();
+  void reset();
+  int64_t integer(int col) const;
+  double real(int col) const;
+  std::string text(int col) const;
+  bool isNull(int col) const;
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+};
+
+// ---- Settings of a run ----
+
+struct Options {
+  std::filesystem::path dataDir;
+  int port = 8317;       // plain HTTP; 0 picks a free port
+  int tlsPort = -1;      // HTTPS; -1 none, 0 a free port
+  std::string bindHost = "127.0.0.1";
+  uint64_t seed = 20261214;
+  int people = 40;
+  int posts = 200;
+  bool reset = false;
+  std::string portFile;  // written once listening: "http <port>\nhttps <port>\n"
+  std::string clientId;
+  std::string clientSecret;
+  bool quiet = false;
+};
+
+// ---- Demo content ----
+
+struct DemoAccount {
+  const char* mobile;
+  const char* password;
+};
+// The phone-number accounts of the demo (README names them).
+const std::vector<DemoAccount>& demoAccounts();
+// Outside sign-ins of the demo: grant, access token, open id.
+struct DemoSocial {
+  const char* grant;
+  const char* token;
+  const char* openId;
+};
+const std::vector<DemoSocial>& demoSocials();
+
+// Makes the database schema (idempotent).
+void createSchema(Db& db);
+// Seeds when the data folder holds no content for these options (or reset); answers
+// false with a message on failure.
+bool seedIfNeeded(Db& db, const Options& options, std::string* error);
+
+// Salted digest of the password digest the client sends (hex); tokens are kept the same way.
+std::string secretDigest(const std::string& salt, const std::string& secret);
+std::string randomHex(size_t bytes);
+// Runs a program (no shell), waits, and answers whether it exited with 0; its
+// standard output is kept in *output when given.
+bool runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+// Lower-case hex MD5 of the text (what the client sends for a password).
+std::string md5Hex(const std::string& text);
+
+// ---- Media ----
+
+struct MediaFile {
+  std::filesystem::path path;
+  std::string mime;
+};
+
+// Decodes a JPEG, PNG-free WebP or JPEG file; scales and crops to w x h ("cover") and
+// writes a JPEG of that size. Answers false when the source cannot be read.
+bool writeScaledJpeg(const std::filesystem::path& source, const std::filesystem::path& target, int width, int height,
+                     int quality = 85);
+// Pixels of a decoded picture (RGB, 3 bytes a pixel).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+std::optional<Picture> readPicture(const std::filesystem::path& source, int maxSide = 0);
+bool writeJpeg(const Picture& picture, const std::filesystem::path& target, int quality = 85);
+Picture coverScaled(const Picture& source, int width, int height, double cropX = 0.5, double cropY = 0.5,
+                    double zoom = 1.0);
+// The content type of a file from its first bytes.
+std::string sniffMime(const std::string& head);
+// Answers a file: validators (ETag, Last-Modified), 304, Range (by the library).
+void serveFile(const httplib::Request& req, httplib::Response& res, const MediaFile& file);
+
+// ---- The service ----
+
+class Api {
+ public:
+  Api(Db& db, Options options);
+  ~Api();
+  // Adds every route to a listener (plain or TLS; both serve the same content).
+  void mount(httplib::Server& server, bool tls);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,279 @@
+// ruxi-devserver: the local stand-in of the product API with demo content.
+#include <httplib.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "tools/devserver/DevServer.h"
+
+namespace {
+
+using devserver::Options;
+
+const char* kDevServerUsage =
+    "usage: ruxi-devserver [options]\n"
+    "\n"
+    "The local stand-in of the product API: both request families under /api/, the\n"
+    "token endpoint /oauth/token, pictures under /img/ and sounds under /audio/,\n"
+    "with demo content seeded at first start into its data folder.\n"
+    "\n"
+    "  --data DIR         data folder (default $XDG_DATA_HOME/ruxi/devserver, else\n"
+    "                     ~/.local/share/ruxi/devserver); kept between runs\n"
+    "  --port N           plain HTTP port on 127.0.0.1 (default 8317; 0 = a free port)\n"
+    "  --tls-port N       also serve HTTPS on this port (0 = a free port); the\n"
+    "                     self-signed certificate made at first start is\n"
+    "                     DATA/tls/ca.der, the anchor the client needs\n"
+    "  --seed N           seed of the demo content (default 20261214)\n"
+    "  --people N         people of the demo (default 40)\n"
+    "  --posts N          posts of the demo (default 200)\n"
+    "  --reset            throw the content away and seed anew (the certificate stays)\n"
+    "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
+    "  --quiet            do not log requests\n"
+    "  --help             this text\n"
+    "\n"
+    "The OAuth client id and secret the service accepts are RUXI_OAUTH_CLIENT_ID and\n"
+    "RUXI_OAUTH_CLIENT_SECRET when set, else the client's built-in values.\n"
+    "Demo sign-in: mobile 13800000001 or 13800000002, password ruxi2026.\n"
+    "Run with the client: scripts/run (starts this service and points the client at it).\n";
+
+// The client's built-in OAuth client secret (a setting on both sides).
+const char* kDevServerBuiltInSecret = "7d3e9b1c0a5f4e28b6d1c9a7e3f05b2d8c4a";
+
+std::atomic<bool> gDevServerStopping{false};
+httplib::Server* gDevServerPlain = nullptr;
+httplib::Server* gDevServerTls = nullptr;
+
+void onDevServerSignal(int) {
+  gDevServerStopping = true;
+  if (gDevServerPlain) gDevServerPlain->stop();
+  if (gDevServerTls) gDevServerTls->stop();
+}
+
+// The self-signed certificate of the HTTPS listener, made once per data folder:
+// for 127.0.0.1 and localhost, usable as its own anchor.
+bool ensureCertificate(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::exists(dir / "cert.pem", ec) && std::filesystem::exists(dir / "key.pem", ec) &&
+      std::filesystem::exists(dir / "ca.der", ec)) {
+    return true;
+  }
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+  bool ok = devserver::runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "3650", "-subj", "/CN=ruxi devserver", "-addext",
+                        "subjectAltName=IP:127.0.0.1,DNS:localhost", "-addext", "basicConstraints=critical,CA:TRUE",
+                        "-addext", "keyUsage=critical,digitalSignature,keyCertSign", "-addext",
+                        "extendedKeyUsage=serverAuth", "-keyout", key, "-out", cert}) &&
+            devserver::runProgram({"openssl", "x509", "-in", cert, "-outform", "DER", "-out", (dir / "ca.der").string()});
+  if (!ok) {
+    if (error) *error = "cannot make the TLS certificate with openssl";
+    return false;
+  }
+  std::filesystem::permissions(key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  return true;
+}
+
+// Query values that must not reach the log.
+std::string redactedTarget(const httplib::Request& req) {
+  std::string out = req.path;
+  char sep = '?';
+  for (const auto& [key, value] : req.params) {
+    if (req.body.find(key + "=") != std::string::npos && req.target.find(key + "=") == std::string::npos) continue;
+    bool secret = key == "password" || key == "access_token" || key == "refreshtoken" || key == "client_secret" ||
+                  key == "p" || key == "openid" || key == "token";
+    out += sep;
+    out += key + "=" + (secret ? std::string("<redacted>") : value.substr(0, 60));
+    sep = '&';
+  }
+  return out;
+}
+
+std::filesystem::path defaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "ruxi" / "devserver";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "ruxi" / "devserver";
+}
+
+bool parseNumber(const char* text, long long lo, long long hi, long long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno || !end || *end || end == text || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  options.dataDir = defaultDataDir();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](long long lo, long long hi) -> long long {
+      long long v = 0;
+      if (i + 1 >= argc || !parseNumber(argv[i + 1], lo, hi, &v)) {
+        std::fprintf(stderr, "ruxi-devserver: %s needs a number from %lld to %lld\n", arg.c_str(), lo, hi);
+        std::exit(2);
+      }
+      ++i;
+      return v;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kDevServerUsage, stdout);
+      return 0;
+    } else if (arg == "--data" && i + 1 < argc) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--port") {
+      options.port = static_cast<int>(value(0, 65535));
+    } else if (arg == "--tls-port") {
+      options.tlsPort = static_cast<int>(value(0, 65535));
+    } else if (arg == "--seed") {
+      options.seed = static_cast<uint64_t>(value(0, INT64_MAX));
+    } else if (arg == "--people") {
+      options.people = static_cast<int>(value(3, 1000));
+    } else if (arg == "--posts") {
+      options.posts = static_cast<int>(value(1, 5000));
+    } else if (arg == "--reset") {
+      options.reset = true;
+    } else if (arg == "--port-file" && i + 1 < argc) {
+      options.portFile = argv[++i];
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else {
+      std::fprintf(stderr, "ruxi-devserver: unknown option %s\n\n%s", arg.c_str(), kDevServerUsage);
+      return 2;
+    }
+  }
+  const char* id = std::getenv("RUXI_OAUTH_CLIENT_ID");
+  const char* secret = std::getenv("RUXI_OAUTH_CLIENT_SECRET");
+  options.clientId = id && *id ? id : "ruxiios2fm";
+  options.clientSecret = secret && *secret ? secret : kDevServerBuiltInSecret;
+
+  std::error_code ec;
+  if (options.reset) {
+    // The content goes; the certificate (which clients may already trust) stays.
+    for (const char* name : {"devserver.sqlite", "devserver.sqlite-wal", "devserver.sqlite-shm", "media", "uploads",
+                             "cache"}) {
+      std::filesystem::remove_all(options.dataDir / name, ec);
+    }
+  }
+  std::filesystem::create_directories(options.dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "ruxi-devserver: cannot make %s: %s\n", options.dataDir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::string error;
+  if (options.tlsPort >= 0 && !ensureCertificate(options.dataDir / "tls", &error)) {
+    std::fprintf(stderr, "ruxi-devserver: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<devserver::Db> db;
+  try {
+    db = std::make_unique<devserver::Db>(options.dataDir / "devserver.sqlite");
+    devserver::createSchema(*db);
+    auto started = std::chrono::steady_clock::now();
+    if (!devserver::seedIfNeeded(*db, options, &error)) {
+      std::fprintf(stderr, "ruxi-devserver: seeding failed: %s\n", error.c_str());
+      return 1;
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (seconds > 0.5) std::fprintf(stderr, "ruxi-devserver: seeded the demo content in %.1f s\n", seconds);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ruxi-devserver: %s\n", e.what());
+    return 1;
+  }
+
+  devserver::Api api(*db, options);
+  httplib::Server plain;
+  std::unique_ptr<httplib::SSLServer> tls;
+  if (options.tlsPort >= 0) {
+    tls = std::make_unique<httplib::SSLServer>((options.dataDir / "tls" / "cert.pem").c_str(),
+                                               (options.dataDir / "tls" / "key.pem").c_str());
+    if (!tls->is_valid()) {
+      std::fprintf(stderr, "ruxi-devserver: the TLS certificate in %s cannot be used\n",
+                   (options.dataDir / "tls").c_str());
+      return 1;
+    }
+  }
+  const bool quiet = options.quiet;
+  auto logger = [quiet](const char* scheme) {
+    return [quiet, scheme](const httplib::Request& req, const httplib::Response& res) {
+      if (quiet) return;
+      std::fprintf(stderr, "ruxi-devserver: %s %s %s -> %d (%zu bytes)\n", scheme, req.method.c_str(),
+                   redactedTarget(req).c_str(), res.status, res.body.size());
+    };
+  };
+  auto setUp = [&](httplib::Server& server, bool isTls) {
+    api.mount(server, isTls);
+    server.set_logger(logger(isTls ? "https" : "http"));
+    server.set_payload_max_length(64u << 20);
+    // Failures the library answers itself (no route, an unreadable body) get the envelope too.
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+      if (!res.body.empty()) return;
+      const char* msg = res.status == 404 ? "接口不存在" : (res.status == 413 ? "请求太大" : "请求无法处理");
+      res.set_content("{\"meta\":{\"status\":" + std::to_string(res.status) + ",\"msg\":\"" + msg +
+                          "\",\"request\":\"\",\"cost\":0,\"host\":\"devserver\"},\"response\":{}}",
+                      "application/json");
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+      res.status = 500;
+      res.set_content("{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"},\"response\":{}}", "application/json");
+    });
+  };
+  setUp(plain, false);
+  if (tls) setUp(*tls, true);
+
+  auto bind = [&](httplib::Server& server, int port) {
+    return port == 0 ? server.bind_to_any_port(options.bindHost.c_str())
+                     : (server.bind_to_port(options.bindHost.c_str(), port) ? port : -1);
+  };
+  int httpPort = bind(plain, options.port);
+  int httpsPort = tls ? bind(*tls, options.tlsPort) : -1;
+  if (httpPort < 0 || (tls && httpsPort < 0)) {
+    std::fprintf(stderr, "ruxi-devserver: cannot listen on %s port %d%s\n", options.bindHost.c_str(),
+                 httpPort < 0 ? options.port : options.tlsPort, " (in use?)");
+    return 1;
+  }
+
+  gDevServerPlain = &plain;
+  gDevServerTls = tls.get();
+  struct sigaction action {};
+  action.sa_handler = onDevServerSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::thread tlsThread;
+  if (tls) tlsThread = std::thread([&] { tls->listen_after_bind(); });
+  if (!options.portFile.empty()) {
+    std::filesystem::path file = options.portFile;
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+      std::ofstream out(temp);
+      out << "http " << httpPort << "\n";
+      if (tls) out << "https " << httpsPort << "\n";
+    }
+    std::filesystem::rename(temp, file, ec);
+  }
+  std::fprintf(stderr, "ruxi-devserver: serving %s on http://%s:%d", options.dataDir.c_str(), options.bindHost.c_str(),
+               httpPort);
+  if (tls) std::fprintf(stderr, " and https://%s:%d", options.bindHost.c_str(), httpsPort);
+  std::fprintf(stderr, "\n");
+  if (!gDevServerStopping) plain.listen_after_bind();
+  if (tls) {
+    tls->stop();
+    tlsThread.join();
+  }
+  return 0;
+}
