@@ -376,6 +376,7 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
 TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
   signIn();
   const std::string post = gService->query("SELECT MAX(id) FROM posts").at(0);
+  const std::string album = gService->query("SELECT MIN(id) FROM albums").at(0);
   const fnd::Value user("1002"), tag("音乐");
   const std::vector<std::pair<const char*, std::vector<std::pair<std::string, fnd::Value>>>> rows = {
       {"WSQVTimelineRequestModel", {}},
@@ -434,6 +435,30 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
       {"WSQVThirdStatsLogRequestModel", {{"url", fnd::Value("http://127.0.0.1/ping")}}},
       {"WSQVRSSOnlyRequestModel", {}},
       {"WSQVBindReadRequestModel", {}},
+      {"WSQVMessagesRequestModel", {}},
+      {"WSQVMessagesGiftRequestModel", {}},
+      {"WSQVMessageReadRequestModel", {{"messageType", fnd::Value("1")}, {"messageIds", fnd::Value("c1")}}},
+      {"WSQVMessageDeleteRequestModel", {{"messageId", fnd::Value("c1")}}},
+      {"WSQVInboxSessionsRequestModel", {}},
+      {"WSQVInboxSessionMessagesRequestModel", {{"user", user}}},
+      {"WSQVPostPrivateTextRequestModel", {{"user", user}, {"message", fnd::Value("你好")}}},
+      {"WSQVDeleteInboxSessionRequestModel", {{"user", fnd::Value("1008")}}},
+      {"WSQVFavorAlbumsRequestModel", {}},
+      {"WSQVProfileAlbumsRequestModel", {{"user", user}}},
+      {"WSQVFoundedAlbumsRequestModel", {{"user", user}}},
+      {"WSQVFavoredAlbumsRequestModel", {{"user", user}}},
+      {"QVPostAlbumMineListRequestModel", {}},
+      {"QVPostAlbumFavorListRequestModel", {}},
+      {"WSQVAlbumRecommendListRequestModel", {{"type", fnd::Value("1")}}},
+      {"WSQVAlbumInfoRequestModel", {{"album", fnd::Value(album)}}},
+      {"WSQVAlbumPostsRequestModel", {{"album", fnd::Value(album)}}},
+      {"WSQVAlbumFavRequestModel", {{"album", fnd::Value(album)}}},
+      {"WSQVAlbumFavedRequestModel", {{"album", fnd::Value(album)}}},
+      {"WSQVAlbumUnFavRequestModel", {{"album", fnd::Value(album)}}},
+      {"WSQVAlbumCreateRequestModel", {{"title", fnd::Value("新专辑")}, {"summary", fnd::Value("说明")}}},
+      {"WSQVGiftListRequestModel", {{"post", fnd::Value(post)}}},
+      {"WSQVGiftSendRequestModel", {{"gift", fnd::Value("1")}, {"count", fnd::Value("2")}, {"post", fnd::Value(post)}}},
+      {"WSQVStoreItemsRequestModel", {}},
   };
   for (const auto& [name, inputs] : rows) {
     SCOPED_TRACE(name);
@@ -444,6 +469,12 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
     loaded(model);
     EXPECT_TRUE(lastSucceeded(failures)) << caller_->lastCode() << " " << caller_->lastText();
   }
+  // What the models above wrote is in the database: a setting, a message, an album, a gift paid in coins.
+  EXPECT_EQ(gService->query("SELECT text FROM messages WHERE sender=1001 AND receiver=1002 ORDER BY id DESC LIMIT 1"),
+            std::vector<std::string>{"你好"});
+  EXPECT_EQ(gService->query("SELECT COUNT(*) FROM albums WHERE user_id=1001 AND title='新专辑'"),
+            std::vector<std::string>{"1"});
+  EXPECT_EQ(gService->query("SELECT balance FROM coins WHERE user_id=1001"), std::vector<std::string>{"886"});
   // The setting written above reads back.
   EXPECT_NE(gService->query("SELECT value FROM config WHERE user_id=1001 AND key='push_like'").size(), 0u);
 

@@ -308,6 +308,72 @@ struct Api::Impl {
     return c;
   }
 
+  Json album(const Call& call, int64_t id, bool withPosts) {
+    Stmt s = db.prepare("SELECT user_id, title, summary, cover, create_time FROM albums WHERE id=?");
+    s.bind(1, id);
+    if (!s.step()) return Json();
+    Json a = Json::object({{"id", std::to_string(id)},
+                           {"statistics", "sa_" + std::to_string(id)},
+                           {"delete", false},
+                           {"cover", imageOf(call, s.text(3))},
+                           {"title", s.text(1)},
+                           {"summary", s.text(2)},
+                           {"author", person(call, s.integer(0), true)},
+                           {"createTime", s.integer(4)},
+                           {"favored", call.viewer ? scalar("SELECT COUNT(*) FROM album_favors WHERE user_id=? AND"
+                                                            " album_id=?", *call.viewer, id) > 0
+                                                   : false},
+                           {"likesCount", scalar("SELECT COUNT(*) FROM album_favors WHERE album_id=?", id)},
+                           {"postCount", scalar("SELECT COUNT(*) FROM album_posts ap JOIN posts p ON p.id=ap.post_id"
+                                                " AND p.deleted=0 WHERE ap.album_id=?", id)},
+                           {"playedCount", scalar("SELECT COALESCE(SUM(p.played),0) FROM album_posts ap JOIN posts p"
+                                                  " ON p.id=ap.post_id WHERE ap.album_id=?", id)}});
+    if (withPosts) {
+      Json posts = Json::array();
+      for (const auto& k : ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND p.deleted=0"
+                               " WHERE ap.album_id=? ORDER BY ap.position LIMIT 4", {id})) {
+        posts.push(post(call, std::stoll(k)));
+      }
+      a.set("posts", std::move(posts));
+    }
+    return a;
+  }
+
+  Json gift(const Call& call, int64_t id) {
+    Stmt s = db.prepare("SELECT name, price, image FROM gifts WHERE id=?");
+    s.bind(1, id);
+    if (!s.step()) return Json();
+    return Json::object({{"id", std::to_string(id)},
+                         {"name", s.text(0)},
+                         {"description", "送给喜欢的声音"},
+                         {"price", s.integer(1)},
+                         {"image", imageOf(call, s.text(2))}});
+  }
+
+  Json privateMessage(const Call& call, int64_t id) {
+    Stmt s = db.prepare("SELECT sender, text, gift_id, create_time FROM messages WHERE id=?");
+    s.bind(1, id);
+    if (!s.step()) return Json();
+    std::string text = s.text(1);
+    if (text.rfind("image:", 0) == 0) {
+      return Json::object({{"id", std::to_string(id)},
+                           {"type", "image"},
+                           {"sender", person(call, s.integer(0))},
+                           {"createTime", s.integer(3)},
+                           {"image", imageOf(call, text.substr(6))}});
+    }
+    if (!s.isNull(2)) {
+      Stmt g = db.prepare("SELECT name FROM gifts WHERE id=?");
+      g.bind(1, s.integer(2));
+      if (g.step()) text += "（送你一个" + g.text(0) + "）";
+    }
+    return Json::object({{"id", std::to_string(id)},
+                         {"type", "text"},
+                         {"msg", text},
+                         {"sender", person(call, s.integer(0))},
+                         {"createTime", s.integer(3)}});
+  }
+
   // ---- Pages ----
 
   // A page of an ordered list of keys: after the cursor (the last key of the
@@ -792,6 +858,292 @@ void Api::Impl::mountRoutes() {
                          {"city", "杭州"},
                          {"distance", 0},
                          {"ttl", 0}});
+  });
+
+  // Notices: likes, comments and gifts on my posts, newest first.
+  auto notices = [this](Call& c, bool giftsOnly) {
+    int64_t me = c.user();
+    std::string sql =
+        "SELECT key, t FROM (SELECT 'g' || g.id AS key, g.create_time AS t FROM gift_sends g WHERE g.receiver=?1";
+    if (!giftsOnly) {
+      sql += " UNION ALL SELECT 'c' || c.id, c.create_time FROM comments c JOIN posts p ON p.id=c.post_id WHERE"
+             " p.user_id=?1 AND c.user_id<>?1 AND c.deleted=0 UNION ALL SELECT 'l' || l.user_id || '_' || l.post_id,"
+             " l.create_time FROM likes l JOIN posts p ON p.id=l.post_id WHERE p.user_id=?1 AND l.user_id<>?1";
+    }
+    sql += ") WHERE key NOT IN (SELECT notice FROM hidden_notices WHERE user_id=?1) ORDER BY t DESC, key";
+    Stmt s = db.prepare(sql);
+    s.bind(1, me);
+    std::vector<std::string> keys;
+    while (s.step()) keys.push_back(s.text(0));
+    Json msgs = page(c, keys, [&](const std::string& k) -> Json {
+      std::string rest = k.substr(1);
+      if (k[0] == 'g') {
+        Stmt g = db.prepare("SELECT gift_id, sender, post_id, create_time FROM gift_sends WHERE id=?");
+        g.bind(1, std::stoll(rest));
+        if (!g.step()) return Json();
+        return Json::object({{"id", k}, {"type", "giftReceive"}, {"sender", person(c, g.integer(1))},
+                             {"createTime", g.integer(3)}, {"unread", false}, {"count", 1},
+                             {"gift", gift(c, g.integer(0))}, {"post", post(c, g.integer(2))}});
+      }
+      if (k[0] == 'c') {
+        Stmt m = db.prepare("SELECT user_id, post_id, type, text, audio, audio_length, create_time FROM comments WHERE id=?");
+        m.bind(1, std::stoll(rest));
+        if (!m.step()) return Json();
+        Json n = Json::object({{"id", k}, {"type", m.text(2) == "audio" ? "audiocomment" : "textcomment"},
+                               {"sender", person(c, m.integer(0))}, {"createTime", m.integer(6)}, {"unread", false},
+                               {"post", post(c, m.integer(1))}});
+        if (m.text(2) == "audio") n.set("audio", audioOf(c, m.text(4), m.integer(5)));
+        else n.set("comment", m.text(3));
+        return n;
+      }
+      int64_t liker = std::stoll(rest.substr(0, rest.find('_')));
+      int64_t postId = std::stoll(rest.substr(rest.find('_') + 1));
+      return Json::object({{"id", k}, {"type", "like"}, {"sender", person(c, liker)},
+                           {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", liker, postId)},
+                           {"unread", false}, {"post", post(c, postId)}});
+    });
+    return Json::object({{"msgs", std::move(msgs)}});
+  };
+  route("GET", "v2/message", [=](Call& c) { return notices(c, false); });
+  route("GET", "v2/message/gift", [=](Call& c) { return notices(c, true); });
+  route("POST", "v1/message/read", [](Call& c) {
+    c.user();
+    c.required("messageType");
+    c.required("messageIds");
+    return Json::object();
+  });
+  route("POST", "v1/message/delete", [this](Call& c) {
+    int64_t me = c.user();
+    std::string id = c.required("messageId");
+    if (id.size() > 40) raise(400, "参数 messageId 不正确");
+    Stmt s = db.prepare("INSERT OR IGNORE INTO hidden_notices(user_id, notice) VALUES(?,?)");
+    s.bind(1, me).bind(2, id).step();
+    return Json::object();
+  });
+
+  // Private messages.
+  route("GET", "v2/inbox/sessions", [this](Call& c) {
+    int64_t me = c.user();
+    std::vector<std::string> keys = ids(
+        "SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
+        " FROM messages WHERE sender=?1 OR receiver=?1 GROUP BY peer) ORDER BY t DESC, peer",
+        {me});
+    Json sessions = page(c, keys, [&](const std::string& k) {
+      int64_t peer = std::stoll(k);
+      int64_t latest = scalar("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+                              " ORDER BY create_time DESC, id DESC LIMIT 1", me, peer);
+      return Json::object({{"id", k},
+                           {"user", person(c, peer)},
+                           {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
+                           {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND"
+                                                  " unread=1", peer, me)},
+                           {"latestMessage", privateMessage(c, latest)}});
+    });
+    return Json::object({{"sessions", std::move(sessions)}});
+  });
+  route("GET", "v2/inbox/session/messages", [this](Call& c) {
+    int64_t me = c.user();
+    int64_t peer = c.requiredId("user");
+    std::vector<std::string> keys = ids(
+        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+        " ORDER BY create_time DESC, id DESC",
+        {me, peer});
+    Stmt read = db.prepare("UPDATE messages SET unread=0 WHERE sender=? AND receiver=?");
+    read.bind(1, peer).bind(2, me).step();
+    return Json::object({{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
+  });
+  auto sendPrivate = [this](Call& c, const std::string& text) {
+    int64_t me = c.user();
+    int64_t peer = c.requiredId("user");
+    if (peer == me || scalar("SELECT COUNT(*) FROM users WHERE id=?", peer) == 0) raise(404, "用户不存在");
+    Stmt s = db.prepare("INSERT INTO messages(sender, receiver, text, create_time, unread) VALUES(?,?,?,?,1)");
+    s.bind(1, me).bind(2, peer).bind(3, text).bind(4, nowMillis()).step();
+    return privateMessage(c, db.lastInsertId());
+  };
+  route("POST", "v1/inbox/session/message", [=](Call& c) {
+    std::string text = c.required("message");
+    if (text.size() > 2000) raise(400, "消息太长了");
+    return sendPrivate(c, text);
+  });
+  route("POST", "v1/inbox/session/image", [=, this](Call& c) {
+    c.user();
+    c.requiredId("user");
+    return sendPrivate(c, "image:" + upload(c, "image"));
+  });
+  route("POST", "v1/inbox/session/message/delete", [this](Call& c) {
+    int64_t me = c.user();
+    Stmt s = db.prepare("DELETE FROM messages WHERE id=? AND (sender=?2 OR receiver=?2)");
+    s.bind(1, c.requiredId("message")).bind(2, me).step();
+    if (db.changes() == 0) raise(404, "消息不存在");
+    return Json::object();
+  });
+  route("POST", "v1/inbox/session/delete", [this](Call& c) {
+    int64_t me = c.user();
+    int64_t peer = c.requiredId("user");
+    Stmt s = db.prepare("DELETE FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)");
+    s.bind(1, me).bind(2, peer).step();
+    return Json::object();
+  });
+
+  // Albums.
+  auto albumsOf = [this](Call& c, const std::vector<std::string>& keys) {
+    return Json::object({{"albums", page(c, keys, [&](const std::string& k) { return album(c, std::stoll(k), true); })}});
+  };
+  route("GET", "v2/timeline/profile/album", [=, this](Call& c) {
+    int64_t user = c.param("user") ? c.requiredId("user") : c.user();
+    return albumsOf(c, ids("SELECT id FROM albums WHERE user_id=? ORDER BY create_time DESC, id DESC", {user}));
+  });
+  route("GET", "v2/album/favor/list", [=, this](Call& c) {
+    int64_t user = c.param("user") ? c.requiredId("user") : c.user();
+    return albumsOf(c, ids("SELECT album_id FROM album_favors WHERE user_id=? ORDER BY create_time DESC, album_id DESC",
+                           {user}));
+  });
+  route("GET", "v2/album/recommend/list", [=, this](Call& c) {
+    c.required("type");
+    return albumsOf(c, ids("SELECT a.id FROM albums a ORDER BY (SELECT COUNT(*) FROM album_posts ap WHERE"
+                           " ap.album_id=a.id) DESC, a.id"));
+  });
+  auto albumId = [this](Call& c) {
+    int64_t id = c.requiredId("album");
+    if (scalar("SELECT COUNT(*) FROM albums WHERE id=?", id) == 0) raise(404, "专辑不存在");
+    return id;
+  };
+  route("GET", "v2/album/get/info", [=, this](Call& c) {
+    int64_t id = albumId(c);
+    Json a = album(c, id, true);
+    Json likers = Json::array();
+    for (const auto& k : ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC LIMIT 10", {id})) {
+      likers.push(Json::object({{"user", person(c, std::stoll(k))}}));
+    }
+    a.set("list", std::move(likers));
+    return Json::object({{"album", std::move(a)}});
+  });
+  route("GET", "v2/album/get/posts", [=, this](Call& c) {
+    int64_t id = albumId(c);
+    std::vector<std::string> keys = ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND"
+                                        " p.deleted=0 WHERE ap.album_id=? ORDER BY ap.position, ap.post_id", {id});
+    return Json::object({{"posts", page(c, keys, [&](const std::string& k) { return post(c, std::stoll(k)); })}});
+  });
+  route("GET", "v2/album/faved", [=, this](Call& c) {
+    return usersOf(c, ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC, user_id",
+                          {albumId(c)}));
+  });
+  route("POST", "v2/album", [this](Call& c) {
+    int64_t me = c.user();
+    std::string title = c.required("title");
+    if (title.size() > 200) raise(400, "标题太长了");
+    Stmt s = db.prepare("INSERT INTO albums(user_id, title, summary, cover, create_time) VALUES(?,?,?,'',?)");
+    s.bind(1, me).bind(2, title).bind(3, c.param("summary").value_or("")).bind(4, nowMillis()).step();
+    return Json::object({{"album", album(c, db.lastInsertId(), true)}});
+  });
+  auto ownAlbum = [=, this](Call& c) {
+    int64_t id = albumId(c);
+    if (scalar("SELECT user_id FROM albums WHERE id=?", id) != c.user()) raise(403, "没有权限");
+    return id;
+  };
+  route("POST", "v2/album/update/meta", [=, this](Call& c) {
+    int64_t id = ownAlbum(c);
+    Stmt s = db.prepare("UPDATE albums SET title=?, summary=COALESCE(?, summary) WHERE id=?");
+    s.bind(1, c.required("title"));
+    if (auto summary = c.param("summary")) s.bind(2, *summary); else s.bindNull(2);
+    s.bind(3, id).step();
+    return Json::object({{"album", album(c, id, true)}});
+  });
+  auto albumPost = [=, this](Call& c, bool add) {
+    int64_t id = ownAlbum(c);
+    int64_t postId = c.requiredId("post");
+    if (add && !postExists(postId)) raise(404, "作品不存在");
+    Stmt s = db.prepare(add ? "INSERT OR IGNORE INTO album_posts(album_id, post_id, position) VALUES(?1,?2,"
+                              " (SELECT COALESCE(MAX(position),0)+1 FROM album_posts WHERE album_id=?1))"
+                            : "DELETE FROM album_posts WHERE album_id=?1 AND post_id=?2");
+    s.bind(1, id).bind(2, postId).step();
+    return Json::object({{"album", album(c, id, true)}});
+  };
+  route("POST", "v2/album/update/add", [=](Call& c) { return albumPost(c, true); });
+  route("POST", "v2/album/update/remove", [=](Call& c) { return albumPost(c, false); });
+  route("POST", "v1/album/delete", [=, this](Call& c) {
+    int64_t id = ownAlbum(c);
+    for (const char* sql : {"DELETE FROM album_posts WHERE album_id=?", "DELETE FROM album_favors WHERE album_id=?",
+                            "DELETE FROM albums WHERE id=?"}) {
+      Stmt s = db.prepare(sql);
+      s.bind(1, id).step();
+    }
+    return Json::object();
+  });
+  route("POST", "v1/album/favor", [=, this](Call& c) {
+    int64_t me = c.user();
+    Stmt s = db.prepare("INSERT OR IGNORE INTO album_favors(user_id, album_id, create_time) VALUES(?,?,?)");
+    s.bind(1, me).bind(2, albumId(c)).bind(3, nowMillis()).step();
+    return Json::object();
+  });
+  route("POST", "v1/album/favor/delete", [=, this](Call& c) {
+    int64_t me = c.user();
+    Stmt s = db.prepare("DELETE FROM album_favors WHERE user_id=? AND album_id=?");
+    s.bind(1, me).bind(2, albumId(c)).step();
+    return Json::object();
+  });
+
+  // Gifts and coins.
+  route("GET", "v2/gift/list", [this](Call& c) {
+    if (!c.param("post") && !c.param("user")) raise(400, "缺少参数 post");
+    std::vector<std::string> keys = ids("SELECT id FROM gifts ORDER BY price, id");
+    Json out = Json::object({{"gifts", page(c, keys, [&](const std::string& k) { return gift(c, std::stoll(k)); })}});
+    if (c.viewer) out.set("balance", scalar("SELECT COALESCE(MAX(balance),0) FROM coins WHERE user_id=?", *c.viewer));
+    return out;
+  });
+  route("POST", "v2/gift/send", [this](Call& c) {
+    int64_t me = c.user();
+    int64_t giftId = c.requiredId("gift");
+    std::string countText = c.required("count");
+    if (!isIdText(countText, 4) || std::stoi(countText) < 1) raise(400, "参数 count 不正确");
+    int64_t count = std::stoll(countText);
+    int64_t price = scalar("SELECT price FROM gifts WHERE id=?", giftId);
+    if (price <= 0) raise(404, "礼物不存在");
+    std::optional<int64_t> postId;
+    int64_t receiver = 0;
+    if (c.param("user")) {
+      receiver = c.requiredId("user");
+      if (scalar("SELECT COUNT(*) FROM users WHERE id=?", receiver) == 0) raise(404, "用户不存在");
+    } else {
+      postId = c.requiredId("post");
+      if (!postExists(*postId)) raise(404, "作品不存在");
+      receiver = scalar("SELECT user_id FROM posts WHERE id=?", *postId);
+    }
+    int64_t balance = scalar("SELECT COALESCE(MAX(balance),0) FROM coins WHERE user_id=?", me);
+    if (balance < price * count) raise(402, "余额不足");
+    Stmt pay = db.prepare("UPDATE coins SET balance=balance-? WHERE user_id=?");
+    pay.bind(1, price * count).bind(2, me).step();
+    Stmt send = db.prepare("INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) VALUES(?,?,?,?,?)");
+    for (int64_t i = 0; i < count; ++i) {
+      send.reset();
+      send.bind(1, giftId).bind(2, me).bind(3, receiver);
+      if (postId) send.bind(4, *postId); else send.bindNull(4);
+      send.bind(5, nowMillis()).step();
+    }
+    return Json::object({{"balance", balance - price * count}});
+  });
+  route("GET", "v2/iap/items", [](Call&) {
+    Json items = Json::array();
+    const std::pair<int, int> offers[] = {{60, 6}, {300, 30}, {980, 98}};
+    for (const auto& [coins, yuan] : offers) {
+      items.push(Json::object({{"name", "coins." + std::to_string(coins)},
+                               {"description", std::to_string(coins) + " 金币"},
+                               {"ruxiMoney", coins},
+                               {"realMoney", yuan}}));
+    }
+    return Json::object({{"chargeItems", Json::object({{"list", std::move(items)}, {"hasMore", false}})}});
+  });
+  route("POST", "v2/iap/charge", [this](Call& c) {
+    int64_t me = c.user();
+    std::string receipt = c.required("receipt");
+    // Purchases of the platform's test store: a receipt "demo:<product>" of a product on offer is good.
+    const std::map<std::string, int> products = {{"demo:coins.60", 60}, {"demo:coins.300", 300}, {"demo:coins.980", 980}};
+    auto it = products.find(receipt);
+    if (it == products.end()) return Json::object({{"result", false}});
+    Stmt s = db.prepare("INSERT INTO coins(user_id, balance) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET"
+                        " balance=balance+?2");
+    s.bind(1, me).bind(2, it->second).step();
+    return Json::object({{"result", true}, {"balance", scalar("SELECT balance FROM coins WHERE user_id=?", me)}});
   });
 
   // Channel check-ins.

@@ -63,6 +63,9 @@ CREATE TABLE IF NOT EXISTS album_posts(album_id INTEGER, post_id INTEGER, positi
   PRIMARY KEY(album_id, post_id));
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, sender INTEGER, receiver INTEGER, text TEXT,
   gift_id INTEGER, create_time INTEGER, unread INTEGER DEFAULT 1);
+CREATE TABLE IF NOT EXISTS album_favors(user_id INTEGER, album_id INTEGER, create_time INTEGER,
+  PRIMARY KEY(user_id, album_id));
+CREATE TABLE IF NOT EXISTS hidden_notices(user_id INTEGER, notice TEXT, PRIMARY KEY(user_id, notice));
 CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, name TEXT, price INTEGER, image TEXT);
 CREATE TABLE IF NOT EXISTS gift_sends(id INTEGER PRIMARY KEY, gift_id INTEGER, sender INTEGER, receiver INTEGER,
   post_id INTEGER, create_time INTEGER);
@@ -412,7 +415,7 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   try {
     for (const char* table : {"media", "users", "socials", "tokens", "posts", "tags", "post_tags", "comments", "likes",
                               "follows", "checkins", "albums", "album_posts", "messages", "gifts", "gift_sends", "coins",
-                              "uploads", "footprints", "config"}) {
+                              "uploads", "footprints", "config", "album_favors", "hidden_notices"}) {
       db.exec(std::string("DELETE FROM ") + table);
     }
     Stmt addMedia = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
