@@ -29,6 +29,17 @@ struct FWCellClass {
   std::string name;
   Maker make;
 
+  // A cell class of a layer above the list framework, found by its name when
+  // a cell is made; the class makes itself known with registerNamed. Until it
+  // does, the table shows a plain cell.
+  static FWCellClass named(std::string name);
+  static void registerMaker(const std::string& name, Maker make);
+  template <class Cell>
+  static bool registerNamed() {
+    registerMaker(std::string(Cell::staticClassName()), of<Cell>().make);
+    return true;
+  }
+
   template <class Cell>
   static FWCellClass of() {
     return {std::string(Cell::staticClassName()),
