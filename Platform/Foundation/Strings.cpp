@@ -317,6 +317,8 @@ bool isWhitespace(char32_t cp) {
   return cp == '\t' || u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
 }
 
+bool isDecimalDigit(char32_t cp) { return u_charType(static_cast<UChar32>(cp)) == U_DECIMAL_DIGIT_NUMBER; }
+
 bool isWhitespaceOrNewline(char32_t cp) {
   if (isWhitespace(cp)) return true;
   if (cp >= 0x0A && cp <= 0x0D) return true;

@@ -52,6 +52,8 @@ std::string trimWhitespace(std::string_view s);             // Unicode white spa
 std::string trimWhitespaceAndNewlines(std::string_view s);  // white space and newlines
 bool isWhitespaceOrNewline(char32_t cp);
 bool isWhitespace(char32_t cp);
+// A decimal digit of any script (Unicode category Nd: ASCII, full-width, Arabic-Indic...).
+bool isDecimalDigit(char32_t cp);
 std::string toUpper(std::string_view s);
 std::string toLower(std::string_view s);
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);

@@ -213,6 +213,82 @@ void GraphicsContext::strokeRoundedRect(const Rect& r, double radius, double lin
   cairo_restore(cr_);
 }
 
+Path Path::offsetBy(double dx, double dy) const {
+  Path out = *this;
+  for (auto& e : out.elements_) {
+    switch (e.op) {
+      case Op::Move:
+      case Op::Line:
+      case Op::Arc:
+        e.v[0] += dx;
+        e.v[1] += dy;
+        break;
+      case Op::Curve:
+        for (int i = 0; i < 6; i += 2) {
+          e.v[i] += dx;
+          e.v[i + 1] += dy;
+        }
+        break;
+      case Op::Close: break;
+    }
+  }
+  return out;
+}
+
+namespace {
+void tracePath(cairo_t* cr, const Path& path) {
+  cairo_new_path(cr);
+  for (const auto& e : path.elements()) {
+    switch (e.op) {
+      case Path::Op::Move: cairo_move_to(cr, e.v[0], e.v[1]); break;
+      case Path::Op::Line: cairo_line_to(cr, e.v[0], e.v[1]); break;
+      case Path::Op::Curve: cairo_curve_to(cr, e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5]); break;
+      case Path::Op::Arc: cairo_arc(cr, e.v[0], e.v[1], e.v[2], e.v[3], e.v[4]); break;
+      case Path::Op::Close: cairo_close_path(cr); break;
+    }
+  }
+}
+}  // namespace
+
+void GraphicsContext::fillPath(const Path& path, const Color& color) {
+  cairo_save(cr_);
+  setColor(cr_, color);
+  tracePath(cr_, path);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::strokePath(const Path& path, double lineWidth, const Color& color) {
+  if (lineWidth <= 0) return;
+  cairo_save(cr_);
+  setColor(cr_, color);
+  tracePath(cr_, path);
+  cairo_set_line_width(cr_, lineWidth);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
+}
+
+void GraphicsContext::clipToPath(const Path& path) {
+  tracePath(cr_, path);
+  cairo_clip(cr_);
+}
+
+void GraphicsContext::fillPathWithShadow(const Path& path, const Color& color, Size offset, double blur,
+                                         const Color& shadow) {
+  Path moved = path.offsetBy(offset.width, offset.height);
+  int rings = std::max(1, static_cast<int>(std::ceil(blur)));
+  for (int i = rings; i >= 1; --i) {
+    cairo_save(cr_);
+    setColor(cr_, *shadow.withAlpha(shadow.alpha() / rings));
+    tracePath(cr_, moved);
+    cairo_set_line_width(cr_, 2.0 * i * blur / rings);
+    cairo_stroke_preserve(cr_);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+  fillPath(path, color);
+}
+
 void GraphicsContext::strokeLine(Point from, Point to, double lineWidth, const Color& color) {
   cairo_save(cr_);
   setColor(cr_, color);

@@ -20,6 +20,31 @@ namespace ui {
 
 class Image;
 
+// A path in point coordinates: lines, cubic curves and arcs, in figures that
+// closePath ends. Filled with the non-zero rule.
+class Path {
+ public:
+  enum class Op { Move, Line, Curve, Arc, Close };
+  struct Element {
+    Op op;
+    double v[6];
+  };
+  void moveTo(Point p) { elements_.push_back({Op::Move, {p.x, p.y}}); }
+  void lineTo(Point p) { elements_.push_back({Op::Line, {p.x, p.y}}); }
+  void curveTo(Point c1, Point c2, Point to) { elements_.push_back({Op::Curve, {c1.x, c1.y, c2.x, c2.y, to.x, to.y}}); }
+  // An arc around center from angle start to end (radians), clockwise on screen.
+  void addArc(Point center, double radius, double start, double end) {
+    elements_.push_back({Op::Arc, {center.x, center.y, radius, start, end}});
+  }
+  void closePath() { elements_.push_back({Op::Close, {}}); }
+  // The same path moved by (dx, dy).
+  Path offsetBy(double dx, double dy) const;
+  const std::vector<Element>& elements() const { return elements_; }
+
+ private:
+  std::vector<Element> elements_;
+};
+
 // A new ARGB32 cairo surface holding a copy of the image's pixels (cairo picks
 // the stride); the caller destroys it. Check its status before drawing with it.
 cairo_surface_t* cairoSurfaceOf(const Image& image);
@@ -47,6 +72,13 @@ class GraphicsContext {
   void strokeRect(const Rect& r, double lineWidth, const Color& color);
   void strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& color);
   void strokeLine(Point from, Point to, double lineWidth, const Color& color);
+  void fillPath(const Path& path, const Color& color);
+  // The line is centred on the path.
+  void strokePath(const Path& path, double lineWidth, const Color& color);
+  void clipToPath(const Path& path);
+  // Fills the path with its shadow first: the colour's copy of the shape moved by
+  // offset, softened over blur points (approximated by rings of fading alpha).
+  void fillPathWithShadow(const Path& path, const Color& color, Size offset, double blur, const Color& shadow);
   // A pattern colour tiles its image from the rect's origin.
   void fillRectWithColor(const Rect& r, const Color& color) { fillRect(r, color); }
 

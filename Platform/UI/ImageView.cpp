@@ -75,4 +75,9 @@ Rect contentModeRect(ContentMode mode, Size c, const Rect& b) {
   return b;
 }
 
+bool ImageView::pointInside(Point p, Event* event) {
+  if (hitTestInsets_.isZero() || isHidden()) return View::pointInside(p, event);
+  return hitTestInsets_.inset(bounds()).contains(p);
+}
+
 }  // namespace ui

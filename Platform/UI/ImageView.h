@@ -46,7 +46,15 @@ class ImageView : public View {
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   std::string className() const override { return "UIImageView"; }
 
+  // Touch-area insets kept with the view: while not all zero and the view is
+  // visible, a point is inside when it lies in the bounds moved inward by them
+  // (negative insets enlarge the area); otherwise the bounds decide.
+  const EdgeInsets& hitTestEdgeInsets() const { return hitTestInsets_; }
+  void setHitTestEdgeInsets(const EdgeInsets& e) { hitTestInsets_ = e; }
+  bool pointInside(Point p, Event* event) override;
+
  private:
+  EdgeInsets hitTestInsets_;
   ImageRef image_;
   ImageRef highlightedImage_;
   bool highlighted_ = false;

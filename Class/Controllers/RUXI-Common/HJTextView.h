@@ -1,0 +1,13 @@
+// HJTextView: the growing multi-line input of the comment and compose tool
+// bars: clear, not scrolling (it grows to its line limit), 5 points of inset
+// left and right, the return key on only while there is text.
+#pragma once
+
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/UI/GrowingTextView.h"
+
+class HJTextView : public ui::GrowingTextView {
+ public:
+  explicit HJTextView(const ui::Rect& frame);
+  RUXI_CLASS(HJTextView, ui::GrowingTextView)
+};

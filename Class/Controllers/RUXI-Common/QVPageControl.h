@@ -1,0 +1,11 @@
+// QVPageControl: the image page control chosen by type (see TypedPageControl).
+#pragma once
+
+#include "Class/Controllers/RUXI-Common/TypedPageControl.h"
+#include "Platform/Foundation/ClassRegistry.h"
+
+class QVPageControl : public TypedPageControl {
+ public:
+  QVPageControl(const ui::Rect& frame, long type) : TypedPageControl(frame, static_cast<long>(type)) {}
+  RUXI_CLASS(QVPageControl, TypedPageControl)
+};
