@@ -739,6 +739,49 @@ label("|Root|Tag|TagTrackRankListCellScoreLabel", 14, "ruxiRedColor", bold=True,
 button("|Root|Template|Button|DarkGrayTextButton", size=13, color="ruxiDarkGrayColor")
 label("|Root|UnionPicture|BlackTitleLabel", 16, "ruxiBlackColor", bold=True, align="Center")
 
+# ---- Control images named by the program (slider tracks and handle, page dots, spinner, cover, check) ------------
+
+
+def track(name, color, w=8, h=3):
+    def draw(ctx, ww, hh):
+        glyphs._rgba(ctx, color)
+        rounded_rect(ctx, 0, 0, ww, hh, hh / 2.0)
+        ctx.fill()
+
+    image(name, w, h, draw)
+
+
+def named_dot(name, color, d=6):
+    image(name, d, d, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, color, 0.5))
+
+
+def slider_handle(ctx, w, h):
+    glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.46)
+    glyphs.circle_outline(ctx, w / 2, h / 2, w, LIGHT_GRAY, 0.46, 0.06)
+
+
+def cover(ctx, w, h):
+    glyphs._rgba(ctx, GROUP_BG)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs.note(ctx, w / 2, h / 2, w * 0.5, DARK_GRAY)
+
+
+track("slider_feed_max", RED)
+track("slider_feed_min", LIGHT_GRAY)
+track("slider_feed_max_white", WHITE)
+track("slider_feed_min_white", (255, 255, 255, 0.4))
+image("slider_default_handle", 16, 16, slider_handle)
+named_dot("pagecontrol_dark_icon", LIGHT_GRAY)
+named_dot("pagecontrol_light_icon", (255, 255, 255, 0.5))
+named_dot("pagecontrol_black_icon_h", BLACK)
+named_dot("pagecontrol_red_icon_h", RED)
+named_dot("pagecontrol_light_icon_h", WHITE)
+image("refresh_button", 22, 22, lambda ctx, w, h: glyphs.repeat(ctx, w / 2, h / 2, w, DARK_GRAY))
+image("pub_insta_checker", 20, 20, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.5),
+                                                     glyphs.tick(ctx, w / 2, h / 2, w * 0.62, WHITE)))
+image("pub_ipod_music_default_cover_audio", 60, 60, cover)
+
 # ---- Tab underlines named by the program --------------------------------------------------------------------------------------------------
 
 

@@ -125,6 +125,20 @@ TEST_F(ControlsTest, FlatButtonThrottlesFor0_4SecondsAndInvertsWhilePressed) {
   EXPECT_EQ(hjTaps, 2);
 }
 
+TEST_F(ControlsTest, FlatButtonTakesItsDisabledLookAndBackAgain) {
+  auto b = HJFlatButton::buttonWithFrame({0, 0, 100, 40});
+  b->setThemeUIType("|Root|CommonView|DarkButton");
+  auto normal = b->titleColorForState(ui::ControlState::Normal);
+  ASSERT_TRUE(normal);
+  b->setTitleColor(ui::Color::grayColor(), ui::ControlState::Disabled);
+  b->setEnabled(false);
+  EXPECT_TRUE(ui::colorsEqual(b->mainColor(), ui::Color::grayColor()));
+  EXPECT_TRUE(ui::colorsEqual(b->layer().borderColor(), ui::Color::grayColor()));
+  b->setEnabled(true);
+  EXPECT_TRUE(ui::colorsEqual(b->mainColor(), normal));
+  EXPECT_TRUE(b->isEnabled());
+}
+
 TEST_F(ControlsTest, FlatButtonTakesItsLookFromItsUIType) {
   auto b = QVFlatButton::buttonWithFrame({0, 0, 100, 40}, "关注", "|Root|CommonView|DarkButton", nullptr, "a",
                                          [](const fnd::ObjectRef&) {});

@@ -110,6 +110,9 @@ TEST_F(ControlsTest, SliderWithAThumbDropsValuesWhileTheFingerIsDown) {
   auto slider = std::make_shared<QVSlider>(ui::Rect{20, 100, 200, 30});
   EXPECT_EQ(slider->frame(), (ui::Rect{18, 100, 204, 30}));
   EXPECT_EQ(slider->maximumValue(), 1);
+  ASSERT_TRUE(slider->thumbImage());
+  ASSERT_TRUE(slider->minimumTrackImage());
+  EXPECT_EQ(slider->minimumTrackImage()->leftCapWidth(), 1);
   window->addSubview(slider);
   slider->setValue(0.3);
   EXPECT_DOUBLE_EQ(slider->value(), 0.3);

@@ -140,6 +140,9 @@ TEST_F(ControlsTest, FaceIsNineTenthsOfTheSmallerSideAndPinchesScaleIt) {
 TEST_F(ControlsTest, PageControlImagesComeFromTheType) {
   auto q0 = std::make_shared<QVPageControl>(ui::Rect{0, 0, 100, 10}, 0);
   EXPECT_FALSE(q0->isUserInteractionEnabled());
+  EXPECT_TRUE(q0->imagePageStateNormal());
+  EXPECT_TRUE(q0->imagePageStateHighlighted());
+  EXPECT_NE(q0->imagePageStateHighlighted(), std::make_shared<QVPageControl>(ui::Rect{}, 1)->imagePageStateHighlighted());
   EXPECT_EQ(q0->dotImage(), q0->imagePageStateNormal());
   EXPECT_EQ(q0->currentDotImage(), q0->imagePageStateHighlighted());
   auto three = std::make_shared<HJPageControl>(ui::Rect{0, 0, 100, 10}, 3);
