@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Class/Controllers/RUXI-Common/QVBadgeButton.h"
+#include "Class/Controllers/RUXI-Common/QVBadgeView.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionCellItem.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
@@ -37,7 +37,7 @@ QVOperationCollectionViewCell::QVOperationCollectionViewCell(const ui::Rect& fra
   splitView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 10, 0.5, h - 20});
   splitView_->setBackgroundColor(UIColorRUXI::rgb255(91, 85, 78));
   splitView_->setFrame({w - 0.5, 10, 0.5, h - 20});
-  badageView_ = std::make_shared<QVBadgeButton>(ui::Rect{0, 0, 16, 16});
+  badageView_ = std::make_shared<QVBadgeView>(ui::Rect{0, 0, 16, 16});
   for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
            iconImageView_, titlelabel_, subtitleLabel_, splitView_, badageView_})
     addSubview(v);
@@ -82,7 +82,7 @@ void QVOperationCollectionViewCell::setValuesWithCellItem(QVOperationCollectionC
   if (fnd::stringIntValue(item.badageString) > 99) item.badageString = fnd::localizedString("99+");
   double numberWidth = NSStringVyLabelHeight::widthWithFontConstrainedheight(number, titlelabel_->font(),
                                                                             titlelabel_->frame().height());
-  badageView_->setBadgeString(item.badageString);
+  badageView_->setText(item.badageString);
   ui::Rect b = badageView_->frame();
   badageView_->setFrame({(w + numberWidth) / 2 + 2, titlelabel_->frame().midY() - b.height(), b.width(), b.height()});
 }

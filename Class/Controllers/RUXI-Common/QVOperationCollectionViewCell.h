@@ -10,7 +10,7 @@
 #include "Platform/UI/CollectionViewCell.h"
 
 class QVOperationCollectionCellItem;
-class QVBadgeButton;
+class QVBadgeView;
 namespace ui {
 class ImageView;
 class Label;
@@ -28,7 +28,7 @@ class QVOperationCollectionViewCell : public ui::CollectionViewCell {
   const std::shared_ptr<ui::Label>& titlelabel() const { return titlelabel_; }
   const std::shared_ptr<ui::Label>& subtitleLabel() const { return subtitleLabel_; }
   const std::shared_ptr<ui::ImageView>& splitView() const { return splitView_; }
-  const std::shared_ptr<QVBadgeButton>& badageView() const { return badageView_; }
+  const std::shared_ptr<QVBadgeView>& badageView() const { return badageView_; }
   RUXI_CLASS(QVOperationCollectionViewCell, ui::CollectionViewCell)
 
  private:
@@ -36,5 +36,5 @@ class QVOperationCollectionViewCell : public ui::CollectionViewCell {
   std::shared_ptr<ui::Label> titlelabel_;
   std::shared_ptr<ui::Label> subtitleLabel_;
   std::shared_ptr<ui::ImageView> splitView_;
-  std::shared_ptr<QVBadgeButton> badageView_;
+  std::shared_ptr<QVBadgeView> badageView_;
 };

@@ -2,7 +2,7 @@
 // grid (entry widths, counts in 万, the followers' badge, separators).
 #include <gtest/gtest.h>
 
-#include "Class/Controllers/RUXI-Common/QVBadgeButton.h"
+#include "Class/Controllers/RUXI-Common/QVBadgeView.h"
 #include "Class/Controllers/RUXI-Common/QVCharacterButton.h"
 #include "Class/Controllers/RUXI-Common/QVCharactersView.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionCellItem.h"
@@ -178,7 +178,7 @@ TEST_F(ControlsTest, OperationGridLaysOutEntriesBadgesAndSeparators) {
   // The followers' badge: capped, kept on the item, 2 points right of the number.
   EXPECT_FALSE(cell(1)->badageView()->isHidden());
   EXPECT_EQ(followers->badageString, "99+");
-  EXPECT_EQ(cell(1)->badageView()->titleForState(ui::ControlState::Normal), "99+");
+  EXPECT_EQ(cell(1)->badageView()->text(), "99+");
   EXPECT_GT(cell(1)->badageView()->frame().x(), 42);
   EXPECT_EQ(cell(1)->badageView()->frame().maxY(), cell(1)->titlelabel()->frame().midY());
   EXPECT_TRUE(cell(0)->badageView()->isHidden());  // another type never shows one
