@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
@@ -20,16 +22,37 @@ constexpr double kInkMargin = 2;
 }  // namespace
 
 // Computes a frame's damage (a friend of View: it reads and updates the drawn
-// boxes).
+// boxes), and finds the one scroll whose kept pixels can be moved instead of
+// drawn again.
 struct DamageWalk {
   cairo_region_t* damage;
   int width, height;
+  // The scroll moved this frame: the device pixels of its visible area, and
+  // how far its content moved on the device (whole pixels).
+  bool moving = false;
+  bool movedDone = false;  // its subtree has been walked
+  cairo_rectangle_int_t region{};
+  int shiftX = 0, shiftY = 0;
 
   void add(const Rect& r) {
     if (r.width() <= 0 || r.height() <= 0) return;
     cairo_rectangle_int_t ir{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
                              static_cast<int>(r.height())};
     cairo_region_union_rectangle(damage, &ir);
+  }
+
+  bool meetsRegion(const Rect& r) const {
+    return r.width() > 0 && r.height() > 0 && r.x() < region.x + region.width && r.maxX() > region.x &&
+           r.y() < region.y + region.height && r.maxY() > region.y;
+  }
+
+  // Damage for a box drawn last frame at old and now at now, for a view
+  // painted over the moved area: wherever its old pixels were carried to, and
+  // where it shows now.
+  void addOver(const Rect& old, const Rect& now) {
+    add(old);
+    add(now);
+    if (moving && meetsRegion(old)) add(old.offsetBy(shiftX, shiftY));
   }
 
   // The device-pixel box a view may draw into, given the matrix of its bounds
@@ -49,8 +72,13 @@ struct DamageWalk {
       double y1 = std::max(ink.maxY(), b.maxY() + off.height + blur);
       ink = {x0, y0, x1 - x0, y1 - y0};
     }
-    double xs[4] = {ink.x(), ink.maxX(), ink.x(), ink.maxX()};
-    double ys[4] = {ink.y(), ink.y(), ink.maxY(), ink.maxY()};
+    return deviceBox(ink, m, 1);
+  }
+
+  // The device box of r through m, exactly (null when it does not land).
+  static Rect deviceRect(const Rect& r, const cairo_matrix_t& m) {
+    double xs[4] = {r.x(), r.maxX(), r.x(), r.maxX()};
+    double ys[4] = {r.y(), r.y(), r.maxY(), r.maxY()};
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (int i = 0; i < 4; ++i) {
       double x = xs[i], y = ys[i];
@@ -58,14 +86,56 @@ struct DamageWalk {
       minX = std::min(minX, x), maxX = std::max(maxX, x);
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) return {};
-    minX = std::floor(minX) - 1, minY = std::floor(minY) - 1;
-    maxX = std::ceil(maxX) + 1, maxY = std::ceil(maxY) + 1;
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) return Rect::null();
     return {minX, minY, maxX - minX, maxY - minY};
   }
 
-  // Walks v (matrix m: v's bounds coordinates to device pixels).
-  void walk(View& v, const cairo_matrix_t& m, bool visible, bool dirty) {
+  // The device box of r through m, rounded out to whole pixels and grown by
+  // pad pixels.
+  static Rect deviceBox(const Rect& r, const cairo_matrix_t& m, double pad) {
+    Rect d = deviceRect(r, m);
+    if (d.isNull()) return {};
+    double minX = std::floor(d.x()) - pad, minY = std::floor(d.y()) - pad;
+    double maxX = std::ceil(d.maxX()) + pad, maxY = std::ceil(d.maxY()) + pad;
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
+
+  static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-6; }
+
+  // Whether the kept pixels of scroll view v, whose bounds origin moved since
+  // the last frame, can be moved with it: v paints an opaque plain colour over
+  // its whole box, nothing under it shows through, its box lands on whole
+  // pixels inside every clip above it, and the move is whole pixels.
+  bool canMove(const ScrollView& v, const cairo_matrix_t& m, bool overlaid, bool clipped, const Rect& clip) {
+    if (moving || !v.painted_ || overlaid) return false;
+    const Layer& layer = v.layer();
+    const auto& bg = v.backgroundColor();
+    if (!bg || bg->space() == Color::Space::Pattern || bg->alpha() < 1 || v.alpha() < 1) return false;
+    if (layer.cornerRadius() > 0 || layer.borderWidth() > 0 || layer.maskImage() || layer.contents()) return false;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
+    const Rect b = v.bounds();
+    double x0 = m.xx * b.x() + m.x0, y0 = m.yy * b.y() + m.y0;
+    double x1 = m.xx * b.maxX() + m.x0, y1 = m.yy * b.maxY() + m.y0;
+    double dx = (v.paintedOrigin_.x - b.x()) * m.xx, dy = (v.paintedOrigin_.y - b.y()) * m.yy;
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || !whole(dx) || !whole(dy)) return false;
+    Rect box{std::round(x0), std::round(y0), std::round(x1) - std::round(x0), std::round(y1) - std::round(y0)};
+    if (clipped && (clip.isNull() || !clip.contains(box))) return false;
+    box = box.intersection(Rect{0, 0, static_cast<double>(width), static_cast<double>(height)});
+    if (box.isEmpty()) return false;
+    region = {static_cast<int>(box.x()), static_cast<int>(box.y()), static_cast<int>(box.width()),
+              static_cast<int>(box.height())};
+    shiftX = static_cast<int>(std::round(dx)), shiftY = static_cast<int>(std::round(dy));
+    if (std::abs(shiftX) >= region.width || std::abs(shiftY) >= region.height) return false;
+    return true;
+  }
+
+  // Walks v (matrix m: v's bounds coordinates to device pixels). shifted: v
+  // lies in the moved scroll's content, so its pixels moved with it. overlaid:
+  // something above v's ancestors (an alpha, a mask, a border) is painted over
+  // or blended with v. clipped, clip: whether an ancestor clips, and the device
+  // box every clipping ancestor keeps (null when they keep nothing).
+  void walk(View& v, const cairo_matrix_t& m, bool visible, bool dirty, bool shifted, bool overlaid, bool clipped,
+            const Rect& clip) {
     visible = visible && !v.isHidden() && v.alpha() >= 0.01;
     dirty = dirty || v.needsDisplay();
     // What drawRect covers changes only with a mark.
@@ -75,13 +145,70 @@ struct DamageWalk {
     Rect box = visible ? inkBox(v, drawn, m) : Rect{};
     if (box.width() <= 0 || box.height() <= 0) box = {};
     bool had = v.painted_;
-    if (dirty || !had || !(box == v.paintedBox_)) {
-      if (had) add(v.paintedBox_);
-      add(box);
+    // Where this view's kept pixels are now.
+    Rect kept = shifted && had && v.paintedBox_.width() > 0 ? v.paintedBox_.offsetBy(shiftX, shiftY) : v.paintedBox_;
+    // The same box is not enough: content moved by less than a pixel keeps
+    // its rounded box. The view must land exactly where its pixels are (its
+    // place on the device, its own scrolling aside).
+    const AffineTransform& pm = v.paintedMatrix_;
+    const Rect vb = v.bounds();
+    const double fx = m.x0 + m.xx * vb.x() + m.xy * vb.y(), fy = m.y0 + m.yx * vb.x() + m.yy * vb.y();
+    const double sx = shifted ? shiftX : 0, sy = shifted ? shiftY : 0;
+    const bool sameBox = box == kept && pm.a == m.xx && pm.b == m.yx && pm.c == m.xy && pm.d == m.yy &&
+                         std::abs(pm.tx + sx - fx) < 1e-9 && std::abs(pm.ty + sy - fy) < 1e-9;
+    v.paintedMatrix_ = {m.xx, m.yx, m.xy, m.yy, fx, fy};
+    if (dirty || !had || !sameBox) {
+      if (!had) {
+        add(box);
+      } else if (movedDone) {
+        addOver(v.paintedBox_, box);
+      } else {
+        add(kept);
+        add(box);
+      }
+    } else if (movedDone && meetsRegion(box)) {
+      // Unchanged, but painted over the moved area: its old pixels moved away.
+      addOver(v.paintedBox_, box);
     }
     v.paintedBox_ = box;
     v.painted_ = true;
     v.clearNeedsDisplay();
+
+    bool movesHere = false;
+    auto* sv = dynamic_cast<ScrollView*>(&v);
+    if (sv) {
+      const Rect b = v.bounds();
+      Rect band = sv->indicatorBand();
+      if (!band.isEmpty()) band = band.offsetBy(-b.x(), -b.y());
+      if (visible && had && !dirty && sameBox && !(b.origin == v.paintedOrigin_) &&
+          canMove(*sv, m, overlaid, clipped, clip)) {
+        moving = movesHere = true;
+      }
+      // The indicator stays put while the content moves: its strip (old and
+      // new) is drawn again whenever it shows or goes.
+      if (!(band == sv->paintedIndicator_) || (movesHere && !band.isEmpty())) {
+        cairo_matrix_t fm = m;
+        cairo_matrix_t t;
+        cairo_matrix_init_translate(&t, b.x(), b.y());
+        cairo_matrix_multiply(&fm, &t, &fm);
+        if (!sv->paintedIndicator_.isEmpty()) add(deviceBox(sv->paintedIndicator_, fm, 2));
+        if (!band.isEmpty()) add(deviceBox(band, fm, 2));
+      }
+      sv->paintedIndicator_ = band;
+    }
+    v.paintedOrigin_ = v.bounds().origin;
+
+    const Layer& layer = v.layer();
+    bool subOverlaid = overlaid || v.alpha() < 1 || layer.maskImage() || layer.borderWidth() > 0;
+    Rect subClip = clip;
+    if (v.clipsToBounds()) {
+      if (m.xy != 0 || m.yx != 0) {
+        subOverlaid = true;
+      } else {
+        Rect c = deviceRect(v.bounds(), m);
+        subClip = clipped ? clip.intersection(c) : c;
+      }
+    }
     for (auto& s : std::vector<ViewRef>(v.subviews())) {
       cairo_matrix_t sm = m;
       cairo_matrix_t t;
@@ -96,8 +223,42 @@ struct DamageWalk {
       Rect sb = s->bounds();
       cairo_matrix_init_translate(&t, -an.x * sb.width() - sb.x(), -an.y * sb.height() - sb.y());
       cairo_matrix_multiply(&sm, &t, &sm);
-      walk(*s, sm, visible, dirty);
+      walk(*s, sm, visible, dirty, shifted || movesHere, subOverlaid, clipped || v.clipsToBounds(), subClip);
     }
+    if (movesHere) {
+      movedDone = true;
+      // What the content did not cover before comes into view.
+      cairo_region_t* exposed = cairo_region_create_rectangle(&region);
+      cairo_rectangle_int_t carried{region.x + shiftX, region.y + shiftY, region.width, region.height};
+      cairo_region_subtract_rectangle(exposed, &carried);
+      cairo_region_union(damage, exposed);
+      cairo_region_destroy(exposed);
+    }
+  }
+
+  // Moves the kept pixels of the moved scroll's area in the frame.
+  void movePixels(cairo_surface_t* surface) const {
+    if (!moving) return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // The rows and columns that stay inside the area once moved.
+    const int w = region.width - std::abs(shiftX), h = region.height - std::abs(shiftY);
+    const int srcX = region.x + std::max(0, -shiftX), dstX = region.x + std::max(0, shiftX);
+    const int srcY = region.y + std::max(0, -shiftY), dstY = region.y + std::max(0, shiftY);
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    auto row = [&](int i) {
+      std::memmove(data + static_cast<size_t>(dstY + i) * stride + static_cast<size_t>(dstX) * 4,
+                   data + static_cast<size_t>(srcY + i) * stride + static_cast<size_t>(srcX) * 4, bytes);
+    };
+    // Rows are copied away from the direction of the move, so none is read
+    // after being written.
+    if (shiftY > 0) {
+      for (int i = h - 1; i >= 0; --i) row(i);
+    } else {
+      for (int i = 0; i < h; ++i) row(i);
+    }
+    cairo_surface_mark_dirty(surface);
   }
 };
 
@@ -213,14 +374,19 @@ bool FrameBuffer::update(View& root, double scale) {
   cairo_matrix_t t;
   cairo_matrix_init_translate(&t, -b.x(), -b.y());
   cairo_matrix_multiply(&m, &t, &m);
-  walker.walk(root, m, true, false);
-  // Boxes of views that left the window since the last frame.
+  walker.walk(root, m, true, false, false, false, false, Rect::null());
+  // Boxes of views that left the window since the last frame (they may lie
+  // where kept pixels moved).
   if (auto* win = dynamic_cast<Window*>(&root)) {
-    for (const Rect& r : win->lostBoxes_) walker.add(r);
+    for (const Rect& r : win->lostBoxes_) walker.addOver(r, r);
     win->lostBoxes_.clear();
   }
   cairo_rectangle_int_t all{0, 0, w, h};
-  if (full_) cairo_region_union_rectangle(damage, &all);
+  if (full_) {
+    cairo_region_union_rectangle(damage, &all);
+  } else {
+    walker.movePixels(surface_);
+  }
   cairo_region_intersect_rectangle(damage, &all);
   full_ = false;
 

@@ -14,6 +14,18 @@
 // the clip set to it, so pixels inside the damage are exactly those of a full
 // redraw and pixels outside stay as they were.
 //
+// Scrolling: when a scroll view's content moved by whole device pixels and
+// nothing else in it changed, the kept pixels of its visible area are moved
+// with it, and only what comes into view, what changed, what is painted over
+// the area (its old and new places) and the scroll indicator's strip are drawn.
+// This holds only where moving is exact: the scroll view paints an opaque plain
+// colour over its whole box, lies on whole pixels inside every clip above it,
+// and nothing above it blends it (alpha, mask, border); otherwise its content
+// is drawn like any other change.
+//
+// Cached renderings: images resized onto whole device pixels are drawn from a
+// kept rendering (GraphicsContext), and image pixels are read in place.
+//
 // The boxes drawn last are kept on the views, so one frame buffer tracks a
 // window at a time (the host's, or a test's).
 #pragma once

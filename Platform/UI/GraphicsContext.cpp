@@ -5,24 +5,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
 
 #include "Platform/UI/Image.h"
 #include "Platform/UI/TextBackends.h"
 
 namespace ui {
 
+namespace {
+using PixelsRef = std::shared_ptr<const std::vector<uint32_t>>;
+// The image pixels a surface made by cairoSurfaceOf reads (user data).
+cairo_user_data_key_t kKeepPixelsKey;
+}  // namespace
+
 cairo_surface_t* cairoSurfaceOf(const Image& image) {
+  // The image's own pixels are already cairo's premultiplied ARGB32 with rows
+  // of width * 4 bytes: the surface reads them where they are, keeping them
+  // alive for as long as it lives. Nothing ever draws into it.
   int w = image.pixelWidth(), h = image.pixelHeight();
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const auto& shared = image.sharedPixels();
+  if (!shared || w <= 0 || h <= 0 || shared->size() < static_cast<size_t>(w) * h ||
+      cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != w * 4)
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 0), std::max(h, 0));
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(shared->data()));
+  cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, w * 4);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  const auto& px = image.pixels();
-  for (int y = 0; y < h; ++y)
-    std::copy(px.begin() + static_cast<long>(y) * w, px.begin() + static_cast<long>(y + 1) * w,
-              reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride));
-  cairo_surface_mark_dirty(s);
+  auto* keep = new std::shared_ptr<const std::vector<uint32_t>>(shared);
+  cairo_surface_set_user_data(s, &kKeepPixelsKey, keep,
+                              [](void* p) { delete static_cast<std::shared_ptr<const std::vector<uint32_t>>*>(p); });
   return s;
 }
 
@@ -62,10 +75,144 @@ void roundedPath(cairo_t* cr, const Rect& r, double radius) {
   cairo_close_path(cr);
 }
 
+// Scaled renderings of image pieces, kept so that drawing a photo again at the
+// same size on whole device pixels (every frame of a scroll, every tile of a
+// frame) copies pixels instead of filtering the bitmap again. An entry is the
+// very picture the filter gives on the device, so drawing from it is drawing
+// the bitmap; it is found by the bitmap (while that lives), the piece and the
+// device size, and the least recently used go past a budget.
+class ScaledImageCache {
+ public:
+  static ScaledImageCache& shared() {
+    static ScaledImageCache cache;
+    return cache;
+  }
+
+  // The piece (sx, sy, sw, sh) of s filtered to dw x dw device pixels; a new
+  // reference the caller destroys. nullptr when s is not an image's surface.
+  cairo_surface_t* get(cairo_surface_t* s, double sx, double sy, double sw, double sh, int dw, int dh) {
+    auto* keep = static_cast<PixelsRef*>(cairo_surface_get_user_data(s, &kKeepPixelsKey));
+    if (!keep || !*keep) return nullptr;
+    const void* pixels = (*keep)->data();
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->pixels != pixels || it->sx != sx || it->sy != sy || it->sw != sw || it->sh != sh || it->dw != dw ||
+          it->dh != dh)
+        continue;
+      if (it->owner.expired()) break;  // an old bitmap's address, reused
+      entries_.splice(entries_.begin(), entries_, it);
+      return cairo_surface_reference(it->surface);
+    }
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+    cairo_t* cr = cairo_create(out);
+    cairo_surface_t* sub = cairo_surface_create_for_rectangle(s, sx, sy, sw, sh);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(sub);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sw / dw, sh / dh);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_surface_destroy(sub);
+    cairo_destroy(cr);
+    cairo_surface_flush(out);
+    out = opaqueIfItIs(out, dw, dh);
+    size_t bytes = static_cast<size_t>(dw) * dh * 4;
+    drop(pixels, sx, sy, sw, sh, dw, dh);
+    entries_.push_front({pixels, *keep, sx, sy, sw, sh, dw, dh, cairo_surface_reference(out), bytes});
+    bytes_ += bytes;
+    while (bytes_ > kBudget && entries_.size() > 1) {
+      bytes_ -= entries_.back().bytes;
+      cairo_surface_destroy(entries_.back().surface);
+      entries_.pop_back();
+    }
+    return out;
+  }
+
+ private:
+  static constexpr size_t kBudget = 48u << 20;
+  struct Entry {
+    const void* pixels;
+    std::weak_ptr<const std::vector<uint32_t>> owner;
+    double sx, sy, sw, sh;
+    int dw, dh;
+    cairo_surface_t* surface;
+    size_t bytes;
+  };
+  // A picture with no transparent pixel becomes an RGB24 surface, which
+  // cairo copies instead of blending.
+  static cairo_surface_t* opaqueIfItIs(cairo_surface_t* argb, int w, int h) {
+    const unsigned char* data = cairo_image_surface_get_data(argb);
+    const int stride = cairo_image_surface_get_stride(argb);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < w; ++x)
+        if ((row[x] >> 24) != 0xff) return argb;
+    }
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(rgb) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(rgb) != stride) {
+      cairo_surface_destroy(rgb);
+      return argb;
+    }
+    cairo_surface_flush(rgb);
+    std::memcpy(cairo_image_surface_get_data(rgb), data, static_cast<size_t>(stride) * h);
+    cairo_surface_mark_dirty(rgb);
+    cairo_surface_destroy(argb);
+    return rgb;
+  }
+  void drop(const void* pixels, double sx, double sy, double sw, double sh, int dw, int dh) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->pixels == pixels && it->sx == sx && it->sy == sy && it->sw == sw && it->sh == sh && it->dw == dw &&
+          it->dh == dh) {
+        bytes_ -= it->bytes;
+        cairo_surface_destroy(it->surface);
+        entries_.erase(it);
+        return;
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+  size_t bytes_ = 0;
+};
+
+bool wholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
 // Draws source rectangle (pixels) of the surface into a destination rectangle (points).
 void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, const Rect& d, bool tile,
                double scale, double alpha) {
   if (sw <= 0 || sh <= 0 || d.width() <= 0 || d.height() <= 0) return;
+  if (!tile) {
+    // A resized piece landing on whole device pixels is drawn from its kept
+    // rendering.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double x0 = ctm.xx * d.x() + ctm.x0, y0 = ctm.yy * d.y() + ctm.y0;
+    double x1 = ctm.xx * d.maxX() + ctm.x0, y1 = ctm.yy * d.maxY() + ctm.y0;
+    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx > 0 && ctm.yy > 0 && wholePixel(x0) && wholePixel(y0) &&
+        wholePixel(x1) && wholePixel(y1)) {
+      int dx = static_cast<int>(std::round(x0)), dy = static_cast<int>(std::round(y0));
+      int dw = static_cast<int>(std::round(x1)) - dx, dh = static_cast<int>(std::round(y1)) - dy;
+      bool resized = std::abs(dw - sw) > 1e-9 || std::abs(dh - sh) > 1e-9;
+      if (resized && dw > 0 && dh > 0 && static_cast<int64_t>(dw) * dh <= (4 << 20)) {
+        if (cairo_surface_t* scaled = ScaledImageCache::shared().get(s, sx, sy, sw, sh, dw, dh)) {
+          cairo_save(cr);
+          cairo_identity_matrix(cr);
+          cairo_rectangle(cr, dx, dy, dw, dh);
+          cairo_clip(cr);
+          cairo_set_source_surface(cr, scaled, dx, dy);
+          cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+          cairo_paint_with_alpha(cr, alpha);
+          cairo_restore(cr);
+          cairo_surface_destroy(scaled);
+          return;
+        }
+      }
+    }
+  }
   cairo_save(cr);
   cairo_rectangle(cr, d.x(), d.y(), d.width(), d.height());
   cairo_clip(cr);

@@ -75,6 +75,8 @@ class Image : public fnd::Object {
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
   const std::vector<uint32_t>& pixels() const { return *pixels_; }
+  // The same pixels, shared (they never change), for drawing without a copy.
+  const std::shared_ptr<const std::vector<uint32_t>>& sharedPixels() const { return pixels_; }
   // Straight RGBA of one pixel (0 when outside), 0xRRGGBBAA.
   uint32_t rgbaAt(int px, int py) const;
   bool hasAlpha() const;

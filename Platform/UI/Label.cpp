@@ -66,9 +66,19 @@ AttributedString Label::effectiveText() const {
   return AttributedString(text_, base);
 }
 
-TextLayout Label::currentLayout() const {
-  AttributedString s = effectiveText();
-  return TextMeasurer::current().layout(s, bounds().width(), numberOfLines_, lineBreakMode_);
+TextLayout Label::currentLayout() const { return keptLayout(); }
+
+const TextLayout& Label::keptLayout() const {
+  const TextMeasurer* measurer = &TextMeasurer::current();
+  const double width = bounds().width();
+  if (!kept_.valid || kept_.generation != displayGeneration() || kept_.measurer != measurer || kept_.width != width) {
+    kept_.layout = TextMeasurer::current().layout(effectiveText(), width, numberOfLines_, lineBreakMode_);
+    kept_.valid = true;
+    kept_.generation = displayGeneration();
+    kept_.measurer = measurer;
+    kept_.width = width;
+  }
+  return kept_.layout;
 }
 
 Rect Label::textRectForBounds(const Rect& b, int lines) const {
@@ -92,7 +102,7 @@ Size Label::sizeThatFits(Size size) const {
 void Label::drawRect(GraphicsContext& context, const Rect&) {
   if (text_.empty()) return;
   AttributedString s = effectiveText();
-  TextLayout l = TextMeasurer::current().layout(s, bounds().width(), numberOfLines_, lineBreakMode_);
+  TextLayout l = keptLayout();
   // Lines that do not fit the height are not drawn; the rest is centred vertically.
   double h = 0;
   size_t n = 0;
@@ -109,7 +119,7 @@ void Label::drawRect(GraphicsContext& context, const Rect&) {
 Rect Label::drawingBounds() const {
   const Rect b = bounds();
   if (text_.empty()) return b;
-  TextLayout l = TextMeasurer::current().layout(effectiveText(), b.width(), numberOfLines_, lineBreakMode_);
+  const TextLayout& l = keptLayout();
   // Wherever the alignment puts the lines, they stay within the text's extent
   // on either side of the bounds and its height about the middle; a glyph or
   // a truncation mark may reach one em further.

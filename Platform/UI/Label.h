@@ -31,7 +31,10 @@ class Label : public View {
   const ColorRef& textColor() const { return textColor_; }
   void setTextColor(ColorRef c);
   const ColorRef& highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(ColorRef c) { highlightedTextColor_ = std::move(c); }
+  void setHighlightedTextColor(ColorRef c) {
+    highlightedTextColor_ = std::move(c);
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
   // Overridable: a subclass may refuse the highlighted look.
   virtual void setHighlighted(bool h) {
@@ -41,14 +44,26 @@ class Label : public View {
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
   const ColorRef& shadowColor() const { return shadowColor_; }
-  void setShadowColor(ColorRef c) { shadowColor_ = std::move(c); }
+  void setShadowColor(ColorRef c) {
+    shadowColor_ = std::move(c);
+    setNeedsDisplay();
+  }
   // (0, -1) by default, as the platform's.
   Size shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(Size s) { shadowOffset_ = s; }
+  void setShadowOffset(Size s) {
+    shadowOffset_ = s;
+    setNeedsDisplay();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+  }
   LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-  void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
+  void setLineBreakMode(LineBreakMode m) {
+    lineBreakMode_ = m;
+    setNeedsDisplay();
+  }
   // 1 by default; 0 means as many as needed.
   int numberOfLines() const { return numberOfLines_; }
   void setNumberOfLines(int n);
@@ -97,6 +112,17 @@ class Label : public View {
   bool adjustsFontSize_ = false;
   double minimumScaleFactor_ = 0;
   double preferredMaxLayoutWidth_ = 0;
+  // The layout drawn last, good while the look (displayGeneration()), the
+  // width and the text measurer stay the same: frames draw a label in several
+  // tiles and ask its extent each time.
+  const TextLayout& keptLayout() const;
+  mutable struct {
+    bool valid = false;
+    uint64_t generation = 0;
+    const void* measurer = nullptr;
+    double width = 0;
+    TextLayout layout;
+  } kept_;
 };
 
 }  // namespace ui

@@ -137,6 +137,7 @@ void ScrollView::stopMotion() {
   motion_ = Motion::None;
   decelerating_ = false;
   scrollingToTop_ = false;
+  noteChange();  // the indicator goes
 }
 
 void ScrollView::stepMotion() {
@@ -232,6 +233,7 @@ void ScrollView::handlePan() {
       }
       if (d) d->scrollViewWillEndDragging(*this, velocity, &target);
       dragging_ = false;
+      noteChange();  // the indicator may go
       bool willDecelerate = target.x != offset.x || target.y != offset.y;
       if (d) d->scrollViewDidEndDragging(*this, willDecelerate);
       if (!willDecelerate) break;
@@ -273,9 +275,15 @@ bool ScrollView::scrollToTopInWindow(View& window) {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
+Rect ScrollView::indicatorBand() const {
+  if (!showsVertical_ || !(dragging_ || decelerating_) || contentSize_.height <= 0) return {};
+  Rect b = bounds();
+  return {b.maxX() - 3 - indicatorInsets_.right, b.y(), 3 + indicatorInsets_.right, b.height()};
+}
+
 void ScrollView::drawRect(GraphicsContext& context, const Rect&) {
   // The vertical indicator while the content moves.
-  if (!showsVertical_ || !(dragging_ || decelerating_) || contentSize_.height <= 0) return;
+  if (indicatorBand().isEmpty()) return;
   Rect b = bounds();
   double track = b.height() - indicatorInsets_.top - indicatorInsets_.bottom;
   double total = std::max(contentSize_.height, b.height());

@@ -145,6 +145,10 @@ class ScrollView : public View {
   static bool scrollToTopInWindow(View& window);
 
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+  // Where drawRect paints now (the vertical indicator's strip along the right
+  // edge, in bounds coordinates), or an empty rect when it paints nothing. A
+  // frame that moves the kept pixels of a scroll redraws this strip.
+  Rect indicatorBand() const;
   std::string className() const override { return "UIScrollView"; }
 
  protected:
@@ -186,6 +190,8 @@ class ScrollView : public View {
   bool delaysContentTouches_ = true;
   bool dragging_ = false;
   bool decelerating_ = false;
+  friend struct DamageWalk;
+  Rect paintedIndicator_;  // indicatorBand() when last drawn, less the bounds origin
 };
 
 }  // namespace ui

@@ -109,6 +109,7 @@ void View::setAlpha(double a) {
 
 void View::setNeedsDisplay() {
   needsDisplay_ = true;
+  ++displayGeneration_;
   noteChange();
 }
 

@@ -197,6 +197,9 @@ class View : public Responder {
   // its own drawing inputs change. See FrameBuffer.h for how frames use it.
   void setNeedsDisplay();
   bool needsDisplay() const { return needsDisplay_; }
+  // Counts setNeedsDisplay calls: what a view keeps of its own drawing (a
+  // text layout) stays good while this stays the same.
+  uint64_t displayGeneration() const { return displayGeneration_; }
   void clearNeedsDisplay() { needsDisplay_ = false; }
   // Bumped by every change that may alter pixels (marks, geometry, hierarchy,
   // layout): a frame is drawn only when it moved.
@@ -298,11 +301,14 @@ class View : public Responder {
   bool autoresizesSubviews_ = true;
   bool needsLayout_ = true;
   bool needsDisplay_ = true;
+  uint64_t displayGeneration_ = 0;
   // The device-pixel box the view was last drawn in by its window's frame
   // buffer (painted_ false: not drawn since it joined the window).
   bool painted_ = false;
   Rect paintedBox_;
   Rect paintedDrawingBounds_;  // drawingBounds() when last marked, less the bounds origin
+  Point paintedOrigin_;        // bounds origin when last drawn
+  AffineTransform paintedMatrix_;  // bounds coordinates to device pixels when last drawn
   // Collects the drawn boxes of this subtree (and forgets them) as it leaves
   // its window.
   void forgetPaintedBoxes(std::vector<Rect>& into);

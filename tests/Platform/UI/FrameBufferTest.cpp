@@ -132,6 +132,8 @@ TEST_F(FrameBufferTest, PartialRedrawsEqualAFullRedraw) {
       {"scroll 10", [&] { scroll->setContentOffset({0, 10}); }},
       {"scroll 7.5", [&] { scroll->setContentOffset({0, 17.5}); }},
       {"colour", [&] { rows[3]->setBackgroundColor(Color::rgb(1, 0.9, 0.8, 1)); }},
+      {"alignment", [&] { names[4]->setTextAlignment(TextAlignment::Right); }},
+      {"text shadow", [&] { names[5]->setShadowColor(Color::rgb(1, 0, 0, 1)); }},
       {"hide", [&] { names[0]->setHidden(true); }},
       {"show", [&] { names[0]->setHidden(false); }},
       {"alpha", [&] { rows[2]->setAlpha(0.5); }},
@@ -178,4 +180,56 @@ TEST_F(FrameBufferTest, PartialRedrawsEqualAFullRedraw) {
     expectEqualsFullRedraw(fb, step.name);
   }
   EXPECT_GE(partial, 10);
+}
+
+// A scroll by whole pixels moves the kept pixels of the scroll view and draws
+// only what comes into view and what lies over it (the bar and its shadow);
+// a finger drag draws the indicator's strip as it comes and goes.
+TEST_F(FrameBufferTest, AScrollMovesKeptPixelsAndDrawsWhatComesIntoView) {
+  build();
+  FrameBuffer fb;
+  fb.update(*window, 2);
+  const int64_t screen = 640 * 960;
+  for (double y : {10.0, 30.0, 25.5, 120.0, 0.0}) {
+    scroll->setContentOffset({0, y});
+    ASSERT_TRUE(fb.update(*window, 2));
+    // 10 points down: 20 rows come into view at the bottom (one row of tiles)
+    // and the bar's tiles at the top are drawn again.
+    if (y == 10.0) {
+      EXPECT_LE(fb.lastDamagedPixels(), screen / 4);
+    }
+    expectEqualsFullRedraw(fb, "scroll to " + std::to_string(y));
+  }
+  // A view under a moving scroll changes too: both are drawn right.
+  names[0]->setText("changed while scrolling");
+  scroll->setContentOffset({0, 40});
+  fb.update(*window, 2);
+  expectEqualsFullRedraw(fb, "change and scroll");
+
+  // A drag shows the indicator while the content follows the finger; it goes
+  // once the content comes to rest.
+  driver->touchDown({160, 400});
+  for (int i = 1; i <= 6; ++i) {
+    driver->touchMove({160, 400 - 25.0 * i});
+    fb.update(*window, 2);
+    expectEqualsFullRedraw(fb, "dragging " + std::to_string(i));
+  }
+  EXPECT_TRUE(scroll->isDragging());
+  driver->touchUp({160, 250});
+  for (int i = 0; i < 600 && scroll->isDecelerating(); ++i) {
+    driver->advanceFrames(1);
+    fb.update(*window, 2);
+    if (i % 10 == 0) expectEqualsFullRedraw(fb, "decelerating " + std::to_string(i));
+  }
+  EXPECT_FALSE(scroll->isDecelerating());
+  expectEqualsFullRedraw(fb, "at rest");
+  // A scroll view seen through a translucent parent keeps no pixels to move.
+  auto holder = std::make_shared<View>(Rect{0, 0, 320, 480});
+  holder->setAlpha(0.8);
+  window->insertSubview(holder, 0);
+  holder->addSubview(scroll);
+  fb.update(*window, 2);
+  scroll->setContentOffset({0, 60});
+  fb.update(*window, 2);
+  expectEqualsFullRedraw(fb, "translucent parent");
 }

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "Platform/UI/Button.h"
+#include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/ImageContext.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Renderer.h"
@@ -175,4 +181,78 @@ TEST_F(RenderTest, ViewsOutsideTheDrawnAreaAreNotPaintedButWhatReachesInIs) {
   EXPECT_TRUE(near(shot->rgbaAt(50, 150), 0, 0, 0, 0));        // row 11
   EXPECT_TRUE(near(shot->rgbaAt(160, 110), 0, 0, 0, 0));       // the child that reaches in
   EXPECT_FALSE(near(shot->rgbaAt(295, 320), 255, 255, 255, 0));  // the shadow that falls in
+}
+
+// A resized image on whole device pixels is drawn from a kept rendering. For
+// random bitmaps, sizes, places and alphas: the first drawing (which makes the
+// rendering) and the second (which reuses it) are the same pixels; moving the
+// place by whole pixels moves the picture exactly (what a scroll that moves
+// kept pixels relies on); and the picture is cairo's own filtered drawing of
+// the bitmap, up to the rounding of where the filter samples (pixman samples
+// in 16.16 fixed point, so the two ways round a sample place differently).
+TEST_F(RenderTest, KeptScaledImagesAreExactAndPlaceIndependent) {
+  std::srand(7);
+  const int W = 200, H = 200;
+  for (int round = 0; round < 12; ++round) {
+    int sw = 8 + std::rand() % 90, sh = 8 + std::rand() % 90;
+    std::vector<uint32_t> px(static_cast<size_t>(sw) * sh);
+    for (auto& p : px) {
+      uint32_t a = static_cast<uint32_t>(std::rand() % 256);
+      auto c = [&] { return static_cast<uint32_t>(std::rand() % (a + 1)); };  // premultiplied
+      p = (a << 24) | (c() << 16) | (c() << 8) | c();
+    }
+    ImageRef img = Image::fromPixels(sw, sh, px, 1);
+    // Device size and place: points at scale 2 on whole pixels.
+    double w = (4 + std::rand() % 120) / 2.0, h = (4 + std::rand() % 120) / 2.0;
+    double x = (std::rand() % 40) / 2.0, y = (std::rand() % 40) / 2.0;
+    double alpha = round % 3 == 0 ? 0.5 : 1.0;
+    SCOPED_TRACE(::testing::Message() << "round " << round << " " << sw << "x" << sh << " -> " << w << "x" << h
+                                      << " at " << x << "," << y << " alpha " << alpha);
+    auto reference = [&] {
+      cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+      cairo_t* cr = cairo_create(t);
+      cairo_scale(cr, 2, 2);
+      cairo_surface_t* src = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, sw, sh, sw * 4);
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_clip(cr);
+      cairo_pattern_t* p = cairo_pattern_create_for_surface(src);
+      cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, sw / w, sh / h);
+      cairo_matrix_translate(&m, -x, -y);
+      cairo_pattern_set_matrix(p, &m);
+      cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+      cairo_set_source(cr, p);
+      cairo_paint_with_alpha(cr, alpha);
+      cairo_pattern_destroy(p);
+      cairo_surface_destroy(src);
+      cairo_destroy(cr);
+      cairo_surface_flush(t);
+      std::vector<uint32_t> out(static_cast<size_t>(W) * H);
+      std::memcpy(out.data(), cairo_image_surface_get_data(t), out.size() * 4);
+      cairo_surface_destroy(t);
+      return out;
+    };
+    auto ours = [&](double dx, double dy) {
+      ImageContext ctx({W / 2.0, H / 2.0}, false, 2);
+      ctx.context().drawImage(*img, {x + dx, y + dy, w, h}, alpha);
+      return ctx.image()->pixels();
+    };
+    std::vector<uint32_t> first = ours(0, 0), again = ours(0, 0), moved = ours(3.5, 1);
+    EXPECT_TRUE(first == again);
+    // Moved by 7 x 2 device pixels.
+    size_t movedDiffer = 0;
+    for (int py = 0; py + 2 < H; ++py)
+      for (int pxl = 0; pxl + 7 < W; ++pxl)
+        if (first[static_cast<size_t>(py) * W + pxl] != moved[static_cast<size_t>(py + 2) * W + pxl + 7]) ++movedDiffer;
+    EXPECT_EQ(movedDiffer, 0u);
+    std::vector<uint32_t> want = reference();
+    int maxDelta = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+      for (int k = 0; k < 32; k += 8)
+        maxDelta = std::max(maxDelta, std::abs(static_cast<int>((first[i] >> k) & 255) -
+                                               static_cast<int>((want[i] >> k) & 255)));
+    EXPECT_LE(maxDelta, 2);
+  }
 }
