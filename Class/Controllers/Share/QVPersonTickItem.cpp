@@ -1,6 +1,7 @@
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Platform/Foundation/Strings.h"
 
 int64_t QVPersonTickItem::typeFromWord(const std::optional<std::string>& word) {
@@ -22,4 +23,19 @@ void QVPersonTickItem::initWithDict(const fnd::Value& dict) {
   verified_ = items::boolForKey(*d, "verified");
   typeString_ = items::stringForKey(*d, "type");
   type_ = typeFromWord(typeString_);
+}
+
+std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithPersonItem(const QVPersonItem& person) {
+  auto tick = std::make_shared<QVPersonTickItem>();
+  tick->setQvId(person.qvId());
+  // The avatar as the server gave it, else the medium-size one.
+  const fnd::Dictionary raw = person.rawDictionary();
+  tick->avatar_ = items::stringForKey(raw, "avatar");
+  if (!tick->avatar_) tick->avatar_ = person.avatarUrlM();
+  tick->personName_ = person.name();
+  tick->nickname_ = person.name();
+  tick->verified_ = person.verified();
+  tick->typeString_ = std::string("tamsel");
+  tick->type_ = 1;
+  return tick;
 }

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
+
+class QVPersonItem;
 
 class QVPersonTickItem : public QVRawItem {
  public:
@@ -27,6 +30,10 @@ class QVPersonTickItem : public QVRawItem {
   void setVerified(bool v) { verified_ = v; }
   const std::optional<std::string>& typeString() const { return typeString_; }
   int64_t type() const { return type_; }
+
+  // A mention item for a person of the own network ("tamsel", type 1): the
+  // person's id, name (also the nickname), avatar and verified mark.
+  static std::shared_ptr<QVPersonTickItem> initWithPersonItem(const QVPersonItem& person);
 
   // The network code of a type word, compared without case; 0 for others.
   static int64_t typeFromWord(const std::optional<std::string>& word);

@@ -10,6 +10,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 #include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/TempAppHome.h"
@@ -42,7 +43,11 @@ TEST(FilterFactory, presetChoicesByName) {
       {"Helium", kQVAudioFilterTypeLocalMusic, nullptr},
       {"Helium", kQVAudioFilterTypeRemoteMusic, nullptr},
       {"Helium", 7, nullptr},
-      {"FM", kQVAudioFilterTypePreset, nullptr},  // no clip anywhere
+      // The four loops ship with the application.
+      {"FM", kQVAudioFilterTypePreset, "QVMAudioFMFilter"},
+      {"Happy", kQVAudioFilterTypePreset, "QVMAudioHappyFilter"},
+      {"Relax", kQVAudioFilterTypePreset, "QVMAudioRelaxFilter"},
+      {"HipHop", kQVAudioFilterTypePreset, "QVMAudioHipHopFilter"},
   };
   for (const Case& c : cases) {
     auto item = choice(c.name, c.type);
@@ -74,7 +79,11 @@ TEST(FilterFactory, loopsFindTheirClips) {
     float volume;
     float expectedVolume;  // 0: no filter
     const char* expectedClass;
+    const Samples* mixed = nullptr;  // the clip heard (default: clip)
   };
+  // A shipped loop comes before one of the same name under online_audio_filters.
+  const Samples shippedFM = soundtest::readPcmCaf(fnd::Bundle::main().pathForResource("FM", "caf"));
+  ASSERT_EQ(shippedFM.size(), 8u * 16000);
   const Case cases[] = {
       // A server loop finds its file in the download folder by name.
       {"Wind", 2, download, 0.4f, 0.4f, "QVMAudioMixerFilter"},
@@ -86,7 +95,7 @@ TEST(FilterFactory, loopsFindTheirClips) {
       // A loop clip must be mono 16-bit.
       {"Odd", kQVAudioFilterTypeLoop, fnd::AppHome::documentsPath() + "/stereo.caf", 1.0f, 0.0f, nullptr},
       // A preset loop takes its clip and volume from the table.
-      {"FM", kQVAudioFilterTypePreset, std::nullopt, 0.9f, 0.3f, "QVMAudioFMFilter"},
+      {"FM", kQVAudioFilterTypePreset, std::nullopt, 0.9f, 0.3f, "QVMAudioFMFilter", &shippedFM},
   };
   const Samples voice = soundtest::randomSamples(2500, -6000, 6000, 62);
   for (const Case& c : cases) {
@@ -102,8 +111,9 @@ TEST(FilterFactory, loopsFindTheirClips) {
     EXPECT_FLOAT_EQ(filter->bgMusicVolume(), c.expectedVolume) << c.name;
     const Samples out = soundtest::runFilter(*filter, voice, 1024);
     ASSERT_EQ(out.size(), voice.size());
+    const Samples& heard = c.mixed ? *c.mixed : clip;
     for (size_t k = 0; k < voice.size(); ++k) {
-      ASSERT_EQ(out[k], mixOf(voice[k], clip[k % clip.size()], c.expectedVolume)) << c.name << " " << k;
+      ASSERT_EQ(out[k], mixOf(voice[k], heard[k % heard.size()], c.expectedVolume)) << c.name << " " << k;
     }
   }
 }

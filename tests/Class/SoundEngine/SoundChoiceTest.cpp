@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Class/Controllers/Publish/QVFilterItem.h"
+#include "Class/Controllers/Publish/QVPublishItems.h"
+#include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
@@ -13,6 +15,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Kits/MusicService.h"
 #include "Platform/UI/Image.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/TempAppHome.h"
@@ -258,6 +261,65 @@ TEST(SoundChoice, storedPathsFollowTheMovedHome) {
       EXPECT_EQ(stored->localOriginalAudioPath(), k.wantOriginal) << n;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Remote music: a catalogue song carries the server's mixed audio; a song of
+// the music service streams from its location. Both are untouched remote
+// results with the music cover; the catalogue song's mentioned people become
+// mention items of the own network.
+TEST(SoundChoice, remoteMusicFromTheCatalogueAndTheMusicService) {
+  testsupport::TempAppHome home;
+  QVMusicItem music;
+  music.initWithDict(fnd::parseJson(
+      R"({"name": "晚风", "artist": "乐队", "tags": ["夏天"],
+          "audio": {"id": 88, "url": "http://m.example/88.m4a", "length": 215},
+          "atUsers": [{"id": "7", "name": "小七", "avatar": "http://i.example/7.jpg", "verified": true}, 5]})"));
+  auto song = QVAudioFilterProvider::remotMusicFilterWithMusicItem(music);
+  auto radio = QVAudioFilterProvider::remotMusicFilterWithXiamiSong(
+      kits::MusicSong{1773094511, "Song", "Singer", "http://stream.example/s.mp3"});
+  struct Row {
+    std::shared_ptr<QVAudioFilterItem> item;
+    std::string name, url, id, artist;
+    int64_t length;
+    bool service;
+  };
+  const Row rows[] = {
+      {song, "晚风", "http://m.example/88.m4a", "88", "乐队", 215, false},
+      {radio, "Song", "http://stream.example/s.mp3", "1773094511", "Singer", 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const QVAudioFilterItem& i = *r.item;
+    EXPECT_EQ(i.btnText(), r.name);
+    EXPECT_EQ(i.btnImageName(), std::nullopt);
+    EXPECT_EQ(i.selectionStyle(), 2u);
+    EXPECT_EQ(i.filterType(), kQVAudioFilterTypeRemoteMusic);
+    EXPECT_TRUE(i.isMusicFilterType());
+    EXPECT_FALSE(i.audioTouched());
+    EXPECT_EQ(i.btnPlaceholderImageName(), "pub_ipod_music_default_cover_audio.png");
+    EXPECT_TRUE(i.remoteFilteredResultSucceed());
+    EXPECT_EQ(i.remoteFilteredAudioUrl(), r.url);
+    EXPECT_EQ(i.remoteFilteredAudioLength(), r.length);
+    EXPECT_EQ(i.remoteFilteredAudioId(), r.id);
+    EXPECT_EQ(i.artist(), r.artist);
+    EXPECT_EQ(i.isXiamiMusic(), r.service);
+  }
+  EXPECT_EQ(song->tags().count(), 1u);
+  ASSERT_EQ(song->atPersonItems().size(), 1u);
+  auto ticks = song->mentionedPersonTickItems();
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0]->qvId(), "7");
+  EXPECT_EQ(ticks[0]->personName(), "小七");
+  EXPECT_EQ(ticks[0]->nickname(), "小七");
+  EXPECT_EQ(ticks[0]->avatar(), "http://i.example/7.jpg");
+  EXPECT_TRUE(ticks[0]->verified());
+  EXPECT_EQ(ticks[0]->type(), 1);
+  EXPECT_EQ(ticks[0]->typeString(), "tamsel");
+  EXPECT_TRUE(radio->mentionedPersonTickItems().empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 
+#include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
@@ -189,6 +190,13 @@ bool QVAudioFilterItem::remoteFiltereAudioAvaliable() const {
 }
 bool QVAudioFilterItem::isMusicFilterType() const {
   return filterType_ == kQVAudioFilterTypeLocalMusic || filterType_ == kQVAudioFilterTypeRemoteMusic;
+}
+
+std::vector<std::shared_ptr<QVPersonTickItem>> QVAudioFilterItem::mentionedPersonTickItems() const {
+  std::vector<std::shared_ptr<QVPersonTickItem>> ticks;
+  for (const auto& person : atPersonItems_)
+    if (person) ticks.push_back(QVPersonTickItem::initWithPersonItem(*person));
+  return ticks;
 }
 
 std::vector<std::shared_ptr<QVPersonItem>> QVAudioFilterItem::personItemsArrayFromAtUserArray(

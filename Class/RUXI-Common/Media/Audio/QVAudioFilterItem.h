@@ -17,6 +17,7 @@
 #include "Class/Controllers/Publish/QVFilterItem.h"
 
 class QVPersonItem;
+class QVPersonTickItem;
 
 // Sound-choice types (filterType).
 inline constexpr uint64_t kQVAudioFilterTypePreset = std::numeric_limits<int64_t>::max();
@@ -52,6 +53,8 @@ class QVAudioFilterItem : public QVFilterItem {
 
   static std::vector<std::shared_ptr<QVPersonItem>> personItemsArrayFromAtUserArray(const fnd::Value& array);
   static fnd::Array rawPersonArrayFromPersonItemArray(const std::vector<std::shared_ptr<QVPersonItem>>& items);
+  // The mentioned people as mention items of the own network.
+  std::vector<std::shared_ptr<QVPersonTickItem>> mentionedPersonTickItems() const;
 
   // After the application's home has moved: stored paths under an earlier
   // Documents or Caches folder are re-rooted onto the current ones by the part

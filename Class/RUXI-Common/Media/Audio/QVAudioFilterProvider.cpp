@@ -1,5 +1,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 
+#include "Class/Controllers/Publish/QVPublishItems.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -7,6 +9,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/MusicService.h"
 
 namespace QVAudioFilterProvider {
 
@@ -39,6 +42,42 @@ std::shared_ptr<QVAudioFilterItem> localMusicFilterWithNameArtistAudioPath(const
   item->setAudioTouched(false);
   item->setLocalFilteredAudioPath(audioPath);
   item->setArtist(artist);
+  return item;
+}
+
+namespace {
+constexpr const char* kRemoteMusicCover = "pub_ipod_music_default_cover_audio.png";
+
+std::shared_ptr<QVAudioFilterItem> remoteMusicChoice(std::optional<std::string> name) {
+  auto item = std::make_shared<QVAudioFilterItem>(std::move(name), std::nullopt, 2, std::nullopt,
+                                                  kQVAudioFilterTypeRemoteMusic);
+  item->setAudioTouched(false);
+  item->setBtnPlaceholderImageName(std::string(kRemoteMusicCover));
+  item->setRemoteFilteredResultSucceed(true);
+  return item;
+}
+}  // namespace
+
+std::shared_ptr<QVAudioFilterItem> remotMusicFilterWithMusicItem(const QVMusicItem& music) {
+  auto item = remoteMusicChoice(music.songName());
+  if (const auto& audio = music.audioItem()) {
+    item->setRemoteFilteredAudioUrl(audio->url());
+    item->setRemoteFilteredAudioLength(audio->length());
+    item->setRemoteFilteredAudioId(audio->qvId());
+  }
+  item->setArtist(music.artist());
+  item->setAtPersonItems(music.atPersonItems());
+  item->setTags(music.tags());
+  return item;
+}
+
+std::shared_ptr<QVAudioFilterItem> remotMusicFilterWithXiamiSong(const kits::MusicSong& song) {
+  auto item = remoteMusicChoice(song.name);
+  item->setRemoteFilteredAudioUrl(song.location);
+  item->setRemoteFilteredAudioLength(0);
+  item->setRemoteFilteredAudioId(fnd::format("%ld", static_cast<long>(song.songId)));
+  item->setIsXiamiMusic(true);
+  item->setArtist(song.artist);
   return item;
 }
 

@@ -10,6 +10,11 @@
 #include <vector>
 
 class QVAudioFilterItem;
+class QVMusicItem;
+
+namespace kits {
+struct MusicSong;
+}
 
 namespace ui {
 class Image;
@@ -27,6 +32,11 @@ std::shared_ptr<QVAudioFilterItem> makeCustomAudioFilterWithNameImageFilterPath(
 std::shared_ptr<QVAudioFilterItem> localMusicFilterWithNameArtistAudioPath(const std::string& name,
                                                                           const std::optional<std::string>& artist,
                                                                           const std::string& audioPath);
+// A song of the server's music catalogue, already mixed by the server: its
+// audio's URL, length and id are the remote result.
+std::shared_ptr<QVAudioFilterItem> remotMusicFilterWithMusicItem(const QVMusicItem& music);
+// A song of the music service, streamed from its location.
+std::shared_ptr<QVAudioFilterItem> remotMusicFilterWithXiamiSong(const kits::MusicSong& song);
 // The loop file of a built-in or server choice: <download folder>/<name>.caf;
 // nil when the name is not a plain file-name token.
 std::optional<std::string> localPathForDownloadableBuildinFilterWithFilterName(const std::string& name);
