@@ -3,12 +3,15 @@
 // saturation, each sample checked against its own computation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilterUtility.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioMixerFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioSimpleMixFilter.h"
+#include "Platform/Foundation/AppHome.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/TempAppHome.h"
 
 namespace {
 
@@ -59,6 +62,21 @@ TEST(MixerFilter, volumesAndEmptyClips) {
   QVMAudioMixerFilter empty({}, 1.0f);
   const Samples voice = soundtest::randomSamples(3000, -32768, 32767, 1);
   EXPECT_EQ(soundtest::runFilter(empty, voice, 1024), voice);
+}
+
+// A loop clip longer than ten minutes is cut to its first ten minutes when
+// loaded, whatever its header says; its samples are kept as they are.
+TEST(MixerFilter, longClipsAreCutToTenMinutesWhenLoaded) {
+  testsupport::TempAppHome home;
+  const size_t over = QVMAudioMixerFilter::kMaxCarrierSamples + 16000 * 5;
+  Samples clip(over);
+  for (size_t k = 0; k < over; ++k) clip[k] = static_cast<int16_t>((k * 7919) % 20001 - 10000);
+  const std::string path = fnd::AppHome::documentsPath() + "/long.caf";
+  soundtest::writePcmCaf(path, clip);
+  auto f = QVMAudioMixerFilter::initWithFilterPathBgMusicVolume(path, 1.0f);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->carrierSampleCount(), QVMAudioMixerFilter::kMaxCarrierSamples);
+  EXPECT_TRUE(std::equal(f->carrierSamples().begin(), f->carrierSamples().end(), clip.begin()));
 }
 
 // In-memory stereo music for the custom mix; can fail reads on request.
