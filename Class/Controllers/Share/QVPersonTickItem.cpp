@@ -28,10 +28,7 @@ void QVPersonTickItem::initWithDict(const fnd::Value& dict) {
 std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithPersonItem(const QVPersonItem& person) {
   auto tick = std::make_shared<QVPersonTickItem>();
   tick->setQvId(person.qvId());
-  // The avatar as the server gave it, else the medium-size one.
-  const fnd::Dictionary raw = person.rawDictionary();
-  tick->avatar_ = items::stringForKey(raw, "avatar");
-  if (!tick->avatar_) tick->avatar_ = person.avatarUrlM();
+  tick->avatar_ = person.avatarUrlM();
   tick->personName_ = person.name();
   tick->nickname_ = person.name();
   tick->verified_ = person.verified();

@@ -32,7 +32,7 @@ class QVPersonTickItem : public QVRawItem {
   int64_t type() const { return type_; }
 
   // A mention item for a person of the own network ("tamsel", type 1): the
-  // person's id, name (also the nickname), avatar and verified mark.
+  // person's id, name (also the nickname), list-size avatar and verified mark.
   static std::shared_ptr<QVPersonTickItem> initWithPersonItem(const QVPersonItem& person);
 
   // The network code of a type word, compared without case; 0 for others.

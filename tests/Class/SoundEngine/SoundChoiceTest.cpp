@@ -277,7 +277,8 @@ TEST(SoundChoice, remoteMusicFromTheCatalogueAndTheMusicService) {
   music.initWithDict(fnd::parseJson(
       R"({"name": "晚风", "artist": "乐队", "tags": ["夏天"],
           "audio": {"id": 88, "url": "http://m.example/88.m4a", "length": 215},
-          "atUsers": [{"id": "7", "name": "小七", "avatar": "http://i.example/7.jpg", "verified": true}, 5]})"));
+          "atUsers": [{"id": "7", "name": "小七", "avatar": {"urlPattern": "http://i.example/7_{w}x{h}.jpg"},
+                       "verified": true}, 5]})"));
   auto song = QVAudioFilterProvider::remotMusicFilterWithMusicItem(music);
   auto radio = QVAudioFilterProvider::remotMusicFilterWithXiamiSong(
       kits::MusicSong{1773094511, "Song", "Singer", "http://stream.example/s.mp3"});
@@ -315,7 +316,9 @@ TEST(SoundChoice, remoteMusicFromTheCatalogueAndTheMusicService) {
   EXPECT_EQ(ticks[0]->qvId(), "7");
   EXPECT_EQ(ticks[0]->personName(), "小七");
   EXPECT_EQ(ticks[0]->nickname(), "小七");
-  EXPECT_EQ(ticks[0]->avatar(), "http://i.example/7.jpg");
+  ASSERT_TRUE(ticks[0]->avatar().has_value());
+  EXPECT_EQ(ticks[0]->avatar(), song->atPersonItems()[0]->avatarUrlM());
+  EXPECT_NE(ticks[0]->avatar()->find("http://i.example/7_"), std::string::npos);
   EXPECT_TRUE(ticks[0]->verified());
   EXPECT_EQ(ticks[0]->type(), 1);
   EXPECT_EQ(ticks[0]->typeString(), "tamsel");
