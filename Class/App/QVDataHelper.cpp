@@ -10,6 +10,10 @@
 
 namespace {
 
+// In memory only, main thread.
+int64_t gDataHelperSuggestCount = 0;
+bool gDataHelperFirstTimeBind = false;
+
 std::string cachesLogFolder() {
   return fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".caches";
 }
@@ -22,9 +26,11 @@ uint64_t QVDataHelper::timelineCount() { return gQVDataHelperTimelineCount; }
 
 void QVDataHelper::setTimelineCount(uint64_t count) { gQVDataHelperTimelineCount = count; }
 
-// Back to no unread posts between tests.
+// Back to no unread posts and no account facts between tests.
 RUXI_RESET_HOOK(QVDataHelperCounts, 10) {
   gQVDataHelperTimelineCount = 0;
+  gDataHelperSuggestCount = 0;
+  gDataHelperFirstTimeBind = false;
 }
 
 std::string QVDataHelper::cachesLogFilePath(const std::string& name) {
@@ -56,3 +62,8 @@ bool QVDataHelper::writeDataToCachesLogFile(const fnd::Value& data, const std::s
   }
   return fnd::FileManager::writeFile(path, *bytes, true);
 }
+
+int64_t QVDataHelper::suggestCount() { return gDataHelperSuggestCount; }
+void QVDataHelper::setSuggestCount(int64_t count) { gDataHelperSuggestCount = count; }
+bool QVDataHelper::firstTimeBind() { return gDataHelperFirstTimeBind; }
+void QVDataHelper::setFirstTimeBind(bool firstTime) { gDataHelperFirstTimeBind = firstTime; }

@@ -1,6 +1,9 @@
 // QVDataHelper: the app shell's data hub. Here: the signed-in user's caches
 // files, which keep small replies between launches (the nearby timeline's
-// first page): Caches/<bundle identifier>.caches/<name><user id>.
+// first page): Caches/<bundle identifier>.caches/<name><user id>. And two
+// facts of the account kept in memory: the suggestion count the unread-counter
+// display reads, and whether the outside account just bound was never bound
+// before.
 //
 // Main thread.
 #pragma once
@@ -26,4 +29,8 @@ class QVDataHelper {
   // reply told.
   static uint64_t timelineCount();
   static void setTimelineCount(uint64_t count);
+  static int64_t suggestCount();
+  static void setSuggestCount(int64_t count);
+  static bool firstTimeBind();
+  static void setFirstTimeBind(bool firstTime);
 };

@@ -72,6 +72,12 @@ std::string redactedText(const std::string& text) {
   return std::regex_replace(text, tokenField, "$1\"<redacted>\"");
 }
 
+// An address as it may be recorded: the values of session parameters blanked.
+std::string redactedAddress(const std::string& address) {
+  static const std::regex sessionParameter(R"re(([?&](?:access_token|token|p)=)[^&#]*)re", std::regex::icase);
+  return std::regex_replace(address, sessionParameter, "$1<redacted>");
+}
+
 }  // namespace
 
 WSQVBaseRequestModel::WSQVBaseRequestModel(bool isLoadingMore) : isLoadingMore_(isLoadingMore) {
@@ -97,7 +103,8 @@ void WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHand
 void WSQVBaseRequestModel::applyEndpoint() {
   if (!endpoint_) return;
   const wsqv::Endpoint& e = *endpoint_;
-  setModelName(e.path ? e.path : "");
+  const char* path = blockedDelegate_ && e.blockPath ? e.blockPath : e.path;
+  setModelName(path ? path : "");
   setMethodName(e.method ? e.method : "GET");
   count_ = e.count;
   listKeyword_ = e.listKeyword ? std::optional<std::string>(e.listKeyword) : std::nullopt;
@@ -176,6 +183,9 @@ fnd::ErrorRef WSQVBaseRequestModel::errorBeforeFetchingData() {
   if (auto error = WSBaseRequestModel::errorBeforeFetchingData()) return error;
   if (isLoadingMore_ && !nextCursorId_) return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
   if (endpoint_) {
+    if (endpoint_->blockPath && !endpoint_->path && modelName().empty()) {
+      return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
+    }
     for (const auto& in : endpoint_->inputs) {
       if ((in.flags & wsqv::kRequired) && in.get(*this).isNil()) {
         return WSRequestErrors::errorWithCode(WSRequestErrors::kRequestParamError);
@@ -295,7 +305,7 @@ fnd::ErrorRef WSQVBaseRequestModel::parseReplyData(const fnd::Bytes& data, fnd::
 
 void WSQVBaseRequestModel::recordJSONError(std::string_view replyText) const {
   auto uid = WSQVAccountItem::getInstance()->uid();
-  std::string address = httpRequest_ ? httpRequest_->url().absoluteString() : absoluteUrlString();
+  std::string address = redactedAddress(httpRequest_ ? httpRequest_->url().absoluteString() : absoluteUrlString());
   std::string entry = fnd::format("[JSONERROR]%@-%@-%@", uid ? fnd::Value(*uid) : fnd::Value(), address,
                                   NSStringHJWebService::stringForParticalResponseLog(replyText));
   FWStat::getInstance()->addStatObjectForType(fnd::Value(entry), 9);

@@ -79,6 +79,11 @@ struct Endpoint {
   double timeout = 0;
   std::vector<Input> inputs = {};
   std::vector<std::string> listKeywords = {};
+  // The path of a model made with blocks (initWithSuccessBlockFailureBlock),
+  // when that differs from `path`. A model whose only path is this one has no
+  // path when made without blocks, and fails with 802 instead of asking the
+  // API's root.
+  const char* blockPath = nullptr;
 };
 
 // ---- Input values: a property's value as text (or an array of texts), nil when unset ----

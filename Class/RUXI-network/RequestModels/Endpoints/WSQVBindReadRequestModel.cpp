@@ -16,12 +16,17 @@ uint64_t WSQVBindReadRequestModel::bindStateWithText(const fnd::Value& text) {
   return 0;
 }
 
+void WSQVBindReadRequestModel::readBindBlock(const fnd::Value& block, uint64_t& state,
+                                             std::optional<std::string>& name) {
+  using NSDictionaryWSTools::objectForWSKey;
+  state = bindStateWithText(objectForWSKey(block, "status"));
+  name = items::stringOf(objectForWSKey(block, "name"));
+}
+
 fnd::ErrorRef WSQVBindReadRequestModel::readResponse(const fnd::Value& response) {
   using NSDictionaryWSTools::objectForWSKey;
   auto read = [&](const char* source, uint64_t& state, std::optional<std::string>& name) {
-    fnd::Value entry = objectForWSKey(response, source);
-    state = bindStateWithText(objectForWSKey(entry, "status"));
-    name = items::stringOf(objectForWSKey(entry, "name"));
+    readBindBlock(objectForWSKey(response, source), state, name);
   };
   read("weibo", sinaBindState_, sinaName_);
   read("weixin", wechatBindState_, wechatName_);

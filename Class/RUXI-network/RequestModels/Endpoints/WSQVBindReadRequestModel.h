@@ -16,6 +16,9 @@ class WSQVBindReadRequestModel : public WSQVBaseRequestModel {
 
   // Bind states: 2 "binded", 1 "unbind", 3 "expired" (any case), 0 otherwise.
   static uint64_t bindStateWithText(const fnd::Value& text);
+  // One source's block ("status" and "name"): its state and name; a missing
+  // block gives state 0 and no name.
+  static void readBindBlock(const fnd::Value& block, uint64_t& state, std::optional<std::string>& name);
 
   uint64_t sinaBindState() const { return sinaBindState_; }
   uint64_t wechatBindState() const { return wechatBindState_; }

@@ -19,6 +19,14 @@ class WSQVRelationsRequestModel : public WSQVBaseRequestModel {
   static wsqv::Endpoint relations(const char* path, uint32_t flags = wsqv::kMain | wsqv::kNoLogin,
                                   std::vector<wsqv::Input> inputs = {},
                                   bool personRequired = false);
+  // initWithPersonId: a list of that person, readable without an account.
+  template <class T = WSQVRelationsRequestModel>
+  static std::shared_ptr<T> createWithPersonId(std::optional<std::string> personId) {
+    auto model = std::make_shared<T>();
+    model->setPersonId(std::move(personId));
+    model->setNeedLogin(false);
+    return model;
+  }
   void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
   const std::vector<std::shared_ptr<QVRelationItem>>& relationItems() const { return relationItems_; }
 
