@@ -111,7 +111,8 @@ void WSQVBaseRequestModel::applyEndpoint() {
   listKeywords_ = e.listKeywords;
   needLogin_ = !(e.flags & wsqv::kNoLogin);
   setDisplayErrorInfo(!(e.flags & wsqv::kSilent));
-  forbidLoadIfNotLogin_ = (e.flags & wsqv::kForbidIfNotLogin) != 0;
+  forbidLoadIfNotLogin_ = (e.flags & wsqv::kForbidIfNotLogin) != 0 ||
+                         ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !blockedDelegate_);
   mainRequestForCurrentVC_ = (e.flags & wsqv::kMain) != 0;
   customHandle_ = (e.flags & wsqv::kCustomHandle) != 0;
   setTimeout(e.timeout);

@@ -47,6 +47,7 @@ enum Flag : uint32_t {
   kMain = 1u << 3,               // mainRequestForCurrentVC YES
   kCustomHandle = 1u << 4,       // the list screen leaves row building to the screen
   kSignedInUser = 1u << 5,       // query "ruxi" = the signed-in user's id, when signed in
+  kForbidIfNotLoginUnlessBlocks = 1u << 6,  // kForbidIfNotLogin for a model not made with blocks
 };
 
 // What "response" must be before readResponse() sees it; anything else is 805.

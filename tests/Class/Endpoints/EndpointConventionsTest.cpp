@@ -50,17 +50,19 @@ WSQV_ENDPOINT(ProbeNumberModel, {.path = "v1/probe/number", .flags = wsqv::kForb
 
 namespace {
 
-void expectDescribed(const WSQVBaseRequestModel& m, const std::string& where) {
+void expectDescribed(const WSQVBaseRequestModel& m, const std::string& where, bool withBlocks = false) {
   const wsqv::Endpoint& e = *m.endpoint();
   SCOPED_TRACE(m.className() + " " + where);
-  EXPECT_EQ(m.modelName(), e.path ? e.path : "");
+  const char* path = withBlocks && e.blockPath ? e.blockPath : e.path;
+  EXPECT_EQ(m.modelName(), path ? path : "");
   EXPECT_EQ(m.methodName(), e.method);
   EXPECT_EQ(m.count(), e.count);
   EXPECT_EQ(m.listKeyword(), e.listKeyword ? std::optional<std::string>(e.listKeyword) : std::nullopt);
   EXPECT_EQ(m.listKeywords(), e.listKeywords);
   EXPECT_EQ(m.needLogin(), !(e.flags & wsqv::kNoLogin));
   EXPECT_EQ(m.displayErrorInfo(), !(e.flags & wsqv::kSilent));
-  EXPECT_EQ(m.forbidLoadIfNotLogin(), (e.flags & wsqv::kForbidIfNotLogin) != 0);
+  EXPECT_EQ(m.forbidLoadIfNotLogin(), (e.flags & wsqv::kForbidIfNotLogin) != 0 ||
+                                         ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !withBlocks));
   EXPECT_EQ(m.mainRequestForCurrentVC(), (e.flags & wsqv::kMain) != 0);
   EXPECT_EQ(m.customHandle(), (e.flags & wsqv::kCustomHandle) != 0);
   EXPECT_EQ(m.timeout(), e.timeout);
@@ -78,7 +80,7 @@ TEST_F(Conventions, EveryDescribedModelKeepsItsSettingsAfterEitherInitialiser) {
     ++described;
     expectDescribed(*model, "init");
     model->initWithSuccessBlockFailureBlock([] {}, [] {});
-    expectDescribed(*model, "initWithSuccessBlockFailureBlock");
+    expectDescribed(*model, "initWithSuccessBlockFailureBlock", true);
   }
   EXPECT_GE(described, 4);
   auto silent = std::make_shared<ProbeDictModel>();

@@ -25,15 +25,9 @@ std::optional<std::string> accountModelsTextOf(const fnd::Value& v) {
 
 // ---- The signed-in account ----
 
+// Only the plain initialiser holds the load back without a token.
 WSQV_ENDPOINT(WSQVMyProfileRequsetModel,
-              {.path = "v1/user", .flags = kSilent | kForbidIfNotLogin, .response = Shape::Dictionary})
-
-void WSQVMyProfileRequsetModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
-                                                                 WSQVRequestModelHandler::Block failure) {
-  WSQVBaseRequestModel::initWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-  // Only the plain initialiser holds the load back without a token.
-  setForbidLoadIfNotLogin(false);
-}
+              {.path = "v1/user", .flags = kSilent | kForbidIfNotLoginUnlessBlocks, .response = Shape::Dictionary})
 
 void WSQVMyProfileRequsetModel::fullFillRequestSettings() {
   WSQVBaseRequestModel::fullFillRequestSettings();

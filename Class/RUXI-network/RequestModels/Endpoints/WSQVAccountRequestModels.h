@@ -22,7 +22,6 @@
 class WSQVMyProfileRequsetModel : public WSQVBaseRequestModel {
  public:
   WSQV_MODEL(WSQVMyProfileRequsetModel, WSQVBaseRequestModel)
-  void initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success, WSQVRequestModelHandler::Block failure);
   void fullFillRequestSettings() override;
   fnd::ErrorRef readResponse(const fnd::Value& response) override;
 
