@@ -7,6 +7,8 @@
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Tester/QVAPITester.h"
 #include "Platform/Foundation/Bundle.h"
@@ -100,6 +102,33 @@ TEST_F(RequestTester, StepsOneModelASecondAndChainsTheProfileTimelineToAComment)
   settle(5);
   EXPECT_EQ(requests().size(), 4u);
   EXPECT_FALSE(again->req());
+}
+
+TEST_F(RequestTester, TheFirstHotPlayerIsFollowedAndBlacklisted) {
+  home_.signIn("u1");
+  route("GET", "/api/v2/user/hotplayer",
+        apitest::envelope("{\"users\":{\"list\":[{\"user\":{\"id\":\"h1\",\"name\":\"热\"}},"
+                          "{\"user\":{\"id\":\"h2\"}}]}}"));
+  writeList({entry("WSQVHotPlayersRequestModel"), entry("WSQVFollowPersonRequestModel"),
+             entry("WSQVAddBlacklistRequestModel"), entry("WSQVDeleteBlacklistRequestModel")});
+  auto tester = QVAPITester::testAPIRequests();
+  ASSERT_TRUE(untilRequests(2));
+  ASSERT_TRUE(tester->personItem());
+  EXPECT_EQ(tester->personItem()->qvId(), "h1");
+  Sent follow = readSent(requests()[1]);
+  EXPECT_EQ(follow.path, "/api/v1/relation");
+  EXPECT_EQ(valueOf(follow.form, "user"), "h1");
+  auto followModel = std::dynamic_pointer_cast<WSQVFollowPersonRequestModel>(tester->req());
+  ASSERT_TRUE(followModel);
+  EXPECT_EQ(followModel->personItem(), tester->personItem()) << "kept for the caller";
+  ASSERT_TRUE(untilRequests(3));
+  auto blacklist = std::dynamic_pointer_cast<WSQVAddBlacklistRequestModel>(tester->req());
+  ASSERT_TRUE(blacklist);
+  EXPECT_EQ(blacklist->personItem(), tester->personItem());
+  EXPECT_EQ(valueOf(readSent(requests()[2]).form, "user"), "h1");
+  ASSERT_TRUE(untilRequests(4));
+  EXPECT_EQ(readSent(requests()[3]).path, "/api/v1/blacklist/delete");
+  EXPECT_EQ(valueOf(readSent(requests()[3]).form, "user"), "h1");
 }
 
 TEST_F(RequestTester, AFailedModelAndAMissingPostLeaveTheRunGoing) {

@@ -10,6 +10,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVRelationsRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -38,7 +39,12 @@ using TesterHook = std::function<void(QVAPITester&, WSQVBaseRequestModel&)>;
 void testerSetPerson(QVAPITester& tester, WSQVBaseRequestModel& model) {
   if (!tester.personItem()) return;
   QVAPITester::setModelProperty(model, "personId", idValue(tester.personItem()->qvId()));
-  QVAPITester::setModelProperty(model, "personItem", fnd::Value(std::static_pointer_cast<fnd::Object>(tester.personItem())));
+  // The person item travels with the model for its caller; it is never sent.
+  if (auto* follow = dynamic_cast<WSQVFollowPersonRequestModel*>(&model)) {
+    follow->setPersonItem(tester.personItem());
+  } else if (auto* action = dynamic_cast<WSQVPersonActionRequestModel*>(&model)) {
+    action->setPersonItem(tester.personItem());
+  }
 }
 
 fnd::Value testerPostId(QVAPITester& tester) {
