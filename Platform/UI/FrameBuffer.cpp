@@ -202,7 +202,9 @@ struct DamageWalk {
     bool subOverlaid = overlaid || v.alpha() < 1 || layer.maskImage() || layer.borderWidth() > 0;
     Rect subClip = clip;
     if (v.clipsToBounds()) {
-      if (m.xy != 0 || m.yx != 0) {
+      // A rotated or rounded clip cuts its content along antialiased edges
+      // that do not move with it.
+      if (m.xy != 0 || m.yx != 0 || layer.cornerRadius() > 0) {
         subOverlaid = true;
       } else {
         Rect c = deviceRect(v.bounds(), m);

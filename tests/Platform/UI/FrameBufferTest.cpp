@@ -232,4 +232,12 @@ TEST_F(FrameBufferTest, AScrollMovesKeptPixelsAndDrawsWhatComesIntoView) {
   scroll->setContentOffset({0, 60});
   fb.update(*window, 2);
   expectEqualsFullRedraw(fb, "translucent parent");
+  // Nor does one inside a rounded clip, whose corners do not move.
+  holder->setAlpha(1);
+  holder->layer().setCornerRadius(24);
+  holder->setClipsToBounds(true);
+  fb.update(*window, 2);
+  scroll->setContentOffset({0, 80});
+  fb.update(*window, 2);
+  expectEqualsFullRedraw(fb, "rounded clip");
 }
