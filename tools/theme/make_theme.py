@@ -829,6 +829,64 @@ named_glyph("close_button", "cross", DARK_GRAY, 18)
 image("tabbar_top_shadow", 5, 12, tab_bar_top_shadow)
 
 
+# ---- List images named by the program (refresh arrow, empty list, edit button, small arrow, markers) ------------------
+
+
+def refresh_arrow(ctx, w, h):
+    """A downward arrow, shaft and head; the refresh header turns it over once pulled far enough."""
+    glyphs._rgba(ctx, MID_GRAY)
+    shaft = w * 0.22
+    head = h * 0.42
+    ctx.rectangle((w - shaft) / 2, 0, shaft, h - head + 1)
+    ctx.fill()
+    ctx.move_to(0, h - head)
+    ctx.line_to(w, h - head)
+    ctx.line_to(w / 2, h)
+    ctx.close_path()
+    ctx.fill()
+
+
+def sad_face(ctx, w, h):
+    s = min(w, h)
+    cx, cy = w / 2, h / 2
+    glyphs.circle_outline(ctx, cx, cy, s, LIGHT_GRAY, 0.44, 0.05)
+    glyphs._rgba(ctx, LIGHT_GRAY)
+    for dx in (-0.14, 0.14):
+        ctx.arc(cx + dx * s, cy - s * 0.1, s * 0.045, 0, 2 * math.pi)
+        ctx.fill()
+    ctx.arc(cx, cy + s * 0.27, s * 0.17, 1.2 * math.pi, 1.8 * math.pi)
+    ctx.set_line_width(s * 0.05)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.stroke()
+
+
+def edit_button(ctx, w, h):
+    """The editing mark of a swipe row: a white bar on a red disc."""
+    glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.45)
+    glyphs._rgba(ctx, WHITE)
+    ctx.rectangle(w * 0.27, h * 0.45, w * 0.46, h * 0.1)
+    ctx.fill()
+
+
+def small_arrow(ctx, w, h):
+    glyphs.chevron(ctx, w / 2, h / 2, h, RED, "right")
+    ctx.new_path()
+
+
+def dark_background(ctx, w, h):
+    rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
+    glyphs._rgba(ctx, NIGHT)
+    ctx.fill()
+
+
+image("table_arrow", 14, 24, refresh_arrow)
+image("empty_sad_icon", 60, 60, sad_face)
+image("table_edit_Button", 22, 22, edit_button)
+image("table_accessory_arrow_red_small", 8, 13, small_arrow)
+named_dot("profile_album_new", RED, 8)
+image("darkview_bg", 10, 10, dark_background)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
