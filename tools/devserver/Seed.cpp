@@ -74,6 +74,29 @@ CREATE TABLE IF NOT EXISTS uploads(id TEXT PRIMARY KEY, kind TEXT, media TEXT, u
 CREATE TABLE IF NOT EXISTS footprints(user_id INTEGER, post_id INTEGER, create_time INTEGER,
   PRIMARY KEY(user_id, post_id));
 CREATE TABLE IF NOT EXISTS config(user_id INTEGER, key TEXT, value TEXT, PRIMARY KEY(user_id, key));
+CREATE TABLE IF NOT EXISTS blacklist(user_id INTEGER, blocked INTEGER, create_time INTEGER, PRIMARY KEY(user_id, blocked));
+CREATE TABLE IF NOT EXISTS push_watches(user_id INTEGER, followee INTEGER, PRIMARY KEY(user_id, followee));
+CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, user_id INTEGER, kind TEXT, target INTEGER, reason INTEGER,
+  create_time INTEGER);
+CREATE TABLE IF NOT EXISTS recommend_ignores(user_id INTEGER, ignored INTEGER, PRIMARY KEY(user_id, ignored));
+CREATE TABLE IF NOT EXISTS profile_tops(user_id INTEGER PRIMARY KEY, post_id INTEGER);
+CREATE TABLE IF NOT EXISTS person_reads(user_id INTEGER, person INTEGER, read_time INTEGER, unread INTEGER,
+  PRIMARY KEY(user_id, person));
+CREATE TABLE IF NOT EXISTS tag_subscriptions(user_id INTEGER, tag_id INTEGER, top INTEGER DEFAULT 0, create_time INTEGER,
+  seen_time INTEGER, PRIMARY KEY(user_id, tag_id));
+CREATE TABLE IF NOT EXISTS tag_editors(tag_id INTEGER, user_id INTEGER, PRIMARY KEY(tag_id, user_id));
+CREATE TABLE IF NOT EXISTS editor_applications(tag_id INTEGER, user_id INTEGER, create_time INTEGER,
+  PRIMARY KEY(tag_id, user_id));
+CREATE TABLE IF NOT EXISTS tag_post_marks(tag_id INTEGER, post_id INTEGER, mark TEXT, user_id INTEGER, summary TEXT,
+  create_time INTEGER, PRIMARY KEY(tag_id, post_id, mark));
+CREATE TABLE IF NOT EXISTS channel_listeners(tag_id INTEGER, user_id INTEGER, beat_time INTEGER,
+  PRIMARY KEY(tag_id, user_id));
+CREATE TABLE IF NOT EXISTS verify_codes(mobile TEXT, purpose TEXT, digest TEXT, created INTEGER, tries INTEGER DEFAULT 0,
+  verified INTEGER DEFAULT 0, PRIMARY KEY(mobile, purpose));
+CREATE TABLE IF NOT EXISTS bind_history(grant_type TEXT, open_id TEXT, PRIMARY KEY(grant_type, open_id));
+CREATE TABLE IF NOT EXISTS positions(user_id INTEGER PRIMARY KEY, latitude REAL, longitude REAL, update_time INTEGER);
+CREATE TABLE IF NOT EXISTS places(id INTEGER PRIMARY KEY, name TEXT, address TEXT, latitude REAL, longitude REAL,
+  user_id INTEGER, create_time INTEGER);
 )");
 }
 
@@ -127,6 +150,24 @@ const std::vector<ChannelSeed> kChannels = {
     {"宠物", "毛孩子们"}, {"夜听", "睡前的故事"}, {"摄影", "用眼睛听"},   {"方言", "家乡话"}};
 const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},  {"棒棒糖", 2}, {"咖啡", 5},  {"蛋糕", 10},
                                                          {"麦克风", 20}, {"星星", 50}, {"钻石", 100}, {"城堡", 520}};
+
+struct PlaceSeed {
+  const char* name;
+  const char* address;
+  double latitude;
+  double longitude;
+};
+const std::vector<PlaceSeed> kPlaces = {
+    {"断桥残雪", "杭州市西湖区北山街", 30.2596, 120.1532},   {"雷峰塔", "杭州市西湖区南山路15号", 30.2318, 120.1488},
+    {"苏堤春晓", "杭州市西湖区苏堤", 30.2445, 120.1395},     {"平湖秋月", "杭州市西湖区孤山路", 30.2530, 120.1454},
+    {"曲院风荷", "杭州市西湖区北山街89号", 30.2553, 120.1360}, {"花港观鱼", "杭州市西湖区杨公堤", 30.2318, 120.1407},
+    {"柳浪闻莺", "杭州市上城区南山路", 30.2433, 120.1600},   {"湖滨银泰", "杭州市上城区延安路258号", 30.2568, 120.1634},
+    {"浙江大学玉泉校区", "杭州市西湖区浙大路38号", 30.2660, 120.1240}, {"灵隐寺", "杭州市西湖区法云弄1号", 30.2410, 120.1010},
+    {"河坊街", "杭州市上城区河坊街", 30.2430, 120.1700},     {"西溪湿地", "杭州市西湖区天目山路518号", 30.2700, 120.0680},
+    {"天安门广场", "北京市东城区东长安街", 39.9055, 116.3976}, {"南锣鼓巷", "北京市东城区南锣鼓巷", 39.9370, 116.4030},
+    {"颐和园", "北京市海淀区新建宫门路19号", 39.9999, 116.2755}, {"外滩", "上海市黄浦区中山东一路", 31.2400, 121.4900},
+    {"豫园", "上海市黄浦区福佑路168号", 31.2272, 121.4921},  {"武康路", "上海市徐汇区武康路", 31.2050, 121.4380},
+};
 
 // A fixed epoch keeps the content the same for a seed: 2026-01-01 00:00 UTC.
 constexpr int64_t kSeedEpochMillis = 1767225600000;
@@ -297,7 +338,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   std::lock_guard<std::recursive_mutex> hold(db.mutex());
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts);
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/2";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -415,7 +456,10 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   try {
     for (const char* table : {"media", "users", "socials", "tokens", "posts", "tags", "post_tags", "comments", "likes",
                               "follows", "checkins", "albums", "album_posts", "messages", "gifts", "gift_sends", "coins",
-                              "uploads", "footprints", "config", "album_favors", "hidden_notices"}) {
+                              "uploads", "footprints", "config", "album_favors", "hidden_notices", "blacklist",
+                              "push_watches", "reports", "recommend_ignores", "profile_tops", "person_reads",
+                              "tag_subscriptions", "tag_editors", "editor_applications", "tag_post_marks",
+                              "channel_listeners", "verify_codes", "bind_history", "positions", "places"}) {
       db.exec(std::string("DELETE FROM ") + table);
     }
     Stmt addMedia = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
@@ -605,6 +649,35 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     for (int i = 0; i < people; ++i) {
       addCoins.reset();
       addCoins.bind(1, firstUser + i).bind(2, i == 0 ? 888 : rng.range(0, 2000)).step();
+    }
+
+    // Where people were last seen (about half of them, around the lake), the places
+    // of the place service, the channels' editors and the demo user's channels.
+    Stmt addPosition = db.prepare("INSERT INTO positions(user_id, latitude, longitude, update_time) VALUES(?,?,?,?)");
+    for (int i = 0; i < people; ++i) {
+      if (rng.below(2) != 0) continue;
+      addPosition.reset();
+      addPosition.bind(1, firstUser + i).bind(2, 30.22 + rng.unit() * 0.06).bind(3, 120.12 + rng.unit() * 0.06);
+      addPosition.bind(4, kSeedEpochMillis - rng.range(1, 72) * 3600000LL).step();
+    }
+    Stmt addPlace = db.prepare("INSERT INTO places(name, address, latitude, longitude, create_time) VALUES(?,?,?,?,?)");
+    for (const auto& place : kPlaces) {
+      addPlace.reset();
+      addPlace.bind(1, place.name).bind(2, place.address).bind(3, place.latitude).bind(4, place.longitude);
+      addPlace.bind(5, kSeedEpochMillis).step();
+    }
+    Stmt addEditor = db.prepare("INSERT OR IGNORE INTO tag_editors(tag_id, user_id) VALUES(?,?)");
+    for (int i = 0; i < people; ++i) {
+      if (i != 0 && i % 7 != 3) continue;
+      addEditor.reset();
+      addEditor.bind(1, static_cast<int64_t>(i / 7 % static_cast<int>(kChannels.size()) + 1)).bind(2, firstUser + i).step();
+    }
+    Stmt addSubscription = db.prepare(
+        "INSERT INTO tag_subscriptions(user_id, tag_id, top, create_time, seen_time) VALUES(?,?,?,?,?)");
+    for (int64_t t = 1; t <= std::min<int64_t>(3, static_cast<int64_t>(kChannels.size())); ++t) {
+      addSubscription.reset();
+      addSubscription.bind(1, firstUser).bind(2, t).bind(3, t == 1 ? 1 : 0).bind(4, kSeedEpochMillis - t * 86400000);
+      addSubscription.bind(5, kSeedEpochMillis - 30 * 86400000LL).step();
     }
 
     Stmt setMeta = db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?,?)");
