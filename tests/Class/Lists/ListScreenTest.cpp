@@ -269,8 +269,12 @@ TEST_F(ListScreenTest, ReappearingReloadsOnlyAListWithItems) {
   screen->scrollToBottomAnimated(false);
   screen->dataSource()->clear();
   screen->tableView()->reloadData();
+  driver->settle();
+  ui::Point offset = screen->tableView()->contentOffset();
   screen->scrollToBottomAnimated(true);  // nothing on an empty list
   driver->settle();
+  wait(1);
+  EXPECT_EQ(screen->tableView()->contentOffset(), offset);
 }
 
 // A container that handles one selector of its children.

@@ -3,6 +3,9 @@
 // trimming, and deleting, inserting and moving rows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Class/RUXI-Common/Lists/FWGroupTableView.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
@@ -17,6 +20,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/LOG.h"
 #include "tests/Class/Lists/ListsTestSupport.h"
 
 using namespace liststest;
@@ -267,4 +271,95 @@ TEST_F(ListTableTest, ScrollSyncReachesScrollViewsInsideVisibleCells) {
   table->setSubViewsShouldSyncScrollEnabledStatus(true);
   table->setScrollEnabled(false);
   EXPECT_FALSE(cell->inner->isScrollEnabled());
+}
+
+TEST_F(ListTableTest, EditsReloadTheTableAfterTheirOwnDelay) {
+  struct Case {
+    const char* name;
+    size_t items;
+    std::function<void(FWListTableView&)> edit;
+    double delay;  // 0: no delayed reload
+  };
+  auto fresh = [] { return std::make_shared<FWTableCellItem>(); };
+  const Case cases[] = {
+      {"delete one of three", 3, [](FWListTableView& t) { t.deleteCellAtIndexPath({0, 1}, ui::TableViewRowAnimation::Fade); }, 0.2},
+      {"delete two of three", 3,
+       [](FWListTableView& t) { t.deleteCellAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::Fade); }, 0.2},
+      {"insert at the top", 2,
+       [fresh](FWListTableView& t) { t.insertCellItemAtIndexPath(fresh(), {0, 0}, ui::TableViewRowAnimation::Top); }, 0.3},
+      {"append to an empty list", 0,
+       [fresh](FWListTableView& t) { t.appendCellItem(fresh(), ui::TableViewRowAnimation::Fade); }, 0.3},
+      {"insert several", 2,
+       [fresh](FWListTableView& t) {
+         t.insertCellItemsAtIndexPath({fresh(), fresh()}, {0, 1}, ui::TableViewRowAnimation::Fade);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->list->clear();
+    for (size_t i = 0; i < c.items; ++i) addItem();
+    auto table = makeTable();
+    show(table);
+    table->reloadData();
+    ui::TestDriver::settle();
+    c.edit(*table);
+    ui::TestDriver::settle();
+    size_t asked = table->cellRequestCount();
+    double before = c.delay > 0 ? c.delay - 0.01 : 1.0;
+    wait(before);
+    ui::TestDriver::settle();
+    EXPECT_EQ(table->cellRequestCount(), asked) << "nothing reloads before " << before << " s";
+    if (c.delay > 0) {
+      wait(0.02);
+      ui::TestDriver::settle();
+      EXPECT_GT(table->cellRequestCount(), asked) << "reloaded " << c.delay << " s later";
+    }
+    EXPECT_FALSE(fnd::RunLoop::main().hasPendingPerforms(table.get()));
+    table->removeFromSuperview();
+  }
+}
+
+TEST_F(ListTableTest, ARowHoldingNoCellItemGetsABlankSpacerAndALogLine) {
+  struct LogLevelGuard {
+    LogLevelGuard() { LOG::sharedLOG()->setLogLevel(LOG::kLevelError); }  // every message becomes a record
+    ~LogLevelGuard() { LOG::sharedLOG()->setLogLevel(LOG::kLevelInfo); }
+  } guard;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<FWTableView>()> make;
+    std::string logLine;
+  };
+  auto good = std::make_shared<FWTableCellItem>();
+  auto v = [](const std::shared_ptr<FWTableCellItem>& i) { return fnd::Value(fnd::ObjectRef(i)); };
+  const Case cases[] = {
+      {"single section",
+       [&] {
+         d->list = std::make_shared<fnd::Array>(fnd::Array{v(good), fnd::Value("not a row")});
+         return std::static_pointer_cast<FWTableView>(makeTable());
+       },
+       "[Debug] [FWListTableView] row {0, 1} holds no cell item: a blank row stands in"},
+      {"grouped",
+       [&] {
+         d->list = std::make_shared<fnd::Array>(
+             fnd::Array{fnd::Value(fnd::Array{v(good), fnd::Value(int64_t{5})})});
+         auto t = FWTableView::make<FWGroupTableView>(ui::Rect{0, 0, 320, 480}, 1);
+         t->setFwDelegate(d);
+         return std::static_pointer_cast<FWTableView>(t);
+       },
+       "[Debug] [FWGroupTableView] row {0, 1} holds no cell item: a blank row stands in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats->records.clear();
+    auto table = c.make();
+    show(table);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    auto blank = std::dynamic_pointer_cast<FWTableViewPlaceholderCell>(table->cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(blank, nullptr) << "a cell all the same";
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}).size.height, 50);
+    auto lines = stats->ofType(9);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), fnd::Value(c.logLine)), lines.end());
+    table->removeFromSuperview();
+  }
 }
