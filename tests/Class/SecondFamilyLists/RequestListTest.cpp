@@ -149,11 +149,22 @@ class RequestListTest : public sftest::ApiFixture {
     return screen;
   }
   bool waitForRequests(int n) { return runUntilRequests(n) && runUntil([] { return true; }); }
-  bool settleReplies(int requestsSeen) {
+  // heldOpen: the last request waits on a held reply, which keeps the virtual
+  // clock from moving on its own until the loop's real-time limit.
+  bool settleReplies(int requestsSeen, bool heldOpen = false) {
     bool ok = runUntilRequests(requestsSeen);
-    fnd::RunLoop::main().runFor(0.5);
+    if (heldOpen) {
+      runWhileHeld(0.5);
+    } else {
+      fnd::RunLoop::main().runFor(0.5);
+    }
     driver->settle();
     return ok;
+  }
+  // Fires the timers due in the next seconds while a request waits on a held reply.
+  void runWhileHeld(double seconds) {
+    fnd::RunLoop::main().runUntil([] { return false; }, seconds,
+                                  fnd::RunLoop::RunOptions{.advanceWhileBusy = true, .realTimeLimit = 0.2});
   }
 
   static constexpr const char* kPath = "/api/v2/test/songs";
@@ -188,7 +199,7 @@ TEST_F(RequestListTest, WithoutASavedReplyTheSpinnerStaysUntilTheFreshOne) {
   auto screen = show();
   ASSERT_TRUE(screen->tableView()->spinner());
   EXPECT_TRUE(screen->tableView()->spinner()->isAnimating());
-  fnd::RunLoop::main().runFor(1);
+  runWhileHeld(1);
   EXPECT_TRUE(screen->dataSource()->isEmpty());  // no empty row flashes
   server_.release();
   ASSERT_TRUE(settleReplies(1));
@@ -266,7 +277,7 @@ TEST_F(RequestListTest, UpwardPagesGoOnTopAndKeepTheReadRowsInPlace) {
     s.rowHeight = 100;
   });
   // Page one goes to the bottom; its load-more row on top asks for the next page.
-  ASSERT_TRUE(settleReplies(2));
+  ASSERT_TRUE(settleReplies(2, true));
   auto table = screen->tableView();
   ASSERT_EQ((std::vector<std::string>{"m", "1", "2", "3", "4", "5"}), rowIds(*screen));
   EXPECT_EQ(table->maximumContentOffset().y, table->contentOffset().y);
