@@ -617,6 +617,20 @@ TEST_F(DevServerAccount, NearbyPeopleAndPlacesAnswerFromThePositionAsked) {
     EXPECT_GE(nearby->relationItems()[i]->distance(), nearby->relationItems()[i - 1]->distance());
   }
 
+  // Turning invisible in the settings takes a person off the list.
+  signIn("13800000002");
+  auto invisible = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make("WSQVUserConfigWriteRequestModel"));
+  ASSERT_TRUE(invisible);
+  EXPECT_TRUE(invisible->setInputValue("key", fnd::Value(12)));
+  EXPECT_TRUE(invisible->setInputValue("value", fnd::Value(true)));
+  size_t failures = caller_->failures.size();
+  loaded(invisible);
+  ASSERT_EQ(caller_->failures.size(), failures) << caller_->lastText();
+  signIn();
+  loaded(nearby);
+  std::vector<std::string> listed = idsOf(nearby->relationItems());
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "1002"), 0);
+
   auto constants = std::make_shared<WSQVPOIConstantsRequestModel>();
   constants->setLatitude(30.2596);
   constants->setLongitude(120.1532);
