@@ -1,18 +1,19 @@
-// The placeholder screen shown until the application delegate takes over the
-// launch: a screen of the kit's base in the app's navigation controller (its
-// bar, title and now-playing item), a sample channel tag and play count, and
-// the brand-red button, all styled by the theme file.
+// The stand-in start screen, shown until the real screens are built: a list
+// screen of the list framework over the first page of the public timeline
+// (photo thumbnail, caption, author), refreshed by pulling down, under a
+// themed header with a sample channel tag and play count and the brand-red
+// button.
 #pragma once
 
 #include <memory>
 
 namespace ui {
-class Window;
+class ViewController;
 }
 
 namespace app {
 
-// Makes the key window with the placeholder screen as its root.
-std::shared_ptr<ui::Window> makePlaceholderWindow();
+// The start screen the application delegate puts first in its root navigation controller.
+std::shared_ptr<ui::ViewController> makePlaceholderController();
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "Class/App/AppDelegate.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -72,9 +73,14 @@ int main(int argc, char** argv) {
   FWStat::getInstance();
   QVDataMonitor::getInstance();
 
-  auto window = app::makePlaceholderWindow();
+  // The application delegate runs the launch and builds the window over the
+  // stand-in start screen.
+  auto delegate = AppDelegate::sharedAppDelegate();
+  delegate->setStartScreenMaker(app::makePlaceholderController);
+  ui::Application::shared().setDelegate(delegate);
   ui::Application::shared().finishLaunching();
   fnd::RunLoop::main().drain();
+  auto window = delegate->window();
 
   if (!screenshot.empty()) {
     // The same tiles a window's frame is drawn from.

@@ -1,4 +1,10 @@
-// AppDelegate: the application's delegate. So far it owns the local object store
+// AppDelegate: the application's delegate. It runs the launch sequence (logger
+// modules, settings bridge, HTTP defaults, the person map's profile fetch, the
+// upgrade check, then the window over the root navigation controller), answers
+// the life-cycle events (becoming active reloads the editor info and the unread
+// counters, reports a pending upgrade and runs the upgrade check; resigning and
+// terminating save the store; a memory warning drops the data hub's requests),
+// and owns the local object store
 // stack: the model "RUXI", the coordinator over "RUXI.sqlite" in the Documents
 // folder, and the one context, each made on first read on the main thread.
 //
@@ -11,22 +17,47 @@
 // persistentStoreError() holds the failure.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/UI/Application.h"
 
 namespace store {
 class ManagedObjectContext;
 class ManagedObjectModel;
 class PersistentStoreCoordinator;
 }  // namespace store
+namespace ui {
+class ViewController;
+}
+class QVRXNavigationController;
 
-class AppDelegate : public fnd::Object {
+class AppDelegate : public fnd::Object, public ui::ApplicationDelegate {
  public:
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
   RUXI_CLASS(AppDelegate, fnd::Object)
+
+  // ---- Life cycle ----
+  // The launch sequence; always YES.
+  bool applicationDidFinishLaunching() override;
+  void applicationDidBecomeActive() override;
+  void applicationWillResignActive() override;
+  void applicationWillEnterForeground() override;
+  void applicationWillTerminate() override;
+  void applicationDidReceiveMemoryWarning() override;
+
+  // ---- Window ----
+  // The main window (black), made by the launch; nil before.
+  std::shared_ptr<ui::Window> window() const override { return window_; }
+  // The root navigation controller, made on first read with the start screen
+  // as its only screen.
+  std::shared_ptr<QVRXNavigationController> navigationController();
+  // What the root navigation controller starts with (the program's start screen).
+  using StartScreenMaker = std::function<std::shared_ptr<ui::ViewController>()>;
+  void setStartScreenMaker(StartScreenMaker maker) { startScreenMaker_ = std::move(maker); }
 
   std::shared_ptr<const store::ManagedObjectModel> managedObjectModel();
   std::shared_ptr<store::PersistentStoreCoordinator> persistentStoreCoordinator();
@@ -40,8 +71,13 @@ class AppDelegate : public fnd::Object {
   // Drops the store stack so the next read opens the store of the current app
   // home (tests switch homes).
   void resetObjectStoreForTesting();
+  // Drops the window, the root navigation controller and the start screen maker (tests).
+  void resetWindowForTesting();
 
  private:
+  StartScreenMaker startScreenMaker_;
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<QVRXNavigationController> navigationController_;
   std::shared_ptr<const store::ManagedObjectModel> managedObjectModel_;
   std::shared_ptr<store::PersistentStoreCoordinator> persistentStoreCoordinator_;
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext_;

@@ -1,37 +1,94 @@
 #include "Class/App/QVDataHelper.h"
 
+#include <cmath>
+
+#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Localization.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Application.h"
 
 namespace {
 
-// In memory only, main thread.
-int64_t gDataHelperSuggestCount = 0;
-bool gDataHelperFirstTimeBind = false;
+constexpr double kCountReloadInterval = 0.4;
+constexpr double kUpdatePromptInterval = 86400;
+constexpr const char* kFirstVersion = "1.0.0";
+// The play history: kept through a cache clear.
+constexpr const char* kPlayHistoryName = "oxford";
+// The played-progress file: kept through the upgrade clean-up.
+constexpr const char* kPlayedProgressPrefix = "seoul";
 
 std::string cachesLogFolder() {
   return fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".caches";
 }
 
-uint64_t gQVDataHelperTimelineCount = 0;
+// Versions compare as plain strings, character by character: 4.10.0 is older than 4.9.0.
+bool versionIsOlder(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Removes every Documents entry whose name ends with the signed-in user's id,
+// except those whose name begins with `keepPrefix` (when given). Nothing when
+// nobody is signed in or the folder cannot be listed.
+void removeUserDocuments(const char* keepPrefix) {
+  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
+  auto uid = WSQVAccountItem::getInstance()->uid();
+  if (!uid || uid->empty()) return;
+  const std::string documents = fnd::AppHome::documentsPath();
+  auto names = fnd::FileManager::contentsOfDirectory(documents);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (!endsWith(name, *uid)) continue;
+    if (keepPrefix && name.rfind(keepPrefix, 0) == 0) continue;
+    fnd::FileManager::removeItem(documents + "/" + name);
+  }
+}
+
+std::optional<std::string> stringOf(const fnd::Value& v) {
+  return v.isString() ? std::optional<std::string>(v.string()) : std::nullopt;
+}
 
 }  // namespace
 
-uint64_t QVDataHelper::timelineCount() { return gQVDataHelperTimelineCount; }
-
-void QVDataHelper::setTimelineCount(uint64_t count) { gQVDataHelperTimelineCount = count; }
-
-// Back to no unread posts and no account facts between tests.
-RUXI_RESET_HOOK(QVDataHelperCounts, 10) {
-  gQVDataHelperTimelineCount = 0;
-  gDataHelperSuggestCount = 0;
-  gDataHelperFirstTimeBind = false;
+std::shared_ptr<QVDataHelper> QVDataHelper::getInstance() {
+  static const auto instance = std::make_shared<QVDataHelper>();
+  return instance;
 }
+
+void QVDataHelper::resetForTesting() {
+  messageCount_ = pmCount_ = activityCount_ = timelineCount_ = rssFeedCount_ = 0;
+  suggestCount_ = 0;
+  latestMessageType_ = 2;
+  firstTimeBind_ = false;
+  lastUpdateTime_ = 0;
+  countRequestModel_.reset();
+  constantsRequestModel_.reset();
+  updateAppRequestModel_.reset();
+  configKeysRequestModel_.reset();
+  editorInfoRequestModel_.reset();
+}
+
+// Back to no unread posts, no account facts and no running requests between tests.
+RUXI_RESET_HOOK(QVDataHelperCounts, 10) { QVDataHelper::getInstance()->resetForTesting(); }
+
+// ---- Caches files ----
 
 std::string QVDataHelper::cachesLogFilePath(const std::string& name) {
   // "%@%@" of the name and the id: nobody signed in reads as "(null)".
@@ -63,7 +120,312 @@ bool QVDataHelper::writeDataToCachesLogFile(const fnd::Value& data, const std::s
   return fnd::FileManager::writeFile(path, *bytes, true);
 }
 
-int64_t QVDataHelper::suggestCount() { return gDataHelperSuggestCount; }
-void QVDataHelper::setSuggestCount(int64_t count) { gDataHelperSuggestCount = count; }
-bool QVDataHelper::firstTimeBind() { return gDataHelperFirstTimeBind; }
-void QVDataHelper::setFirstTimeBind(bool firstTime) { gDataHelperFirstTimeBind = firstTime; }
+// ---- Counters ----
+
+uint64_t QVDataHelper::timelineCount() { return getInstance()->timelineCount_; }
+void QVDataHelper::setTimelineCount(uint64_t count) { getInstance()->timelineCount_ = count; }
+int64_t QVDataHelper::suggestCount() { return getInstance()->suggestCount_; }
+void QVDataHelper::setSuggestCount(int64_t count) { getInstance()->suggestCount_ = count; }
+bool QVDataHelper::firstTimeBind() { return getInstance()->firstTimeBind_; }
+void QVDataHelper::setFirstTimeBind(bool firstTime) { getInstance()->firstTimeBind_ = firstTime; }
+uint64_t QVDataHelper::activityCount() { return getInstance()->activityCount_; }
+
+uint64_t QVDataHelper::totalMessageCount() {
+  auto hub = getInstance();
+  return hub->messageCount_ + hub->pmCount_;
+}
+
+uint64_t QVDataHelper::messageCountWithMessageType(uint64_t type) {
+  if (type == 0) return getInstance()->messageCount_;
+  if (type == 1) return getInstance()->pmCount_;
+  return totalMessageCount();
+}
+
+void QVDataHelper::setMessageCount(uint64_t count) {
+  if (count == messageCount_) return;
+  messageCount_ = count;
+  if (count != 0) {
+    latestMessageType_ = 0;
+  } else if (latestMessageType_ == 0) {
+    latestMessageType_ = 2;
+  }
+  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+}
+
+void QVDataHelper::setPmCount(uint64_t count) {
+  if (count == pmCount_) return;
+  pmCount_ = count;
+  if (count != 0) {
+    latestMessageType_ = 1;
+  } else if (latestMessageType_ == 1) {
+    latestMessageType_ = 2;
+  }
+  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+}
+
+void QVDataHelper::setActivityCount(uint64_t count) {
+  if (count == activityCount_) return;
+  activityCount_ = count;
+  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+}
+
+void QVDataHelper::clearMessage() {
+  setMessageCount(0);
+  setPmCount(0);
+  setActivityCount(0);
+  suggestCount_ = 0;
+  timelineCount_ = 0;
+  rssFeedCount_ = 0;
+  WSQVAccountItem::getInstance()->setFollowerMessageCount(0);
+  latestMessageType_ = 2;
+  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+}
+
+void QVDataHelper::updateMessageCount() {
+  auto account = WSQVAccountItem::getInstance();
+  if (!account->accessToken()) return;
+  // The time is stored before the test: a burst of calls closer than the
+  // interval to each other loads only once.
+  double now = fnd::now();
+  double previous = lastUpdateTime_;
+  lastUpdateTime_ = now;
+  if (now - previous < kCountReloadInterval) return;
+  if (countRequestModel_) {
+    // A reload is under way: sent again with the inputs it has.
+    countRequestModel_->clearDelegateAndCancel();
+  } else {
+    countRequestModel_ = std::make_shared<WSQVCountRequestModel>();
+    countRequestModel_->setDelegate(getInstance());
+    countRequestModel_->setFeedId(account->latestFeedId());
+    countRequestModel_->setLikeFeedId(account->latestLikeFeedId());
+    countRequestModel_->setRssUpdateTime(account->latestRssUpdateTime());
+  }
+  if (QVLoginManager::getInstance()->isLoggedIn()) countRequestModel_->load();
+}
+
+void QVDataHelper::countDidLoad() {
+  auto model = countRequestModel_;
+  WSQVAccountItem::getInstance()->setFollowerMessageCount(static_cast<int64_t>(model->followerCount()));
+  // Notifications after private messages: when both change, notifications are the latest.
+  setActivityCount(model->activityCount());
+  setPmCount(model->privateMessageCount());
+  setMessageCount(model->messageCount());
+  suggestCount_ = static_cast<int64_t>(model->suggestCount());
+  timelineCount_ = model->timelineCount();
+  rssFeedCount_ = model->rssFeedCount();
+  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+  countRequestModel_.reset();
+}
+
+// ---- Constants and prompts ----
+
+void QVDataHelper::checkConstants() {
+  constantsRequestModel_ = std::make_shared<WSQVConstantsRequestModel>();
+  constantsRequestModel_->setLastAppVersion(WSQVUserSettings::getInstance()->appVersion());
+  constantsRequestModel_->setDelegate(getInstance());
+  constantsRequestModel_->load();
+}
+
+void QVDataHelper::constantsDidLoad() {
+  auto model = constantsRequestModel_;
+  WSQVUserSettings::getInstance()->setConstantInfo(model->constantInfo());
+  showUpdatePromptsWithLastVersion(model->lastAppVersion().value_or(""));
+  constantsRequestModel_.reset();
+}
+
+void QVDataHelper::showUpdatePromptsWithLastVersion(const std::string& last) {
+  auto settings = WSQVUserSettings::getInstance();
+  auto item = settings->constantItem();
+  if (!item) return;
+  const auto& least = item->leastAppVersion();
+  const auto& latest = item->latestAppVersion();
+  bool forced = least && versionIsOlder(last, *least);
+  bool behindLatest = latest && versionIsOlder(last, *latest);
+  // The badges go up once per published version.
+  if (latest && versionIsOlder(settings->shouldShowTabAppVersion(), *latest) && behindLatest) {
+    settings->setShouldShowTabUpdateBadge(true);
+    settings->setShouldShowMainSettingUpdateBadge(true);
+    settings->setShouldShowTabAppVersion(latest);
+  }
+  // A prompt is skipped, not put off, away from Wi-Fi.
+  if (!Ru_Reachability_rx::isReachableViaWiFi()) return;
+  if (forced) {
+    showUpdateAlert(item->updateContent().value_or(""), false);
+  } else if (item->recallAppVersion() && item->recallAppVersionMatches(settings->appVersion() + ".0")) {
+    showUpdateAlert(item->recallUpdateContent().value_or(""), true);
+  } else if (behindLatest) {
+    auto shown = settings->updateNotiLastShowDate();
+    double now = fnd::now();
+    if (!shown || std::fabs(now - *shown) >= kUpdatePromptInterval) {
+      showUpdateAlert(item->updateContent().value_or(""), true);
+      settings->setUpdateNotiLastShowDate(now);
+    }
+  }
+}
+
+void QVDataHelper::showUpdateAlert(const std::string& message, bool withIgnore) {
+  std::vector<std::string> buttons = {fnd::localizedString("立即升级")};
+  if (withIgnore) buttons.push_back(fnd::localizedString("忽略"));
+  auto alert = ui::AlertView::make(fnd::localizedString("发现新版本"), message, {}, std::move(buttons));
+  alert->setDelegate(getInstance());
+  alert->show();
+}
+
+void QVDataHelper::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) {
+  if (index != 0) return;
+  auto item = WSQVUserSettings::getInstance()->constantItem();
+  auto url = item ? item->appStoreURL() : std::nullopt;
+  if (url) ui::Application::shared().openURL(*url);
+}
+
+// ---- Server-side user settings, editor info ----
+
+void QVDataHelper::checkDefaultConfigKeys() {
+  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
+  reportAppUpdate();
+  configKeysRequestModel_ = std::make_shared<WSQVUserConfigReadRequestModel>();
+  configKeysRequestModel_->setDelegate(getInstance());
+  configKeysRequestModel_->load();
+}
+
+void QVDataHelper::configKeysDidLoad() {
+  auto model = configKeysRequestModel_;
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setConfigAutoSyncFavor(model->autoSyncFavor());
+  settings->setConfigDenyFriendPostPush(model->denyFriendPostPush());
+  settings->setConfigPMState(model->pmState());
+  settings->setConfigPushAddToAlbum(model->pushAddToAlbum());
+  settings->setConfigPushAt(model->pushAt());
+  settings->setConfigPushComment(model->pushComment());
+  settings->setConfigPushEvent(model->pushEvent());
+  settings->setConfigPushFollower(model->pushFollower());
+  settings->setConfigPushGift(model->pushGift());
+  settings->setConfigPushLike(model->pushLike());
+  settings->setConfigPushPM(model->pushPrivateMessage());
+  settings->setConfigPushPhotoDraft(model->pushPhotoDraft());
+  configKeysRequestModel_.reset();
+}
+
+void QVDataHelper::refreshEditorInfo() {
+  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
+  editorInfoRequestModel_ = std::make_shared<WSQVEditorInfoRequestModel>();
+  editorInfoRequestModel_->load();
+}
+
+void QVDataHelper::didReceiveMemoryWarning() {
+  countRequestModel_.reset();
+  constantsRequestModel_.reset();
+  configKeysRequestModel_.reset();
+  updateAppRequestModel_.reset();
+}
+
+// ---- Reply routing ----
+
+void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                 const fnd::Value&) {
+  if (!caller) return;
+  if (countRequestModel_ && caller.get() == countRequestModel_.get()) {
+    countDidLoad();
+  } else if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
+    constantsDidLoad();
+  } else if (configKeysRequestModel_ && caller.get() == configKeysRequestModel_.get()) {
+    configKeysDidLoad();
+  }
+}
+
+void QVDataHelper::webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                              const fnd::ErrorRef&) {
+  if (!caller) return;
+  // The counters and the stored constants stay; the user-settings slot stays
+  // until the next call replaces it.
+  if (countRequestModel_ && caller.get() == countRequestModel_.get()) {
+    countRequestModel_.reset();
+  } else if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
+    constantsRequestModel_.reset();
+  }
+}
+
+// ---- Upgrades ----
+
+void QVDataHelper::checkAppUpdate() {
+  auto settings = WSQVUserSettings::getInstance();
+  const std::string stored = settings->appVersion();
+  const std::string running = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  // A first run (nothing stored) would sign out of the outside sign-in
+  // engines; those engines are not built, so there is nothing to sign out of.
+  checkAppUpdateWithFromTo(stored, running);
+  int order = stored.compare(running);
+  if (order > 0) {
+    FWStat::getInstance()->removeOldLogFile();
+  } else if (order < 0) {
+    appDidUpdateFormVersionToVersion(stored, running);
+  }
+  settings->setAppVersion(running);
+  checkConstants();
+  settings->refreshBindStateWithSuccessBlockFailureBlock({}, {});
+}
+
+void QVDataHelper::checkAppUpdateWithFromTo(const std::string& from, const std::string& to) {
+  if (!versionIsOlder(from, to)) return;
+  fnd::Dictionary record;
+  record.set("from", fnd::Value(from));
+  record.set("to", fnd::Value(to));
+  WSQVUserSettings::getInstance()->setAppUpdateInfo(fnd::Value(std::move(record)));
+  reportAppUpdate();
+}
+
+void QVDataHelper::reportAppUpdate() {
+  auto settings = WSQVUserSettings::getInstance();
+  fnd::Value record = settings->appUpdateInfo();
+  const fnd::Dictionary* entries = record.dictPtr();
+  if (!entries || entries->size() != 2 || !QVLoginManager::getInstance()->isLoggedIn()) return;
+  if (updateAppRequestModel_) updateAppRequestModel_->clearDelegateAndCancel();
+  std::weak_ptr<QVDataHelper> weakSelf = getInstance();
+  updateAppRequestModel_ = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVUpdateAppRequestModel>(
+      [weakSelf] {
+        WSQVUserSettings::getInstance()->setAppUpdateInfo(fnd::Value());
+        if (auto self = weakSelf.lock()) self->checkDefaultConfigKeys();
+      },
+      // The record stays for the next activation or sign-in.
+      [] {});
+  updateAppRequestModel_->setFrom(stringOf(record["from"]));
+  updateAppRequestModel_->setTo(stringOf(record["to"]));
+  updateAppRequestModel_->load();
+}
+
+void QVDataHelper::appDidUpdateFormVersionToVersion(const std::string& from, const std::string& to) {
+  clearPreviousVersionCachesWithVersion(from);
+  QVIntroManager::getInstance()->updateResetIntroStateFormVersionToVersion(from, to);
+  FWStat::getInstance()->removeOldLogFile();
+}
+
+void QVDataHelper::clearPreviousVersionCachesWithVersion(const std::string& oldVersion) {
+  if (versionIsOlder(oldVersion, "4.1.0")) {
+    const std::string documents = fnd::AppHome::documentsPath();
+    fnd::FileManager::removeItem(documents + "/weather");
+    fnd::FileManager::removeItem(documents + "/online_audio_filters");
+    removeUserDocuments(kPlayedProgressPrefix);
+  }
+  clearCacheForced(false);
+}
+
+void QVDataHelper::clearCacheForced(bool forced) {
+  // The music service's player keeps no cache of its own here (no player is built).
+  NQDownloadCache::sharedCache()->removeCachedPath();
+  // The signed-in user's play history survives the clear of every caches file.
+  const std::string history = cachesLogFilePath(kPlayHistoryName);
+  const std::string parked = fnd::AppHome::cachesPath() + "/tmp/" + kPlayHistoryName;
+  bool moved = false;
+  if (!history.empty() && fnd::FileManager::fileExists(history)) {
+    fnd::FileManager::createDirectory(fnd::AppHome::cachesPath() + "/tmp", true);
+    fnd::FileManager::removeItem(parked);
+    moved = fnd::FileManager::moveItem(history, parked);
+  }
+  fnd::FileManager::removeItem(cachesLogFolder());
+  if (moved) {
+    fnd::FileManager::createDirectory(cachesLogFolder(), true);
+    fnd::FileManager::moveItem(parked, history);
+  }
+  // Failed private messages are kept by the chat manager, which is not built.
+  if (forced) removeUserDocuments(nullptr);
+}

@@ -1,12 +1,14 @@
 // QVIntroManager: the intro overlays shown over the window (first-use hints).
 // Each overlay is a view with an optional completion block; hiding them takes
-// every shown overlay off and runs the blocks only when asked.
+// every shown overlay off and runs the blocks only when asked. An upgrade
+// resets the hint flags it crossed.
 //
 // Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
@@ -26,6 +28,12 @@ class QVIntroManager : public QVSingletonObject {
   size_t shownIntroduceViewCount() const { return shown_.size(); }
   // Removes every shown overlay; the blocks run (in showing order) only with YES.
   void hideIntroduceViewWithBlockExecuted(bool executeBlocks);
+
+  // After an upgrade: the constants' tab index goes back to 0; coming from
+  // before 5.0.0 the user guide and the rating prompt are due again; reaching
+  // no further than 4.0.0 the first-use hints are due again and the tab's
+  // update badge goes up. Versions compare as plain strings.
+  void updateResetIntroStateFormVersionToVersion(const std::string& from, const std::string& to);
 
  private:
   struct Shown {

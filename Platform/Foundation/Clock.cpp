@@ -13,9 +13,11 @@ std::mutex& clockMutex() {
   return m;
 }
 
+// Never destroyed: threads that live for the process (the network thread) may
+// still read the time while the program's static objects are torn down at exit.
 std::shared_ptr<Clock>& installed() {
-  static std::shared_ptr<Clock> c = std::make_shared<RealClock>();
-  return c;
+  static auto* c = new std::shared_ptr<Clock>(std::make_shared<RealClock>());
+  return *c;
 }
 
 // Fast path for now(): a raw pointer kept beside the owning shared_ptr.

@@ -1,0 +1,310 @@
+// The data hub: the counter reload (sign-in test, 0.4 s throttle, reuse of a
+// running reload), the counter rules and notifications, the upgrade check and
+// its report, the clean-up after an upgrade, and the update badges and prompts
+// driven by the server constants.
+#include <gtest/gtest.h>
+
+#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Net/Reachability.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
+#include "tests/Class/Endpoints/EndpointTestSupport.h"
+
+using namespace endpointtest;
+
+namespace {
+
+std::string dataHelperRunning() { return fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey); }
+
+class DataHelperTest : public EndpointFixture {
+ protected:
+  void SetUp() override {
+    EndpointFixture::SetUp();
+    ui::AlertView::resetForTesting();
+    hub = QVDataHelper::getInstance();
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kQVMessageCountUpdatedNotification,
+                                                         [this](const fnd::Notification&) { ++posted; });
+    reply(apitest::envelope("{}"));
+  }
+  void TearDown() override {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    ui::AlertView::resetForTesting();
+    EndpointFixture::TearDown();
+  }
+  // Requests to a path seen so far.
+  std::vector<Sent> sentTo(const std::string& path) {
+    std::vector<Sent> out;
+    for (const auto& r : requests()) {
+      Sent s = readSent(r);
+      if (s.path == "/api/" + path) out.push_back(s);
+    }
+    return out;
+  }
+  // Runs the loop until the counter reload has ended.
+  void finishCount() {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->countRequestModel(); }, 60));
+  }
+  void finishConstants() {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->constantsRequestModel(); }, 60));
+    fnd::RunLoop::main().drain();
+  }
+  std::shared_ptr<QVDataHelper> hub;
+  int posted = 0;
+};
+
+TEST_F(DataHelperTest, CounterReloadNeedsATokenAndIsThrottled) {
+  hub->updateMessageCount();
+  idle(1);
+  EXPECT_TRUE(requests().empty()) << "nobody signed in";
+  EXPECT_EQ(hub->lastUpdateTime(), 0) << "the time is not taken without a token";
+
+  home_.signIn("u1");
+  auto account = WSQVAccountItem::getInstance();
+  account->setLatestLikeFeedId("lf9");
+  route("GET", "/api/v1/countEx", apitest::envelope("{\"pm\":1}"));
+  hub->updateMessageCount();
+  finishCount();
+  ASSERT_EQ(sentTo("v1/countEx").size(), 1u);
+  Sent first = sentTo("v1/countEx")[0];
+  EXPECT_EQ(valueOf(first.query, "feedId"), "0") << "no latest feed yet";
+  EXPECT_EQ(valueOf(first.query, "activityFeedId"), "lf9");
+  EXPECT_EQ(countOf(first.query, "rssLastUpdateTimestamp"), 0u);
+
+  // 0.2 s later, then 0.3 s after that: each within 0.4 s of the previous call.
+  time_.clock().advanceBy(0.2);
+  hub->updateMessageCount();
+  time_.clock().advanceBy(0.3);
+  hub->updateMessageCount();
+  idle(1);
+  EXPECT_EQ(sentTo("v1/countEx").size(), 1u);
+  time_.clock().advanceBy(0.5);
+  hub->updateMessageCount();
+  finishCount();
+  EXPECT_EQ(sentTo("v1/countEx").size(), 2u) << "after 0.5 s of quiet";
+}
+
+TEST_F(DataHelperTest, CounterReplyAppliesPrivateMessagesBeforeNotifications) {
+  home_.signIn("u1");
+  route("GET", "/api/v1/countEx",
+        apitest::envelope("{\"pm\":2,\"message\":1,\"follower\":3,\"suggest\":4,\"timeline\":5,"
+                          "\"activitytimeline\":0,\"gift\":9}"));
+  hub->updateMessageCount();
+  finishCount();
+  EXPECT_EQ(hub->pmCount(), 2u);
+  EXPECT_EQ(hub->messageCount(), 1u);
+  EXPECT_EQ(hub->latestMessageType(), 0u) << "notifications were applied last";
+  EXPECT_EQ(posted, 3) << "private messages, notifications, final";
+  EXPECT_EQ(QVDataHelper::totalMessageCount(), 3u);
+  EXPECT_EQ(QVDataHelper::messageCountWithMessageType(1), 2u);
+  EXPECT_EQ(QVDataHelper::timelineCount(), 5u);
+  EXPECT_EQ(QVDataHelper::suggestCount(), 4);
+  EXPECT_EQ(WSQVAccountItem::getInstance()->followerMessageCount(), 3);
+
+  // The same counters again: only the final notification.
+  time_.clock().advanceBy(1);
+  posted = 0;
+  hub->updateMessageCount();
+  finishCount();
+  EXPECT_EQ(posted, 1);
+
+  // A zero clears only its own kind's mark.
+  struct Case {
+    uint64_t latest;
+    bool notifications;
+    uint64_t expected;
+  } cases[] = {{1, true, 1}, {0, true, 2}, {0, false, 0}, {1, false, 2}};
+  for (const auto& c : cases) {
+    hub->setMessageCount(3);
+    hub->setPmCount(3);
+    hub->setLatestMessageType(c.latest);
+    if (c.notifications) {
+      hub->setMessageCount(0);
+    } else {
+      hub->setPmCount(0);
+    }
+    EXPECT_EQ(hub->latestMessageType(), c.expected) << c.latest << " " << c.notifications;
+  }
+
+  posted = 0;
+  hub->clearMessage();
+  EXPECT_EQ(QVDataHelper::totalMessageCount(), 0u);
+  EXPECT_EQ(QVDataHelper::timelineCount(), 0u);
+  EXPECT_EQ(hub->latestMessageType(), 2u);
+  EXPECT_EQ(WSQVAccountItem::getInstance()->followerMessageCount(), 0);
+  EXPECT_GE(posted, 1);
+}
+
+TEST_F(DataHelperTest, ARunningReloadIsSentAgainAndAFailureKeepsTheCounters) {
+  home_.signIn("u1");
+  route("GET", "/api/v1/countEx", apitest::envelope("{\"pm\":4}"));
+  hub->updateMessageCount();
+  auto running = hub->countRequestModel();
+  ASSERT_TRUE(running);
+  time_.clock().advanceBy(0.5);
+  hub->updateMessageCount();
+  EXPECT_EQ(hub->countRequestModel(), running) << "the running model is reused";
+  finishCount();
+  EXPECT_EQ(hub->pmCount(), 4u);
+
+  route("GET", "/api/v1/countEx", apitest::envelope("{}", 500, "boom"));
+  time_.clock().advanceBy(1);
+  hub->updateMessageCount();
+  finishCount();
+  EXPECT_EQ(hub->pmCount(), 4u) << "a failed reload changes nothing";
+
+  // A memory warning during a reload: the next call makes a new model.
+  time_.clock().advanceBy(1);
+  hub->updateMessageCount();
+  auto dropped = hub->countRequestModel();
+  hub->didReceiveMemoryWarning();
+  time_.clock().advanceBy(1);
+  hub->updateMessageCount();
+  EXPECT_NE(hub->countRequestModel(), dropped);
+  finishCount();
+}
+
+TEST_F(DataHelperTest, FirstLaunchRecordsTheUpgradeAndReportsItOnceSignedIn) {
+  const std::string documents = fnd::AppHome::documentsPath();
+  ASSERT_TRUE(fnd::FileManager::createDirectory(documents + "/weather", true));
+  auto settings = WSQVUserSettings::getInstance();
+  ASSERT_EQ(settings->appVersion(), "1.0.0");
+  route("GET", "/api/v1/extra/constants", apitest::envelope("{\"latest_version\":\"1.0.0\"}"));
+  hub->checkAppUpdate();
+  finishConstants();
+  EXPECT_EQ(settings->appVersion(), dataHelperRunning());
+  fnd::Value record = settings->appUpdateInfo();
+  EXPECT_EQ(record["from"], fnd::Value("1.0.0"));
+  EXPECT_EQ(record["to"], fnd::Value(dataHelperRunning()));
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/weather")) << "the retired folders of before 4.1.0 go";
+  EXPECT_EQ(sentTo("v1/update/app").size(), 0u) << "nobody signed in: the record waits";
+  EXPECT_EQ(sentTo("v1/extra/constants").size(), 1u);
+  EXPECT_EQ(sentTo("v2/bind").size(), 0u) << "the bindings are read only while signed in";
+
+  // A failed report keeps the record for later.
+  home_.signIn("u1");
+  route("POST", "/api/v1/update/app", apitest::envelope("{}", 500, "busy"));
+  hub->reportAppUpdate();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return sentTo("v1/update/app").size() == 1; }, 60));
+  idle(1);
+  EXPECT_TRUE(settings->appUpdateInfo().isDict());
+
+  // An accepted report clears it and reads the server-side settings.
+  route("POST", "/api/v1/update/app", apitest::envelope("{}"));
+  route("GET", "/api/v1/config", apitest::envelope("{\"push_like\":true,\"private_message_setting\":2}"));
+  settings->setConfigPushComment(true);
+  hub->reportAppUpdate();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return sentTo("v1/config").size() == 1; }, 60));
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->configKeysRequestModel(); }, 60));
+  auto reports = sentTo("v1/update/app");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].method, "POST");
+  EXPECT_EQ(valueOf(reports[1].form, "from"), "1.0.0");
+  EXPECT_EQ(valueOf(reports[1].form, "to"), dataHelperRunning());
+  EXPECT_TRUE(settings->appUpdateInfo().isNil());
+  EXPECT_TRUE(settings->configPushLike());
+  EXPECT_FALSE(settings->configPushComment()) << "a missing value is stored as NO";
+  EXPECT_EQ(settings->configPMState(), 2u);
+  EXPECT_EQ(sentTo("v1/update/app").size(), 2u) << "the settings reload finds no record to report";
+}
+
+TEST_F(DataHelperTest, VersionsCompareAsPlainStrings) {
+  auto settings = WSQVUserSettings::getInstance();
+  struct Case {
+    const char* from;
+    const char* to;
+    bool recorded;
+  } cases[] = {{"4.10.0", "4.9.0", true}, {"5.0.3", "5.1.0", true}, {"5.1.0", "5.0.3", false}, {"5.1", "5.1", false}};
+  for (const auto& c : cases) {
+    settings->setAppUpdateInfo(fnd::Value());
+    hub->checkAppUpdateWithFromTo(c.from, c.to);
+    EXPECT_EQ(settings->appUpdateInfo().isDict(), c.recorded) << c.from << " -> " << c.to;
+  }
+}
+
+TEST_F(DataHelperTest, UpgradeCleanUpKeepsThePlayedProgressAndThePlayHistory) {
+  home_.signIn("u7");
+  const std::string documents = fnd::AppHome::documentsPath();
+  for (const char* name : {"draftsu7", "seoulu7", "draftsu8"}) {
+    ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/" + name, std::string_view("x"), true));
+  }
+  ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{1, 2}), "oxford"));
+  ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{3}), "nearby"));
+  QVDataHelper::clearPreviousVersionCachesWithVersion("4.0.5");
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/seoulu7"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu8")) << "another user's file";
+  EXPECT_EQ(QVDataHelper::dataReadFromCachesLogFile("oxford"), (fnd::Bytes{1, 2}));
+  EXPECT_FALSE(QVDataHelper::dataReadFromCachesLogFile("nearby"));
+
+  // From 4.2.0 only the normal clear; forced, the user's Documents files go too.
+  ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/draftsu7", std::string_view("x"), true));
+  QVDataHelper::clearPreviousVersionCachesWithVersion("4.2.0");
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+  QVDataHelper::clearCacheForced(true);
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/seoulu7"));
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu8"));
+}
+
+TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setAppVersion(std::string("5.0.0"));
+  auto constants = [&](const std::string& body) {
+    route("GET", "/api/v1/extra/constants", apitest::envelope(body));
+    hub->checkConstants();
+    finishConstants();
+  };
+  // A newer published version on Wi-Fi: both badges and the optional prompt.
+  constants("{\"latest_version\":\"5.2.0\",\"least_version\":\"4.0.0\",\"update_content\":\"新功能\"}");
+  EXPECT_TRUE(settings->shouldShowTabUpdateBadge());
+  EXPECT_TRUE(settings->shouldShowMainSettingUpdateBadge());
+  EXPECT_EQ(settings->shouldShowTabAppVersion(), "5.2.0");
+  auto shown = ui::AlertView::shownAlerts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->title(), "发现新版本");
+  EXPECT_EQ(shown[0]->message(), "新功能");
+  EXPECT_EQ(shown[0]->buttonTitles(), (std::vector<std::string>{"立即升级", "忽略"}));
+
+  // The same day: no second optional prompt; the badges stay down once lowered.
+  settings->setShouldShowTabUpdateBadge(false);
+  time_.clock().advanceBy(8 * 3600);
+  constants("{\"latest_version\":\"5.2.0\",\"update_content\":\"新功能\"}");
+  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+  EXPECT_FALSE(settings->shouldShowTabUpdateBadge());
+  // A day after the first prompt: shown again.
+  time_.clock().advanceBy(16 * 3600);
+  constants("{\"latest_version\":\"5.2.0\",\"update_content\":\"新功能\"}");
+  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 2u);
+
+  // Below the least version: the forced prompt with one button, every time;
+  // its button opens the store page.
+  constants("{\"latest_version\":\"5.2.0\",\"least_version\":\"5.1.0\",\"update_content\":\"必须升级\","
+            "\"update_url\":\"https://store.example/app\"}");
+  shown = ui::AlertView::shownAlerts();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2]->buttonTitles(), (std::vector<std::string>{"立即升级"}));
+  shown[2]->pressButton(0);
+  ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
+  EXPECT_EQ(ui::Application::shared().openedURLs().back(), "https://store.example/app");
+
+  // A recalled version: the recall prompt, even without a newer version.
+  constants("{\"latest_version\":\"5.0.0\",\"recall_version\":\"5\\\\.0\\\\..*\",\"recall_update_content\":\"请更新\"}");
+  shown = ui::AlertView::shownAlerts();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[3]->message(), "请更新");
+
+  // Away from Wi-Fi: no prompt at all, though the condition holds.
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
+  constants("{\"least_version\":\"9.0.0\",\"update_content\":\"必须升级\"}");
+  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 4u);
+}
+
+}  // namespace

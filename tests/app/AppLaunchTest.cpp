@@ -1,0 +1,81 @@
+// The ruxi program against the local service: a headless run's launch reaches
+// the service (the server constants at launch and again on becoming active,
+// the public timeline's first page, the thumbnails of the rows on screen), and
+// a screenshot still renders while the service answers.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Image.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The service's request lines ("... http GET /api/v2/timeline/recommend?... -> 200 (...)").
+std::vector<std::string> appLaunchRequests(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" http ") != std::string::npos && line.find(" -> ") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+size_t appLaunchCount(const std::vector<std::string>& lines, const std::string& part) {
+  size_t n = 0;
+  for (const auto& line : lines) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+std::string appLaunchCommand(const devservertest::DevServerProcess& server, const std::string& home,
+                             const std::string& options) {
+  return "RUXI_HOME='" + home + "' RUXI_API_HOST=127.0.0.1:" + std::to_string(server.httpPort()) +
+         " RUXI_API_SCHEME=http " + std::string(RUXI_BINARY) + " " + options + " 2>&1";
+}
+
+}  // namespace
+
+TEST(AppLaunch, LaunchRequestsReachTheLocalService) {
+  devservertest::DevServerProcess server(6, 12, 7);
+  ASSERT_TRUE(server.ok()) << server.log();
+  testsupport::TempDir home;
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand(appLaunchCommand(server, home.path(), "--headless --run-seconds 3"), &out), 0)
+      << out;
+  auto lines = appLaunchRequests(server.log());
+  std::string all = server.log();
+  // The upgrade check runs at launch and again when the application becomes active.
+  EXPECT_EQ(appLaunchCount(lines, "GET /api/v1/extra/constants?"), 2u) << all;
+  // The start screen reads the first page of the public timeline.
+  EXPECT_EQ(appLaunchCount(lines, "GET /api/v2/timeline/recommend?"), 1u) << all;
+  EXPECT_EQ(appLaunchCount(lines, "&count=20 -> 200"), 1u) << all;
+  // Its rows on screen load their thumbnails through the network image path.
+  EXPECT_GE(appLaunchCount(lines, "GET /img/"), 3u) << all;
+  for (const auto& line : lines) {
+    if (line.find("/img/") != std::string::npos) {
+      EXPECT_NE(line.find("-> 200"), std::string::npos) << line;
+    }
+  }
+  // Nobody is signed in: no request that needs an account goes out.
+  EXPECT_EQ(appLaunchCount(lines, "v1/countEx"), 0u) << all;
+  EXPECT_EQ(appLaunchCount(lines, "v1/update/app"), 0u) << all;
+  EXPECT_EQ(appLaunchCount(lines, "-> 5"), 0u) << all;
+}
+
+TEST(AppLaunch, ScreenshotRendersWhileTheServiceAnswers) {
+  devservertest::DevServerProcess server(4, 6, 3);
+  ASSERT_TRUE(server.ok()) << server.log();
+  testsupport::TempDir home;
+  testsupport::TempDir dir;
+  std::string shot = dir.file("screen.png");
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand(appLaunchCommand(server, home.path(), "--screenshot '" + shot + "'"), &out), 0)
+      << out;
+  auto img = ui::Image::fromFile(shot);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->pixelWidth(), 750);
+  EXPECT_EQ(img->pixelHeight(), 1334);
+}
