@@ -1,8 +1,8 @@
 // A list screen of themed rows scrolled top to bottom: the cost of one frame
 // (a 10-point step and the layout that moves, reuses and configures cells
-// through the list framework) on a 1,000-item list, and whole-height scrolls
-// of 1,000 to 10,000 items reporting the cells made and the heap the scroll
-// adds, which stay flat in the number of items. The reference is the bare
+// through the list framework) on lists of 100 to 10,000 items, and
+// whole-height scrolls of 100 to 10,000 items reporting the cells made and the
+// heap the scroll adds, which stay flat in the number of items. The reference is the bare
 // table stand-in (bench_ui_table, BM_TableScrollFrame) on the same rows.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -55,8 +55,14 @@ size_t benchListHeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
+// Signed: the heap may also shrink while a list scrolls.
+double benchListHeapAddedKB(size_t before) {
+  return (static_cast<double>(benchListHeapInUse()) - static_cast<double>(before)) / 1024.0;
+}
+
 void BM_ListScreenScrollFrame(benchmark::State& state) {
-  ListScreen list(1000);
+  ListScreen list(state.range(0));
+  size_t before = benchListHeapInUse();
   double maxY = list.table->maximumContentOffset().y;
   double y = list.table->contentOffset().y;
   for (auto _ : state) {
@@ -66,8 +72,9 @@ void BM_ListScreenScrollFrame(benchmark::State& state) {
     list.table->layoutIfNeeded();
   }
   state.counters["cells_asked"] = static_cast<double>(list.table->cellRequestCount());
+  state.counters["heap_added_kB"] = benchListHeapAddedKB(before);
 }
-BENCHMARK(BM_ListScreenScrollFrame);
+BENCHMARK(BM_ListScreenScrollFrame)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_ListScreenWholeScroll(benchmark::State& state) {
   ListScreen list(state.range(0));
@@ -85,9 +92,9 @@ void BM_ListScreenWholeScroll(benchmark::State& state) {
   }
   size_t cells = list.table->reusableCellCount("CellQVDefaultCellIdentifier") + list.table->visibleCells().size();
   state.counters["cells_held"] = static_cast<double>(cells);
-  state.counters["heap_added_kB"] = static_cast<double>(benchListHeapInUse() - before) / 1024.0;
+  state.counters["heap_added_kB"] = benchListHeapAddedKB(before);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ListScreenWholeScroll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListScreenWholeScroll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,7 +79,7 @@ class FWTableCellItem : public fnd::Object {
   virtual void setRawObject(const fnd::Value& object) { rawObject_ = object; }
   // "Cell<cell class name>Identifier", built on the first read and kept.
   const std::string& identifier();
-  void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+  void setIdentifier(std::string identifier);
   bool selectable() const { return selectable_; }
   void setSelectable(bool s) { selectable_ = s; }
   bool deselectAfterSelecting() const { return deselectAfterSelecting_; }
@@ -101,7 +101,8 @@ class FWTableCellItem : public fnd::Object {
   long cellSelectionStyle_ = 1;
   FWCellClass cellClass_;
   fnd::Value rawObject_;
-  std::optional<std::string> identifier_;
+  // Shared by every item with the same identifier text (see identifier()).
+  std::shared_ptr<const std::string> identifier_;
   bool selectable_ = true;
   bool deselectAfterSelecting_ = true;
   bool customHandle_ = false;

@@ -53,6 +53,12 @@ TEST_F(CellItemTest, IdentifiersArePerCellClassAndBuiltOnce) {
   EXPECT_EQ(c->identifier(), "CellCellItemTestOtherCellIdentifier") << "first read after the change";
   c->setIdentifier("Custom");
   EXPECT_EQ(c->identifier(), "Custom");
+  // One string per identifier text, however many items show it.
+  EXPECT_EQ(&a->identifier(), &b->identifier());
+  auto d = std::make_shared<FWTableCellItem>();
+  d->setIdentifier("Custom");
+  EXPECT_EQ(&c->identifier(), &d->identifier());
+  EXPECT_NE(&c->identifier(), &a->identifier());
 }
 
 TEST_F(CellItemTest, LinksAreWeakBothWays) {
