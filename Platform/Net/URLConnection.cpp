@@ -1,5 +1,7 @@
 #include "Platform/Net/URLConnection.h"
 
+#include <zlib.h>
+
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
@@ -13,6 +15,56 @@
 #include "Platform/Net/URLParts.h"
 
 namespace net {
+
+// Streaming gzip/zlib decoding of a body (the header says which; raw deflate as
+// some servers send it under "deflate" is tried when the zlib header is missing).
+struct URLConnection::Inflater {
+  z_stream z{};
+  bool ready = false;
+  bool raw = false;
+  bool ended = false;
+  bool started = false;
+  Inflater() { ready = inflateInit2(&z, 15 + 32) == Z_OK; }
+  ~Inflater() {
+    if (ready) inflateEnd(&z);
+  }
+  // Replaces the chunk with its decoded bytes; false when it does not decode.
+  bool decode(fnd::Bytes& chunk) {
+    if (!ready) return false;
+    if (ended) {
+      chunk.clear();
+      return true;
+    }
+    const bool firstChunk = !started;
+    started = true;
+    fnd::Bytes out;
+    z.next_in = chunk.data();
+    z.avail_in = static_cast<uInt>(chunk.size());
+    uint8_t buffer[16384];
+    while (z.avail_in > 0 && !ended) {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_DATA_ERROR && !raw && firstChunk && z.total_out == 0) {
+        // Not a zlib or gzip stream: a raw deflate one, from its first byte.
+        inflateEnd(&z);
+        z = z_stream{};
+        raw = true;
+        ready = inflateInit2(&z, -15) == Z_OK;
+        if (!ready) return false;
+        z.next_in = chunk.data();
+        z.avail_in = static_cast<uInt>(chunk.size());
+        continue;
+      }
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
+      out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+      if (rc == Z_STREAM_END) ended = true;
+      if (rc == Z_BUF_ERROR && z.avail_out != 0) break;
+    }
+    chunk = std::move(out);
+    return true;
+  }
+};
 
 namespace {
 
@@ -155,6 +207,10 @@ void URLConnection::onStreamEvent(int event) {
         if (n <= 0) break;
         chunk.insert(chunk.end(), buffer, buffer + n);
       }
+      if (!chunk.empty() && inflater_ && !inflater_->decode(chunk)) {
+        fail(makeURLError(kURLErrorCannotDecodeContentData, current_.url()));
+        return;
+      }
       if (!chunk.empty() && delegate_) delegate_->connectionDidReceiveData(*this, chunk);
       return;
     }
@@ -191,6 +247,10 @@ bool URLConnection::deliverResponseIfComplete() {
     if (auto location = header->headerField("Location")) return !followRedirect(status, *location);
   }
   responseDelivered_ = true;
+  if (auto coding = header->headerField("Content-Encoding")) {
+    std::string word = fnd::toLower(fnd::trimWhitespace(*coding));
+    if (word == "gzip" || word == "x-gzip" || word == "deflate") inflater_ = std::make_shared<Inflater>();
+  }
   auto response = HTTPURLResponse::make(url, status, header->headerFields());
   if (delegate_) delegate_->connectionDidReceiveResponse(*this, response);
   return state_ == State::Running;

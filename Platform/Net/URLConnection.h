@@ -17,7 +17,9 @@
 //   kMaximumRedirects; a 303, and a 301 or 302 answering a POST, go on as a GET
 //   without a body. The shared cookie store's cookies are sent and answers'
 //   cookies stored, unless the request says otherwise. No content coding is
-//   asked for, so bodies arrive as sent.
+//   asked for; a body the server sent gzip- or deflate-coded anyway (the
+//   request's own Accept-Encoding asked for it) arrives decoded, and one that
+//   does not decode fails with kURLErrorCannotDecodeContentData.
 // - The request's timeoutInterval is an idle time: with no event from the
 //   transport for that long (on the process clock), the load fails with
 //   kURLErrorTimedOut.
@@ -117,6 +119,9 @@ class URLConnection : public fnd::Object {
   bool inTrustCallback_ = false;
   bool challengeCancelled_ = false;
   int redirects_ = 0;
+  // The decoder of a coded body, from the response on.
+  struct Inflater;
+  std::shared_ptr<Inflater> inflater_;
 };
 
 using URLConnectionRef = std::shared_ptr<URLConnection>;

@@ -43,7 +43,10 @@ DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
   const std::string portFile = dataDir_ + "/ports";
   std::vector<std::string> argv = {RUXI_DEVSERVER_PROGRAM, "--data",   dataDir_, "--port", "0", "--tls-port", "0",
                                    "--port-file", portFile, "--seed", std::to_string(seed), "--people",
-                                   std::to_string(people), "--posts", std::to_string(posts)};
+                                   std::to_string(people), "--posts", std::to_string(posts),
+                                   // A suite that aborts leaves no service behind. The kernel's signal
+                                   // follows the spawning thread: suites start services on the main one.
+                                   "--exit-with-parent=" + std::to_string(::getpid())};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);

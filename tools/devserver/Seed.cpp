@@ -97,6 +97,13 @@ CREATE TABLE IF NOT EXISTS bind_history(grant_type TEXT, open_id TEXT, PRIMARY K
 CREATE TABLE IF NOT EXISTS positions(user_id INTEGER PRIMARY KEY, latitude REAL, longitude REAL, update_time INTEGER);
 CREATE TABLE IF NOT EXISTS places(id INTEGER PRIMARY KEY, name TEXT, address TEXT, latitude REAL, longitude REAL,
   user_id INTEGER, create_time INTEGER);
+CREATE TABLE IF NOT EXISTS shares(id INTEGER PRIMARY KEY, user_id INTEGER, network TEXT, kind TEXT, item TEXT,
+  message TEXT, image_url TEXT, create_time INTEGER);
+CREATE TABLE IF NOT EXISTS invites(user_id INTEGER, network TEXT, invitee TEXT, message TEXT, create_time INTEGER,
+  PRIMARY KEY(user_id, network, invitee));
+CREATE TABLE IF NOT EXISTS contacts(user_id INTEGER, mobile TEXT, PRIMARY KEY(user_id, mobile));
+CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name TEXT, avatar TEXT, verified INTEGER,
+  user_id INTEGER, PRIMARY KEY(grant_type, open_id));
 )");
 }
 
@@ -337,8 +344,9 @@ std::vector<std::filesystem::path> photographSources() {
 
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   std::lock_guard<std::recursive_mutex> hold(db.mutex());
+  // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/2";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/3";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -678,6 +686,36 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       addSubscription.reset();
       addSubscription.bind(1, firstUser).bind(2, t).bind(3, t == 1 ? 1 : 0).bind(4, kSeedEpochMillis - t * 86400000);
       addSubscription.bind(5, kSeedEpochMillis - 30 * 86400000LL).step();
+    }
+
+    // The friends of the demo's outside network accounts: a few are members here
+    // (people who signed up through that network), the others can be invited.
+    // A random stream of its own, so the content above stays as it was.
+    for (const char* table : {"shares", "invites", "contacts", "outside_friends"}) {
+      db.exec(std::string("DELETE FROM ") + table);
+    }
+    {
+      SeedRandom friends(options.seed ^ 0x6F75747369646531ull);
+      Stmt addFriend = db.prepare(
+          "INSERT OR IGNORE INTO outside_friends(grant_type, open_id, name, avatar, verified, user_id) VALUES(?,?,?,?,?,?)");
+      for (const char* grant : {"weibo", "qqconnect"}) {
+        // Members: the people (past the two demo accounts) who signed up through the network.
+        std::vector<int64_t> members;
+        for (int i = 2; i < people; ++i) {
+          if ((i % 3 == 1) == (std::string(grant) == "weibo") && i % 3 != 0) members.push_back(firstUser + i);
+        }
+        const int count = 12;
+        for (int k = 0; k < count; ++k) {
+          bool member = k % 3 == 0 && static_cast<size_t>(k / 3) < members.size();
+          std::string openId = std::string(grant) + "-friend-" + (k < 9 ? "0" : "") + std::to_string(k + 1);
+          addFriend.reset();
+          addFriend.bind(1, grant).bind(2, openId).bind(3, friends.pick(kSurnames) + friends.pick(kGivenNames));
+          addFriend.bind(4, "u" + std::to_string(firstUser + friends.below(people)));
+          addFriend.bind(5, friends.below(5) == 0 ? 1 : 0);
+          if (member) addFriend.bind(6, members[static_cast<size_t>(k / 3)]); else addFriend.bindNull(6);
+          addFriend.step();
+        }
+      }
     }
 
     Stmt setMeta = db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?,?)");

@@ -1,6 +1,8 @@
 // ruxi-devserver: the local stand-in of the product API with demo content.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -34,6 +36,10 @@ const char* kDevServerUsage =
     "  --reset            throw the content away and seed anew (the certificate stays)\n"
     "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
     "  --quiet            do not log requests\n"
+    "  --exit-with-parent[=PID]\n"
+    "                     end when the process that started this one ends (PID:\n"
+    "                     that process, else the parent at start); for scripts\n"
+    "                     and tests, so a crashed caller leaves no service behind\n"
     "  --help             this text\n"
     "\n"
     "The OAuth client id and secret the service accepts are RUXI_OAUTH_CLIENT_ID and\n"
@@ -110,9 +116,20 @@ bool parseNumber(const char* text, long long lo, long long hi, long long* out) {
   return true;
 }
 
+// Ties the service's life to its parent's: the kernel sends SIGTERM when the
+// parent ends, and a parent that ended before this was set is seen at once
+// (this process was handed to another one). Answers false when it is gone.
+bool followParent(pid_t expected) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return false;
+  return ::getppid() == expected;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, while the parent is most likely still the one that started this.
+  const pid_t parentAtStart = ::getppid();
+  pid_t parentToFollow = 0;
   Options options;
   options.dataDir = defaultDataDir();
   for (int i = 1; i < argc; ++i) {
@@ -147,10 +164,23 @@ int main(int argc, char** argv) {
       options.portFile = argv[++i];
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--exit-with-parent") {
+      parentToFollow = parentAtStart;
+    } else if (arg.rfind("--exit-with-parent=", 0) == 0) {
+      long long pid = 0;
+      if (!parseNumber(arg.c_str() + std::strlen("--exit-with-parent="), 1, INT32_MAX, &pid)) {
+        std::fprintf(stderr, "ruxi-devserver: --exit-with-parent= needs a process id\n");
+        return 2;
+      }
+      parentToFollow = static_cast<pid_t>(pid);
     } else {
       std::fprintf(stderr, "ruxi-devserver: unknown option %s\n\n%s", arg.c_str(), kDevServerUsage);
       return 2;
     }
+  }
+  if (parentToFollow > 0 && !followParent(parentToFollow)) {
+    std::fprintf(stderr, "ruxi-devserver: the process that started it is gone; not serving\n");
+    return 0;
   }
   const char* id = std::getenv("RUXI_OAUTH_CLIENT_ID");
   const char* secret = std::getenv("RUXI_OAUTH_CLIENT_SECRET");

@@ -1,0 +1,500 @@
+// The local service's remaining routes, driven through the client's own models
+// against the running program: album search, reports and a new order of an
+// album's posts; what a person or a post received and the rankings; shares,
+// invitations and the friends found through the networks and the address book.
+// And the service's life: it ends with the process that started it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Class/Controllers/Gifts/QVGiftIndexItem.h"
+#include "Class/Controllers/Gifts/QVGiftItem.h"
+#include "Class/Controllers/Gifts/QVGiftUserIndexItem.h"
+#include "Class/Controllers/Share/QVExternalPersonItem.h"
+#include "Class/RUXI-Common/Items/QVAlbumItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVRelationItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Json.h"
+#include "tests/Class/WebServicesCore/ApiTestSupport.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/HttpTestServer.h"
+
+extern char** environ;
+
+namespace {
+
+using devservertest::DevServerProcess;
+
+DevServerProcess* gExtras = nullptr;
+
+class DevServerExtras : public apitest::ApiFixture {
+ protected:
+  static void SetUpTestSuite() { gExtras = new DevServerProcess(8, 45, 7); }
+  static void TearDownTestSuite() {
+    delete gExtras;
+    gExtras = nullptr;
+  }
+  void SetUp() override {
+    ApiFixture::SetUp();
+    ASSERT_TRUE(gExtras && gExtras->ok()) << "the service did not start:\n" << (gExtras ? gExtras->log() : "");
+    setWSURLStringHost("127.0.0.1:" + std::to_string(gExtras->httpPort()));
+  }
+
+  bool waitFor(const std::function<bool()>& done) {
+    bool ok = fnd::RunLoop::main().runUntil(done, 120);
+    fnd::RunLoop::main().drain();
+    return ok;
+  }
+
+  // Signs in a demo account through the client's token request.
+  void signIn(const std::string& mobile) {
+    int done = 0;
+    bool ok = false;
+    auto t = std::make_shared<WSQVLoginOAuthToken>("mobile", [&] { ok = true, ++done; }, [&] { ++done; });
+    t->setMobileNumber(mobile);
+    t->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
+    t->setAccessToken(std::string("placeholder"));
+    t->load();
+    ASSERT_TRUE(waitFor([&] { return done > 0; }));
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), mobile == "13800000001" ? "1001" : "1002");
+  }
+
+  // Loads through the delegate; answers whether it succeeded (the last code is caller_->lastCode()).
+  template <class T>
+  bool load(const std::shared_ptr<T>& model, bool more = false) {
+    model->setDelegate(caller_);
+    size_t before = caller_->reports(), failures = caller_->failures.size();
+    model->loadWithIsLoadingMore(more);
+    if (!waitForReports(*caller_, before + 1)) {
+      std::string log = gExtras->log();
+      ADD_FAILURE() << model->className() << " never answered:\n" << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+      return false;
+    }
+    return caller_->failures.size() == failures;
+  }
+  // Loads a model made with blocks; answers whether the success block ran.
+  template <class T>
+  bool loadWithBlocks(const std::shared_ptr<T>& model, const std::shared_ptr<int>& ok, const std::shared_ptr<int>& bad) {
+    int before = *ok + *bad, good = *ok;
+    model->load();
+    EXPECT_TRUE(waitFor([&] { return *ok + *bad > before; })) << "no block ran";
+    return *ok > good;
+  }
+
+  static std::vector<std::string> q(const std::string& sql) { return gExtras->query(sql); }
+
+  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
+};
+
+std::vector<std::string> personIdsOf(const std::vector<std::shared_ptr<QVRelationItem>>& items) {
+  std::vector<std::string> ids;
+  for (const auto& r : items) ids.push_back(r->personItem() ? r->personItem()->qvId().value_or("") : "-");
+  return ids;
+}
+
+TEST_F(DevServerExtras, AlbumsAreFoundByAPartOfTheTitleReorderedAndReported) {
+  signIn("13800000001");
+  // A word of a seeded album's title finds that album, and every album the database matches.
+  std::string title = q("SELECT title FROM albums ORDER BY id LIMIT 1").at(0);
+  std::string word = title.substr(0, 6);  // two characters
+  auto search = std::make_shared<WSQVSearchAlbumRequestModel>();
+  search->setKeyword(" " + word + " ");
+  ASSERT_TRUE(load(search)) << caller_->lastText();
+  std::vector<std::string> found;
+  for (const auto& a : search->albumItems()) found.push_back(a->qvId().value_or(""));
+  std::vector<std::string> expected =
+      q("SELECT a.id FROM albums a JOIN users u ON u.id=a.user_id WHERE instr(a.title,'" + word +
+        "')>0 OR instr(a.summary,'" + word + "')>0 OR instr(u.name,'" + word + "')>0 ORDER BY a.create_time DESC,"
+        " a.id DESC");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(found, std::vector<std::string>(expected.begin(), expected.begin() + std::min<size_t>(20, expected.size())));
+  EXPECT_EQ(search->totalCount(), static_cast<int64_t>(expected.size()));
+  search->setKeyword(std::string("没有这样的专辑"));
+  ASSERT_TRUE(load(search));
+  EXPECT_TRUE(search->albumItems().empty());
+  EXPECT_EQ(search->totalCount(), 0);
+
+  // A new album gets three posts in the order given; a later order replaces it.
+  auto create = std::make_shared<WSQVAlbumCreateRequestModel>();
+  create->setTitle(std::string("排序"));
+  ASSERT_TRUE(load(create)) << caller_->lastText();
+  std::string album = create->albumItem()->qvId().value_or("");
+  std::vector<std::string> posts = q("SELECT id FROM posts WHERE deleted=0 ORDER BY id LIMIT 3");
+  ASSERT_EQ(posts.size(), 3u);
+  auto content = std::make_shared<WSQVAlbumUpdateContentRequestModel>();
+  content->setAlbumId(album);
+  content->setPostIds(std::vector<std::string>{posts[2], posts[0], posts[1]});
+  ASSERT_TRUE(load(content)) << caller_->lastText();
+  ASSERT_TRUE(content->albumItem());
+  auto listed = std::make_shared<WSQVAlbumPostsRequestModel>();
+  listed->setAlbumId(album);
+  ASSERT_TRUE(load(listed));
+  std::vector<std::string> order;
+  for (const auto& p : listed->postItems()) order.push_back(p->qvId().value_or(""));
+  EXPECT_EQ(order, (std::vector<std::string>{posts[2], posts[0], posts[1]}));
+  content->setPostIds(std::vector<std::string>{posts[1]});
+  ASSERT_TRUE(load(content));
+  EXPECT_EQ(q("SELECT post_id FROM album_posts WHERE album_id=" + album), std::vector<std::string>{posts[1]});
+  // An unknown post changes nothing; another person's album is not mine to change.
+  content->setPostIds(std::vector<std::string>{posts[0], "1"});
+  EXPECT_FALSE(load(content));
+  EXPECT_EQ(caller_->lastCode(), 404);
+  EXPECT_EQ(q("SELECT post_id FROM album_posts WHERE album_id=" + album), std::vector<std::string>{posts[1]});
+  auto foreign = std::make_shared<WSQVAlbumUpdateContentRequestModel>();
+  foreign->setAlbumId(q("SELECT MIN(id) FROM albums WHERE user_id<>1001").at(0));
+  foreign->setPostIds(std::vector<std::string>{posts[0]});
+  EXPECT_FALSE(load(foreign));
+  EXPECT_EQ(caller_->lastCode(), 403);
+
+  // A report is kept; an unknown album is 404.
+  auto report = std::make_shared<WSQVReportAlbumRequestModel>();
+  report->setAlbumId(q("SELECT MIN(id) FROM albums").at(0));
+  report->setType(std::string("2"));
+  ASSERT_TRUE(load(report)) << caller_->lastText();
+  EXPECT_EQ(q("SELECT user_id || ':' || target || ':' || reason FROM reports WHERE kind='album'"),
+            std::vector<std::string>{"1001:" + q("SELECT MIN(id) FROM albums").at(0) + ":2"});
+  report->setAlbumId(std::string("999999"));
+  EXPECT_FALSE(load(report));
+  EXPECT_EQ(caller_->lastCode(), 404);
+}
+
+TEST_F(DevServerExtras, GiftsReceivedGiversAndRankingsFollowWhatWasSent) {
+  signIn("13800000001");
+  // 1001 gives 1003 three of the second gift (price 2) and one of the fourth (price 10).
+  for (auto [gift, count] : {std::pair<const char*, const char*>{"2", "3"}, {"4", "1"}}) {
+    auto send = std::make_shared<WSQVGiftSendRequestModel>();
+    send->setGiftId(std::string(gift));
+    send->setGiftCount(std::string(count));
+    send->setPersonId(std::string("1003"));
+    ASSERT_TRUE(load(send)) << caller_->lastText();
+  }
+  const std::string received =
+      "SELECT s.gift_id, COUNT(*), SUM(g.price) FROM gift_sends s JOIN gifts g ON g.id=s.gift_id WHERE s.receiver=1003"
+      " GROUP BY s.gift_id ORDER BY g.price DESC, s.gift_id";
+  auto counts = std::make_shared<WSQVGiftGiftCountRequestModel>();
+  counts->setPersonId(std::string("1003"));
+  ASSERT_TRUE(load(counts)) << caller_->lastText();
+  std::vector<std::string> lines;
+  uint64_t total = 0;
+  for (const auto& line : counts->giftIndexItems()) {
+    lines.push_back(line->giftItem()->qvId().value_or("") + "|" + std::to_string(line->count()) + "|" +
+                    std::to_string(line->price()));
+    total += static_cast<uint64_t>(line->count());
+  }
+  EXPECT_EQ(lines, q(received));
+  EXPECT_EQ(counts->giftCount(), total);
+  EXPECT_EQ(counts->giftPrice(), std::stoull(q("SELECT SUM(g.price) FROM gift_sends s JOIN gifts g ON g.id=s.gift_id"
+                                               " WHERE s.receiver=1003").at(0)));
+  EXPECT_GE(counts->userRank(), 1);
+
+  // Givers by value: 1001 is there with 16 coins at least, and is the visitor's own place.
+  auto givers = std::make_shared<WSQVGiftUserPriceRequestModel>();
+  givers->setPersonId(std::string("1003"));
+  ASSERT_TRUE(load(givers));
+  ASSERT_FALSE(givers->userIndexItems().empty());
+  ASSERT_TRUE(givers->visitorRankIndexItem());
+  EXPECT_EQ(givers->visitorRankIndexItem()->personItem()->qvId(), "1001");
+  EXPECT_GE(givers->visitorRankIndexItem()->price(), 16);
+  for (size_t i = 1; i < givers->userIndexItems().size(); ++i) {
+    EXPECT_GE(givers->userIndexItems()[i - 1]->price(), givers->userIndexItems()[i]->price());
+    EXPECT_EQ(givers->userIndexItems()[i]->rank(), static_cast<int64_t>(i + 1));
+  }
+  EXPECT_EQ(givers->userCount(), givers->userIndexItems().size());
+
+  // Givers of one gift, by count.
+  auto ofOne = std::make_shared<WSQVGiftUserCountRequestModel>();
+  ofOne->setPersonId(std::string("1003"));
+  ofOne->setGiftId(std::string("2"));
+  ASSERT_TRUE(load(ofOne));
+  ASSERT_TRUE(ofOne->visitorRankIndexItem());
+  EXPECT_GE(ofOne->visitorRankIndexItem()->count(), 3);
+
+  // The week's wealth ranking holds what was just sent; the all-time charm ranking is the database's.
+  auto weekly = std::make_shared<WSQVGiftUserRankRequestModel>();
+  weekly->setRequestOptions(2);
+  ASSERT_TRUE(load(weekly)) << caller_->lastText();
+  ASSERT_FALSE(weekly->userIndexItems().empty());
+  EXPECT_EQ(weekly->userIndexItems()[0]->personItem()->qvId(), "1001");
+  auto charm = std::make_shared<WSQVGiftUserRankRequestModel>();
+  charm->setRequestOptions(0x30000);
+  ASSERT_TRUE(load(charm));
+  std::vector<std::string> ranked;
+  for (const auto& line : charm->userIndexItems()) ranked.push_back(line->personItem()->qvId().value_or(""));
+  std::vector<std::string> expected =
+      q("SELECT s.receiver FROM gift_sends s JOIN gifts g ON g.id=s.gift_id GROUP BY s.receiver ORDER BY"
+        " SUM(g.price) DESC, COUNT(*) DESC, s.receiver LIMIT 20");
+  EXPECT_EQ(ranked, expected);
+
+  // A post that is not there.
+  auto missing = std::make_shared<WSQVGiftUserPriceRequestModel>();
+  missing->setPostId(std::string("1"));
+  EXPECT_FALSE(load(missing));
+  EXPECT_EQ(caller_->lastCode(), 404);
+}
+
+TEST_F(DevServerExtras, SharesInvitationsAndFriendsThroughTheNetworksAndTheAddressBook) {
+  signIn("13800000001");  // bound to the microblog, not to QQ
+  auto ok = std::make_shared<int>(0), bad = std::make_shared<int>(0);
+  auto succeeded = [ok] { ++*ok; };
+  auto failed = [bad] { ++*bad; };
+  const std::string post = q("SELECT MAX(id) FROM posts").at(0);
+  const std::string album = q("SELECT MIN(id) FROM albums").at(0);
+
+  auto share = WSQVShareBaseRequestModel::shareRequestModelWithPlatform(2, "QVPostItem", post, std::string("听听"),
+                                                                        succeeded, failed);
+  EXPECT_TRUE(loadWithBlocks(share, ok, bad));
+  auto albumShare = WSQVShareBaseRequestModel::shareRequestModelWithPlatform(2, "QVAlbumItem", album,
+                                                                             std::string("专辑"), succeeded, failed);
+  EXPECT_TRUE(loadWithBlocks(albumShare, ok, bad));
+  auto qq = WSQVShareBaseRequestModel::shareRequestModelWithPlatform(16, "QVPostItem", post, std::string("x"),
+                                                                     succeeded, failed);
+  EXPECT_FALSE(loadWithBlocks(qq, ok, bad)) << "not bound to QQ";
+  EXPECT_EQ(q("SELECT network || ':' || kind || ':' || item || ':' || message FROM shares ORDER BY id"),
+            (std::vector<std::string>{"sina:post:" + post + ":听听", "sina:album:" + album + ":专辑"}));
+
+  // The microblog friends who are not members, as the database holds them; two are invited.
+  auto external = std::make_shared<WSQVRecommendSinaExternalRequestModel>();
+  ASSERT_TRUE(load(external)) << caller_->lastText();
+  std::vector<std::string> openIds;
+  for (const auto& p : external->externalPersonItems()) {
+    EXPECT_EQ(p->type(), 2);
+    openIds.push_back(p->qvId().value_or(""));
+  }
+  EXPECT_EQ(openIds, q("SELECT open_id FROM outside_friends WHERE grant_type='weibo' AND user_id IS NULL ORDER BY open_id"));
+  ASSERT_GE(openIds.size(), 2u);
+  auto invite = std::make_shared<WSQVInviteRequestModel>();
+  invite->initWithPlatformContentUserIds(2, std::string("来听"), std::vector<std::string>{openIds[0], openIds[1]},
+                                         succeeded, failed);
+  EXPECT_TRUE(loadWithBlocks(invite, ok, bad));
+  EXPECT_EQ(q("SELECT invitee FROM invites WHERE user_id=1001 AND network='weibo' ORDER BY invitee"),
+            (std::vector<std::string>{openIds[0], openIds[1]}));
+  auto stranger = std::make_shared<WSQVInviteRequestModel>();
+  stranger->initWithPlatformContentUserIds(2, std::string("来听"), std::vector<std::string>{"nobody"}, succeeded, failed);
+  EXPECT_FALSE(loadWithBlocks(stranger, ok, bad));
+
+  // Members among the microblog friends: those not followed yet, or all of them.
+  std::vector<std::string> members =
+      q("SELECT user_id FROM outside_friends WHERE grant_type='weibo' AND user_id IS NOT NULL AND user_id<>1001"
+        " ORDER BY user_id");
+  ASSERT_FALSE(members.empty());
+  auto internal = std::make_shared<WSQVRecommendSinaInternalRequestModel>();
+  internal->setIncludeAlreadyFollowed(true);
+  ASSERT_TRUE(load(internal)) << caller_->lastText();
+  EXPECT_EQ(personIdsOf(internal->relationItems()), members);
+  internal->setIncludeAlreadyFollowed(false);
+  ASSERT_TRUE(load(internal));
+  EXPECT_EQ(personIdsOf(internal->relationItems()),
+            q("SELECT user_id FROM outside_friends WHERE grant_type='weibo' AND user_id IS NOT NULL AND user_id<>1001"
+              " AND user_id NOT IN (SELECT followee FROM follows WHERE follower=1001) ORDER BY user_id"));
+
+  // The address book over the URL connection: the second demo account's number, written
+  // as people write numbers, makes that person a member among the contacts.
+  auto book = std::make_shared<WSQVHTTPSUploadAddressBookRequestModel>(succeeded, failed);
+  book->setPhoneNumbers(std::vector<std::string>{"+86 138-0000-0002", "妈妈", "13900001003"});
+  EXPECT_TRUE(loadWithBlocks(book, ok, bad));
+  EXPECT_EQ(q("SELECT mobile FROM contacts WHERE user_id=1001 ORDER BY mobile"),
+            (std::vector<std::string>{"13800000002", "13900001003"}));
+  auto contacts = std::make_shared<WSQVRecommendMobileInternalRequestModel>();
+  contacts->setIncludeAlreadyFollowed(true);
+  ASSERT_TRUE(load(contacts)) << caller_->lastText();
+  EXPECT_EQ(personIdsOf(contacts->relationItems()), (std::vector<std::string>{"1002", "1004"}));
+  auto delta = std::make_shared<WSQVHTTPSUploadAddressBookDiffRequestModel>(succeeded, failed);
+  delta->setDeletePhoneNumbers(std::vector<std::string>{"13800000002"});
+  EXPECT_TRUE(loadWithBlocks(delta, ok, bad));
+  ASSERT_TRUE(load(contacts));
+  EXPECT_EQ(personIdsOf(contacts->relationItems()), std::vector<std::string>{"1004"});
+  // The first family's upload of the whole book replaces it.
+  auto whole = std::make_shared<WSQVUploadAddressBookRequestModel>();
+  whole->setPhoneNumbers(std::vector<std::string>{"138 0000 0002"});
+  ASSERT_TRUE(load(whole)) << caller_->lastText();
+  EXPECT_EQ(q("SELECT mobile FROM contacts WHERE user_id=1001"), std::vector<std::string>{"13800000002"});
+
+  // Numbers invited by text message are listed, and the invited member sees who invited them.
+  auto sms = std::make_shared<WSQVInviteABFriendRequestModel>();
+  sms->setInvitee(std::vector<std::string>{"138 0000 0002", "13912345678"});
+  ASSERT_TRUE(load(sms)) << caller_->lastText();
+  auto invited = std::make_shared<WSQVBaseInviteMobileRequestModel>();
+  ASSERT_TRUE(load(invited));
+  std::vector<std::string> numbers;
+  for (const auto& n : invited->mobileNumbers()) numbers.push_back(n.string());
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"13800000002", "13912345678"}));
+  signIn("13800000002");
+  auto inviters = std::make_shared<WSQVRecommendInvitersRequestModel>();
+  ASSERT_TRUE(load(inviters)) << caller_->lastText();
+  EXPECT_EQ(personIdsOf(inviters->relationItems()), std::vector<std::string>{"1001"});
+  // 1002 is bound to QQ: its weibo lists are refused, its QQ members are there.
+  auto notBound = std::make_shared<WSQVRecommendSinaExternalFriendRequestModel>();
+  EXPECT_FALSE(load(notBound));
+  EXPECT_EQ(caller_->lastCode(), 403);
+  auto qqMembers = std::make_shared<WSQVRecommendQQWeiboInternalRequestModel>();
+  qqMembers->setIncludeAlreadyFollowed(true);
+  ASSERT_TRUE(load(qqMembers)) << caller_->lastText();
+  EXPECT_EQ(personIdsOf(qqMembers->relationItems()),
+            q("SELECT user_id FROM outside_friends WHERE grant_type='qqconnect' AND user_id IS NOT NULL AND"
+              " user_id<>1002 ORDER BY user_id"));
+}
+
+// Raw requests the models would not send: the error envelope with the right code.
+TEST_F(DevServerExtras, BadInputGetsTheErrorEnvelope) {
+  signIn("13800000001");
+  std::string token = *WSQVAccountItem::getInstance()->accessToken();
+  struct Raw {
+    const char* method;
+    std::string target;
+    std::string body;
+    const char* contentType;
+    int status;
+    int code;
+  };
+  const std::string multipart = "multipart/form-data; boundary=b";
+  auto part = [](const char* name, const std::string& content) {
+    return std::string("--b\r\nContent-Disposition: form-data; name=\"") + name +
+           "\"; filename=\"file\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--b--\r\n";
+  };
+  const std::string auth = "access_token=" + token;
+  const std::vector<Raw> raws = {
+      {"GET", "/api/v2/gift/user/giftcount?" + auth, "", "", 200, 400},
+      {"GET", "/api/v2/gift/user/giftcount?user=42&" + auth, "", "", 200, 404},
+      {"GET", "/api/v2/gift/post/gift/usercount?post=" + q("SELECT MAX(id) FROM posts").at(0) + "&gift=99&" + auth,
+       "", "", 200, 404},
+      {"GET", "/api/v2/gift/user/rank/send/yearly", "", "", 404, 404},
+      {"GET", "/api/v2/search/album?keyword=%20&" + auth, "", "", 200, 400},
+      {"GET", "/api/v2/search/album?keyword=x", "", "", 401, 401},
+      {"POST", "/api/v1/report/album?" + auth, "id=1&type=spam", "application/x-www-form-urlencoded", 200, 400},
+      {"POST", "/api/v1/mobile/contact?" + auth, part("contact", "[\"138\", 5]"), multipart.c_str(), 200, 400},
+      {"POST", "/api/v1/mobile/contact?" + auth, part("contact", "{\"contact\":[\"138"), multipart.c_str(), 200, 400},
+      {"POST", "/api/v1/mobile/contact/delta?" + auth, part("other", "[]"), multipart.c_str(), 200, 400},
+      {"POST", "/api/v1/invite/create?" + auth, "type=mobile&invitee=abc", "application/x-www-form-urlencoded", 200,
+       400},
+      {"POST", "/api/v1/proxy/common?" + auth + "&text=t&connectType=Myspace", "", "application/x-www-form-urlencoded",
+       200, 400},
+      {"POST", "/api/v1/proxy/common?" + auth + "&text=t&connectType=QZone", "", "application/x-www-form-urlencoded",
+       200, 403},
+      {"POST", "/api/v1/proxy/sina/common?" + auth, "text=t&imageUrl=file:///etc/passwd",
+       "application/x-www-form-urlencoded", 200, 400},
+      {"GET", "/api/v2/recommend/sina/internal?included=maybe&" + auth, "", "", 200, 400},
+  };
+  httplib::Client client("127.0.0.1", gExtras->httpPort());
+  for (const auto& raw : raws) {
+    SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
+    httplib::Result res = std::string(raw.method) == "GET" ? client.Get(raw.target.c_str())
+                                                           : client.Post(raw.target.c_str(), raw.body, raw.contentType);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, raw.status);
+    fnd::Value body = fnd::parseJson(res->body);
+    ASSERT_TRUE(body.isDict()) << res->body;
+    EXPECT_EQ(body["meta"]["status"].int64Value(), raw.code) << res->body;
+  }
+  // Nothing of the above was kept.
+  EXPECT_EQ(q("SELECT COUNT(*) FROM invites WHERE network='mobile' AND invitee='abc'"), std::vector<std::string>{"0"});
+  EXPECT_EQ(q("SELECT COUNT(*) FROM shares WHERE kind IN ('update','common')"), std::vector<std::string>{"0"});
+}
+
+// ---- The service's life ----
+
+// The directory of a run, removed at the end.
+struct LifeDir {
+  std::string path;
+  LifeDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ruxi-devserver-life-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~LifeDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+std::string readAll(const std::string& file) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text;
+}
+
+// Waits (bounded, real time) until the process, a child of this one, has ended; its wait status.
+std::optional<int> reapWithin(pid_t pid, std::chrono::seconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// A short-lived shell starts the service in the background with the option and
+// then waits (or leaves at once); the test, as the orphans' new parent, sees the
+// service end once the shell is gone.
+TEST(DevServerLife, TheServiceEndsWithTheProcessThatStartedIt) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  struct Case {
+    const char* name;
+    const char* script;  // $1 pid file, the service's command line after it
+    bool listens;        // the service comes up before the shell goes
+  };
+  const std::vector<Case> cases = {
+      // Killed while the service runs: the kernel's signal ends it, cleanly.
+      {"killed", "pidfile=$1; shift; \"$@\" --exit-with-parent & echo $! >\"$pidfile\"; wait", true},
+      // Gone before the service started: it does not serve at all. (The background
+      // shell starts it only once the first shell has ended and been reaped.)
+      {"gone first",
+       "pidfile=$1; shift; parent=$$; (while kill -0 $parent 2>/dev/null; do :; done;"
+       " exec \"$@\" --exit-with-parent=$parent) & echo $! >\"$pidfile\"; exit 0",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LifeDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string pidFile = dir.path + "/pid", portFile = dir.path + "/ports";
+    std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh", pidFile, RUXI_DEVSERVER_PROGRAM, "--data",
+                                     dir.path + "/data", "--port", "0", "--port-file", portFile, "--people", "3",
+                                     "--posts", "1", "--seed", "5", "--quiet"};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t shell = 0;
+    ASSERT_EQ(posix_spawn(&shell, "/bin/sh", nullptr, nullptr, args.data(), environ), 0);
+    // The service's id, and (when it is to listen) its port.
+    pid_t service = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string text = readAll(pidFile);
+      if (!text.empty() && text.back() == '\n') service = static_cast<pid_t>(std::stol(text));
+      if (service > 0 && (!c.listens || !readAll(portFile).empty())) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(service, 0);
+    if (c.listens) {
+      ASSERT_FALSE(readAll(portFile).empty()) << "the service did not come up";
+      ::kill(shell, SIGKILL);
+    }
+    ASSERT_TRUE(reapWithin(shell, std::chrono::seconds(60)));
+    std::optional<int> status = reapWithin(service, std::chrono::seconds(60));
+    if (!status) ::kill(service, SIGKILL), reapWithin(service, std::chrono::seconds(10));
+    ASSERT_TRUE(status) << "the service outlived the process that started it";
+    // It ended by itself (its signal handler, or the check at start), not by a kill.
+    EXPECT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+}  // namespace
