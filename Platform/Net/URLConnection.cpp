@@ -220,6 +220,11 @@ void URLConnection::onStreamEvent(int event) {
         fail(makeURLError(kURLErrorBadServerResponse, current_.url()));
         return;
       }
+      // A coded body cut short does not decode either.
+      if (inflater_ && inflater_->started && !inflater_->ended) {
+        fail(makeURLError(kURLErrorCannotDecodeContentData, current_.url()));
+        return;
+      }
       finish();
       return;
     case StreamEvent::ErrorOccurred: {

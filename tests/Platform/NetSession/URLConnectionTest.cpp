@@ -2,7 +2,10 @@
 // cancelling and server trust with an added anchor.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,70 @@ TEST_F(URLConnectionTest, ServerTrustIsTheDelegatesAnswer) {
       EXPECT_EQ(c.code, r->error->code()) << c.name << ": " << r->error->description();
     }
     if (c.answer != TrustAnswer::NotAsked) { EXPECT_EQ("challenge", r->calls.front()) << c.name; }
+  }
+}
+
+// A body coded as the request asked ("Accept-Encoding") arrives decoded: gzip,
+// zlib and raw deflate made by Python's zlib from random bytes; a body that
+// does not decode, or is cut short, fails.
+TEST_F(URLConnectionTest, ACodedBodyArrivesDecoded) {
+  testsupport::TempDir dir;
+  std::mt19937 random(20261214);
+  std::string plain;
+  // Half random, half repeating, so the coded body is long enough to come in pieces.
+  for (int i = 0; i < 200000; ++i) plain += static_cast<char>(i % 2 ? random() % 256 : 'a' + i % 7);
+  std::ofstream(dir.file("plain.bin"), std::ios::binary) << plain;
+  const std::string script =
+      "import zlib, gzip, sys\n"
+      "d = open(sys.argv[1] + '/plain.bin', 'rb').read()\n"
+      "open(sys.argv[1] + '/gzip.bin', 'wb').write(gzip.compress(d))\n"
+      "open(sys.argv[1] + '/zlib.bin', 'wb').write(zlib.compress(d))\n"
+      "c = zlib.compressobj(6, zlib.DEFLATED, -15)\n"
+      "open(sys.argv[1] + '/raw.bin', 'wb').write(c.compress(d) + c.flush())\n";
+  std::ofstream(dir.file("code.py")) << script;
+  ASSERT_EQ(0, testsupport::runCommand("python3 " + dir.file("code.py") + " " + dir.path()));
+  auto read = [&](const std::string& name) {
+    std::ifstream in(dir.file(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  struct Case {
+    const char* path;
+    const char* coding;
+    std::string body;
+    bool decodes;
+  };
+  std::string cut = read("gzip.bin");
+  cut.resize(cut.size() / 2);
+  std::string broken = read("zlib.bin");
+  broken[0] = 0x79;  // no zlib header, and no raw deflate stream either
+  const std::vector<Case> cases = {{"/coded/gzip", "gzip", read("gzip.bin"), true},
+                                   {"/coded/zlib", "deflate", read("zlib.bin"), true},
+                                   {"/coded/raw", "deflate", read("raw.bin"), true},
+                                   {"/coded/cut", "gzip", cut, false},
+                                   {"/coded/broken", "deflate", broken, false}};
+  HttpTestServer server;
+  for (const auto& c : cases) {
+    server.server().Get(c.path, [&c](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Content-Encoding", c.coding);
+      res.set_content(c.body, "application/octet-stream");
+    });
+  }
+  server.start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    net::URLRequest request(server.url(c.path));
+    request.setValueForHTTPHeaderField("gzip,deflate", "Accept-Encoding");
+    auto r = load(std::move(request));
+    if (c.decodes) {
+      ASSERT_TRUE(r->finished) << (r->error ? r->error->description() : "");
+      EXPECT_EQ(r->body.size(), plain.size());
+      EXPECT_TRUE(r->body == plain);
+    } else {
+      ASSERT_TRUE(r->failed);
+      EXPECT_EQ(r->error->code(), net::kURLErrorCannotDecodeContentData);
+    }
   }
 }
 
