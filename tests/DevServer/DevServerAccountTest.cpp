@@ -795,6 +795,17 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
   auto res = client.Post("/api/v1/mobile/verify/code", right);
   ASSERT_TRUE(res);
   EXPECT_EQ(fnd::parseJson(res->body)["response"], fnd::Value(false));
+  // Two numbers ending alike, registered without a name, get names apart.
+  for (const char* number : {"13600000188", "13600010188"}) {
+    ASSERT_TRUE(client.Post("/api/v1/mobile/verify", httplib::Params{{"mobile", number}}));
+    httplib::Params reg{{"mobile", number}, {"password", "0cc175b9c0f1b6a831c399e269772661"},
+                        {"mobileVerifyCode", codeFor(number)}};
+    auto made = client.Post("/api/v1/register/mobile", reg);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(fnd::parseJson(made->body)["meta"]["status"].int64Value(), 200) << made->body;
+  }
+  EXPECT_EQ(gService->query("SELECT name FROM users WHERE mobile IN ('13600000188', '13600010188') ORDER BY id"),
+            (std::vector<std::string>{"用户0188", "用户01882"}));
   // A second code within the minute is refused.
   res = client.Post("/api/v1/mobile/verify", ask);
   ASSERT_TRUE(res);

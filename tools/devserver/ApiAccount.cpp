@@ -1190,7 +1190,17 @@ void Api::Impl::mountAccountRoutes() {
     taken.bind(1, mobile);
     if (taken.step()) raise(409, "手机号已注册");
     std::string name = c.param("name").value_or("");
-    if (name.empty()) name = "用户" + mobile.substr(7);
+    // Without a chosen name: one made from the number, kept apart from the names taken.
+    if (name.empty()) {
+      const std::string base = "用户" + mobile.substr(7);
+      name = base;
+      for (int n = 2;; ++n) {
+        Stmt used = db.prepare("SELECT 1 FROM users WHERE name=?");
+        used.bind(1, name);
+        if (!used.step()) break;
+        name = base + std::to_string(n);
+      }
+    }
     int64_t id = createUser(c, name, "mobile");
     Stmt s = db.prepare("UPDATE users SET mobile=? WHERE id=?");
     s.bind(1, mobile).bind(2, id).step();
