@@ -1,5 +1,7 @@
-// Reply parse and item building for a 20-post timeline page through the
-// identity maps, reported per post:
+// Reply parse and item building for a timeline page through the identity maps,
+// at 20 posts (the recorded page) and at 1,000 (the recorded posts repeated
+// with distinct post ids, so every post is new and the authors recur), reported
+// per post:
 //   - JsonParse: the JSON reader alone on the same reply (the baseline every
 //     item build adds to);
 //   - BuildCold: feed entries, posts and persons made from the parsed reply with
@@ -11,6 +13,7 @@
 // a decorator lookup.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
 
 namespace {
 
@@ -34,12 +38,37 @@ std::string sourceDir() {
   return env ? env : RUXI_SOURCE_DIR_DEFAULT;
 }
 
-const std::string& timelineText() {
+const std::string& recordedPage() {
   static const std::string text = [] {
     auto bytes = fnd::FileManager::readFile(sourceDir() + "/tests/fixtures/items/timeline.json");
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }();
   return text;
+}
+
+// The recorded page's entries repeated up to `posts`, each post with an id of
+// its own; written back as compact JSON text.
+std::string pageOf(size_t posts) {
+  fnd::Value reply = fnd::parseJson(recordedPage()).deepCopy();
+  fnd::Dictionary* feeds = reply.mutableDict()->find("response")->mutableDict()->find("feeds")->mutableDict();
+  const fnd::Array recorded = *feeds->get("list").arrayPtr();
+  fnd::Array list;
+  list.reserve(posts);
+  for (size_t i = 0; i < posts; ++i) {
+    fnd::Value entry = recorded[i % recorded.size()].deepCopy();
+    char id[32];
+    std::snprintf(id, sizeof id, "p6%07zu", i);
+    entry.mutableDict()->find("post")->mutableDict()->set("id", fnd::Value(id));
+    list.push_back(std::move(entry));
+  }
+  feeds->set("list", fnd::Value(std::move(list)));
+  return QVJSONWare::compactJSONString(reply).value_or(std::string());
+}
+
+const std::string& timelineText(size_t posts) {
+  if (posts <= 20) return recordedPage();
+  static const std::string page1000 = pageOf(1000);
+  return page1000;
 }
 
 void setUp() {
@@ -67,24 +96,24 @@ void resetMaps() {
   QVPersonItemFactory::getInstance()->reset();
 }
 
-constexpr int kPosts = 20;
+size_t postsOf(const benchmark::State& state) { return static_cast<size_t>(state.range(0)); }
 
 void perPost(benchmark::State& state) {
   state.counters["per_post"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kPosts,
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(postsOf(state)),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_TimelineJsonParse(benchmark::State& state) {
   setUp();
-  for (auto _ : state) benchmark::DoNotOptimize(fnd::parseJson(timelineText()));
+  for (auto _ : state) benchmark::DoNotOptimize(fnd::parseJson(timelineText(postsOf(state))));
   perPost(state);
 }
-BENCHMARK(BM_TimelineJsonParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineJsonParse)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineBuildCold(benchmark::State& state) {
   setUp();
-  fnd::Value reply = fnd::parseJson(timelineText());
+  fnd::Value reply = fnd::parseJson(timelineText(postsOf(state)));
   for (auto _ : state) {
     resetMaps();
     auto page = buildPage(reply);
@@ -93,12 +122,12 @@ void BM_TimelineBuildCold(benchmark::State& state) {
   }
   perPost(state);
 }
-BENCHMARK(BM_TimelineBuildCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineBuildCold)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineBuildLive(benchmark::State& state) {
   setUp();
   resetMaps();
-  fnd::Value reply = fnd::parseJson(timelineText());
+  fnd::Value reply = fnd::parseJson(timelineText(postsOf(state)));
   auto shown = buildPage(reply);  // what the screen holds
   for (auto _ : state) {
     auto page = buildPage(reply);
@@ -108,19 +137,19 @@ void BM_TimelineBuildLive(benchmark::State& state) {
   }
   perPost(state);
 }
-BENCHMARK(BM_TimelineBuildLive)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineBuildLive)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineParseAndBuildCold(benchmark::State& state) {
   setUp();
   for (auto _ : state) {
     resetMaps();
-    auto page = buildPage(fnd::parseJson(timelineText()));
+    auto page = buildPage(fnd::parseJson(timelineText(postsOf(state))));
     benchmark::DoNotOptimize(page.data());
     fnd::RunLoop::main().drain();
   }
   perPost(state);
 }
-BENCHMARK(BM_TimelineParseAndBuildCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelineParseAndBuildCold)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_ImageUrlForSide(benchmark::State& state) {
   setUp();
@@ -133,7 +162,7 @@ BENCHMARK(BM_ImageUrlForSide);
 void BM_DecoratorLookup(benchmark::State& state) {
   setUp();
   resetMaps();
-  auto page = buildPage(fnd::parseJson(timelineText()));
+  auto page = buildPage(fnd::parseJson(timelineText(20)));
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(page[i++ % page.size()]->postItem()->decoratorItem());
   QVDecoratorItemFactory::getInstance()->clean();
