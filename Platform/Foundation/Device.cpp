@@ -81,6 +81,12 @@ DeviceFacts Device::current() {
   return facts;
 }
 
+double Device::currentScale() {
+  std::lock_guard<std::mutex> lock(deviceMutex());
+  static const double kDefaultScale = DeviceFacts().scale;
+  return injected() ? injected()->scale : kDefaultScale;
+}
+
 void Device::setCurrentForTesting(DeviceFacts facts) {
   std::lock_guard<std::mutex> lock(deviceMutex());
   injected() = std::move(facts);

@@ -36,6 +36,9 @@ struct DeviceFacts {
 class Device {
  public:
   static DeviceFacts current();
+  // current().scale without filling the other facts (read on every item build
+  // and layout).
+  static double currentScale();
   // Facts used until resetForTesting(); empty machine/advertisingIdentifier are
   // filled as for the defaults.
   static void setCurrentForTesting(DeviceFacts facts);

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -258,7 +259,26 @@ bool caseInsensitiveEquals(std::string_view a, std::string_view b) { return case
 
 int compareLiteral(std::string_view a, std::string_view b) { return compareU16(toUtf16(a), toUtf16(b)); }
 
-int caseInsensitiveCompare(std::string_view a, std::string_view b) { return compareU16(foldCase(a), foldCase(b)); }
+int caseInsensitiveCompare(std::string_view a, std::string_view b) {
+  // ASCII text folds to its lower case letter by letter, and its UTF-16 units
+  // order as its bytes do: no conversion needed.
+  auto ascii = [](std::string_view s) {
+    for (char c : s) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  };
+  if (ascii(a) && ascii(b)) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c); };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char x = lower(a[i]), y = lower(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
+  return compareU16(foldCase(a), foldCase(b));
+}
 
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
   // One collator per locale and thread; collators are not thread-safe.
@@ -313,15 +333,21 @@ int numericCompare(std::string_view a, std::string_view b) {
 }
 
 bool isWhitespace(char32_t cp) {
-  // The platform's white-space set: Unicode general category Zs plus tab.
-  return cp == '\t' || u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
+  // The platform's white-space set: Unicode general category Zs plus tab. The
+  // only such ASCII character besides the tab is the space.
+  if (cp < 0x80) return cp == ' ' || cp == '\t';
+  return u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
 }
 
-bool isDecimalDigit(char32_t cp) { return u_charType(static_cast<UChar32>(cp)) == U_DECIMAL_DIGIT_NUMBER; }
+bool isDecimalDigit(char32_t cp) {
+  if (cp < 0x80) return cp >= '0' && cp <= '9';
+  return u_charType(static_cast<UChar32>(cp)) == U_DECIMAL_DIGIT_NUMBER;
+}
 
 bool isWhitespaceOrNewline(char32_t cp) {
   if (isWhitespace(cp)) return true;
   if (cp >= 0x0A && cp <= 0x0D) return true;
+  if (cp < 0x80) return false;
   if (cp == 0x85) return true;
   int8_t t = u_charType(static_cast<UChar32>(cp));
   return t == U_LINE_SEPARATOR || t == U_PARAGRAPH_SEPARATOR;
@@ -334,6 +360,10 @@ std::string trimWith(std::string_view s, bool (*pred)(char32_t)) {
     size_t j = start;
     if (!pred(decodeUtf8(s, j))) break;
     start = j;
+  }
+  // An ASCII last character that does not match ends the text: the common case.
+  if (start < s.size() && static_cast<unsigned char>(s.back()) < 0x80 && !pred(static_cast<char32_t>(s.back()))) {
+    return std::string(s.substr(start));
   }
   // Walk forward remembering the end of the last non-matching character.
   size_t end = start;

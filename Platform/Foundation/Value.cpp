@@ -433,17 +433,29 @@ Dictionary Dictionary::withEntries(std::vector<Entry> entries) {
   return d;
 }
 
+namespace {
+// Keys of one dictionary mostly differ in length or in their first byte: those
+// are compared before the bytes.
+inline bool sameKey(const std::string& stored, std::string_view key) {
+  const size_t n = key.size();
+  if (stored.size() != n) return false;
+  if (n == 0) return true;
+  const char* a = stored.data();
+  return a[0] == key[0] && std::memcmp(a + 1, key.data() + 1, n - 1) == 0;
+}
+}  // namespace
+
 size_t Dictionary::indexOf(std::string_view key) const {
   if (index_.empty()) {
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].first == key) return i;
+      if (sameKey(entries_[i].first, key)) return i;
     }
     return kNpos;
   }
   size_t mask = index_.size() - 1;
   size_t slot = std::hash<std::string_view>()(key) & mask;
   while (uint32_t e = index_[slot]) {
-    if (entries_[e - 1].first == key) return e - 1;
+    if (sameKey(entries_[e - 1].first, key)) return e - 1;
     slot = (slot + 1) & mask;
   }
   return kNpos;

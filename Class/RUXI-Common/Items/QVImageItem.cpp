@@ -7,15 +7,30 @@
 
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Strings.h"
-#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 
 namespace {
 
 void appendLiteral(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '%') out += "%%";
-    else out += c;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t percent = text.find('%', pos);
+    if (percent == std::string_view::npos) {
+      out.append(text.substr(pos));
+      return;
+    }
+    out.append(text.substr(pos, percent - pos + 1));
+    out += '%';
+    pos = percent + 1;
   }
+}
+
+// Nothing but white space (or nothing at all).
+bool isBlankText(const std::string& text) {
+  for (char c : text) {
+    // Any ASCII character besides the space and the tab is not white space.
+    if (static_cast<unsigned char>(c) < 0x80 && c != ' ' && c != '\t') return false;
+  }
+  return fnd::trimWhitespace(text).empty();
 }
 
 // Whole-number side lengths for the fit rule, kept away from overflow.
@@ -44,7 +59,37 @@ void QVImageItem::initWithDict(const fnd::Value& dict) {
   if (!dict.isDict()) return;
   paramsInfo_ = dict;
   imagePatternFormat_ = generateImagePatternFormatWithInfo(dict);
-  formatBlank_ = fnd::trimWhitespace(imagePatternFormat_).empty();
+  formatBlank_ = isBlankText(imagePatternFormat_);
+  planFill();
+}
+
+void QVImageItem::planFill() {
+  planned_ = false;
+  slotCount_ = 0;
+  fillText_.clear();
+  const std::string& f = imagePatternFormat_;
+  fillText_.reserve(f.size());
+  size_t i = 0;
+  while (i < f.size()) {
+    size_t percent = f.find('%', i);
+    if (percent == std::string::npos) {
+      fillText_.append(f, i, std::string::npos);
+      break;
+    }
+    fillText_.append(f, i, percent - i);
+    if (percent + 1 < f.size() && f[percent + 1] == '%') {
+      fillText_ += '%';
+      i = percent + 2;
+    } else if (f.compare(percent, 3, "%lu") == 0) {
+      if (slotCount_ == kPlannedSlots) return;
+      slotAt_[slotCount_++] = static_cast<uint32_t>(fillText_.size());
+      i = percent + 3;
+    } else {
+      fillText_ += '%';
+      i = percent + 1;
+    }
+  }
+  planned_ = true;
 }
 
 fnd::Dictionary QVImageItem::rawDictionary() const {
@@ -53,10 +98,14 @@ fnd::Dictionary QVImageItem::rawDictionary() const {
 }
 
 std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& info) {
-  fnd::Value patternValue = NSDictionaryTools::objectForSafeKey(info, "urlPattern");
-  const std::string* pattern = patternValue.stringPtr();
+  // The values are read in place (a JSON null reads as no value, like a missing key).
+  const fnd::Dictionary* dict = info.dictPtr();
   std::string out;
+  if (!dict) return out;
+  const fnd::Value* patternValue = dict->find("urlPattern");
+  const std::string* pattern = patternValue ? patternValue->stringPtr() : nullptr;
   if (!pattern) return out;
+  out.reserve(pattern->size() + 16);
   std::string_view p(*pattern);
   size_t pos = 0;
   while (pos < p.size()) {
@@ -72,11 +121,11 @@ std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& in
     if (name == "w" || name == "h") {
       out += "%lu";
     } else {
-      fnd::Value v = NSDictionaryTools::objectForSafeKey(info, name);
-      if (v.isString()) {
-        appendLiteral(out, v.string());
-      } else if (v.isArray() && v.count() > 0 && v[0].isString()) {
-        appendLiteral(out, v[0].string());
+      const fnd::Value* v = dict->find(name);
+      if (v && v->isString()) {
+        appendLiteral(out, v->string());
+      } else if (v && v->isArray() && v->count() > 0 && (*v)[0].isString()) {
+        appendLiteral(out, (*v)[0].string());
       }
     }
     pos = close + 1;
@@ -85,7 +134,7 @@ std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& in
 }
 
 double QVImageItem::screenScale() {
-  double scale = fnd::Device::current().scale;
+  double scale = fnd::Device::currentScale();
   return scale > 0 ? scale : 1;
 }
 
@@ -100,6 +149,19 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t wi
   uint64_t factor = scale > 1 ? 2 : 1;
   const uint64_t slots[2] = {width * factor, height * factor};
   std::string out;
+  if (planned_) {
+    out.reserve(fillText_.size() + 2 * 20);
+    size_t from = 0;
+    for (size_t slot = 0; slot < slotCount_; ++slot) {
+      out.append(fillText_, from, slotAt_[slot] - from);
+      char digits[24];
+      auto written = std::to_chars(digits, digits + sizeof digits, slot < 2 ? slots[slot] : 0);
+      out.append(digits, written.ptr);
+      from = slotAt_[slot];
+    }
+    out.append(fillText_, from, std::string::npos);
+    return out;
+  }
   out.reserve(imagePatternFormat_.size() + 8);
   size_t slot = 0;
   const std::string& f = imagePatternFormat_;

@@ -7,6 +7,7 @@
 // doubled on screens with a scale above 1.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,7 +58,17 @@ class QVImageItem : public QVRawItem {
   static double screenScale();
 
  private:
+  // The format read once into its text with the percent signs resolved and
+  // the places of its first size slots; a format with more slots is read on
+  // every fill.
+  void planFill();
+  static constexpr size_t kPlannedSlots = 4;
+
   fnd::Value paramsInfo_;
   std::string imagePatternFormat_;
   bool formatBlank_ = true;
+  bool planned_ = false;
+  uint8_t slotCount_ = 0;
+  std::array<uint32_t, kPlannedSlots> slotAt_{};
+  std::string fillText_;
 };

@@ -42,11 +42,11 @@ double screenWidth() { return fnd::Device::current().screenWidth; }
 double screenHeight() { return fnd::Device::current().screenHeight; }
 
 double screenScale() {
-  const double scale = fnd::Device::current().scale;
+  const double scale = fnd::Device::currentScale();
   return scale > 0 ? scale : 1;
 }
 
-bool isRetina() { return fnd::Device::current().scale > 1; }
+bool isRetina() { return fnd::Device::currentScale() > 1; }
 
 bool is4InchesScreen() {
   return UIDeviceScreenCache::is4InchesScreen().answer([] { return screenHeight() >= 568; });
