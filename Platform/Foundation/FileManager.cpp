@@ -236,6 +236,16 @@ bool writeBytes(const std::string& path, const uint8_t* data, size_t size, bool 
     written = false;
     e = errno;
   }
+  if (written && !flush && hadTarget) {
+    // An unflushed file renamed over another makes ext4 write the new data out
+    // before the rename returns (its guard for files replaced without a
+    // flush), the very wait this write avoids. Swapping the two names is just
+    // as atomic for readers and waits for nothing; the old file then goes.
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlink(tmp.c_str());
+      return ok(error);
+    }
+  }
   if (written && ::rename(tmp.c_str(), path.c_str()) != 0) {
     written = false;
     e = errno;
