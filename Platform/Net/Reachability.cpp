@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -67,6 +68,33 @@ NetworkStatus interfaceStatus(bool loopbackHost) {
   return best;
 }
 
+// The interface state as last read, per kind of host (other, loopback), kept
+// while the kernel watcher runs and has reported no change since: a status
+// asked on every request then costs no interface listing.
+std::atomic<bool> gWatching{false};
+std::atomic<uint64_t> gInterfaceChanges{0};
+struct KnownStatus {
+  bool known = false;
+  uint64_t changes = 0;
+  NetworkStatus status = NetworkStatus::NotReachable;
+};
+KnownStatus gKnownStatus[2];  // guarded by gStatusMutex
+
+NetworkStatus currentInterfaceStatus(bool loopbackHost) {
+  if (!gWatching.load()) return interfaceStatus(loopbackHost);
+  const uint64_t changes = gInterfaceChanges.load();
+  {
+    std::lock_guard<std::mutex> lock(gStatusMutex);
+    const KnownStatus& k = gKnownStatus[loopbackHost ? 1 : 0];
+    if (k.known && k.changes == changes) return k.status;
+  }
+  NetworkStatus s = interfaceStatus(loopbackHost);
+  std::lock_guard<std::mutex> lock(gStatusMutex);
+  // Read before the listing: a change reported meanwhile makes the next ask list again.
+  gKnownStatus[loopbackHost ? 1 : 0] = KnownStatus{true, changes, s};
+  return s;
+}
+
 std::vector<std::shared_ptr<Reachability::State>> runningStates() {
   std::lock_guard<std::mutex> lock(gStatusMutex);
   std::vector<std::shared_ptr<Reachability::State>> out;
@@ -93,12 +121,18 @@ void startWatcherLocked() {
     ::close(fd);
     return;
   }
+  gWatching = true;
   std::thread([fd] {
     char buf[8192];
     while (true) {
       ssize_t n = ::recv(fd, buf, sizeof buf, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return;
+      if (n < 0 && errno == ENOBUFS) n = 0;  // changes were lost: as good as a change
+      if (n < 0) {
+        gWatching = false;
+        return;
+      }
+      ++gInterfaceChanges;
       for (auto& s : runningStates()) s->check();
     }
   }).detach();
@@ -112,7 +146,7 @@ static NetworkStatus computeStatus(const std::string& host, int resolved) {
     if (gForcedStatus) return *gForcedStatus;
   }
   bool loopback = !host.empty() && isLoopbackName(host);
-  NetworkStatus s = interfaceStatus(loopback);
+  NetworkStatus s = currentInterfaceStatus(loopback);
   if (s != NetworkStatus::NotReachable && !host.empty() && resolved == 0) return NetworkStatus::NotReachable;
   return s;
 }

@@ -231,6 +231,16 @@ class NQHTTPRequest : public fnd::Operation {
   void setAuthenticationNeededBlock(Block block);
   void setProxyAuthenticationNeededBlock(Block block);
   void setRequestRedirectedBlock(Block block);
+  // Work on a finished reply that belongs off the main thread (reading the
+  // body): when set, a request running on the network thread runs it once the
+  // reply is complete (there for a small reply, else on a global queue) and
+  // reports the finish on the main thread after it, with what it returned in
+  // replyReading(). It must hold nothing that has to be released on the main
+  // thread. A synchronous request, or one finishing on the main thread, does
+  // not run it (replyReading() stays empty).
+  using ReplyReader = std::function<std::shared_ptr<void>(NQHTTPRequest& request)>;
+  void setReplyReader(ReplyReader reader);
+  std::shared_ptr<void> replyReading() const;
 
   // ---- Class facilities ----
   static double defaultTimeOutSeconds();
@@ -794,6 +804,8 @@ class NQHTTPRequest : public fnd::Operation {
   Block authenticationNeededBlock_;
   Block proxyAuthenticationNeededBlock_;
   Block requestRedirectedBlock_;
+  ReplyReader replyReader_;
+  std::shared_ptr<void> replyReading_;
   bool encryptData_ = false;
   uint8_t mediumType_ = 0;
   std::optional<double> startDate_;

@@ -6,7 +6,9 @@
 
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/URL.h"
 
 // ---- The delegate protocol's default routing ----
@@ -100,6 +102,7 @@ NQ_BLOCK_SETTER(setDataReceivedBlock, DataBlock, dataReceivedBlock_)
 NQ_BLOCK_SETTER(setAuthenticationNeededBlock, Block, authenticationNeededBlock_)
 NQ_BLOCK_SETTER(setProxyAuthenticationNeededBlock, Block, proxyAuthenticationNeededBlock_)
 NQ_BLOCK_SETTER(setRequestRedirectedBlock, Block, requestRedirectedBlock_)
+NQ_BLOCK_SETTER(setReplyReader, ReplyReader, replyReader_)
 #undef NQ_BLOCK_SETTER
 
 void NQHTTPRequest::releaseBlocksOnMainThread() {
@@ -222,13 +225,48 @@ void NQHTTPRequest::requestWillRedirectToURL(const fnd::URL& newURL) {
   });
 }
 
+std::shared_ptr<void> NQHTTPRequest::replyReading() const {
+  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+  return replyReading_;
+}
+
 void NQHTTPRequest::requestFinished() {
   if (error_ || isHEADTwin_) return;
   auto me = self();
   if (isPACFileRequest_) {
     reportFinished();
-  } else {
+    return;
+  }
+  // A synchronous request's caller waits in its own loop and reads the reply itself.
+  ReplyReader reader = fnd::RunLoop::isMainThread() || isSynchronous_ ? nullptr : blockCopy(replyReader_);
+  if (!reader) {
     performOnMain([me] { me->reportFinished(); });
+    return;
+  }
+  // The reply never waits for the main loop before it is read. A small one is
+  // read on this thread as soon as the stream event that ended it is handled
+  // (a thread hop would cost more than the reading); a large one on a global
+  // queue, so that other requests' transfers go on meanwhile.
+  auto readAndReport = [me, reader = std::move(reader)]() mutable {
+    std::shared_ptr<void> reading = reader(*me);
+    {
+      std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
+      me->replyReading_ = std::move(reading);
+    }
+    nq::performOnMainThread([me = std::move(me)] { me->reportFinished(); });
+  };
+  // (A body kept compressed is judged by a tighter limit: it grows when read.)
+  const size_t readHereLimit = isResponseCompressed() ? 8 * 1024 : 64 * 1024;
+  const size_t stored = rawResponseData_ ? rawResponseData_->size() : 0;
+  if (stored <= readHereLimit && downloadDestinationPath_.empty()) {
+    // Background work from now on, so a test's virtual clock waits for it.
+    fnd::Activity::begin();
+    fnd::RunLoop::current().perform([readAndReport = std::move(readAndReport)]() mutable {
+      readAndReport();
+      fnd::Activity::end();
+    });
+  } else {
+    fnd::globalQueue().async(std::move(readAndReport));
   }
 }
 

@@ -255,6 +255,7 @@ void WSQVBaseRequestModel::fullFillPostRequestSettings() {
 
 void WSQVBaseRequestModel::httpRequestWillStart() {
   WSBaseRequestModel::httpRequestWillStart();
+  httpRequestWillStartReading();
   if (requestModelIndex >= 10) requestModelIndex = 0;
   kits::CrashReportKit::setObjectValue(modelName(), fnd::format("requestModel%d", requestModelIndex));
   kits::CrashReportKit::setIntValue(requestModelIndex, "requestModelIndex");
@@ -267,7 +268,7 @@ bool WSQVBaseRequestModel::respondsToSelector(std::string_view selector) const {
   return selector == kNQRequestFinishedSelector || selector == kNQRequestFailedSelector;
 }
 
-void WSQVBaseRequestModel::remoteDebugLog(int line, const std::string& text) const {
+void WSQVBaseRequestModel::remoteDebugLog(int line, const std::string& text) {
   std::string entry = fnd::format("<%@(%d)> %@", "WSQVBaseRequestModel.cpp", line, text);
   std::fprintf(stderr, "%s\n", entry.c_str());
 }
@@ -312,56 +313,87 @@ void WSQVBaseRequestModel::recordJSONError(std::string_view replyText) const {
   FWStat::getInstance()->addStatObjectForType(fnd::Value(entry), 9);
 }
 
+struct WSQVBaseRequestModel::FinishedReply {
+  std::optional<double> finishedDate;
+  std::optional<std::string> text;
+  fnd::Value reply;
+  bool notJSON = false;
+  std::shared_ptr<WSQVMetaItem> meta;
+  fnd::ErrorRef error;
+};
+
+std::shared_ptr<WSQVBaseRequestModel::FinishedReply> WSQVBaseRequestModel::readFinishedReply(
+    NQHTTPRequest& request, const std::optional<fnd::URL>& url, const std::string& modelClass) {
+  auto found = std::make_shared<FinishedReply>();
+  if (request.didUseCachedResponse() && url) {
+    found->finishedDate = NQDownloadCacheVyTools::modifiedDateWithURL(*url, request.cacheStoragePolicy());
+  } else {
+    found->finishedDate = fnd::now();
+  }
+  const bool remoteDebug = WSQVUserSettings::getInstance()->remoteDebug();
+  found->text = request.responseString();
+  if (remoteDebug) {
+    remoteDebugLog(__LINE__, fnd::Value(redactedHeaders(request.responseHeaders())).description());
+    remoteDebugLog(__LINE__, fnd::format("[%@] ResponseString: %d - %@", modelClass, request.responseStatusCode(),
+                                         redactedText(found->text.value_or(""))));
+  }
+  found->error = parseReplyData(bytesOf(found->text), &found->reply, &found->notJSON);
+  if (!found->error) found->error = checkReply(found->reply, request, &found->meta);
+  return found;
+}
+
+void WSQVBaseRequestModel::httpRequestWillStartReading() {
+  if (!httpRequest_) return;
+  // The reply is read as soon as it is complete, on a global queue, with the
+  // values it needs copied here: the model itself stays on the main thread.
+  httpRequest_->setReplyReader(
+      [url = url(), modelClass = className()](NQHTTPRequest& request) -> std::shared_ptr<void> {
+        return readFinishedReply(request, url, modelClass);
+      });
+}
+
 void WSQVBaseRequestModel::requestFinished(const NQHTTPRequestRef& request) {
+  if (auto found = std::static_pointer_cast<FinishedReply>(request->replyReading())) {
+    finishWithReply(*found);
+    return;
+  }
+  // A reply not read on the way (the request finished on the main thread): the
+  // background step runs now. It reads only what is captured here and the
+  // finished request; everything it finds is written to the model on the main
+  // queue.
   auto self = qvSelf();
-  // The background step reads only what is captured here and the finished
-  // request; everything it finds is written to the model on the main queue.
   const std::optional<fnd::URL> url = self->url();
-  const std::optional<double> sentDate = self->requestSentDate();
+  std::string modelClass = self->className();
   // The model (and the items it holds) must be released on the main thread:
   // the background block hands its reference on to the main-queue block.
-  fnd::globalQueue().async([self, request, url, sentDate]() mutable {
-    std::optional<double> finishedDate;
-    if (request->didUseCachedResponse() && url) {
-      finishedDate = NQDownloadCacheVyTools::modifiedDateWithURL(*url, request->cacheStoragePolicy());
-    } else {
-      finishedDate = fnd::now();
-    }
-    bool remoteDebug = WSQVUserSettings::getInstance()->remoteDebug();
-    auto text = replyText(request);
-    if (remoteDebug) {
-      self->remoteDebugLog(__LINE__, fnd::Value(redactedHeaders(request->responseHeaders())).description());
-      self->remoteDebugLog(__LINE__, fnd::format("[%@] ResponseString: %d - %@", self->className(),
-                                                 request->responseStatusCode(), redactedText(text.value_or(""))));
-    }
-    fnd::Value reply;
-    bool notJSON = false;
-    std::shared_ptr<WSQVMetaItem> meta;
-    fnd::ErrorRef error = parseReplyData(bytesOf(text), &reply, &notJSON);
-    if (!error) error = checkReply(reply, *request, &meta);
-    if (remoteDebug) {
-      double cost = sentDate && finishedDate ? std::max(0.0, *finishedDate - *sentDate) : 0.0;
-      self->remoteDebugLog(__LINE__, fnd::format("[%@] RequestId: %@ time: %.3f %.3f", self->className(),
-                                                 meta && meta->requsetId() ? fnd::Value(*meta->requsetId()) : fnd::Value(),
-                                                 cost, meta ? meta->serverCost() : 0.0));
-    }
-    fnd::mainQueue().async([self = std::move(self), error, finishedDate, reply = std::move(reply), notJSON, meta,
-                            text = std::move(text)] {
-      self->setRequestFinishedDate(finishedDate);
-      self->rawDataDictionary_ = reply;
-      self->metaItem_ = meta;
-      if (notJSON) self->recordJSONError(text.value_or(""));
-      if (error) {
-        self->requestDidFail(error);
-        return;
-      }
-      if (auto readError = self->handleRawDataDictionary()) {
-        self->requestDidFail(readError);
-      } else {
-        self->requestDidSuccess();
-      }
-    });
+  fnd::globalQueue().async([self, request, url, modelClass]() mutable {
+    std::shared_ptr<FinishedReply> found = readFinishedReply(*request, url, modelClass);
+    fnd::mainQueue().async([self = std::move(self), found = std::move(found)] { self->finishWithReply(*found); });
   });
+}
+
+void WSQVBaseRequestModel::finishWithReply(const FinishedReply& found) {
+  if (WSQVUserSettings::getInstance()->remoteDebug()) {
+    const std::optional<double> sentDate = requestSentDate();
+    double cost = sentDate && found.finishedDate ? std::max(0.0, *found.finishedDate - *sentDate) : 0.0;
+    remoteDebugLog(__LINE__, fnd::format("[%@] RequestId: %@ time: %.3f %.3f", className(),
+                                         found.meta && found.meta->requsetId() ? fnd::Value(*found.meta->requsetId())
+                                                                               : fnd::Value(),
+                                         cost, found.meta ? found.meta->serverCost() : 0.0));
+  }
+  setRequestFinishedDate(found.finishedDate);
+  rawDataDictionary_ = found.reply;
+  metaItem_ = found.meta;
+  if (found.notJSON) recordJSONError(found.text.value_or(""));
+  if (found.error) {
+    requestDidFail(found.error);
+    return;
+  }
+  if (auto readError = handleRawDataDictionary()) {
+    requestDidFail(readError);
+  } else {
+    requestDidSuccess();
+  }
 }
 
 void WSQVBaseRequestModel::requestFailed(const NQHTTPRequestRef& request) {

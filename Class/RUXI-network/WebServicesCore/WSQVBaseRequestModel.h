@@ -185,7 +185,17 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   void finishFailure(const fnd::ErrorRef& error);
   // Stores the reply's time stamp and notModified flag; nil or 805.
   fnd::ErrorRef readResponseHeaderValues(const fnd::Value& response);
-  void remoteDebugLog(int line, const std::string& text) const;
+  static void remoteDebugLog(int line, const std::string& text);
+  // What the background step found in a finished reply.
+  struct FinishedReply;
+  // The background step: reads and checks the reply of a finished request.
+  // Touches no model state (the address and class name are passed in).
+  static std::shared_ptr<FinishedReply> readFinishedReply(NQHTTPRequest& request, const std::optional<fnd::URL>& url,
+                                                          const std::string& modelClass);
+  // The main-queue step: stores what the background step found and reports.
+  void finishWithReply(const FinishedReply& found);
+  // Hands the background step to the request, to run once its reply is complete.
+  void httpRequestWillStartReading();
 
   const wsqv::Endpoint* endpoint_ = nullptr;
   std::shared_ptr<WSQVRequestModelHandler> blockedDelegate_;
