@@ -19,6 +19,7 @@
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVSearchRequestModels.h"
@@ -617,8 +618,16 @@ TEST_F(DevServerAccount, NearbyPeopleAndPlacesAnswerFromThePositionAsked) {
     EXPECT_GE(nearby->relationItems()[i]->distance(), nearby->relationItems()[i - 1]->distance());
   }
 
-  // Turning invisible in the settings takes a person off the list.
+  // Switches never set read as the client's defaults: shown nearby, friends'
+  // post pushes wanted, the other pushes on.
   signIn("13800000002");
+  auto config = std::make_shared<WSQVUserConfigReadRequestModel>();
+  loaded(config);
+  EXPECT_FALSE(config->nearbyInvisible());
+  EXPECT_FALSE(config->denyFriendPostPush());
+  EXPECT_TRUE(config->pushComment());
+
+  // Turning invisible in the settings takes a person off the list.
   auto invisible = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make("WSQVUserConfigWriteRequestModel"));
   ASSERT_TRUE(invisible);
   EXPECT_TRUE(invisible->setInputValue("key", fnd::Value(12)));

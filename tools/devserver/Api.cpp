@@ -729,8 +729,15 @@ void Api::Impl::mountRoutes() {
     for (const char* key : configKeys) {
       Stmt s = db.prepare("SELECT value FROM config WHERE user_id=? AND key=?");
       s.bind(1, me).bind(2, key);
-      std::string value = s.step() ? s.text(0) : (std::string(key) == "private_message_setting" ? "2" : "true");
-      if (std::string(key) == "private_message_setting") {
+      // Unset switches read as the client's own defaults: private messages
+      // setting 2, shown in nearby lists (nearby_invisible off), friends' post
+      // pushes wanted (deny_friend_post_push off), every other switch on.
+      std::string name = key;
+      std::string fallback = name == "private_message_setting"                          ? "2"
+                             : name == "nearby_invisible" || name == "deny_friend_post_push" ? "false"
+                                                                                             : "true";
+      std::string value = s.step() ? s.text(0) : fallback;
+      if (name == "private_message_setting") {
         out.set(key, isIdText(value, 2) ? std::stoll(value) : 2);
       } else {
         out.set(key, value == "true");
