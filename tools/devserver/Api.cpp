@@ -801,22 +801,7 @@ void Api::Impl::mountRoutes() {
   });
   route("POST", "v1/third/stats/log", accepted);
   route("GET", "v1/extra/rssonly", [](Call&) { return Json(0); });
-  route("GET", "v2/bind", [this](Call& c) {
-    int64_t me = c.user();
-    Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
-    s.bind(1, me);
-    std::string mobile = s.step() ? s.text(0) : "";
-    auto social = [&](const char* grant) {
-      Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
-      b.bind(1, grant).bind(2, me);
-      return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}}) : Json::object({{"status", "unbind"}});
-    };
-    return Json::object({{"weibo", social("weibo")},
-                         {"weixin", social("weixin")},
-                         {"qqconnect", social("qqconnect")},
-                         {"mobile", mobile.empty() ? Json::object({{"status", "unbind"}})
-                                                   : Json::object({{"status", "binded"}, {"name", mobile}})}});
-  });
+  route("GET", "v2/bind", [this](Call& c) { return bindStates(c.user()); });
 }
 
 // ---- Tokens ----

@@ -67,26 +67,6 @@ size_t characters(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-// The session token a request carries (cookie "p", then the query or form, then the header).
-std::string tokenOf(const httplib::Request& req) {
-  std::string token;
-  std::string cookies = req.get_header_value("Cookie");
-  for (size_t pos = 0; pos < cookies.size();) {
-    size_t end = cookies.find(';', pos);
-    if (end == std::string::npos) end = cookies.size();
-    std::string part = cookies.substr(pos, end - pos);
-    part.erase(0, part.find_first_not_of(' '));
-    if (part.rfind("p=", 0) == 0) token = part.substr(2);
-    pos = end + 1;
-  }
-  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
-  if (token.empty() && req.has_param("p")) token = req.get_param_value("p");
-  if (token.empty() && req.has_param("access_token")) token = req.get_param_value("access_token");
-  std::string auth = req.get_header_value("Authorization");
-  if (token.empty() && auth.rfind("Bearer ", 0) == 0) token = auth.substr(7);
-  return token;
-}
-
 // The grant words of the outside sign-ins, by the path word the client uses.
 const char* grantOfSource(const std::string& source) {
   if (source == "sina") return "weibo";
@@ -1016,21 +996,6 @@ void Api::Impl::mountAccountRoutes() {
 
   // ---- The account ----
 
-  auto bindBlocks = [this](int64_t me) {
-    Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
-    s.bind(1, me);
-    std::string mobile = s.step() && !s.isNull(0) ? s.text(0) : "";
-    auto social = [&](const char* grant) {
-      Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
-      b.bind(1, grant).bind(2, me);
-      return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}}) : Json::object({{"status", "unbind"}});
-    };
-    return Json::object({{"weibo", social("weibo")},
-                         {"weixin", social("weixin")},
-                         {"qqconnect", social("qqconnect")},
-                         {"mobile", mobile.empty() ? Json::object({{"status", "unbind"}})
-                                                   : Json::object({{"status", "binded"}, {"name", mobile}})}});
-  };
   route("GET", "v1/user", [=, this](Call& c) {
     int64_t me = c.user();
     return Json::object(
@@ -1045,7 +1010,7 @@ void Api::Impl::mountAccountRoutes() {
          {"albumFavorCount", scalar("SELECT COUNT(*) FROM album_favors WHERE user_id=?", me)},
          {"albumCount", scalar("SELECT COUNT(*) FROM albums WHERE user_id=?", me)},
          {"suggestMessageCount", 0},
-         {"bind", bindBlocks(me)}});
+         {"bind", bindStates(me)}});
   });
 
   // Verification codes: six digits, kept as a digest for ten minutes, five tries;

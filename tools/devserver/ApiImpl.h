@@ -45,6 +45,26 @@ inline bool isIdText(const std::string& s, size_t maxLength = 18) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The session token a request carries (cookie "p", then the query or form, then the header).
+inline std::string tokenOf(const httplib::Request& req) {
+  std::string token;
+  std::string cookies = req.get_header_value("Cookie");
+  for (size_t pos = 0; pos < cookies.size();) {
+    size_t end = cookies.find(';', pos);
+    if (end == std::string::npos) end = cookies.size();
+    std::string part = cookies.substr(pos, end - pos);
+    part.erase(0, part.find_first_not_of(' '));
+    if (part.rfind("p=", 0) == 0) token = part.substr(2);
+    pos = end + 1;
+  }
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
+  if (token.empty() && req.has_param("p")) token = req.get_param_value("p");
+  if (token.empty() && req.has_param("access_token")) token = req.get_param_value("access_token");
+  std::string auth = req.get_header_value("Authorization");
+  if (token.empty() && auth.rfind("Bearer ", 0) == 0) token = auth.substr(7);
+  return token;
+}
+
 struct Api::Impl {
   Db& db;
   Options options;
@@ -129,21 +149,7 @@ struct Api::Impl {
   }
 
   std::optional<int64_t> viewerOf(const httplib::Request& req) {
-    std::string token;
-    std::string cookies = req.get_header_value("Cookie");
-    for (size_t pos = 0; pos < cookies.size();) {
-      size_t end = cookies.find(';', pos);
-      if (end == std::string::npos) end = cookies.size();
-      std::string part = cookies.substr(pos, end - pos);
-      part.erase(0, part.find_first_not_of(' '));
-      if (part.rfind("p=", 0) == 0) token = part.substr(2);
-      pos = end + 1;
-    }
-    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
-    if (token.empty() && req.has_param("p")) token = req.get_param_value("p");
-    if (token.empty() && req.has_param("access_token")) token = req.get_param_value("access_token");
-    std::string auth = req.get_header_value("Authorization");
-    if (token.empty() && auth.rfind("Bearer ", 0) == 0) token = auth.substr(7);
+    std::string token = tokenOf(req);
     if (token.empty() || token.size() > 200) return std::nullopt;
     std::lock_guard<std::recursive_mutex> hold(db.mutex());
     Stmt s = db.prepare("SELECT user_id FROM tokens WHERE digest=? AND kind='access'");
@@ -497,6 +503,23 @@ struct Api::Impl {
   // Routes, one group per file: posts, timelines, comments, messages, albums,
   // gifts and settings here; people, relations, tags, channels, the account,
   // search and places (ApiAccount.cpp); the remaining services (ApiExtras.cpp).
+  // The four sign-in sources of a person: "binded" with the bound name, or "unbind".
+  Json bindStates(int64_t me) {
+    Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
+    s.bind(1, me);
+    std::string mobile = s.step() && !s.isNull(0) ? s.text(0) : "";
+    auto social = [&](const char* grant) {
+      Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
+      b.bind(1, grant).bind(2, me);
+      return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}}) : Json::object({{"status", "unbind"}});
+    };
+    return Json::object({{"weibo", social("weibo")},
+                         {"weixin", social("weixin")},
+                         {"qqconnect", social("qqconnect")},
+                         {"mobile", mobile.empty() ? Json::object({{"status", "unbind"}})
+                                                   : Json::object({{"status", "binded"}, {"name", mobile}})}});
+  }
+
   void mountRoutes();
   void mountAccountRoutes();
   void mountExtraRoutes();
