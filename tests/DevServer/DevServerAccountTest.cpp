@@ -30,41 +30,19 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
+#include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using devservertest::DevServerProcess;
-
-DevServerProcess* gService = nullptr;
-
 const char* kDemoPassword = "ruxi2026";
 
-class DevServerAccount : public apitest::ApiFixture {
+class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
  protected:
-  static void SetUpTestSuite() { gService = new DevServerProcess(8, 30, 5); }
-  static void TearDownTestSuite() {
-    delete gService;
-    gService = nullptr;
-  }
-  void SetUp() override {
-    ApiFixture::SetUp();
-    ASSERT_TRUE(gService && gService->ok()) << "the service did not start:\n" << (gService ? gService->log() : "");
-    setWSURLStringHost(host());
-    setWSURLStringScheme("");
-  }
-  static std::string host() { return "127.0.0.1:" + std::to_string(gService->httpPort()); }
   static std::string one(const std::string& sql) {
-    auto rows = gService->query(sql);
+    auto rows = service().query(sql);
     return rows.empty() ? std::string() : rows[0];
-  }
-
-  bool waitFor(const std::function<bool()>& done) {
-    bool ok = fnd::RunLoop::main().runUntil(done, 120);
-    fnd::RunLoop::main().drain();
-    return ok;
   }
 
   // A token grant through the client; answers whether it succeeded.
@@ -97,7 +75,7 @@ class DevServerAccount : public apitest::ApiFixture {
     size_t before = caller_->reports();
     model->loadWithIsLoadingMore(more);
     if (!waitForReports(*caller_, before + 1)) {
-      std::string log = gService->log();
+      std::string log = service().log();
       ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
                     << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
     }
@@ -121,7 +99,7 @@ class DevServerAccount : public apitest::ApiFixture {
 
   // The last code the service wrote to its log for the number.
   static std::string codeFor(const std::string& mobile) {
-    std::string log = gService->log();
+    std::string log = service().log();
     std::string marker = "verification code for " + mobile + ": ";
     size_t at = log.rfind(marker);
     return at == std::string::npos ? std::string() : log.substr(at + marker.size(), 6);
@@ -237,7 +215,7 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
   // What the writes above left in the database.
   EXPECT_EQ(one("SELECT signature FROM users WHERE id=1001"), "新的签名");
   EXPECT_EQ(one("SELECT COUNT(*) FROM follows WHERE follower=1001 AND followee=" + stranger), "0");
-  EXPECT_EQ(gService->query("SELECT kind || ':' || reason FROM reports WHERE user_id=1001 ORDER BY id"),
+  EXPECT_EQ(service().query("SELECT kind || ':' || reason FROM reports WHERE user_id=1001 ORDER BY id"),
             (std::vector<std::string>{"post:2", "comment:1", "user:3"}));
   EXPECT_EQ(one("SELECT top FROM tag_subscriptions WHERE user_id=1001 AND tag_id=(SELECT id FROM tags WHERE"
                 " name='美食')"),
@@ -363,7 +341,7 @@ TEST_F(DevServerAccount, APhoneRegistrationSignsInAndItsSourcesBindAndUnbind) {
   const std::string id = one("SELECT id FROM users WHERE mobile='" + mobile + "'");
   ASSERT_FALSE(id.empty());
   // Only a salted digest of the password is kept.
-  EXPECT_EQ(gService->query("SELECT COUNT(*) FROM users WHERE password LIKE '%" +
+  EXPECT_EQ(service().query("SELECT COUNT(*) FROM users WHERE password LIKE '%" +
                             testsupport::md5HexForTest("新密码") + "%'"),
             std::vector<std::string>{"0"});
   EXPECT_EQ(status(mobile), "Registered");
@@ -776,7 +754,7 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
       {"GET", "/api/v2/channel?channel=99", "", 200, 404},
       {"POST", "/api/v2/channelol/beat", "channelname=%E6%B2%A1", 200, 404},
   };
-  httplib::Client client("127.0.0.1", gService->httpPort());
+  httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
     httplib::Result res = std::string(raw.method) == "GET"
@@ -813,7 +791,7 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
     ASSERT_TRUE(made);
     EXPECT_EQ(fnd::parseJson(made->body)["meta"]["status"].int64Value(), 200) << made->body;
   }
-  EXPECT_EQ(gService->query("SELECT name FROM users WHERE mobile IN ('13600000188', '13600010188') ORDER BY id"),
+  EXPECT_EQ(service().query("SELECT name FROM users WHERE mobile IN ('13600000188', '13600010188') ORDER BY id"),
             (std::vector<std::string>{"用户0188", "用户01882"}));
   // A second code within the minute is refused.
   res = client.Post("/api/v1/mobile/verify", ask);
@@ -823,8 +801,8 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
   ASSERT_TRUE(alive);
   EXPECT_EQ(alive->status, 200);
   // No request of this suite broke a handler.
-  EXPECT_EQ(gService->log().find("failed:"), std::string::npos);
-  EXPECT_EQ(gService->log().find(" -> 500 "), std::string::npos);
+  EXPECT_EQ(service().log().find("failed:"), std::string::npos);
+  EXPECT_EQ(service().log().find(" -> 500 "), std::string::npos);
 }
 
 }  // namespace

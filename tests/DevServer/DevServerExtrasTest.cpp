@@ -31,7 +31,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Json.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
+#include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 
 extern char** environ;
@@ -40,27 +40,8 @@ namespace {
 
 using devservertest::DevServerProcess;
 
-DevServerProcess* gExtras = nullptr;
-
-class DevServerExtras : public apitest::ApiFixture {
+class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
  protected:
-  static void SetUpTestSuite() { gExtras = new DevServerProcess(8, 45, 7); }
-  static void TearDownTestSuite() {
-    delete gExtras;
-    gExtras = nullptr;
-  }
-  void SetUp() override {
-    ApiFixture::SetUp();
-    ASSERT_TRUE(gExtras && gExtras->ok()) << "the service did not start:\n" << (gExtras ? gExtras->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(gExtras->httpPort()));
-  }
-
-  bool waitFor(const std::function<bool()>& done) {
-    bool ok = fnd::RunLoop::main().runUntil(done, 120);
-    fnd::RunLoop::main().drain();
-    return ok;
-  }
-
   // Signs in a demo account through the client's token request.
   void signIn(const std::string& mobile) {
     int done = 0;
@@ -82,7 +63,7 @@ class DevServerExtras : public apitest::ApiFixture {
     size_t before = caller_->reports(), failures = caller_->failures.size();
     model->loadWithIsLoadingMore(more);
     if (!waitForReports(*caller_, before + 1)) {
-      std::string log = gExtras->log();
+      std::string log = service().log();
       ADD_FAILURE() << model->className() << " never answered:\n" << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
       return false;
     }
@@ -97,7 +78,7 @@ class DevServerExtras : public apitest::ApiFixture {
     return *ok > good;
   }
 
-  static std::vector<std::string> q(const std::string& sql) { return gExtras->query(sql); }
+  static std::vector<std::string> q(const std::string& sql) { return service().query(sql); }
 
   std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 };
@@ -391,7 +372,7 @@ TEST_F(DevServerExtras, BadInputGetsTheErrorEnvelope) {
        "application/x-www-form-urlencoded", 200, 400},
       {"GET", "/api/v2/recommend/sina/internal?included=maybe&" + auth, "", "", 200, 400},
   };
-  httplib::Client client("127.0.0.1", gExtras->httpPort());
+  httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
     httplib::Result res = std::string(raw.method) == "GET" ? client.Get(raw.target.c_str())

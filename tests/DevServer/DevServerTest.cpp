@@ -33,7 +33,7 @@
 #include "Platform/Net/Keychain.h"
 #include "Platform/UI/Image.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
+#include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestCertificates.h"
 
@@ -41,40 +41,16 @@ namespace {
 
 using devservertest::DevServerProcess;
 
-// One service for the suite: seeding is the slow part.
-DevServerProcess* gService = nullptr;
-
 const char* kDemoMobile = "13800000001";
 const char* kDemoPassword = "ruxi2026";
 
-class DevServer : public apitest::ApiFixture {
+class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
  protected:
-  static void SetUpTestSuite() { gService = new DevServerProcess(8, 45, 7); }
-  static void TearDownTestSuite() {
-    delete gService;
-    gService = nullptr;
-  }
-  void SetUp() override {
-    ApiFixture::SetUp();
-    ASSERT_TRUE(gService && gService->ok()) << "the service did not start:\n" << (gService ? gService->log() : "");
-    setWSURLStringHost(host());
-    setWSURLStringScheme("");
-  }
   void TearDown() override {
     setWSURLStringScheme("");
     fnd::Bundle::main().setResourcePath("");
     ApiFixture::TearDown();
   }
-  static std::string host(bool tls = false) {
-    return "127.0.0.1:" + std::to_string(tls ? gService->httpsPort() : gService->httpPort());
-  }
-
-  bool waitFor(const std::function<bool()>& done) {
-    bool ok = fnd::RunLoop::main().runUntil(done, 120);
-    fnd::RunLoop::main().drain();
-    return ok;
-  }
-
   // A token request made through the client, with what it reported.
   struct Outcome {
     int done = 0;
@@ -119,7 +95,7 @@ class DevServer : public apitest::ApiFixture {
     size_t before = caller_->reports();
     model->loadWithIsLoadingMore(more);
     if (!waitForReports(*caller_, before + 1)) {
-      std::string log = gService->log();
+      std::string log = service().log();
       ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
                     << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
     }
@@ -181,7 +157,7 @@ TEST_F(DevServer, TokenGrantsOverTlsTrustTheGeneratedCertificateOnly) {
   net::Keychain::shared().setFilePath("");
   net::Keychain::shared().reload();
   fnd::FileManager::removeItem(bundle.file("ca.der"));
-  fnd::FileManager::copyItem(gService->dataDir() + "/tls/ca.der", bundle.file("ca.der"));
+  fnd::FileManager::copyItem(service().dataDir() + "/tls/ca.der", bundle.file("ca.der"));
   ASSERT_TRUE(WSCertificationManager::getInstance()->importCertification());
   ASSERT_TRUE(QVCertificationManager::getInstance()->loadCertification());
   ASSERT_TRUE(requestToken(mobileToken(kDemoMobile, kDemoPassword)));
@@ -198,7 +174,7 @@ TEST_F(DevServer, TokenGrantsOverTlsTrustTheGeneratedCertificateOnly) {
   ASSERT_TRUE(requestToken(refresh));
   EXPECT_EQ(refresh.first->rawDataDictionary()["id"].string(), "1001");
   EXPECT_NE(refresh.first->rawDataDictionary()["access_token"].string(), reply["access_token"].string());
-  EXPECT_NE(gService->log().find("https GET /oauth/token"), std::string::npos);
+  EXPECT_NE(service().log().find("https GET /oauth/token"), std::string::npos);
 }
 
 TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
@@ -218,7 +194,7 @@ TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
   }
   EXPECT_GE(pages, 2);
   // The same posts as the database holds for the people the demo user follows, newest first.
-  std::vector<std::string> expected = gService->query(
+  std::vector<std::string> expected = service().query(
       "SELECT id FROM posts WHERE deleted=0 AND (user_id=1001 OR user_id IN (SELECT followee FROM follows WHERE"
       " follower=1001)) ORDER BY id DESC");
   EXPECT_EQ(seen, expected);
@@ -231,7 +207,7 @@ TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
   ASSERT_TRUE(post->imageItem());
   auto url = post->imageItem()->imageUrlWithWidthHeightScale(120, 90, 1);
   ASSERT_TRUE(url);
-  httplib::Client client("127.0.0.1", gService->httpPort());
+  httplib::Client client("127.0.0.1", service().httpPort());
   auto photo = client.Get(url->substr(url->find("/img/")).c_str());
   ASSERT_TRUE(photo);
   EXPECT_EQ(photo->status, 200);
@@ -253,12 +229,12 @@ TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
   EXPECT_EQ(head->status, 206);
   EXPECT_EQ(head->body.size(), 10u);
   EXPECT_EQ(head->get_header_value("Content-Type"), "audio/mpeg");
-  EXPECT_NE(gService->log().find("http GET /api/v2/timeline"), std::string::npos);
+  EXPECT_NE(service().log().find("http GET /api/v2/timeline"), std::string::npos);
 }
 
 TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
   signIn();
-  std::vector<std::string> busiest = gService->query(
+  std::vector<std::string> busiest = service().query(
       "SELECT post_id, COUNT(*) FROM comments WHERE deleted=0 GROUP BY post_id ORDER BY COUNT(*) DESC, post_id LIMIT 1");
   ASSERT_EQ(busiest.size(), 1u);
   std::string postId = busiest[0].substr(0, busiest[0].find('|'));
@@ -271,7 +247,7 @@ TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
   ASSERT_TRUE(info->postItem());
   EXPECT_EQ(info->postItem()->commentsCount(), count);
   EXPECT_EQ(info->postItem()->caption().value_or(""),
-            gService->query("SELECT caption FROM posts WHERE id=" + postId).at(0));
+            service().query("SELECT caption FROM posts WHERE id=" + postId).at(0));
 
   auto comments = std::make_shared<WSQVCommentsRequestModel>();
   comments->setPostId(postId);
@@ -286,7 +262,7 @@ TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
       EXPECT_TRUE(c->comment());
     }
   }
-  EXPECT_EQ(ids, gService->query("SELECT id FROM comments WHERE deleted=0 AND post_id=" + postId +
+  EXPECT_EQ(ids, service().query("SELECT id FROM comments WHERE deleted=0 AND post_id=" + postId +
                                  " ORDER BY create_time DESC, id DESC"));
 
   auto add = std::make_shared<WSQVPostCommentRequestModel>();
@@ -310,7 +286,7 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
   ASSERT_TRUE(image->responseId());
 
   std::string voice;
-  for (const auto& entry : std::filesystem::directory_iterator(gService->dataDir() + "/media/audio")) {
+  for (const auto& entry : std::filesystem::directory_iterator(service().dataDir() + "/media/audio")) {
     voice = entry.path().string();
     break;
   }
@@ -322,7 +298,7 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
   ASSERT_TRUE(audio->responseId());
   // The stored upload holds the bytes sent.
   auto sent = fnd::FileManager::readFile(voice);
-  auto stored = fnd::FileManager::readFile(gService->dataDir() + "/uploads/" + *audio->responseId());
+  auto stored = fnd::FileManager::readFile(service().dataDir() + "/uploads/" + *audio->responseId());
   ASSERT_TRUE(sent && stored);
   EXPECT_EQ(*sent, *stored);
 
@@ -354,7 +330,7 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
   // The WebP photo comes back as a JPEG of the asked size.
   auto url = publish->postItem()->imageItem()->imageUrlWithWidthHeightScale(32, 24, 1);
   ASSERT_TRUE(url);
-  httplib::Client client("127.0.0.1", gService->httpPort());
+  httplib::Client client("127.0.0.1", service().httpPort());
   auto photo = client.Get(url->substr(url->find("/img/")).c_str());
   ASSERT_TRUE(photo);
   EXPECT_EQ(photo->status, 200);
@@ -375,8 +351,8 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
 // in the shape it reads.
 TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
   signIn();
-  const std::string post = gService->query("SELECT MAX(id) FROM posts").at(0);
-  const std::string album = gService->query("SELECT MIN(id) FROM albums").at(0);
+  const std::string post = service().query("SELECT MAX(id) FROM posts").at(0);
+  const std::string album = service().query("SELECT MIN(id) FROM albums").at(0);
   const fnd::Value user("1002"), tag("音乐");
   const std::vector<std::pair<const char*, std::vector<std::pair<std::string, fnd::Value>>>> rows = {
       {"WSQVTimelineRequestModel", {}},
@@ -470,13 +446,13 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
     EXPECT_TRUE(lastSucceeded(failures)) << caller_->lastCode() << " " << caller_->lastText();
   }
   // What the models above wrote is in the database: a setting, a message, an album, a gift paid in coins.
-  EXPECT_EQ(gService->query("SELECT text FROM messages WHERE sender=1001 AND receiver=1002 ORDER BY id DESC LIMIT 1"),
+  EXPECT_EQ(service().query("SELECT text FROM messages WHERE sender=1001 AND receiver=1002 ORDER BY id DESC LIMIT 1"),
             std::vector<std::string>{"你好"});
-  EXPECT_EQ(gService->query("SELECT COUNT(*) FROM albums WHERE user_id=1001 AND title='新专辑'"),
+  EXPECT_EQ(service().query("SELECT COUNT(*) FROM albums WHERE user_id=1001 AND title='新专辑'"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(gService->query("SELECT balance FROM coins WHERE user_id=1001"), std::vector<std::string>{"886"});
+  EXPECT_EQ(service().query("SELECT balance FROM coins WHERE user_id=1001"), std::vector<std::string>{"886"});
   // The setting written above reads back.
-  EXPECT_NE(gService->query("SELECT value FROM config WHERE user_id=1001 AND key='push_like'").size(), 0u);
+  EXPECT_NE(service().query("SELECT value FROM config WHERE user_id=1001 AND key='push_like'").size(), 0u);
 
   // The second family's music list and photo upload on the same paths.
   auto music = std::make_shared<JXMusicSelectedRequestModel>();
@@ -504,7 +480,7 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
   loaded(notAnId);
   EXPECT_EQ(caller_->lastCode(), 400);
   auto foreign = std::make_shared<WSQVPostDeleteRequestModel>();
-  foreign->setPostId(gService->query("SELECT MIN(id) FROM posts WHERE user_id<>1001 AND deleted=0").at(0));
+  foreign->setPostId(service().query("SELECT MIN(id) FROM posts WHERE user_id<>1001 AND deleted=0").at(0));
   loaded(foreign);
   EXPECT_EQ(caller_->lastCode(), 403);
 
@@ -532,7 +508,7 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       {"GET", "/audio/none.mp3", "", "", 404, 404},
       {"GET", "/oauth/token?grant_type=mobile", "", "", 400, 0},
   };
-  httplib::Client client("127.0.0.1", gService->httpPort());
+  httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
     httplib::Result res = std::string(raw.method) == "GET"
