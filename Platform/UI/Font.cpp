@@ -9,6 +9,10 @@
 #include <functional>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace ui {
 
 namespace {
@@ -22,6 +26,12 @@ struct FaceFile {
 
 FaceFile findFace(bool bold) {
   FaceFile out;
+#if defined(__SANITIZE_ADDRESS__)
+  // Fontconfig's configuration and caches live for the process and are never
+  // freed; the leak checker is told at the source, so a run that leaks nothing
+  // else never has to look a leak up by library name at exit.
+  __lsan::ScopedDisabler keepForTheProcess;
+#endif
   FcInit();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
