@@ -138,10 +138,15 @@ void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
 }
 
 void RunLoop::wake() {
-  // Under the lock: setWaiter() on the loop's thread may replace (and destroy)
-  // the waiter while another thread wakes the loop.
-  std::lock_guard<std::mutex> lock(mutex_);
-  waiter_->wake();
+  // The waiter is taken under the lock (setWaiter() on the loop's thread may
+  // replace it) and woken outside it: the woken thread takes the lock first
+  // thing, and would only sleep again on it if it were still held.
+  std::shared_ptr<Waiter> waiter;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiter = waiter_;
+  }
+  waiter->wake();
 }
 
 bool RunLoop::modeMatches(const std::string& itemMode, const std::string& runMode) {
@@ -155,7 +160,8 @@ void RunLoop::perform(std::function<void()> fn, const std::string& mode) {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(Task{std::move(fn), mode});
   }
-  wake();
+  // Work posted on the loop's own thread is seen before the loop next waits.
+  if (!isCurrentThread()) wake();
 }
 
 void RunLoop::performAndWait(std::function<void()> fn) {
@@ -182,7 +188,8 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& t) {
     t->seq_ = nextSeq_++;
     timers_.push_back(t);
   }
-  wake();
+  // The loop's own thread reads the timers before it next waits.
+  if (!isCurrentThread()) wake();
 }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback fn,
@@ -326,7 +333,7 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
   did = fireTimers(mode) || did;
   if (!did && maxWaitSeconds > 0) {
     double wait;
-    Waiter* w;
+    std::shared_ptr<Waiter> w;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       bool ready = false;
@@ -341,7 +348,7 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
       } else {
         wait = std::min(maxWaitSeconds, std::max(0.0, next - now()));
       }
-      w = waiter_.get();
+      w = waiter_;
     }
     if (wait > 0) w->wait(wait);
     did = runTasks(mode);
@@ -448,7 +455,9 @@ Activity::~Activity() { end(); }
 int Activity::inFlight() { return gActivity.load(); }
 void Activity::begin() { gActivity.fetch_add(1); }
 void Activity::end() {
-  if (gActivity.fetch_sub(1) == 1) RunLoop::main().wake();
+  // Only the test driver waits for the end of background work (to move a
+  // virtual clock); under the real clock the main loop is not disturbed.
+  if (gActivity.fetch_sub(1) == 1 && clockIsVirtual()) RunLoop::main().wake();
 }
 
 }  // namespace fnd

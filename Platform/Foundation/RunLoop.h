@@ -162,7 +162,9 @@ class RunLoop {
   std::vector<Task> tasks_;
   std::vector<std::shared_ptr<Timer>> timers_;  // unsorted; small per loop
   uint64_t nextSeq_ = 1;
-  std::unique_ptr<Waiter> waiter_;
+  // Shared so that wake() can call it outside the mutex while setWaiter()
+  // replaces it.
+  std::shared_ptr<Waiter> waiter_;
   std::atomic<bool> stopped_{false};
   int depth_ = 0;
 };

@@ -154,24 +154,30 @@ void HTTPReadStream::Transfer::deliver() {
   std::shared_ptr<HTTPReadStream> keep = live();
   if (!keep || !keep->loop_) return;
   auto self = shared_from_this();
-  StreamEvent event = StreamEvent::None;
-  if (buffered() > 0) {
-    event = StreamEvent::HasBytesAvailable;
-  } else if (done && result == CURLE_OK && !endSent) {
-    endSent = true;
-    event = StreamEvent::EndEncountered;
-  } else if (done && result != CURLE_OK && !errorSent) {
-    errorSent = true;
-    event = StreamEvent::ErrorOccurred;
+  // The end of a finished transfer follows the event that emptied its buffer
+  // in the same turn of the loop (the client hears of the whole reply at once);
+  // anything else is signalled again.
+  for (int turn = 0; turn < 2; ++turn) {
+    StreamEvent event = StreamEvent::None;
+    if (buffered() > 0) {
+      if (turn > 0) break;
+      event = StreamEvent::HasBytesAvailable;
+    } else if (done && result == CURLE_OK && !endSent) {
+      endSent = true;
+      event = StreamEvent::EndEncountered;
+    } else if (done && result != CURLE_OK && !errorSent) {
+      errorSent = true;
+      event = StreamEvent::ErrorOccurred;
+    }
+    if (event == StreamEvent::None) return;
+    Client client = keep->client_;
+    if (client) client(*keep, event);
+    // The client may have closed or unscheduled the stream.
+    if (!live() || keep->transfer_ != self) return;
+    if (!keep->loop_ || !keep->loop_->isCurrentThread() || postPending) break;
   }
-  if (event == StreamEvent::None) return;
-  Client client = keep->client_;
-  if (client) client(*keep, event);
-  // The client may have closed the stream; else keep going while there is more.
-  if (live() && keep->transfer_ == self) {
-    signal();
-    updateActivity();
-  }
+  signal();
+  updateActivity();
 }
 
 void HTTPReadStream::Transfer::finished(CURLcode code) {

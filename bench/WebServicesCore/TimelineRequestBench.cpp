@@ -4,8 +4,9 @@
 // kept in the response cache on the way). Printed beside it, the floor: the same
 // work on one thread with nothing between the steps — the same GET (gzip
 // accepted) on a kept-alive connection through a plain cpp-httplib client, the JSON parse of
-// the body, and the body written to a file as the cache writes it (atomically,
-// not flushed).
+// the body, and the reply kept as the cache keeps it: the body in one file and
+// the reply headers (a property list, with the body's length) in another, each
+// written atomically and not flushed.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -21,6 +22,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Net/Keychain.h"
@@ -128,6 +130,7 @@ void BM_TimelineRequestFloor(benchmark::State& state) {
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   const std::string file = fnd::AppHome::cachesPath() + "/floor-body.json";
+  const std::string headersFile = fnd::AppHome::cachesPath() + "/floor-body.cachedheaders";
   for (auto _ : state) {
     // Asks for the reply gzip-encoded as the HTTP client does, so the server
     // packs and the floor unpacks the same bytes.
@@ -139,6 +142,15 @@ void BM_TimelineRequestFloor(benchmark::State& state) {
     fnd::Value parsed = fnd::parseJson(res->body);
     benchmark::DoNotOptimize(parsed);
     fnd::FileManager::writeFileWithoutFlush(file, std::string_view(res->body));
+    fnd::Dictionary headers;
+    for (const auto& [name, value] : res->headers) {
+      if (name != "Content-Encoding") headers.set(name, fnd::Value(value));
+    }
+    headers.set("X-NQHTTPRequest-Response-Status-Code", fnd::Value(res->status));
+    headers.set("X-NQHTTPRequest-Body-Length", fnd::Value(static_cast<int64_t>(res->body.size())));
+    if (auto plist = fnd::writePropertyList(fnd::Value(std::move(headers)))) {
+      fnd::FileManager::writeFileWithoutFlush(headersFile, *plist);
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "Class/RUXI-network/NQ/NQDataDecompressor.h"
 #include "Class/RUXI-network/NQ/NQFileSupport.h"
@@ -41,12 +43,68 @@ void closeStreamOnItsLoop(std::shared_ptr<net::HTTPReadStream> stream, fnd::RunL
   }
 }
 
+namespace {
+
+struct GatheredDeliveries {
+  int depth = 0;
+  bool isNetworkThread = false;
+  bool flushQueued = false;
+  std::vector<std::function<void()>> pending;
+};
+
+GatheredDeliveries& gathered() {
+  thread_local GatheredDeliveries g;
+  return g;
+}
+
+void flushGathered() {
+  GatheredDeliveries& g = gathered();
+  g.flushQueued = false;
+  if (g.pending.empty()) return;
+  fnd::RunLoop::main().perform([batch = std::exchange(g.pending, {})] {
+    for (const auto& fn : batch) fn();
+  });
+}
+
+}  // namespace
+
+void markNetworkThread() { gathered().isNetworkThread = true; }
+
 void performOnMainThread(std::function<void()> fn) {
   if (fnd::RunLoop::isMainThread()) {
     fn();
+    return;
+  }
+  GatheredDeliveries& g = gathered();
+  // Behind what is gathered and not yet posted, so that the order holds.
+  if (g.depth > 0 || g.flushQueued) {
+    g.pending.push_back(std::move(fn));
   } else {
     fnd::RunLoop::main().perform(std::move(fn));
   }
+}
+
+MainDeliveryBatch::MainDeliveryBatch() { ++gathered().depth; }
+
+MainDeliveryBatch::~MainDeliveryBatch() {
+  GatheredDeliveries& g = gathered();
+  if (--g.depth > 0 || g.pending.empty() || g.flushQueued) return;
+  if (g.isNetworkThread) {
+    // The network thread posts at the end of its loop's turn: the stream events
+    // curl produced together (the head, the body, the end) and the reading of a
+    // finished reply reach the main thread as one task. A task on its own loop
+    // wakes nothing.
+    // Background work until the deliveries are on the main loop, so a test's
+    // virtual clock (and its wait for idle threads) waits for them.
+    g.flushQueued = true;
+    fnd::Activity::begin();
+    fnd::RunLoop::current().perform([] {
+      flushGathered();
+      fnd::Activity::end();
+    });
+    return;
+  }
+  flushGathered();
 }
 
 void widenSharedQueue(int by) {
@@ -223,6 +281,8 @@ void NQHTTPRequest::startSynchronous() {
 
 void NQHTTPRequest::main() {
   auto me = self();
+  // Declared before the lock: the callbacks go to the main thread after it is let go.
+  nq::MainDeliveryBatch deliveries;
   std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
   runLoop_ = &fnd::RunLoop::current();
   try {
@@ -334,6 +394,7 @@ void NQHTTPRequest::startRequest() {
   lastBytesSent_ = 0;
   contentLength_ = 0;
   responseHeaders_.clear();
+  finishReportQueued_ = false;
   if (downloadDestinationPath_.empty()) rawResponseData_ = std::make_shared<fnd::Bytes>();
 
   if (!createReadStream()) {
@@ -386,6 +447,7 @@ void NQHTTPRequest::startRequest() {
 
 void NQHTTPRequest::handleNetworkEvent(int event) {
   auto me = self();
+  nq::MainDeliveryBatch deliveries;
   {
     std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
     if (complete_ || cancelled_) return;
@@ -398,6 +460,9 @@ void NQHTTPRequest::handleNetworkEvent(int event) {
     performThrottling();
   }
   finishRedirectOrAuthentication();
+  // A finished reply read on this thread is read now, with the locks let go, so
+  // that its report goes to the main thread with the event's other callbacks.
+  readFinishedReplyNow();
 }
 
 void NQHTTPRequest::finishRedirectOrAuthentication() {
@@ -421,6 +486,7 @@ void NQHTTPRequest::setStatusTimer(const std::shared_ptr<fnd::Timer>& timer) {
 
 void NQHTTPRequest::updateStatus() {
   auto me = self();
+  nq::MainDeliveryBatch deliveries;
   checkRequestStatus();
   if (!inProgress_) setStatusTimer(nullptr);
 }
@@ -559,15 +625,27 @@ void NQHTTPRequest::markAsFinished() {
   if (wasInProgress) didChange(StateKey::Executing);
   if (!wasFinished) didChange(StateKey::Finished);
 
+  // A finish report still being read off the main thread does this after it.
+  if (!finishReportQueued_) endOnMainThread();
+}
+
+void NQHTTPRequest::endOnMainThread() {
+  auto me = self();
   if (isMultitaskingSupported() && shouldContinueWhenAppEntersBackground_) {
     std::weak_ptr<NQHTTPRequest> weak = me;
-    fnd::dispatchMain([weak] {
+    auto end = [weak] {
       auto r = weak.lock();
       if (r && r->backgroundTask_ && *r->backgroundTask_ != ui::kInvalidBackgroundTask) {
         ui::endBackgroundTask(*r->backgroundTask_);
         r->backgroundTask_ = ui::kInvalidBackgroundTask;
       }
-    });
+    };
+    // Always a later turn of the main loop, also when finishing there.
+    if (fnd::RunLoop::isMainThread()) {
+      fnd::dispatchMain(std::move(end));
+    } else {
+      performOnMain(std::move(end));
+    }
   }
   // Nothing is called back after this point except deliveries already queued
   // for the main thread; the blocks are let go there after them, so what they
@@ -584,6 +662,7 @@ void NQHTTPRequest::cancel() {
 
 void NQHTTPRequest::cancelOnRequestThread() {
   auto me = self();
+  nq::MainDeliveryBatch deliveries;
   std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
   if (cancelled_ || complete_) return;
   failWithError(nq::sharedError(NQErrorCancelled));

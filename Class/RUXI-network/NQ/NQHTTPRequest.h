@@ -183,8 +183,9 @@ class NQHTTPRequest : public fnd::Operation {
                                                            const std::string& thePassword);
 
   // ---- Reading ----
-  // The body; a compressed reply that waited is inflated anew at each call
-  // (nullptr when that fails), else rawResponseData itself.
+  // The body; a compressed reply that waited is inflated once per raw body
+  // (the first call, or the check of a finished reply, inflates; later calls
+  // share that copy; nullptr when it fails), else rawResponseData itself.
   std::shared_ptr<fnd::Bytes> responseData() const;
   // The body decoded with responseEncoding, as UTF-8; nullopt without data.
   std::optional<std::string> responseString() const;
@@ -702,6 +703,12 @@ class NQHTTPRequest : public fnd::Operation {
   std::weak_ptr<NQProgressDelegate> uploadProgressDelegate_;
   std::weak_ptr<NQProgressDelegate> downloadProgressDelegate_;
   std::shared_ptr<fnd::Bytes> rawResponseData_;
+  // The inflated body and the raw body (and its length) it was made from.
+  std::shared_ptr<fnd::Bytes> inflatedResponseData(fnd::ErrorRef* err) const;
+  mutable fnd::Lock inflatedLock_;
+  mutable std::shared_ptr<fnd::Bytes> inflated_;
+  mutable std::shared_ptr<fnd::Bytes> inflatedFrom_;
+  mutable size_t inflatedFromSize_ = 0;
   std::shared_ptr<net::HTTPMessage> request_;
   std::shared_ptr<net::HTTPReadStream> readStream_;
   std::shared_ptr<net::HTTPAuthentication> requestAuthentication_;
@@ -806,6 +813,13 @@ class NQHTTPRequest : public fnd::Operation {
   Block requestRedirectedBlock_;
   ReplyReader replyReader_;
   std::shared_ptr<void> replyReading_;
+  // The reading of a finished reply due on the request thread (that thread only).
+  std::function<void()> pendingRead_;
+  void readFinishedReplyNow();
+  // The finish report is being read: the request ends on the main thread after it.
+  bool finishReportQueued_ = false;
+  // Ends the background task and lets the blocks go, on the main thread.
+  void endOnMainThread();
   bool encryptData_ = false;
   uint8_t mediumType_ = 0;
   std::optional<double> startDate_;

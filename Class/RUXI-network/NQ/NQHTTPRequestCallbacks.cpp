@@ -246,28 +246,43 @@ void NQHTTPRequest::requestFinished() {
   // The reply never waits for the main loop before it is read. A small one is
   // read on this thread as soon as the stream event that ended it is handled
   // (a thread hop would cost more than the reading); a large one on a global
-  // queue, so that other requests' transfers go on meanwhile.
+  // queue, so that other requests' transfers go on meanwhile. The report, and
+  // after it the end of the request on the main thread (its blocks let go),
+  // reach the main thread together.
+  finishReportQueued_ = true;
   auto readAndReport = [me, reader = std::move(reader)]() mutable {
     std::shared_ptr<void> reading = reader(*me);
     {
       std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
       me->replyReading_ = std::move(reading);
     }
-    nq::performOnMainThread([me = std::move(me)] { me->reportFinished(); });
+    nq::performOnMainThread([me = std::move(me)] {
+      me->reportFinished();
+      me->endOnMainThread();
+    });
   };
   // (A body kept compressed is judged by a tighter limit: it grows when read.)
   const size_t readHereLimit = isResponseCompressed() ? 8 * 1024 : 64 * 1024;
   const size_t stored = rawResponseData_ ? rawResponseData_->size() : 0;
   if (stored <= readHereLimit && downloadDestinationPath_.empty()) {
-    // Background work from now on, so a test's virtual clock waits for it.
+    // Read by the end of the stream event that finished it (readFinishedReplyNow),
+    // else by this task. Background work from now on, so a test's virtual clock
+    // waits for it.
+    pendingRead_ = std::move(readAndReport);
     fnd::Activity::begin();
-    fnd::RunLoop::current().perform([readAndReport = std::move(readAndReport)]() mutable {
-      readAndReport();
+    fnd::RunLoop::current().perform([me = std::move(me)] {
+      me->readFinishedReplyNow();
       fnd::Activity::end();
     });
   } else {
     fnd::globalQueue().async(std::move(readAndReport));
   }
+}
+
+void NQHTTPRequest::readFinishedReplyNow() {
+  if (!pendingRead_) return;
+  nq::MainDeliveryBatch deliveries;
+  std::exchange(pendingRead_, nullptr)();
 }
 
 void NQHTTPRequest::reportFinished() {

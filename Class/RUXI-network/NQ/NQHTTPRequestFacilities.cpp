@@ -512,6 +512,7 @@ fnd::RunLoop& NQHTTPRequest::threadForRequest(const NQHTTPRequest*) {
     // The one network thread: its loop runs for the life of the process.
     std::thread([&made] {
       fnd::RunLoop& loop = fnd::RunLoop::current();
+      nq::markNetworkThread();
       made.set_value(&loop);
       while (true) loop.run();
     }).detach();

@@ -69,11 +69,26 @@ bool NQHTTPRequest::isResponseCompressed() const {
   return fnd::contains(headerValue(responseHeaders_, "Content-Encoding"), "gzip");
 }
 
+std::shared_ptr<fnd::Bytes> NQHTTPRequest::inflatedResponseData(fnd::ErrorRef* err) const {
+  std::shared_ptr<fnd::Bytes> raw = rawResponseData_;
+  if (!raw) return nullptr;
+  std::lock_guard<fnd::Lock> lock(inflatedLock_);
+  // A finished reply is read by the cache, the reply's reader and the model's
+  // statistics: it is inflated once, for all of them.
+  if (inflated_ && inflatedFrom_ == raw && inflatedFromSize_ == raw->size()) return inflated_;
+  inflated_.reset();
+  inflatedFrom_.reset();
+  auto inflated = NQDataDecompressor::uncompressData(*raw, err);
+  if (!inflated) return nullptr;
+  inflated_ = std::make_shared<fnd::Bytes>(std::move(*inflated));
+  inflatedFrom_ = std::move(raw);
+  inflatedFromSize_ = inflatedFrom_->size();
+  return inflated_;
+}
+
 std::shared_ptr<fnd::Bytes> NQHTTPRequest::responseData() const {
   if (isResponseCompressed() && shouldWaitToInflateCompressedResponses_ && rawResponseData_) {
-    auto inflated = NQDataDecompressor::uncompressData(*rawResponseData_, nullptr);
-    if (!inflated) return nullptr;
-    return std::make_shared<fnd::Bytes>(std::move(*inflated));
+    return inflatedResponseData(nullptr);
   }
   return rawResponseData_;
 }
@@ -611,8 +626,9 @@ void NQHTTPRequest::handleStreamComplete() {
                !needsRedirect_ && !authenticationNeeded_) {
       // A body kept compressed is inflated only when read, but a broken one
       // fails the request now, as it does for a download to a file.
+      // The body inflated here is the one every later reader gets.
       fnd::ErrorRef err;
-      if (!NQDataDecompressor::verifyData(rawResponseData_->data(), rawResponseData_->size(), &err)) fileErr = err;
+      if (!inflatedResponseData(&err)) fileErr = err;
     }
 
     if (auto cache = downloadCache()) {

@@ -94,7 +94,25 @@ void widenSharedQueue(int by);
 // The one error of each of the codes 2, 3, 4, 5 and 9 (any other code: 9).
 const fnd::ErrorRef& sharedError(int code);
 
-// Runs fn on the main thread: at once when already there, else queued without waiting.
+// Runs fn on the main thread: at once when already there, else queued without
+// waiting (gathered while a MainDeliveryBatch is open on this thread).
 void performOnMainThread(std::function<void()> fn);
+
+// While one is open on a thread other than the main one, what that thread hands
+// to performOnMainThread is gathered, and the outermost batch posts it to the
+// main loop as one task when it closes, in order: the request thread handles a
+// stream event (and the locks it takes for it) without waking the main thread
+// for each callback, and the main thread is woken once, after it.
+// On the one network thread (its loop runs for the life of the process) the
+// outermost batch leaves its posting to a task on that loop, so the batches
+// of one turn of the loop are posted together.
+void markNetworkThread();
+class MainDeliveryBatch {
+ public:
+  MainDeliveryBatch();
+  ~MainDeliveryBatch();
+  MainDeliveryBatch(const MainDeliveryBatch&) = delete;
+  MainDeliveryBatch& operator=(const MainDeliveryBatch&) = delete;
+};
 
 }  // namespace nq

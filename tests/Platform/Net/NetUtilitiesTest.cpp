@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Charsets.h"
@@ -73,6 +75,30 @@ TEST(Charsets, NamesAndConversions) {
   EXPECT_FALSE(net::convertToUTF8(fnd::Bytes{0xff, 0xfe, 0x41}, "utf-8"));
   EXPECT_FALSE(net::convertFromUTF8("中", "ISO-8859-1"));
   EXPECT_FALSE(net::convertToUTF8(fnd::Bytes{0x41}, "x-unknown"));
+}
+
+// UTF-8 text read as "UTF-8" gives what the converter gives under another name
+// of the same charset ("unicode-1-1-utf-8"): valid text unchanged, a byte-order
+// mark kept as the converter keeps it, anything malformed refused.
+TEST(Charsets, Utf8ReadsAsTheConverterReadsIt) {
+  std::mt19937 random(20261214);
+  const std::vector<std::vector<uint8_t>> pieces = {
+      {'a'}, {'{'}, {0},  {0xC3, 0xA9}, {0xE4, 0xBD, 0x9C}, {0xF0, 0x9F, 0x8E, 0xB5}, {0xEF, 0xBB, 0xBF},
+      {0x80}, {0xC0, 0xAF}, {0xED, 0xA0, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xE4, 0xBD}, {0xFF}};
+  for (int round = 0; round < 400; ++round) {
+    fnd::Bytes bytes;
+    int count = std::uniform_int_distribution<int>(0, 12)(random);
+    // Most rounds are valid text; the rest carry one malformed piece.
+    size_t limit = round % 3 == 0 ? pieces.size() : 7;
+    for (int k = 0; k < count; ++k) {
+      const auto& piece = pieces[std::uniform_int_distribution<size_t>(0, limit - 1)(random)];
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    for (const char* label : {"UTF-8", "utf8"}) {
+      EXPECT_EQ(net::convertToUTF8(bytes, "unicode-1-1-utf-8"), net::convertToUTF8(bytes, label))
+          << label << " round " << round;
+    }
+  }
 }
 
 class ProxySettingsTest : public ::testing::Test {
