@@ -1,8 +1,35 @@
+# Test builds compile the libraries once into one shared library, ruxi_shared,
+# that every suite, fuzz replay and benchmark links: a suite's link is then its
+# own objects only, instead of the whole library group again (about 90 links of
+# the same objects, and 130 MB of program per suite). The whole group goes into
+# it, so the upward calls the layering table allows resolve inside it. Builds
+# without tests (scripts/run's release client, the fuzzing build) stay static.
+option(RUXI_SHARED_LIBS "Link the libraries as one shared library (test builds)" ${RUXI_TESTS})
+if(RUXI_SHARED_LIBS)
+  add_library(ruxi_shared SHARED)
+  # Every symbol the group uses resolves in the group or the libraries it names.
+  target_link_options(ruxi_shared PRIVATE -Wl,-z,defs)
+  # The sanitizers' static records hold millions of pointers, each a relocation
+  # the loader applies at every program start; packed relative relocations make
+  # that table 60 times smaller and the start about a third cheaper. mold 1.x
+  # packs them without the version mark the C library's loader asks for, so this
+  # one link uses the system linker.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=bfd;-Wl,-z,pack-relative-relocs" RUXI_PACKED_RELOCS)
+  if(RUXI_PACKED_RELOCS)
+    target_link_options(ruxi_shared PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
+endif()
+
 # ruxi_library(NAME DIRS dir... [DEPS target...] [PKG module...] [LIBS lib...])
 #   One static library per subsystem or stand-in area, made of every .cpp below
 #   the DIRS (relative to the calling CMakeLists.txt). An area with no sources yet
 #   is an interface library, so dependants link before it is written.
-#   DEPS/LIBS are linked PUBLIC; PKG are pkg-config modules found here.
+#   DEPS (other ruxi_library names) and LIBS are linked PUBLIC; PKG are
+#   pkg-config modules found here.
+#   With RUXI_SHARED_LIBS, NAME is an interface target standing for ruxi_shared,
+#   and the sources compile (position-independent) as the object library
+#   NAME_objects, which ruxi_shared links.
 function(ruxi_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PKG;LIBS" ${ARGN})
   set(srcs "")
@@ -18,7 +45,15 @@ function(ruxi_library name)
     endif()
     list(APPEND pkgs PkgConfig::ruxi_${id})
   endforeach()
-  if(srcs)
+  if(srcs AND RUXI_SHARED_LIBS)
+    add_library(${name}_objects OBJECT ${srcs})
+    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    list(TRANSFORM ARG_DEPS APPEND _objects OUTPUT_VARIABLE deps)
+    target_link_libraries(${name}_objects PUBLIC ${deps} ${pkgs} ${ARG_LIBS})
+    target_link_libraries(ruxi_shared PUBLIC ${name}_objects)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ruxi_shared)
+  elseif(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${pkgs} ${ARG_LIBS})
   else()
@@ -26,6 +61,10 @@ function(ruxi_library name)
     # sources (an empty subsystem outside the link group would close a cycle).
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${pkgs} ${ARG_LIBS})
+    if(RUXI_SHARED_LIBS)
+      add_library(${name}_objects INTERFACE)
+      target_link_libraries(${name}_objects INTERFACE ${pkgs} ${ARG_LIBS})
+    endif()
   endif()
 endfunction()
 
@@ -34,7 +73,8 @@ endfunction()
 # (a formatter of items in subsystem 1, the store access point reading the app
 # shell), so programs link the subsystem libraries they use as one group,
 # resolved in any order. Platform libraries form no cycle and link normally
-# after the group.
+# after the group. With RUXI_SHARED_LIBS every library is an interface target
+# standing for ruxi_shared, so no group is needed.
 function(ruxi_link_group target)
   set(static "")
   set(other "")
