@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <limits>
 
 #include "Platform/Foundation/Clock.h"
@@ -109,9 +110,13 @@ RunLoop::RunLoop() : thread_(std::this_thread::get_id()), waiter_(std::make_uniq
 }
 
 RunLoop::~RunLoop() {
-  std::lock_guard<std::mutex> lock(registryMutex());
-  auto& r = registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  }
+  // Work that will never run is no longer background work.
+  for (size_t i = 0; i < tasks_.size(); ++i) Activity::end();
 }
 
 RunLoop& RunLoop::main() {
@@ -158,6 +163,11 @@ bool RunLoop::modeMatches(const std::string& itemMode, const std::string& runMod
 void RunLoop::perform(std::function<void()> fn, const std::string& mode) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Work queued on another thread's loop is background work to the test
+    // driver from the moment it is posted until it has run: the driver reads the
+    // count, so there is no moment when the work is queued but not counted (it
+    // would move a virtual clock while a request is on its way to its thread).
+    if (this != &main()) Activity::begin();
     tasks_.push_back(Task{std::move(fn), mode});
   }
   // Work posted on the loop's own thread is seen before the loop next waits.
@@ -252,15 +262,14 @@ bool RunLoop::runTasks(const std::string& mode) {
       }
     }
     tasks_ = std::move(keep);
-    // Work running on another thread's loop is background work to the test
-    // driver: a virtual clock must not jump while a task it can no longer see
-    // in the queue is half done (a request opening its transfer, say). Counted
-    // before the lock goes, so there is no moment when it is neither.
-    background = this != &main() && !batch.empty();
-    if (background) Activity::begin();
+    // Each task on another thread's loop was counted as background work when
+    // it was posted; the count ends once it has run.
+    background = this != &main();
   }
   for (auto& t : batch) t.fn();
-  if (background) Activity::end();
+  if (background) {
+    for (size_t i = 0; i < batch.size(); ++i) Activity::end();
+  }
   return !batch.empty();
 }
 
@@ -270,11 +279,17 @@ bool RunLoop::fireTimers(const std::string& mode) {
   // timers added by callbacks are seen in order.
   for (int guard = 0; guard < 10000; ++guard) {
     std::shared_ptr<Timer> next;
+    // Spent timers are let go after the lock: the last reference to what a
+    // callback captured may be in one, and its destructor may use this loop
+    // (cancel its own performs), which would wait on the lock forever.
+    std::vector<std::shared_ptr<Timer>> spent;
     bool background = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->valid_; }),
-                    timers_.end());
+      auto firstSpent =
+          std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return t->valid_.load(); });
+      spent.assign(std::make_move_iterator(firstSpent), std::make_move_iterator(timers_.end()));
+      timers_.erase(firstSpent, timers_.end());
       double t0 = now();
       for (const auto& t : timers_) {
         if (!modeMatches(t->mode_, mode) || t->fireDate_ > t0) continue;
@@ -377,6 +392,9 @@ void RunLoop::resetForTesting() {
     for (auto& t : timers_) t->valid_ = false;
     timers.swap(timers_);
   }
+  if (this != &main()) {
+    for (size_t i = 0; i < tasks.size(); ++i) Activity::end();
+  }
   // Dropped outside the lock: what a callback captured may use the loop as it dies.
 }
 
@@ -403,7 +421,10 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOpt
       continue;
     }
 
-    // Virtual time: move only when nothing else can happen now.
+    // Virtual time: move only when nothing else can happen now. The count is
+    // read before the queues: background work posts its results (here or on
+    // another loop) before its count ends, so work that ends after this read
+    // is found queued below.
     bool busy = Activity::inFlight() > 0 && !options.advanceWhileBusy;
     bool othersDue = false;
     double next = kInf;
@@ -418,6 +439,9 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOpt
     {
       std::lock_guard<std::mutex> lock(mutex_);
       next = std::min(next, nextTimerDateLocked(kDefaultRunLoopMode));
+      for (const auto& t : tasks_) {
+        if (modeMatches(t.mode, kDefaultRunLoopMode)) othersDue = true;
+      }
     }
     if (next <= now()) othersDue = true;  // due elsewhere, or in a mode not running here
     if (busy || othersDue) {

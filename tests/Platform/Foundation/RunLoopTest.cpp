@@ -119,3 +119,21 @@ TEST(RunLoop, ResetDropsCallbacksWhoseCapturesUseTheLoop) {
   RunLoop::main().resetForTesting();  // must not deadlock
   EXPECT_FALSE(RunLoop::main().hasDueWork());
 }
+
+TEST(RunLoop, ASpentTimerHoldingTheLastReferenceIsLetGoOutsideTheLock) {
+  testsupport::VirtualTime time;
+  // A request model kept alive only by its delayed call, whose destructor
+  // cancels its other delayed calls.
+  struct CancelsOnDeath {
+    ~CancelsOnDeath() { RunLoop::main().cancelPerforms(this); }
+  };
+  auto owner = std::make_shared<CancelsOnDeath>();
+  std::weak_ptr<CancelsOnDeath> watch = owner;
+  int fired = 0;
+  int target;
+  RunLoop::main().performAfterDelay(&target, 1, [owner, &fired] { ++fired; });
+  owner.reset();
+  RunLoop::main().runFor(2);  // fires, then sweeps the spent timer: must not deadlock
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(watch.expired());
+}
