@@ -85,7 +85,9 @@ void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
   } else {
     t->finished(CURLE_FAILED_INIT);
   }
-  wake();
+  // On the loop's own thread curl is asked before the loop next sleeps, and a
+  // newly added transfer makes that wait end at once.
+  if (!loop_->isCurrentThread()) wake();
 }
 
 void StreamEngine::wake() { curl_multi_wakeup(multi_); }

@@ -130,7 +130,8 @@ void HTTPReadStream::Transfer::applyPause() {
   appliedPause = want;
   // Unpausing may hand held bytes to onWrite at once: treat it like a perform.
   curl_easy_pause(easy, want);
-  if (want != CURLPAUSE_ALL) e->wake();
+  // (Unpausing makes curl's next wait on this loop end at once.)
+  if (want != CURLPAUSE_ALL && !e->loop().isCurrentThread()) e->wake();
   if (dirty) {
     dirty = false;
     signal();
