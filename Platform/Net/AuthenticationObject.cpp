@@ -106,7 +106,7 @@ std::string hashHex(const std::string& algorithm, const std::string& text) {
   return fnd::hexLower(fnd::Bytes(digest, digest + len));
 }
 
-std::string quoted(const std::string& s) {
+std::string digestQuoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out += '\\';
@@ -227,11 +227,11 @@ bool HTTPAuthentication::apply(const fnd::Dictionary& credentials, HTTPMessage& 
     std::string response = qop_.empty() ? hashHex(algorithm, ha1 + ":" + nonce_ + ":" + ha2)
                                         : hashHex(algorithm, ha1 + ":" + nonce_ + ":" + nc + ":" + cnonce + ":" + qop_ + ":" + ha2);
     std::string name = userhash_ ? hashHex(algorithm, *user + ":" + realm_) : *user;
-    value = "Digest username=" + quoted(name) + ", realm=" + quoted(realm_) + ", nonce=" + quoted(nonce_) +
-            ", uri=" + quoted(uri) + ", response=" + quoted(response);
+    value = "Digest username=" + digestQuoted(name) + ", realm=" + digestQuoted(realm_) +
+            ", nonce=" + digestQuoted(nonce_) + ", uri=" + digestQuoted(uri) + ", response=" + digestQuoted(response);
     if (!algorithm_.empty()) value += ", algorithm=" + algorithm_;
-    if (!opaque_.empty()) value += ", opaque=" + quoted(opaque_);
-    if (!qop_.empty()) value += ", qop=" + qop_ + ", nc=" + nc + ", cnonce=" + quoted(cnonce);
+    if (!opaque_.empty()) value += ", opaque=" + digestQuoted(opaque_);
+    if (!qop_.empty()) value += ", qop=" + qop_ + ", nc=" + nc + ", cnonce=" + digestQuoted(cnonce);
     if (userhash_) value += ", userhash=true";
   } else {
     // NTLM needs a three-message handshake on one connection: not available here.
