@@ -26,8 +26,8 @@ struct ParseFailure {
 
 // A recursive-descent reader that builds Values as it goes. Elements and members
 // of the containers being read wait on two shared stacks and are moved into
-// their container once it closes, so each container is allocated once, at its
-// final size.
+// their container once it closes, so each container is allocated at its final
+// size (a dictionary with its entries in one block).
 class Reader {
  public:
   Reader(const char* begin, const char* end)
@@ -139,10 +139,9 @@ class Reader {
       ++p_;
       break;
     }
-    std::vector<Dictionary::Entry> members(std::make_move_iterator(entries_.begin() + static_cast<std::ptrdiff_t>(base)),
-                                           std::make_move_iterator(entries_.end()));
+    Value dict = Dictionary::sharedFromEntries(entries_.data() + base, entries_.size() - base);
     entries_.resize(base);
-    return Value(Dictionary::withEntries(std::move(members)));
+    return dict;
   }
 
   // The length of the UTF-8 sequence starting at p (which holds a byte >= 0x80),

@@ -114,41 +114,26 @@ Value::Value(long i) : kind_(Kind::Integer) { i_ = i; }
 Value::Value(unsigned long i) : kind_(Kind::Unsigned) { u_ = i; }
 Value::Value(double d) : kind_(Kind::Real) { d_ = d; }
 Value::Value(const char* s) {
-  if (s) {
-    kind_ = Kind::String;
-    s_ = s;
-  }
+  if (s) setText(s);
 }
 Value::Value(std::string s) : kind_(Kind::String), s_(std::move(s)) {}
 Value::Value(Array a) : kind_(Kind::Array), p_(std::make_shared<Array>(std::move(a))) {}
 Value::Value(Dictionary d) : kind_(Kind::Dictionary), p_(std::make_shared<Dictionary>(std::move(d))) {}
 Value::Value(std::shared_ptr<Array> a) {
-  if (a) {
-    kind_ = Kind::Array;
-    p_ = std::move(a);
-  }
+  if (a) setReference(Kind::Array, std::move(a));
 }
 Value::Value(std::shared_ptr<Dictionary> d) {
-  if (d) {
-    kind_ = Kind::Dictionary;
-    p_ = std::move(d);
-  }
+  if (d) setReference(Kind::Dictionary, std::move(d));
 }
 Value::Value(ObjectRef o) {
-  if (o) {
-    kind_ = Kind::Object;
-    p_ = std::move(o);
-  }
+  if (o) setReference(Kind::Object, std::move(o));
 }
 
 Value Value::data(Bytes bytes) { return data(std::make_shared<Bytes>(std::move(bytes))); }
 
 Value Value::data(std::shared_ptr<Bytes> bytes) {
   Value v;
-  if (bytes) {
-    v.kind_ = Kind::Data;
-    v.p_ = std::move(bytes);
-  }
+  if (bytes) v.setReference(Kind::Data, std::move(bytes));
   return v;
 }
 
@@ -384,10 +369,131 @@ Value Value::deepCopy() const {
 namespace {
 constexpr size_t kIndexThreshold = 12;
 constexpr size_t kNpos = static_cast<size_t>(-1);
+
+using Entry = Dictionary::Entry;
+
+Entry* allocateEntries(size_t n) { return static_cast<Entry*>(::operator new(n * sizeof(Entry))); }
+
+// The allocator of a reader's shared dictionary: the block holds the shared
+// owner's control block (with the dictionary in it) followed by room for the
+// entries. The room wanted is passed in and where it lies passed out through
+// the thread's two slots, around the one allocate_shared call that uses it.
+thread_local size_t tEntryRoom = 0;
+thread_local Entry* tEntryRoomAt = nullptr;
+
+template <class T>
+struct EntriesAfterAllocator {
+  using value_type = T;
+  EntriesAfterAllocator() = default;
+  template <class U>
+  EntriesAfterAllocator(const EntriesAfterAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t head = (n * sizeof(T) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+    char* block = static_cast<char*>(::operator new(head + tEntryRoom * sizeof(Entry)));
+    tEntryRoomAt = tEntryRoom ? reinterpret_cast<Entry*>(block + head) : nullptr;
+    tEntryRoom = 0;
+    return reinterpret_cast<T*>(block);
+  }
+  void deallocate(T* p, size_t) { ::operator delete(static_cast<void*>(p)); }
+  template <class U>
+  bool operator==(const EntriesAfterAllocator<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace
 
 Dictionary::Dictionary(std::initializer_list<Entry> items) {
   for (const auto& e : items) set(e.first, e.second);
+}
+
+Dictionary::Dictionary(const Dictionary& other) { copyFrom(other); }
+
+Dictionary::Dictionary(Dictionary&& other) noexcept { takeFrom(other); }
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+  if (this != &other) {
+    Dictionary copy(other);
+    release();
+    takeFrom(copy);
+  }
+  return *this;
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+  if (this != &other) {
+    // The other may live inside a value this one holds: it is taken first.
+    Dictionary taken(std::move(other));
+    release();
+    takeFrom(taken);
+  }
+  return *this;
+}
+
+Dictionary::~Dictionary() { release(); }
+
+void Dictionary::release() noexcept {
+  destroyEntries();
+  if (ownsEntries_) ::operator delete(entries_);
+  entries_ = nullptr;
+  capacity_ = 0;
+  ownsEntries_ = false;
+  index_.clear();
+}
+
+void Dictionary::destroyEntries() noexcept {
+  for (uint32_t i = 0; i < size_; ++i) entries_[i].~Entry();
+  size_ = 0;
+}
+
+void Dictionary::takeFrom(Dictionary& other) noexcept {
+  if (other.ownsEntries_ || !other.entries_) {
+    entries_ = other.entries_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    ownsEntries_ = other.ownsEntries_;
+    other.entries_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+    other.ownsEntries_ = false;
+  } else {
+    // Entries inside the other's shared block stay there: they are moved out.
+    // (Out of memory here ends the program, as a failed noexcept move would.)
+    entries_ = other.size_ ? allocateEntries(other.size_) : nullptr;
+    capacity_ = other.size_;
+    ownsEntries_ = entries_ != nullptr;
+    for (uint32_t i = 0; i < other.size_; ++i) new (&entries_[i]) Entry(std::move(other.entries_[i]));
+    size_ = other.size_;
+    other.destroyEntries();
+  }
+  index_ = std::move(other.index_);
+  other.index_.clear();
+}
+
+void Dictionary::copyFrom(const Dictionary& other) {
+  if (other.size_ == 0) return;
+  entries_ = allocateEntries(other.size_);
+  capacity_ = other.size_;
+  ownsEntries_ = true;
+  for (uint32_t i = 0; i < other.size_; ++i) {
+    new (&entries_[i]) Entry(other.entries_[i]);
+    ++size_;
+  }
+  index_ = other.index_;
+}
+
+void Dictionary::grow(size_t n) {
+  if (n <= capacity_) return;
+  size_t cap = capacity_ ? static_cast<size_t>(capacity_) * 2 : 4;
+  if (cap < n) cap = n;
+  Entry* fresh = allocateEntries(cap);
+  for (uint32_t i = 0; i < size_; ++i) {
+    new (&fresh[i]) Entry(std::move(entries_[i]));
+    entries_[i].~Entry();
+  }
+  if (ownsEntries_) ::operator delete(entries_);
+  entries_ = fresh;
+  capacity_ = static_cast<uint32_t>(cap);
+  ownsEntries_ = true;
 }
 
 Dictionary Dictionary::withEntries(std::vector<Entry> entries) {
@@ -403,34 +509,77 @@ Dictionary Dictionary::withEntries(std::vector<Entry> entries) {
       }
     }
     for (const Entry& e : entries) unique = unique && !e.second.isNil();
-    if (unique) {
-      d.entries_ = std::move(entries);
-      return d;
-    }
   } else {
-    d.entries_ = std::move(entries);
     size_t cap = 32;
-    while (cap < d.entries_.size() * 2) cap <<= 1;
-    d.index_.assign(cap, 0);
+    while (cap < entries.size() * 2) cap <<= 1;
+    std::vector<uint32_t> index(cap, 0);
     const size_t mask = cap - 1;
-    for (size_t i = 0; i < d.entries_.size() && unique; ++i) {
-      if (d.entries_[i].second.isNil()) unique = false;
-      size_t slot = std::hash<std::string_view>()(d.entries_[i].first) & mask;
-      while (uint32_t e = d.index_[slot]) {
-        if (d.entries_[e - 1].first == d.entries_[i].first) {
+    for (size_t i = 0; i < entries.size() && unique; ++i) {
+      if (entries[i].second.isNil()) unique = false;
+      size_t slot = std::hash<std::string_view>()(entries[i].first) & mask;
+      while (uint32_t e = index[slot]) {
+        if (entries[e - 1].first == entries[i].first) {
           unique = false;
           break;
         }
         slot = (slot + 1) & mask;
       }
-      d.index_[slot] = static_cast<uint32_t>(i + 1);
+      index[slot] = static_cast<uint32_t>(i + 1);
     }
-    if (unique) return d;
-    entries = std::move(d.entries_);
-    d.clear();
+    if (unique) d.index_ = std::move(index);
+  }
+  if (unique) {
+    d.grow(entries.size());
+    for (Entry& e : entries) new (&d.entries_[d.size_++]) Entry(std::move(e));
+    return d;
   }
   for (Entry& e : entries) d.set(std::move(e.first), std::move(e.second));
   return d;
+}
+
+Value Dictionary::sharedFromEntries(Entry* first, size_t count) {
+  bool unique = true;
+  if (count <= kIndexThreshold) {
+    for (size_t i = 1; i < count && unique; ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (first[i].first == first[j].first) {
+          unique = false;
+          break;
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < count && unique; ++i) unique = !first[i].second.isNil();
+  if (!unique || count > UINT32_MAX) {
+    return Value(withEntries(std::vector<Entry>(std::make_move_iterator(first), std::make_move_iterator(first + count))));
+  }
+  tEntryRoom = count;
+  std::shared_ptr<Dictionary> d = std::allocate_shared<Dictionary>(EntriesAfterAllocator<Dictionary>());
+  d->entries_ = tEntryRoomAt;
+  tEntryRoomAt = nullptr;
+  d->capacity_ = static_cast<uint32_t>(count);
+  for (size_t i = 0; i < count; ++i) new (&d->entries_[d->size_++]) Entry(std::move(first[i]));
+  if (count > kIndexThreshold) {
+    // Large ones check for repeated keys while their index is built.
+    size_t cap = 32;
+    while (cap < count * 2) cap <<= 1;
+    d->index_.assign(cap, 0);
+    const size_t mask = cap - 1;
+    for (size_t i = 0; i < count; ++i) {
+      size_t slot = std::hash<std::string_view>()(d->entries_[i].first) & mask;
+      while (uint32_t e = d->index_[slot]) {
+        if (d->entries_[e - 1].first == d->entries_[i].first) {
+          std::vector<Entry> entries;
+          entries.reserve(count);
+          for (size_t k = 0; k < count; ++k) entries.push_back(std::move(d->entries_[k]));
+          return Value(withEntries(std::move(entries)));
+        }
+        slot = (slot + 1) & mask;
+      }
+      d->index_[slot] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  return Value(std::move(d));
 }
 
 namespace {
@@ -447,7 +596,7 @@ inline bool sameKey(const std::string& stored, std::string_view key) {
 
 size_t Dictionary::indexOf(std::string_view key) const {
   if (index_.empty()) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < size_; ++i) {
       if (sameKey(entries_[i].first, key)) return i;
     }
     return kNpos;
@@ -470,11 +619,11 @@ void Dictionary::indexInsert(size_t entryIndex) {
 
 void Dictionary::rebuildIndex() {
   index_.clear();
-  if (entries_.size() <= kIndexThreshold) return;
+  if (size_ <= kIndexThreshold) return;
   size_t cap = 32;
-  while (cap < entries_.size() * 2) cap <<= 1;
+  while (cap < static_cast<size_t>(size_) * 2) cap <<= 1;
   index_.assign(cap, 0);
-  for (size_t i = 0; i < entries_.size(); ++i) indexInsert(i);
+  for (size_t i = 0; i < size_; ++i) indexInsert(i);
 }
 
 const Value* Dictionary::find(std::string_view key) const {
@@ -502,12 +651,14 @@ void Dictionary::set(std::string key, Value value) {
     entries_[i].second = std::move(value);
     return;
   }
-  entries_.emplace_back(std::move(key), std::move(value));
-  if (entries_.size() > kIndexThreshold) {
-    if (index_.empty() || entries_.size() * 2 > index_.size()) {
+  grow(static_cast<size_t>(size_) + 1);
+  new (&entries_[size_]) Entry(std::move(key), std::move(value));
+  ++size_;
+  if (size_ > kIndexThreshold) {
+    if (index_.empty() || static_cast<size_t>(size_) * 2 > index_.size()) {
       rebuildIndex();
     } else {
-      indexInsert(entries_.size() - 1);
+      indexInsert(static_cast<size_t>(size_) - 1);
     }
   }
 }
@@ -515,26 +666,28 @@ void Dictionary::set(std::string key, Value value) {
 bool Dictionary::remove(std::string_view key) {
   size_t i = indexOf(key);
   if (i == kNpos) return false;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t k = i + 1; k < size_; ++k) entries_[k - 1] = std::move(entries_[k]);
+  entries_[size_ - 1].~Entry();
+  --size_;
   rebuildIndex();
   return true;
 }
 
 void Dictionary::clear() {
-  entries_.clear();
+  destroyEntries();
   index_.clear();
 }
 
 std::vector<std::string> Dictionary::keys() const {
   std::vector<std::string> out;
-  out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(e.first);
+  out.reserve(size_);
+  for (const auto& e : *this) out.push_back(e.first);
   return out;
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {
   if (size() != other.size()) return false;
-  for (const auto& [k, v] : entries_) {
+  for (const auto& [k, v] : *this) {
     const Value* o = other.find(k);
     if (!o || !(*o == v)) return false;
   }

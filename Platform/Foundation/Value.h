@@ -19,6 +19,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +38,7 @@ class Value {
  public:
   enum class Kind : uint8_t { Nil, Null, Bool, Integer, Unsigned, Real, String, Data, Date, Array, Dictionary, Object };
 
-  Value() = default;  // nil
+  Value() noexcept : u_(0) {}  // nil
   static Value null();
   Value(bool b);
   // Integers: signed kinds become Integer, unsigned kinds Unsigned (long is 64-bit here).
@@ -65,45 +66,32 @@ class Value {
   static Value array(std::initializer_list<Value> items);
   static Value dict(std::initializer_list<std::pair<std::string, Value>> items);
 
-  // The text member is touched only for strings: copies and moves of the other
-  // kinds (most of every parsed reply) stay a few word copies.
-  Value(const Value& o) : kind_(o.kind_), p_(o.p_) {
-    copyScalar(o);
-    if (kind_ == Kind::String) s_ = o.s_;
-  }
-  Value(Value&& o) noexcept : kind_(o.kind_), p_(std::move(o.p_)) {
-    copyScalar(o);
-    if (kind_ == Kind::String) s_ = std::move(o.s_);
-  }
-  // The source may live inside the container this value holds: the container
-  // reference is replaced last, when everything else has been taken.
+  // One member is live at a time, chosen by the kind: the text for strings,
+  // the shared reference for data, arrays, dictionaries and objects, the
+  // scalar for the rest. A value is 40 bytes.
+  Value(const Value& o) : kind_(o.kind_) { constructFrom(o); }
+  Value(Value&& o) noexcept : kind_(o.kind_) { constructFrom(std::move(o)); }
+  // The source may live inside the container this value holds: it is taken
+  // before the container reference is let go.
   Value& operator=(const Value& o) {
     if (this != &o) {
-      kind_ = o.kind_;
-      copyScalar(o);
-      if (kind_ == Kind::String) {
-        s_ = o.s_;
-      } else if (!s_.empty()) {
-        std::string().swap(s_);
-      }
-      p_ = o.p_;
+      Value taken(o);
+      destroy();
+      kind_ = taken.kind_;
+      constructFrom(std::move(taken));
     }
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
     if (this != &o) {
-      kind_ = o.kind_;
-      copyScalar(o);
-      if (kind_ == Kind::String) {
-        s_ = std::move(o.s_);
-      } else if (!s_.empty()) {
-        std::string().swap(s_);
-      }
-      p_ = std::move(o.p_);
+      Value taken(std::move(o));
+      destroy();
+      kind_ = taken.kind_;
+      constructFrom(std::move(taken));
     }
     return *this;
   }
-  ~Value() = default;
+  ~Value() { destroy(); }
 
   Kind kind() const { return kind_; }
   bool isNil() const { return kind_ == Kind::Nil; }
@@ -169,7 +157,45 @@ class Value {
   Value deepCopy() const;  // new containers all the way down
 
  private:
-  void copyScalar(const Value& o) { std::memcpy(&u_, &o.u_, sizeof u_); }
+  static bool holdsText(Kind k) { return k == Kind::String; }
+  static bool holdsReference(Kind k) {
+    return k == Kind::Data || k == Kind::Array || k == Kind::Dictionary || k == Kind::Object;
+  }
+  // Constructs the member of kind_ (already set) from o's.
+  void constructFrom(const Value& o) {
+    if (holdsText(kind_)) {
+      new (&s_) std::string(o.s_);
+    } else if (holdsReference(kind_)) {
+      new (&p_) std::shared_ptr<void>(o.p_);
+    } else {
+      u_ = o.u_;
+    }
+  }
+  void constructFrom(Value&& o) noexcept {
+    if (holdsText(kind_)) {
+      new (&s_) std::string(std::move(o.s_));
+    } else if (holdsReference(kind_)) {
+      new (&p_) std::shared_ptr<void>(std::move(o.p_));
+    } else {
+      u_ = o.u_;
+    }
+  }
+  // Ends the live member; kind_ is left for the caller to set.
+  void destroy() noexcept {
+    if (holdsText(kind_)) {
+      s_.~basic_string();
+    } else if (holdsReference(kind_)) {
+      p_.~shared_ptr();
+    }
+  }
+  void setText(std::string s) {
+    kind_ = Kind::String;
+    new (&s_) std::string(std::move(s));
+  }
+  void setReference(Kind k, std::shared_ptr<void> p) {
+    kind_ = k;
+    new (&p_) std::shared_ptr<void>(std::move(p));
+  }
 
   Kind kind_ = Kind::Nil;
   union {
@@ -177,23 +203,33 @@ class Value {
     int64_t i_;
     uint64_t u_;
     double d_;
+    std::string s_;            // String
+    std::shared_ptr<void> p_;  // Array, Dictionary, Data or Object
   };
-  std::string s_;
-  std::shared_ptr<void> p_;  // Array, Dictionary, Bytes or Object
 };
 
-// Insertion-ordered dictionary with string keys.
+// Insertion-ordered dictionary with string keys. Its entries lie in one run of
+// memory: a dictionary a reader makes shares one allocation with its shared
+// owner (see sharedFromEntries()); one grown or built by set() has its own.
 class Dictionary {
  public:
   using Entry = std::pair<std::string, Value>;
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> items);
+  Dictionary(const Dictionary& other);
+  Dictionary(Dictionary&& other) noexcept;
+  Dictionary& operator=(const Dictionary& other);
+  Dictionary& operator=(Dictionary&& other) noexcept;
+  ~Dictionary();
   // The entries in their order; a repeated key keeps its first place and its last
   // value, as set() would leave it.
   static Dictionary withEntries(std::vector<Entry> entries);
+  // A dictionary value of the entries, moved out of [first, first + count) (the
+  // rules of withEntries()), made with a single allocation: what readers build.
+  static Value sharedFromEntries(Entry* first, size_t count);
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   // The stored value, or nullptr when the key is missing.
   const Value* find(std::string_view key) const;
   Value* find(std::string_view key);
@@ -207,10 +243,10 @@ class Dictionary {
   void clear();
   std::vector<std::string> keys() const;
 
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-  auto begin() { return entries_.begin(); }
-  auto end() { return entries_.end(); }
+  const Entry* begin() const { return entries_; }
+  const Entry* end() const { return entries_ + size_; }
+  Entry* begin() { return entries_; }
+  Entry* end() { return entries_ + size_; }
 
   bool operator==(const Dictionary& other) const;  // same keys and equal values, any order
 
@@ -218,8 +254,21 @@ class Dictionary {
   size_t indexOf(std::string_view key) const;  // npos when missing
   void rebuildIndex();
   void indexInsert(size_t entryIndex);
+  // Room for at least n entries, in storage of its own.
+  void grow(size_t n);
+  void destroyEntries() noexcept;
+  // No entries and no storage left.
+  void release() noexcept;
+  // Moves the entries (and index) of other in; this one holds none.
+  void takeFrom(Dictionary& other) noexcept;
+  void copyFrom(const Dictionary& other);
 
-  std::vector<Entry> entries_;
+  Entry* entries_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+  // Whether entries_ is storage of its own (else none, or inside the block it
+  // shares with its owner, freed with that block).
+  bool ownsEntries_ = false;
   // Open-addressing hash index (entry index + 1, 0 = empty), kept up to date by
   // every mutation once the dictionary is large, so reads never write.
   std::vector<uint32_t> index_;

@@ -65,30 +65,39 @@ void QVImageItem::initWithDict(const fnd::Value& dict) {
 
 void QVImageItem::planFill() {
   planned_ = false;
-  slotCount_ = 0;
-  fillText_.clear();
+  runCount_ = 0;
   const std::string& f = imagePatternFormat_;
-  fillText_.reserve(f.size());
+  if (f.size() > UINT32_MAX) return;
+  // The run being gathered: [from, end) of the format.
+  size_t from = 0;
+  size_t end = 0;
+  auto close = [&](bool slotAfter, size_t next) {
+    if (runCount_ == kPlannedRuns) return false;
+    runs_[runCount_++] = Run{static_cast<uint32_t>(from), static_cast<uint32_t>(end - from), slotAfter};
+    from = end = next;
+    return true;
+  };
   size_t i = 0;
   while (i < f.size()) {
     size_t percent = f.find('%', i);
     if (percent == std::string::npos) {
-      fillText_.append(f, i, std::string::npos);
+      end = f.size();
       break;
     }
-    fillText_.append(f, i, percent - i);
     if (percent + 1 < f.size() && f[percent + 1] == '%') {
-      fillText_ += '%';
+      end = percent + 1;  // the first sign is kept, the second skipped
+      if (!close(false, percent + 2)) return;
       i = percent + 2;
     } else if (f.compare(percent, 3, "%lu") == 0) {
-      if (slotCount_ == kPlannedSlots) return;
-      slotAt_[slotCount_++] = static_cast<uint32_t>(fillText_.size());
+      end = percent;
+      if (!close(true, percent + 3)) return;
       i = percent + 3;
     } else {
-      fillText_ += '%';
+      end = percent + 1;  // a lone sign is kept
       i = percent + 1;
     }
   }
+  if (end > from && !close(false, end)) return;
   planned_ = true;
 }
 
@@ -150,16 +159,19 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t wi
   const uint64_t slots[2] = {width * factor, height * factor};
   std::string out;
   if (planned_) {
-    out.reserve(fillText_.size() + 2 * 20);
-    size_t from = 0;
-    for (size_t slot = 0; slot < slotCount_; ++slot) {
-      out.append(fillText_, from, slotAt_[slot] - from);
-      char digits[24];
-      auto written = std::to_chars(digits, digits + sizeof digits, slot < 2 ? slots[slot] : 0);
-      out.append(digits, written.ptr);
-      from = slotAt_[slot];
+    const std::string& f = imagePatternFormat_;
+    out.reserve(f.size() + 2 * 20);
+    size_t slot = 0;
+    for (size_t r = 0; r < runCount_; ++r) {
+      const Run& run = runs_[r];
+      out.append(f, run.from, run.length);
+      if (run.slotAfter) {
+        char digits[24];
+        auto written = std::to_chars(digits, digits + sizeof digits, slot < 2 ? slots[slot] : 0);
+        out.append(digits, written.ptr);
+        ++slot;
+      }
     }
-    out.append(fillText_, from, std::string::npos);
     return out;
   }
   out.reserve(imagePatternFormat_.size() + 8);

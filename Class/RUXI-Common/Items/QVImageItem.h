@@ -58,17 +58,22 @@ class QVImageItem : public QVRawItem {
   static double screenScale();
 
  private:
-  // The format read once into its text with the percent signs resolved and
-  // the places of its first size slots; a format with more slots is read on
+  // The format read once into the runs of its text that a fill copies (each
+  // run a part of the format, a "%%" ending one after its first sign) and
+  // whether a size slot follows each run; a format with more runs is read on
   // every fill.
   void planFill();
-  static constexpr size_t kPlannedSlots = 4;
+  static constexpr size_t kPlannedRuns = 6;
+  struct Run {
+    uint32_t from = 0;
+    uint32_t length = 0;
+    bool slotAfter = false;
+  };
 
   fnd::Value paramsInfo_;
   std::string imagePatternFormat_;
   bool formatBlank_ = true;
   bool planned_ = false;
-  uint8_t slotCount_ = 0;
-  std::array<uint32_t, kPlannedSlots> slotAt_{};
-  std::string fillText_;
+  uint8_t runCount_ = 0;
+  std::array<Run, kPlannedRuns> runs_{};
 };

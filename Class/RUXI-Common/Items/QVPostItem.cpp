@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "Class/Controllers/Discovery/QVPOIItem.h"
 #include "Class/Controllers/Share/QVExternalPersonItem.h"
@@ -229,34 +228,75 @@ void QVPostItem::removeFavorRelation(const std::shared_ptr<QVPersonItem>& person
   favors_ = QVRelationItemList::withoutPerson(favors_, person);
 }
 
+namespace {
+
+// The bytes of the white space and line breaks that open the text. A sequence
+// that is not well-formed UTF-8 is no white space and ends the run.
+size_t leadingWhitespaceLength(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = 1;
+    char32_t cp = c;
+    if (c >= 0x80) {
+      if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+      } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+      } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+      } else {
+        break;
+      }
+      if (i + n > text.size()) break;
+      for (size_t k = 1; k < n; ++k) {
+        const auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80) return i;
+        cp = (cp << 6) | (cc & 0x3F);
+      }
+      const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+      if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) break;
+    }
+    if (!fnd::isWhitespaceOrNewline(cp)) break;
+    i += n;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(
     const std::optional<std::string>& captionEx, const List<QVPersonItem>& atPersonItems,
     const List<QVExternalPersonItem>& atExternalPersonItems) {
   if (items::isEmpty(captionEx)) return std::nullopt;
-  std::unordered_map<std::string, std::string> names;
+  // The names by id, a later entry winning over an earlier one (a caption
+  // names a handful of persons: searched from the back).
+  std::vector<std::pair<std::string_view, std::string_view>> names;
   if (atPersonItems) {
     for (const auto& p : *atPersonItems) {
-      if (p && p->qvId() && p->name()) names[*p->qvId()] = *p->name();
+      if (p && p->qvId() && p->name()) names.emplace_back(*p->qvId(), *p->name());
     }
   }
   if (atExternalPersonItems) {
     for (const auto& p : *atExternalPersonItems) {
-      if (p && p->qvId() && p->personName()) names[*p->qvId()] = *p->personName();
+      if (p && p->qvId() && p->personName()) names.emplace_back(*p->qvId(), *p->personName());
     }
   }
+  auto nameOf = [&names](std::string_view id) -> const std::string_view* {
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      if (it->first == id) return &it->second;
+    }
+    return nullptr;
+  };
   // White space and line breaks at the very start of the text are dropped.
   const std::string& full = *captionEx;
-  size_t start = 0;
-  {
-    std::vector<char32_t> cps = fnd::codePoints(full);
-    size_t skip = 0;
-    while (skip < cps.size() && fnd::isWhitespaceOrNewline(cps[skip])) ++skip;
-    std::string prefix;
-    for (size_t i = 0; i < skip; ++i) fnd::appendCodePoint(prefix, cps[i]);
-    start = prefix.size();
-  }
+  const size_t start = leadingWhitespaceLength(full);
   std::string_view text(full);
   std::string out;
+  out.reserve(text.size() - start);
   size_t pos = start;
   while (pos < text.size()) {
     size_t open = text.find('{', pos);
@@ -273,9 +313,9 @@ std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAt
     if (mention) {
       size_t colon = token.rfind(':');
       if (colon != std::string_view::npos) {
-        auto it = names.find(std::string(token.substr(colon + 1)));
-        if (it != names.end()) {
-          out += "@" + it->second;
+        if (const std::string_view* name = nameOf(token.substr(colon + 1))) {
+          out += '@';
+          out.append(*name);
           replaced = true;
         }
       }

@@ -54,6 +54,29 @@ TEST(ImageItem, PatternEdgeCases) {
   EXPECT_EQ(QVImageItem::imageItemWithDict(json(R"(["not", "a", "dict"])")), nullptr);
 }
 
+// Percent signs of a pattern stay literal and the sizes land in their places
+// however many pieces of text the signs cut the pattern into.
+TEST(ImageItem, PercentSignsAnywhereStayLiteral) {
+  itemstest::ItemsEnvironment env(2);
+  struct Case {
+    const char* pattern;
+    const char* url;
+  } cases[] = {
+      {"%{w}%{h}%", "%20%40%"},
+      {"h/a%b/{w}x{h}.jpg?q=80%", "h/a%b/20x40.jpg?q=80%"},
+      {"h/%%/{w}/%%%/{h}", "h/%%/20/%%%/40"},
+      {"h/a%b%c%d%e%f%g%h/{w}x{h}%i%j", "h/a%b%c%d%e%f%g%h/20x40%i%j"},
+      {"h/{w}{h}{w}{h}/%", "h/204000/%"},  // sides past the second are 0
+  };
+  for (const Case& c : cases) {
+    fnd::Dictionary d;
+    d.set("urlPattern", fnd::Value(c.pattern));
+    auto item = QVImageItem::imageItemWithDict(fnd::Value(d));
+    EXPECT_EQ(item->imageUrlWithWidthHeight(10, 20), c.url) << c.pattern;
+    EXPECT_EQ(item->imageUrlWithWidthHeight(10, 20), c.url) << c.pattern;  // a second fill alike
+  }
+}
+
 TEST(ImageItem, RawDictionaryIsTheDictionaryAsReceived) {
   itemstest::ItemsEnvironment env;
   auto dict = json(R"({"urlPattern": "http://h/{w}x{h}", "id": "i1", "extra": [1, 2]})");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Platform/Foundation/Value.h"
 
@@ -80,4 +82,80 @@ TEST(Value, NumericReadsSaturate) {
   EXPECT_EQ(Value(-1e30).int64Value(), INT64_MIN);
   EXPECT_EQ(Value(std::nan("")).int64Value(), 0);
   EXPECT_EQ(Value(-3.7).int64Value(), -3);
+}
+
+namespace {
+
+// Keys and values in order, for comparing dictionaries where order matters.
+std::string listing(const Dictionary& d) {
+  std::string out;
+  for (const auto& [k, v] : d) out += k + "=" + v.description() + ";";
+  return out;
+}
+
+}  // namespace
+
+// A dictionary a reader made (its entries stored with its shared owner) is
+// mutated, copied and moved out of like one built by set(), at sizes on both
+// sides of the indexed size.
+TEST(Value, ReadDictionariesChangeLikeBuiltOnes) {
+  for (int n : {0, 1, 5, 12, 13, 40}) {
+    std::vector<std::pair<std::string, Value>> members;
+    for (int i = 0; i < n; ++i) members.emplace_back("k" + std::to_string(i), Value("value number " + std::to_string(i)));
+    std::vector<std::pair<std::string, Value>> moved = members;
+    Value read = Dictionary::sharedFromEntries(moved.data(), moved.size());
+    Dictionary built;
+    for (const auto& [k, v] : members) built.set(k, v);
+    ASSERT_EQ(listing(*read.dictPtr()), listing(built)) << n;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(read["k" + std::to_string(i)], members[static_cast<size_t>(i)].second);
+
+    Dictionary copied = *read.dictPtr();
+    for (Dictionary* d : {read.mutableDict(), &built}) {
+      d->set("k0", Value(7));    // replaced in place
+      d->set("new", Value(8));   // appended: the stored entries move to a store of their own
+      d->remove("k3");
+      d->set("k4", Value());     // nil removes
+      d->set("tail", Value::array({Value(1)}));
+    }
+    EXPECT_EQ(listing(*read.dictPtr()), listing(built)) << n;
+    EXPECT_EQ(copied.size(), static_cast<size_t>(n)) << n;
+    EXPECT_EQ(copied.get("k0"), n ? members[0].second : Value()) << n;
+
+    Value again = Dictionary::sharedFromEntries(members.data(), members.size());
+    Dictionary taken = std::move(*again.mutableDict());  // out of the shared block
+    EXPECT_TRUE(again.dictPtr()->empty());
+    EXPECT_EQ(taken.size(), static_cast<size_t>(n));
+    if (n > 12) EXPECT_EQ(taken.get("k12").string(), "value number 12");
+    taken = copied;
+    EXPECT_EQ(listing(taken), listing(copied));
+  }
+}
+
+TEST(Value, ReadDictionariesKeepTheFirstPlaceAndLastValueOfARepeatedKey) {
+  for (int n : {3, 20}) {
+    std::vector<std::pair<std::string, Value>> members;
+    for (int i = 0; i < n; ++i) members.emplace_back("k" + std::to_string(i), Value(i));
+    members.emplace_back("k1", Value("again"));
+    Value read = Dictionary::sharedFromEntries(members.data(), members.size());
+    EXPECT_EQ(read.count(), static_cast<size_t>(n));
+    EXPECT_EQ((read.dictPtr()->begin() + 1)->second.string(), "again");
+    EXPECT_EQ(read["k1"].string(), "again");
+  }
+}
+
+// A value assigned from a value inside the container it holds keeps that value.
+TEST(Value, AssigningFromInsideTheHeldContainer) {
+  Value v = Value::dict({{"a", Value::array({Value("a long text that is kept on the heap")})}});
+  v = v["a"];
+  ASSERT_TRUE(v.isArray());
+  v = std::move(v.mutableArray()->front());
+  EXPECT_EQ(v.string(), "a long text that is kept on the heap");
+  Value w = Value::dict({{"d", Value::dict({{"x", Value(1)}})}});
+  w = std::move(*w.mutableDict()->find("d"));
+  EXPECT_EQ(w["x"].int64Value(), 1);
+  Value s("short");
+  s = Value(2.5);
+  EXPECT_EQ(s.doubleValue(), 2.5);
+  s = Value("text again, long enough for the heap");
+  EXPECT_EQ(s.string(), "text again, long enough for the heap");
 }
