@@ -33,6 +33,7 @@
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 
@@ -445,7 +446,7 @@ TEST(DevServerLife, TheServiceEndsWithTheProcessThatStartedIt) {
     LifeDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string pidFile = dir.path + "/pid", portFile = dir.path + "/ports";
-    std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh", pidFile, RUXI_DEVSERVER_PROGRAM, "--data",
+    std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh", pidFile, testsupport::devServerProgramPath(), "--data",
                                      dir.path + "/data", "--port", "0", "--port-file", portFile, "--people", "3",
                                      "--posts", "1", "--seed", "5", "--quiet"};
     std::vector<char*> args;

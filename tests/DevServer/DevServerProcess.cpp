@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/TestSupport.h"
+
 extern char** environ;
 
 namespace devservertest {
@@ -41,7 +43,7 @@ DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
   if (!::mkdtemp(pattern.data())) return;
   dataDir_ = pattern;
   const std::string portFile = dataDir_ + "/ports";
-  std::vector<std::string> argv = {RUXI_DEVSERVER_PROGRAM, "--data",   dataDir_, "--port", "0", "--tls-port", "0",
+  std::vector<std::string> argv = {testsupport::devServerProgramPath(), "--data",   dataDir_, "--port", "0", "--tls-port", "0",
                                    "--port-file", portFile, "--seed", std::to_string(seed), "--people",
                                    std::to_string(people), "--posts", std::to_string(posts),
                                    // A suite that aborts leaves no service behind. The kernel's signal

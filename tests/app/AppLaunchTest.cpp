@@ -33,7 +33,7 @@ size_t appLaunchCount(const std::vector<std::string>& lines, const std::string& 
 std::string appLaunchCommand(const devservertest::DevServerProcess& server, const std::string& home,
                              const std::string& options) {
   return "RUXI_HOME='" + home + "' RUXI_API_HOST=127.0.0.1:" + std::to_string(server.httpPort()) +
-         " RUXI_API_SCHEME=http " + std::string(RUXI_BINARY) + " " + options + " 2>&1";
+         " RUXI_API_SCHEME=http " + std::string(testsupport::ruxiProgramPath()) + " " + options + " 2>&1";
 }
 
 }  // namespace

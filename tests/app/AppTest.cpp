@@ -19,7 +19,7 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
   testsupport::TempDir dir;
   std::string out;
   std::string shot = dir.file("screen.png");
-  ASSERT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --screenshot '" + shot + "' 2>&1", &out), 0) << out;
+  ASSERT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --screenshot '" + shot + "' 2>&1", &out), 0) << out;
   auto img = ui::Image::fromFile(shot);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->pixelWidth(), 750);  // 375 points at scale 2
@@ -40,15 +40,15 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
 
 TEST(App, HeadlessRunStopsOnTime) {
   std::string out;
-  EXPECT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --headless --run-seconds 0.3 2>&1", &out), 0) << out;
-  EXPECT_EQ(testsupport::runCommand(std::string(RUXI_BINARY) + " --no-such-option 2>&1", &out), 2);
+  EXPECT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.3 2>&1", &out), 0) << out;
+  EXPECT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --no-such-option 2>&1", &out), 2);
 }
 
 // Started where no display is reachable, the program says it runs without a
 // window and how to see the screen; asked to run headless, it says nothing.
 TEST(App, SaysWhenNoDisplayIsReachable) {
   std::string out;
-  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RUXI_BINARY) + " --run-seconds 0.2";
+  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(testsupport::ruxiProgramPath()) + " --run-seconds 0.2";
   ASSERT_EQ(testsupport::runCommand(bare + " 2>&1 >/dev/null", &out), 0) << out;
   EXPECT_NE(out.find("running without a window"), std::string::npos) << out;
   EXPECT_NE(out.find("ruxi --screenshot FILE"), std::string::npos) << out;
@@ -62,7 +62,7 @@ TEST(App, SaysWhenNoDisplayIsReachable) {
 // analytics services were started.
 TEST(App, HeadlessRunsKeepTheirUsageSessions) {
   testsupport::TempDir home;
-  const std::string run = "RUXI_HOME='" + home.path() + "' " + std::string(RUXI_BINARY) +
+  const std::string run = "RUXI_HOME='" + home.path() + "' " + std::string(testsupport::ruxiProgramPath()) +
                           " --headless --run-seconds 1 --background-at 0.3 2>&1";
   for (size_t launches = 1; launches <= 2; ++launches) {
     SCOPED_TRACE(launches);

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/TestSupport.h"
+
 namespace testsupport {
 
-std::string testCertificateDir() { return RUXI_TEST_CERT_DIR; }
+std::string testCertificateDir() { return testsupport::buildTestCertificateDir(); }
 
 std::string testCertificatePath(const std::string& name) { return testCertificateDir() + "/" + name; }
 

@@ -34,7 +34,7 @@ TempDir::~TempDir() {
 
 std::string sourceDir() {
   const char* env = std::getenv("RUXI_SOURCE_DIR");
-  return env ? env : RUXI_SOURCE_DIR_DEFAULT;
+  return env ? env : buildSourceDir();
 }
 
 namespace {

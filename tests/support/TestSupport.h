@@ -34,8 +34,13 @@ class TempDir {
   std::string path_;
 };
 
-// Root of the source tree (fixtures, resources).
+// Root of the source tree (fixtures, resources): RUXI_SOURCE_DIR, else this build's tree.
 std::string sourceDir();
+// This build's paths (tests/support/BuildPaths.cpp).
+const char* buildSourceDir();
+const char* buildTestCertificateDir();
+const char* ruxiProgramPath();
+const char* devServerProgramPath();
 // Runs a shell command, returns its exit status; output captured into *out.
 int runCommand(const std::string& command, std::string* out = nullptr);
 
