@@ -19,10 +19,6 @@
 
 namespace fnd {
 
-namespace {
-
-// Decodes one code point at s[i]; advances i. Invalid sequences give U+FFFD and
-// advance one byte.
 char32_t decodeUtf8(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) {
@@ -64,6 +60,8 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
   i += static_cast<size_t>(len);
   return cp;
 }
+
+namespace {
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 

@@ -30,6 +30,9 @@ char16_t utf16CharAt(std::string_view utf8, size_t index);
 size_t utf8OffsetOfUtf16Index(std::string_view utf8, size_t index);
 // Code points of a string; each Unicode scalar value.
 std::vector<char32_t> codePoints(std::string_view utf8);
+// The code point at utf8[i] (i < size), advancing i past it; a sequence that is
+// not well-formed UTF-8 gives U+FFFD and advances one byte.
+char32_t decodeUtf8(std::string_view utf8, size_t& i);
 void appendCodePoint(std::string& out, char32_t cp);
 
 // ---- Tests and searches ----

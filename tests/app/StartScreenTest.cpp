@@ -51,11 +51,7 @@ class StartScreenTest : public uikittest::UIKitTest {
     return n;
   }
   testsupport::ApiRoutes routes;
-  testsupport::ScriptedServer server{[this](testsupport::ScriptedServer::Connection& c,
-                                            const testsupport::ScriptedServer::Request& request) {
-    testsupport::RouteReply r = routes.replyFor(request.method, request.target);
-    c.respond(r.status, r.body, r.fields);
-  }};
+  testsupport::ScriptedServer server{testsupport::answeringFrom(routes)};
   std::shared_ptr<NQDownloadCache> cache;
 };
 

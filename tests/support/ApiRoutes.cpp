@@ -111,4 +111,11 @@ std::vector<std::string> ApiRoutes::unmatched() const {
   return unmatched_;
 }
 
+ScriptedServer::Script answeringFrom(const ApiRoutes& routes) {
+  return [&routes](ScriptedServer::Connection& c, const ScriptedServer::Request& request) {
+    RouteReply r = routes.replyFor(request.method, request.target);
+    c.respond(r.status, r.body, r.fields);
+  };
+}
+
 }  // namespace testsupport

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ScriptedServer.h"
+
 namespace testsupport {
 
 struct RouteReply {
@@ -59,5 +61,9 @@ class ApiRoutes {
   std::optional<RouteReply> fallback_;
   mutable std::vector<std::string> unmatched_;
 };
+
+// A scripted server's script that answers every request from the routes (which
+// must outlive the server).
+ScriptedServer::Script answeringFrom(const ApiRoutes& routes);
 
 }  // namespace testsupport

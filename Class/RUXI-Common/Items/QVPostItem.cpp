@@ -235,33 +235,9 @@ namespace {
 size_t leadingWhitespaceLength(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t n = 1;
-    char32_t cp = c;
-    if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        cp = c & 0x1F;
-      } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        cp = c & 0x0F;
-      } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        cp = c & 0x07;
-      } else {
-        break;
-      }
-      if (i + n > text.size()) break;
-      for (size_t k = 1; k < n; ++k) {
-        const auto cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0) != 0x80) return i;
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-      const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-      if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) break;
-    }
-    if (!fnd::isWhitespaceOrNewline(cp)) break;
-    i += n;
+    size_t next = i;
+    if (!fnd::isWhitespaceOrNewline(fnd::decodeUtf8(text, next))) break;
+    i = next;
   }
   return i;
 }

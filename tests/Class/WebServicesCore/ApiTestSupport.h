@@ -168,11 +168,7 @@ class ApiFixture : public ::testing::Test {
   testsupport::SessionTestHome home_;
   testsupport::VirtualTime time_;
   testsupport::ApiRoutes routes_;
-  testsupport::ScriptedServer server_{[this](testsupport::ScriptedServer::Connection& c,
-                                             const testsupport::ScriptedServer::Request& request) {
-    testsupport::RouteReply r = routes_.replyFor(request.method, request.target);
-    c.respond(r.status, r.body, r.fields);
-  }};
+  testsupport::ScriptedServer server_{testsupport::answeringFrom(routes_)};
   std::shared_ptr<NQDownloadCache> cache_;
   std::shared_ptr<RecordingStrategy> stats_;
 };
