@@ -154,10 +154,16 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeight(uint64_t width, 
 
 std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t width, uint64_t height,
                                                                      double scale) const {
-  if (formatBlank_) return std::nullopt;
+  std::string out;
+  if (!imageUrlInto(out, width, height, scale)) return std::nullopt;
+  return out;
+}
+
+bool QVImageItem::imageUrlInto(std::string& out, uint64_t width, uint64_t height, double scale) const {
+  if (formatBlank_) return false;
   uint64_t factor = scale > 1 ? 2 : 1;
   const uint64_t slots[2] = {width * factor, height * factor};
-  std::string out;
+  out.clear();
   if (planned_) {
     const std::string& f = imagePatternFormat_;
     out.reserve(f.size() + 2 * 20);
@@ -172,7 +178,7 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t wi
         ++slot;
       }
     }
-    return out;
+    return true;
   }
   out.reserve(imagePatternFormat_.size() + 8);
   size_t slot = 0;
@@ -201,7 +207,7 @@ std::optional<std::string> QVImageItem::imageUrlWithWidthHeightScale(uint64_t wi
       i = percent + 1;
     }
   }
-  return out;
+  return true;
 }
 
 std::optional<std::string> QVImageItem::imageUrlWithWidthHeightMaxSide(int64_t width, int64_t height,

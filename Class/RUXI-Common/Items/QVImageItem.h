@@ -41,6 +41,9 @@ class QVImageItem : public QVRawItem {
   std::optional<std::string> imageUrlWithWidthHeight(uint64_t width, uint64_t height) const;
   // The same with a screen scale given by the caller (one read per parse).
   std::optional<std::string> imageUrlWithWidthHeightScale(uint64_t width, uint64_t height, double scale) const;
+  // The same URL written over `out` (its buffer reused); false, `out` left
+  // as it was, when there is none.
+  bool imageUrlInto(std::string& out, uint64_t width, uint64_t height, double scale) const;
   std::optional<std::string> imageUrlWithSide(uint64_t side) const { return imageUrlWithWidthHeight(side, side); }
   std::optional<std::string> imageUrlForPM() const { return imageUrlWithSide(130); }
   std::optional<std::string> imageUrlForFullScreen() const { return imageUrlWithSide(320); }

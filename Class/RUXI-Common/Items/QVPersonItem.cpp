@@ -9,6 +9,16 @@
 
 QVPersonItem::QVPersonItem() = default;
 
+QVPersonItem::Seldom& QVPersonItem::seldom() {
+  if (!seldom_) seldom_ = std::make_unique<Seldom>();
+  return *seldom_;
+}
+
+const QVPersonItem::OptString& QVPersonItem::noText() {
+  static const OptString none;
+  return none;
+}
+
 QVPersonItem::~QVPersonItem() {
   if (qvId()) QVPersonItemFactory::getInstance()->personItemDidFree(*qvId());
 }
@@ -133,7 +143,7 @@ void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
   takeText(tencentName_, other.tencentName_);
   takeText(tencentNickName_, other.tencentNickName_);
   takeText(sinaName_, other.sinaName_);
-  takeText(wechatName_, other.wechatName_);
+  if (!items::isEmpty(other.wechatName())) seldom().wechatName = other.wechatName();
   takeText(mobile_, other.mobile_);
 
   if (other.signature_) signature_ = other.signature_;
@@ -160,6 +170,114 @@ void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
   if (other.receivedGiftCount_ > 0) receivedGiftCount_ = other.receivedGiftCount_;
   if (other.totalPlayedCount_ > 0) totalPlayedCount_ = other.totalPlayedCount_;
   if (other.postCount_ > 0) postCount_ = other.postCount_;
+}
+
+namespace {
+
+// A text the merge takes when the reply's is not empty; the live text keeps
+// its buffer when it has room.
+void takeNonEmpty(QVPersonItem::OptString& mine, const std::string* theirs) {
+  if (!theirs || theirs->empty()) return;
+  if (mine) {
+    mine->assign(*theirs);
+  } else {
+    mine = *theirs;
+  }
+}
+
+void takeNonEmpty(QVPersonItem::OptString& mine, const QVPersonItem::OptString& theirs) {
+  takeNonEmpty(mine, theirs ? &*theirs : nullptr);
+}
+
+// The reply's text, nil for any other kind (what stringForKey gives), for
+// fields the merge always or never takes whole.
+const std::string* textUnder(const fnd::Dictionary& d, std::string_view key) {
+  const fnd::Value* v = d.find(key);
+  return v ? v->stringPtr() : nullptr;
+}
+
+void assignText(QVPersonItem::OptString& mine, const std::string* theirs) {
+  if (!theirs) {
+    mine.reset();
+  } else if (mine) {
+    mine->assign(*theirs);
+  } else {
+    mine = *theirs;
+  }
+}
+
+}  // namespace
+
+void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
+  using namespace items;
+  // Field by field what initWithDict reads and copyValuesFromItem then takes.
+  takeNonEmpty(name_, textUnder(d, "name"));
+  if (const fnd::Value& avatar = d.get("avatar"); avatar.isDict()) {
+    QVImageItem image;
+    image.initWithDict(avatar);
+    const double scale = QVImageItem::screenScale();
+    std::string& url = urlScratch();
+    const std::pair<OptString*, uint64_t> sides[] = {{&avatarUrlH_, 320}, {&avatarUrlD_, 130}, {&avatarUrlL_, 70},
+                                                     {&avatarUrlM_, 45},  {&avatarUrlI_, 35},  {&avatarUrlS_, 30}};
+    for (const auto& [field, side] : sides) {
+      if (image.imageUrlInto(url, side, side, scale)) takeNonEmpty(*field, &url);
+    }
+  }
+  if (const fnd::Value& background = d.get("background"); background.isDict()) {
+    QVImageItem image;
+    image.initWithDict(background);
+    std::string& url = urlScratch();
+    if (image.imageUrlInto(url, 320, 320, QVImageItem::screenScale())) takeNonEmpty(bgUrl_, &url);
+  }
+  const fnd::Dictionary* extra = dictForKey(d, "extra");
+  const fnd::Dictionary* weibo = extra ? dictForKey(*extra, "weibo") : nullptr;
+  const fnd::Dictionary* qq = extra ? dictForKey(*extra, "qqweibo") : nullptr;
+  if (qq) {
+    takeNonEmpty(tencentName_, textUnder(*qq, "name"));
+    takeNonEmpty(tencentNickName_, textUnder(*qq, "nickname"));
+  }
+  if (weibo) takeNonEmpty(sinaName_, textUnder(*weibo, "name"));
+  if (const fnd::Dictionary* mobile = extra ? dictForKey(*extra, "mobile") : nullptr) {
+    takeNonEmpty(mobile_, idForKey(*mobile, "mobile"));
+  }
+
+  if (const std::string* signature = textUnder(d, "signature")) assignText(signature_, signature);
+  if (weibo) {
+    if (const std::string* reason = textUnder(*weibo, "verifiedReason")) assignText(verifiedReasonByWeibo_, reason);
+  }
+  if (qq) {
+    if (const std::string* reason = textUnder(*qq, "verifiedReason")) assignText(verifiedReasonByQQWeibo_, reason);
+  }
+  registerTime_ = dateForMillisKey(d, "registerTime");
+
+  if (d.contains("verified")) verified_ = boolForKey(d, "verified");
+  assignText(verifyInfo_, textUnder(d, "verifyInfo"));
+  if (d.contains("followed")) followed_ = boolForKey(d, "followed");
+  if (d.contains("followedMe")) followedMe_ = boolForKey(d, "followedMe");
+  if (d.contains("blocked")) blocked_ = boolForKey(d, "blocked");
+  if (d.contains("blocking")) blocking_ = boolForKey(d, "blocking");
+  if (d.contains("resourceUser")) resourceUser_ = boolForKey(d, "resourceUser");
+  if (weibo && weibo->contains("verified")) verifiedByWeibo_ = boolForKey(*weibo, "verified");
+  if (qq && qq->contains("verified")) verifiedByQQWeibo_ = boolForKey(*qq, "verified");
+  if (d.contains("followerCount")) followerCount_ = int64ForKey(d, "followerCount");
+  if (d.contains("followingCount")) followingCount_ = int64ForKey(d, "followingCount");
+  if (d.contains("albumCount")) albumCount_ = int64ForKey(d, "albumCount");
+
+  if (const fnd::Dictionary* config = dictForKey(d, "config")) {
+    const auto pmState = static_cast<uint64_t>(static_cast<int64_t>(int32ForKey(*config, "private_message_setting")));
+    if (pmState != 0) pmState_ = pmState;
+  }
+  if (const std::string* source = textUnder(d, "registerSource")) {
+    if (const uint64_t code = registerSourceFromWord(*source); code != 0) registerSource_ = code;
+  }
+  if (const int64_t gifts = int64ForKey(d, "receivedGiftCount"); gifts > 0) receivedGiftCount_ = gifts;
+  if (const int64_t played = int64ForKey(d, "totalPlayedCount"); played > 0) totalPlayedCount_ = played;
+  if (const int64_t posts = int64ForKey(d, "postCount"); posts > 0) postCount_ = posts;
+}
+
+std::string& QVPersonItem::urlScratch() {
+  static std::string scratch;  // main thread only, like the identity map
+  return scratch;
 }
 
 fnd::Dictionary QVPersonItem::rawDictionary() const {

@@ -30,6 +30,9 @@ class QVPersonItem : public QVRawItem {
   // its key (a liker inside a post carries little more than id and name); a
   // person not made from a reply gives all of them.
   void copyValuesFromItem(const QVPersonItem& other);
+  // The same merge straight from a newer reply dictionary of this person's id:
+  // what copyValuesFromItem does with a person made from it, without making one.
+  void copyValuesFromDict(const fnd::Dictionary& d);
   // "id", "name", "signature", "avatar", the relation flags, "albumCount",
   // "followerCount", "followingCount", "receivedGiftCount", "totalPlayedCount".
   fnd::Dictionary rawDictionary() const override;
@@ -102,8 +105,8 @@ class QVPersonItem : public QVRawItem {
   void setTencentName(OptString v) { tencentName_ = std::move(v); }
   const OptString& tencentNickName() const { return tencentNickName_; }
   void setTencentNickName(OptString v) { tencentNickName_ = std::move(v); }
-  const OptString& wechatName() const { return wechatName_; }
-  void setWechatName(OptString v) { wechatName_ = std::move(v); }
+  const OptString& wechatName() const { return seldom_ ? seldom_->wechatName : noText(); }
+  void setWechatName(OptString v) { seldom().wechatName = std::move(v); }
   const OptString& mobile() const { return mobile_; }
   void setMobile(OptString v) { mobile_ = std::move(v); }
   const std::optional<double>& registerTime() const { return registerTime_; }
@@ -117,15 +120,27 @@ class QVPersonItem : public QVRawItem {
   void setPostCount(int64_t v) { postCount_ = v; }
   bool orderPostsIsAscending() const { return orderPostsIsAscending_; }
   void setOrderPostsIsAscending(bool v) { orderPostsIsAscending_ = v; }
-  const OptString& nameInPinyin() const { return nameInPinyin_; }
-  void setNameInPinyin(OptString v) { nameInPinyin_ = std::move(v); }
-  const OptString& nameInPinyinCapital() const { return nameInPinyinCapital_; }
-  void setNameInPinyinCapital(OptString v) { nameInPinyinCapital_ = std::move(v); }
+  const OptString& nameInPinyin() const { return seldom_ ? seldom_->nameInPinyin : noText(); }
+  void setNameInPinyin(OptString v) { seldom().nameInPinyin = std::move(v); }
+  const OptString& nameInPinyinCapital() const { return seldom_ ? seldom_->nameInPinyinCapital : noText(); }
+  void setNameInPinyinCapital(OptString v) { seldom().nameInPinyinCapital = std::move(v); }
 
   // The sign-in source code of a registration word, compared without case.
   static uint64_t registerSourceFromWord(const std::string& word);
 
  private:
+  // Texts that replies do not carry, kept aside so that a person stays under
+  // 1 KB, where the allocator serves it from its small bins.
+  struct Seldom {
+    OptString wechatName;
+    OptString nameInPinyin;
+    OptString nameInPinyinCapital;
+  };
+  Seldom& seldom();
+  // The buffer URLs of a merge are written into before they are taken.
+  static std::string& urlScratch();
+  static const OptString& noText();
+
   OptString name_;
   OptString signature_;
   std::shared_ptr<QVImageItem> avatarImageItem_;
@@ -133,34 +148,32 @@ class QVPersonItem : public QVRawItem {
   std::shared_ptr<QVImageItem> bgImageItem_;
   OptString bgUrl_;
   uint64_t pmState_ = 0;
-  bool verified_ = false;
   OptString verifyInfo_;
-  bool followed_ = false;
-  bool followedMe_ = false;
   int64_t followerCount_ = 0;
   int64_t followingCount_ = 0;
   int64_t receivedGiftCount_ = 0;
   int64_t albumCount_ = 0;
-  bool resourceUser_ = false;
-  bool blocked_ = false;
-  bool blocking_ = false;
-  bool verifiedByWeibo_ = false;
   OptString verifiedReasonByWeibo_;
   OptString sinaName_;
-  bool verifiedByQQWeibo_ = false;
   OptString verifiedReasonByQQWeibo_;
   OptString tencentName_;
   OptString tencentNickName_;
-  OptString wechatName_;
   OptString mobile_;
   std::optional<double> registerTime_;
   uint64_t registerSource_ = 0;
   int64_t totalPlayedCount_ = 0;
   int64_t postCount_ = 0;
-  bool orderPostsIsAscending_ = false;
+  std::unique_ptr<Seldom> seldom_;
   // The keys of the merge-guarded fields the reply carried (bits of
   // CarriedField); nullopt when the person was not made from a reply.
   std::optional<uint32_t> carried_;
-  OptString nameInPinyin_;
-  OptString nameInPinyinCapital_;
+  bool verified_ = false;
+  bool followed_ = false;
+  bool followedMe_ = false;
+  bool resourceUser_ = false;
+  bool blocked_ = false;
+  bool blocking_ = false;
+  bool verifiedByWeibo_ = false;
+  bool verifiedByQQWeibo_ = false;
+  bool orderPostsIsAscending_ = false;
 };

@@ -36,7 +36,18 @@ std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::share
 
 std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithInfo(const fnd::Value& info) {
   fnd::assertMainThread();
-  if (!info.isDict()) return nullptr;
+  const fnd::Dictionary* d = info.dictPtr();
+  if (!d) return nullptr;
+  // A newer reply of a live person merges straight into it.
+  if (std::optional<std::string> id = items::idForKey(*d, "id"); id && !id->empty()) {
+    auto it = personItemWrappersDict_.find(*id);
+    if (it != personItemWrappersDict_.end()) {
+      if (auto live = it->second->weakPersonItem()) {
+        live->copyValuesFromDict(*d);
+        return live;
+      }
+    }
+  }
   return registerItem(QVRawItem::createWithDict<QVPersonItem>(info), true);
 }
 

@@ -209,7 +209,6 @@ class QVPostItem : public QVRawItem, public QVShareable {
   std::shared_ptr<QVAudioItem> audioItem_;
   OptString caption_;
   OptString captionEx_;
-  bool favored_ = false;
   int64_t likesCount_ = 0;
   int64_t commentsCount_ = 0;
   int64_t playedCount_ = 0;
@@ -220,15 +219,18 @@ class QVPostItem : public QVRawItem, public QVShareable {
   List<QVExternalPersonItem> atExternalPersonItems_;
   List<QVTagItem> tagItems_;
   std::shared_ptr<QVPOIItem> poiItem_;
-  bool hasFavors_ = false;
   List<QVRelationItem> favors_;
   OptString xiamiSongId_;
   OptString xiamiSongURL_;
-  bool xiamiCannotUse_ = false;
   OptString songLookedUpId_;  // the song id a look-up was started for
   OptString title_;
-  bool tagToped_ = false;
   std::vector<std::string> tagTopedArray_;
   OptString myReferTag_;
   int64_t myReferTagSubscribeCount_ = 0;
+  // The flags sit together: a post stays under 1 KB, where the allocator
+  // serves it from its small bins.
+  bool favored_ = false;
+  bool hasFavors_ = false;
+  bool xiamiCannotUse_ = false;
+  bool tagToped_ = false;
 };

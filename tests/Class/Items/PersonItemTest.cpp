@@ -2,6 +2,9 @@
 // serialised form and the bucket name.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
@@ -123,6 +126,101 @@ TEST(PersonItem, MergeFollowsTheFieldRules) {
   auto third = parsePerson(json(R"({"id": "9", "receivedGiftCount": 0})"));
   live->copyValuesFromItem(*third);
   EXPECT_EQ(live->receivedGiftCount(), 5);
+}
+
+// Every field of a person as text, for comparing two persons whole.
+std::string dumpPerson(const QVPersonItem& p) {
+  std::ostringstream out;
+  auto text = [&out](const char* name, const std::optional<std::string>& v) {
+    out << name << '=' << (v ? "'" + *v + "'" : std::string("nil")) << ' ';
+  };
+  text("id", p.qvId());
+  text("name", p.name());
+  text("signature", p.signature());
+  text("urlH", p.avatarUrlH());
+  text("urlD", p.avatarUrlD());
+  text("urlL", p.avatarUrlL());
+  text("urlM", p.avatarUrlM());
+  text("urlI", p.avatarUrlI());
+  text("urlS", p.avatarUrlS());
+  text("bg", p.bgUrl());
+  text("verifyInfo", p.verifyInfo());
+  text("reasonWeibo", p.verifiedReasonByWeibo());
+  text("sina", p.sinaName());
+  text("reasonQQ", p.verifiedReasonByQQWeibo());
+  text("tencent", p.tencentName());
+  text("tencentNick", p.tencentNickName());
+  text("wechat", p.wechatName());
+  text("mobile", p.mobile());
+  text("pinyin", p.nameInPinyin());
+  out << "pm=" << p.pmState() << " verified=" << p.verified() << " followed=" << p.followed()
+      << " followedMe=" << p.followedMe() << " followers=" << p.followerCount() << " following=" << p.followingCount()
+      << " gifts=" << p.receivedGiftCount() << " albums=" << p.albumCount() << " resource=" << p.resourceUser()
+      << " blocked=" << p.blocked() << " blocking=" << p.blocking() << " byWeibo=" << p.verifiedByWeibo()
+      << " byQQ=" << p.verifiedByQQWeibo() << " registered="
+      << (p.registerTime() ? std::to_string(*p.registerTime()) : std::string("nil"))
+      << " source=" << p.registerSource() << " played=" << p.totalPlayedCount() << " posts=" << p.postCount();
+  return out.str();
+}
+
+// A newer reply of a live person merges into it through the identity map
+// exactly as a person parsed from that reply would be merged: checked on
+// random replies mixing present, missing, null, empty and wrong-kind values.
+TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
+  const char* kLive = R"({"id": "9", "name": "live", "signature": "sig", "verifyInfo": "v",
+      "avatar": {"urlPattern": "http://a/{key}/{w}x{h}.jpg?q=80%", "key": "k1"}, "background": {"urlPattern": "http://b/{w}"},
+      "followed": true, "followedMe": true, "verified": true, "blocked": true, "blocking": false, "resourceUser": true,
+      "followerCount": 50, "followingCount": 4, "albumCount": 2, "receivedGiftCount": 6, "totalPlayedCount": 70,
+      "postCount": 5, "registerTime": 1400000000000, "registerSource": "mobile", "config": {"private_message_setting": 3},
+      "extra": {"weibo": {"verified": true, "verifiedReason": "r", "name": "wb"},
+                "qqweibo": {"verified": true, "verifiedReason": "q", "name": "qq", "nickname": "nick"},
+                "mobile": {"mobile": "139"}}})";
+  const std::vector<std::pair<const char*, std::vector<const char*>>> kFields = {
+      {"name", {R"("")", R"("n2")", "null", "5"}},
+      {"signature", {R"("")", R"("s2")", "null"}},
+      {"avatar", {R"({"urlPattern": "http://a/{key}/{w}.png", "key": "k2"})", R"({"urlPattern": "  "})", R"("x")", "{}"}},
+      {"background", {R"({"urlPattern": "http://c/{w}x{h}"})", R"({"urlPattern": ""})", "[]"}},
+      {"verified", {"true", "false", "null", R"("1")"}},
+      {"followed", {"true", "false", "0"}},
+      {"followedMe", {"false", "null"}},
+      {"blocked", {"false", R"("yes")"}},
+      {"blocking", {"true", "null"}},
+      {"resourceUser", {"false", "1"}},
+      {"verifyInfo", {R"("vi")", "null", "3"}},
+      {"config", {R"({"private_message_setting": 0})", R"({"private_message_setting": "7"})", "[]"}},
+      {"extra", {R"({"weibo": {"verified": false, "verifiedReason": null, "name": ""}})",
+                 R"({"weibo": {"name": "w2"}, "qqweibo": {"verified": "1", "verifiedReason": "q2", "nickname": ""}})",
+                 R"({"qqweibo": {"name": "q3"}, "mobile": {"mobile": 13900000000}})", R"({"mobile": {"mobile": ""}})",
+                 R"("none")"}},
+      {"followerCount", {"0", "-3", "42", R"("17")", "null"}},
+      {"followingCount", {"0", "9"}},
+      {"albumCount", {"0", "1.5"}},
+      {"receivedGiftCount", {"0", "-1", "8"}},
+      {"totalPlayedCount", {"0", "900"}},
+      {"postCount", {"0", "-2", "12", R"("4")"}},
+      {"registerTime", {"1500000000000", R"("x")", "null"}},
+      {"registerSource", {R"("WeiXin")", R"("other")", "3"}},
+  };
+  std::mt19937 random(20141214);
+  for (int round = 0; round < 300; ++round) {
+    std::string reply = R"({"id": "9")";
+    for (const auto& [key, values] : kFields) {
+      const size_t pick = random() % (values.size() + 2);  // mostly one of the values, else missing
+      if (pick < values.size()) reply += std::string(", \"") + key + "\": " + values[pick];
+    }
+    reply += "}";
+    SCOPED_TRACE(reply);
+    itemstest::ItemsEnvironment env;
+    auto expected = parsePerson(json(kLive));
+    expected->setWechatName("wx");
+    expected->copyValuesFromItem(*parsePerson(json(reply)));
+
+    auto live = QVPersonItemFactory::getInstance()->personItemWithInfo(json(kLive));
+    live->setWechatName("wx");
+    auto merged = QVPersonItemFactory::getInstance()->personItemWithInfo(json(reply));
+    ASSERT_EQ(merged, live);
+    EXPECT_EQ(dumpPerson(*merged), dumpPerson(*expected));
+  }
 }
 
 TEST(PersonItem, BucketNameAndIsMyself) {
