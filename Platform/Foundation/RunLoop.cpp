@@ -286,17 +286,23 @@ bool RunLoop::fireTimers(const std::string& mode) {
     bool background = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      auto firstSpent =
-          std::stable_partition(timers_.begin(), timers_.end(), [](const auto& t) { return t->valid_.load(); });
-      spent.assign(std::make_move_iterator(firstSpent), std::make_move_iterator(timers_.end()));
-      timers_.erase(firstSpent, timers_.end());
       double t0 = now();
-      for (const auto& t : timers_) {
-        if (!modeMatches(t->mode_, mode) || t->fireDate_ > t0) continue;
-        if (!next || t->fireDate_ < next->fireDate_ ||
-            (t->fireDate_ == next->fireDate_ && t->seq_ < next->seq_)) {
-          next = t;
+      // One pass: spent timers leave (the list is unsorted, so the last one
+      // takes their place) and the earliest due one is found. A loop may hold
+      // hundreds of pending delayed calls, and this runs every turn.
+      for (size_t i = 0; i < timers_.size();) {
+        if (!timers_[i]->valid_.load()) {
+          spent.push_back(std::move(timers_[i]));
+          timers_[i] = std::move(timers_.back());
+          timers_.pop_back();
+          continue;
         }
+        Timer* t = timers_[i].get();
+        if (t->fireDate_ <= t0 && modeMatches(t->mode_, mode) &&
+            (!next || t->fireDate_ < next->fireDate_ || (t->fireDate_ == next->fireDate_ && t->seq_ < next->seq_))) {
+          next = timers_[i];
+        }
+        ++i;
       }
       if (!next) break;
       // As for tasks: a timer firing on another thread's loop is background work.
@@ -342,10 +348,23 @@ bool RunLoop::hasDueWork() const {
   return nextTimerDateLocked({}) <= now();
 }
 
+void RunLoop::pollWaiter() {
+  // A busy turn does not wait, and the transport only moves while the loop
+  // waits: a request that this turn's work started goes out now, before the
+  // work the turn queued for the next one (deliveries to other threads).
+  std::shared_ptr<Waiter> w;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    w = waiter_;
+  }
+  w->poll();
+}
+
 bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
   ++depth_;
   bool did = runTasks(mode);
   did = fireTimers(mode) || did;
+  if (did) pollWaiter();
   if (!did && maxWaitSeconds > 0) {
     double wait;
     std::shared_ptr<Waiter> w;
@@ -368,6 +387,7 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
     if (wait > 0) w->wait(wait);
     did = runTasks(mode);
     did = fireTimers(mode) || did;
+    if (did) pollWaiter();
   }
   --depth_;
   return did;

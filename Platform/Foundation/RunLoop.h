@@ -70,6 +70,10 @@ class RunLoop {
     // Blocks until wake() or until the timeout (seconds of real time; < 0 = none).
     virtual void wait(double timeoutSeconds) = 0;
     virtual void wake() = 0;
+    // Lets the backend do what is ready without blocking (a transport sends
+    // and reads what it can); called after a turn that ran work, since such a
+    // turn does not wait.
+    virtual void poll() {}
   };
 
   // The main thread's loop (the thread that loaded the program).
@@ -154,6 +158,7 @@ class RunLoop {
   void addTimer(const std::shared_ptr<Timer>& t);
   bool runTasks(const std::string& mode);
   bool fireTimers(const std::string& mode);
+  void pollWaiter();
   double nextTimerDateLocked(const std::string& mode) const;
   friend class Timer;
 

@@ -29,6 +29,7 @@ class EngineWaiter : public fnd::RunLoop::Waiter {
   explicit EngineWaiter(std::shared_ptr<StreamEngine> engine) : engine_(std::move(engine)) {}
   void wait(double timeoutSeconds) override { engine_->pollAndPerform(timeoutSeconds); }
   void wake() override { engine_->wake(); }
+  void poll() override { engine_->performNow(); }
 
  private:
   std::shared_ptr<StreamEngine> engine_;

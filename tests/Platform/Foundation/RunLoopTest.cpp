@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
@@ -136,4 +141,76 @@ TEST(RunLoop, ASpentTimerHoldingTheLastReferenceIsLetGoOutsideTheLock) {
   RunLoop::main().runFor(2);  // fires, then sweeps the spent timer: must not deadlock
   EXPECT_EQ(fired, 1);
   EXPECT_TRUE(watch.expired());
+}
+
+// Hundreds of pending delayed calls, half of them cancelled while they wait:
+// the rest fire once each, by due time and, at equal times, in the order they
+// were asked for.
+TEST(RunLoop, ManyPendingCallsFireInOrderAfterCancellations) {
+  testsupport::VirtualTime time;
+  auto& loop = RunLoop::main();
+  std::mt19937 rng(7);
+  std::vector<int> targets(300);
+  struct Call {
+    int id;
+    double due;
+    bool cancelled;
+  };
+  std::vector<Call> calls;
+  std::vector<int> fired;
+  for (int i = 0; i < 300; ++i) {
+    double delay = static_cast<double>(rng() % 40) / 4;  // many equal due times
+    calls.push_back({i, delay, false});
+    loop.performAfterDelay(&targets[static_cast<size_t>(i)], delay, [&fired, i] { fired.push_back(i); });
+  }
+  for (auto& c : calls) {
+    if (rng() % 2) {
+      c.cancelled = true;
+      loop.cancelPerforms(&targets[static_cast<size_t>(c.id)]);
+    }
+    // Some turns in between, so cancelled calls leave while others wait.
+    if (c.id % 50 == 0) loop.runFor(0.25);
+  }
+  loop.runFor(20);
+  std::vector<Call> expected;
+  for (const auto& c : calls) {
+    if (!c.cancelled) expected.push_back(c);
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
+  // A call due before a cancelling pass may already have run: it must not be cancelled then.
+  std::vector<int> want;
+  for (const auto& c : expected) want.push_back(c.id);
+  std::vector<int> got;
+  for (int id : fired) {
+    if (!calls[static_cast<size_t>(id)].cancelled) got.push_back(id);
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(loop.hasPendingPerforms(&targets[0]));
+}
+
+// A turn that ran work lets the loop's waiting backend do what is ready (a
+// transport sends a request just started) before the work that turn queued.
+TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
+  struct LoggingWaiter : RunLoop::Waiter {
+    explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
+    void wait(double) override {}
+    void wake() override {}
+    void poll() override { log->push_back("poll"); }
+    std::vector<std::string>* log;
+  };
+  std::vector<std::string> log;
+  std::thread owner([&] {
+    auto& loop = RunLoop::current();
+    loop.setWaiter(std::make_unique<LoggingWaiter>(&log));
+    loop.perform([&] {
+      log.push_back("first");
+      loop.perform([&] { log.push_back("second"); });
+    });
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);  // nothing to do: no poll
+    loop.setWaiter(nullptr);
+  });
+  owner.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "second", "poll"}));
 }
