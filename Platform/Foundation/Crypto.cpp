@@ -9,9 +9,12 @@
 namespace fnd {
 
 Bytes md5(const void* data, size_t size) {
+  // Fetched once: the library otherwise looks the algorithm up on every call,
+  // which costs more than hashing a cache key.
+  static EVP_MD* const kMD5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
   Bytes out(16);
   unsigned int len = 0;
-  if (EVP_Digest(data, size, out.data(), &len, EVP_md5(), nullptr) != 1 || len != 16) out.assign(16, 0);
+  if (EVP_Digest(data, size, out.data(), &len, kMD5 ? kMD5 : EVP_md5(), nullptr) != 1 || len != 16) out.assign(16, 0);
   return out;
 }
 

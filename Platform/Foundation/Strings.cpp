@@ -112,6 +112,18 @@ size_t skipBlanks(std::string_view s, size_t i) {
 bool isValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // Runs of ASCII (most of a JSON reply) are checked eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     size_t before = i;
     char32_t cp = decodeUtf8(s, i);
     if (cp == 0xFFFD) {

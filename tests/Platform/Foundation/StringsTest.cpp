@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/Strings.h"
+#include "tests/support/TestSupport.h"
 
 TEST(Strings, Utf16Units) {
   EXPECT_EQ(fnd::utf16Length("abc"), 3u);
@@ -57,4 +64,56 @@ TEST(Strings, Paths) {
   EXPECT_EQ(fnd::pathExtension("/a/.hidden"), "");
   for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) EXPECT_FALSE(fnd::isSafePathComponent(bad)) << bad;
   EXPECT_TRUE(fnd::isSafePathComponent("12345"));
+}
+
+// The validator checks runs of ASCII a word at a time: random texts that mix
+// ASCII runs of every length, valid sequences of each width, stray and
+// truncated bytes, surrogates and overlong forms, placed at every offset,
+// are judged as Python's strict UTF-8 decoder judges them.
+TEST(Strings, Utf8ValidityAgreesWithPython) {
+  std::mt19937 rng(20261214);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::vector<std::string> pieces = {
+      "\xc3\xa9", "\xe4\xbd\xa0", "\xf0\x9f\x98\x80", "\xef\xbf\xbd", "\x7f", std::string(1, '\0'),
+      "\x80", "\xbf", "\xc3", "\xe4\xbd", "\xf0\x9f\x98", "\xff", "\xfe", "\xc0\xaf", "\xe0\x80\xaf",
+      "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"};
+  std::vector<std::string> texts;
+  for (int n = 0; n < 400; ++n) {
+    std::string t;
+    const int parts = pick(6);
+    for (int p = 0; p < parts; ++p) {
+      t += std::string(static_cast<size_t>(pick(20)), static_cast<char>('a' + pick(26)));
+      // Most texts stay valid; a quarter get one of the broken pieces.
+      const int limit = n % 4 == 0 ? static_cast<int>(pieces.size()) : 6;
+      if (pick(3)) t += pieces[static_cast<size_t>(pick(limit))];
+    }
+    texts.push_back(t);
+  }
+  testsupport::TempDir dir;
+  std::string hexLines;
+  for (const auto& t : texts) hexLines += fnd::hexLower(fnd::Bytes(t.begin(), t.end())) + "\n";
+  fnd::FileManager::writeFile(dir.file("texts"), hexLines, false);
+  fnd::FileManager::writeFile(dir.file("judge.py"),
+                              "import sys\n"
+                              "for line in open(sys.argv[1]):\n"
+                              "    try:\n"
+                              "        bytes.fromhex(line.strip()).decode('utf-8'); print(1)\n"
+                              "    except UnicodeDecodeError:\n"
+                              "        print(0)\n",
+                              false);
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand("python3 " + dir.file("judge.py") + " " + dir.file("texts"), &out), 0) << out;
+  std::vector<bool> python;
+  for (char c : out) {
+    if (c == '0' || c == '1') python.push_back(c == '1');
+  }
+  ASSERT_EQ(python.size(), texts.size());
+  int valid = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(fnd::isValidUtf8(texts[i]), python[i]) << fnd::hexLower(fnd::Bytes(texts[i].begin(), texts[i].end()));
+    valid += python[i];
+  }
+  // Both kinds are well represented.
+  EXPECT_GT(valid, 100);
+  EXPECT_LT(valid, 380);
 }
