@@ -656,6 +656,10 @@ void NQHTTPRequest::endOnMainThread() {
 // ---- Cancelling ----
 
 void NQHTTPRequest::cancel() {
+  // A finished request has nothing left to cancel (it would return at once on
+  // its thread): its thread is not woken for it. A request between a redirect
+  // or an authentication retry is not finished.
+  if (finished_) return;
   auto me = self();
   performOnRequestThread([me] { me->cancelOnRequestThread(); });
 }

@@ -25,6 +25,7 @@
 // - Secrets (passwords, cookies, tokens in URLs) never reach a log.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -234,9 +235,10 @@ class NQHTTPRequest : public fnd::Operation {
   void setRequestRedirectedBlock(Block block);
   // Work on a finished reply that belongs off the main thread (reading the
   // body): when set, a request running on the network thread runs it once the
-  // reply is complete (there for a small reply, else on a global queue) and
-  // reports the finish on the main thread after it, with what it returned in
-  // replyReading(). It must hold nothing that has to be released on the main
+  // reply is complete (on a global queue while the network thread keeps the
+  // reply in the cache; else there for a small reply, on a global queue for a
+  // large one) and reports the finish on the main thread after both, with
+  // what it returned in replyReading(). It must hold nothing that has to be released on the main
   // thread. A synchronous request, or one finishing on the main thread, does
   // not run it (replyReading() stays empty).
   using ReplyReader = std::function<std::shared_ptr<void>(NQHTTPRequest& request)>;
@@ -690,7 +692,8 @@ class NQHTTPRequest : public fnd::Operation {
   std::unique_ptr<OutputFile> fileDownloadOutputStream_;
   std::unique_ptr<OutputFile> inflatedFileDownloadOutputStream_;
   bool complete_ = false;
-  bool finished_ = false;
+  // Read without the lock by cancel() on any thread.
+  std::atomic<bool> finished_{false};
   bool cancelled_ = false;
   fnd::ErrorRef error_;
   std::string username_;
@@ -818,6 +821,13 @@ class NQHTTPRequest : public fnd::Operation {
   void readFinishedReplyNow();
   // The finish report is being read: the request ends on the main thread after it.
   bool finishReportQueued_ = false;
+  // A finished reply kept in the cache on the request thread while a global
+  // queue reads it; whichever of the two ends last sends the finish report.
+  struct StoreAndReadJoin;
+  std::shared_ptr<StoreAndReadJoin> storeJoin_;
+  bool readsReplyOffRequestThread() const;
+  // The finish report (and the end of the request after it) to the main thread.
+  void sendFinishReport();
   // Ends the background task and lets the blocks go, on the main thread.
   void endOnMainThread();
   bool encryptData_ = false;

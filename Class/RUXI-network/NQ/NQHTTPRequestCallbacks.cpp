@@ -230,6 +230,20 @@ std::shared_ptr<void> NQHTTPRequest::replyReading() const {
   return replyReading_;
 }
 
+struct NQHTTPRequest::StoreAndReadJoin {
+  std::atomic<int> left{2};
+  bool taken = false;  // the reading was handed to a global queue
+  std::function<void()> report;
+  void arrive() {
+    if (left.fetch_sub(1) == 1) report();
+  }
+};
+
+bool NQHTTPRequest::readsReplyOffRequestThread() const {
+  if (error_ || isHEADTwin_ || isPACFileRequest_ || isSynchronous_ || fnd::RunLoop::isMainThread()) return false;
+  return static_cast<bool>(blockCopy(replyReader_));
+}
+
 void NQHTTPRequest::requestFinished() {
   if (error_ || isHEADTwin_) return;
   auto me = self();
@@ -250,16 +264,29 @@ void NQHTTPRequest::requestFinished() {
   // after it the end of the request on the main thread (its blocks let go),
   // reach the main thread together.
   finishReportQueued_ = true;
+  if (storeJoin_) {
+    // The reply is being kept in the cache on this thread: it is read on a
+    // global queue meanwhile, and the report waits for both.
+    auto join = storeJoin_;
+    join->taken = true;
+    join->report = [me] { me->sendFinishReport(); };
+    fnd::globalQueue().async([me, reader = std::move(reader), join]() mutable {
+      std::shared_ptr<void> reading = reader(*me);
+      {
+        std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
+        me->replyReading_ = std::move(reading);
+      }
+      join->arrive();
+    });
+    return;
+  }
   auto readAndReport = [me, reader = std::move(reader)]() mutable {
     std::shared_ptr<void> reading = reader(*me);
     {
       std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
       me->replyReading_ = std::move(reading);
     }
-    nq::performOnMainThread([me = std::move(me)] {
-      me->reportFinished();
-      me->endOnMainThread();
-    });
+    me->sendFinishReport();
   };
   // (A body kept compressed is judged by a tighter limit: it grows when read.)
   const size_t readHereLimit = isResponseCompressed() ? 8 * 1024 : 64 * 1024;
@@ -276,6 +303,27 @@ void NQHTTPRequest::requestFinished() {
     });
   } else {
     fnd::globalQueue().async(std::move(readAndReport));
+  }
+}
+
+void NQHTTPRequest::sendFinishReport() {
+  auto me = self();
+  auto report = [me] {
+    nq::performOnMainThread([me] {
+      me->reportFinished();
+      me->endOnMainThread();
+    });
+  };
+  // Sent from the request thread, which keeps its deliveries to the main
+  // thread in order: a reply read on a global queue must not overtake the
+  // head of the reply, still gathered there.
+  if (runLoop_ && runLoop_->isCurrentThread()) {
+    report();
+  } else {
+    performOnRequestThread([report = std::move(report)] {
+      nq::MainDeliveryBatch deliveries;
+      report();
+    });
   }
 }
 

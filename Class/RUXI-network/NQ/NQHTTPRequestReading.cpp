@@ -552,6 +552,7 @@ void NQHTTPRequest::handleStreamComplete() {
   }
 
   fnd::ErrorRef fileErr;
+  std::shared_ptr<NQCacheDelegate> storeLater;
   {
     std::lock_guard<fnd::RecursiveLock> progress(nq::state().progressLock);
     lastBytesSent_ = totalBytesSent_;
@@ -632,7 +633,15 @@ void NQHTTPRequest::handleStreamComplete() {
     }
 
     if (auto cache = downloadCache()) {
-      if (!didUseCachedResponse_ && !fileErr) cache->storeResponseForRequest(*this, secondsToCache_);
+      if (!didUseCachedResponse_ && !fileErr) {
+        // A reply whose report follows and is read off this thread is kept
+        // while it is read (below); any other is kept now, before its report.
+        if (!needsRedirect_ && !authenticationNeeded_ && readsReplyOffRequestThread()) {
+          storeLater = cache;
+        } else {
+          cache->storeResponseForRequest(*this, secondsToCache_);
+        }
+      }
     }
   }
 
@@ -653,7 +662,15 @@ void NQHTTPRequest::handleStreamComplete() {
     if (fileErr) {
       failWithError(fileErr);
     } else {
+      if (storeLater) storeJoin_ = std::make_shared<StoreAndReadJoin>();
       requestFinished();
+    }
+    if (storeLater) {
+      // The finish report waits for this too: the cache holds the reply
+      // before the report is delivered.
+      auto join = std::exchange(storeJoin_, nullptr);
+      storeLater->storeResponseForRequest(*this, secondsToCache_);
+      if (join && join->taken) join->arrive();
     }
     markAsFinished();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <utility>
 
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
@@ -382,7 +383,10 @@ void WSQVBaseRequestModel::finishWithReply(const FinishedReply& found) {
                                          cost, found.meta ? found.meta->serverCost() : 0.0));
   }
   setRequestFinishedDate(found.finishedDate);
-  rawDataDictionary_ = found.reply;
+  // The previous reply is let go in a later turn of the main loop, after the
+  // delegate has heard of this one: a page of posts is thousands of blocks.
+  fnd::Value previous = std::exchange(rawDataDictionary_, found.reply);
+  if (!previous.isNil()) fnd::RunLoop::main().perform([previous = std::move(previous)] {});
   metaItem_ = found.meta;
   if (found.notJSON) recordJSONError(found.text.value_or(""));
   if (found.error) {

@@ -3,7 +3,12 @@
 // and requests that never touch the cache. The cache here is a small
 // in-memory one that answers the protocol's questions by the same rules.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/FileManager.h"
@@ -25,7 +30,9 @@ class MemoryCache : public NQCacheDelegate {
   std::map<std::string, Entry> entries;
   int policy = NQCachePolicyRevalidateWhenStale;
   bool current = false;
-  int stores = 0;
+  std::atomic<int> stores{0};
+  // Called on the network thread before a reply is kept (tests hold it back).
+  std::function<void()> beforeStore;
   testsupport::TempDir dir;
 
   int defaultCachePolicy() override { return policy; }
@@ -34,11 +41,11 @@ class MemoryCache : public NQCacheDelegate {
     if (request.error() || request.responseStatusCode() != 200 || (request.cachePolicy() & NQCachePolicyNoWrite)) {
       return;
     }
-    ++stores;
+    if (beforeStore) beforeStore();
     Entry e;
     e.headers = request.responseHeaders();
     e.headers.set("X-NQHTTPRequest-Response-Status-Code", request.responseStatusCode());
-    e.dataPath = dir.file(fnd::format("%d", stores));
+    e.dataPath = dir.file(fnd::format("%d", stores.load() + 1));
     auto data = request.responseData();
     if (!request.downloadDestinationPath().empty()) {
       fnd::FileManager::copyItem(request.downloadDestinationPath(), e.dataPath);
@@ -46,6 +53,7 @@ class MemoryCache : public NQCacheDelegate {
       fnd::FileManager::writeFile(e.dataPath, data ? *data : fnd::Bytes{}, false);
     }
     entries[request.url().absoluteString()] = e;
+    ++stores;
   }
   void updateExpiryForRequest(NQHTTPRequest&, double) override {}
   std::optional<double> expiryDateForRequest(NQHTTPRequest& r, double maxAge) override {
@@ -120,7 +128,7 @@ TEST_F(NQCacheTest, AStoredReplyStandsInForTheNetwork) {
   });
   auto first = run(server.url("/a"));
   EXPECT_FALSE(first->didUseCachedResponse());
-  EXPECT_EQ(cache_->stores, 1);
+  EXPECT_EQ(cache_->stores.load(), 1);
   // The request's policy 0 took the cache's default.
   EXPECT_EQ(first->cachePolicy(), NQCachePolicyRevalidateWhenStale);
 
@@ -186,11 +194,11 @@ TEST_F(NQCacheTest, OnlyExactGETsUseTheCache) {
   ScriptedServer server([](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.respond(200, "x"); });
   run(server.url("/m"), 0, "Get");
   run(server.url("/m"), 0, "POST");
-  EXPECT_EQ(cache_->stores, 0);
+  EXPECT_EQ(cache_->stores.load(), 0);
   run(server.url("/m"), NQCachePolicyNoWrite);
-  EXPECT_EQ(cache_->stores, 0);
+  EXPECT_EQ(cache_->stores.load(), 0);
   run(server.url("/m"));
-  EXPECT_EQ(cache_->stores, 1);
+  EXPECT_EQ(cache_->stores.load(), 1);
   EXPECT_EQ(server.requestsReceived(), 4);
 
   // A cached reply for a download names the cache's file instead of copying it.
@@ -203,4 +211,51 @@ TEST_F(NQCacheTest, OnlyExactGETsUseTheCache) {
   EXPECT_TRUE(download->didUseCachedResponse());
   EXPECT_EQ(download->downloadDestinationPath(), cache_->entries[server.url("/m")].dataPath);
   EXPECT_FALSE(fnd::FileManager::fileExists(dir.file("out")));
+}
+
+// A reply with a reader is read on a global queue while the network thread
+// keeps it in the cache. Whichever ends last, the finish is reported after
+// both, and after the reply's head.
+TEST_F(NQCacheTest, AReplyReadWhileItIsKeptIsReportedAfterBothInOrder) {
+  ScriptedServer server([](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
+    c.respond(200, "{\"a\":1}", {{"Content-Type", "application/json"}});
+  });
+  for (bool readerLast : {true, false}) {
+    SCOPED_TRACE(readerLast ? "the reading ends last" : "the keeping ends last");
+    cache_->entries.clear();
+    const int storesBefore = cache_->stores.load();
+    std::atomic<bool> read{false};
+    // Each side waits for the other (a few seconds at most), so the order is
+    // the one asked for.
+    auto waitUntil = [](const std::function<bool()>& done) {
+      auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    };
+    cache_->beforeStore = [&] {
+      if (!readerLast) waitUntil([&] { return read.load(); });
+    };
+    auto r = NQHTTPRequest::requestWithURL(url(server.url("/reply")));
+    r->setCachePolicy(NQCachePolicyNoRead);
+    r->setReplyReader([&, storesBefore, waitUntil](NQHTTPRequest& request) -> std::shared_ptr<void> {
+      if (readerLast) waitUntil([&] { return cache_->stores.load() != storesBefore; });
+      auto text = std::make_shared<std::string>(request.responseString().value_or(""));
+      read = true;
+      return text;
+    });
+    std::vector<std::string> seen;
+    r->setHeadersReceivedBlock([&](const fnd::Dictionary&) { seen.push_back("head"); });
+    r->setCompletionBlock([&] {
+      seen.push_back("finish");
+      // The cache already holds the reply when the finish is reported.
+      EXPECT_EQ(cache_->stores.load(), storesBefore + 1);
+      EXPECT_TRUE(cache_->cachedResponseDataForURL(r->url()).has_value());
+    });
+    r->startAsynchronous();
+    ASSERT_TRUE(finish(r));
+    EXPECT_EQ(seen, (std::vector<std::string>{"head", "finish"}));
+    auto reading = std::static_pointer_cast<std::string>(r->replyReading());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(*reading, "{\"a\":1}");
+  }
+  cache_->beforeStore = nullptr;
 }
