@@ -121,13 +121,17 @@ class Reader {
     }
     for (;;) {
       if (p_ == end_ || *p_ != '"') fail("Missing a name for object member.");
-      std::string key = parseString();
+      // The member is read into its place on the stack: the name first, the
+      // value once read (members of nested objects come and go above it).
+      const size_t member = entries_.size();
+      entries_.emplace_back();
+      parseStringInto(entries_.back().first);
       skipSpace();
       if (p_ == end_ || *p_ != ':') fail("Missing a colon after a name of object member.");
       ++p_;
       skipSpace();
       Value v = parseValue(depth);
-      entries_.emplace_back(std::move(key), std::move(v));
+      entries_[member].second = std::move(v);
       skipSpace();
       if (p_ == end_) fail("Missing a comma or '}' after an object member.");
       if (*p_ == ',') {
@@ -230,14 +234,21 @@ class Reader {
 
   // A string at p_ (on its opening quote); p_ ends after the closing quote.
   std::string parseString() {
+    std::string s;
+    parseStringInto(s);
+    return s;
+  }
+
+  // The same, written over s.
+  void parseStringInto(std::string& s) {
     ++p_;  // '"'
     const char* run = scanPlain(p_);
     if (run != end_ && *run == '"') {  // no escapes: the common case
-      std::string s(p_, run);
+      s.assign(p_, run);
       p_ = run + 1;
-      return s;
+      return;
     }
-    std::string s;
+    s.clear();
     for (;;) {
       s.append(p_, run);
       p_ = run;
@@ -245,7 +256,7 @@ class Reader {
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
-        return s;
+        return;
       }
       if (c == '\\') {
         const char* escape = p_;

@@ -374,11 +374,43 @@ using Entry = Dictionary::Entry;
 
 Entry* allocateEntries(size_t n) { return static_cast<Entry*>(::operator new(n * sizeof(Entry))); }
 
+// The hash of a key for the index: keys are short, so eight bytes are taken
+// at a time and the rest byte by byte.
+inline size_t keyHash(std::string_view key) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  const char* p = key.data();
+  size_t n = key.size();
+  uint64_t h = static_cast<uint64_t>(n) * kMul;
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < n; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  h = (h ^ tail) * kMul;
+  h ^= h >> 32;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 29;
+  return static_cast<size_t>(h);
+}
+
+// Index slots for n entries: a power of two, at least twice n.
+size_t indexSlotsFor(size_t n) {
+  size_t cap = 32;
+  while (cap < n * 2) cap <<= 1;
+  return cap;
+}
+
 // The allocator of a reader's shared dictionary: the block holds the shared
 // owner's control block (with the dictionary in it) followed by room for the
 // entries. The room wanted is passed in and where it lies passed out through
 // the thread's two slots, around the one allocate_shared call that uses it.
 thread_local size_t tEntryRoom = 0;
+thread_local size_t tIndexRoom = 0;  // index slots after the entries
 thread_local Entry* tEntryRoomAt = nullptr;
 
 template <class T>
@@ -389,9 +421,11 @@ struct EntriesAfterAllocator {
   EntriesAfterAllocator(const EntriesAfterAllocator<U>&) {}
   T* allocate(size_t n) {
     const size_t head = (n * sizeof(T) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
-    char* block = static_cast<char*>(::operator new(head + tEntryRoom * sizeof(Entry)));
+    char* block =
+        static_cast<char*>(::operator new(head + tEntryRoom * sizeof(Entry) + tIndexRoom * sizeof(uint32_t)));
     tEntryRoomAt = tEntryRoom ? reinterpret_cast<Entry*>(block + head) : nullptr;
     tEntryRoom = 0;
+    tIndexRoom = 0;
     return reinterpret_cast<T*>(block);
   }
   void deallocate(T* p, size_t) { ::operator delete(static_cast<void*>(p)); }
@@ -438,7 +472,23 @@ void Dictionary::release() noexcept {
   entries_ = nullptr;
   capacity_ = 0;
   ownsEntries_ = false;
-  index_.clear();
+  dropIndex();
+}
+
+void Dictionary::dropIndex() noexcept {
+  if (ownsIndex_) ::operator delete(index_);
+  index_ = nullptr;
+  indexSlots_ = 0;
+  ownsIndex_ = false;
+}
+
+void Dictionary::allocateIndex(size_t slots) {
+  auto* fresh = static_cast<uint32_t*>(::operator new(slots * sizeof(uint32_t)));
+  std::memset(fresh, 0, slots * sizeof(uint32_t));
+  dropIndex();
+  index_ = fresh;
+  indexSlots_ = static_cast<uint32_t>(slots);
+  ownsIndex_ = true;
 }
 
 void Dictionary::destroyEntries() noexcept {
@@ -465,8 +515,21 @@ void Dictionary::takeFrom(Dictionary& other) noexcept {
     size_ = other.size_;
     other.destroyEntries();
   }
-  index_ = std::move(other.index_);
-  other.index_.clear();
+  if (other.ownsIndex_ || !other.index_) {
+    index_ = other.index_;
+    indexSlots_ = other.indexSlots_;
+    ownsIndex_ = other.ownsIndex_;
+    other.index_ = nullptr;
+    other.indexSlots_ = 0;
+    other.ownsIndex_ = false;
+  } else {
+    // An index inside the other's shared block is copied out, like its entries.
+    index_ = static_cast<uint32_t*>(::operator new(other.indexSlots_ * sizeof(uint32_t)));
+    std::memcpy(index_, other.index_, other.indexSlots_ * sizeof(uint32_t));
+    indexSlots_ = other.indexSlots_;
+    ownsIndex_ = true;
+    other.dropIndex();
+  }
 }
 
 void Dictionary::copyFrom(const Dictionary& other) {
@@ -478,7 +541,10 @@ void Dictionary::copyFrom(const Dictionary& other) {
     new (&entries_[i]) Entry(other.entries_[i]);
     ++size_;
   }
-  index_ = other.index_;
+  if (other.index_) {
+    allocateIndex(other.indexSlots_);
+    std::memcpy(index_, other.index_, other.indexSlots_ * sizeof(uint32_t));
+  }
 }
 
 void Dictionary::grow(size_t n) {
@@ -510,23 +576,22 @@ Dictionary Dictionary::withEntries(std::vector<Entry> entries) {
     }
     for (const Entry& e : entries) unique = unique && !e.second.isNil();
   } else {
-    size_t cap = 32;
-    while (cap < entries.size() * 2) cap <<= 1;
-    std::vector<uint32_t> index(cap, 0);
+    const size_t cap = indexSlotsFor(entries.size());
+    d.allocateIndex(cap);
     const size_t mask = cap - 1;
     for (size_t i = 0; i < entries.size() && unique; ++i) {
       if (entries[i].second.isNil()) unique = false;
-      size_t slot = std::hash<std::string_view>()(entries[i].first) & mask;
-      while (uint32_t e = index[slot]) {
+      size_t slot = keyHash(entries[i].first) & mask;
+      while (uint32_t e = d.index_[slot]) {
         if (entries[e - 1].first == entries[i].first) {
           unique = false;
           break;
         }
         slot = (slot + 1) & mask;
       }
-      index[slot] = static_cast<uint32_t>(i + 1);
+      d.index_[slot] = static_cast<uint32_t>(i + 1);
     }
-    if (unique) d.index_ = std::move(index);
+    if (!unique) d.dropIndex();
   }
   if (unique) {
     d.grow(entries.size());
@@ -553,20 +618,23 @@ Value Dictionary::sharedFromEntries(Entry* first, size_t count) {
   if (!unique || count > UINT32_MAX) {
     return Value(withEntries(std::vector<Entry>(std::make_move_iterator(first), std::make_move_iterator(first + count))));
   }
+  // A large one has its index in the same block, after the entries.
+  const size_t slots = count > kIndexThreshold ? indexSlotsFor(count) : 0;
   tEntryRoom = count;
+  tIndexRoom = slots;
   std::shared_ptr<Dictionary> d = std::allocate_shared<Dictionary>(EntriesAfterAllocator<Dictionary>());
   d->entries_ = tEntryRoomAt;
   tEntryRoomAt = nullptr;
   d->capacity_ = static_cast<uint32_t>(count);
   for (size_t i = 0; i < count; ++i) new (&d->entries_[d->size_++]) Entry(std::move(first[i]));
-  if (count > kIndexThreshold) {
+  if (slots) {
     // Large ones check for repeated keys while their index is built.
-    size_t cap = 32;
-    while (cap < count * 2) cap <<= 1;
-    d->index_.assign(cap, 0);
-    const size_t mask = cap - 1;
+    d->index_ = reinterpret_cast<uint32_t*>(d->entries_ + count);
+    d->indexSlots_ = static_cast<uint32_t>(slots);
+    std::memset(d->index_, 0, slots * sizeof(uint32_t));
+    const size_t mask = slots - 1;
     for (size_t i = 0; i < count; ++i) {
-      size_t slot = std::hash<std::string_view>()(d->entries_[i].first) & mask;
+      size_t slot = keyHash(d->entries_[i].first) & mask;
       while (uint32_t e = d->index_[slot]) {
         if (d->entries_[e - 1].first == d->entries_[i].first) {
           std::vector<Entry> entries;
@@ -595,14 +663,14 @@ inline bool sameKey(const std::string& stored, std::string_view key) {
 }  // namespace
 
 size_t Dictionary::indexOf(std::string_view key) const {
-  if (index_.empty()) {
+  if (!index_) {
     for (size_t i = 0; i < size_; ++i) {
       if (sameKey(entries_[i].first, key)) return i;
     }
     return kNpos;
   }
-  size_t mask = index_.size() - 1;
-  size_t slot = std::hash<std::string_view>()(key) & mask;
+  const size_t mask = indexSlots_ - 1;
+  size_t slot = keyHash(key) & mask;
   while (uint32_t e = index_[slot]) {
     if (sameKey(entries_[e - 1].first, key)) return e - 1;
     slot = (slot + 1) & mask;
@@ -611,18 +679,23 @@ size_t Dictionary::indexOf(std::string_view key) const {
 }
 
 void Dictionary::indexInsert(size_t entryIndex) {
-  size_t mask = index_.size() - 1;
-  size_t slot = std::hash<std::string_view>()(entries_[entryIndex].first) & mask;
+  const size_t mask = indexSlots_ - 1;
+  size_t slot = keyHash(entries_[entryIndex].first) & mask;
   while (index_[slot]) slot = (slot + 1) & mask;
   index_[slot] = static_cast<uint32_t>(entryIndex + 1);
 }
 
 void Dictionary::rebuildIndex() {
-  index_.clear();
-  if (size_ <= kIndexThreshold) return;
-  size_t cap = 32;
-  while (cap < static_cast<size_t>(size_) * 2) cap <<= 1;
-  index_.assign(cap, 0);
+  if (size_ <= kIndexThreshold) {
+    dropIndex();
+    return;
+  }
+  const size_t cap = indexSlotsFor(size_);
+  if (ownsIndex_ && indexSlots_ == cap) {
+    std::memset(index_, 0, cap * sizeof(uint32_t));
+  } else {
+    allocateIndex(cap);
+  }
   for (size_t i = 0; i < size_; ++i) indexInsert(i);
 }
 
@@ -655,7 +728,7 @@ void Dictionary::set(std::string key, Value value) {
   new (&entries_[size_]) Entry(std::move(key), std::move(value));
   ++size_;
   if (size_ > kIndexThreshold) {
-    if (index_.empty() || static_cast<size_t>(size_) * 2 > index_.size()) {
+    if (!index_ || static_cast<size_t>(size_) * 2 > indexSlots_) {
       rebuildIndex();
     } else {
       indexInsert(static_cast<size_t>(size_) - 1);
@@ -675,7 +748,7 @@ bool Dictionary::remove(std::string_view key) {
 
 void Dictionary::clear() {
   destroyEntries();
-  index_.clear();
+  dropIndex();
 }
 
 std::vector<std::string> Dictionary::keys() const {

@@ -83,6 +83,12 @@ class Value {
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
+    if (!holdsText(kind_) && !holdsReference(kind_)) {
+      // Nothing held here can own the source: it moves straight in.
+      kind_ = o.kind_;
+      constructFrom(std::move(o));
+      return *this;
+    }
     if (this != &o) {
       Value taken(std::move(o));
       destroy();
@@ -254,6 +260,10 @@ class Dictionary {
   size_t indexOf(std::string_view key) const;  // npos when missing
   void rebuildIndex();
   void indexInsert(size_t entryIndex);
+  // Frees an index of its own; none is left.
+  void dropIndex() noexcept;
+  // An empty index of `slots` slots (a power of two) in storage of its own.
+  void allocateIndex(size_t slots);
   // Room for at least n entries, in storage of its own.
   void grow(size_t n);
   void destroyEntries() noexcept;
@@ -264,14 +274,17 @@ class Dictionary {
   void copyFrom(const Dictionary& other);
 
   Entry* entries_ = nullptr;
+  // Open-addressing hash index of indexSlots_ slots (entry index + 1, 0 =
+  // empty), kept up to date by every mutation once the dictionary is large, so
+  // reads never write; nullptr while it is small.
+  uint32_t* index_ = nullptr;
   uint32_t size_ = 0;
   uint32_t capacity_ = 0;
-  // Whether entries_ is storage of its own (else none, or inside the block it
-  // shares with its owner, freed with that block).
+  uint32_t indexSlots_ = 0;
+  // Whether entries_ and index_ are storage of their own (else none, or inside
+  // the block the dictionary shares with its owner, freed with that block).
   bool ownsEntries_ = false;
-  // Open-addressing hash index (entry index + 1, 0 = empty), kept up to date by
-  // every mutation once the dictionary is large, so reads never write.
-  std::vector<uint32_t> index_;
+  bool ownsIndex_ = false;
 };
 
 // The shared nil, for returning references.

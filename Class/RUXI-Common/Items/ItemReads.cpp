@@ -74,6 +74,21 @@ const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key) {
   return v ? v->arrayPtr() : nullptr;
 }
 
+void prefetchReply(const fnd::Dictionary& d) {
+  const char* first = reinterpret_cast<const char*>(d.begin());
+  const char* last = reinterpret_cast<const char*>(d.end());
+  for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+  for (const auto& entry : d) {
+    const fnd::Value& v = entry.second;
+    if (const fnd::Dictionary* child = v.dictPtr()) {
+      __builtin_prefetch(child);
+      __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
+    } else if (const fnd::Array* list = v.arrayPtr()) {
+      __builtin_prefetch(list);
+    }
+  }
+}
+
 void setString(fnd::Dictionary& d, std::string key, const OptString& v) {
   if (v) d.set(std::move(key), fnd::Value(*v));
 }

@@ -64,6 +64,12 @@ const fnd::Dictionary* dictForKey(const fnd::Dictionary& d, std::string_view key
 // The value under the key when it is an array (nullptr otherwise).
 const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key);
 
+// Asks the processor for the dictionary's entries and for the first lines of
+// the containers they hold ahead of the reads that follow: a large reply's tree
+// is out of the cache by the time items are made from it, and the fetches then
+// overlap instead of waiting one after the other.
+void prefetchReply(const fnd::Dictionary& d);
+
 // Writes: the value only when present.
 void setString(fnd::Dictionary& d, std::string key, const OptString& v);
 // A date as milliseconds since 1970 (a real number).

@@ -77,6 +77,7 @@ void QVPersonItem::initWithDict(const fnd::Value& dict) {
   const fnd::Dictionary* d = dict.dictPtr();
   if (!d) return;
   using namespace items;
+  prefetchReply(*d);
   carried_ = carriedFields(*d);
   name_ = stringForKey(*d, "name");
   signature_ = stringForKey(*d, "signature");

@@ -35,6 +35,7 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
   const fnd::Dictionary* d = dict.dictPtr();
   if (!d) return;
   using namespace items;
+  prefetchReply(*d);
   caption_ = stringForKey(*d, "caption");
   captionEx_ = stringForKey(*d, "captionEx");
   author_ = QVPersonItemFactory::getInstance()->personItemWithInfo(d->get("author"));

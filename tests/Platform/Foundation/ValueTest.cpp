@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,55 @@ TEST(Value, ReadDictionariesKeepTheFirstPlaceAndLastValueOfARepeatedKey) {
     EXPECT_EQ(read.count(), static_cast<size_t>(n));
     EXPECT_EQ((read.dictPtr()->begin() + 1)->second.string(), "again");
     EXPECT_EQ(read["k1"].string(), "again");
+  }
+}
+
+// Random changes to read and built dictionaries of every size, against a plain
+// list of pairs: the order, the lookups (hashed once large) and the copies and
+// moves out of a read dictionary's shared block stay right.
+TEST(Value, DictionariesFollowAPlainListUnderRandomChanges) {
+  std::mt19937 random(7);
+  for (int n : {0, 5, 13, 30, 70}) {
+    std::vector<std::pair<std::string, Value>> model;
+    for (int i = 0; i < n; ++i) model.emplace_back("key" + std::to_string(i), Value(i));
+    std::vector<std::pair<std::string, Value>> members = model;
+    Value read = Dictionary::sharedFromEntries(members.data(), members.size());
+    Dictionary d;
+    if (n % 2) {
+      d = std::move(*read.mutableDict());  // out of the shared block
+    } else {
+      d = *read.dictPtr();
+    }
+    for (int step = 0; step < 400; ++step) {
+      const std::string key = "key" + std::to_string(random() % 90);
+      auto at = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+      switch (random() % 5) {
+        case 0:
+        case 1:
+          d.set(key, Value(step));
+          if (at != model.end()) {
+            at->second = Value(step);
+          } else {
+            model.emplace_back(key, Value(step));
+          }
+          break;
+        case 2:
+          EXPECT_EQ(d.remove(key), at != model.end());
+          if (at != model.end()) model.erase(at);
+          break;
+        case 3: {
+          Dictionary copy = d;
+          d = std::move(copy);
+          break;
+        }
+        default:
+          EXPECT_EQ(d.get(key), at != model.end() ? at->second : Value()) << key;
+      }
+      ASSERT_EQ(d.size(), model.size());
+    }
+    std::vector<std::pair<std::string, Value>> listed(d.begin(), d.end());
+    EXPECT_EQ(listed, model) << n;
+    for (const auto& [k, v] : model) EXPECT_EQ(d.get(k), v) << k;
   }
 }
 
