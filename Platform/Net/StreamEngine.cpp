@@ -29,7 +29,7 @@ class EngineWaiter : public fnd::RunLoop::Waiter {
   explicit EngineWaiter(std::shared_ptr<StreamEngine> engine) : engine_(std::move(engine)) {}
   void wait(double timeoutSeconds) override { engine_->pollAndPerform(timeoutSeconds); }
   void wake() override { engine_->wake(); }
-  void poll() override { engine_->performNow(); }
+  void poll() override { engine_->performIfAttached(); }
 
  private:
   std::shared_ptr<StreamEngine> engine_;
@@ -81,6 +81,7 @@ StreamEngine::~StreamEngine() {
 void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
   t->engine = weak_from_this();
   transfers_.push_back(t);
+  attachedSincePerform_ = true;
   if (curl_multi_add_handle(multi_, t->easy) == CURLM_OK) {
     t->added = true;
   } else {
@@ -106,8 +107,13 @@ void StreamEngine::pollAndPerform(double timeoutSeconds) {
   performNow();
 }
 
+void StreamEngine::performIfAttached() {
+  if (attachedSincePerform_) performNow();
+}
+
 void StreamEngine::performNow() {
   if (inPerform_) return;
+  attachedSincePerform_ = false;
   auto keep = shared_from_this();
   inPerform_ = true;
   int running = 0;

@@ -36,6 +36,9 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
   void attach(const std::shared_ptr<HTTPReadStream::Transfer>& transfer);
   // Lets curl move bytes now and queues the events that follow.
   void performNow();
+  // performNow() when a transfer was attached since curl last ran (a busy turn
+  // of the loop starts what it opened; otherwise the next wait moves bytes).
+  void performIfAttached();
   // The waiter's body: sleeps up to timeout seconds (< 0: long) in curl, then performs.
   void pollAndPerform(double timeoutSeconds);
   void wake();
@@ -55,6 +58,7 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
   std::set<std::string> seenKeys_;
   std::atomic<uint64_t> connections_{0};
   bool inPerform_ = false;
+  std::atomic<bool> attachedSincePerform_{false};
 };
 
 }  // namespace net
