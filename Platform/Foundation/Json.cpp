@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Platform/Foundation/Format.h"
@@ -124,8 +126,14 @@ class Reader {
       // The member is read into its place on the stack: the name first, the
       // value once read (members of nested objects come and go above it).
       const size_t member = entries_.size();
-      entries_.emplace_back();
-      parseStringInto(entries_.back().first);
+      const char* run = scanPlain(p_ + 1);
+      if (run != end_ && *run == '"') {  // no escapes: made from the text as it is
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(p_ + 1, run), std::forward_as_tuple());
+        p_ = run + 1;
+      } else {
+        entries_.emplace_back();
+        parseStringInto(entries_.back().first);
+      }
       skipSpace();
       if (p_ == end_ || *p_ != ':') fail("Missing a colon after a name of object member.");
       ++p_;
@@ -234,6 +242,12 @@ class Reader {
 
   // A string at p_ (on its opening quote); p_ ends after the closing quote.
   std::string parseString() {
+    const char* run = scanPlain(p_ + 1);
+    if (run != end_ && *run == '"') {  // no escapes: the common case
+      std::string s(p_ + 1, run);
+      p_ = run + 1;
+      return s;
+    }
     std::string s;
     parseStringInto(s);
     return s;
