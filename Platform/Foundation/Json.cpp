@@ -132,7 +132,7 @@ class Reader {
         p_ = run + 1;
       } else {
         entries_.emplace_back();
-        parseStringInto(entries_.back().first);
+        readEscapedInto(entries_.back().first, run);
       }
       skipSpace();
       if (p_ == end_ || *p_ != ':') fail("Missing a colon after a name of object member.");
@@ -249,20 +249,14 @@ class Reader {
       return s;
     }
     std::string s;
-    parseStringInto(s);
+    readEscapedInto(s, run);
     return s;
   }
 
-  // The same, written over s.
-  void parseStringInto(std::string& s) {
+  // A string with escapes, appended to s: p_ is on its opening quote and run
+  // where its first plain run ends (scanPlain); p_ ends after the closing quote.
+  void readEscapedInto(std::string& s, const char* run) {
     ++p_;  // '"'
-    const char* run = scanPlain(p_);
-    if (run != end_ && *run == '"') {  // no escapes: the common case
-      s.assign(p_, run);
-      p_ = run + 1;
-      return;
-    }
-    s.clear();
     for (;;) {
       s.append(p_, run);
       p_ = run;

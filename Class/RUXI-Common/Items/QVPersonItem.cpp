@@ -175,15 +175,21 @@ void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
 
 namespace {
 
-// A text the merge takes when the reply's is not empty; the live text keeps
-// its buffer when it has room.
-void takeNonEmpty(QVPersonItem::OptString& mine, const std::string* theirs) {
-  if (!theirs || theirs->empty()) return;
-  if (mine) {
+// The reply's text (none for a missing key or any other kind): the live text
+// keeps its buffer when it has room.
+void assignText(QVPersonItem::OptString& mine, const std::string* theirs) {
+  if (!theirs) {
+    mine.reset();
+  } else if (mine) {
     mine->assign(*theirs);
   } else {
     mine = *theirs;
   }
+}
+
+// A text the merge takes only when the reply's is not empty.
+void takeNonEmpty(QVPersonItem::OptString& mine, const std::string* theirs) {
+  if (theirs && !theirs->empty()) assignText(mine, theirs);
 }
 
 void takeNonEmpty(QVPersonItem::OptString& mine, const QVPersonItem::OptString& theirs) {
@@ -197,20 +203,11 @@ const std::string* textUnder(const fnd::Dictionary& d, std::string_view key) {
   return v ? v->stringPtr() : nullptr;
 }
 
-void assignText(QVPersonItem::OptString& mine, const std::string* theirs) {
-  if (!theirs) {
-    mine.reset();
-  } else if (mine) {
-    mine->assign(*theirs);
-  } else {
-    mine = *theirs;
-  }
-}
-
 }  // namespace
 
 void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
   using namespace items;
+  prefetchReply(d);
   // Field by field what initWithDict reads and copyValuesFromItem then takes.
   takeNonEmpty(name_, textUnder(d, "name"));
   if (const fnd::Value& avatar = d.get("avatar"); avatar.isDict()) {

@@ -38,7 +38,6 @@ std::shared_ptr<QVPersonItem> QVPersonItemFactory::personItemWithInfo(const fnd:
   fnd::assertMainThread();
   const fnd::Dictionary* d = info.dictPtr();
   if (!d) return nullptr;
-  items::prefetchReply(*d);
   // A newer reply of a live person merges straight into it.
   if (std::optional<std::string> id = items::idForKey(*d, "id"); id && !id->empty()) {
     auto it = personItemWrappersDict_.find(*id);

@@ -238,9 +238,9 @@ class NQHTTPRequest : public fnd::Operation {
   // reply is complete (on a global queue while the network thread keeps the
   // reply in the cache; else there for a small reply, on a global queue for a
   // large one) and reports the finish on the main thread after both, with
-  // what it returned in replyReading(). It must hold nothing that has to be released on the main
-  // thread. A synchronous request, or one finishing on the main thread, does
-  // not run it (replyReading() stays empty).
+  // what it returned in replyReading(). It must hold nothing that has to be
+  // released on the main thread. A synchronous request, or one finishing on
+  // the main thread, does not run it (replyReading() stays empty).
   using ReplyReader = std::function<std::shared_ptr<void>(NQHTTPRequest& request)>;
   void setReplyReader(ReplyReader reader);
   std::shared_ptr<void> replyReading() const;
@@ -825,6 +825,9 @@ class NQHTTPRequest : public fnd::Operation {
   // queue reads it; whichever of the two ends last sends the finish report.
   struct StoreAndReadJoin;
   std::shared_ptr<StoreAndReadJoin> storeJoin_;
+  // The reply reader when the reply is read off the request thread (not on
+  // the main thread, not synchronous), else nullptr.
+  ReplyReader replyReaderOffRequestThread() const;
   bool readsReplyOffRequestThread() const;
   // The finish report (and the end of the request after it) to the main thread.
   void sendFinishReport();

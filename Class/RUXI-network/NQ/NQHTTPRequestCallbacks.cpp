@@ -233,15 +233,18 @@ std::shared_ptr<void> NQHTTPRequest::replyReading() const {
 struct NQHTTPRequest::StoreAndReadJoin {
   std::atomic<int> left{2};
   bool taken = false;  // the reading was handed to a global queue
-  std::function<void()> report;
-  void arrive() {
-    if (left.fetch_sub(1) == 1) report();
-  }
+  // True for the last of the two to end: it sends the finish report.
+  bool arrive() { return left.fetch_sub(1) == 1; }
 };
 
+NQHTTPRequest::ReplyReader NQHTTPRequest::replyReaderOffRequestThread() const {
+  // A synchronous request's caller waits in its own loop and reads the reply itself.
+  if (fnd::RunLoop::isMainThread() || isSynchronous_) return nullptr;
+  return blockCopy(replyReader_);
+}
+
 bool NQHTTPRequest::readsReplyOffRequestThread() const {
-  if (error_ || isHEADTwin_ || isPACFileRequest_ || isSynchronous_ || fnd::RunLoop::isMainThread()) return false;
-  return static_cast<bool>(blockCopy(replyReader_));
+  return !error_ && !isHEADTwin_ && !isPACFileRequest_ && replyReaderOffRequestThread();
 }
 
 void NQHTTPRequest::requestFinished() {
@@ -251,8 +254,7 @@ void NQHTTPRequest::requestFinished() {
     reportFinished();
     return;
   }
-  // A synchronous request's caller waits in its own loop and reads the reply itself.
-  ReplyReader reader = fnd::RunLoop::isMainThread() || isSynchronous_ ? nullptr : blockCopy(replyReader_);
+  ReplyReader reader = replyReaderOffRequestThread();
   if (!reader) {
     performOnMain([me] { me->reportFinished(); });
     return;
@@ -269,14 +271,13 @@ void NQHTTPRequest::requestFinished() {
     // global queue meanwhile, and the report waits for both.
     auto join = storeJoin_;
     join->taken = true;
-    join->report = [me] { me->sendFinishReport(); };
     fnd::globalQueue().async([me, reader = std::move(reader), join]() mutable {
       std::shared_ptr<void> reading = reader(*me);
       {
         std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
         me->replyReading_ = std::move(reading);
       }
-      join->arrive();
+      if (join->arrive()) me->sendFinishReport();
     });
     return;
   }

@@ -670,7 +670,7 @@ void NQHTTPRequest::handleStreamComplete() {
       // before the report is delivered.
       auto join = std::exchange(storeJoin_, nullptr);
       storeLater->storeResponseForRequest(*this, secondsToCache_);
-      if (join && join->taken) join->arrive();
+      if (join && join->taken && join->arrive()) sendFinishReport();
     }
     markAsFinished();
   }
