@@ -55,6 +55,14 @@ class NQCacheDelegate {
 
   // Stores the finished request's reply; maxAge 0 takes it from the reply.
   virtual void storeResponseForRequest(NQHTTPRequest& request, double maxAge) = 0;
+  // The same, but the cache may leave its files to writeStoredResponses(): every
+  // later call on this cache sees the reply at once. A request keeps its reply
+  // this way and has it written once its report is on its way.
+  virtual void queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
+    storeResponseForRequest(request, maxAge);
+  }
+  // Writes what queueResponseForRequest left.
+  virtual void writeStoredResponses() {}
   // Rewrites the stored expiry of the request's entry.
   virtual void updateExpiryForRequest(NQHTTPRequest& request, double maxAge) = 0;
   // Seconds since 1970, nullopt when no expiry can be worked out.

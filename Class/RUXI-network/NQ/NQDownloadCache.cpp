@@ -76,6 +76,10 @@ bool writeHeadersFile(const std::string& path, const fnd::Value& headers) {
 NQDownloadCache::NQDownloadCache() = default;
 
 NQDownloadCache::~NQDownloadCache() {
+  {
+    Guard hold(accessLock_);
+    finishWrites();
+  }
   if (watch_ >= 0) ::close(watch_);
 }
 
@@ -109,6 +113,7 @@ std::string NQDownloadCache::storagePath() {
 
 void NQDownloadCache::setStoragePath(const std::string& path) {
   Guard hold(accessLock_);
+  finishWrites();
   if (!storagePath_.empty() && path == storagePath_) clearCachedResponsesForStoragePolicy(NQCacheStorageSession);
   storagePath_ = path;
   if (path.empty()) {
@@ -187,8 +192,20 @@ const NQDownloadCache::Found& NQDownloadCache::find(const fnd::URL& url) {
   static const Found kNothing;
   auto key = keyForURL(url);
   if (storagePath_.empty() || !key) return kNothing;
-  applyChanges();
   std::string name = *key + "." + fileExtensionForURL(url);
+  if (const QueuedWrite* queued = queuedWrite(*key)) {
+    // Its files, once written, are what a lookup finds first: the session
+    // store is searched before the permanent one. Any other case is looked up
+    // on disk, once written.
+    if (queued->session && queued->dataName == name) {
+      static thread_local Found pending;
+      pending.dataPath = queued->dataPath;
+      pending.headers = queued->headers;
+      return pending;
+    }
+    finishWrites();
+  }
+  applyChanges();
   if (watch_ >= 0) {
     auto it = found_.find(name);
     if (it != found_.end()) return it->second;
@@ -222,6 +239,12 @@ std::string NQDownloadCache::storeFolderForStoragePolicy(int storagePolicy) {
 
 std::string NQDownloadCache::pathToFile(const std::string& file) {
   Guard hold(accessLock_);
+  if (storagePath_.empty()) return {};
+  finishWrites();
+  return pathToFileOnDisk(file);
+}
+
+std::string NQDownloadCache::pathToFileOnDisk(const std::string& file) const {
   if (storagePath_.empty()) return {};
   for (int policy : {NQCacheStorageSession, NQCacheStoragePermanent}) {
     std::string path = fnd::appendPathComponent(storeFolder(policy), file);
@@ -285,6 +308,7 @@ std::string NQDownloadCache::pathToStoreCachedResponseDataForRequest(NQHTTPReque
 std::optional<fnd::Dictionary> NQDownloadCache::readHeaders(const std::string& path) {
   if (path.empty()) return std::nullopt;
   Guard hold(accessLock_);
+  finishWrites();
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     readHeaders_.erase(path);
@@ -328,6 +352,7 @@ std::optional<fnd::Dictionary> NQDownloadCache::cachedResponseHeadersForURL(cons
 
 std::optional<fnd::Bytes> NQDownloadCache::cachedResponseDataForURL(const fnd::URL& url) {
   Guard hold(accessLock_);
+  finishWrites();  // the body is read from its file
   const Found& found = find(url);
   if (!found.headers) return std::nullopt;
   auto body = fnd::FileManager::readFile(found.dataPath);
@@ -395,6 +420,14 @@ bool NQDownloadCache::serverAllowsResponseCachingForRequest(NQHTTPRequest& reque
 // ---- Storing ----
 
 void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double maxAge) {
+  store(request, maxAge, false);
+}
+
+void NQDownloadCache::queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
+  store(request, maxAge, true);
+}
+
+void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
   Guard hold(accessLock_);
   if (request.error() || request.responseHeaders().empty() || hasPolicy(request.cachePolicy(), NQCachePolicyNoWrite)) {
     return;
@@ -422,23 +455,35 @@ void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double max
   // The body first, the headers (with the body's length) last: an entry is
   // whole only when both agree.
   std::optional<uint64_t> bodyLength;
+  std::shared_ptr<fnd::Bytes> body;
   if (request.downloadDestinationPath().empty()) {
-    auto body = request.responseData();
+    body = request.responseData();
     if (!body) return;
-    fnd::Bytes jpeg;
-    const fnd::Bytes* stored = body.get();
-    if (NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp") {
-      auto image = UIImageWebPP::imageWithWebPData(*body);
-      if (!image) {
-        // An entry without its body is never used.
-        fnd::FileManager::removeItem(dataPath);
-        fnd::FileManager::removeItem(headerPath);
-        return;
-      }
-      jpeg = image->jpegData(1.0);
-      stored = &jpeg;
+  }
+  const bool webp = NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp";
+  if (queue && body && !webp) {
+    headers.set(kBodyLengthHeader, fnd::Value(static_cast<int64_t>(body->size())));
+    const bool session = request.cacheStoragePolicy() == NQCacheStorageSession;
+    queuedWrites_.push_back(std::make_shared<QueuedWrite>(
+        QueuedWrite{*keyForURL(request.url()), fnd::lastPathComponent(dataPath), session, std::move(dataPath),
+                    std::move(headerPath), std::move(body), std::move(headers)}));
+    return;
+  }
+  // Written now, after what was queued before it.
+  finishWrites();
+  if (body && !webp) {
+    if (writeEntryFile(dataPath, *body)) bodyLength = body->size();
+  } else if (body) {
+    // Kept as JPEG.
+    auto image = UIImageWebPP::imageWithWebPData(*body);
+    if (!image) {
+      // An entry without its body is never used.
+      fnd::FileManager::removeItem(dataPath);
+      fnd::FileManager::removeItem(headerPath);
+      return;
     }
-    if (writeEntryFile(dataPath, *stored)) bodyLength = stored->size();
+    fnd::Bytes jpeg = image->jpegData(1.0);
+    if (writeEntryFile(dataPath, jpeg)) bodyLength = jpeg.size();
   } else if (request.downloadDestinationPath() != dataPath) {
     fnd::FileManager::removeItem(dataPath);
     if (fnd::FileManager::copyItem(request.downloadDestinationPath(), dataPath)) {
@@ -455,6 +500,47 @@ void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double max
   writeHeadersFile(headerPath, fnd::Value(headers));
 }
 
+void NQDownloadCache::writeStoredResponses() {
+  // The files are written without the lock, so that lookups (which answer
+  // from the queue) do not wait for the disk; a call that needs the disk waits
+  // for the write in hand and writes the rest itself (finishWrites).
+  for (;;) {
+    std::shared_ptr<QueuedWrite> next;
+    {
+      Guard hold(accessLock_);
+      while (!queuedWrites_.empty() && queuedWrites_.front()->written) queuedWrites_.pop_front();
+      if (queuedWrites_.empty()) return;
+      next = queuedWrites_.front();
+    }
+    std::lock_guard<std::mutex> io(writingLock_);
+    writeQueued(*next);
+  }
+}
+
+const NQDownloadCache::QueuedWrite* NQDownloadCache::queuedWrite(const std::string& key) const {
+  for (auto it = queuedWrites_.rbegin(); it != queuedWrites_.rend(); ++it) {
+    if ((*it)->key == key) return it->get();
+  }
+  return nullptr;
+}
+
+void NQDownloadCache::writeQueued(QueuedWrite& queued) {
+  if (queued.written) return;
+  if (writeEntryFile(queued.dataPath, *queued.body)) {
+    writeHeadersFile(queued.headerPath, fnd::Value(queued.headers));
+  } else {
+    fnd::FileManager::removeItem(queued.headerPath);
+  }
+  queued.written = true;
+}
+
+void NQDownloadCache::finishWrites() {
+  if (queuedWrites_.empty()) return;
+  std::lock_guard<std::mutex> io(writingLock_);
+  for (const auto& queued : queuedWrites_) writeQueued(*queued);
+  queuedWrites_.clear();
+}
+
 void NQDownloadCache::updateExpiryForRequest(NQHTTPRequest& request, double maxAge) {
   std::string path = pathToStoreCachedResponseHeadersForRequest(request);
   auto headers = readHeaders(path);
@@ -469,6 +555,7 @@ void NQDownloadCache::updateExpiryForRequest(NQHTTPRequest& request, double maxA
 
 void NQDownloadCache::removeCachedDataForURL(const fnd::URL& url) {
   Guard hold(accessLock_);
+  finishWrites();
   std::string headers = pathToCachedResponseHeadersForURL(url);
   if (!headers.empty()) fnd::FileManager::removeItem(headers);
   std::string data = pathToCachedResponseDataForURL(url);
@@ -479,6 +566,7 @@ void NQDownloadCache::removeCachedDataForRequest(NQHTTPRequest& request) { remov
 
 void NQDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy) {
   Guard hold(accessLock_);
+  finishWrites();
   std::string folder = storeFolder(storagePolicy);
   if (folder.empty() || !fnd::FileManager::isDirectory(folder)) return;
   fnd::FileManager::removeItem(folder);
@@ -489,7 +577,12 @@ void NQDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy) {
 // ---- Folder handling ----
 
 bool NQDownloadCache::cachedFileDidExistWithURL(const fnd::URL& url) {
-  return !pathToCachedResponseHeadersForURL(url).empty();
+  auto key = keyForURL(url);
+  if (!key) return false;
+  Guard hold(accessLock_);
+  if (storagePath_.empty()) return false;
+  // A queued reply's headers file is on its way; without one, the disk is current for the key.
+  return queuedWrite(*key) || !pathToFileOnDisk(*key + ".cachedheaders").empty();
 }
 
 std::optional<double> NQDownloadCache::modifiedDateWithURL(const fnd::URL& url, int storagePolicy) {
@@ -497,6 +590,7 @@ std::optional<double> NQDownloadCache::modifiedDateWithURL(const fnd::URL& url, 
   std::string folder;
   {
     Guard hold(accessLock_);
+    finishWrites();
     folder = storeFolder(storagePolicy == NQCacheStoragePermanent ? NQCacheStoragePermanent : NQCacheStorageSession);
   }
   if (!key || folder.empty()) return std::nullopt;
@@ -562,6 +656,7 @@ void NQDownloadCache::setNewCatchPath() {
 void NQDownloadCache::removeCachedPath() {
   Guard hold(accessLock_);
   if (storagePath_.empty()) return;
+  finishWrites();
   std::vector<std::string> doomed;
   for (const auto& name : listCaches()) {
     if (fnd::contains(name, kFolderName)) doomed.push_back(name);

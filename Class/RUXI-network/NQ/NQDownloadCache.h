@@ -21,11 +21,20 @@
 // last, with the body's length: after a crash an entry whose headers are
 // damaged or whose body is not that long is a miss.
 //
+// A request's reply whose body is in memory is written behind: the request
+// queues it (queueResponseForRequest) and has it written once its report is on
+// its way, so the report does not wait for the disk. To any caller of this
+// cache it is held from the moment it was queued: the lookups that decide on
+// an entry (whether it exists, its headers, whether it may be used) answer from
+// a queued reply as its files would, and every other call writes out what is
+// queued first. Other readers of the folder see it once it is written.
+//
 // Threading: requests call it from their exchange threads, screens from the main
 // thread; one recursive lock guards the storage path and every path lookup,
-// store and clear.
+// store, write and clear.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +60,8 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   // Setting 0 stores NQCachePolicyRevalidateWhenStale.
   void setDefaultCachePolicy(int cachePolicy) override;
   void storeResponseForRequest(NQHTTPRequest& request, double maxAge) override;
+  void queueResponseForRequest(NQHTTPRequest& request, double maxAge) override;
+  void writeStoredResponses() override;
   void updateExpiryForRequest(NQHTTPRequest& request, double maxAge) override;
   std::optional<double> expiryDateForRequest(NQHTTPRequest& request, double maxAge) override;
   bool canUseCachedDataForRequest(NQHTTPRequest& request) override;
@@ -130,8 +141,32 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   bool isEntryCurrent(NQHTTPRequest& request, const fnd::Dictionary& stored) const;
   void deleteInBackground(std::vector<std::string> paths, bool notify);
 
+  // Writes out the replies queued by stores, oldest first. Under the lock.
+  void finishWrites();
+  void store(NQHTTPRequest& request, double maxAge, bool queue);
+  // The newest queued reply of the key, else nullptr. Under the lock.
+  struct QueuedWrite;
+  const QueuedWrite* queuedWrite(const std::string& key) const;
+  // pathToFile without writing what is queued. Under the lock.
+  std::string pathToFileOnDisk(const std::string& file) const;
+
   fnd::RecursiveLock accessLock_;
   std::string storagePath_;
+  // Replies stored but not yet written, oldest first. Under the lock.
+  struct QueuedWrite {
+    std::string key, dataName;  // "<key>", "<key>.<extension>"
+    bool session = false;       // written to the session store
+    std::string dataPath, headerPath;
+    // The finished request's body: it is not changed once the request is done.
+    std::shared_ptr<const fnd::Bytes> body;
+    fnd::Dictionary headers;  // with the body's length
+    bool written = false;     // under writingLock_
+  };
+  // Shared with a writer working without the lock.
+  std::deque<std::shared_ptr<QueuedWrite>> queuedWrites_;
+  // Held while a queued reply is written; taken after the lock, never before it.
+  std::mutex writingLock_;
+  void writeQueued(QueuedWrite& queued);  // under writingLock_
   // Headers files read lately, by path, with the identity of the file they were
   // read from (a rewrite renames a new file in): a lookup that finds the same
   // file reuses them instead of parsing again. Under the lock.

@@ -50,6 +50,8 @@ struct GatheredDeliveries {
   bool isNetworkThread = false;
   bool flushQueued = false;
   std::vector<std::function<void()>> pending;
+  // Run on this thread once what is gathered has been posted.
+  std::vector<std::function<void()>> after;
 };
 
 GatheredDeliveries& gathered() {
@@ -57,13 +59,19 @@ GatheredDeliveries& gathered() {
   return g;
 }
 
+void runAfter(GatheredDeliveries& g) {
+  for (auto& fn : std::exchange(g.after, {})) fn();
+}
+
 void flushGathered() {
   GatheredDeliveries& g = gathered();
   g.flushQueued = false;
-  if (g.pending.empty()) return;
-  fnd::RunLoop::main().perform([batch = std::exchange(g.pending, {})] {
-    for (const auto& fn : batch) fn();
-  });
+  if (!g.pending.empty()) {
+    fnd::RunLoop::main().perform([batch = std::exchange(g.pending, {})] {
+      for (const auto& fn : batch) fn();
+    });
+  }
+  runAfter(g);
 }
 
 }  // namespace
@@ -86,9 +94,22 @@ void performOnMainThread(std::function<void()> fn) {
 
 MainDeliveryBatch::MainDeliveryBatch() { ++gathered().depth; }
 
+void performAfterMainDeliveries(std::function<void()> fn) {
+  GatheredDeliveries& g = gathered();
+  if (g.depth > 0 || g.flushQueued) {
+    g.after.push_back(std::move(fn));
+  } else {
+    fn();
+  }
+}
+
 MainDeliveryBatch::~MainDeliveryBatch() {
   GatheredDeliveries& g = gathered();
-  if (--g.depth > 0 || g.pending.empty() || g.flushQueued) return;
+  if (--g.depth > 0 || g.flushQueued) return;
+  if (g.pending.empty()) {
+    runAfter(g);
+    return;
+  }
   if (g.isNetworkThread) {
     // The network thread posts at the end of its loop's turn: the stream events
     // curl produced together (the head, the body, the end) and the reading of a

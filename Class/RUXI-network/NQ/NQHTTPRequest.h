@@ -815,20 +815,18 @@ class NQHTTPRequest : public fnd::Operation {
   Block proxyAuthenticationNeededBlock_;
   Block requestRedirectedBlock_;
   ReplyReader replyReader_;
+  // Its own lock: a reading handed in from a global queue must not wait for
+  // the request thread, which holds the request's lock through a stream event.
+  mutable fnd::Lock replyReadingLock_;
   std::shared_ptr<void> replyReading_;
   // The reading of a finished reply due on the request thread (that thread only).
   std::function<void()> pendingRead_;
   void readFinishedReplyNow();
   // The finish report is being read: the request ends on the main thread after it.
   bool finishReportQueued_ = false;
-  // A finished reply kept in the cache on the request thread while a global
-  // queue reads it; whichever of the two ends last sends the finish report.
-  struct StoreAndReadJoin;
-  std::shared_ptr<StoreAndReadJoin> storeJoin_;
   // The reply reader when the reply is read off the request thread (not on
   // the main thread, not synchronous), else nullptr.
   ReplyReader replyReaderOffRequestThread() const;
-  bool readsReplyOffRequestThread() const;
   // The finish report (and the end of the request after it) to the main thread.
   void sendFinishReport();
   // Ends the background task and lets the blocks go, on the main thread.

@@ -226,25 +226,14 @@ void NQHTTPRequest::requestWillRedirectToURL(const fnd::URL& newURL) {
 }
 
 std::shared_ptr<void> NQHTTPRequest::replyReading() const {
-  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
+  std::lock_guard<fnd::Lock> lock(replyReadingLock_);
   return replyReading_;
 }
-
-struct NQHTTPRequest::StoreAndReadJoin {
-  std::atomic<int> left{2};
-  bool taken = false;  // the reading was handed to a global queue
-  // True for the last of the two to end: it sends the finish report.
-  bool arrive() { return left.fetch_sub(1) == 1; }
-};
 
 NQHTTPRequest::ReplyReader NQHTTPRequest::replyReaderOffRequestThread() const {
   // A synchronous request's caller waits in its own loop and reads the reply itself.
   if (fnd::RunLoop::isMainThread() || isSynchronous_) return nullptr;
   return blockCopy(replyReader_);
-}
-
-bool NQHTTPRequest::readsReplyOffRequestThread() const {
-  return !error_ && !isHEADTwin_ && !isPACFileRequest_ && replyReaderOffRequestThread();
 }
 
 void NQHTTPRequest::requestFinished() {
@@ -266,25 +255,10 @@ void NQHTTPRequest::requestFinished() {
   // after it the end of the request on the main thread (its blocks let go),
   // reach the main thread together.
   finishReportQueued_ = true;
-  if (storeJoin_) {
-    // The reply is being kept in the cache on this thread: it is read on a
-    // global queue meanwhile, and the report waits for both.
-    auto join = storeJoin_;
-    join->taken = true;
-    fnd::globalQueue().async([me, reader = std::move(reader), join]() mutable {
-      std::shared_ptr<void> reading = reader(*me);
-      {
-        std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
-        me->replyReading_ = std::move(reading);
-      }
-      if (join->arrive()) me->sendFinishReport();
-    });
-    return;
-  }
   auto readAndReport = [me, reader = std::move(reader)]() mutable {
     std::shared_ptr<void> reading = reader(*me);
     {
-      std::lock_guard<fnd::RecursiveLock> lock(me->cancelledLock_);
+      std::lock_guard<fnd::Lock> lock(me->replyReadingLock_);
       me->replyReading_ = std::move(reading);
     }
     me->sendFinishReport();

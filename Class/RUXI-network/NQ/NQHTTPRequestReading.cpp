@@ -9,6 +9,7 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -552,7 +553,6 @@ void NQHTTPRequest::handleStreamComplete() {
   }
 
   fnd::ErrorRef fileErr;
-  std::shared_ptr<NQCacheDelegate> storeLater;
   {
     std::lock_guard<fnd::RecursiveLock> progress(nq::state().progressLock);
     lastBytesSent_ = totalBytesSent_;
@@ -634,13 +634,11 @@ void NQHTTPRequest::handleStreamComplete() {
 
     if (auto cache = downloadCache()) {
       if (!didUseCachedResponse_ && !fileErr) {
-        // A reply whose report follows and is read off this thread is kept
-        // while it is read (below); any other is kept now, before its report.
-        if (!needsRedirect_ && !authenticationNeeded_ && readsReplyOffRequestThread()) {
-          storeLater = cache;
-        } else {
-          cache->storeResponseForRequest(*this, secondsToCache_);
-        }
+        // Kept before the report; a body in memory reaches the disk from a
+        // global queue once the report is on its way, so it waits for neither.
+        cache->queueResponseForRequest(*this, secondsToCache_);
+        nq::performAfterMainDeliveries(
+            [cache] { fnd::globalQueue().async([cache] { cache->writeStoredResponses(); }); });
       }
     }
   }
@@ -662,15 +660,7 @@ void NQHTTPRequest::handleStreamComplete() {
     if (fileErr) {
       failWithError(fileErr);
     } else {
-      if (storeLater) storeJoin_ = std::make_shared<StoreAndReadJoin>();
       requestFinished();
-    }
-    if (storeLater) {
-      // The finish report waits for this too: the cache holds the reply
-      // before the report is delivered.
-      auto join = std::exchange(storeJoin_, nullptr);
-      storeLater->storeResponseForRequest(*this, secondsToCache_);
-      if (join && join->taken && join->arrive()) sendFinishReport();
     }
     markAsFinished();
   }

@@ -107,6 +107,10 @@ void performOnMainThread(std::function<void()> fn);
 // outermost batch leaves its posting to a task on that loop, so the batches
 // of one turn of the loop are posted together.
 void markNetworkThread();
+// Runs fn on this thread once the deliveries gathered so far are posted to the
+// main loop (at once when none are being gathered): work that must not hold
+// them back.
+void performAfterMainDeliveries(std::function<void()> fn);
 class MainDeliveryBatch {
  public:
   MainDeliveryBatch();

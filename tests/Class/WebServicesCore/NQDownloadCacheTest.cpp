@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
@@ -474,6 +476,99 @@ TEST_F(ResponseCacheOnLoopback, PoliciesBehaveAsTheirTableSays) {
   ASSERT_TRUE(damaged->error());
   EXPECT_EQ(damaged->error()->domain(), NQHTTPRequestErrorDomain);
   EXPECT_FALSE(damaged->didUseCachedResponse());
+}
+
+}  // namespace
+
+namespace {
+
+// A queued reply is held by this cache from the moment it is queued: the
+// lookups that decide on it answer without the disk, every other call writes
+// it first, and later stores, removals and clears still come after it.
+TEST_F(ResponseCache, AQueuedReplyIsHeldAtOnceAndKeepsItsPlaceInOrder) {
+  const std::string address = "http://h/queued.json";
+  auto other = std::make_shared<NQDownloadCache>();
+  other->setStoragePath(folder());
+  auto asking = NQHTTPRequest::requestWithURL(url(address));
+  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto first = reply(address, 200, {{"Etag", "first"}}, "first", NQCachePolicyRevalidateWhenStale,
+                     NQCacheStorageSession);
+  const std::string bodyFile = cache_->pathToStoreCachedResponseDataForRequest(*first);
+  cache_->queueResponseForRequest(*first, 60);
+  EXPECT_TRUE(cache_->cachedFileDidExistWithURL(url(address)));
+  EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking));
+  EXPECT_TRUE(cache_->isCachedDataCurrentForRequest(*asking));
+  EXPECT_EQ((*cache_->cachedResponseHeadersForURL(url(address)))["Etag"].string(), "first");
+  // Those answers did not wait for the disk; other readers of the folder see
+  // the reply once it is written.
+  EXPECT_FALSE(fnd::FileManager::fileExists(bodyFile));
+  EXPECT_FALSE(other->cachedResponseDataForURL(url(address)));
+  cache_->writeStoredResponses();
+  EXPECT_EQ(text(other->cachedResponseDataForURL(url(address))), "first");
+
+  // Each later call finds the queue written before it acts.
+  struct Step {
+    const char* name;
+    std::function<void()> after;  // what follows the queued "second"
+    const char* expected;         // the body then stored, "<none>" for none
+  };
+  const Step steps[] = {
+      {"a store",
+       [&] {
+         cache_->storeResponseForRequest(
+             *reply(address, 200, {}, "third", NQCachePolicyRevalidateWhenStale, NQCacheStorageSession), 0);
+       },
+       "third"},
+      {"a removal", [&] { cache_->removeCachedDataForURL(url(address)); }, "<none>"},
+      {"a clear of its store",
+       [&] { cache_->clearCachedResponsesForStoragePolicy(NQCacheStorageSession); }, "<none>"},
+      {"a path lookup", [&] { EXPECT_FALSE(cache_->pathToCachedResponseDataForURL(url(address)).empty()); },
+       "second"},
+      {"a move to another folder", [&] { cache_->setStoragePath(folder()); }, "<none>"},  // the session store empties
+  };
+  for (const Step& step : steps) {
+    cache_->queueResponseForRequest(
+        *reply(address, 200, {}, "second", NQCachePolicyRevalidateWhenStale, NQCacheStorageSession), 0);
+    step.after();
+    EXPECT_EQ(text(other->cachedResponseDataForURL(url(address))), step.expected) << step.name;
+    EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), step.expected) << step.name;
+    cache_->removeCachedDataForURL(url(address));
+  }
+
+  // Queued into the permanent store behind a session entry: lookups find the
+  // session entry, as they would on disk.
+  cache_->storeResponseForRequest(
+      *reply(address, 200, {{"Etag", "session"}}, "session", NQCachePolicyRevalidateWhenStale,
+             NQCacheStorageSession),
+      0);
+  cache_->queueResponseForRequest(*reply(address, 200, {{"Etag", "permanent"}}, "permanent"), 0);
+  EXPECT_EQ((*cache_->cachedResponseHeadersForURL(url(address)))["Etag"].string(), "session");
+  EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address))), "session");
+}
+
+// A writer on another thread and lookups that need the disk on this one, at
+// once: every reply ends up whole, and each lookup sees what was queued.
+TEST_F(ResponseCache, QueuedRepliesWrittenOnAnotherThreadWhileLookedUp) {
+  constexpr int kReplies = 60;
+  auto address = [](int i) { return "http://h/many/" + std::to_string(i) + ".json"; };
+  auto body = [](int i) { return std::string(static_cast<size_t>(100 + i * 37), static_cast<char>('a' + i % 26)); };
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done.load()) cache_->writeStoredResponses();
+    cache_->writeStoredResponses();
+  });
+  for (int i = 0; i < kReplies; ++i) {
+    cache_->queueResponseForRequest(*reply(address(i), 200, {}, body(i)), 0);
+    auto asking = NQHTTPRequest::requestWithURL(url(address(i)));
+    asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+    EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking)) << i;
+    if (i % 3 == 0) EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address(i / 2)))), body(i / 2)) << i;
+  }
+  done = true;
+  writer.join();
+  auto other = std::make_shared<NQDownloadCache>();
+  other->setStoragePath(folder());
+  for (int i = 0; i < kReplies; ++i) EXPECT_EQ(text(other->cachedResponseDataForURL(url(address(i)))), body(i)) << i;
 }
 
 }  // namespace
