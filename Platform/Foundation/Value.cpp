@@ -7,6 +7,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace fnd {
 
 namespace {
@@ -88,6 +92,20 @@ void describeInto(const Value& v, std::string& out, int indent) {
       out += v.description();
   }
 }
+
+// Value trees are many small nodes, made and let go a reply at a time. With
+// glibc's fast bins a released node is only parked, and the next large request
+// (a big dictionary's block, say) walks every parked node, cold by then, to
+// merge it with its neighbours: after a large reply that walk costs more than
+// the release itself. Without them a node is merged as it is released, while
+// it is still in the cache, and the per-thread cache still serves the short
+// lived small blocks. Set once, before main, for the whole process.
+[[maybe_unused]] const bool kNodesMergeOnRelease = [] {
+#if defined(__GLIBC__) && defined(M_MXFAST)
+  mallopt(M_MXFAST, 0);
+#endif
+  return true;
+}();
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 33;
