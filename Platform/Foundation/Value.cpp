@@ -509,7 +509,30 @@ void Dictionary::allocateIndex(size_t slots) {
   ownsIndex_ = true;
 }
 
+namespace {
+// Asks for the block a member holds (a container's shared block, a long text's
+// buffer), and for the blocks of a list's elements, ahead of its release.
+inline void prefetchHeld(const Value& v) {
+  if (const Dictionary* d = v.dictPtr()) {
+    __builtin_prefetch(d);
+  } else if (const Array* a = v.arrayPtr()) {
+    __builtin_prefetch(a);
+    for (const Value& element : *a) {
+      if (const Dictionary* child = element.dictPtr()) __builtin_prefetch(child);
+    }
+  } else if (const std::string* s = v.stringPtr()) {
+    if (s->size() >= 16) __builtin_prefetch(s->data() - sizeof(void*));  // past the inline room: on the heap
+  }
+}
+}  // namespace
+
 void Dictionary::destroyEntries() noexcept {
+  // A reply let go is mostly cold by then: the blocks its members hold are
+  // asked for together, so their misses overlap instead of coming one by one
+  // as each member is released.
+  if (size_ > 1) {
+    for (uint32_t i = 0; i < size_; ++i) prefetchHeld(entries_[i].second);
+  }
   for (uint32_t i = 0; i < size_; ++i) entries_[i].~Entry();
   size_ = 0;
 }
@@ -669,14 +692,35 @@ Value Dictionary::sharedFromEntries(Entry* first, size_t count) {
 }
 
 namespace {
-// Keys of one dictionary mostly differ in length or in their first byte: those
-// are compared before the bytes.
+// Keys of one dictionary mostly differ in length, which is compared first; up
+// to sixteen bytes are then compared in two loads a side (they may overlap),
+// with no call.
 inline bool sameKey(const std::string& stored, std::string_view key) {
   const size_t n = key.size();
   if (stored.size() != n) return false;
-  if (n == 0) return true;
   const char* a = stored.data();
-  return a[0] == key[0] && std::memcmp(a + 1, key.data() + 1, n - 1) == 0;
+  const char* b = key.data();
+  if (n >= 8) {
+    if (n > 16) return a[0] == b[0] && std::memcmp(a, b, n) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 }  // namespace
 

@@ -194,6 +194,40 @@ TEST(Value, DictionariesFollowAPlainListUnderRandomChanges) {
   }
 }
 
+// Keys that differ in a single byte, wherever it lies, or only in length are
+// told apart at every length, in small and in indexed dictionaries, read or
+// built.
+TEST(Value, KeysDifferingInOneByteAreToldApart) {
+  std::mt19937 random(11);
+  for (size_t length = 0; length <= 40; ++length) {
+    std::string base;
+    for (size_t i = 0; i < length; ++i) base.push_back(static_cast<char>('a' + random() % 26));
+    // The key itself, its neighbours in length, and one change at each place.
+    std::vector<std::string> keys{base, base + "x"};
+    if (length) keys.push_back(base.substr(0, length - 1));
+    for (size_t at = 0; at < length; ++at) {
+      std::string changed = base;
+      changed[at] = static_cast<char>(changed[at] ^ 0x01);
+      keys.push_back(changed);
+    }
+    for (size_t members : {size_t{3}, keys.size()}) {
+      const size_t stored = std::min(members, keys.size());
+      std::vector<std::pair<std::string, Value>> entries;
+      Dictionary built;
+      for (size_t i = 0; i < stored; ++i) {
+        entries.emplace_back(keys[i], Value(static_cast<long>(i)));
+        built.set(keys[i], Value(static_cast<long>(i)));
+      }
+      Value read = Dictionary::sharedFromEntries(entries.data(), entries.size());
+      for (size_t i = 0; i < keys.size(); ++i) {
+        const Value want = i < stored ? Value(static_cast<long>(i)) : Value();
+        EXPECT_EQ(read.dictPtr()->get(keys[i]), want) << length << " " << keys[i];
+        EXPECT_EQ(built.get(keys[i]), want) << length << " " << keys[i];
+      }
+    }
+  }
+}
+
 // A value assigned from a value inside the container it holds keeps that value.
 TEST(Value, AssigningFromInsideTheHeldContainer) {
   Value v = Value::dict({{"a", Value::array({Value("a long text that is kept on the heap")})}});
