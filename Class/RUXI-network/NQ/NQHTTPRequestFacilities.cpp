@@ -3,6 +3,8 @@
 // measurement and throttling, the activity indicator, the network thread, the
 // shared queue and default cache, and the stateless utilities (MIME types,
 // Base64, dates, Content-Type). Also copying a request.
+#include <algorithm>
+#include <deque>
 #include <future>
 #include <thread>
 
@@ -491,10 +493,39 @@ void NQHTTPRequest::hideNetworkActivityIndicator() {
   nq::performOnMainThread([] { ui::Application::shared().setNetworkActivityIndicatorVisible(false); });
 }
 
+namespace {
+
+// Every time the network falls idle the indicator is looked at again 0.5 s
+// later. The looks due are kept in order (main thread only) and one delayed
+// call serves them all: a busy client ends requests faster than the looks
+// come due, and the main loop would otherwise hold hundreds of delayed calls,
+// each one walked on every turn.
+const int kIndicatorTarget = 0;
+std::deque<double>& indicatorLooks() {
+  static std::deque<double> looks;
+  return looks;
+}
+
+void scheduleIndicatorLook() {
+  auto& looks = indicatorLooks();
+  fnd::RunLoop::main().performAfterDelay(&kIndicatorTarget, std::max(0.0, looks.front() - fnd::now()), [] {
+    auto& due = indicatorLooks();
+    const double now = fnd::now() + 1e-6;  // (the call's date may round a hair early)
+    while (!due.empty() && due.front() <= now) due.pop_front();
+    NQHTTPRequest::hideNetworkActivityIndicatorIfNeeeded();
+    if (!due.empty()) scheduleIndicatorLook();
+  });
+}
+
+}  // namespace
+
 void NQHTTPRequest::hideNetworkActivityIndicatorAfterDelay() {
   nq::performOnMainThread([] {
-    static const int kIndicatorTarget = 0;
-    fnd::RunLoop::main().performAfterDelay(&kIndicatorTarget, 0.5, [] { hideNetworkActivityIndicatorIfNeeeded(); });
+    auto& looks = indicatorLooks();
+    // Looks whose call the loop no longer holds (its timers were dropped) are gone.
+    if (!fnd::RunLoop::main().hasPendingPerforms(&kIndicatorTarget)) looks.clear();
+    looks.push_back(fnd::now() + 0.5);
+    if (looks.size() == 1) scheduleIndicatorLook();
   });
 }
 

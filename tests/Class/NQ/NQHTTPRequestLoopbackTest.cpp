@@ -682,6 +682,25 @@ TEST_F(NQLoopbackTest, ActivityIndicatorHidesHalfASecondAfterTheLastRequest) {
   EXPECT_LT(fnd::now() - end, 0.6);
 }
 
+// Each time the network falls idle it is looked at again half a second later,
+// however many looks are pending at once.
+TEST_F(NQLoopbackTest, EveryIdleMomentIsLookedAtHalfASecondLater) {
+  auto& app = ui::Application::shared();
+  const double start = fnd::now();
+  app.setNetworkActivityIndicatorVisible(true);
+  for (int i = 0; i < 50; ++i) NQHTTPRequest::hideNetworkActivityIndicatorAfterDelay();
+  EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0.3));
+  EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+  NQHTTPRequest::hideNetworkActivityIndicatorAfterDelay();  // idle again at 0.3: a look at 0.8
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !app.isNetworkActivityIndicatorVisible(); }, 5));
+  EXPECT_GE(fnd::now() - start, 0.5 - 1e-6);
+  EXPECT_LT(fnd::now() - start, 0.6);
+  app.setNetworkActivityIndicatorVisible(true);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !app.isNetworkActivityIndicatorVisible(); }, 5));
+  EXPECT_GE(fnd::now() - start, 0.8 - 1e-6);
+  EXPECT_LT(fnd::now() - start, 0.9);
+}
+
 // ---- The shared queue ----
 
 TEST_F(NQLoopbackTest, TheSharedQueueRunsFourAtATime) {
