@@ -1,5 +1,8 @@
 #include "Platform/Foundation/Dispatch.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -16,11 +19,18 @@ namespace {
 // work is taken first.
 class WorkerPool {
  public:
-  WorkerPool() {
-    int n = std::max(2u, std::thread::hardware_concurrency());
-    n = std::min(n, 8);
+  // idle: the workers take only processor time no other thread wants.
+  WorkerPool(int n, bool idle) {
     size_ = n;
-    for (int i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+    for (int i = 0; i < n; ++i) {
+      std::thread([this, idle] {
+        if (idle) {
+          sched_param none{};
+          pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);  // else it runs as any other
+        }
+        work();
+      }).detach();
+    }
   }
   void submit(QueuePriority p, std::function<void()> fn) {
     Activity::begin();
@@ -64,7 +74,16 @@ class WorkerPool {
 };
 
 WorkerPool& pool() {
-  static WorkerPool* p = new WorkerPool();  // lives for the process
+  // Lives for the process.
+  static WorkerPool* p = new WorkerPool(std::min(8, std::max(2, static_cast<int>(std::thread::hardware_concurrency()))),
+                                        false);
+  return *p;
+}
+
+// Background work: one worker of its own at the lowest processor priority, so
+// that a thread with work to do takes the processor from it at once.
+WorkerPool& backgroundPool() {
+  static WorkerPool* p = new WorkerPool(1, true);  // lives for the process
   return *p;
 }
 
@@ -78,7 +97,9 @@ class MainQueue : public DispatchQueue {
 class GlobalQueue : public DispatchQueue {
  public:
   explicit GlobalQueue(QueuePriority p) : p_(p) {}
-  void async(std::function<void()> fn) override { pool().submit(p_, std::move(fn)); }
+  void async(std::function<void()> fn) override {
+    (p_ == QueuePriority::Background ? backgroundPool() : pool()).submit(p_, std::move(fn));
+  }
   std::string label() const override { return "global"; }
 
  private:

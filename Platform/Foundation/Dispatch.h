@@ -1,6 +1,8 @@
 // Dispatch queues: the main queue (the main run loop), the global queues (one
 // shared pool of worker threads) and serial queues (one task at a time, in
-// order, on the pool).
+// order, on the pool). Background tasks run in order on one worker of their
+// own at the lowest processor priority: they take only time no other thread
+// wants, and any thread with work takes the processor from them at once.
 //
 // Every task queued off the main thread counts as background Activity until it
 // ends, so the test driver never moves a virtual clock under running work.

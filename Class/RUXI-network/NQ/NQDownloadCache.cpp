@@ -462,6 +462,9 @@ void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
   }
   const bool webp = NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp";
   if (queue && body && !webp) {
+    // A backlog (the writer gets no processor time) is written here first.
+    constexpr size_t kMostQueued = 32;
+    if (queuedWrites_.size() >= kMostQueued) finishWrites();
     headers.set(kBodyLengthHeader, fnd::Value(static_cast<int64_t>(body->size())));
     const bool session = request.cacheStoragePolicy() == NQCacheStorageSession;
     queuedWrites_.push_back(std::make_shared<QueuedWrite>(

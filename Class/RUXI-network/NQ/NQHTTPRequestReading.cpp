@@ -634,11 +634,13 @@ void NQHTTPRequest::handleStreamComplete() {
 
     if (auto cache = downloadCache()) {
       if (!didUseCachedResponse_ && !fileErr) {
-        // Kept before the report; a body in memory reaches the disk from a
-        // global queue once the report is on its way, so it waits for neither.
+        // Kept before the report; a body in memory reaches the disk from the
+        // background queue once the report is on its way, so neither the
+        // report nor the next request waits for it.
         cache->queueResponseForRequest(*this, secondsToCache_);
-        nq::performAfterMainDeliveries(
-            [cache] { fnd::globalQueue().async([cache] { cache->writeStoredResponses(); }); });
+        nq::performAfterMainDeliveries([cache] {
+          fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
+        });
       }
     }
   }

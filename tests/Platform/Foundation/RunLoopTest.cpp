@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +87,27 @@ TEST(RunLoop, SerialQueueKeepsOrder) {
   q->sync([] {});
   ASSERT_EQ(seen.size(), 50u);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+}
+
+// Background work runs in order on a worker that takes only idle processor
+// time, and a test's wait for background work waits for it.
+TEST(RunLoop, BackgroundQueueRunsInOrderAtTheLowestPriority) {
+  testsupport::VirtualTime time;
+  std::vector<int> seen;
+  std::vector<int> policies;
+  for (int i = 0; i < 20; ++i) {
+    fnd::globalQueue(fnd::QueuePriority::Background).async([&, i] {
+      seen.push_back(i);  // one worker: no two tasks at once
+      int policy = -1;
+      sched_param param{};
+      pthread_getschedparam(pthread_self(), &policy, &param);
+      policies.push_back(policy);
+    });
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([] { return fnd::Activity::inFlight() == 0; }, 1));
+  ASSERT_EQ(seen.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+  for (int policy : policies) EXPECT_EQ(policy, SCHED_IDLE);
 }
 
 TEST(RunLoop, DispatchAfterOnMainUsesTheClock) {
