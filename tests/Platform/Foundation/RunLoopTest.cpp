@@ -107,6 +107,13 @@ TEST(RunLoop, BackgroundQueueRunsInOrderAtTheLowestPriority) {
   ASSERT_TRUE(RunLoop::main().runUntil([] { return fnd::Activity::inFlight() == 0; }, 1));
   ASSERT_EQ(seen.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+  // Where threads may not change their policy at all, the worker runs as any other.
+  bool idleAllowed = false;
+  std::thread([&] {
+    sched_param none{};
+    idleAllowed = pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0;
+  }).join();
+  if (!idleAllowed) return;
   for (int policy : policies) EXPECT_EQ(policy, SCHED_IDLE);
 }
 
