@@ -57,9 +57,11 @@ class NQCacheDelegate {
   virtual void storeResponseForRequest(NQHTTPRequest& request, double maxAge) = 0;
   // The same, but the cache may leave its files to writeStoredResponses(): every
   // later call on this cache sees the reply at once. A request keeps its reply
-  // this way and has it written once its report is on its way.
-  virtual void queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
+  // this way and has it written once its report is on its way. True when
+  // writing was left.
+  virtual bool queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
     storeResponseForRequest(request, maxAge);
+    return false;
   }
   // Writes what queueResponseForRequest left.
   virtual void writeStoredResponses() {}

@@ -423,22 +423,22 @@ void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double max
   store(request, maxAge, false);
 }
 
-void NQDownloadCache::queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
-  store(request, maxAge, true);
+bool NQDownloadCache::queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
+  return store(request, maxAge, true);
 }
 
-void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
+bool NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
   Guard hold(accessLock_);
   if (request.error() || request.responseHeaders().empty() || hasPolicy(request.cachePolicy(), NQCachePolicyNoWrite)) {
-    return;
+    return false;
   }
   int status = request.responseStatusCode();
-  if (status != 200 && status != 301 && status != 302 && status != 303 && status != 307) return;
-  if (shouldRespectCacheControlHeaders_ && !serverAllowsResponseCachingForRequest(request)) return;
+  if (status != 200 && status != 301 && status != 302 && status != 303 && status != 307) return false;
+  if (shouldRespectCacheControlHeaders_ && !serverAllowsResponseCachingForRequest(request)) return false;
 
   std::string headerPath = pathToStoreCachedResponseHeadersForRequest(request);
   std::string dataPath = pathToStoreCachedResponseDataForRequest(request);
-  if (headerPath.empty() || dataPath.empty()) return;
+  if (headerPath.empty() || dataPath.empty()) return false;
 
   fnd::Dictionary headers = request.responseHeaders();
   for (const auto& name : headers.keys()) {
@@ -458,7 +458,7 @@ void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
   std::shared_ptr<fnd::Bytes> body;
   if (request.downloadDestinationPath().empty()) {
     body = request.responseData();
-    if (!body) return;
+    if (!body) return false;
   }
   const bool webp = NQHTTPRequest::headerValue(request.responseHeaders(), "Content-Type") == "image/webp";
   if (queue && body && !webp) {
@@ -467,10 +467,12 @@ void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
     if (queuedWrites_.size() >= kMostQueued) finishWrites();
     headers.set(kBodyLengthHeader, fnd::Value(static_cast<int64_t>(body->size())));
     const bool session = request.cacheStoragePolicy() == NQCacheStorageSession;
-    queuedWrites_.push_back(std::make_shared<QueuedWrite>(
-        QueuedWrite{*keyForURL(request.url()), fnd::lastPathComponent(dataPath), session, std::move(dataPath),
-                    std::move(headerPath), std::move(body), std::move(headers)}));
-    return;
+    std::string dataName = fnd::lastPathComponent(dataPath);  // "<key>.<extension>"
+    std::string key = dataName.substr(0, dataName.find('.'));
+    queuedWrites_.push_back(std::make_shared<QueuedWrite>(QueuedWrite{std::move(key), std::move(dataName), session,
+                                                                      std::move(dataPath), std::move(headerPath),
+                                                                      std::move(body), std::move(headers)}));
+    return true;
   }
   // Written now, after what was queued before it.
   finishWrites();
@@ -483,7 +485,7 @@ void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
       // An entry without its body is never used.
       fnd::FileManager::removeItem(dataPath);
       fnd::FileManager::removeItem(headerPath);
-      return;
+      return false;
     }
     fnd::Bytes jpeg = image->jpegData(1.0);
     if (writeEntryFile(dataPath, jpeg)) bodyLength = jpeg.size();
@@ -497,10 +499,11 @@ void NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
   }
   if (!bodyLength) {
     fnd::FileManager::removeItem(headerPath);
-    return;
+    return false;
   }
   headers.set(kBodyLengthHeader, fnd::Value(static_cast<int64_t>(*bodyLength)));
   writeHeadersFile(headerPath, fnd::Value(headers));
+  return false;
 }
 
 void NQDownloadCache::writeStoredResponses() {

@@ -31,7 +31,8 @@
 //
 // Threading: requests call it from their exchange threads, screens from the main
 // thread; one recursive lock guards the storage path and every path lookup,
-// store, write and clear.
+// store and clear. Queued replies are written under a second lock, without
+// the first, so lookups never wait for the disk.
 #pragma once
 
 #include <deque>
@@ -60,7 +61,7 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   // Setting 0 stores NQCachePolicyRevalidateWhenStale.
   void setDefaultCachePolicy(int cachePolicy) override;
   void storeResponseForRequest(NQHTTPRequest& request, double maxAge) override;
-  void queueResponseForRequest(NQHTTPRequest& request, double maxAge) override;
+  bool queueResponseForRequest(NQHTTPRequest& request, double maxAge) override;
   void writeStoredResponses() override;
   void updateExpiryForRequest(NQHTTPRequest& request, double maxAge) override;
   std::optional<double> expiryDateForRequest(NQHTTPRequest& request, double maxAge) override;
@@ -143,7 +144,8 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
 
   // Writes out the replies queued by stores, oldest first. Under the lock.
   void finishWrites();
-  void store(NQHTTPRequest& request, double maxAge, bool queue);
+  // True when the reply was queued rather than written.
+  bool store(NQHTTPRequest& request, double maxAge, bool queue);
   // The newest queued reply of the key, else nullptr. Under the lock.
   struct QueuedWrite;
   const QueuedWrite* queuedWrite(const std::string& key) const;

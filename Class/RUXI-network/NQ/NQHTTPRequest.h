@@ -235,10 +235,9 @@ class NQHTTPRequest : public fnd::Operation {
   void setRequestRedirectedBlock(Block block);
   // Work on a finished reply that belongs off the main thread (reading the
   // body): when set, a request running on the network thread runs it once the
-  // reply is complete (on a global queue while the network thread keeps the
-  // reply in the cache; else there for a small reply, on a global queue for a
-  // large one) and reports the finish on the main thread after both, with
-  // what it returned in replyReading(). It must hold nothing that has to be
+  // reply is complete (there for a small reply, else on a global queue) and
+  // reports the finish on the main thread after it, with what it returned in
+  // replyReading(). It must hold nothing that has to be
   // released on the main thread. A synchronous request, or one finishing on
   // the main thread, does not run it (replyReading() stays empty).
   using ReplyReader = std::function<std::shared_ptr<void>(NQHTTPRequest& request)>;

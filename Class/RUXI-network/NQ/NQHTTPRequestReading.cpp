@@ -637,10 +637,11 @@ void NQHTTPRequest::handleStreamComplete() {
         // Kept before the report; a body in memory reaches the disk from the
         // background queue once the report is on its way, so neither the
         // report nor the next request waits for it.
-        cache->queueResponseForRequest(*this, secondsToCache_);
-        nq::performAfterMainDeliveries([cache] {
-          fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
-        });
+        if (cache->queueResponseForRequest(*this, secondsToCache_)) {
+          nq::performAfterMainDeliveries([cache] {
+            fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
+          });
+        }
       }
     }
   }

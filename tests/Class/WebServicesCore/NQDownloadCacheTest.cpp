@@ -53,6 +53,20 @@ class ResponseCache : public ::testing::Test {
 
   bool stored(const std::string& address) { return cache_->cachedResponseDataForURL(url(address)).has_value(); }
 
+  // A request that may take any stored reply of the URL.
+  static NQHTTPRequestRef askingFor(const std::string& address) {
+    auto r = NQHTTPRequest::requestWithURL(url(address));
+    r->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+    return r;
+  }
+
+  // A second cache on the same folder.
+  std::shared_ptr<NQDownloadCache> secondCache() const {
+    auto other = std::make_shared<NQDownloadCache>();
+    other->setStoragePath(folder());
+    return other;
+  }
+
   std::string plistlib(const std::string& path) {
     std::string out;
     int status = testsupport::runCommand(
@@ -237,8 +251,7 @@ TEST_F(ResponseCache, WebPRepliesAreStoredAsJpegAndBadOnesNotAtAll) {
   // Bytes that do not decode leave no usable entry.
   cache_->storeResponseForRequest(*reply("http://h/k.webp", 200, {{"Content-Type", "image/webp"}}, "RIFFjunk"), 0);
   EXPECT_FALSE(stored("http://h/k.webp"));
-  auto asking = NQHTTPRequest::requestWithURL(url("http://h/k.webp"));
-  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto asking = askingFor("http://h/k.webp");
   EXPECT_FALSE(cache_->canUseCachedDataForRequest(*asking));
 }
 
@@ -251,8 +264,7 @@ TEST_F(ResponseCache, DamagedEntriesAreMissesNotCrashes) {
       {"plist of another kind", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
       {"empty", ""},
   };
-  auto asking = NQHTTPRequest::requestWithURL(url("http://h/d"));
-  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto asking = askingFor("http://h/d");
   for (const auto& [name, bytes] : damage) {
     ASSERT_TRUE(fnd::FileManager::writeFile(headers, std::string_view(bytes), false));
     EXPECT_FALSE(cache_->cachedResponseHeadersForURL(url("http://h/d"))) << name;
@@ -270,8 +282,7 @@ TEST_F(ResponseCache, DamagedEntriesAreMissesNotCrashes) {
 // before the length was recorded still read.
 TEST_F(ResponseCache, TornEntriesAreMisses) {
   const std::string address = "http://h/t.json";
-  auto asking = NQHTTPRequest::requestWithURL(url(address));
-  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto asking = askingFor(address);
   const std::pair<const char*, std::optional<std::string>> bodies[] = {
       {"empty", ""}, {"short", "whole bo"}, {"longer", "whole body, and more"}, {"missing", std::nullopt}};
   for (const auto& [name, bytes] : bodies) {
@@ -305,10 +316,8 @@ TEST_F(ResponseCache, TornEntriesAreMisses) {
 // whoever changes it: another cache on the same folder, or a plain file call.
 TEST_F(ResponseCache, LookupsSeeChangesMadeElsewhere) {
   const std::string address = "http://h/seen.json";
-  auto other = std::make_shared<NQDownloadCache>();
-  other->setStoragePath(folder());
-  auto asking = NQHTTPRequest::requestWithURL(url(address));
-  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto other = secondCache();
+  auto asking = askingFor(address);
   EXPECT_FALSE(cache_->canUseCachedDataForRequest(*asking));
   for (const char* body : {"first", "second, longer", "third"}) {
     other->storeResponseForRequest(*reply(address, 200, {{"Etag", body}}, body), 0);
@@ -487,10 +496,8 @@ namespace {
 // it first, and later stores, removals and clears still come after it.
 TEST_F(ResponseCache, AQueuedReplyIsHeldAtOnceAndKeepsItsPlaceInOrder) {
   const std::string address = "http://h/queued.json";
-  auto other = std::make_shared<NQDownloadCache>();
-  other->setStoragePath(folder());
-  auto asking = NQHTTPRequest::requestWithURL(url(address));
-  asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+  auto other = secondCache();
+  auto asking = askingFor(address);
   auto first = reply(address, 200, {{"Etag", "first"}}, "first", NQCachePolicyRevalidateWhenStale,
                      NQCacheStorageSession);
   const std::string bodyFile = cache_->pathToStoreCachedResponseDataForRequest(*first);
@@ -559,15 +566,13 @@ TEST_F(ResponseCache, QueuedRepliesWrittenOnAnotherThreadWhileLookedUp) {
   });
   for (int i = 0; i < kReplies; ++i) {
     cache_->queueResponseForRequest(*reply(address(i), 200, {}, body(i)), 0);
-    auto asking = NQHTTPRequest::requestWithURL(url(address(i)));
-    asking->setCachePolicy(NQCachePolicyOnlyIfNotCached);
+    auto asking = askingFor(address(i));
     EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking)) << i;
     if (i % 3 == 0) EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address(i / 2)))), body(i / 2)) << i;
   }
   done = true;
   writer.join();
-  auto other = std::make_shared<NQDownloadCache>();
-  other->setStoragePath(folder());
+  auto other = secondCache();
   for (int i = 0; i < kReplies; ++i) EXPECT_EQ(text(other->cachedResponseDataForURL(url(address(i)))), body(i)) << i;
 }
 
