@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Value.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -511,17 +512,49 @@ void Dictionary::allocateIndex(size_t slots) {
 
 namespace {
 // Asks for the block a member holds (a container's shared block, a long text's
-// buffer), and for the blocks of a list's elements, ahead of its release.
+// buffer), and for the blocks of a short list's first elements, ahead of its
+// release (a long list's elements are asked for as it is let go, below).
 inline void prefetchHeld(const Value& v) {
   if (const Dictionary* d = v.dictPtr()) {
     __builtin_prefetch(d);
   } else if (const Array* a = v.arrayPtr()) {
     __builtin_prefetch(a);
-    for (const Value& element : *a) {
-      if (const Dictionary* child = element.dictPtr()) __builtin_prefetch(child);
+    const size_t first = a->size() < 4 ? a->size() : 4;
+    for (size_t i = 0; i < first; ++i) {
+      if (const Dictionary* child = (*a)[i].dictPtr()) __builtin_prefetch(child);
     }
   } else if (const std::string* s = v.stringPtr()) {
     if (s->size() >= 16) __builtin_prefetch(s->data() - sizeof(void*));  // past the inline room: on the heap
+  }
+}
+
+// The first lines of a dictionary element's block: its header and first entries.
+inline void prefetchElementBlock(const Value& v) {
+  if (const Dictionary* d = v.dictPtr()) {
+    const char* at = reinterpret_cast<const char*>(d);
+    for (int line = 0; line < 8; ++line) __builtin_prefetch(at + 64 * line);
+  }
+}
+
+// A list of dictionaries (a page of a reply) that this member alone holds is
+// let go element by element: the element after next is asked for, and the
+// blocks the next element's members hold, so the cold misses of one element
+// overlap the release of the one before instead of coming one by one.
+void releaseListAhead(Value& member) noexcept {
+  Array* list = member.mutableArray();
+  if (!list || list->size() < 3) return;
+  std::shared_ptr<Array> held = member.arrayRef();
+  if (held.use_count() != 2) return;  // shared with another holder: left to the last one
+  std::atomic_thread_fence(std::memory_order_acquire);
+  const size_t n = list->size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 < n) prefetchElementBlock((*list)[i + 2]);
+    if (i + 1 < n) {
+      if (const Dictionary* next = (*list)[i + 1].dictPtr()) {
+        for (const auto& entry : *next) prefetchHeld(entry.second);
+      }
+    }
+    (*list)[i] = Value();
   }
 }
 }  // namespace
@@ -533,7 +566,10 @@ void Dictionary::destroyEntries() noexcept {
   if (size_ > 1) {
     for (uint32_t i = 0; i < size_; ++i) prefetchHeld(entries_[i].second);
   }
-  for (uint32_t i = 0; i < size_; ++i) entries_[i].~Entry();
+  for (uint32_t i = 0; i < size_; ++i) {
+    if (entries_[i].second.isArray()) releaseListAhead(entries_[i].second);
+    entries_[i].~Entry();
+  }
   size_ = 0;
 }
 

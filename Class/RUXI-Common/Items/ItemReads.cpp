@@ -48,21 +48,62 @@ OptString idForKey(const fnd::Dictionary& d, std::string_view key) {
   return v ? textOrWholeNumberOf(*v) : std::nullopt;
 }
 
-int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::intValueForKey(d, key); }
-int64_t int64ForKey(const fnd::Dictionary& d, std::string_view key) {
-  return NSDictionaryTypes::integerValueForKey(d, key);
-}
-double doubleForKey(const fnd::Dictionary& d, std::string_view key) {
-  return NSDictionaryTypes::doubleValueForKey(d, key);
-}
-float floatForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::floatValueForKey(d, key); }
-bool boolForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::boolValueForKey(d, key); }
+namespace {
 
-double dateForMillisKey(const fnd::Dictionary& d, std::string_view key) {
-  double ms = NSDictionaryTypes::doubleValueForKey(d, key);
+// The truncation toward zero of a double, saturated to the 64-bit range.
+int64_t truncated(double d) {
+  if (d != d) return 0;
+  if (d >= 9.2233720368547758e18) return INT64_MAX;
+  if (d <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<int64_t>(d);
+}
+
+}  // namespace
+
+// The platform's number reads of a dictionary member: a missing member and a
+// JSON null read 0 / NO, numbers convert, text reads by its leading number.
+int32_t int32OfMember(const fnd::Value* v) {
+  if (!v) return 0;
+  if (v->isNumber()) return static_cast<int32_t>(static_cast<uint32_t>(v->int64Value()));
+  if (v->isString()) return fnd::stringIntValue(v->string());
+  return 0;
+}
+
+int64_t int64OfMember(const fnd::Value* v) {
+  if (!v) return 0;
+  if (v->isInteger() || v->isBool()) return v->int64Value();
+  if (v->isReal()) return truncated(v->doubleValue());
+  if (v->isString()) return truncated(fnd::stringDoubleValue(v->string()));
+  return 0;
+}
+
+double doubleOfMember(const fnd::Value* v) {
+  if (!v) return 0;
+  if (v->isNumber()) return v->doubleValue();
+  if (v->isString()) return fnd::stringDoubleValue(v->string());
+  return 0;
+}
+
+bool boolOfMember(const fnd::Value* v) {
+  if (!v) return false;
+  if (v->isNumber()) return v->boolValue();
+  if (v->isString()) return fnd::stringBoolValue(v->string());
+  return false;
+}
+
+double dateOfMillisMember(const fnd::Value* v) {
+  double ms = doubleOfMember(v);
   if (!(ms == ms)) return 0;  // NaN from a text such as "nan"
   return ms / 1000.0;
 }
+
+int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key) { return int32OfMember(d.find(key)); }
+int64_t int64ForKey(const fnd::Dictionary& d, std::string_view key) { return int64OfMember(d.find(key)); }
+double doubleForKey(const fnd::Dictionary& d, std::string_view key) { return doubleOfMember(d.find(key)); }
+float floatForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::floatValueForKey(d, key); }
+bool boolForKey(const fnd::Dictionary& d, std::string_view key) { return boolOfMember(d.find(key)); }
+
+double dateForMillisKey(const fnd::Dictionary& d, std::string_view key) { return dateOfMillisMember(d.find(key)); }
 
 const fnd::Dictionary* dictForKey(const fnd::Dictionary& d, std::string_view key) {
   const fnd::Value* v = d.find(key);

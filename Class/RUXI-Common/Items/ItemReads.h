@@ -8,10 +8,14 @@
 // value), as the platform's number reads do.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/Value.h"
 
@@ -42,6 +46,18 @@ double doubleOf(const fnd::Value& v);
 int64_t integerOf(const fnd::Value& v);
 bool boolOf(const fnd::Value& v);
 
+// ---- One member of a reply dictionary ----
+// What the key reads below give for the member found under their key (nullptr
+// when the key is missing): a fill that has found its members already reads
+// them with these and gets the same results.
+int32_t int32OfMember(const fnd::Value* v);
+int64_t int64OfMember(const fnd::Value* v);
+double doubleOfMember(const fnd::Value* v);
+bool boolOfMember(const fnd::Value* v);
+double dateOfMillisMember(const fnd::Value* v);
+inline OptString stringOfMember(const fnd::Value* v) { return v ? stringOf(*v) : std::nullopt; }
+inline const std::string* textOfMember(const fnd::Value* v) { return v ? v->stringPtr() : nullptr; }
+
 // The dictionary a value holds, or nullptr.
 inline const fnd::Dictionary* asDict(const fnd::Value& v) { return v.dictPtr(); }
 
@@ -69,6 +85,99 @@ const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key);
 // is out of the cache by the time items are made from it, and the fetches then
 // overlap instead of waiting one after the other.
 void prefetchReply(const fnd::Dictionary& d);
+
+// The members under a fixed set of keys, found in one pass over a dictionary's
+// entries (its keys are unique): cheaper than a lookup per key when a fill looks
+// for many keys and a reply carries few of them. Keys are grouped by length, so
+// an entry is compared with the few keys of its own length only.
+template <size_t N>
+class KeyPicker {
+ public:
+  using Members = std::array<const fnd::Value*, N>;
+  constexpr explicit KeyPicker(const std::array<std::string_view, N>& keys) {
+    for (size_t i = 0; i < N; ++i) {
+      order_[i] = static_cast<uint8_t>(i);
+      keys_[i] = keys[i];
+    }
+    // By length (a stable insertion sort: N is small).
+    for (size_t i = 1; i < N; ++i) {
+      for (size_t j = i; j > 0 && keys_[j].size() < keys_[j - 1].size(); --j) {
+        std::string_view k = keys_[j];
+        keys_[j] = keys_[j - 1];
+        keys_[j - 1] = k;
+        uint8_t o = order_[j];
+        order_[j] = order_[j - 1];
+        order_[j - 1] = o;
+      }
+    }
+    for (size_t n = 0; n <= kLongest; ++n) {
+      size_t first = 0;
+      while (first < N && keys_[first].size() < n) ++first;
+      first_[n] = static_cast<uint8_t>(first);
+    }
+    first_[kLongest + 1] = static_cast<uint8_t>(N);
+  }
+
+  // members[i] is the value under the i-th key, nullptr when it is missing.
+  void pick(const fnd::Dictionary& d, Members& members) const {
+    members.fill(nullptr);
+    for (const auto& entry : d) {
+      const size_t n = entry.first.size();
+      if (n > kLongest) continue;
+      const char* key = entry.first.data();
+      for (size_t i = first_[n], end = first_[n + 1]; i < end; ++i) {
+        if (keys_[i].size() == n && sameBytes(keys_[i].data(), key, n)) {
+          members[order_[i]] = &entry.second;
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  // Two runs of n bytes are equal: up to sixteen bytes in two loads a side
+  // (they may overlap), with no call.
+  static bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8 && n <= 16) return sameEnds<uint64_t>(a, b, n);
+    if (n >= 4 && n < 8) return sameEnds<uint32_t>(a, b, n);
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  template <class Word>
+  static bool sameEnds(const char* a, const char* b, size_t n) {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+
+  static constexpr size_t kLongest = 31;  // longer keys are never picked
+  std::array<std::string_view, N> keys_{};
+  std::array<uint8_t, N> order_{};
+  // The keys of length n are keys_[first_[n]] up to the first of length n + 1.
+  std::array<uint8_t, kLongest + 2> first_{};
+};
+
+// Ask the processor for the blocks an item's fields hold ahead of the item's
+// release: a page of items let go is mostly out of the cache by then, and the
+// misses of its fields then overlap instead of coming one by one.
+inline void prefetchHeld(const std::optional<std::string>& text) {
+  if (text && text->size() >= 16) __builtin_prefetch(text->data() - sizeof(void*));  // a heap buffer's header
+}
+template <class T>
+inline void prefetchHeld(const std::shared_ptr<T>& item) {
+  // A block of make_shared: the counts just before the object.
+  if (item) __builtin_prefetch(reinterpret_cast<const char*>(item.get()) - 2 * sizeof(void*));
+}
+template <class T>
+inline void prefetchHeld(const std::optional<std::vector<std::shared_ptr<T>>>& list) {
+  if (list && !list->empty()) __builtin_prefetch(list->data());
+}
 
 // Writes: the value only when present.
 void setString(fnd::Dictionary& d, std::string key, const OptString& v);

@@ -63,6 +63,13 @@ void QVImageItem::initWithDict(const fnd::Value& dict) {
   planFill();
 }
 
+void QVImageItem::readFormatOnly(const fnd::Value& dict) {
+  imagePatternFormat_.clear();
+  if (const fnd::Dictionary* d = dict.dictPtr()) appendImagePatternFormat(*d, imagePatternFormat_);
+  formatBlank_ = isBlankText(imagePatternFormat_);
+  planFill();
+}
+
 void QVImageItem::planFill() {
   planned_ = false;
   runCount_ = 0;
@@ -107,14 +114,17 @@ fnd::Dictionary QVImageItem::rawDictionary() const {
 }
 
 std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& info) {
-  // The values are read in place (a JSON null reads as no value, like a missing key).
-  const fnd::Dictionary* dict = info.dictPtr();
   std::string out;
-  if (!dict) return out;
-  const fnd::Value* patternValue = dict->find("urlPattern");
+  if (const fnd::Dictionary* dict = info.dictPtr()) appendImagePatternFormat(*dict, out);
+  return out;
+}
+
+void QVImageItem::appendImagePatternFormat(const fnd::Dictionary& dict, std::string& out) {
+  // The values are read in place (a JSON null reads as no value, like a missing key).
+  const fnd::Value* patternValue = dict.find("urlPattern");
   const std::string* pattern = patternValue ? patternValue->stringPtr() : nullptr;
-  if (!pattern) return out;
-  out.reserve(pattern->size() + 16);
+  if (!pattern) return;
+  out.reserve(out.size() + pattern->size() + 16);
   std::string_view p(*pattern);
   size_t pos = 0;
   while (pos < p.size()) {
@@ -130,7 +140,7 @@ std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& in
     if (name == "w" || name == "h") {
       out += "%lu";
     } else {
-      const fnd::Value* v = dict->find(name);
+      const fnd::Value* v = dict.find(name);
       if (v && v->isString()) {
         appendLiteral(out, v->string());
       } else if (v && v->isArray() && v->count() > 0 && (*v)[0].isString()) {
@@ -139,7 +149,6 @@ std::string QVImageItem::generateImagePatternFormatWithInfo(const fnd::Value& in
     }
     pos = close + 1;
   }
-  return out;
 }
 
 double QVImageItem::screenScale() {

@@ -35,6 +35,10 @@ class QVImageItem : public QVRawItem {
   // The pattern as a format: literal text with "%%" for a percent sign and
   // "%lu" for each size slot; an empty text when there is no pattern.
   static std::string generateImagePatternFormatWithInfo(const fnd::Value& info);
+  // Reads only the format of the dictionary's pattern (no id, nothing else
+  // kept; the format's buffer reused), for a caller that only wants the
+  // URLs of a reply's image through imageUrlInto().
+  void readFormatOnly(const fnd::Value& dict);
 
   // The URL for a size in points (pixels = points x 2 when the screen's scale is
   // above 1); nil when the format is empty or blank.
@@ -66,6 +70,7 @@ class QVImageItem : public QVRawItem {
   // whether a size slot follows each run; a format with more runs is read on
   // every fill.
   void planFill();
+  static void appendImagePatternFormat(const fnd::Dictionary& dict, std::string& out);
   static constexpr size_t kPlannedRuns = 6;
   struct Run {
     uint32_t from = 0;

@@ -48,18 +48,29 @@ enum CarriedField : uint32_t {
   kAlbumCount = 1u << 11,
 };
 
-uint32_t carriedFields(const fnd::Dictionary& d) {
-  static const std::pair<const char*, CarriedField> kTop[] = {
-      {"verified", kVerified},         {"followed", kFollowed},
-      {"followedMe", kFollowedMe},     {"blocked", kBlocked},               {"blocking", kBlocking},
-      {"resourceUser", kResourceUser}, {"followerCount", kFollowerCount}, {"followingCount", kFollowingCount},
-      {"albumCount", kAlbumCount},
+// The members of a person reply a fill or a merge reads, found in one pass.
+enum PersonMember : size_t {
+  kName, kAvatar, kBackground, kExtra, kSignature, kRegisterTime, kVerifiedKey, kVerifyInfo, kFollowedKey,
+  kFollowedMeKey, kBlockedKey, kBlockingKey, kResourceUserKey, kFollowerCountKey, kFollowingCountKey,
+  kAlbumCountKey, kConfig, kRegisterSource, kReceivedGiftCount, kTotalPlayedCount, kPostCount, kPersonMembers
+};
+constexpr items::KeyPicker<kPersonMembers> kPersonPicker({
+    "name", "avatar", "background", "extra", "signature", "registerTime", "verified", "verifyInfo", "followed",
+    "followedMe", "blocked", "blocking", "resourceUser", "followerCount", "followingCount", "albumCount", "config",
+    "registerSource", "receivedGiftCount", "totalPlayedCount", "postCount"});
+
+uint32_t carriedFields(const items::KeyPicker<kPersonMembers>::Members& m, const fnd::Dictionary* extra) {
+  static const std::pair<PersonMember, CarriedField> kTop[] = {
+      {kVerifiedKey, kVerified},         {kFollowedKey, kFollowed},
+      {kFollowedMeKey, kFollowedMe},     {kBlockedKey, kBlocked},               {kBlockingKey, kBlocking},
+      {kResourceUserKey, kResourceUser}, {kFollowerCountKey, kFollowerCount}, {kFollowingCountKey, kFollowingCount},
+      {kAlbumCountKey, kAlbumCount},
   };
   uint32_t bits = 0;
-  for (const auto& [key, bit] : kTop) {
-    if (d.contains(key)) bits |= bit;
+  for (const auto& [member, bit] : kTop) {
+    if (m[member]) bits |= bit;
   }
-  if (const fnd::Dictionary* extra = items::dictForKey(d, "extra")) {
+  if (extra) {
     if (const fnd::Dictionary* weibo = items::dictForKey(*extra, "weibo"); weibo && weibo->contains("verified")) {
       bits |= kVerifiedByWeibo;
     }
@@ -78,13 +89,15 @@ void QVPersonItem::initWithDict(const fnd::Value& dict) {
   if (!d) return;
   using namespace items;
   prefetchReply(*d);
-  carried_ = carriedFields(*d);
-  name_ = stringForKey(*d, "name");
-  signature_ = stringForKey(*d, "signature");
-  const fnd::Value& avatar = d->get("avatar");
-  avatarImageItem_ = QVImageItem::imageItemWithDict(avatar);
+  KeyPicker<kPersonMembers>::Members m;
+  kPersonPicker.pick(*d, m);
+  const fnd::Dictionary* extra = m[kExtra] ? m[kExtra]->dictPtr() : nullptr;
+  carried_ = carriedFields(m, extra);
+  name_ = stringOfMember(m[kName]);
+  signature_ = stringOfMember(m[kSignature]);
+  const double scale = QVImageItem::screenScale();
+  avatarImageItem_ = QVImageItem::imageItemWithDict(m[kAvatar] ? *m[kAvatar] : fnd::nilValue());
   if (avatarImageItem_) {
-    double scale = QVImageItem::screenScale();
     avatarUrlH_ = avatarImageItem_->imageUrlWithWidthHeightScale(320, 320, scale);
     avatarUrlD_ = avatarImageItem_->imageUrlWithWidthHeightScale(130, 130, scale);
     avatarUrlL_ = avatarImageItem_->imageUrlWithWidthHeightScale(70, 70, scale);
@@ -92,17 +105,17 @@ void QVPersonItem::initWithDict(const fnd::Value& dict) {
     avatarUrlI_ = avatarImageItem_->imageUrlWithWidthHeightScale(35, 35, scale);
     avatarUrlS_ = avatarImageItem_->imageUrlWithWidthHeightScale(30, 30, scale);
   }
-  verified_ = boolForKey(*d, "verified");
-  verifyInfo_ = stringForKey(*d, "verifyInfo");
-  followed_ = boolForKey(*d, "followed");
-  followedMe_ = boolForKey(*d, "followedMe");
-  blocked_ = boolForKey(*d, "blocked");
-  blocking_ = boolForKey(*d, "blocking");
-  resourceUser_ = boolForKey(*d, "resourceUser");
-  if (const fnd::Dictionary* config = dictForKey(*d, "config")) {
+  verified_ = boolOfMember(m[kVerifiedKey]);
+  verifyInfo_ = stringOfMember(m[kVerifyInfo]);
+  followed_ = boolOfMember(m[kFollowedKey]);
+  followedMe_ = boolOfMember(m[kFollowedMeKey]);
+  blocked_ = boolOfMember(m[kBlockedKey]);
+  blocking_ = boolOfMember(m[kBlockingKey]);
+  resourceUser_ = boolOfMember(m[kResourceUserKey]);
+  if (const fnd::Dictionary* config = m[kConfig] ? m[kConfig]->dictPtr() : nullptr) {
     pmState_ = static_cast<uint64_t>(static_cast<int64_t>(int32ForKey(*config, "private_message_setting")));
   }
-  if (const fnd::Dictionary* extra = dictForKey(*d, "extra")) {
+  if (extra) {
     if (const fnd::Dictionary* weibo = dictForKey(*extra, "weibo")) {
       verifiedByWeibo_ = boolForKey(*weibo, "verified");
       verifiedReasonByWeibo_ = stringForKey(*weibo, "verifiedReason");
@@ -116,16 +129,16 @@ void QVPersonItem::initWithDict(const fnd::Value& dict) {
     }
     if (const fnd::Dictionary* mobile = dictForKey(*extra, "mobile")) mobile_ = idForKey(*mobile, "mobile");
   }
-  bgImageItem_ = QVImageItem::imageItemWithDict(d->get("background"));
+  bgImageItem_ = QVImageItem::imageItemWithDict(m[kBackground] ? *m[kBackground] : fnd::nilValue());
   if (bgImageItem_) bgUrl_ = bgImageItem_->imageUrlWithSide(320);
-  followerCount_ = int64ForKey(*d, "followerCount");
-  followingCount_ = int64ForKey(*d, "followingCount");
-  receivedGiftCount_ = int64ForKey(*d, "receivedGiftCount");
-  albumCount_ = int64ForKey(*d, "albumCount");
-  registerTime_ = dateForMillisKey(*d, "registerTime");
-  if (OptString source = stringForKey(*d, "registerSource")) registerSource_ = registerSourceFromWord(*source);
-  totalPlayedCount_ = int64ForKey(*d, "totalPlayedCount");
-  postCount_ = int64ForKey(*d, "postCount");
+  followerCount_ = int64OfMember(m[kFollowerCountKey]);
+  followingCount_ = int64OfMember(m[kFollowingCountKey]);
+  receivedGiftCount_ = int64OfMember(m[kReceivedGiftCount]);
+  albumCount_ = int64OfMember(m[kAlbumCountKey]);
+  registerTime_ = dateOfMillisMember(m[kRegisterTime]);
+  if (const std::string* source = textOfMember(m[kRegisterSource])) registerSource_ = registerSourceFromWord(*source);
+  totalPlayedCount_ = int64OfMember(m[kTotalPlayedCount]);
+  postCount_ = int64OfMember(m[kPostCount]);
 }
 
 void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
@@ -208,12 +221,14 @@ const std::string* textUnder(const fnd::Dictionary& d, std::string_view key) {
 void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
   using namespace items;
   prefetchReply(d);
+  KeyPicker<kPersonMembers>::Members m;
+  kPersonPicker.pick(d, m);
   // Field by field what initWithDict reads and copyValuesFromItem then takes.
-  takeNonEmpty(name_, textUnder(d, "name"));
-  if (const fnd::Value& avatar = d.get("avatar"); avatar.isDict()) {
-    QVImageItem image;
-    image.initWithDict(avatar);
-    const double scale = QVImageItem::screenScale();
+  takeNonEmpty(name_, textOfMember(m[kName]));
+  const double scale = QVImageItem::screenScale();
+  if (m[kAvatar] && m[kAvatar]->isDict()) {
+    QVImageItem& image = imageScratch();
+    image.readFormatOnly(*m[kAvatar]);
     std::string& url = urlScratch();
     const std::pair<OptString*, uint64_t> sides[] = {{&avatarUrlH_, 320}, {&avatarUrlD_, 130}, {&avatarUrlL_, 70},
                                                      {&avatarUrlM_, 45},  {&avatarUrlI_, 35},  {&avatarUrlS_, 30}};
@@ -221,13 +236,13 @@ void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
       if (image.imageUrlInto(url, side, side, scale)) takeNonEmpty(*field, &url);
     }
   }
-  if (const fnd::Value& background = d.get("background"); background.isDict()) {
-    QVImageItem image;
-    image.initWithDict(background);
+  if (m[kBackground] && m[kBackground]->isDict()) {
+    QVImageItem& image = imageScratch();
+    image.readFormatOnly(*m[kBackground]);
     std::string& url = urlScratch();
-    if (image.imageUrlInto(url, 320, 320, QVImageItem::screenScale())) takeNonEmpty(bgUrl_, &url);
+    if (image.imageUrlInto(url, 320, 320, scale)) takeNonEmpty(bgUrl_, &url);
   }
-  const fnd::Dictionary* extra = dictForKey(d, "extra");
+  const fnd::Dictionary* extra = m[kExtra] ? m[kExtra]->dictPtr() : nullptr;
   const fnd::Dictionary* weibo = extra ? dictForKey(*extra, "weibo") : nullptr;
   const fnd::Dictionary* qq = extra ? dictForKey(*extra, "qqweibo") : nullptr;
   if (qq) {
@@ -239,38 +254,43 @@ void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
     takeNonEmpty(mobile_, idForKey(*mobile, "mobile"));
   }
 
-  if (const std::string* signature = textUnder(d, "signature")) assignText(signature_, signature);
+  if (const std::string* signature = textOfMember(m[kSignature])) assignText(signature_, signature);
   if (weibo) {
     if (const std::string* reason = textUnder(*weibo, "verifiedReason")) assignText(verifiedReasonByWeibo_, reason);
   }
   if (qq) {
     if (const std::string* reason = textUnder(*qq, "verifiedReason")) assignText(verifiedReasonByQQWeibo_, reason);
   }
-  registerTime_ = dateForMillisKey(d, "registerTime");
+  registerTime_ = dateOfMillisMember(m[kRegisterTime]);
 
-  if (d.contains("verified")) verified_ = boolForKey(d, "verified");
-  assignText(verifyInfo_, textUnder(d, "verifyInfo"));
-  if (d.contains("followed")) followed_ = boolForKey(d, "followed");
-  if (d.contains("followedMe")) followedMe_ = boolForKey(d, "followedMe");
-  if (d.contains("blocked")) blocked_ = boolForKey(d, "blocked");
-  if (d.contains("blocking")) blocking_ = boolForKey(d, "blocking");
-  if (d.contains("resourceUser")) resourceUser_ = boolForKey(d, "resourceUser");
+  if (m[kVerifiedKey]) verified_ = boolOfMember(m[kVerifiedKey]);
+  assignText(verifyInfo_, textOfMember(m[kVerifyInfo]));
+  if (m[kFollowedKey]) followed_ = boolOfMember(m[kFollowedKey]);
+  if (m[kFollowedMeKey]) followedMe_ = boolOfMember(m[kFollowedMeKey]);
+  if (m[kBlockedKey]) blocked_ = boolOfMember(m[kBlockedKey]);
+  if (m[kBlockingKey]) blocking_ = boolOfMember(m[kBlockingKey]);
+  if (m[kResourceUserKey]) resourceUser_ = boolOfMember(m[kResourceUserKey]);
   if (weibo && weibo->contains("verified")) verifiedByWeibo_ = boolForKey(*weibo, "verified");
   if (qq && qq->contains("verified")) verifiedByQQWeibo_ = boolForKey(*qq, "verified");
-  if (d.contains("followerCount")) followerCount_ = int64ForKey(d, "followerCount");
-  if (d.contains("followingCount")) followingCount_ = int64ForKey(d, "followingCount");
-  if (d.contains("albumCount")) albumCount_ = int64ForKey(d, "albumCount");
+  if (m[kFollowerCountKey]) followerCount_ = int64OfMember(m[kFollowerCountKey]);
+  if (m[kFollowingCountKey]) followingCount_ = int64OfMember(m[kFollowingCountKey]);
+  if (m[kAlbumCountKey]) albumCount_ = int64OfMember(m[kAlbumCountKey]);
 
-  if (const fnd::Dictionary* config = dictForKey(d, "config")) {
+  if (const fnd::Dictionary* config = m[kConfig] ? m[kConfig]->dictPtr() : nullptr) {
     const auto pmState = static_cast<uint64_t>(static_cast<int64_t>(int32ForKey(*config, "private_message_setting")));
     if (pmState != 0) pmState_ = pmState;
   }
-  if (const std::string* source = textUnder(d, "registerSource")) {
+  if (const std::string* source = textOfMember(m[kRegisterSource])) {
     if (const uint64_t code = registerSourceFromWord(*source); code != 0) registerSource_ = code;
   }
-  if (const int64_t gifts = int64ForKey(d, "receivedGiftCount"); gifts > 0) receivedGiftCount_ = gifts;
-  if (const int64_t played = int64ForKey(d, "totalPlayedCount"); played > 0) totalPlayedCount_ = played;
-  if (const int64_t posts = int64ForKey(d, "postCount"); posts > 0) postCount_ = posts;
+  if (const int64_t gifts = int64OfMember(m[kReceivedGiftCount]); gifts > 0) receivedGiftCount_ = gifts;
+  if (const int64_t played = int64OfMember(m[kTotalPlayedCount]); played > 0) totalPlayedCount_ = played;
+  if (const int64_t posts = int64OfMember(m[kPostCount]); posts > 0) postCount_ = posts;
+}
+
+QVImageItem& QVPersonItem::imageScratch() {
+  static QVImageItem scratch;  // main thread only, like the identity map
+  return scratch;
 }
 
 std::string& QVPersonItem::urlScratch() {

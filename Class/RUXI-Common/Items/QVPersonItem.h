@@ -139,6 +139,8 @@ class QVPersonItem : public QVRawItem {
   Seldom& seldom();
   // The buffer URLs of a merge are written into before they are taken.
   static std::string& urlScratch();
+  // The image a merge reads a reply's avatar or background format into (main thread).
+  static QVImageItem& imageScratch();
   static const OptString& noText();
 
   OptString name_;

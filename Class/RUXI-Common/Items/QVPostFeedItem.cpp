@@ -5,6 +5,17 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 
+QVPostFeedItem::~QVPostFeedItem() {
+  // The last holder of the post: its fields are asked for at once (a post is
+  // about a kilobyte), before it reads them one after the other to let them go.
+  if (postItem_ && postItem_.use_count() == 1) {
+    const char* at = reinterpret_cast<const char*>(postItem_.get());
+    for (size_t line = 0; line < sizeof(QVPostItem); line += 64) __builtin_prefetch(at + line);
+  }
+  items::prefetchHeld(describeText_);
+  items::prefetchHeld(summary_);
+}
+
 void QVPostFeedItem::initWithDict(const fnd::Value& dict) {
   QVFeedItem::initWithDict(dict);
   const fnd::Dictionary* d = dict.dictPtr();

@@ -14,6 +14,7 @@ class QVPostItem;
 class QVPostFeedItem : public QVFeedItem {
  public:
   RUXI_CLASS(QVPostFeedItem, QVFeedItem)
+  ~QVPostFeedItem() override;
 
   void initWithDict(const fnd::Value& dict) override;
   // The base's fake entry holding a new fake post.

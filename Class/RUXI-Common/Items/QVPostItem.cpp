@@ -27,6 +27,20 @@
 QVPostItem::QVPostItem() = default;
 
 QVPostItem::~QVPostItem() {
+  // A page let go is mostly cold: what the fields hold is asked for at once.
+  using items::prefetchHeld;
+  for (const OptString* text : {&imageUrlL_, &imageUrlM_, &imageUrlA_, &imageUrlS_, &imageUrlI_, &imageUrlK_, &imageUrlT_,
+                                &caption_, &captionEx_, &title_, &xiamiSongURL_}) {
+    prefetchHeld(*text);
+  }
+  prefetchHeld(author_);
+  prefetchHeld(imageItem_);
+  prefetchHeld(audioItem_);
+  prefetchHeld(poiItem_);
+  prefetchHeld(atPersonItems_);
+  prefetchHeld(atExternalPersonItems_);
+  prefetchHeld(tagItems_);
+  prefetchHeld(favors_);
   if (qvId()) QVPostItemFactory::getInstance()->postItemDidFree(*qvId());
 }
 
@@ -250,23 +264,21 @@ std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAt
     const List<QVExternalPersonItem>& atExternalPersonItems) {
   if (items::isEmpty(captionEx)) return std::nullopt;
   // The names by id, a later entry winning over an earlier one (a caption
-  // names a handful of persons: searched from the back).
-  std::vector<std::pair<std::string_view, std::string_view>> names;
-  if (atPersonItems) {
-    for (const auto& p : *atPersonItems) {
-      if (p && p->qvId() && p->name()) names.emplace_back(*p->qvId(), *p->name());
+  // names a handful of persons: searched from the back, in place).
+  auto nameOf = [&](std::string_view id) -> std::optional<std::string_view> {
+    if (atExternalPersonItems) {
+      for (auto it = atExternalPersonItems->rbegin(); it != atExternalPersonItems->rend(); ++it) {
+        const auto& p = *it;
+        if (p && p->qvId() && p->personName() && *p->qvId() == id) return std::string_view(*p->personName());
+      }
     }
-  }
-  if (atExternalPersonItems) {
-    for (const auto& p : *atExternalPersonItems) {
-      if (p && p->qvId() && p->personName()) names.emplace_back(*p->qvId(), *p->personName());
+    if (atPersonItems) {
+      for (auto it = atPersonItems->rbegin(); it != atPersonItems->rend(); ++it) {
+        const auto& p = *it;
+        if (p && p->qvId() && p->name() && *p->qvId() == id) return std::string_view(*p->name());
+      }
     }
-  }
-  auto nameOf = [&names](std::string_view id) -> const std::string_view* {
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-      if (it->first == id) return &it->second;
-    }
-    return nullptr;
+    return std::nullopt;
   };
   // White space and line breaks at the very start of the text are dropped.
   const std::string& full = *captionEx;
@@ -290,7 +302,7 @@ std::optional<std::string> QVPostItem::captionWithCaptionExStringAtPersonItemsAt
     if (mention) {
       size_t colon = token.rfind(':');
       if (colon != std::string_view::npos) {
-        if (const std::string_view* name = nameOf(token.substr(colon + 1))) {
+        if (const std::optional<std::string_view> name = nameOf(token.substr(colon + 1))) {
           out += '@';
           out.append(*name);
           replaced = true;

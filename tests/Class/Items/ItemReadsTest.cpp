@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
 namespace {
@@ -56,6 +57,58 @@ TEST(ItemReads, EachRuleReadsEachKindOfValueOneWay) {
       EXPECT_EQ(items::idForKey(d, "k"), c.id);
     }
   }
+}
+
+// The reads of a member already found give what the platform's key reads give
+// for that key, for every kind of value and for a missing key.
+TEST(ItemReads, MemberReadsMatchThePlatformKeyReads) {
+  const char* values[] = {"12", "-3.9", "1.5e3", "\"12\"", "\"-3.9\"", "\"1.5e3\"", "\"yes\"", "\" 0x1A\"",
+                          "\"nan\"", "\"inf\"", "\"\"", "true", "false", "null", "[1]", "{\"a\": 1}", "1e300",
+                          "-1e300", "4294967297", "18446744073709551615", "-9223372036854775808", "0.5"};
+  for (const char* text : values) {
+    SCOPED_TRACE(text);
+    const fnd::Value reply = itemstest::json(std::string("{\"k\": ") + text + "}");
+    const fnd::Dictionary& d = *reply.dictPtr();
+    for (std::string_view key : {"k", "missing"}) {
+      const fnd::Value* member = d.find(key);
+      EXPECT_EQ(items::int32OfMember(member), NSDictionaryTypes::intValueForKey(d, key));
+      EXPECT_EQ(items::int64OfMember(member), NSDictionaryTypes::integerValueForKey(d, key));
+      const double real = NSDictionaryTypes::doubleValueForKey(d, key);
+      if (real == real) {
+        EXPECT_EQ(items::doubleOfMember(member), real);
+        EXPECT_EQ(items::dateOfMillisMember(member), real / 1000.0);
+      } else {
+        EXPECT_NE(items::doubleOfMember(member), items::doubleOfMember(member));
+        EXPECT_EQ(items::dateOfMillisMember(member), 0.0);
+      }
+      EXPECT_EQ(items::boolOfMember(member), NSDictionaryTypes::boolValueForKey(d, key));
+      EXPECT_EQ(items::stringOfMember(member), items::stringForKey(d, key));
+    }
+  }
+}
+
+// One pass finds the members of the keys asked for, and only those: keys of one
+// length told apart at each byte, a key that is the start of another, the
+// empty key, and long keys that are never asked for.
+TEST(ItemReads, KeyPickerFindsExactlyTheKeysAskedFor) {
+  static constexpr items::KeyPicker<7> kPicker(
+      {"name", "nam", "names", "nbme", "", "followingCount", "abcdefghijklmnopqrstuvwxyz01234"});
+  const fnd::Value reply = itemstest::json(
+      R"({"nbme": 1, "name": 2, "namf": 3, "nam": 4, "na": 5, "": 6, "followingCounu": 7, "followingCount": 8,
+          "abcdefghijklmnopqrstuvwxyz012345": 9, "abcdefghijklmnopqrstuvwxyz01234": 10})");
+  items::KeyPicker<7>::Members m;
+  kPicker.pick(*reply.dictPtr(), m);
+  auto valueOf = [](const fnd::Value* v) { return v ? v->int64Value() : -1; };
+  EXPECT_EQ(valueOf(m[0]), 2);
+  EXPECT_EQ(valueOf(m[1]), 4);
+  EXPECT_EQ(valueOf(m[2]), -1);  // "names" is missing
+  EXPECT_EQ(valueOf(m[3]), 1);
+  EXPECT_EQ(valueOf(m[4]), 6);
+  EXPECT_EQ(valueOf(m[5]), 8);
+  EXPECT_EQ(valueOf(m[6]), 10);
+  // A dictionary without any of them leaves every member nil, also after a pick that found some.
+  kPicker.pick(*itemstest::json(R"({"other": 1})").dictPtr(), m);
+  for (const fnd::Value* member : m) EXPECT_EQ(member, nullptr);
 }
 
 }  // namespace

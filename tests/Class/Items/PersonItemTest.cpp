@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
@@ -12,6 +13,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Types.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
 
 namespace {
@@ -163,19 +165,10 @@ std::string dumpPerson(const QVPersonItem& p) {
   return out.str();
 }
 
-// A newer reply of a live person merges into it through the identity map
-// exactly as a person parsed from that reply would be merged: checked on
-// random replies mixing present, missing, null, empty and wrong-kind values.
-TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
-  const char* kLive = R"({"id": "9", "name": "live", "signature": "sig", "verifyInfo": "v",
-      "avatar": {"urlPattern": "http://a/{key}/{w}x{h}.jpg?q=80%", "key": "k1"}, "background": {"urlPattern": "http://b/{w}"},
-      "followed": true, "followedMe": true, "verified": true, "blocked": true, "blocking": false, "resourceUser": true,
-      "followerCount": 50, "followingCount": 4, "albumCount": 2, "receivedGiftCount": 6, "totalPlayedCount": 70,
-      "postCount": 5, "registerTime": 1400000000000, "registerSource": "mobile", "config": {"private_message_setting": 3},
-      "extra": {"weibo": {"verified": true, "verifiedReason": "r", "name": "wb"},
-                "qqweibo": {"verified": true, "verifiedReason": "q", "name": "qq", "nickname": "nick"},
-                "mobile": {"mobile": "139"}}})";
-  const std::vector<std::pair<const char*, std::vector<const char*>>> kFields = {
+// A person reply with "id" 9 and, for each field, one of a few values (present,
+// null, empty or of a wrong kind) or no key at all.
+std::string randomPersonReply(std::mt19937& random) {
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> kFields = {
       {"name", {R"("")", R"("n2")", "null", "5"}},
       {"signature", {R"("")", R"("s2")", "null"}},
       {"avatar", {R"({"urlPattern": "http://a/{key}/{w}.png", "key": "k2"})", R"({"urlPattern": "  "})", R"("x")", "{}"}},
@@ -201,14 +194,29 @@ TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
       {"registerTime", {"1500000000000", R"("x")", "null"}},
       {"registerSource", {R"("WeiXin")", R"("other")", "3"}},
   };
+  std::string reply = R"({"id": "9")";
+  for (const auto& [key, values] : kFields) {
+    const size_t pick = random() % (values.size() + 2);  // mostly one of the values, else missing
+    if (pick < values.size()) reply += std::string(", \"") + key + "\": " + values[pick];
+  }
+  return reply + "}";
+}
+
+// A newer reply of a live person merges into it through the identity map
+// exactly as a person parsed from that reply would be merged: checked on
+// random replies mixing present, missing, null, empty and wrong-kind values.
+TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
+  const char* kLive = R"({"id": "9", "name": "live", "signature": "sig", "verifyInfo": "v",
+      "avatar": {"urlPattern": "http://a/{key}/{w}x{h}.jpg?q=80%", "key": "k1"}, "background": {"urlPattern": "http://b/{w}"},
+      "followed": true, "followedMe": true, "verified": true, "blocked": true, "blocking": false, "resourceUser": true,
+      "followerCount": 50, "followingCount": 4, "albumCount": 2, "receivedGiftCount": 6, "totalPlayedCount": 70,
+      "postCount": 5, "registerTime": 1400000000000, "registerSource": "mobile", "config": {"private_message_setting": 3},
+      "extra": {"weibo": {"verified": true, "verifiedReason": "r", "name": "wb"},
+                "qqweibo": {"verified": true, "verifiedReason": "q", "name": "qq", "nickname": "nick"},
+                "mobile": {"mobile": "139"}}})";
   std::mt19937 random(20141214);
   for (int round = 0; round < 300; ++round) {
-    std::string reply = R"({"id": "9")";
-    for (const auto& [key, values] : kFields) {
-      const size_t pick = random() % (values.size() + 2);  // mostly one of the values, else missing
-      if (pick < values.size()) reply += std::string(", \"") + key + "\": " + values[pick];
-    }
-    reply += "}";
+    const std::string reply = randomPersonReply(random);
     SCOPED_TRACE(reply);
     itemstest::ItemsEnvironment env;
     auto expected = parsePerson(json(kLive));
@@ -220,6 +228,83 @@ TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
     auto merged = QVPersonItemFactory::getInstance()->personItemWithInfo(json(reply));
     ASSERT_EQ(merged, live);
     EXPECT_EQ(dumpPerson(*merged), dumpPerson(*expected));
+  }
+}
+
+// A person filled from a reply key by key through the typed reads, the way
+// the fill reads each field: the reference the one-pass fill is held to.
+std::shared_ptr<QVPersonItem> personReadKeyByKey(const fnd::Value& reply) {
+  auto p = std::make_shared<QVPersonItem>();
+  const fnd::Dictionary& d = *reply.dictPtr();
+  p->setQvId(items::idForKey(d, "id"));
+  p->setQvStatId(items::idForKey(d, "statistics"));
+  p->setName(items::stringForKey(d, "name"));
+  p->setSignature(items::stringForKey(d, "signature"));
+  if (auto avatar = QVImageItem::imageItemWithDict(d.get("avatar"))) {
+    p->setAvatarUrlH(avatar->imageUrlWithWidthHeightScale(320, 320, QVImageItem::screenScale()));
+    p->setAvatarUrlD(avatar->imageUrlWithWidthHeightScale(130, 130, QVImageItem::screenScale()));
+    p->setAvatarUrlL(avatar->imageUrlWithWidthHeightScale(70, 70, QVImageItem::screenScale()));
+    p->setAvatarUrlM(avatar->imageUrlWithWidthHeightScale(45, 45, QVImageItem::screenScale()));
+    p->setAvatarUrlI(avatar->imageUrlWithWidthHeightScale(35, 35, QVImageItem::screenScale()));
+    p->setAvatarUrlS(avatar->imageUrlWithWidthHeightScale(30, 30, QVImageItem::screenScale()));
+  }
+  p->setVerified(NSDictionaryTypes::boolValueForKey(d, "verified"));
+  p->setVerifyInfo(items::stringForKey(d, "verifyInfo"));
+  p->setFollowed(NSDictionaryTypes::boolValueForKey(d, "followed"));
+  p->setFollowedMe(NSDictionaryTypes::boolValueForKey(d, "followedMe"));
+  p->setBlocked(NSDictionaryTypes::boolValueForKey(d, "blocked"));
+  p->setBlocking(NSDictionaryTypes::boolValueForKey(d, "blocking"));
+  p->setResourceUser(NSDictionaryTypes::boolValueForKey(d, "resourceUser"));
+  if (const fnd::Dictionary* config = items::dictForKey(d, "config")) {
+    p->setPmState(static_cast<uint64_t>(
+        static_cast<int64_t>(NSDictionaryTypes::intValueForKey(*config, "private_message_setting"))));
+  }
+  if (const fnd::Dictionary* extra = items::dictForKey(d, "extra")) {
+    if (const fnd::Dictionary* weibo = items::dictForKey(*extra, "weibo")) {
+      p->setVerifiedByWeibo(NSDictionaryTypes::boolValueForKey(*weibo, "verified"));
+      p->setVerifiedReasonByWeibo(items::stringForKey(*weibo, "verifiedReason"));
+      p->setSinaName(items::stringForKey(*weibo, "name"));
+    }
+    if (const fnd::Dictionary* qq = items::dictForKey(*extra, "qqweibo")) {
+      p->setVerifiedByQQWeibo(NSDictionaryTypes::boolValueForKey(*qq, "verified"));
+      p->setVerifiedReasonByQQWeibo(items::stringForKey(*qq, "verifiedReason"));
+      p->setTencentName(items::stringForKey(*qq, "name"));
+      p->setTencentNickName(items::stringForKey(*qq, "nickname"));
+    }
+    if (const fnd::Dictionary* mobile = items::dictForKey(*extra, "mobile")) {
+      p->setMobile(items::idForKey(*mobile, "mobile"));
+    }
+  }
+  if (auto background = QVImageItem::imageItemWithDict(d.get("background"))) {
+    p->setBgUrl(background->imageUrlWithSide(320));
+  }
+  p->setFollowerCount(NSDictionaryTypes::integerValueForKey(d, "followerCount"));
+  p->setFollowingCount(NSDictionaryTypes::integerValueForKey(d, "followingCount"));
+  p->setReceivedGiftCount(NSDictionaryTypes::integerValueForKey(d, "receivedGiftCount"));
+  p->setAlbumCount(NSDictionaryTypes::integerValueForKey(d, "albumCount"));
+  const double ms = NSDictionaryTypes::doubleValueForKey(d, "registerTime");
+  p->setRegisterTime(ms == ms ? ms / 1000.0 : 0.0);
+  if (auto source = items::stringForKey(d, "registerSource")) {
+    p->setRegisterSource(QVPersonItem::registerSourceFromWord(*source));
+  }
+  p->setTotalPlayedCount(NSDictionaryTypes::integerValueForKey(d, "totalPlayedCount"));
+  p->setPostCount(NSDictionaryTypes::integerValueForKey(d, "postCount"));
+  return p;
+}
+
+// The fill finds a reply's members in one pass: it reads every field as the
+// key-by-key reads do, on random replies of present, missing, null, empty and
+// wrong-kind values.
+TEST(PersonItem, FillMatchesTheKeyByKeyReadsOnRandomReplies) {
+  itemstest::ItemsEnvironment env;
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 300; ++round) {
+    const std::string reply = randomPersonReply(random);
+    SCOPED_TRACE(reply);
+    auto parsed = parsePerson(json(reply));
+    auto expected = personReadKeyByKey(json(reply));
+    EXPECT_EQ(dumpPerson(*parsed), dumpPerson(*expected));
+    EXPECT_EQ(parsed->qvId(), expected->qvId());
   }
 }
 

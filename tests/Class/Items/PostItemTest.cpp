@@ -232,6 +232,17 @@ TEST(PostItem, CaptionMentionsBecomeNames) {
     EXPECT_EQ(QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(c.in, persons, externals), c.out)
         << c.in.value_or("(null)");
   }
+  // A later name of an id wins: an outside person's over a person's, the last
+  // of a list over an earlier one.
+  auto again = QVRawItem::createWithDict<QVPersonItem>(json(R"({"id": "7", "name": "again"})"));
+  auto sameId = QVRawItem::createWithDict<QVExternalPersonItem>(json(R"({"id": "7", "name": "outside"})"));
+  auto nameless = QVRawItem::createWithDict<QVExternalPersonItem>(json(R"({"id": "7"})"));
+  QVRawItem::List<QVPersonItem> twice = std::vector<std::shared_ptr<QVPersonItem>>{abc, again};
+  QVRawItem::List<QVExternalPersonItem> both = std::vector<std::shared_ptr<QVExternalPersonItem>>{sameId, nameless};
+  EXPECT_EQ(QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems("{@_h:7}", twice, std::nullopt),
+            "@again");
+  EXPECT_EQ(QVPostItem::captionWithCaptionExStringAtPersonItemsAtExternalPersonItems("{@_h:7}", twice, both),
+            "@outside");
 }
 
 TEST(PostItem, BucketNameFollowsTheAuthor) {

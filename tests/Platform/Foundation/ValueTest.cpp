@@ -244,3 +244,33 @@ TEST(Value, AssigningFromInsideTheHeldContainer) {
   s = Value("text again, long enough for the heap");
   EXPECT_EQ(s.string(), "text again, long enough for the heap");
 }
+
+// A dictionary let go releases a list it alone holds element by element; a list
+// another holder shares (or one of its elements) is left whole to that holder.
+TEST(Value, ReleasingADictionaryLeavesSharedListsWhole) {
+  auto page = [] {
+    Array list;
+    for (int i = 0; i < 6; ++i) {
+      list.push_back(Value::dict({{"id", Value(i)},
+                                  {"text", Value("a text long enough to be kept on the heap")},
+                                  {"inner", Value::array({Value::dict({{"n", Value(i)}}), Value(i)})}}));
+    }
+    return Value::dict({{"list", Value(std::move(list))}, {"n", Value(1)}});
+  };
+  Value sharedList;
+  Value sharedElement;
+  {
+    Value reply = page();
+    sharedList = reply["list"];
+    Value other = page();
+    sharedElement = other["list"][3];
+  }  // both replies let go
+  ASSERT_EQ(sharedList.count(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(sharedList[i]["id"].int64Value(), static_cast<int64_t>(i));
+    EXPECT_EQ(sharedList[i]["text"].string(), "a text long enough to be kept on the heap");
+    EXPECT_EQ(sharedList[i]["inner"][0]["n"].int64Value(), static_cast<int64_t>(i));
+  }
+  EXPECT_EQ(sharedElement["id"].int64Value(), 3);
+  EXPECT_EQ(sharedElement["inner"][1].int64Value(), 3);
+}
