@@ -130,6 +130,25 @@ void prefetchReply(const fnd::Dictionary& d) {
   }
 }
 
+void prefetchReplyMembers(const fnd::Dictionary& d) {
+  for (const auto& entry : d) {
+    const fnd::Value& v = entry.second;
+    if (const fnd::Dictionary* child = v.dictPtr()) {
+      // Its first line was asked for by prefetchReply(): the rest of its entries.
+      const char* first = reinterpret_cast<const char*>(child->begin());
+      const char* last = reinterpret_cast<const char*>(child->end());
+      for (const char* line = first + 64; line < last; line += 64) __builtin_prefetch(line);
+    } else if (const fnd::Array* list = v.arrayPtr()) {
+      for (const fnd::Value& element : *list) {
+        if (const fnd::Dictionary* child = element.dictPtr()) {
+          __builtin_prefetch(child);
+          __builtin_prefetch(reinterpret_cast<const char*>(child) + 64);
+        }
+      }
+    }
+  }
+}
+
 void setString(fnd::Dictionary& d, std::string key, const OptString& v) {
   if (v) d.set(std::move(key), fnd::Value(*v));
 }

@@ -85,6 +85,9 @@ const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key);
 // is out of the cache by the time items are made from it, and the fetches then
 // overlap instead of waiting one after the other.
 void prefetchReply(const fnd::Dictionary& d);
+// The next step, some reads after prefetchReply(): the rest of the entries of
+// the dictionaries it holds, and the first lines of its lists' dictionaries.
+void prefetchReplyMembers(const fnd::Dictionary& d);
 
 // The members under a fixed set of keys, found in one pass over a dictionary's
 // entries (its keys are unique): cheaper than a lookup per key when a fill looks

@@ -1,5 +1,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 
+#include <iterator>
+
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
@@ -97,6 +99,7 @@ void QVPersonItem::initWithDict(const fnd::Value& dict) {
   signature_ = stringOfMember(m[kSignature]);
   const double scale = QVImageItem::screenScale();
   avatarImageItem_ = QVImageItem::imageItemWithDict(m[kAvatar] ? *m[kAvatar] : fnd::nilValue());
+  avatarFormatTaken_.clear();
   if (avatarImageItem_) {
     avatarUrlH_ = avatarImageItem_->imageUrlWithWidthHeightScale(320, 320, scale);
     avatarUrlD_ = avatarImageItem_->imageUrlWithWidthHeightScale(130, 130, scale);
@@ -147,6 +150,7 @@ void QVPersonItem::copyValuesFromItem(const QVPersonItem& other) {
     if (!items::isEmpty(theirs)) mine = theirs;
   };
   takeText(name_, other.name_);
+  avatarFormatTaken_.clear();
   takeText(avatarUrlH_, other.avatarUrlH_);
   takeText(avatarUrlD_, other.avatarUrlD_);
   takeText(avatarUrlL_, other.avatarUrlL_);
@@ -229,11 +233,26 @@ void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
   if (m[kAvatar] && m[kAvatar]->isDict()) {
     QVImageItem& image = imageScratch();
     image.readFormatOnly(*m[kAvatar]);
-    std::string& url = urlScratch();
-    const std::pair<OptString*, uint64_t> sides[] = {{&avatarUrlH_, 320}, {&avatarUrlD_, 130}, {&avatarUrlL_, 70},
-                                                     {&avatarUrlM_, 45},  {&avatarUrlI_, 35},  {&avatarUrlS_, 30}};
-    for (const auto& [field, side] : sides) {
-      if (image.imageUrlInto(url, side, side, scale)) takeNonEmpty(*field, &url);
+    // The same avatar as the one the URLs were last written from: they stay.
+    const bool taken = !avatarFormatTaken_.empty() && avatarScaleTaken_ == scale &&
+                       image.imagePatternFormat() == avatarFormatTaken_;
+    if (!taken) {
+      std::string& url = urlScratch();
+      const std::pair<OptString*, uint64_t> sides[] = {{&avatarUrlH_, 320}, {&avatarUrlD_, 130}, {&avatarUrlL_, 70},
+                                                       {&avatarUrlM_, 45},  {&avatarUrlI_, 35},  {&avatarUrlS_, 30}};
+      size_t written = 0;
+      for (const auto& [field, side] : sides) {
+        if (image.imageUrlInto(url, side, side, scale) && !url.empty()) {
+          takeNonEmpty(*field, &url);
+          ++written;
+        }
+      }
+      if (written == std::size(sides)) {
+        avatarFormatTaken_.assign(image.imagePatternFormat());
+        avatarScaleTaken_ = scale;
+      } else if (written > 0) {
+        avatarFormatTaken_.clear();
+      }
     }
   }
   if (m[kBackground] && m[kBackground]->isDict()) {

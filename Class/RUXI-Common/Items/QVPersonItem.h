@@ -52,17 +52,35 @@ class QVPersonItem : public QVRawItem {
   const std::shared_ptr<QVImageItem>& avatarImageItem() const { return avatarImageItem_; }
   void setAvatarImageItem(std::shared_ptr<QVImageItem> v) { avatarImageItem_ = std::move(v); }
   const OptString& avatarUrlH() const { return avatarUrlH_; }
-  void setAvatarUrlH(OptString v) { avatarUrlH_ = std::move(v); }
+  void setAvatarUrlH(OptString v) {
+    avatarUrlH_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const OptString& avatarUrlD() const { return avatarUrlD_; }
-  void setAvatarUrlD(OptString v) { avatarUrlD_ = std::move(v); }
+  void setAvatarUrlD(OptString v) {
+    avatarUrlD_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const OptString& avatarUrlL() const { return avatarUrlL_; }
-  void setAvatarUrlL(OptString v) { avatarUrlL_ = std::move(v); }
+  void setAvatarUrlL(OptString v) {
+    avatarUrlL_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const OptString& avatarUrlM() const { return avatarUrlM_; }
-  void setAvatarUrlM(OptString v) { avatarUrlM_ = std::move(v); }
+  void setAvatarUrlM(OptString v) {
+    avatarUrlM_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const OptString& avatarUrlI() const { return avatarUrlI_; }
-  void setAvatarUrlI(OptString v) { avatarUrlI_ = std::move(v); }
+  void setAvatarUrlI(OptString v) {
+    avatarUrlI_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const OptString& avatarUrlS() const { return avatarUrlS_; }
-  void setAvatarUrlS(OptString v) { avatarUrlS_ = std::move(v); }
+  void setAvatarUrlS(OptString v) {
+    avatarUrlS_ = std::move(v);
+    avatarFormatTaken_.clear();
+  }
   const std::shared_ptr<QVImageItem>& bgImageItem() const { return bgImageItem_; }
   void setBgImageItem(std::shared_ptr<QVImageItem> v) { bgImageItem_ = std::move(v); }
   const OptString& bgUrl() const { return bgUrl_; }
@@ -147,6 +165,11 @@ class QVPersonItem : public QVRawItem {
   OptString signature_;
   std::shared_ptr<QVImageItem> avatarImageItem_;
   OptString avatarUrlH_, avatarUrlD_, avatarUrlL_, avatarUrlM_, avatarUrlI_, avatarUrlS_;
+  // The avatar format (and screen scale) a merge last wrote all six avatar
+  // URLs from, while nothing else has written them since: a merge of the same
+  // avatar leaves them as they are. Empty: none.
+  std::string avatarFormatTaken_;
+  double avatarScaleTaken_ = 0;
   std::shared_ptr<QVImageItem> bgImageItem_;
   OptString bgUrl_;
   uint64_t pmState_ = 0;

@@ -17,6 +17,14 @@ QVPostFeedItem::~QVPostFeedItem() {
 }
 
 void QVPostFeedItem::initWithDict(const fnd::Value& dict) {
+  // The post's block (its entries follow it) is asked for while the entry's
+  // own fields are read: on a large page both are cold.
+  if (const fnd::Dictionary* entry = dict.dictPtr()) {
+    if (const fnd::Dictionary* post = items::dictForKey(*entry, "post")) {
+      const char* at = reinterpret_cast<const char*>(post);
+      for (int line = 0; line < 16; ++line) __builtin_prefetch(at + 64 * line);
+    }
+  }
   QVFeedItem::initWithDict(dict);
   const fnd::Dictionary* d = dict.dictPtr();
   if (!d) return;

@@ -52,6 +52,7 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
   prefetchReply(*d);
   caption_ = stringForKey(*d, "caption");
   captionEx_ = stringForKey(*d, "captionEx");
+  prefetchReplyMembers(*d);
   author_ = QVPersonItemFactory::getInstance()->personItemWithInfo(d->get("author"));
   createTime_ = dateForMillisKey(*d, "createTime");
 

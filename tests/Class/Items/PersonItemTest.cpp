@@ -231,6 +231,40 @@ TEST(PersonItem, MergeOfAReplyIntoTheLivePersonMatchesTheMergeOfItsItem) {
   }
 }
 
+// A live person refreshed again and again (the same avatar mostly, at times
+// another, its URLs written in between by a setter, a merge of another item or
+// a new screen scale) keeps exactly what merging each reply's item gives.
+TEST(PersonItem, RepeatedMergesMatchTheMergesOfTheirItems) {
+  itemstest::ItemsEnvironment env;
+  std::mt19937 random(20261215);
+  const std::string first = randomPersonReply(random);
+  auto live = QVPersonItemFactory::getInstance()->personItemWithInfo(json(first));
+  auto expected = parsePerson(json(first));
+  for (int round = 0; round < 400; ++round) {
+    const std::string reply = randomPersonReply(random);
+    SCOPED_TRACE(reply);
+    switch (random() % 8) {
+      case 0:
+        live->setAvatarUrlM(std::string("http://set/by/hand"));
+        expected->setAvatarUrlM(std::string("http://set/by/hand"));
+        break;
+      case 1: {
+        auto other = parsePerson(json(R"({"id": "9", "avatar": {"urlPattern": "http://o/{w}", "key": "k"}})"));
+        live->copyValuesFromItem(*other);
+        expected->copyValuesFromItem(*other);
+        break;
+      }
+      case 2:
+        itemstest::setScreenScale(random() % 2 ? 1 : 2);
+        break;
+      default: break;
+    }
+    ASSERT_EQ(QVPersonItemFactory::getInstance()->personItemWithInfo(json(reply)), live);
+    expected->copyValuesFromItem(*parsePerson(json(reply)));
+    ASSERT_EQ(dumpPerson(*live), dumpPerson(*expected));
+  }
+}
+
 // A person filled from a reply key by key through the typed reads, the way
 // the fill reads each field: the reference the one-pass fill is held to.
 std::shared_ptr<QVPersonItem> personReadKeyByKey(const fnd::Value& reply) {
