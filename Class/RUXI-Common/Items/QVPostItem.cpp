@@ -83,6 +83,7 @@ void QVPostItem::initWithDict(const fnd::Value& dict) {
   atExternalPersonItems_ = tempArrayFromInfo<QVExternalPersonItem>(dict, "externalAt");
   if (const fnd::Array* tags = arrayForKey(*d, "tags")) {
     std::vector<std::shared_ptr<QVTagItem>> kept;
+    kept.reserve(std::min<size_t>(tags->size(), 5));
     for (size_t i = 0; i < tags->size() && i < 5; ++i) {
       auto tag = createWithDict<QVTagItem>((*tags)[i]);
       if (tag) tag->holdPostItemWeakly();
