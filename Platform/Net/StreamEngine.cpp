@@ -1,6 +1,8 @@
 #include "Platform/Net/StreamEngine.h"
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -60,6 +62,10 @@ StreamEngine::StreamEngine(fnd::RunLoop& loop) : loop_(&loop) {
   multi_ = curl_multi_init();
   // One exchange per connection at a time, as the platform's HTTP/1.1 streams do.
   curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
+  // Posting work to the loop wakes its poll through an eventfd: one counter
+  // write, cheaper for the posting thread (the main thread starting a request)
+  // than curl's own wake-up, a byte sent over a socket pair.
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 StreamEngine::~StreamEngine() {
@@ -76,6 +82,7 @@ StreamEngine::~StreamEngine() {
   }
   transfers_.clear();
   curl_multi_cleanup(multi_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
@@ -92,7 +99,16 @@ void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
   if (!loop_->isCurrentThread()) wake();
 }
 
-void StreamEngine::wake() { curl_multi_wakeup(multi_); }
+void StreamEngine::wake() {
+  if (wakeFd_ < 0) {
+    curl_multi_wakeup(multi_);
+    return;
+  }
+  // A counter already above zero is written again harmlessly; one that is full
+  // (EAGAIN) has a wake-up pending anyway.
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
 
 bool StreamEngine::noteConnectionKey(const std::string& key) { return !seenKeys_.insert(key).second; }
 
@@ -103,7 +119,20 @@ void StreamEngine::pollAndPerform(double timeoutSeconds) {
   } else {
     ms = static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), 3600.0 * 1000.0));
   }
-  if (ms > 0) curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+  if (ms > 0) {
+    if (wakeFd_ >= 0) {
+      curl_waitfd wakeUp{wakeFd_, CURL_WAIT_POLLIN, 0};
+      curl_multi_poll(multi_, &wakeUp, 1, ms, nullptr);
+      // Spent here; a wake-up that came while the loop was busy ends the next
+      // poll at once and is spent then.
+      if (wakeUp.revents) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+      }
+    } else {
+      curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+    }
+  }
   performNow();
 }
 

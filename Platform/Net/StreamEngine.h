@@ -1,8 +1,9 @@
 // StreamEngine: the transfer engine of one run loop (internal to the stream).
 //
 // One libcurl multi handle per loop that has streams. The engine installs a
-// waiter on its loop that sleeps in curl_multi_poll, woken by curl_multi_wakeup
-// when work is posted or the virtual clock moves; after each wait it lets curl
+// waiter on its loop that sleeps in curl_multi_poll, woken through an event
+// counter (an eventfd the poll also watches) when work is posted or the virtual
+// clock moves; after each wait it lets curl
 // move bytes and queues stream events as loop work.
 #pragma once
 
@@ -53,6 +54,9 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
   void finishPerform();
 
   CURLM* multi_ = nullptr;
+  // Written by wake(), watched beside curl's sockets; -1 when it could not be
+  // made (curl's own wake-up is used then).
+  int wakeFd_ = -1;
   fnd::RunLoop* loop_;
   std::vector<std::shared_ptr<HTTPReadStream::Transfer>> transfers_;
   std::set<std::string> seenKeys_;
