@@ -50,13 +50,17 @@ std::optional<std::string> canonicalCharsetName(std::string_view label) {
 
 bool isKnownCharset(std::string_view label) { return canonicalCharsetName(label).has_value(); }
 
+bool isUTF8AsIs(const uint8_t* bytes, size_t length, std::string_view charset) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), length);
+  const bool utf8 = fnd::caseInsensitiveEquals(charset, "UTF-8") || fnd::caseInsensitiveEquals(charset, "UTF8");
+  return utf8 && !fnd::hasPrefix(text, "\xEF\xBB\xBF") && fnd::isValidUtf8(text);
+}
+
 std::optional<std::string> convertToUTF8(const uint8_t* bytes, size_t length, std::string_view charset) {
   // UTF-8 in, UTF-8 out: valid text is its own conversion (what the converter
   // gives, without two passes through UTF-16). Text with a byte-order mark, or
   // not valid, goes through the converter as before.
-  const std::string_view text(reinterpret_cast<const char*>(bytes), length);
-  const bool utf8 = fnd::caseInsensitiveEquals(charset, "UTF-8") || fnd::caseInsensitiveEquals(charset, "UTF8");
-  if (utf8 && !fnd::hasPrefix(text, "\xEF\xBB\xBF") && fnd::isValidUtf8(text)) return std::string(text);
+  if (isUTF8AsIs(bytes, length, charset)) return std::string(reinterpret_cast<const char*>(bytes), length);
   Converter c = open(charset);
   if (!c) return std::nullopt;
   std::vector<UChar> utf16(length + 1);

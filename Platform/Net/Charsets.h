@@ -26,6 +26,10 @@ bool isKnownCharset(std::string_view label);
 // bytes are not valid in it.
 std::optional<std::string> convertToUTF8(const uint8_t* bytes, size_t length, std::string_view charset);
 std::optional<std::string> convertToUTF8(const fnd::Bytes& bytes, std::string_view charset);
+// True when bytes in the charset are their own UTF-8 text (what convertToUTF8
+// gives them back unchanged): the charset is UTF-8 and the bytes are valid,
+// without a byte-order mark.
+bool isUTF8AsIs(const uint8_t* bytes, size_t length, std::string_view charset);
 // UTF-8 text to bytes in the charset; nullopt when the charset is unknown or a
 // character has no form in it.
 std::optional<fnd::Bytes> convertFromUTF8(std::string_view text, std::string_view charset);

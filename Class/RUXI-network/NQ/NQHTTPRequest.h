@@ -190,6 +190,9 @@ class NQHTTPRequest : public fnd::Operation {
   std::shared_ptr<fnd::Bytes> responseData() const;
   // The body decoded with responseEncoding, as UTF-8; nullopt without data.
   std::optional<std::string> responseString() const;
+  // True when the body is its own string (UTF-8 as it came): a reader may use
+  // responseData() where it would copy responseString().
+  bool responseDataIsItsString() const;
   bool isResponseCompressed() const;
   // The answer of a receiver asked to approve a redirect.
   void redirectToURL(const fnd::URL& newURL);

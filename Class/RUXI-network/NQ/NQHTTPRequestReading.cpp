@@ -101,6 +101,12 @@ std::optional<std::string> NQHTTPRequest::responseString() const {
   return net::convertToUTF8(*data, encoding);
 }
 
+bool NQHTTPRequest::responseDataIsItsString() const {
+  auto data = responseData();
+  return data && net::isUTF8AsIs(data->data(), data->size(),
+                                 responseEncoding_.empty() ? defaultResponseEncoding_ : responseEncoding_);
+}
+
 // ---- Response headers ----
 
 void NQHTTPRequest::readResponseHeaders() {

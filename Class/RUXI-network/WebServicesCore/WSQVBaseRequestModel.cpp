@@ -332,13 +332,23 @@ std::shared_ptr<WSQVBaseRequestModel::FinishedReply> WSQVBaseRequestModel::readF
     found->finishedDate = fnd::now();
   }
   const bool remoteDebug = WSQVUserSettings::getInstance()->remoteDebug();
-  found->text = request.responseString();
+  // A body that is its own text (a UTF-8 reply, the usual one) is parsed where
+  // it lies; the text is then made only for what shows it (the remote debug
+  // dump here, the record of a reply that is no JSON).
+  std::shared_ptr<fnd::Bytes> body = request.responseData();
+  const bool bodyIsText = body && request.responseDataIsItsString();
+  if (!bodyIsText || remoteDebug) found->text = request.responseString();
   if (remoteDebug) {
     remoteDebugLog(__LINE__, fnd::Value(redactedHeaders(request.responseHeaders())).description());
     remoteDebugLog(__LINE__, fnd::format("[%@] ResponseString: %d - %@", modelClass, request.responseStatusCode(),
                                          redactedText(found->text.value_or(""))));
   }
-  found->error = parseReplyData(bytesOf(found->text), &found->reply, &found->notJSON);
+  if (bodyIsText) {
+    found->error = parseReplyData(*body, &found->reply, &found->notJSON);
+    if (found->notJSON && !found->text) found->text = request.responseString();
+  } else {
+    found->error = parseReplyData(bytesOf(found->text), &found->reply, &found->notJSON);
+  }
   if (!found->error) found->error = checkReply(found->reply, request, &found->meta);
   return found;
 }

@@ -396,6 +396,38 @@ TEST_F(ApiRequest, RepliesWithoutCharsetAreUTF8AndNotModifiedCountsForOneReply) 
   EXPECT_TRUE(m->hasMoreData());
 }
 
+// A UTF-8 reply is parsed as it came; a reply in another charset through its
+// converter; a UTF-8 reply that is no JSON is still recorded with its text.
+TEST_F(ApiRequest, RepliesAreReadInTheirCharset) {
+  home_.signIn("u1");
+  const std::string gbkName = "\xD0\xA1\xC3\xF7";  // 小明 in GBK
+  reply(Reply{200, envelope("{\"feeds\":{\"list\":[{\"name\":\"" + gbkName + "\"}],\"hasMore\":false}}"),
+              {{"Content-Type", "application/json; charset=GBK"}}});
+  auto m = model();
+  m->load();
+  ASSERT_TRUE(waitForReports(*caller_));
+  ASSERT_EQ(m->pages.size(), 1u);
+  EXPECT_EQ(m->pages[0][0]["name"].string(), "小明");
+
+  reply(Reply{200, envelope("{\"feeds\":{\"list\":[{\"name\":\"小红\"}],\"hasMore\":false}}"),
+              {{"Content-Type", "application/json; charset=utf-8"}}});
+  auto second = model();
+  second->load();
+  ASSERT_TRUE(waitForReports(*caller_, 2));
+  ASSERT_EQ(second->pages.size(), 1u);
+  EXPECT_EQ(second->pages[0][0]["name"].string(), "小红");
+
+  time_.clock().advanceBy(10);
+  reply(Reply{200, "<html>维护中</html>", {{"Content-Type", "text/html; charset=utf-8"}}});
+  auto third = model();
+  third->load();
+  ASSERT_TRUE(waitForReports(*caller_, 3));
+  EXPECT_EQ(caller_->lastCode(), 803);
+  ASSERT_FALSE(stats_->ofType(9).empty());
+  const std::string log = stats_->ofType(9).back().string();
+  EXPECT_NE(log.find("<html>维护中</html>"), std::string::npos) << log;
+}
+
 TEST_F(ApiRequest, PostModelsCarryDeviceValuesAsHeadersAndPostedValues) {
   home_.signIn("u1");
   reply(envelope("{}"));

@@ -97,7 +97,12 @@ TEST(Charsets, Utf8ReadsAsTheConverterReadsIt) {
     for (const char* label : {"UTF-8", "utf8"}) {
       EXPECT_EQ(net::convertToUTF8(bytes, "unicode-1-1-utf-8"), net::convertToUTF8(bytes, label))
           << label << " round " << round;
+      // Bytes said to be their own text are what the conversion gives back.
+      if (net::isUTF8AsIs(bytes.data(), bytes.size(), label)) {
+        EXPECT_EQ(net::convertToUTF8(bytes, label), std::string(bytes.begin(), bytes.end())) << " round " << round;
+      }
     }
+    EXPECT_FALSE(net::isUTF8AsIs(bytes.data(), bytes.size(), "ISO-8859-1"));
   }
 }
 
