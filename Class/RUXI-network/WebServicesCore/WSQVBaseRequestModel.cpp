@@ -393,10 +393,12 @@ void WSQVBaseRequestModel::finishWithReply(const FinishedReply& found) {
                                          cost, found.meta ? found.meta->serverCost() : 0.0));
   }
   setRequestFinishedDate(found.finishedDate);
-  // The previous reply is let go in a later turn of the main loop, after the
-  // delegate has heard of this one: a page of posts is thousands of blocks.
+  // The previous reply is let go when this call ends, after the delegate has
+  // heard of this one, while the network thread that built it is idle. Let go
+  // in a later turn of the main loop, it met the next request's start on that
+  // thread: its blocks go back to that thread's allocator arena, and the two
+  // threads took turns on the arena's lock.
   fnd::Value previous = std::exchange(rawDataDictionary_, found.reply);
-  if (!previous.isNil()) fnd::RunLoop::main().perform([previous = std::move(previous)] {});
   metaItem_ = found.meta;
   if (found.notJSON) recordJSONError(found.text.value_or(""));
   if (found.error) {
