@@ -174,6 +174,38 @@ void RunLoop::perform(std::function<void()> fn, const std::string& mode) {
   if (!isCurrentThread()) wake();
 }
 
+void RunLoop::releaseOnLoopThread(std::shared_ptr<const void> held) {
+  if (!held) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.push_back(std::move(held));
+  }
+  if (isCurrentThread()) return;
+  if (this == &main()) {
+    wake();
+    return;
+  }
+  // One delayed look at a time: a loop woken by other work before then has
+  // let go already, and the look finds nothing to do.
+  RunLoop& m = main();
+  if (m.hasPendingPerforms(&held_)) return;
+  m.performAfterDelay(&held_, 1.0, [this] {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    const auto& r = registry();
+    if (std::find(r.begin(), r.end(), this) != r.end()) wake();
+  });
+}
+
+void RunLoop::releaseHeld() {
+  std::vector<std::shared_ptr<const void>> held;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (held_.empty()) return;
+    held.swap(held_);
+  }
+  // Let go here, outside the lock: a destructor may post to this loop.
+}
+
 void RunLoop::performAndWait(std::function<void()> fn) {
   if (isCurrentThread()) {
     fn();
@@ -389,6 +421,7 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
     did = fireTimers(mode) || did;
     if (did) pollWaiter();
   }
+  releaseHeld();
   --depth_;
   return did;
 }
@@ -411,6 +444,7 @@ void RunLoop::resetForTesting() {
     tasks.swap(tasks_);
     for (auto& t : timers_) t->valid_ = false;
     timers.swap(timers_);
+    held_.clear();
   }
   if (this != &main()) {
     for (size_t i = 0; i < tasks.size(); ++i) Activity::end();

@@ -91,6 +91,12 @@ class RunLoop {
   // Runs fn on this loop and waits for it; runs inline when called on the loop's
   // own thread.
   void performAndWait(std::function<void()> fn);
+  // Lets go of held on this loop's thread at the end of its next turn (after
+  // the turn's work and its transport), without waking the loop for it: what a
+  // thread hands back to the thread that built it, whose allocator arena its
+  // blocks belong to (a reply's value tree). A loop that sleeps on is woken
+  // within a second. Call from the main thread or the loop's own.
+  void releaseOnLoopThread(std::shared_ptr<const void> held);
 
   // ---- Timers ----
   std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback fn,
@@ -159,6 +165,7 @@ class RunLoop {
   bool runTasks(const std::string& mode);
   bool fireTimers(const std::string& mode);
   void pollWaiter();
+  void releaseHeld();
   double nextTimerDateLocked(const std::string& mode) const;
   friend class Timer;
 
@@ -166,6 +173,7 @@ class RunLoop {
   mutable std::mutex mutex_;
   std::vector<Task> tasks_;
   std::vector<std::shared_ptr<Timer>> timers_;  // unsorted; small per loop
+  std::vector<std::shared_ptr<const void>> held_;  // let go at the end of the next turn
   uint64_t nextSeq_ = 1;
   // Shared so that wake() can call it outside the mutex while setWaiter()
   // replaces it.

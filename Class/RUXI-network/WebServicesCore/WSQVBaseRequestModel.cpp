@@ -393,12 +393,16 @@ void WSQVBaseRequestModel::finishWithReply(const FinishedReply& found) {
                                          cost, found.meta ? found.meta->serverCost() : 0.0));
   }
   setRequestFinishedDate(found.finishedDate);
-  // The previous reply is let go when this call ends, after the delegate has
-  // heard of this one, while the network thread that built it is idle. Let go
-  // in a later turn of the main loop, it met the next request's start on that
-  // thread: its blocks go back to that thread's allocator arena, and the two
-  // threads took turns on the arena's lock.
+  // The previous reply goes back to the network thread that built it, to be
+  // let go there once that thread's next turn (the next request's start, on a
+  // busy client) has its transport moving. Its blocks belong to that thread's
+  // allocator arena: let go on the main thread while the network thread
+  // allocated for the next request, the two threads took turns on the arena's
+  // lock; let go here at once, it held the main thread up.
   fnd::Value previous = std::exchange(rawDataDictionary_, found.reply);
+  if (!previous.isNil()) {
+    NQHTTPRequest::threadForRequest().releaseOnLoopThread(std::make_shared<const fnd::Value>(std::move(previous)));
+  }
   metaItem_ = found.meta;
   if (found.notJSON) recordJSONError(found.text.value_or(""));
   if (found.error) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -243,4 +245,46 @@ TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
   });
   owner.join();
   EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "second", "poll"}));
+}
+
+// What the main thread hands back to another loop is let go on that loop's
+// thread, at the end of the loop's next turn, without waking it; a loop left
+// asleep is woken within a second.
+TEST(RunLoop, HeldValuesAreLetGoOnTheLoopsOwnThreadAfterItsNextTurn) {
+  testsupport::VirtualTime time;
+  struct Probe {
+    explicit Probe(std::promise<std::thread::id>* p) : letGo(p) {}
+    Probe(const Probe&) = delete;
+    ~Probe() { letGo->set_value(std::this_thread::get_id()); }
+    std::promise<std::thread::id>* letGo;
+  };
+  std::promise<RunLoop*> made;
+  std::thread::id owner;
+  std::thread thread([&] {
+    owner = std::this_thread::get_id();
+    RunLoop& loop = RunLoop::current();
+    made.set_value(&loop);
+    loop.run();
+  });
+  RunLoop* loop = made.get_future().get();
+
+  std::promise<std::thread::id> first;
+  auto firstDone = first.get_future();
+  loop->releaseOnLoopThread(std::make_shared<const Probe>(&first));
+  // Nothing woke the loop: it still holds the value.
+  EXPECT_EQ(firstDone.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  // Its next turn (here, posted work) lets it go, on its own thread.
+  loop->perform([] {});
+  ASSERT_EQ(firstDone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(firstDone.get(), owner);
+
+  std::promise<std::thread::id> second;
+  auto secondDone = second.get_future();
+  loop->releaseOnLoopThread(std::make_shared<const Probe>(&second));
+  RunLoop::main().runFor(1.0);  // the delayed look wakes the loop
+  ASSERT_EQ(secondDone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(secondDone.get(), owner);
+
+  loop->stop();
+  thread.join();
 }
