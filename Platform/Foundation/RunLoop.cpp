@@ -439,12 +439,13 @@ void RunLoop::stop() {
 void RunLoop::resetForTesting() {
   std::vector<Task> tasks;
   std::vector<std::shared_ptr<Timer>> timers;
+  std::vector<std::shared_ptr<const void>> held;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks.swap(tasks_);
     for (auto& t : timers_) t->valid_ = false;
     timers.swap(timers_);
-    held_.clear();
+    held.swap(held_);
   }
   if (this != &main()) {
     for (size_t i = 0; i < tasks.size(); ++i) Activity::end();

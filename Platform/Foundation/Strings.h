@@ -7,12 +7,36 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fnd {
+
+// ---- Short byte runs ----
+// Two runs of n bytes are equal. Up to sixteen bytes are compared in two loads
+// a side (they may overlap), with no call: for dictionary keys and the like.
+template <class Word>
+inline bool sameRunEnds(const char* a, const char* b, size_t n) {
+  // sizeof(Word) <= n <= 2 * sizeof(Word): the first and last words cover the run.
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return sameRunEnds<uint64_t>(a, b, n);
+  if (n >= 4) return sameRunEnds<uint32_t>(a, b, n);
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // ---- UTF-8 / UTF-16 ----
 bool isValidUtf8(std::string_view s);

@@ -12,6 +12,8 @@
 #include <malloc.h>
 #endif
 
+#include "Platform/Foundation/Strings.h"
+
 namespace fnd {
 
 namespace {
@@ -728,33 +730,9 @@ Value Dictionary::sharedFromEntries(Entry* first, size_t count) {
 }
 
 namespace {
-// The first and last sizeof(Word) bytes of two runs of n bytes agree
-// (sizeof(Word) <= n <= 2 * sizeof(Word), so the two loads cover the run).
-template <class Word>
-inline bool sameEnds(const char* a, const char* b, size_t n) {
-  Word a0, a1, b0, b1;
-  std::memcpy(&a0, a, sizeof(Word));
-  std::memcpy(&b0, b, sizeof(Word));
-  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
-  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// Keys of one dictionary mostly differ in length, which is compared first; up
-// to sixteen bytes are then compared in two loads a side (they may overlap),
-// with no call.
+// Keys of one dictionary mostly differ in length, which is compared first.
 inline bool sameKey(const std::string& stored, std::string_view key) {
-  const size_t n = key.size();
-  if (stored.size() != n) return false;
-  const char* a = stored.data();
-  const char* b = key.data();
-  if (n > 16) return a[0] == b[0] && std::memcmp(a, b, n) == 0;
-  if (n >= 8) return sameEnds<uint64_t>(a, b, n);
-  if (n >= 4) return sameEnds<uint32_t>(a, b, n);
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  return stored.size() == key.size() && sameBytes(stored.data(), key.data(), key.size());
 }
 }  // namespace
 

@@ -10,13 +10,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/Value.h"
 
 namespace items {
@@ -129,7 +129,7 @@ class KeyPicker {
       if (n > kLongest) continue;
       const char* key = entry.first.data();
       for (size_t i = first_[n], end = first_[n + 1]; i < end; ++i) {
-        if (keys_[i].size() == n && sameBytes(keys_[i].data(), key, n)) {
+        if (keys_[i].size() == n && fnd::sameBytes(keys_[i].data(), key, n)) {
           members[order_[i]] = &entry.second;
           break;
         }
@@ -138,27 +138,6 @@ class KeyPicker {
   }
 
  private:
-  // Two runs of n bytes are equal: up to sixteen bytes in two loads a side
-  // (they may overlap), with no call.
-  static bool sameBytes(const char* a, const char* b, size_t n) {
-    if (n >= 8 && n <= 16) return sameEnds<uint64_t>(a, b, n);
-    if (n >= 4 && n < 8) return sameEnds<uint32_t>(a, b, n);
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
-  template <class Word>
-  static bool sameEnds(const char* a, const char* b, size_t n) {
-    Word a0, a1, b0, b1;
-    std::memcpy(&a0, a, sizeof(Word));
-    std::memcpy(&b0, b, sizeof(Word));
-    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
-    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-
   static constexpr size_t kLongest = 31;  // longer keys are never picked
   std::array<std::string_view, N> keys_{};
   std::array<uint8_t, N> order_{};
