@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "Platform/Foundation/Clock.h"
 
@@ -195,6 +196,8 @@ void RunLoop::releaseOnLoopThread(std::shared_ptr<const void> held) {
     if (std::find(r.begin(), r.end(), this) != r.end()) wake();
   });
 }
+
+void RunLoop::performAtEndOfTurn(std::function<void()> fn) { atEndOfTurn_.push_back(std::move(fn)); }
 
 void RunLoop::releaseHeld() {
   std::vector<std::shared_ptr<const void>> held;
@@ -421,6 +424,9 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
     did = fireTimers(mode) || did;
     if (did) pollWaiter();
   }
+  while (!atEndOfTurn_.empty()) {
+    for (auto& fn : std::exchange(atEndOfTurn_, {})) fn();
+  }
   releaseHeld();
   --depth_;
   return did;
@@ -447,6 +453,8 @@ void RunLoop::resetForTesting() {
     timers.swap(timers_);
     held.swap(held_);
   }
+  std::vector<std::function<void()>> atEndOfTurn;
+  if (isCurrentThread()) atEndOfTurn.swap(atEndOfTurn_);
   if (this != &main()) {
     for (size_t i = 0; i < tasks.size(); ++i) Activity::end();
   }

@@ -97,6 +97,10 @@ class RunLoop {
   // blocks belong to (a reply's value tree). A loop that sleeps on is woken
   // within a second. Call from the main thread or the loop's own.
   void releaseOnLoopThread(std::shared_ptr<const void> held);
+  // Runs fn at the end of the loop's current turn, after the turn's work and
+  // its transport (what the turn started is on its way first). Call from the
+  // loop's own thread; outside a turn it runs at the end of the next one.
+  void performAtEndOfTurn(std::function<void()> fn);
 
   // ---- Timers ----
   std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback fn,
@@ -174,6 +178,7 @@ class RunLoop {
   std::vector<Task> tasks_;
   std::vector<std::shared_ptr<Timer>> timers_;  // unsorted; small per loop
   std::vector<std::shared_ptr<const void>> held_;  // let go at the end of the next turn
+  std::vector<std::function<void()>> atEndOfTurn_;  // the loop's own thread only
   uint64_t nextSeq_ = 1;
   // Shared so that wake() can call it outside the mutex while setWaiter()
   // replaces it.

@@ -23,7 +23,8 @@
 //
 // A request's reply whose body is in memory is written behind: the request
 // queues it (queueResponseForRequest) and has it written once its report is on
-// its way, so the report does not wait for the disk. To any caller of this
+// its way (by the network thread while it waits for a server, or by the
+// background queue), so the report does not wait for the disk. To any caller of this
 // cache it is held from the moment it was queued: the lookups that decide on
 // an entry (whether it exists, its headers, whether it may be used) answer from
 // a queued reply as its files would, and every other call writes out what is

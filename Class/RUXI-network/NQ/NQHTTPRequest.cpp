@@ -3,6 +3,7 @@
 // time-out and retry rule, failing, finishing and cancelling, the HEAD twin.
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 #include <utility>
@@ -93,6 +94,55 @@ void performOnMainThread(std::function<void()> fn) {
 }
 
 MainDeliveryBatch::MainDeliveryBatch() { ++gathered().depth; }
+
+namespace {
+
+// If no request follows, queued entries wait this long before they are written.
+constexpr double kQueuedCacheEntriesDelay = 0.05;
+
+// Held weakly, as requests hold their cache: a cache let go writes what it
+// still has queued as it goes.
+struct QueuedCacheEntries {
+  std::vector<std::weak_ptr<NQCacheDelegate>> caches;
+  bool atEndOfTurn = false;
+};
+
+QueuedCacheEntries& queuedCacheEntries() {
+  thread_local QueuedCacheEntries q;
+  return q;
+}
+
+void writeQueuedCacheEntries() {
+  QueuedCacheEntries& q = queuedCacheEntries();
+  q.atEndOfTurn = false;
+  fnd::RunLoop::current().cancelPerforms(&q);
+  for (const auto& queued : std::exchange(q.caches, {})) {
+    if (auto cache = queued.lock()) cache->writeStoredResponses();
+  }
+}
+
+}  // namespace
+
+void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache) {
+  if (!gathered().isNetworkThread) {
+    fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
+    return;
+  }
+  QueuedCacheEntries& q = queuedCacheEntries();
+  auto same = [&cache](const std::weak_ptr<NQCacheDelegate>& queued) {
+    return !queued.owner_before(cache) && !cache.owner_before(queued);
+  };
+  if (std::none_of(q.caches.begin(), q.caches.end(), same)) q.caches.push_back(cache);
+  fnd::RunLoop& loop = fnd::RunLoop::current();
+  if (!loop.hasPendingPerforms(&q)) loop.performAfterDelay(&q, kQueuedCacheEntriesDelay, writeQueuedCacheEntries);
+}
+
+void writeQueuedCacheEntriesAfterThisTurn() {
+  QueuedCacheEntries& q = queuedCacheEntries();
+  if (q.caches.empty() || q.atEndOfTurn) return;
+  q.atEndOfTurn = true;
+  fnd::RunLoop::current().performAtEndOfTurn(writeQueuedCacheEntries);
+}
 
 void performAfterMainDeliveries(std::function<void()> fn) {
   GatheredDeliveries& g = gathered();
@@ -448,6 +498,8 @@ void NQHTTPRequest::startRequest() {
     failWithError(makeError(NQErrorInternalBuildingRequest, "Unable to start HTTP connection"));
     return;
   }
+  // Sent at the end of this turn; cache entries still queued are written then.
+  nq::writeQueuedCacheEntriesAfterThisTurn();
 
   if (!isHEADTwin_) {
     if (shouldResetUploadProgress_) {

@@ -640,12 +640,20 @@ void NQHTTPRequest::handleStreamComplete() {
 
     if (auto cache = downloadCache()) {
       if (!didUseCachedResponse_ && !fileErr) {
-        // Kept before the report; a body in memory reaches the disk from the
-        // background queue once the report is on its way, so neither the
-        // report nor the next request waits for it.
+        // Kept before the report; a body in memory reaches the disk once the
+        // report is on its way, so neither the report nor the next request
+        // waits for it: a small one from this thread while it waits for the
+        // next server, a large one from the background queue.
         if (cache->queueResponseForRequest(*this, secondsToCache_)) {
-          nq::performAfterMainDeliveries([cache] {
-            fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
+          constexpr size_t kWrittenHereLimit = 64 * 1024;
+          auto body = responseData();
+          const bool small = body && body->size() <= kWrittenHereLimit;
+          nq::performAfterMainDeliveries([cache, small] {
+            if (small) {
+              nq::writeQueuedCacheEntriesSoon(cache);
+            } else {
+              fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
+            }
           });
         }
       }

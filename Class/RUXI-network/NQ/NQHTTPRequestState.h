@@ -111,6 +111,15 @@ void markNetworkThread();
 // main loop (at once when none are being gathered): work that must not hold
 // them back.
 void performAfterMainDeliveries(std::function<void()> fn);
+// Response-cache entries queued on the network thread are written there while
+// it waits for a server: at the end of the turn that sends the next request
+// (after its bytes are on their way), or after a short delay when no request
+// follows. Writing them on another thread instead takes a processor, and its
+// file system calls (which the kernel does not interrupt), from the very
+// threads a request hands over between. Elsewhere the background queue writes.
+void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache);
+// Called by a request whose exchange this turn sends.
+void writeQueuedCacheEntriesAfterThisTurn();
 class MainDeliveryBatch {
  public:
   MainDeliveryBatch();

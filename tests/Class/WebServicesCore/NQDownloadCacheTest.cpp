@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
@@ -485,6 +487,67 @@ TEST_F(ResponseCacheOnLoopback, PoliciesBehaveAsTheirTableSays) {
   ASSERT_TRUE(damaged->error());
   EXPECT_EQ(damaged->error()->domain(), NQHTTPRequestErrorDomain);
   EXPECT_FALSE(damaged->didUseCachedResponse());
+}
+
+// A reply's entry reaches the disk from the request thread without a lookup
+// asking for it: at the end of the turn that sends the next request, or after a
+// short wait when no request follows. No other thread writes it.
+TEST_F(ResponseCacheOnLoopback, QueuedEntriesAreWrittenByTheRequestThreadAfterTheNextSendOrAWhileLater) {
+  class RecordingCache : public NQDownloadCache {
+   public:
+    void writeStoredResponses() override {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        writers.push_back(std::this_thread::get_id());
+      }
+      NQDownloadCache::writeStoredResponses();
+    }
+    std::vector<std::thread::id> seen() {
+      std::lock_guard<std::mutex> lock(mutex);
+      return writers;
+    }
+    std::mutex mutex;
+    std::vector<std::thread::id> writers;
+  };
+  auto recording = std::make_shared<RecordingCache>();
+  recording->setStoragePath(folder());
+  recording->setShouldRespectCacheControlHeaders(false);
+  NQHTTPRequest::setDefaultCache(recording);
+  testsupport::ScriptedServer server([](testsupport::ScriptedServer::Connection& c,
+                                        const testsupport::ScriptedServer::Request& r) {
+    c.respond(200, "reply for " + r.target);
+  });
+  std::mutex readerMutex;
+  std::thread::id requestThread;
+  auto fetch = [&](const std::string& path) {
+    auto r = NQHTTPRequest::requestWithURL(url(server.url(path)));
+    r->setCacheStoragePolicy(NQCacheStoragePermanent);
+    r->setReplyReader([&](NQHTTPRequest&) -> std::shared_ptr<void> {
+      std::lock_guard<std::mutex> lock(readerMutex);
+      requestThread = std::this_thread::get_id();
+      return nullptr;
+    });
+    r->startAsynchronous();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return r->isFinished(); }, 60));
+    fnd::RunLoop::main().drain();
+  };
+  // Another cache on the folder reads the files themselves.
+  auto onDisk = [&](const std::string& path) { return text(secondCache()->cachedResponseDataForURL(url(server.url(path)))); };
+
+  fetch("/first");
+  EXPECT_EQ(onDisk("/first"), "<none>");
+  EXPECT_TRUE(recording->seen().empty());
+  fetch("/second");
+  EXPECT_EQ(onDisk("/first"), "reply for /first");
+  EXPECT_EQ(onDisk("/second"), "<none>");
+  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return onDisk("/second") == "reply for /second"; }, 1));
+  NQHTTPRequest::setDefaultCache(cache_);
+
+  const auto writers = recording->seen();
+  ASSERT_FALSE(writers.empty());
+  std::lock_guard<std::mutex> lock(readerMutex);
+  for (const auto& id : writers) EXPECT_EQ(id, requestThread);
+  EXPECT_NE(requestThread, std::this_thread::get_id());
 }
 
 }  // namespace
