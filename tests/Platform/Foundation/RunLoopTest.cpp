@@ -247,6 +247,41 @@ TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "second", "poll"}));
 }
 
+// Work asked for the end of a turn runs after the turn's work and its waiter's
+// poll, before the work the turn queued; asked outside a turn, at the end of
+// the next one, even a turn with nothing else to do.
+TEST(RunLoop, EndOfTurnWorkRunsAfterTheTurnsTransport) {
+  struct LoggingWaiter : RunLoop::Waiter {
+    explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
+    void wait(double) override {}
+    void wake() override {}
+    void poll() override { log->push_back("poll"); }
+    std::vector<std::string>* log;
+  };
+  std::vector<std::string> log;
+  std::thread owner([&] {
+    auto& loop = RunLoop::current();
+    loop.setWaiter(std::make_unique<LoggingWaiter>(&log));
+    loop.perform([&] {
+      log.push_back("first");
+      loop.performAtEndOfTurn([&] {
+        log.push_back("end of first");
+        loop.performAtEndOfTurn([&] { log.push_back("asked at the end"); });
+      });
+      loop.perform([&] { log.push_back("second"); });
+    });
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);
+    loop.performAtEndOfTurn([&] { log.push_back("asked between turns"); });
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);
+    loop.performAtEndOfTurn([&] { log.push_back("asked again"); });
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0);  // nothing else to do
+    loop.setWaiter(nullptr);
+  });
+  owner.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "end of first", "asked at the end", "second", "poll",
+                                           "asked between turns", "asked again"}));
+}
+
 // What the main thread hands back to another loop is let go on that loop's
 // thread, at the end of the loop's next turn, without waking it; a loop left
 // asleep is woken within a second.
