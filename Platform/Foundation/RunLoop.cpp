@@ -1,9 +1,15 @@
 #include "Platform/Foundation/RunLoop.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -16,31 +22,39 @@ namespace {
 
 const std::thread::id gMainThread = std::this_thread::get_id();
 
-class ConditionWaiter : public RunLoop::Waiter {
+// A loop's own waiter: one futex word. A wake costs a system call only when
+// the loop sleeps on the word, and the woken loop makes none on its way back
+// (a condition variable takes its mutex again and may wake a waiting
+// signaller: two more calls on every hand-over).
+class FutexWaiter : public RunLoop::Waiter {
  public:
   void wait(double timeoutSeconds) override {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!woken_) {
-      if (timeoutSeconds < 0) {
-        cv_.wait(lock, [this] { return woken_; });
-      } else {
-        cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return woken_; });
+    uint32_t idle = kIdle;
+    // A wake since the last wait ends this one at once.
+    if (word_.compare_exchange_strong(idle, kSleeping)) {
+      timespec relative{};
+      timespec* timeout = nullptr;
+      if (timeoutSeconds >= 0) {
+        const double whole = std::floor(std::min(timeoutSeconds, 1.0e9));
+        relative.tv_sec = static_cast<time_t>(whole);
+        relative.tv_nsec = static_cast<long>((std::min(timeoutSeconds, 1.0e9) - whole) * 1e9);
+        timeout = &relative;
       }
+      // Returns at a wake, at the timeout, at a signal, or at once when the
+      // word changed first; the loop looks at its queues after any of them.
+      syscall(SYS_futex, &word_, FUTEX_WAIT_PRIVATE, kSleeping, timeout, nullptr, 0);
     }
-    woken_ = false;
+    word_.store(kIdle);
   }
   void wake() override {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      woken_ = true;
-    }
-    cv_.notify_all();
+    if (word_.exchange(kWoken) == kSleeping) syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
   }
 
  private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool woken_ = false;
+  static constexpr uint32_t kIdle = 0;
+  static constexpr uint32_t kWoken = 1;
+  static constexpr uint32_t kSleeping = 2;
+  std::atomic<uint32_t> word_{kIdle};
 };
 
 // Every live loop, so a virtual clock advance wakes them all.
@@ -103,7 +117,7 @@ RunLoop::Waiter::~Waiter() = default;
 
 // ---- RunLoop ----
 
-RunLoop::RunLoop() : thread_(std::this_thread::get_id()), waiter_(std::make_unique<ConditionWaiter>()) {
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()), waiter_(std::make_unique<FutexWaiter>()) {
   std::lock_guard<std::mutex> lock(registryMutex());
   registry().push_back(this);
   static std::once_flag hookOnce;
@@ -140,7 +154,7 @@ bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThread;
 
 void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
   std::lock_guard<std::mutex> lock(mutex_);
-  waiter_ = waiter ? std::move(waiter) : std::make_unique<ConditionWaiter>();
+  waiter_ = waiter ? std::move(waiter) : std::make_unique<FutexWaiter>();
 }
 
 void RunLoop::wake() {

@@ -104,8 +104,9 @@ void StreamEngine::wake() {
     curl_multi_wakeup(multi_);
     return;
   }
-  // A counter already above zero is written again harmlessly; one that is full
-  // (EAGAIN) has a wake-up pending anyway.
+  // A loop that is not asleep in its poll looks at its work before it polls
+  // again: only a sleeping one needs the eventfd written.
+  if (pollState_.exchange(kWoken) != kPolling) return;
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
@@ -121,14 +122,21 @@ void StreamEngine::pollAndPerform(double timeoutSeconds) {
   }
   if (ms > 0) {
     if (wakeFd_ >= 0) {
-      curl_waitfd wakeUp{wakeFd_, CURL_WAIT_POLLIN, 0};
-      curl_multi_poll(multi_, &wakeUp, 1, ms, nullptr);
-      // Spent here; a wake-up that came while the loop was busy ends the next
-      // poll at once and is spent then.
-      if (wakeUp.revents) {
+      // The write that ended the last poll is read now, after the work it
+      // woke the loop for rather than before.
+      if (wakeToSpend_) {
         uint64_t count = 0;
         [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+        wakeToSpend_ = false;
       }
+      uint32_t awake = kAwake;
+      // A wake since the loop last looked at its work ends this wait at once.
+      if (pollState_.compare_exchange_strong(awake, kPolling)) {
+        curl_waitfd wakeUp{wakeFd_, CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(multi_, &wakeUp, 1, ms, nullptr);
+        if (wakeUp.revents) wakeToSpend_ = true;
+      }
+      pollState_.store(kAwake);
     } else {
       curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
     }

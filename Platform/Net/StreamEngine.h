@@ -57,6 +57,14 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
   // Written by wake(), watched beside curl's sockets; -1 when it could not be
   // made (curl's own wake-up is used then).
   int wakeFd_ = -1;
+  // Whether the loop sleeps in its poll (only then does a wake write the
+  // eventfd) or was woken since it last looked at its work.
+  static constexpr uint32_t kAwake = 0;
+  static constexpr uint32_t kWoken = 1;
+  static constexpr uint32_t kPolling = 2;
+  std::atomic<uint32_t> pollState_{kAwake};
+  // The eventfd write that ended the last poll, read before the next one.
+  bool wakeToSpend_ = false;
   fnd::RunLoop* loop_;
   std::vector<std::shared_ptr<HTTPReadStream::Transfer>> transfers_;
   std::set<std::string> seenKeys_;

@@ -485,9 +485,14 @@ void NQHTTPRequest::startRequest() {
   bool clientSet = readStream_->setClient(makeStreamClient());
   bool opened = clientSet && readStream_->open();
 
-  // The stream that last held this connection goes now that the new one is open.
+  // The stream that last held this connection goes now that the new one is
+  // open; on this thread once the new one is sent, at the end of this turn.
   if (previousStreamOnConnection_) {
-    nq::closeStreamOnItsLoop(std::move(previousStreamOnConnection_), previousStreamLoop_);
+    if (previousStreamLoop_ == runLoop_) {
+      runLoop_->performAtEndOfTurn([previous = std::move(previousStreamOnConnection_)] { previous->close(); });
+    } else {
+      nq::closeStreamOnItsLoop(std::move(previousStreamOnConnection_), previousStreamLoop_);
+    }
     previousStreamOnConnection_.reset();
     previousStreamLoop_ = nullptr;
   }

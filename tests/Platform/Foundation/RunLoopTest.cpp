@@ -282,6 +282,48 @@ TEST(RunLoop, EndOfTurnWorkRunsAfterTheTurnsTransport) {
                                            "asked between turns", "asked again"}));
 }
 
+// Work posted from other threads always wakes a loop, whether the post finds
+// it asleep or busy with the previous task; none is lost or run twice.
+TEST(RunLoop, WorkPostedFromManyThreadsWakesTheLoopEveryTime) {
+  std::promise<RunLoop*> made;
+  std::thread owner([&] {
+    RunLoop& loop = RunLoop::current();
+    made.set_value(&loop);
+    loop.run();
+  });
+  RunLoop* loop = made.get_future().get();
+  constexpr int kPosters = 4;
+  constexpr int kEach = 1500;
+  std::atomic<int> ran{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kPosters; ++t) {
+    posters.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        if (i % 3 != 0) {
+          loop->perform([&] { ++ran; });
+          continue;
+        }
+        // Every third post waits for its task, so that the next finds the loop asleep.
+        std::promise<void> done;
+        auto doneFuture = done.get_future();
+        loop->perform([&] {
+          ++ran;
+          done.set_value();
+        });
+        ASSERT_EQ(doneFuture.wait_for(std::chrono::seconds(30)), std::future_status::ready) << i;
+      }
+    });
+  }
+  for (auto& p : posters) p.join();
+  std::promise<int> count;
+  auto counted = count.get_future();
+  loop->perform([&] { count.set_value(ran.load()); });
+  ASSERT_EQ(counted.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(counted.get(), kPosters * kEach);
+  loop->stop();
+  owner.join();
+}
+
 // What the main thread hands back to another loop is let go on that loop's
 // thread, at the end of the loop's next turn, without waking it; a loop left
 // asleep is woken within a second.
