@@ -99,6 +99,9 @@ namespace {
 
 // If no request follows, queued entries wait this long before they are written.
 constexpr double kQueuedCacheEntriesDelay = 0.05;
+// A larger body is written by the background queue: the network thread is not
+// held up by it.
+constexpr size_t kWrittenOnNetworkThreadLimit = 64 * 1024;
 
 // Held weakly, as requests hold their cache: a cache let go writes what it
 // still has queued as it goes.
@@ -123,8 +126,8 @@ void writeQueuedCacheEntries() {
 
 }  // namespace
 
-void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache) {
-  if (!gathered().isNetworkThread) {
+void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache, size_t bodySize) {
+  if (bodySize > kWrittenOnNetworkThreadLimit || !gathered().isNetworkThread) {
     fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
     return;
   }

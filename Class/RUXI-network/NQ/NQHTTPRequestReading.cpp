@@ -9,7 +9,6 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -645,16 +644,9 @@ void NQHTTPRequest::handleStreamComplete() {
         // waits for it: a small one from this thread while it waits for the
         // next server, a large one from the background queue.
         if (cache->queueResponseForRequest(*this, secondsToCache_)) {
-          constexpr size_t kWrittenHereLimit = 64 * 1024;
           auto body = responseData();
-          const bool small = body && body->size() <= kWrittenHereLimit;
-          nq::performAfterMainDeliveries([cache, small] {
-            if (small) {
-              nq::writeQueuedCacheEntriesSoon(cache);
-            } else {
-              fnd::globalQueue(fnd::QueuePriority::Background).async([cache] { cache->writeStoredResponses(); });
-            }
-          });
+          const size_t bodySize = body ? body->size() : 0;
+          nq::performAfterMainDeliveries([cache, bodySize] { nq::writeQueuedCacheEntriesSoon(cache, bodySize); });
         }
       }
     }

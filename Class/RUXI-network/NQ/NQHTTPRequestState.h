@@ -116,8 +116,9 @@ void performAfterMainDeliveries(std::function<void()> fn);
 // (after its bytes are on their way), or after a short delay when no request
 // follows. Writing them on another thread instead takes a processor, and its
 // file system calls (which the kernel does not interrupt), from the very
-// threads a request hands over between. Elsewhere the background queue writes.
-void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache);
+// threads a request hands over between. A large body (over 64 KB), or one
+// queued on another thread, is written by the background queue.
+void writeQueuedCacheEntriesSoon(const std::shared_ptr<NQCacheDelegate>& cache, size_t bodySize);
 // Called by a request whose exchange this turn sends.
 void writeQueuedCacheEntriesAfterThisTurn();
 class MainDeliveryBatch {

@@ -220,16 +220,22 @@ TEST(RunLoop, ManyPendingCallsFireInOrderAfterCancellations) {
   EXPECT_FALSE(loop.hasPendingPerforms(&targets[0]));
 }
 
+namespace {
+
+// A waiter that never blocks and logs each poll of the loop's transport.
+struct LoggingWaiter : RunLoop::Waiter {
+  explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
+  void wait(double) override {}
+  void wake() override {}
+  void poll() override { log->push_back("poll"); }
+  std::vector<std::string>* log;
+};
+
+}  // namespace
+
 // A turn that ran work lets the loop's waiting backend do what is ready (a
 // transport sends a request just started) before the work that turn queued.
 TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
-  struct LoggingWaiter : RunLoop::Waiter {
-    explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
-    void wait(double) override {}
-    void wake() override {}
-    void poll() override { log->push_back("poll"); }
-    std::vector<std::string>* log;
-  };
   std::vector<std::string> log;
   std::thread owner([&] {
     auto& loop = RunLoop::current();
@@ -251,13 +257,6 @@ TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
 // poll, before the work the turn queued; asked outside a turn, at the end of
 // the next one, even a turn with nothing else to do.
 TEST(RunLoop, EndOfTurnWorkRunsAfterTheTurnsTransport) {
-  struct LoggingWaiter : RunLoop::Waiter {
-    explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
-    void wait(double) override {}
-    void wake() override {}
-    void poll() override { log->push_back("poll"); }
-    std::vector<std::string>* log;
-  };
   std::vector<std::string> log;
   std::thread owner([&] {
     auto& loop = RunLoop::current();
