@@ -120,6 +120,7 @@ def main():
     out.write("//   python3 tools/pinyin/generate.py > QVCore/VyCore/Core/Pinyin/PinyinTable.cpp\n")
     out.write("// %d characters U+%04X..U+%04X, %d syllables, %d readings.\n"
               % (len(counts), FIRST, LAST, len(syllables) - 1, total))
+    out.write("// clang-format off\n")
     out.write('#include "QVCore/VyCore/Core/Pinyin/PinyinTable.h"\n\n')
     out.write("namespace pinyin_table {\n\n")
     out.write("const int kFirstCode = 0x%04X;\nconst int kLastCode = 0x%04X;\n\n" % (FIRST, LAST))

@@ -55,6 +55,7 @@ def main():
     out.write("// DerivedAge.txt). Do not edit; regenerate with:\n")
     out.write("//   python3 tools/pinyin/generate_emoji.py > QVCore/VyCore/Core/Categories/NSString+ToolsEmojiList.cpp\n")
     out.write("// %d emoji, %d code points.\n" % (len(sources), len(text)))
+    out.write("// clang-format off\n")
     out.write("namespace NSStringTools {\n\nextern const char* const kEmojiList;\nconst char* const kEmojiList =\n")
     utf8 = text.encode("utf-8")
     per_line = 96

@@ -3,6 +3,7 @@
 // DerivedAge.txt). Do not edit; regenerate with:
 //   python3 tools/pinyin/generate_emoji.py > QVCore/VyCore/Core/Categories/NSString+ToolsEmojiList.cpp
 // 848 emoji, 869 code points.
+// clang-format off
 namespace NSStringTools {
 
 extern const char* const kEmojiList;

@@ -3,6 +3,7 @@
 // regenerate with:
 //   python3 tools/pinyin/generate.py > QVCore/VyCore/Core/Pinyin/PinyinTable.cpp
 // 20902 characters U+4E00..U+9FA5, 415 syllables, 29363 readings.
+// clang-format off
 #include "QVCore/VyCore/Core/Pinyin/PinyinTable.h"
 
 namespace pinyin_table {
