@@ -144,9 +144,12 @@ class PlaceholderController : public QVListTableViewController {
     button_->setTitle("开始", ui::ControlState::Normal);
     std::weak_ptr<ui::Label> sub = subtitle_;
     int* taps = &taps_;
-    button_->addTarget(nullptr, "start", [sub, taps](const fnd::ObjectRef&) {
-      if (auto s = sub.lock()) s->setText("已轻点 " + std::to_string(++*taps) + " 次");
-    }, ui::ControlEvent::TouchUpInside);
+    button_->addTarget(
+        nullptr, "start",
+        [sub, taps](const fnd::ObjectRef&) {
+          if (auto s = sub.lock()) s->setText("已轻点 " + std::to_string(++*taps) + " 次");
+        },
+        ui::ControlEvent::TouchUpInside);
     header->addSubview(button_);
     return header;
   }

@@ -105,17 +105,16 @@ int main(int argc, char** argv) {
       media::AudioHardware::shared().setOutputDevice(speaker);
       media::AudioHardware::shared().setInputDevice(std::make_shared<media::SDLInputDevice>());
     } else {
-      std::fprintf(stderr, "ruxi: no sound device (%s); playing silently\n", media::SDLAudioDevice::lastError().c_str());
+      std::fprintf(stderr, "ruxi: no sound device (%s); playing silently\n",
+                   media::SDLAudioDevice::lastError().c_str());
     }
   }
   if (backgroundAt >= 0) {
     constexpr double kBackgroundSpell = 0.1;
-    fnd::dispatchAfter(backgroundAt, fnd::mainQueue(), [] {
-      ui::Application::shared().setApplicationState(ui::ApplicationState::Background);
-    });
-    fnd::dispatchAfter(backgroundAt + kBackgroundSpell, fnd::mainQueue(), [] {
-      ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
-    });
+    fnd::dispatchAfter(backgroundAt, fnd::mainQueue(),
+                       [] { ui::Application::shared().setApplicationState(ui::ApplicationState::Background); });
+    fnd::dispatchAfter(backgroundAt + kBackgroundSpell, fnd::mainQueue(),
+                       [] { ui::Application::shared().setApplicationState(ui::ApplicationState::Active); });
   }
   int status = host.run();
   ui::Application::shared().terminate();

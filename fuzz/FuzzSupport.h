@@ -25,9 +25,7 @@ namespace fuzzsupport {
 bool sameValue(const fnd::Value& a, const fnd::Value& b, std::string* where = nullptr);
 
 // The input as text and as bytes.
-inline std::string_view text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 inline fnd::Bytes bytes(const uint8_t* data, size_t size) { return fnd::Bytes(data, data + size); }
 
 // Lines split at "\n" (a trailing "\r" kept), at most `limit` of them.
@@ -41,7 +39,7 @@ std::string homeFile(const std::string& name);
 
 }  // namespace fuzzsupport
 
-#define FUZZ_CHECK(cond, detail)                                               \
-  do {                                                                         \
-    if (!(cond)) ::fuzzsupport::fail(__FILE__, __LINE__, #cond, (detail));     \
+#define FUZZ_CHECK(cond, detail)                                           \
+  do {                                                                     \
+    if (!(cond)) ::fuzzsupport::fail(__FILE__, __LINE__, #cond, (detail)); \
   } while (0)

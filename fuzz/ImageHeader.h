@@ -39,7 +39,7 @@ inline std::optional<PixelSize> jpegHeaderSize(const uint8_t* d, size_t n) {
     if (p >= n) return std::nullopt;
     uint8_t m = d[p++];
     if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // a stuffed byte, or no length
-    if (m == 0xD9 || m == 0xDA) return std::nullopt;  // end or scan before a frame
+    if (m == 0xD9 || m == 0xDA) return std::nullopt;                   // end or scan before a frame
     if (p + 2 > n) return std::nullopt;
     uint32_t len = be16(d + p);
     if (len < 2) {

@@ -30,7 +30,8 @@
 namespace {
 
 void logUnresolved(const fnd::ErrorRef& error) {
-  std::string line = fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
+  std::string line =
+      fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 

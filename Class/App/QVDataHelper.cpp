@@ -321,8 +321,7 @@ void QVDataHelper::didReceiveMemoryWarning() {
 
 // ---- Reply routing ----
 
-void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                                 const fnd::Value&) {
+void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::Value&) {
   if (!caller) return;
   if (countRequestModel_ && caller.get() == countRequestModel_.get()) {
     countDidLoad();

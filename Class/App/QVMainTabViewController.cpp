@@ -57,6 +57,4 @@ void QVMainTabViewController::tabBarMusicWaveDidPressed(QVTabBar&, long) {
 }
 
 // A fresh shared main tab screen for every test.
-RUXI_RESET_HOOK(QVMainTabViewController, 20) {
-  mainTabSlot().reset();
-}
+RUXI_RESET_HOOK(QVMainTabViewController, 20) { mainTabSlot().reset(); }

@@ -15,8 +15,8 @@ namespace {
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& timeZoneId) {
   std::string id = timeZoneId.empty() ? TimeZone::localIdentifier() : timeZoneId;
   UErrorCode status = U_ZERO_ERROR;
-  auto cal = std::make_unique<icu::GregorianCalendar>(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)), status);
+  auto cal =
+      std::make_unique<icu::GregorianCalendar>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)), status);
   if (U_FAILURE(status)) return nullptr;
   return cal;
 }

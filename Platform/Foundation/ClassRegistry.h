@@ -73,8 +73,8 @@ struct HasStaticClassName<T, std::void_t<decltype(T::staticClassName())>> : std:
 template <class T, class = void>
 struct DeclaresOwnName : std::false_type {};
 template <class T>
-struct DeclaresOwnName<T, std::void_t<typename T::RuxiDeclaredClass>>
-    : std::is_same<typename T::RuxiDeclaredClass, T> {};
+struct DeclaresOwnName<T, std::void_t<typename T::RuxiDeclaredClass>> : std::is_same<typename T::RuxiDeclaredClass, T> {
+};
 
 // The class name of T: the declared one without making an instance, else the
 // name a fresh instance answers (a class that writes className() itself).
@@ -113,12 +113,12 @@ const bool Declaration<T, Super>::declared = Declaration<T, Super>::run();
 
 }  // namespace fnd::classes
 
-#define RUXI_CLASS(Name, Super)                                                          \
- public:                                                                                 \
-  using RuxiDeclaredClass = Name;                                                        \
-  static constexpr std::string_view staticClassName() { return #Name; }                  \
-  std::string className() const override {                                               \
-    static_assert(std::is_base_of_v<Super, Name>, "RUXI_CLASS: not the superclass");    \
-    (void)&::fnd::classes::Declaration<Name, Super>::declared;                           \
-    return std::string(staticClassName());                                               \
+#define RUXI_CLASS(Name, Super)                                                      \
+ public:                                                                             \
+  using RuxiDeclaredClass = Name;                                                    \
+  static constexpr std::string_view staticClassName() { return #Name; }              \
+  std::string className() const override {                                           \
+    static_assert(std::is_base_of_v<Super, Name>, "RUXI_CLASS: not the superclass"); \
+    (void)&::fnd::classes::Declaration<Name, Super>::declared;                       \
+    return std::string(staticClassName());                                           \
   }

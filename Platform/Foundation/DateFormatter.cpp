@@ -46,7 +46,8 @@ std::string DateFormatter::stringFromDate(double secondsSince1970) const {
 
 std::optional<double> DateFormatter::dateFromString(std::string_view text) const {
   if (!isValid() || text.empty()) return std::nullopt;
-  icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString in =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   icu::ParsePosition pos(0);
   UDate ms = impl_->format->parse(in, pos);
   // The whole text must match the pattern.

@@ -128,6 +128,4 @@ std::string Device::installationAdvertisingIdentifier() {
 }  // namespace fnd
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(CurrentDevice, 10) {
-  fnd::Device::resetForTesting();
-}
+RUXI_RESET_HOOK(CurrentDevice, 10) { fnd::Device::resetForTesting(); }

@@ -19,7 +19,7 @@ struct DeviceFacts {
   std::string model = "iPhone";
   std::string localizedModel = "iPhone";
   std::string name = "iPhone";
-  std::string machine;  // hw.machine; filled from uname() when empty
+  std::string machine;        // hw.machine; filled from uname() when empty
   double screenWidth = 375;   // points
   double screenHeight = 667;  // points
   double scale = 2;

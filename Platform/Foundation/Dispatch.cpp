@@ -75,8 +75,8 @@ class WorkerPool {
 
 WorkerPool& pool() {
   // Lives for the process.
-  static WorkerPool* p = new WorkerPool(std::min(8, std::max(2, static_cast<int>(std::thread::hardware_concurrency()))),
-                                        false);
+  static WorkerPool* p =
+      new WorkerPool(std::min(8, std::max(2, static_cast<int>(std::thread::hardware_concurrency()))), false);
   return *p;
 }
 

@@ -19,9 +19,7 @@ std::string Error::localizedDescription() const {
 
 std::string Error::localizedFailureReason() const { return userInfo_.get(kLocalizedFailureReasonKey).string(); }
 
-std::shared_ptr<Error> Error::underlyingError() const {
-  return userInfo_.get(kUnderlyingErrorKey).objectAs<Error>();
-}
+std::shared_ptr<Error> Error::underlyingError() const { return userInfo_.get(kUnderlyingErrorKey).objectAs<Error>(); }
 
 std::string Error::description() const {
   return format("Error Domain=%@ Code=%ld \"%@\" UserInfo=%@", domain_, code_, localizedDescription(),

@@ -28,7 +28,8 @@ class FormatArg {
   FormatArg(std::nullptr_t) {}
   FormatArg(bool b) : value_(static_cast<int64_t>(b)) {}
   FormatArg(char c) : value_(static_cast<int64_t>(c)) {}
-  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
+  template <class T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
   FormatArg(T i) : value_(std::is_signed_v<T> ? Value(static_cast<int64_t>(i)) : Value(static_cast<uint64_t>(i))) {}
   FormatArg(double d) : value_(d) {}
   FormatArg(float d) : value_(static_cast<double>(d)) {}

@@ -58,9 +58,7 @@ class Reader {
 
  private:
   [[noreturn]] void fail(const char* why) { fail(why, p_); }
-  [[noreturn]] void fail(const char* why, const char* at) {
-    throw ParseFailure{why, static_cast<size_t>(at - begin_)};
-  }
+  [[noreturn]] void fail(const char* why, const char* at) { throw ParseFailure{why, static_cast<size_t>(at - begin_)}; }
 
   void skipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -213,10 +211,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char c = p_[i];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else fail("Incorrect hex digit after \\u escape in string.");
+      if (c >= '0' && c <= '9')
+        v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        fail("Incorrect hex digit after \\u escape in string.");
     }
     p_ += 4;
     return v;
@@ -555,10 +557,10 @@ Value parseJson(std::string_view text, ErrorRef* error) {
     return reader.parseDocument();
   } catch (const ParseFailure& failure) {
     if (error) {
-      *error = Error::make(kJsonErrorDomain, kJsonReadCorruptError,
-                           Dictionary{{"NSDebugDescription",
-                                       Value(format("%@ around character %lu.", std::string(failure.why),
-                                                    static_cast<unsigned long>(failure.offset)))}});
+      *error = Error::make(
+          kJsonErrorDomain, kJsonReadCorruptError,
+          Dictionary{{"NSDebugDescription", Value(format("%@ around character %lu.", std::string(failure.why),
+                                                         static_cast<unsigned long>(failure.offset)))}});
     }
     return Value();
   }

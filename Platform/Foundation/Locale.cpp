@@ -28,7 +28,8 @@ void Locale::setCurrentIdentifier(const std::string& identifier) {
 std::string Locale::preferredLanguage() {
   std::string id = currentIdentifier();
   if (id.rfind("zh", 0) == 0) {
-    if (id.find("TW") != std::string::npos || id.find("HK") != std::string::npos || id.find("Hant") != std::string::npos) {
+    if (id.find("TW") != std::string::npos || id.find("HK") != std::string::npos ||
+        id.find("Hant") != std::string::npos) {
       return "zh-Hant";
     }
     return "zh-Hans";

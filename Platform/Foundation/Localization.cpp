@@ -70,6 +70,4 @@ void resetLocalizationForTesting() {
 }  // namespace fnd
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(LocalizationTables, 0) {
-  fnd::resetLocalizationForTesting();
-}
+RUXI_RESET_HOOK(LocalizationTables, 0) { fnd::resetLocalizationForTesting(); }

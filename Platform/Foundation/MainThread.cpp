@@ -17,8 +17,8 @@ bool checksMainThread() {
 
 void checkMainThread(const char* function, const char* file, unsigned line) {
   if (!checksMainThread() || RunLoop::isMainThread()) return;
-  std::fprintf(stderr, "%s must be called on the main thread only (called from another thread at %s:%u)\n",
-               function, file, line);
+  std::fprintf(stderr, "%s must be called on the main thread only (called from another thread at %s:%u)\n", function,
+               file, line);
   std::fflush(stderr);
   std::abort();
 }

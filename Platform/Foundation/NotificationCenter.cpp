@@ -10,8 +10,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
   return *c;
 }
 
-void NotificationCenter::addObserver(const void* owner, const std::string& name, Handler handler,
-                                     const void* sender) {
+void NotificationCenter::addObserver(const void* owner, const std::string& name, Handler handler, const void* sender) {
   std::lock_guard<std::mutex> lock(mutex_);
   entries_.push_back(Entry{owner, name, sender, std::make_shared<Handler>(std::move(handler)),
                            std::make_shared<std::atomic<bool>>(true)});

@@ -102,8 +102,9 @@ class BinaryReader {
         if (bytes == 16) {
           uint64_t high = be(data_ + pos, 8), lowPart = be(data_ + pos + 8, 8);
           if (high == 0) {
-            out = lowPart > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? Value(static_cast<unsigned long>(lowPart))
-                                                                                         : Value(static_cast<long>(lowPart));
+            out = lowPart > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                      ? Value(static_cast<unsigned long>(lowPart))
+                      : Value(static_cast<long>(lowPart));
           } else if (high == UINT64_MAX && (lowPart >> 63) != 0) {
             out = Value(static_cast<long>(static_cast<int64_t>(lowPart)));
           } else {
@@ -115,7 +116,7 @@ class BinaryReader {
         out = bytes == 8 ? Value(static_cast<long>(static_cast<int64_t>(v))) : Value(static_cast<long>(v));
         return true;
       }
-      case 0x2:  // real
+      case 0x2:    // real
       case 0x3: {  // date: seconds since 2001 as a double
         if (marker == 0x22 && has(pos, 4)) {
           uint32_t bits = static_cast<uint32_t>(be(data_ + pos, 4));
@@ -185,8 +186,7 @@ class BinaryReader {
         out = Value(std::move(dict));
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -259,8 +259,10 @@ bool xmlDepthWithin(const Bytes& bytes, int maxDepth) {
       for (; q < end; ++q) {
         if (*q == '<') return false;
         if (quote) {
-          if (*q == quote) quote = 0;
-          else if (*q == '>') return false;
+          if (*q == quote)
+            quote = 0;
+          else if (*q == '>')
+            return false;
         } else if (*q == '"' || *q == '\'') {
           quote = *q;
         } else if (*q == '>') {
@@ -345,8 +347,8 @@ bool xmlDate(double secondsSince1970, std::string& out) {
   civilFromDays(days, y, m, d);
   if (y < 1 || y > 9999) return false;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(y), m, d, static_cast<int>(rem / 3600),
-                static_cast<int>(rem / 60 % 60), static_cast<int>(rem % 60));
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(y), m, d,
+                static_cast<int>(rem / 3600), static_cast<int>(rem / 60 % 60), static_cast<int>(rem % 60));
   out = buf;
   return true;
 }
@@ -358,10 +360,8 @@ bool checkValue(const Value& v, int depth, bool& xmlOk) {
     case Value::Kind::Bool:
     case Value::Kind::Integer:
     case Value::Kind::Real:
-    case Value::Kind::Data:
-      return true;
-    case Value::Kind::Unsigned:
-      return v.uint64Value() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    case Value::Kind::Data: return true;
+    case Value::Kind::Unsigned: return v.uint64Value() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     case Value::Kind::String:
       if (!plainString(v.string())) return false;
       if (xmlOk && hasNonXmlCharacter(v.string())) xmlOk = false;
@@ -395,26 +395,16 @@ class XmlWriter {
   void write(const Value& v, int indent) {
     out.append(static_cast<size_t>(indent), '\t');
     switch (v.kind()) {
-      case Value::Kind::Bool:
-        out += v.boolValue() ? "<true/>" : "<false/>";
-        break;
-      case Value::Kind::Integer:
-        out += "<integer>" + std::to_string(v.int64Value()) + "</integer>";
-        break;
-      case Value::Kind::Unsigned:
-        out += "<integer>" + std::to_string(v.uint64Value()) + "</integer>";
-        break;
-      case Value::Kind::Real:
-        out += "<real>" + real(v.doubleValue()) + "</real>";
-        break;
+      case Value::Kind::Bool: out += v.boolValue() ? "<true/>" : "<false/>"; break;
+      case Value::Kind::Integer: out += "<integer>" + std::to_string(v.int64Value()) + "</integer>"; break;
+      case Value::Kind::Unsigned: out += "<integer>" + std::to_string(v.uint64Value()) + "</integer>"; break;
+      case Value::Kind::Real: out += "<real>" + real(v.doubleValue()) + "</real>"; break;
       case Value::Kind::String:
         out += "<string>";
         escape(v.string());
         out += "</string>";
         break;
-      case Value::Kind::Data:
-        out += "<data>" + base64(*v.dataPtr()) + "</data>";
-        break;
+      case Value::Kind::Data: out += "<data>" + base64(*v.dataPtr()) + "</data>"; break;
       case Value::Kind::Date: {
         std::string text;
         xmlDate(v.dateValue(), text);
@@ -447,8 +437,7 @@ class XmlWriter {
         out.append(static_cast<size_t>(indent), '\t');
         out += "</dict>";
         break;
-      default:
-        break;
+      default: break;
     }
     out += '\n';
   }
@@ -587,21 +576,11 @@ class BinaryWriter {
     }
     (*offsets_)[self] = body_->size();
     switch (v.kind()) {
-      case Value::Kind::Bool:
-        body_->push_back(v.boolValue() ? 0x09 : 0x08);
-        break;
-      case Value::Kind::Integer:
-        putInt(static_cast<uint64_t>(v.int64Value()), v.int64Value() < 0);
-        break;
-      case Value::Kind::Unsigned:
-        putInt(v.uint64Value(), false);
-        break;
-      case Value::Kind::Real:
-        putDouble(0x23, v.doubleValue());
-        break;
-      case Value::Kind::Date:
-        putDouble(0x33, v.dateValue() - kPlistEpoch);
-        break;
+      case Value::Kind::Bool: body_->push_back(v.boolValue() ? 0x09 : 0x08); break;
+      case Value::Kind::Integer: putInt(static_cast<uint64_t>(v.int64Value()), v.int64Value() < 0); break;
+      case Value::Kind::Unsigned: putInt(v.uint64Value(), false); break;
+      case Value::Kind::Real: putDouble(0x23, v.doubleValue()); break;
+      case Value::Kind::Date: putDouble(0x33, v.dateValue() - kPlistEpoch); break;
       case Value::Kind::Data:
         putHeader(0x40, v.dataPtr()->size());
         body_->insert(body_->end(), v.dataPtr()->begin(), v.dataPtr()->end());
@@ -614,8 +593,7 @@ class BinaryWriter {
         putHeader(0xD0, refs.size() / 2);
         for (uint64_t r : refs) putBe(r, refSize_);
         break;
-      default:
-        break;
+      default: break;
     }
     return self;
   }
@@ -652,8 +630,10 @@ Value readPropertyList(const Bytes& bytes, ErrorRef* error) {
   if (!ok) {
     if (error) {
       // 3840: the platform's "property list is corrupt" code.
-      *error = Error::make(kCocoaErrorDomain, 3840,
-                           Dictionary{{kLocalizedDescriptionKey, Value("The data couldn\u2019t be read because it isn\u2019t in the correct format.")}});
+      *error = Error::make(
+          kCocoaErrorDomain, 3840,
+          Dictionary{{kLocalizedDescriptionKey,
+                      Value("The data couldn\u2019t be read because it isn\u2019t in the correct format.")}});
     }
     return Value();
   }

@@ -34,8 +34,9 @@ std::vector<ResetHookEntry> sortedResetHooks() {
     std::lock_guard<std::mutex> hold(r.mutex);
     entries = r.entries;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const ResetHookEntry& a, const ResetHookEntry& b) { return std::tie(a.rank, a.name) < std::tie(b.rank, b.name); });
+  std::sort(entries.begin(), entries.end(), [](const ResetHookEntry& a, const ResetHookEntry& b) {
+    return std::tie(a.rank, a.name) < std::tie(b.rank, b.name);
+  });
   return entries;
 }
 

@@ -38,8 +38,8 @@ std::vector<std::string> resetHookNames();
 #define RUXI_RESET_HOOK_CAT(a, b) RUXI_RESET_HOOK_CAT2(a, b)
 // Defines and registers the reset hook of `Name` (an identifier) with its rank;
 // the braces that follow are the hook's body.
-#define RUXI_RESET_HOOK(Name, Rank)                                                              \
-  static void RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name)();                                       \
-  [[maybe_unused]] static const bool RUXI_RESET_HOOK_CAT(ruxiResetHookRegistered_, Name) =       \
-      ::fnd::registerResetHook(#Name, Rank, &RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name));         \
+#define RUXI_RESET_HOOK(Name, Rank)                                                        \
+  static void RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name)();                                 \
+  [[maybe_unused]] static const bool RUXI_RESET_HOOK_CAT(ruxiResetHookRegistered_, Name) = \
+      ::fnd::registerResetHook(#Name, Rank, &RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name));   \
   static void RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name)()

@@ -266,8 +266,7 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Tim
   return t;
 }
 
-void RunLoop::performAfterDelay(const void* target, double delay, std::function<void()> fn,
-                                const std::string& key) {
+void RunLoop::performAfterDelay(const void* target, double delay, std::function<void()> fn, const std::string& key) {
   std::shared_ptr<Timer> t(new Timer());
   t->interval_ = std::max(delay, 0.0);
   t->repeats_ = false;

@@ -106,8 +106,7 @@ class RunLoop {
   std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback fn,
                                        const std::string& mode = kCommonModes);
   // A one-shot call after the delay, cancellable by target (and optionally key).
-  void performAfterDelay(const void* target, double delay, std::function<void()> fn,
-                         const std::string& key = {});
+  void performAfterDelay(const void* target, double delay, std::function<void()> fn, const std::string& key = {});
   // Cancels every pending delayed call aimed at the target (with this key when given).
   void cancelPerforms(const void* target, const std::string& key = {});
   bool hasPendingPerforms(const void* target) const;
@@ -176,8 +175,8 @@ class RunLoop {
   std::thread::id thread_;
   mutable std::mutex mutex_;
   std::vector<Task> tasks_;
-  std::vector<std::shared_ptr<Timer>> timers_;  // unsorted; small per loop
-  std::vector<std::shared_ptr<const void>> held_;  // let go at the end of the next turn
+  std::vector<std::shared_ptr<Timer>> timers_;      // unsorted; small per loop
+  std::vector<std::shared_ptr<const void>> held_;   // let go at the end of the next turn
   std::vector<std::function<void()>> atEndOfTurn_;  // the loop's own thread only
   uint64_t nextSeq_ = 1;
   // Shared so that wake() can call it outside the mutex while setWaiter()

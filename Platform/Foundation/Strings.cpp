@@ -279,7 +279,9 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b) {
     return true;
   };
   if (ascii(a) && ascii(b)) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c); };
+    auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+    };
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
       const unsigned char x = lower(a[i]), y = lower(b[i]);
@@ -300,15 +302,18 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     UCollator* c = ucol_open(id.c_str(), &err);
     if (U_FAILURE(err)) c = nullptr;
     if (c) ucol_setStrength(c, UCOL_SECONDARY);  // ignore case, keep accents
-    it = collators.emplace(id, std::unique_ptr<UCollator, void (*)(UCollator*)>(c, [](UCollator* p) {
-                                 if (p) ucol_close(p);
-                               })).first;
+    it = collators
+             .emplace(id, std::unique_ptr<UCollator, void (*)(UCollator*)>(c,
+                                                                           [](UCollator* p) {
+                                                                             if (p) ucol_close(p);
+                                                                           }))
+             .first;
   }
   UCollator* c = it->second.get();
   if (!c) return caseInsensitiveCompare(a, b);
   UErrorCode err = U_ZERO_ERROR;
-  UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                        static_cast<int32_t>(b.size()), &err);
+  UCollationResult r =
+      ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()), &err);
   if (U_FAILURE(err)) return caseInsensitiveCompare(a, b);
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }

@@ -40,7 +40,7 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
 
 // ---- UTF-8 / UTF-16 ----
 bool isValidUtf8(std::string_view s);
-std::u16string toUtf16(std::string_view utf8);  // invalid bytes become U+FFFD
+std::u16string toUtf16(std::string_view utf8);     // invalid bytes become U+FFFD
 std::string fromUtf16(std::u16string_view utf16);  // unpaired surrogates become U+FFFD
 size_t utf16Length(std::string_view utf8);
 // Code units [location, location + length) clamped to the string; a cut through a
@@ -68,8 +68,8 @@ std::optional<size_t> utf16Find(std::string_view s, std::string_view part, size_
 bool caseInsensitiveEquals(std::string_view a, std::string_view b);
 
 // ---- Comparison (results -1, 0, 1) ----
-int compareLiteral(std::string_view a, std::string_view b);  // by UTF-16 units
-int caseInsensitiveCompare(std::string_view a, std::string_view b);  // Unicode case folding
+int compareLiteral(std::string_view a, std::string_view b);                   // by UTF-16 units
+int caseInsensitiveCompare(std::string_view a, std::string_view b);           // Unicode case folding
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);  // collator of the current locale
 // Digit runs compare as numbers ("1.10" > "1.9"), the rest literally.
 int numericCompare(std::string_view a, std::string_view b);

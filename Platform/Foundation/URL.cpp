@@ -16,11 +16,18 @@ bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' &&
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) {
   switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
-      return true;
-    default:
-      return false;
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=': return true;
+    default: return false;
   }
 }
 int hexValue(char c) {
@@ -262,8 +269,8 @@ URL URL::compose(std::string scheme, bool hasAuthority, std::string authority, s
   } else if (u.path_.substr(0, 2) == "//") {
     return URL();
   }
-  Parts p{!scheme.empty(), scheme,      u.hasAuthority_, u.authority_, u.path_,
-          u.hasQuery_,     u.query_,    u.hasFragment_,  u.fragment_};
+  Parts p{!scheme.empty(), scheme,   u.hasAuthority_, u.authority_, u.path_,
+          u.hasQuery_,     u.query_, u.hasFragment_,  u.fragment_};
   u.text_ = composeText(p);
   return u;
 }

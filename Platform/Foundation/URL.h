@@ -51,8 +51,8 @@ class URL {
   bool operator!=(const URL& o) const { return text_ != o.text_; }
 
  private:
-  static URL compose(std::string scheme, bool hasAuthority, std::string authority, std::string path,
-                     bool hasQuery, std::string query, bool hasFragment, std::string fragment);
+  static URL compose(std::string scheme, bool hasAuthority, std::string authority, std::string path, bool hasQuery,
+                     std::string query, bool hasFragment, std::string fragment);
 
   std::string text_;
   std::string scheme_;

@@ -37,9 +37,7 @@ void UserDefaults::loadLocked() {
   values_ = stored.isDict() ? *stored.dictPtr() : Dictionary();
 }
 
-bool UserDefaults::writeLocked() {
-  return writePropertyListFile(filePath(), Value(values_), !xml_);
-}
+bool UserDefaults::writeLocked() { return writePropertyListFile(filePath(), Value(values_), !xml_); }
 
 Value UserDefaults::objectForKey(std::string_view key) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -114,6 +112,4 @@ void UserDefaults::setWritesXml(bool xml) {
 }  // namespace fnd
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(StandardUserDefaults, 10) {
-  fnd::UserDefaults::resetStandardForTesting();
-}
+RUXI_RESET_HOOK(StandardUserDefaults, 10) { fnd::UserDefaults::resetStandardForTesting(); }

@@ -91,8 +91,7 @@ void describeInto(const Value& v, std::string& out, int indent) {
       out += '}';
       break;
     }
-    default:
-      out += v.description();
+    default: out += v.description();
   }
 }
 
@@ -167,9 +166,7 @@ Value Value::date(double secondsSince1970) {
 
 Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
 
-Value Value::dict(std::initializer_list<std::pair<std::string, Value>> items) {
-  return Value(Dictionary(items));
-}
+Value Value::dict(std::initializer_list<std::pair<std::string, Value>> items) { return Value(Dictionary(items)); }
 
 bool Value::boolValue() const {
   switch (kind_) {
@@ -221,19 +218,13 @@ double Value::dateValue() const { return kind_ == Kind::Date ? d_ : 0.0; }
 
 const std::string& Value::string() const { return kind_ == Kind::String ? s_ : emptyString(); }
 const std::string* Value::stringPtr() const { return kind_ == Kind::String ? &s_ : nullptr; }
-const Array* Value::arrayPtr() const {
-  return kind_ == Kind::Array ? static_cast<const Array*>(p_.get()) : nullptr;
-}
+const Array* Value::arrayPtr() const { return kind_ == Kind::Array ? static_cast<const Array*>(p_.get()) : nullptr; }
 const Dictionary* Value::dictPtr() const {
   return kind_ == Kind::Dictionary ? static_cast<const Dictionary*>(p_.get()) : nullptr;
 }
-const Bytes* Value::dataPtr() const {
-  return kind_ == Kind::Data ? static_cast<const Bytes*>(p_.get()) : nullptr;
-}
+const Bytes* Value::dataPtr() const { return kind_ == Kind::Data ? static_cast<const Bytes*>(p_.get()) : nullptr; }
 Array* Value::mutableArray() { return kind_ == Kind::Array ? static_cast<Array*>(p_.get()) : nullptr; }
-Dictionary* Value::mutableDict() {
-  return kind_ == Kind::Dictionary ? static_cast<Dictionary*>(p_.get()) : nullptr;
-}
+Dictionary* Value::mutableDict() { return kind_ == Kind::Dictionary ? static_cast<Dictionary*>(p_.get()) : nullptr; }
 Bytes* Value::mutableData() { return kind_ == Kind::Data ? static_cast<Bytes*>(p_.get()) : nullptr; }
 std::shared_ptr<Array> Value::arrayRef() const {
   return kind_ == Kind::Array ? std::static_pointer_cast<Array>(p_) : nullptr;
@@ -244,9 +235,7 @@ std::shared_ptr<Dictionary> Value::dictRef() const {
 std::shared_ptr<Bytes> Value::dataRef() const {
   return kind_ == Kind::Data ? std::static_pointer_cast<Bytes>(p_) : nullptr;
 }
-ObjectRef Value::object() const {
-  return kind_ == Kind::Object ? std::static_pointer_cast<Object>(p_) : nullptr;
-}
+ObjectRef Value::object() const { return kind_ == Kind::Object ? std::static_pointer_cast<Object>(p_) : nullptr; }
 
 const Value& Value::operator[](size_t index) const {
   const Array* a = arrayPtr();
@@ -277,9 +266,7 @@ std::string Value::description() const {
     case Kind::Bool: return b_ ? "1" : "0";
     case Kind::Integer: return std::to_string(i_);
     case Kind::Unsigned: return std::to_string(u_);
-    case Kind::Real:
-      std::snprintf(buf, sizeof buf, "%.16g", d_);
-      return buf;
+    case Kind::Real: std::snprintf(buf, sizeof buf, "%.16g", d_); return buf;
     case Kind::String: return s_;
     case Kind::Date: {
       time_t t = static_cast<time_t>(std::floor(d_));
@@ -350,8 +337,9 @@ size_t Value::hash() const {
     }
     case Kind::String: return std::hash<std::string>()(s_);
     case Kind::Date: return std::hash<double>()(d_);
-    case Kind::Data: return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(dataPtr()->data()), dataPtr()->size()));
+    case Kind::Data:
+      return std::hash<std::string_view>()(
+          std::string_view(reinterpret_cast<const char*>(dataPtr()->data()), dataPtr()->size()));
     case Kind::Array: return arrayPtr()->size() * 31 + 7;
     case Kind::Dictionary: return dictPtr()->size() * 37 + 11;
     case Kind::Object: return object()->hash();
@@ -442,8 +430,7 @@ struct EntriesAfterAllocator {
   EntriesAfterAllocator(const EntriesAfterAllocator<U>&) {}
   T* allocate(size_t n) {
     const size_t head = (n * sizeof(T) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
-    char* block =
-        static_cast<char*>(::operator new(head + tEntryRoom * sizeof(Entry) + tIndexRoom * sizeof(uint32_t)));
+    char* block = static_cast<char*>(::operator new(head + tEntryRoom * sizeof(Entry) + tIndexRoom * sizeof(uint32_t)));
     tEntryRoomAt = tEntryRoom ? reinterpret_cast<Entry*>(block + head) : nullptr;
     tEntryRoom = 0;
     tIndexRoom = 0;
@@ -695,7 +682,8 @@ Value Dictionary::sharedFromEntries(Entry* first, size_t count) {
   }
   for (size_t i = 0; i < count && unique; ++i) unique = !first[i].second.isNil();
   if (!unique || count > UINT32_MAX) {
-    return Value(withEntries(std::vector<Entry>(std::make_move_iterator(first), std::make_move_iterator(first + count))));
+    return Value(
+        withEntries(std::vector<Entry>(std::make_move_iterator(first), std::make_move_iterator(first + count))));
   }
   // A large one has its index in the same block, after the entries.
   const size_t slots = count > kIndexThreshold ? indexSlotsFor(count) : 0;

@@ -42,6 +42,4 @@ void CrashReportKit::resetForTesting() {
 }  // namespace kits
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(CrashReportKit, 0) {
-  kits::CrashReportKit::resetForTesting();
-}
+RUXI_RESET_HOOK(CrashReportKit, 0) { kits::CrashReportKit::resetForTesting(); }

@@ -70,6 +70,4 @@ int64_t MusicService::lookupCount() const {
 }  // namespace kits
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(MusicService, 0) {
-  kits::MusicService::shared().reset();
-}
+RUXI_RESET_HOOK(MusicService, 0) { kits::MusicService::shared().reset(); }

@@ -58,9 +58,7 @@ std::vector<KitCall> RecordingKit::callsNamed(const std::string& name) const {
   return out;
 }
 
-std::string RecordingKit::logPath() const {
-  return fnd::AppHome::libraryPath() + "/Logs/" + kitName_ + ".log";
-}
+std::string RecordingKit::logPath() const { return fnd::AppHome::libraryPath() + "/Logs/" + kitName_ + ".log"; }
 
 void RecordingKit::resetForTesting() {
   std::lock_guard lock(mutex_);

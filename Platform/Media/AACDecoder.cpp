@@ -88,12 +88,8 @@ OSStatus AACDecoder::receive(std::vector<int16_t>& out) {
         for (size_t i = 0; i < size_t(f->nb_samples) * ch; ++i) dst[i] = floatToS16(src[i]);
         break;
       }
-      case AV_SAMPLE_FMT_S16:
-        std::memcpy(dst, f->data[0], size_t(f->nb_samples) * ch * 2);
-        break;
-      default:
-        av_frame_unref(f);
-        return kCodecUnsupportedFormatError;
+      case AV_SAMPLE_FMT_S16: std::memcpy(dst, f->data[0], size_t(f->nb_samples) * ch * 2); break;
+      default: av_frame_unref(f); return kCodecUnsupportedFormatError;
     }
     av_frame_unref(f);
   }

@@ -233,16 +233,22 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
     dec->duration_ = m.caf->estimatedDuration();
     m.inRate = int(f.sampleRate);
     m.inChannels = int(f.channelsPerFrame);
-    if (double(m.inRate) != f.sampleRate || m.inChannels <= 0 || m.inChannels > 8) return kFileUnsupportedDataFormatError;
+    if (double(m.inRate) != f.sampleRate || m.inChannels <= 0 || m.inChannels > 8)
+      return kFileUnsupportedDataFormatError;
     if (f.formatID == kFormatLinearPCM) {
       bool le = !(f.formatFlags & kFormatFlagIsBigEndian);
       bool isFloat = f.formatFlags & kFormatFlagIsFloat;
       if (!le) return kFileUnsupportedDataFormatError;
-      if (!isFloat && f.bitsPerChannel == 16) m.inFormat = AV_SAMPLE_FMT_S16;
-      else if (!isFloat && f.bitsPerChannel == 32) m.inFormat = AV_SAMPLE_FMT_S32;
-      else if (isFloat && f.bitsPerChannel == 32) m.inFormat = AV_SAMPLE_FMT_FLT;
-      else if (isFloat && f.bitsPerChannel == 64) m.inFormat = AV_SAMPLE_FMT_DBL;
-      else return kFileUnsupportedDataFormatError;
+      if (!isFloat && f.bitsPerChannel == 16)
+        m.inFormat = AV_SAMPLE_FMT_S16;
+      else if (!isFloat && f.bitsPerChannel == 32)
+        m.inFormat = AV_SAMPLE_FMT_S32;
+      else if (isFloat && f.bitsPerChannel == 32)
+        m.inFormat = AV_SAMPLE_FMT_FLT;
+      else if (isFloat && f.bitsPerChannel == 64)
+        m.inFormat = AV_SAMPLE_FMT_DBL;
+      else
+        return kFileUnsupportedDataFormatError;
       m.packetBuffer.resize(size_t(f.bytesPerPacket) * 4096);
     } else if (f.formatID == kFormatMPEG4AAC) {
       if (OSStatus s = AACDecoder::make(f.sampleRate, f.channelsPerFrame, m.caf->magicCookie(), &m.aac)) return s;

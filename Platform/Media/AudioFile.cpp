@@ -83,14 +83,11 @@ bool cafReadAll(int fd, void* data, size_t n, int64_t offset) {
 OSStatus cafErrnoStatus(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return kFileNotFoundErr;
+    case ENOTDIR: return kFileNotFoundErr;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return kFilePermissionsError;
-    default:
-      return kFileUnspecifiedError;
+    case EROFS: return kFilePermissionsError;
+    default: return kFileUnspecifiedError;
   }
 }
 
@@ -209,7 +206,7 @@ OSStatus AudioFile::startData() {
   chunk.insert(chunk.end(), {'d', 'a', 't', 'a'});
   int64_t sizeField = st.st_size + int64_t(chunk.size());
   cafPutBE(chunk, ~uint64_t(0), 8);  // -1: to the end of the file
-  cafPutBE(chunk, 0, 4);              // edit count
+  cafPutBE(chunk, 0, 4);             // edit count
   if (!cafWriteAll(fd_, chunk.data(), chunk.size(), st.st_size)) return kFileUnspecifiedError;
   dataSizeField_ = sizeField;
   dataStart_ = st.st_size + int64_t(chunk.size());
@@ -422,7 +419,7 @@ OSStatus AudioFile::parse() {
     if (!bytes && !cafGetVarint(p, end, bytes)) break;
     if (!frames && !cafGetVarint(p, end, frames)) break;
     if (bytes == 0 || bytes > kCafMaxPacketBytes || frames == 0 || frames > std::numeric_limits<uint32_t>::max())
-      break;  // a damaged table: the packets before it stay readable
+      break;                                         // a damaged table: the packets before it stay readable
     if (offset + bytes > uint64_t(dataSize)) break;  // the rest was cut off
     packetOffsets_.push_back(offset);
     packetSizes_.push_back(uint32_t(bytes));
@@ -464,7 +461,8 @@ OSStatus AudioFile::readPackets(uint32_t* ioNumBytes, PacketDescription* descrip
   uint64_t count = 0;
   while (count < n && bytes + packetSizes_[first + count] <= capacity) bytes += packetSizes_[first + count++];
   if (count == 0) return kParamErr;
-  if (!cafReadAll(fd_, buffer, size_t(bytes), dataStart_ + int64_t(packetOffsets_[first]))) return kFileInvalidFileError;
+  if (!cafReadAll(fd_, buffer, size_t(bytes), dataStart_ + int64_t(packetOffsets_[first])))
+    return kFileInvalidFileError;
   uint64_t off = 0;
   for (uint64_t i = 0; i < count; ++i) {
     uint32_t frames = format_.framesPerPacket ? 0 : packetFrames_[first + i];
@@ -480,9 +478,7 @@ OSStatus AudioFile::readPackets(uint32_t* ioNumBytes, PacketDescription* descrip
 
 uint64_t AudioFile::packetCount() const { return isConstantSize() ? cbrPackets_ : packetSizes_.size(); }
 uint64_t AudioFile::dataByteCount() const { return dataBytes_; }
-uint32_t AudioFile::packetSizeUpperBound() const {
-  return isConstantSize() ? format_.bytesPerPacket : maxPacketSize_;
-}
+uint32_t AudioFile::packetSizeUpperBound() const { return isConstantSize() ? format_.bytesPerPacket : maxPacketSize_; }
 
 PacketTableInfo AudioFile::packetTableInfo() const {
   PacketTableInfo info;
@@ -493,7 +489,8 @@ PacketTableInfo AudioFile::packetTableInfo() const {
     frames = int64_t(packetCount()) * format_.framesPerPacket;
   else
     for (uint32_t f : packetFrames_) frames += f;
-  info.numberValidFrames = (!writable_ && validFrames_ >= 0) ? validFrames_ : std::max<int64_t>(0, frames - priming_ - remainder_);
+  info.numberValidFrames =
+      (!writable_ && validFrames_ >= 0) ? validFrames_ : std::max<int64_t>(0, frames - priming_ - remainder_);
   return info;
 }
 

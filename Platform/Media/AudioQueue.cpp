@@ -137,13 +137,15 @@ OSStatus AudioQueue::allocateBuffer(uint32_t capacity, AudioQueueBuffer** out) {
 
 OSStatus AudioQueue::allocateBufferWithPacketDescriptions(uint32_t capacity, uint32_t descriptions,
                                                           AudioQueueBuffer** out) {
-  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return allocateBufferWithPacketDescriptions(capacity, descriptions, out); });
+  if (!fnd::RunLoop::isMainThread())
+    return queueOnMain([&] { return allocateBufferWithPacketDescriptions(capacity, descriptions, out); });
   if (!out || capacity == 0) return kQueueInvalidParameterError;
   if (disposed_) return kQueueDisposalPendingError;
   auto s = std::make_unique<Storage>();
   s->bytes.assign(capacity, 0);
   // An AAC input buffer carries its packets' descriptions even when none were asked for.
-  if (input_ && encoder_ && descriptions == 0) descriptions = std::max<uint32_t>(1, capacity / encoder_->maxPacketSize());
+  if (input_ && encoder_ && descriptions == 0)
+    descriptions = std::max<uint32_t>(1, capacity / encoder_->maxPacketSize());
   s->descriptions.resize(descriptions);
   s->buffer.capacity = capacity;
   s->buffer.data = s->bytes.data();
@@ -308,7 +310,8 @@ OSStatus AudioQueue::dispose(bool) {
 
 void AudioQueue::deliverInput(AudioQueueBuffer* b) {
   double start = bufferStartTime_;
-  uint32_t frames = encoder_ ? b->packetDescriptionCount * 1024 : b->byteSize / std::max<uint32_t>(1, format_.bytesPerFrame);
+  uint32_t frames =
+      encoder_ ? b->packetDescriptionCount * 1024 : b->byteSize / std::max<uint32_t>(1, format_.bytesPerFrame);
   bufferStartTime_ += frames;
   std::weak_ptr<AudioQueue> weak = weak_from_this();
   fnd::RunLoop::main().perform([weak, b, start] {
@@ -369,7 +372,8 @@ void AudioQueue::captured(const int16_t* frames, size_t count, double deviceRate
       packets_.emplace_back(data.begin() + d.startOffset, data.begin() + d.startOffset + d.dataByteSize);
     while (!queued_.empty()) {
       AudioQueueBuffer* b = queued_.front();
-      uint32_t per = std::min(std::max<uint32_t>(1, b->capacity / encoder_->maxPacketSize()), b->packetDescriptionCapacity);
+      uint32_t per =
+          std::min(std::max<uint32_t>(1, b->capacity / encoder_->maxPacketSize()), b->packetDescriptionCapacity);
       if (per == 0 || packets_.size() < per) break;
       uint32_t off = 0, k = 0;
       for (; k < per && off + packets_.front().size() <= b->capacity; ++k) {
@@ -494,7 +498,8 @@ void AudioQueue::render(int32_t* acc, size_t count, uint32_t deviceChannels, dou
 // ---- Properties ----
 
 OSStatus AudioQueue::addPropertyListener(uint32_t property, PropertyListener listener) {
-  if (!fnd::RunLoop::isMainThread()) return queueOnMain([&] { return addPropertyListener(property, std::move(listener)); });
+  if (!fnd::RunLoop::isMainThread())
+    return queueOnMain([&] { return addPropertyListener(property, std::move(listener)); });
   if (disposed_) return kQueueDisposalPendingError;
   if (property != kQueuePropertyIsRunning) return kQueueInvalidPropertyError;
   listeners_.emplace_back(property, std::make_shared<PropertyListener>(std::move(listener)));

@@ -238,8 +238,7 @@ void AudioSession::setProximityNear(bool near) {
     post = proximityMonitoring_ && near_ != near;
     near_ = near;
   }
-  if (post)
-    sessionOnMain([] { fnd::NotificationCenter::defaultCenter().post(kProximityStateDidChangeNotification); });
+  if (post) sessionOnMain([] { fnd::NotificationCenter::defaultCenter().post(kProximityStateDidChangeNotification); });
 }
 
 void AudioSession::plugHeadset(bool withMicrophone) {

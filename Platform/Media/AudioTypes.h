@@ -14,8 +14,8 @@ namespace media {
 using OSStatus = int32_t;
 
 constexpr uint32_t fourCC(const char (&s)[5]) {
-  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
-         (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
+  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
+         uint32_t(uint8_t(s[3]));
 }
 // "'hwiu'" for a printable code, the decimal number otherwise (logs).
 std::string statusString(OSStatus status);

@@ -35,8 +35,8 @@ class RecordingSink : public AudioOutputDevice {
   bool started_ = false;
   double startTime_ = 0;
   int64_t written_ = 0;
-  int64_t stoppedAt_ = 0;   // frames when it last stopped
-  double resumeTime_ = 0;   // clock time of the last start
+  int64_t stoppedAt_ = 0;  // frames when it last stopped
+  double resumeTime_ = 0;  // clock time of the last start
   std::vector<int16_t> samples_;
 };
 

@@ -39,7 +39,10 @@ std::string SDLAudioDevice::lastError() { return SDL_GetError(); }
 // ---- Output ----
 
 SDLOutputDevice::SDLOutputDevice(double rate, uint32_t channels, double latencySeconds)
-    : rate_(rate), channels_(channels), latency_(latencySeconds), wakePending_(std::make_shared<std::atomic<bool>>(false)) {}
+    : rate_(rate),
+      channels_(channels),
+      latency_(latencySeconds),
+      wakePending_(std::make_shared<std::atomic<bool>>(false)) {}
 
 SDLOutputDevice::~SDLOutputDevice() { stop(); }
 

@@ -82,9 +82,7 @@ OSStatus SystemSound::play(SoundID id) {
   return kNoErr;
 }
 
-OSStatus SystemSound::dispose(SoundID id) {
-  return systemSounds().sounds.erase(id) ? kNoErr : kParamErr;
-}
+OSStatus SystemSound::dispose(SoundID id) { return systemSounds().sounds.erase(id) ? kNoErr : kParamErr; }
 
 std::vector<std::string> SystemSound::played() { return systemSounds().played; }
 

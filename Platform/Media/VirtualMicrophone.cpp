@@ -37,7 +37,8 @@ OSStatus VirtualMicrophone::start() {
 
 void VirtualMicrophone::stop() {
   // Frames captured but not read are dropped.
-  if (running_) next_ = startFrame_ + int64_t(std::max(0.0, std::floor((fnd::now() - startTime_) * rate_ + kMicFrameMargin)));
+  if (running_)
+    next_ = startFrame_ + int64_t(std::max(0.0, std::floor((fnd::now() - startTime_) * rate_ + kMicFrameMargin)));
   running_ = false;
 }
 

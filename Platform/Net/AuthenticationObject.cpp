@@ -33,9 +33,7 @@ struct Challenge {
   }
 };
 
-bool isTokenChar(char c) {
-  return isHTTPToken(std::string_view(&c, 1));
-}
+bool isTokenChar(char c) { return isHTTPToken(std::string_view(&c, 1)); }
 
 // Challenges of WWW-Authenticate / Proxy-Authenticate values (RFC 9110
 // section 11.6.1): scheme [ token68 | #auth-param ], separated by commas.
@@ -129,9 +127,10 @@ bool digestAlgorithmSupported(const std::string& a) {
 
 fnd::ErrorRef authError(int code) {
   const char* text = code == kHTTPAuthenticationTypeUnsupported ? "The authentication scheme is not supported."
-                     : code == kHTTPAuthenticationBadUserName  ? "The user name was not accepted."
+                     : code == kHTTPAuthenticationBadUserName   ? "The user name was not accepted."
                                                                 : "The password was not accepted.";
-  return fnd::Error::make(kHTTPStreamErrorDomain, code, fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value(text)}});
+  return fnd::Error::make(kHTTPStreamErrorDomain, code,
+                          fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value(text)}});
 }
 
 }  // namespace
@@ -224,8 +223,9 @@ bool HTTPAuthentication::apply(const fnd::Dictionary& credentials, HTTPMessage& 
     std::string ha1 = hashHex(algorithm, *user + ":" + realm_ + ":" + *password);
     if (fnd::hasSuffix(fnd::toLower(algorithm), "-sess")) ha1 = hashHex(algorithm, ha1 + ":" + nonce_ + ":" + cnonce);
     std::string ha2 = hashHex(algorithm, request.requestMethod() + ":" + uri);
-    std::string response = qop_.empty() ? hashHex(algorithm, ha1 + ":" + nonce_ + ":" + ha2)
-                                        : hashHex(algorithm, ha1 + ":" + nonce_ + ":" + nc + ":" + cnonce + ":" + qop_ + ":" + ha2);
+    std::string response =
+        qop_.empty() ? hashHex(algorithm, ha1 + ":" + nonce_ + ":" + ha2)
+                     : hashHex(algorithm, ha1 + ":" + nonce_ + ":" + nc + ":" + cnonce + ":" + qop_ + ":" + ha2);
     std::string name = userhash_ ? hashHex(algorithm, *user + ":" + realm_) : *user;
     value = "Digest username=" + digestQuoted(name) + ", realm=" + digestQuoted(realm_) +
             ", nonce=" + digestQuoted(nonce_) + ", uri=" + digestQuoted(uri) + ", response=" + digestQuoted(response);

@@ -71,8 +71,8 @@ std::optional<std::string> convertToUTF8(const uint8_t* bytes, size_t length, st
     utf16.resize(static_cast<size_t>(n) + 1);
     err = U_ZERO_ERROR;
     ucnv_reset(c.get());
-    n = ucnv_toUChars(c.get(), utf16.data(), static_cast<int32_t>(utf16.size()),
-                      reinterpret_cast<const char*>(bytes), static_cast<int32_t>(length), &err);
+    n = ucnv_toUChars(c.get(), utf16.data(), static_cast<int32_t>(utf16.size()), reinterpret_cast<const char*>(bytes),
+                      static_cast<int32_t>(length), &err);
   }
   if (U_FAILURE(err)) return std::nullopt;
   std::string out(static_cast<size_t>(n) * 3 + 1, '\0');

@@ -107,8 +107,10 @@ void HTTPCookieStorage::loadLocked() const {
     if (!c || c->isSessionOnly() || c->isExpired(now)) continue;
     auto same = std::find_if(state_->cookies.begin(), state_->cookies.end(),
                              [&](const HTTPCookieRef& o) { return o->sameIdentity(*c); });
-    if (same != state_->cookies.end()) *same = c;
-    else state_->cookies.push_back(c);
+    if (same != state_->cookies.end())
+      *same = c;
+    else
+      state_->cookies.push_back(c);
   }
 }
 
@@ -254,6 +256,4 @@ void HTTPCookieStorage::resetForTesting() {
 }  // namespace net
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(SharedCookieStorage, 0) {
-  net::HTTPCookieStorage::shared().resetForTesting();
-}
+RUXI_RESET_HOOK(SharedCookieStorage, 0) { net::HTTPCookieStorage::shared().resetForTesting(); }

@@ -45,8 +45,7 @@ class HTTPCookieStorage {
   // Stores cookies received from the URL under the accept policy: Never keeps
   // none; OnlyFromMainDocumentDomain keeps those whose domain matches the main
   // document's host (all when mainDocumentURL is empty).
-  void setCookies(const std::vector<HTTPCookieRef>& cookies, std::string_view url,
-                  std::string_view mainDocumentURL);
+  void setCookies(const std::vector<HTTPCookieRef>& cookies, std::string_view url, std::string_view mainDocumentURL);
   void deleteCookie(const HTTPCookieRef& cookie);
   void removeAllCookies();
 

@@ -166,7 +166,8 @@ URLCredentialRef URLCredentialStorage::defaultCredentialForProtectionSpace(const
   return c == it->second.credentials.end() ? nullptr : c->second;
 }
 
-void URLCredentialStorage::setDefaultCredential(const URLCredentialRef& credential, const URLProtectionSpaceRef& space) {
+void URLCredentialStorage::setDefaultCredential(const URLCredentialRef& credential,
+                                                const URLProtectionSpaceRef& space) {
   if (!credential || !space || credential->persistence() == URLCredentialPersistence::None) return;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   setCredential(credential, space);
@@ -198,6 +199,4 @@ void URLCredentialStorage::resetForTesting() {
 }  // namespace net
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(SharedCredentialStorage, 0) {
-  net::URLCredentialStorage::shared().resetForTesting();
-}
+RUXI_RESET_HOOK(SharedCredentialStorage, 0) { net::URLCredentialStorage::shared().resetForTesting(); }

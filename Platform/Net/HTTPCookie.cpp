@@ -98,8 +98,10 @@ std::optional<double> parseCookieDate(std::string_view text) {
         if (n < 1 || n > 2) ok = false;
         parts[k] = v;
         if (k < 2) {
-          if (p < t.size() && t[p] == ':') ++p;
-          else ok = false;
+          if (p < t.size() && t[p] == ':')
+            ++p;
+          else
+            ok = false;
         }
       }
       if (ok && (p == t.size() || !std::isdigit(static_cast<unsigned char>(t[p])))) {
@@ -206,7 +208,8 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
       if (auto d = parseCookieDate(value)) expires = d;
     } else if (name == "max-age") {
       if (value.empty() || !(std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '-')) continue;
-      if (!std::all_of(value.begin() + 1, value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      if (!std::all_of(value.begin() + 1, value.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         continue;
       if (value == "-") continue;
       double delta = std::strtod(value.c_str(), nullptr);
@@ -295,7 +298,8 @@ HTTPCookieRef HTTPCookie::make(Properties p) {
   return HTTPCookieRef(new HTTPCookie(std::move(p)));
 }
 
-std::vector<HTTPCookieRef> HTTPCookie::cookiesWithResponseHeaderFields(const HeaderFields& fields, std::string_view url) {
+std::vector<HTTPCookieRef> HTTPCookie::cookiesWithResponseHeaderFields(const HeaderFields& fields,
+                                                                       std::string_view url) {
   std::vector<HTTPCookieRef> out;
   URLParts u = parseURLParts(url);
   if (!u.ok) return out;
@@ -308,7 +312,7 @@ std::vector<HTTPCookieRef> HTTPCookie::cookiesWithResponseHeaderFields(const Hea
 }
 
 std::vector<HTTPCookieRef> HTTPCookie::cookiesWithResponseHeaderFields(const fnd::Dictionary& fields,
-                                                                      std::string_view url) {
+                                                                       std::string_view url) {
   HeaderFields list;
   for (const auto& [name, value] : fields) {
     if (!fnd::caseInsensitiveEquals(name, "Set-Cookie") || !value.isString()) continue;

@@ -44,8 +44,7 @@ class HTTPCookie : public fnd::Object {
   // Cookies of every Set-Cookie field of a response for the URL (RFC 6265 section
   // 5.2 and 5.3): domain attributes that do not domain-match the host, public
   // suffixes and malformed fields give no cookie; Max-Age wins over Expires.
-  static std::vector<HTTPCookieRef> cookiesWithResponseHeaderFields(const HeaderFields& fields,
-                                                                    std::string_view url);
+  static std::vector<HTTPCookieRef> cookiesWithResponseHeaderFields(const HeaderFields& fields, std::string_view url);
   // The same from a dictionary of fields where repeated Set-Cookie values were
   // joined with ", " (the platform's form); the values are split again.
   static std::vector<HTTPCookieRef> cookiesWithResponseHeaderFields(const fnd::Dictionary& fields,

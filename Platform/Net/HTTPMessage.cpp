@@ -13,11 +13,22 @@ bool isTChar(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
   if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
   switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
-      return true;
-    default:
-      return false;
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~': return true;
+    default: return false;
   }
 }
 
@@ -32,9 +43,7 @@ bool iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool validValue(std::string_view v) {
-  return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
+bool validValue(std::string_view v) { return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
 
 bool isSecretHeader(std::string_view name) {
   return iequals(name, "Cookie") || iequals(name, "Set-Cookie") || iequals(name, "Authorization") ||
@@ -159,8 +168,9 @@ bool HTTPMessage::addHeaderField(std::string_view name, std::string_view value) 
 }
 
 void HTTPMessage::removeHeaderField(std::string_view name) {
-  fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return iequals(f.first, name); }),
-                fields_.end());
+  fields_.erase(
+      std::remove_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return iequals(f.first, name); }),
+      fields_.end());
 }
 
 fnd::Dictionary HTTPMessage::allHeaderFields() const {
@@ -249,8 +259,8 @@ std::string withoutUserPassword(std::string_view url) {
 }  // namespace
 
 std::string redactedURLForLog(std::string_view text) {
-  static const char* kSecretNames[] = {"password", "client_secret", "access_token", "refreshtoken", "p", "token",
-                                       "refresh_token", "openid"};
+  static const char* kSecretNames[] = {"password", "client_secret", "access_token",  "refreshtoken",
+                                       "p",        "token",         "refresh_token", "openid"};
   const std::string safe = withoutUserPassword(text);
   std::string_view url = safe;
   size_t q = url.find('?');
@@ -271,8 +281,8 @@ std::string redactedURLForLog(std::string_view text) {
     first = false;
     size_t eq = pair.find('=');
     std::string_view name = pair.substr(0, eq);
-    bool secret = std::any_of(std::begin(kSecretNames), std::end(kSecretNames),
-                              [&](const char* s) { return iequals(name, s); });
+    bool secret =
+        std::any_of(std::begin(kSecretNames), std::end(kSecretNames), [&](const char* s) { return iequals(name, s); });
     if (secret && eq != std::string_view::npos) {
       out += std::string(name) + "=<redacted>";
     } else {

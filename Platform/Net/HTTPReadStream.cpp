@@ -86,7 +86,8 @@ std::string connectionKey(const HTTPReadStream& s, const URLParts& u) {
   key += "|socks=" + s.socksProxy().host + ":" + std::to_string(s.socksProxy().port);
   const TLSSettings& tls = s.tlsSettings();
   key += "|tls=" + std::to_string(tls.validatesCertificateChain) + std::to_string(tls.validatesPeerName) + tls.peerName;
-  for (const auto& a : tls.anchorCertificates) key += "|a" + std::to_string(std::hash<std::string>()(std::string(a.begin(), a.end())));
+  for (const auto& a : tls.anchorCertificates)
+    key += "|a" + std::to_string(std::hash<std::string>()(std::string(a.begin(), a.end())));
   if (!tls.clientIdentity.empty()) key += "|id";
   for (const auto& [k, v] : s.properties()) key += "|" + k + "=" + v;
   return key;
@@ -184,8 +185,9 @@ bool HTTPReadStream::open() {
     return false;
   };
   if (!u.ok || (u.scheme != "http" && u.scheme != "https")) {
-    return fail(fnd::Error::make(fnd::kCFNetworkErrorDomain, -1000,
-                                 fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value("The URL is not valid.")}}));
+    return fail(
+        fnd::Error::make(fnd::kCFNetworkErrorDomain, -1000,
+                         fnd::Dictionary{{fnd::kLocalizedDescriptionKey, fnd::Value("The URL is not valid.")}}));
   }
   auto t = std::make_shared<Transfer>();
   t->stream = weak_from_this();
@@ -200,7 +202,7 @@ bool HTTPReadStream::open() {
     t->didRead = bodySource_->didRead;
     if (!bodySource_->filePath.empty()) {
       t->fd = ::open(bodySource_->filePath.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st{};
+      struct stat st {};
       if (t->fd < 0 || fstat(t->fd, &st) != 0) {
         int e = errno;
         return fail(fnd::Error::make(fnd::kPOSIXErrorDomain, platformErrno(e)));
@@ -316,8 +318,8 @@ bool HTTPReadStream::open() {
     if (!tls_.clientIdentity.empty()) {
       curl_blob cert{const_cast<uint8_t*>(tls_.clientIdentity.certificate.data()),
                      tls_.clientIdentity.certificate.size(), CURL_BLOB_COPY};
-      curl_blob key{const_cast<uint8_t*>(tls_.clientIdentity.privateKey.data()),
-                    tls_.clientIdentity.privateKey.size(), CURL_BLOB_COPY};
+      curl_blob key{const_cast<uint8_t*>(tls_.clientIdentity.privateKey.data()), tls_.clientIdentity.privateKey.size(),
+                    CURL_BLOB_COPY};
       curl_easy_setopt(easy, CURLOPT_SSLCERT_BLOB, &cert);
       curl_easy_setopt(easy, CURLOPT_SSLCERTTYPE, "DER");
       curl_easy_setopt(easy, CURLOPT_SSLKEY_BLOB, &key);

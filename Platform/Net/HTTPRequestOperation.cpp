@@ -24,7 +24,9 @@ std::shared_ptr<HTTPRequestOperation> HTTPRequestOperation::selfRef() {
   return std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
 }
 
-std::string HTTPRequestOperation::description() const { return "<HTTPRequestOperation " + request_.description() + ">"; }
+std::string HTTPRequestOperation::description() const {
+  return "<HTTPRequestOperation " + request_.description() + ">";
+}
 
 void HTTPRequestOperation::setCompletionBlockWithSuccessFailure(Success success, Failure failure) {
   success_ = std::move(success);

@@ -47,7 +47,9 @@ class HTTPRequestOperation : public fnd::Operation, public URLConnectionDelegate
 
   const URLRequest& request() const { return request_; }
   const std::shared_ptr<JSONResponseSerializer>& responseSerializer() const { return serializer_; }
-  void setResponseSerializer(std::shared_ptr<JSONResponseSerializer> serializer) { serializer_ = std::move(serializer); }
+  void setResponseSerializer(std::shared_ptr<JSONResponseSerializer> serializer) {
+    serializer_ = std::move(serializer);
+  }
   void setCompletionBlockWithSuccessFailure(Success success, Failure failure);
   void setWillSendRequestForAuthenticationChallengeBlock(ChallengeBlock block) { challengeBlock_ = std::move(block); }
 

@@ -177,7 +177,8 @@ std::optional<URLRequest> HTTPRequestSerializer::multipartFormRequestWithMethod(
                                                                                 const MultipartBuilder& builder,
                                                                                 fnd::ErrorRef* error) const {
   if (methodEncodesParametersInURI(method)) {
-    if (error) *error = makeURLError(kURLErrorBadURL, urlString, nullptr, "a multipart body needs a method with a body");
+    if (error)
+      *error = makeURLError(kURLErrorBadURL, urlString, nullptr, "a multipart body needs a method with a body");
     return std::nullopt;
   }
   auto request = baseRequest(method, urlString, error);

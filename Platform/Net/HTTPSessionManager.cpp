@@ -42,8 +42,7 @@ HTTPRequestOperationRef HTTPSessionManager::HTTPRequestOperationWithRequest(cons
 }
 
 HTTPRequestOperationRef HTTPSessionManager::enqueue(const std::optional<URLRequest>& request,
-                                                    const fnd::ErrorRef& error,
-                                                    HTTPRequestOperation::Success success,
+                                                    const fnd::ErrorRef& error, HTTPRequestOperation::Success success,
                                                     HTTPRequestOperation::Failure failure) {
   if (!request) {
     if (failure) {

@@ -19,8 +19,7 @@ fnd::ErrorRef withReplyFacts(int code, const HTTPURLResponse& response, const st
 
 }  // namespace
 
-JSONResponseSerializer::JSONResponseSerializer()
-    : contentTypes_{"application/json", "text/json", "text/javascript"} {}
+JSONResponseSerializer::JSONResponseSerializer() : contentTypes_{"application/json", "text/json", "text/javascript"} {}
 
 bool JSONResponseSerializer::validateResponse(const HTTPURLResponse& response, const fnd::Bytes& data,
                                               fnd::ErrorRef* error) const {
@@ -37,8 +36,8 @@ bool JSONResponseSerializer::validateResponse(const HTTPURLResponse& response, c
   return !found;
 }
 
-fnd::Value JSONResponseSerializer::responseObjectForResponse(const HTTPURLResponseRef& response,
-                                                             const fnd::Bytes& data, fnd::ErrorRef* error) const {
+fnd::Value JSONResponseSerializer::responseObjectForResponse(const HTTPURLResponseRef& response, const fnd::Bytes& data,
+                                                             fnd::ErrorRef* error) const {
   if (error) *error = nullptr;
   fnd::ErrorRef validation;
   if (response && !validateResponse(*response, data, &validation)) {

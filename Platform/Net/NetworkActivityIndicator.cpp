@@ -104,6 +104,4 @@ void NetworkActivityIndicatorManager::apply(bool visible) {
 }  // namespace net
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(NetworkActivityIndicator, 0) {
-  net::NetworkActivityIndicatorManager::shared().resetForTesting();
-}
+RUXI_RESET_HOOK(NetworkActivityIndicator, 0) { net::NetworkActivityIndicatorManager::shared().resetForTesting(); }

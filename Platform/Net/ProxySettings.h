@@ -35,7 +35,7 @@ struct ProxyEntry {
 };
 
 struct SystemProxySettings {
-  std::string httpProxy;   // a URL or host[:port]; "" for none
+  std::string httpProxy;  // a URL or host[:port]; "" for none
   std::string httpsProxy;
   std::string allProxy;
   std::vector<std::string> noProxy;
@@ -55,8 +55,7 @@ std::optional<std::vector<ProxyEntry>> proxiesForURL(std::string_view url, const
 
 // Proxy auto-configuration scripts are not run: always nullopt with an error
 // (kCFErrorDomainCFNetwork, code 1 "unsupported"), so callers go without a PAC proxy.
-std::optional<std::vector<ProxyEntry>> proxiesForAutoConfigurationScript(std::string_view script,
-                                                                         std::string_view url,
+std::optional<std::vector<ProxyEntry>> proxiesForAutoConfigurationScript(std::string_view script, std::string_view url,
                                                                          fnd::ErrorRef* error = nullptr);
 
 }  // namespace net

@@ -98,11 +98,12 @@ NetworkStatus currentInterfaceStatus(bool loopbackHost) {
 std::vector<std::shared_ptr<Reachability::State>> runningStates() {
   std::lock_guard<std::mutex> lock(gStatusMutex);
   std::vector<std::shared_ptr<Reachability::State>> out;
-  gRunning.erase(std::remove_if(gRunning.begin(), gRunning.end(), [&](const auto& w) {
-                   auto s = w.lock();
-                   if (s) out.push_back(s);
-                   return !s;
-                 }),
+  gRunning.erase(std::remove_if(gRunning.begin(), gRunning.end(),
+                                [&](const auto& w) {
+                                  auto s = w.lock();
+                                  if (s) out.push_back(s);
+                                  return !s;
+                                }),
                  gRunning.end());
   return out;
 }
@@ -186,20 +187,22 @@ void Reachability::State::report(NetworkStatus status) {
   std::lock_guard<std::mutex> lock(mutex);
   if (!running || !loop) return;
   std::weak_ptr<State> weak = weak_from_this();
-  loop->perform([weak, status] {
-    auto s = weak.lock();
-    if (!s) return;
-    ChangeCallback cb;
-    std::shared_ptr<Reachability> owner;
-    {
-      std::lock_guard<std::mutex> l(s->mutex);
-      if (!s->running || (s->last && *s->last == status)) return;
-      s->last = status;
-      cb = s->callback;
-      owner = s->owner.lock();
-    }
-    if (cb && owner) cb(*owner);
-  }, fnd::kDefaultRunLoopMode);
+  loop->perform(
+      [weak, status] {
+        auto s = weak.lock();
+        if (!s) return;
+        ChangeCallback cb;
+        std::shared_ptr<Reachability> owner;
+        {
+          std::lock_guard<std::mutex> l(s->mutex);
+          if (!s->running || (s->last && *s->last == status)) return;
+          s->last = status;
+          cb = s->callback;
+          owner = s->owner.lock();
+        }
+        if (cb && owner) cb(*owner);
+      },
+      fnd::kDefaultRunLoopMode);
 }
 
 std::shared_ptr<Reachability> Reachability::forHostName(std::string hostName) {
@@ -266,6 +269,4 @@ void Reachability::forceStatusForTesting(std::optional<NetworkStatus> status) {
 }  // namespace net
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(ForcedReachability, 0) {
-  net::Reachability::forceStatusForTesting(std::nullopt);
-}
+RUXI_RESET_HOOK(ForcedReachability, 0) { net::Reachability::forceStatusForTesting(std::nullopt); }

@@ -55,15 +55,15 @@ ResponseHeadLine readResponseHeadLine(std::string_view line, HTTPMessageRef& bui
   std::string name = trimOWS(line.substr(0, colon));
   // A bad field is ignored.
   return building->addHeaderField(name, trimOWS(line.substr(colon + 1))) ? ResponseHeadLine::Field
-                                                                           : ResponseHeadLine::Ignored;
+                                                                         : ResponseHeadLine::Ignored;
 }
 
 bool hasValidContentLength(const HTTPMessage& response) {
   std::string first;
   for (const auto& v : response.headerFieldValues("Content-Length")) {
     std::string s = trimOWS(v);
-    bool digits = !s.empty() && s.size() <= 18 &&
-                  std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool digits =
+        !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) return false;
     size_t nz = s.find_first_not_of('0');
     std::string norm = nz == std::string::npos ? "0" : s.substr(nz);

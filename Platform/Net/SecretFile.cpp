@@ -15,7 +15,7 @@ namespace {
 
 bool makeFolders(const std::string& dir) {
   if (dir.empty()) return true;
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   if (!makeFolders(fnd::deletingLastPathComponent(dir))) return false;
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
@@ -53,7 +53,7 @@ bool writeSecretFile(const std::string& path, const fnd::Bytes& bytes) {
 std::optional<fnd::Bytes> readSecretFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && (st.st_mode & 077)) ::fchmod(fd, 0600);
   fnd::Bytes out;
   uint8_t buf[65536];

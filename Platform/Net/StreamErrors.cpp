@@ -60,19 +60,14 @@ int verifyCode(long v) {
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_UNTRUSTED:
     case X509_V_ERR_CERT_REJECTED:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-      return kSSLXCertChainInvalid;
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-      return kSSLNoRootCert;
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-      return kSSLCertExpired;
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-      return kSSLCertNotYetValid;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return kSSLXCertChainInvalid;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT: return kSSLNoRootCert;
+    case X509_V_ERR_CERT_HAS_EXPIRED: return kSSLCertExpired;
+    case X509_V_ERR_CERT_NOT_YET_VALID: return kSSLCertNotYetValid;
     case 0:
       // The transport's own host-name check failed after a good chain.
       return kSSLXCertChainInvalid;
-    default:
-      return kSSLBadCert;
+    default: return kSSLBadCert;
   }
 }
 
@@ -102,8 +97,7 @@ fnd::ErrorRef streamErrorFor(const TransportFailure& f) {
   if (f.malformedReply) return network(kStreamErrorHTTPParseFailure, d);
   if (f.trustRefused) return tls(kSSLXCertChainInvalid, d);
   switch (f.curlCode) {
-    case CURLE_OK:
-      return nullptr;
+    case CURLE_OK: return nullptr;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
       if (f.anyReplyByte) return network(kStreamErrorHTTPParseFailure, d);  // e.g. an HTTP/0.9 reply
@@ -118,12 +112,9 @@ fnd::ErrorRef streamErrorFor(const TransportFailure& f) {
       if (f.osErrno == ETIMEDOUT) return network(kStreamErrorTimedOut, d);
       if (f.viaProxy) return network(f.viaSOCKS ? kStreamErrorSOCKSFailure : kStreamErrorHTTPProxyConnectionFailure, d);
       return network(kStreamErrorCannotConnectToHost, d);
-    case CURLE_OPERATION_TIMEDOUT:
-      return network(kStreamErrorTimedOut, d);
-    case CURLE_GOT_NOTHING:
-      return network(kStreamErrorNetworkConnectionLost, d);
-    case CURLE_PARTIAL_FILE:
-      return network(kStreamErrorNetworkConnectionLost, d);
+    case CURLE_OPERATION_TIMEDOUT: return network(kStreamErrorTimedOut, d);
+    case CURLE_GOT_NOTHING: return network(kStreamErrorNetworkConnectionLost, d);
+    case CURLE_PARTIAL_FILE: return network(kStreamErrorNetworkConnectionLost, d);
     case CURLE_SEND_ERROR:
       if (f.osErrno == EPIPE) return posix(kPOSIXBrokenPipe, d);
       if (f.osErrno == ENOTCONN) return posix(kPOSIXNotConnected, d);
@@ -143,10 +134,8 @@ fnd::ErrorRef streamErrorFor(const TransportFailure& f) {
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_OUT_OF_MEMORY:
-    case CURLE_HTTP_RETURNED_ERROR:
-      return network(kStreamErrorHTTPParseFailure, d);
-    case CURLE_WRITE_ERROR:
-      return network(kStreamErrorHTTPParseFailure, d);
+    case CURLE_HTTP_RETURNED_ERROR: return network(kStreamErrorHTTPParseFailure, d);
+    case CURLE_WRITE_ERROR: return network(kStreamErrorHTTPParseFailure, d);
     case CURLE_PEER_FAILED_VERIFICATION:
       // The transport's own host-name check runs after a good chain.
       if (mentions(d, "subject name") || mentions(d, "host name") || mentions(d, "hostname"))
@@ -157,23 +146,17 @@ fnd::ErrorRef streamErrorFor(const TransportFailure& f) {
       if (f.osErrno == ECONNRESET) return tls(kSSLClosedAbort, d);
       if (mentions(d, "unexpected eof") || mentions(d, "EOF") || mentions(d, "SSL_ERROR_SYSCALL"))
         return tls(kSSLClosedGraceful, d);
-      if (mentions(d, "wrong version number") || mentions(d, "packet length too long"))
-        return tls(kSSLProtocol, d);
+      if (mentions(d, "wrong version number") || mentions(d, "packet length too long")) return tls(kSSLProtocol, d);
       return tls(kSSLPeerHandshakeFail, d);
-    case CURLE_SSL_CERTPROBLEM:
-      return tls(kSSLBadCert, d);
-    case CURLE_SSL_CIPHER:
-      return tls(kSSLBadCipherSuite, d);
+    case CURLE_SSL_CERTPROBLEM: return tls(kSSLBadCert, d);
+    case CURLE_SSL_CIPHER: return tls(kSSLBadCipherSuite, d);
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-      return tls(kSSLInternal, d);
-    case CURLE_SSL_SHUTDOWN_FAILED:
-      return tls(kSSLClosedAbort, d);
+    case CURLE_SSL_ENGINE_INITFAILED: return tls(kSSLInternal, d);
+    case CURLE_SSL_SHUTDOWN_FAILED: return tls(kSSLClosedAbort, d);
 #if LIBCURL_VERSION_NUM >= 0x074900
-    case CURLE_PROXY:
-      return network(f.viaSOCKS ? kStreamErrorSOCKSFailure : kStreamErrorHTTPProxyConnectionFailure, d);
+    case CURLE_PROXY: return network(f.viaSOCKS ? kStreamErrorSOCKSFailure : kStreamErrorHTTPProxyConnectionFailure, d);
 #endif
     default:
       if (f.osErrno == ECONNRESET || f.osErrno == EPIPE) {

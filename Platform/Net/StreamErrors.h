@@ -10,17 +10,17 @@ namespace net {
 
 // What the transport knows about a failed transfer.
 struct TransportFailure {
-  int curlCode = 0;          // CURLcode
-  int osErrno = 0;           // Linux errno of the failing socket call, 0 when none
-  long verifyResult = 0;     // OpenSSL X509 verification result, 0 when none
-  bool anyReplyByte = false;   // a byte of the reply (status line on) arrived
+  int curlCode = 0;           // CURLcode
+  int osErrno = 0;            // Linux errno of the failing socket call, 0 when none
+  long verifyResult = 0;      // OpenSSL X509 verification result, 0 when none
+  bool anyReplyByte = false;  // a byte of the reply (status line on) arrived
   bool headerComplete = false;
   bool malformedReply = false;  // the stream refused the reply (bad Content-Length...)
   bool trustRefused = false;    // the serverTrustHandler said no
   bool viaProxy = false;
   bool viaSOCKS = false;
-  bool networkDown = false;     // no interface besides loopback is up
-  std::string detail;           // the transport's own text
+  bool networkDown = false;  // no interface besides loopback is up
+  std::string detail;        // the transport's own text
 };
 
 fnd::ErrorRef streamErrorFor(const TransportFailure& failure);

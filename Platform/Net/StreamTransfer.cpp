@@ -124,8 +124,10 @@ void HTTPReadStream::Transfer::applyPause() {
   }
   pauseChangePending = false;
   int want = CURLPAUSE_CONT;
-  if (pausedForSchedule) want = CURLPAUSE_ALL;
-  else if (pausedForBuffer) want = CURLPAUSE_RECV;
+  if (pausedForSchedule)
+    want = CURLPAUSE_ALL;
+  else if (pausedForBuffer)
+    want = CURLPAUSE_RECV;
   if (want == appliedPause) return;
   appliedPause = want;
   // Unpausing may hand held bytes to onWrite at once: treat it like a perform.
@@ -145,9 +147,11 @@ void HTTPReadStream::Transfer::signal() {
   if (!hasEvent) return;
   postPending = true;
   std::weak_ptr<Transfer> weak = weak_from_this();
-  s->loop_->perform([weak] {
-    if (auto t = weak.lock()) t->deliver();
-  }, s->mode_);
+  s->loop_->perform(
+      [weak] {
+        if (auto t = weak.lock()) t->deliver();
+      },
+      s->mode_);
 }
 
 void HTTPReadStream::Transfer::deliver() {
@@ -236,14 +240,9 @@ size_t HTTPReadStream::Transfer::onHeader(char* data, size_t size, size_t count,
   size_t n = size * count;
   t->anyReplyByte = true;
   switch (readResponseHeadLine(std::string_view(data, n), t->building)) {
-    case ResponseHeadLine::End:
-      t->headerBlockEnded();
-      return t->malformed ? 0 : n;
-    case ResponseHeadLine::Malformed:
-      t->malformed = true;
-      return 0;
-    default:
-      return n;
+    case ResponseHeadLine::End: t->headerBlockEnded(); return t->malformed ? 0 : n;
+    case ResponseHeadLine::Malformed: t->malformed = true; return 0;
+    default: return n;
   }
 }
 

@@ -38,7 +38,7 @@ struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::T
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* proxyHeaders = nullptr;
-  bool added = false;   // in the engine's multi handle
+  bool added = false;             // in the engine's multi handle
   std::atomic<bool> dead{false};  // to be torn down after the current perform
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -73,8 +73,8 @@ struct HTTPReadStream::Transfer : std::enable_shared_from_this<HTTPReadStream::T
 
   // TLS.
   TLSSettings tls;
-  std::string verifyName;   // a peer name other than the URL's host
-  std::string trustHost;    // the name given to serverTrustHandler
+  std::string verifyName;  // a peer name other than the URL's host
+  std::string trustHost;   // the name given to serverTrustHandler
   std::string caBlob;
 
   // Events.

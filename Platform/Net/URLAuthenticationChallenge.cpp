@@ -20,7 +20,9 @@ void URLAuthenticationChallenge::useCredential(URLCredentialRef credential) {
   answer(Disposition::UseCredential, std::move(credential));
 }
 
-void URLAuthenticationChallenge::continueWithoutCredential() { answer(Disposition::ContinueWithoutCredential, nullptr); }
+void URLAuthenticationChallenge::continueWithoutCredential() {
+  answer(Disposition::ContinueWithoutCredential, nullptr);
+}
 
 void URLAuthenticationChallenge::performDefaultHandling() { answer(Disposition::PerformDefaultHandling, nullptr); }
 
@@ -28,14 +30,11 @@ void URLAuthenticationChallenge::cancel() { answer(Disposition::Cancel, nullptr)
 
 bool URLAuthenticationChallenge::acceptsServer() const {
   switch (disposition_) {
-    case Disposition::UseCredential:
-      return credential_ != nullptr;
-    case Disposition::Cancel:
-      return false;
+    case Disposition::UseCredential: return credential_ != nullptr;
+    case Disposition::Cancel: return false;
     case Disposition::None:
     case Disposition::ContinueWithoutCredential:
-    case Disposition::PerformDefaultHandling:
-      break;
+    case Disposition::PerformDefaultHandling: break;
   }
   if (!trust_) return false;
   // The default evaluation runs on a trust of its own: the delegate may have

@@ -76,7 +76,8 @@ bool isRedirectStatus(int status) {
 
 }  // namespace
 
-std::shared_ptr<URLConnection> URLConnection::make(URLRequest request, std::shared_ptr<URLConnectionDelegate> delegate) {
+std::shared_ptr<URLConnection> URLConnection::make(URLRequest request,
+                                                   std::shared_ptr<URLConnectionDelegate> delegate) {
   std::shared_ptr<URLConnection> c(new URLConnection());
   c->original_ = request;
   c->current_ = std::move(request);
@@ -233,8 +234,7 @@ void URLConnection::onStreamEvent(int event) {
       fail(error);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -109,7 +109,7 @@ class URLConnection : public fnd::Object {
   URLRequest current_;
   std::weak_ptr<URLConnectionDelegate> unstartedDelegate_;
   std::shared_ptr<URLConnectionDelegate> delegate_;  // while running
-  std::shared_ptr<URLConnection> self_;  // alive while running
+  std::shared_ptr<URLConnection> self_;              // alive while running
   fnd::RunLoop* loop_ = nullptr;
   std::string mode_;
   State state_ = State::Idle;

@@ -14,7 +14,7 @@ namespace net {
 enum class URLCredentialPersistence : int {
   None = 0,
   ForSession = 1,
-  Permanent = 2,  // kept in the keychain file
+  Permanent = 2,       // kept in the keychain file
   Synchronizable = 3,  // kept like Permanent
 };
 
@@ -54,8 +54,7 @@ using URLCredentialRef = std::shared_ptr<URLCredential>;
 class URLProtectionSpace : public fnd::Object {
  public:
   // A server space: protocol "http" or "https"; realm may be empty.
-  static std::shared_ptr<URLProtectionSpace> make(std::string host, int port, std::string protocol,
-                                                  std::string realm,
+  static std::shared_ptr<URLProtectionSpace> make(std::string host, int port, std::string protocol, std::string realm,
                                                   std::string authenticationMethod = kAuthenticationMethodDefault);
   // A proxy space: proxyType kProtectionSpaceProxyHTTP/HTTPS/SOCKS.
   static std::shared_ptr<URLProtectionSpace> makeProxy(std::string host, int port, std::string proxyType,

@@ -9,40 +9,24 @@ namespace {
 
 std::string defaultDescription(int code) {
   switch (code) {
-    case kURLErrorCancelled:
-      return "cancelled";
-    case kURLErrorBadURL:
-      return "bad URL";
-    case kURLErrorTimedOut:
-      return "The request timed out.";
-    case kURLErrorUnsupportedURL:
-      return "unsupported URL";
-    case kURLErrorCannotFindHost:
-      return "A server with the specified hostname could not be found.";
-    case kURLErrorCannotConnectToHost:
-      return "Could not connect to the server.";
-    case kURLErrorNetworkConnectionLost:
-      return "The network connection was lost.";
-    case kURLErrorHTTPTooManyRedirects:
-      return "too many HTTP redirects";
-    case kURLErrorNotConnectedToInternet:
-      return "The Internet connection appears to be offline.";
-    case kURLErrorBadServerResponse:
-      return "The server returned a bad response.";
-    case kURLErrorUserCancelledAuthentication:
-      return "The authentication challenge was cancelled.";
-    case kURLErrorCannotParseResponse:
-      return "cannot parse response";
+    case kURLErrorCancelled: return "cancelled";
+    case kURLErrorBadURL: return "bad URL";
+    case kURLErrorTimedOut: return "The request timed out.";
+    case kURLErrorUnsupportedURL: return "unsupported URL";
+    case kURLErrorCannotFindHost: return "A server with the specified hostname could not be found.";
+    case kURLErrorCannotConnectToHost: return "Could not connect to the server.";
+    case kURLErrorNetworkConnectionLost: return "The network connection was lost.";
+    case kURLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
+    case kURLErrorNotConnectedToInternet: return "The Internet connection appears to be offline.";
+    case kURLErrorBadServerResponse: return "The server returned a bad response.";
+    case kURLErrorUserCancelledAuthentication: return "The authentication challenge was cancelled.";
+    case kURLErrorCannotParseResponse: return "cannot parse response";
     case kURLErrorSecureConnectionFailed:
       return "An SSL error has occurred and a secure connection to the server cannot be made.";
-    case kURLErrorServerCertificateHasBadDate:
-      return "The certificate for this server has expired.";
-    case kURLErrorServerCertificateUntrusted:
-      return "The certificate for this server is invalid.";
-    case kURLErrorServerCertificateNotYetValid:
-      return "The certificate for this server is not yet valid.";
-    default:
-      return "unknown error";
+    case kURLErrorServerCertificateHasBadDate: return "The certificate for this server has expired.";
+    case kURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";
+    case kURLErrorServerCertificateNotYetValid: return "The certificate for this server is not yet valid.";
+    default: return "unknown error";
   }
 }
 
@@ -55,15 +39,11 @@ int codeForStreamError(const fnd::Error& e) {
       case kStreamErrorCannotFindHost:
       case kStreamErrorCannotConnectToHost:
       case kStreamErrorNetworkConnectionLost:
-      case kStreamErrorNotConnectedToInternet:
-        return code;
-      case kStreamErrorHTTPParseFailure:
-        return kURLErrorCannotParseResponse;
+      case kStreamErrorNotConnectedToInternet: return code;
+      case kStreamErrorHTTPParseFailure: return kURLErrorCannotParseResponse;
       case kStreamErrorHTTPProxyConnectionFailure:
-      case kStreamErrorSOCKSFailure:
-        return kURLErrorCannotConnectToHost;
-      default:
-        return kURLErrorUnknown;
+      case kStreamErrorSOCKSFailure: return kURLErrorCannotConnectToHost;
+      default: return kURLErrorUnknown;
     }
   }
   if (domain == fnd::kPOSIXErrorDomain) {
@@ -76,14 +56,10 @@ int codeForStreamError(const fnd::Error& e) {
     switch (code) {
       case kSSLXCertChainInvalid:
       case kSSLBadCert:
-      case kSSLNoRootCert:
-        return kURLErrorServerCertificateUntrusted;
-      case kSSLCertExpired:
-        return kURLErrorServerCertificateHasBadDate;
-      case kSSLCertNotYetValid:
-        return kURLErrorServerCertificateNotYetValid;
-      default:
-        return kURLErrorSecureConnectionFailed;
+      case kSSLNoRootCert: return kURLErrorServerCertificateUntrusted;
+      case kSSLCertExpired: return kURLErrorServerCertificateHasBadDate;
+      case kSSLCertNotYetValid: return kURLErrorServerCertificateNotYetValid;
+      default: return kURLErrorSecureConnectionFailed;
     }
   }
   if (domain == fnd::kURLErrorDomain) return code;

@@ -8,16 +8,16 @@
 namespace net {
 
 struct URLParts {
-  std::string scheme;    // lower case
-  std::string user;      // as written (percent escapes kept)
+  std::string scheme;  // lower case
+  std::string user;    // as written (percent escapes kept)
   std::string password;
   bool hasUserInfo = false;
-  std::string host;      // lower case; an IPv6 literal without brackets
+  std::string host;  // lower case; an IPv6 literal without brackets
   bool ipv6 = false;
-  int port = 0;          // 0 when the URL names none
-  std::string path;      // raw, "/" when empty
-  std::string query;     // without "?"
-  bool ok = false;       // scheme and host present
+  int port = 0;       // 0 when the URL names none
+  std::string path;   // raw, "/" when empty
+  std::string query;  // without "?"
+  bool ok = false;    // scheme and host present
 
   // The port the scheme implies when none is written.
   int effectivePort() const;

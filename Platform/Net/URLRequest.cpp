@@ -50,10 +50,12 @@ std::optional<std::string> URLRequest::valueForHTTPHeaderField(std::string_view 
 }
 
 void URLRequest::setValueForHTTPHeaderField(const std::optional<std::string>& value, std::string_view name) {
-  auto first = std::find_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return sameName(f.first, name); });
+  auto first =
+      std::find_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return sameName(f.first, name); });
   if (!value) {
-    fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return sameName(f.first, name); }),
-                  fields_.end());
+    fields_.erase(
+        std::remove_if(fields_.begin(), fields_.end(), [&](const HeaderField& f) { return sameName(f.first, name); }),
+        fields_.end());
     return;
   }
   if (first == fields_.end()) {

@@ -66,6 +66,4 @@ void AddressBook::resetForTesting() {
 }  // namespace svc
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(AddressBook, 0) {
-  svc::AddressBook::resetForTesting();
-}
+RUXI_RESET_HOOK(AddressBook, 0) { svc::AddressBook::resetForTesting(); }

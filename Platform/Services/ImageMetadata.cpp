@@ -11,7 +11,9 @@ namespace svc {
 namespace {
 
 uint32_t metaBig16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t metaBig32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t metaBig32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 uint32_t metaLittle16(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
 
 // Pixel size from the file's header; false when the format is unknown or the

@@ -27,6 +27,4 @@ void MediaAuthorization::resetForTesting() {
 }  // namespace svc
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(MediaAuthorization, 0) {
-  svc::MediaAuthorization::resetForTesting();
-}
+RUXI_RESET_HOOK(MediaAuthorization, 0) { svc::MediaAuthorization::resetForTesting(); }

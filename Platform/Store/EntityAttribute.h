@@ -6,6 +6,6 @@
 
 #include "Platform/Foundation/Value.h"
 
-#define STORE_ATTRIBUTE(name, Name)                            \
-  fnd::Value name() const { return value(#name); }             \
+#define STORE_ATTRIBUTE(name, Name)                \
+  fnd::Value name() const { return value(#name); } \
   void set##Name(const fnd::Value& v) { setValue(#name, v); }

@@ -24,7 +24,9 @@ struct SortDescriptor {
 class Predicate {
  public:
   Predicate() = default;  // matches every row
-  static Predicate equal(std::string key, fnd::Value value) { return Predicate().andEqual(std::move(key), std::move(value)); }
+  static Predicate equal(std::string key, fnd::Value value) {
+    return Predicate().andEqual(std::move(key), std::move(value));
+  }
   Predicate andEqual(std::string key, fnd::Value value) const {
     Predicate p = *this;
     p.terms_.emplace_back(std::move(key), std::move(value));

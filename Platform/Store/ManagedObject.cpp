@@ -30,7 +30,8 @@ bool ManagedObject::setValue(std::string_view key, fnd::Value v) {
   if (fault_) {
     if (auto ctx = context_.lock()) ctx->fulfillFault(*this);
   }
-  values_[static_cast<size_t>(i)] = coerceForAttribute(entity_->attributes()[static_cast<size_t>(i)].type, std::move(v));
+  values_[static_cast<size_t>(i)] =
+      coerceForAttribute(entity_->attributes()[static_cast<size_t>(i)].type, std::move(v));
   if (state_ == State::Saved) {
     if (auto ctx = context_.lock()) ctx->objectDidChange(*this);
   }
@@ -60,8 +61,7 @@ std::string ManagedObject::description() const {
 fnd::Value coerceForAttribute(AttributeType type, fnd::Value v) {
   if (!v.isNumber()) return v;
   switch (type) {
-    case AttributeType::Boolean:
-      return fnd::Value(v.boolValue());
+    case AttributeType::Boolean: return fnd::Value(v.boolValue());
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64: {
@@ -74,19 +74,15 @@ fnd::Value coerceForAttribute(AttributeType type, fnd::Value v) {
       }
       if (v.kind() == fnd::Value::Kind::Unsigned) {
         uint64_t u = v.uint64Value();
-        return fnd::Value(u > static_cast<uint64_t>(std::numeric_limits<long>::max())
-                              ? std::numeric_limits<long>::max()
-                              : static_cast<long>(u));
+        return fnd::Value(u > static_cast<uint64_t>(std::numeric_limits<long>::max()) ? std::numeric_limits<long>::max()
+                                                                                      : static_cast<long>(u));
       }
       return fnd::Value(static_cast<long>(v.int64Value()));
     }
-    case AttributeType::Double:
-      return fnd::Value(v.doubleValue());
-    case AttributeType::Float:
-      return fnd::Value(static_cast<double>(static_cast<float>(v.doubleValue())));
+    case AttributeType::Double: return fnd::Value(v.doubleValue());
+    case AttributeType::Float: return fnd::Value(static_cast<double>(static_cast<float>(v.doubleValue())));
     case AttributeType::String:
-    case AttributeType::Date:
-      return v;
+    case AttributeType::Date: return v;
   }
   return v;
 }
@@ -94,19 +90,14 @@ fnd::Value coerceForAttribute(AttributeType type, fnd::Value v) {
 bool valueFitsAttribute(AttributeType type, const fnd::Value& v) {
   if (v.isNil()) return true;
   switch (type) {
-    case AttributeType::String:
-      return v.isString();
-    case AttributeType::Boolean:
-      return v.isBool();
+    case AttributeType::String: return v.isString();
+    case AttributeType::Boolean: return v.isBool();
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64:
-      return v.kind() == fnd::Value::Kind::Integer;
+    case AttributeType::Integer64: return v.kind() == fnd::Value::Kind::Integer;
     case AttributeType::Double:
-    case AttributeType::Float:
-      return v.isReal();
-    case AttributeType::Date:
-      return v.isDate();
+    case AttributeType::Float: return v.isReal();
+    case AttributeType::Date: return v.isDate();
   }
   return false;
 }

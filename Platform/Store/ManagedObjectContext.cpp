@@ -51,7 +51,8 @@ bool valuesEqual(const fnd::Value& a, const fnd::Value& b) {
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
     : coordinator_(std::move(coordinator)) {}
 
-std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(
+    std::shared_ptr<PersistentStoreCoordinator> coordinator) {
   return std::make_shared<ManagedObjectContext>(std::move(coordinator));
 }
 
@@ -191,8 +192,8 @@ void ManagedObjectContext::fulfillFault(ManagedObject& object) {
   SqliteDatabase* db = coordinator_ ? coordinator_->database() : nullptr;
   if (!db) return;
   const EntityDescription& entity = object.entity();
-  std::string sql = "SELECT \"Z_PK\"" + selectColumns(entity) + " FROM " + quotedIdentifier(entity.name()) +
-                    " WHERE \"Z_PK\" = ?1";
+  std::string sql =
+      "SELECT \"Z_PK\"" + selectColumns(entity) + " FROM " + quotedIdentifier(entity.name()) + " WHERE \"Z_PK\" = ?1";
   SqliteStatement stmt(*db, sql);
   if (stmt.prepareResult() != SQLITE_OK || stmt.bindInt64(1, object.storeId_) != SQLITE_OK) return;
   if (stmt.step() != SQLITE_ROW) return;  // the row is gone: its values stay unset
@@ -225,8 +226,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectRef& object) {
       deleted_.push_back(object);
       break;
     case ManagedObject::State::Deleted:
-    case ManagedObject::State::Unattached:
-      break;
+    case ManagedObject::State::Unattached: break;
   }
 }
 
@@ -303,7 +303,8 @@ bool ManagedObjectContext::save(fnd::ErrorRef* error) {
       names += (a ? ", " : "") + quotedIdentifier(attrs[a].name);
       slots += (a ? ", ?" : "?") + std::to_string(a + 1);
     }
-    SqliteStatement stmt(*db, "INSERT INTO " + quotedIdentifier(o->entityName()) + " (" + names + ") VALUES (" + slots + ")");
+    SqliteStatement stmt(
+        *db, "INSERT INTO " + quotedIdentifier(o->entityName()) + " (" + names + ") VALUES (" + slots + ")");
     rc = stmt.prepareResult();
     for (size_t a = 0; rc == SQLITE_OK && a < attrs.size(); ++a) {
       rc = stmt.bind(static_cast<int>(a + 1), attrs[a].type, o->values_[a]);

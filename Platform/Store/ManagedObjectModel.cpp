@@ -43,7 +43,8 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::named(std::string_
   auto found = registry().find(name);
   if (found == registry().end()) return nullptr;
   RegisteredModel& model = found->second;
-  if (!model.built) model.built = std::make_shared<const ManagedObjectModel>(model.entities ? model.entities() : EntityList());
+  if (!model.built)
+    model.built = std::make_shared<const ManagedObjectModel>(model.entities ? model.entities() : EntityList());
   return model.built;
 }
 

@@ -14,17 +14,14 @@ namespace {
 
 const char* columnType(AttributeType type) {
   switch (type) {
-    case AttributeType::String:
-      return "TEXT";
+    case AttributeType::String: return "TEXT";
     case AttributeType::Boolean:
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64:
-      return "INTEGER";
+    case AttributeType::Integer64: return "INTEGER";
     case AttributeType::Double:
     case AttributeType::Float:
-    case AttributeType::Date:
-      return "REAL";
+    case AttributeType::Date: return "REAL";
   }
   return "BLOB";
 }
@@ -75,7 +72,8 @@ bool PersistentStoreCoordinator::addSQLiteStore(const std::string& path, fnd::Er
 
   rc = db->exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) {
-    return fail(isCorruptionResult(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, db->lastErrorMessage(), rc);
+    return fail(isCorruptionResult(rc) ? kFileReadCorruptFileError : kPersistentStoreOpenError, db->lastErrorMessage(),
+                rc);
   }
   for (const auto& entity : model_->entities()) {
     std::string create = "CREATE TABLE IF NOT EXISTS " + quotedIdentifier(entity->name()) +
@@ -102,8 +100,8 @@ bool PersistentStoreCoordinator::addSQLiteStore(const std::string& path, fnd::Er
     }
     for (const auto& a : entity->attributes()) {
       if (existing.count(a.name)) continue;
-      rc = db->exec("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a.name) + " " +
-                    columnType(a.type));
+      rc = db->exec("ALTER TABLE " + quotedIdentifier(entity->name()) + " ADD COLUMN " + quotedIdentifier(a.name) +
+                    " " + columnType(a.type));
       if (rc != SQLITE_OK) break;
     }
     if (rc != SQLITE_OK) break;

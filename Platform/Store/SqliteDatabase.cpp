@@ -25,8 +25,8 @@ int SqliteDatabase::open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   }
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     close();
     return rc;
@@ -68,22 +68,20 @@ int SqliteStatement::bind(int index, AttributeType type, const fnd::Value& v) {
   switch (type) {
     case AttributeType::String:
       return sqlite3_bind_text(stmt_, index, v.string().data(), static_cast<int>(v.string().size()), SQLITE_TRANSIENT);
-    case AttributeType::Boolean:
-      return sqlite3_bind_int64(stmt_, index, v.boolValue() ? 1 : 0);
+    case AttributeType::Boolean: return sqlite3_bind_int64(stmt_, index, v.boolValue() ? 1 : 0);
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64:
-      return sqlite3_bind_int64(stmt_, index, v.int64Value());
+    case AttributeType::Integer64: return sqlite3_bind_int64(stmt_, index, v.int64Value());
     case AttributeType::Double:
-    case AttributeType::Float:
-      return sqlite3_bind_double(stmt_, index, v.doubleValue());
-    case AttributeType::Date:
-      return sqlite3_bind_double(stmt_, index, v.dateValue());
+    case AttributeType::Float: return sqlite3_bind_double(stmt_, index, v.doubleValue());
+    case AttributeType::Date: return sqlite3_bind_double(stmt_, index, v.dateValue());
   }
   return sqlite3_bind_null(stmt_, index);
 }
 
-int SqliteStatement::bindInt64(int index, int64_t v) { return stmt_ ? sqlite3_bind_int64(stmt_, index, v) : prepareResult_; }
+int SqliteStatement::bindInt64(int index, int64_t v) {
+  return stmt_ ? sqlite3_bind_int64(stmt_, index, v) : prepareResult_;
+}
 
 int SqliteStatement::step() { return stmt_ ? sqlite3_step(stmt_) : prepareResult_; }
 
@@ -106,20 +104,15 @@ std::string SqliteStatement::columnText(int col) const {
 fnd::Value SqliteStatement::column(int col, AttributeType type) const {
   if (!stmt_ || sqlite3_column_type(stmt_, col) == SQLITE_NULL) return {};
   switch (type) {
-    case AttributeType::String:
-      return fnd::Value(columnText(col));
-    case AttributeType::Boolean:
-      return fnd::Value(sqlite3_column_int64(stmt_, col) != 0);
+    case AttributeType::String: return fnd::Value(columnText(col));
+    case AttributeType::Boolean: return fnd::Value(sqlite3_column_int64(stmt_, col) != 0);
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64:
-      return fnd::Value(static_cast<long>(sqlite3_column_int64(stmt_, col)));
-    case AttributeType::Double:
-      return fnd::Value(sqlite3_column_double(stmt_, col));
+    case AttributeType::Integer64: return fnd::Value(static_cast<long>(sqlite3_column_int64(stmt_, col)));
+    case AttributeType::Double: return fnd::Value(sqlite3_column_double(stmt_, col));
     case AttributeType::Float:
       return fnd::Value(static_cast<double>(static_cast<float>(sqlite3_column_double(stmt_, col))));
-    case AttributeType::Date:
-      return fnd::Value::date(sqlite3_column_double(stmt_, col));
+    case AttributeType::Date: return fnd::Value::date(sqlite3_column_double(stmt_, col));
   }
   return {};
 }

@@ -36,7 +36,6 @@ namespace store {
 
 // An error of the store domain with the reason as its description; the SQLite
 // code and the store path are added to the user info when given.
-fnd::ErrorRef makeStoreError(int64_t code, const std::string& reason, int sqliteCode = 0,
-                             const std::string& path = {});
+fnd::ErrorRef makeStoreError(int64_t code, const std::string& reason, int sqliteCode = 0, const std::string& path = {});
 
 }  // namespace store

@@ -67,9 +67,12 @@ void ActionSheet::build() {
     b->setBackgroundColor(dark ? Color::gray(0.15, 0.95) : Color::whiteColor());
     b->setTag(i);
     std::weak_ptr<fnd::Object> weak = weak_from_this();
-    b->addTarget(nullptr, "sheetButton", [weak, i](const fnd::ObjectRef&) {
-      if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->clicked(i);
-    }, ControlEvent::TouchUpInside);
+    b->addTarget(
+        nullptr, "sheetButton",
+        [weak, i](const fnd::ObjectRef&) {
+          if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->clicked(i);
+        },
+        ControlEvent::TouchUpInside);
     buttons_.push_back(b);
     panel_->addSubview(b);
   }

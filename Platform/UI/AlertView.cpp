@@ -87,6 +87,4 @@ void AlertView::resetForTesting() {
 }  // namespace ui
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(AlertViews, 0) {
-  ui::AlertView::resetForTesting();
-}
+RUXI_RESET_HOOK(AlertViews, 0) { ui::AlertView::resetForTesting(); }

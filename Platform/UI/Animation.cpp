@@ -104,6 +104,4 @@ void View::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
 }  // namespace ui
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(AnimationLog, 0) {
-  ui::AnimationLog::clear();
-}
+RUXI_RESET_HOOK(AnimationLog, 0) { ui::AnimationLog::clear(); }

@@ -32,8 +32,7 @@ class View;
 
 class AppearanceTransition {
  public:
-  AppearanceTransition(std::vector<ViewControllerRef> outgoing, std::vector<ViewControllerRef> incoming,
-                       bool animated);
+  AppearanceTransition(std::vector<ViewControllerRef> outgoing, std::vector<ViewControllerRef> incoming, bool animated);
   ~AppearanceTransition();
   AppearanceTransition(const AppearanceTransition&) = delete;
   AppearanceTransition& operator=(const AppearanceTransition&) = delete;

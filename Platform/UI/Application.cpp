@@ -126,6 +126,4 @@ void Application::resetForTesting() {
 }  // namespace ui
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(SharedApplication, 0) {
-  ui::Application::shared().resetForTesting();
-}
+RUXI_RESET_HOOK(SharedApplication, 0) { ui::Application::shared().resetForTesting(); }

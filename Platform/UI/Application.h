@@ -27,7 +27,8 @@ enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, Landscap
 // the key.
 inline constexpr const char* kApplicationWillChangeStatusBarOrientationNotification =
     "UIApplicationWillChangeStatusBarOrientationNotification";
-inline constexpr const char* kApplicationStatusBarOrientationUserInfoKey = "UIApplicationStatusBarOrientationUserInfoKey";
+inline constexpr const char* kApplicationStatusBarOrientationUserInfoKey =
+    "UIApplicationStatusBarOrientationUserInfoKey";
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
 // The application delegate the app shell installs (optional methods default).

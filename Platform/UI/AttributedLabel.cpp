@@ -60,8 +60,7 @@ void AttributedLabel::setDetectsLinks(bool d) {
 
 void AttributedLabel::detect() {
   if (!detectsLinks_) return;
-  static const std::regex urlPattern(R"((https?://|www\.)[A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%]+)",
-                                     std::regex::icase);
+  static const std::regex urlPattern(R"((https?://|www\.)[A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%]+)", std::regex::icase);
   const std::string& t = text();
   for (auto it = std::sregex_iterator(t.begin(), t.end(), urlPattern); it != std::sregex_iterator(); ++it) {
     std::string found = it->str();

@@ -31,6 +31,4 @@ void BarItemAppearance::resetForTesting() { barItemAppearanceTable().clear(); }
 }  // namespace ui
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(BarItemAppearance, 0) {
-  ui::BarItemAppearance::resetForTesting();
-}
+RUXI_RESET_HOOK(BarItemAppearance, 0) { ui::BarItemAppearance::resetForTesting(); }

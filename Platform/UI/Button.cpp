@@ -266,7 +266,8 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const {
   title.width = std::max(0.0, std::min(title.width, r.width() - img.width));
   title.height = std::min(title.height, std::max(0.0, r.height()));
   double total = img.width + title.width;
-  if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill) title.width = std::max(0.0, r.width() - img.width);
+  if (contentHorizontalAlignment() == ContentHorizontalAlignment::Fill)
+    title.width = std::max(0.0, r.width() - img.width);
   return placePart(r, title, img.width, total, contentHorizontalAlignment(), contentVerticalAlignment());
 }
 

@@ -52,12 +52,12 @@ void CollectionView::registerClassForCellWithReuseIdentifier(CellFactory factory
 }
 
 void CollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFactory factory, const std::string& kind,
-                                                            const std::string& identifier) {
+                                                             const std::string& identifier) {
   supplementaryClasses_[{kind, identifier}] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
-                                                                                           const IndexPath& path) {
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& identifier, const IndexPath& path) {
   auto& queue = cellQueue_[identifier];
   if (!queue.empty()) {
     auto cell = std::move(queue.back());
@@ -136,7 +136,8 @@ void CollectionView::reloadNow() {
   highlighted_.reset();
   itemCounts_.clear();
   long sections = ds ? std::max(0L, ds->numberOfSectionsInCollectionView(*this)) : 0;
-  for (long s = 0; s < sections; ++s) itemCounts_.push_back(std::max(0L, ds->collectionViewNumberOfItemsInSection(*this, s)));
+  for (long s = 0; s < sections; ++s)
+    itemCounts_.push_back(std::max(0L, ds->collectionViewNumberOfItemsInSection(*this, s)));
 }
 
 void CollectionView::setBounds(const Rect& b) {
@@ -217,7 +218,8 @@ void CollectionView::layoutVisible() {
     if (cell->superviewPtr() != this) {
       size_t at = 0;
       for (size_t i = 0; i < subviews().size(); ++i)
-        if (dynamic_cast<CollectionViewCell*>(subviews()[i].get()) || dynamic_cast<RefreshControl*>(subviews()[i].get()))
+        if (dynamic_cast<CollectionViewCell*>(subviews()[i].get()) ||
+            dynamic_cast<RefreshControl*>(subviews()[i].get()))
           at = i + 1;
       insertSubview(cell, at);
     }
@@ -228,7 +230,8 @@ void CollectionView::layoutVisible() {
       if (found->second->frame() != frame) found->second->setFrame(frame);
       continue;
     }
-    auto view = ds ? ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, key.first, key.second) : nullptr;
+    auto view =
+        ds ? ds->collectionViewViewForSupplementaryElementOfKindAtIndexPath(*this, key.first, key.second) : nullptr;
     if (!view) continue;
     view->setFrame(frame);
     visibleSupplementary_[key] = view;
@@ -279,7 +282,7 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind,
-                                                                                       long section) {
+                                                                                        long section) {
   layoutIfNeeded();
   auto it = visibleSupplementary_.find({kind, IndexPath{section, 0}});
   return it == visibleSupplementary_.end() ? nullptr : it->second;

@@ -43,7 +43,7 @@ class CollectionViewDataSource {
   virtual long numberOfSectionsInCollectionView(CollectionView& view) { return 1; }
   virtual long collectionViewNumberOfItemsInSection(CollectionView& view, long section) = 0;
   virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& view,
-                                                                                 const IndexPath& path) = 0;
+                                                                                   const IndexPath& path) = 0;
   // nullptr: no view for that header or footer.
   virtual std::shared_ptr<CollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
       CollectionView& view, const std::string& kind, const IndexPath& path) {
@@ -54,7 +54,9 @@ class CollectionViewDataSource {
 class CollectionViewDelegate : public ScrollViewDelegate {
  public:
   ~CollectionViewDelegate() override;
-  virtual bool collectionViewShouldHighlightItemAtIndexPath(CollectionView& view, const IndexPath& path) { return true; }
+  virtual bool collectionViewShouldHighlightItemAtIndexPath(CollectionView& view, const IndexPath& path) {
+    return true;
+  }
   virtual bool collectionViewShouldSelectItemAtIndexPath(CollectionView& view, const IndexPath& path) { return true; }
   virtual void collectionViewDidSelectItemAtIndexPath(CollectionView& view, const IndexPath& path) {}
   virtual void collectionViewDidDeselectItemAtIndexPath(CollectionView& view, const IndexPath& path) {}
@@ -74,11 +76,11 @@ class CollectionViewDelegateFlowLayout : public CollectionViewDelegate {
     return std::nullopt;
   }
   virtual std::optional<double> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(CollectionView& view,
-                                                                                       long section) {
+                                                                                        long section) {
     return std::nullopt;
   }
   virtual std::optional<double> collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(CollectionView& view,
-                                                                                            long section) {
+                                                                                             long section) {
     return std::nullopt;
   }
   virtual std::optional<Size> collectionViewLayoutReferenceSizeForHeaderInSection(CollectionView& view, long section) {
@@ -181,7 +183,8 @@ class CollectionView : public ScrollView {
   std::map<std::string, CellFactory> cellClasses_;
   std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryClasses_;
   std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellQueue_;
-  std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryQueue_;
+  std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>>
+      supplementaryQueue_;
   std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
   std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementary_;
   std::vector<long> itemCounts_;

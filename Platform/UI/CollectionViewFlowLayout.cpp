@@ -58,14 +58,14 @@ void CollectionViewFlowLayout::prepareLayout() {
                        : headerSize_;
     Size footer = flow ? flow->collectionViewLayoutReferenceSizeForFooterInSection(*cv, section).value_or(footerSize_)
                        : footerSize_;
-    EdgeInsets inset = flow ? flow->collectionViewLayoutInsetForSectionAtIndex(*cv, section).value_or(sectionInset_)
-                            : sectionInset_;
+    EdgeInsets inset =
+        flow ? flow->collectionViewLayoutInsetForSectionAtIndex(*cv, section).value_or(sectionInset_) : sectionInset_;
     double lineSpacing =
         flow ? flow->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, section).value_or(lineSpacing_)
              : lineSpacing_;
-    double itemSpacing =
-        flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, section).value_or(interitemSpacing_)
-             : interitemSpacing_;
+    double itemSpacing = flow ? flow->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, section)
+                                    .value_or(interitemSpacing_)
+                              : interitemSpacing_;
     double headerAlong = vertical ? header.height : header.width;
     if (headerAlong > 0) sec.header = rect(pos, 0, headerAlong, across);
     pos += headerAlong;
@@ -149,21 +149,25 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttr
     if (sec.end <= lo || sec.start >= hi) continue;
     long section = static_cast<long>(s);
     if (meets(sec.header))
-      out.push_back({CollectionViewLayoutAttributes::Category::Supplementary, kCollectionElementKindSectionHeader,
-                     {section, 0}, sec.header});
+      out.push_back({CollectionViewLayoutAttributes::Category::Supplementary,
+                     kCollectionElementKindSectionHeader,
+                     {section, 0},
+                     sec.header});
     // The first line that ends past lo.
-    auto line = std::upper_bound(sec.lines.begin(), sec.lines.end(), lo,
-                                 [](double v, const Line& l) { return v < l.end; });
+    auto line =
+        std::upper_bound(sec.lines.begin(), sec.lines.end(), lo, [](double v, const Line& l) { return v < l.end; });
     for (; line != sec.lines.end() && line->start < hi; ++line)
       for (size_t k = 0; k < line->count; ++k) {
         const Rect& f = sec.items[line->first + k];
         if (meets(f))
-          out.push_back({CollectionViewLayoutAttributes::Category::Cell, "",
-                         {section, static_cast<long>(line->first + k)}, f});
+          out.push_back(
+              {CollectionViewLayoutAttributes::Category::Cell, "", {section, static_cast<long>(line->first + k)}, f});
       }
     if (meets(sec.footer))
-      out.push_back({CollectionViewLayoutAttributes::Category::Supplementary, kCollectionElementKindSectionFooter,
-                     {section, 0}, sec.footer});
+      out.push_back({CollectionViewLayoutAttributes::Category::Supplementary,
+                     kCollectionElementKindSectionFooter,
+                     {section, 0},
+                     sec.footer});
   }
   return out;
 }

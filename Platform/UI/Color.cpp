@@ -57,11 +57,11 @@ ColorRef Color::magentaColor() { return rgb(1, 0, 1); }
 
 ColorRef Color::named(const std::string& name) {
   static const std::map<std::string, std::function<ColorRef()>> table = {
-      {"clearColor", clearColor},   {"blackColor", blackColor},       {"whiteColor", whiteColor},
+      {"clearColor", clearColor},       {"blackColor", blackColor},   {"whiteColor", whiteColor},
       {"darkGrayColor", darkGrayColor}, {"grayColor", grayColor},     {"lightGrayColor", lightGrayColor},
-      {"redColor", redColor},       {"greenColor", greenColor},       {"blueColor", blueColor},
-      {"yellowColor", yellowColor}, {"orangeColor", orangeColor},     {"purpleColor", purpleColor},
-      {"brownColor", brownColor},   {"cyanColor", cyanColor},         {"magentaColor", magentaColor},
+      {"redColor", redColor},           {"greenColor", greenColor},   {"blueColor", blueColor},
+      {"yellowColor", yellowColor},     {"orangeColor", orangeColor}, {"purpleColor", purpleColor},
+      {"brownColor", brownColor},       {"cyanColor", cyanColor},     {"magentaColor", magentaColor},
   };
   auto it = table.find(name);
   return it == table.end() ? nullptr : it->second();

@@ -66,9 +66,12 @@ class Control : public View {
   void addTarget(const std::shared_ptr<T>& target, void (T::*method)(const fnd::ObjectRef&), uint32_t events,
                  std::string actionName = {}) {
     std::weak_ptr<T> weak = target;
-    addTarget(target, std::move(actionName), [weak, method](const fnd::ObjectRef& sender) {
-      if (auto t = weak.lock()) ((*t).*method)(sender);
-    }, events);
+    addTarget(
+        target, std::move(actionName),
+        [weak, method](const fnd::ObjectRef& sender) {
+          if (auto t = weak.lock()) ((*t).*method)(sender);
+        },
+        events);
   }
   // Removes the pairs matching target (nullptr: any), name ("": any) and events.
   void removeTarget(const fnd::Object* target, const std::string& actionName, uint32_t events);

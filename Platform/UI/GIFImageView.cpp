@@ -67,7 +67,8 @@ bool decodeGIFFrames(const std::vector<uint8_t>& bytes, GIFFrames* out) {
     if (type != IMAGE_DESC_RECORD_TYPE) continue;
     if (DGifGetImageDesc(gif) != GIF_OK) break;
     const GifImageDesc d = gif->Image;
-    if (!codecs::acceptsPictureSize(static_cast<uint64_t>(std::max(d.Width, 0)), static_cast<uint64_t>(std::max(d.Height, 0))))
+    if (!codecs::acceptsPictureSize(static_cast<uint64_t>(std::max(d.Width, 0)),
+                                    static_cast<uint64_t>(std::max(d.Height, 0))))
       break;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map) break;

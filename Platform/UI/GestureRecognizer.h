@@ -59,7 +59,8 @@ class GestureRecognizer : public fnd::Object {
   // One target-action pair (target held weakly; nil: always runs).
   GestureRecognizer(const fnd::ObjectRef& target, std::string actionName, ActionFn action);
   template <class T>
-  GestureRecognizer(const std::shared_ptr<T>& target, void (T::*method)(const fnd::ObjectRef&), std::string actionName = {}) {
+  GestureRecognizer(const std::shared_ptr<T>& target, void (T::*method)(const fnd::ObjectRef&),
+                    std::string actionName = {}) {
     std::weak_ptr<T> weak = target;
     addTarget(target, std::move(actionName), [weak, method](const fnd::ObjectRef& sender) {
       if (auto t = weak.lock()) ((*t).*method)(sender);

@@ -192,8 +192,8 @@ void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw,
     cairo_get_matrix(cr, &ctm);
     double x0 = ctm.xx * d.x() + ctm.x0, y0 = ctm.yy * d.y() + ctm.y0;
     double x1 = ctm.xx * d.maxX() + ctm.x0, y1 = ctm.yy * d.maxY() + ctm.y0;
-    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx > 0 && ctm.yy > 0 && wholePixel(x0) && wholePixel(y0) &&
-        wholePixel(x1) && wholePixel(y1)) {
+    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx > 0 && ctm.yy > 0 && wholePixel(x0) && wholePixel(y0) && wholePixel(x1) &&
+        wholePixel(y1)) {
       int dx = static_cast<int>(std::round(x0)), dy = static_cast<int>(std::round(y0));
       int dw = static_cast<int>(std::round(x1)) - dx, dh = static_cast<int>(std::round(y1)) - dy;
       bool resized = std::abs(dw - sw) > 1e-9 || std::abs(dh - sh) > 1e-9;

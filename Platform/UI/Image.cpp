@@ -161,7 +161,8 @@ uint32_t Image::rgbaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return 0;
   uint32_t p = (*pixels_)[static_cast<size_t>(y) * pixelWidth_ + x];
   uint32_t a = p >> 24;
-  uint32_t r = unpremultiply((p >> 16) & 0xFF, a), g = unpremultiply((p >> 8) & 0xFF, a), b = unpremultiply(p & 0xFF, a);
+  uint32_t r = unpremultiply((p >> 16) & 0xFF, a), g = unpremultiply((p >> 8) & 0xFF, a),
+           b = unpremultiply(p & 0xFF, a);
   return (r << 24) | (g << 16) | (b << 8) | a;
 }
 

@@ -65,12 +65,15 @@ class Image : public fnd::Object {
 
   // ---- Properties ------------------------------------------------------
   Size size() const {
-    return swapsSides() ? Size{pixelHeight_ / scale_, pixelWidth_ / scale_} : Size{pixelWidth_ / scale_, pixelHeight_ / scale_};
+    return swapsSides() ? Size{pixelHeight_ / scale_, pixelWidth_ / scale_}
+                        : Size{pixelWidth_ / scale_, pixelHeight_ / scale_};
   }
   Orientation orientation() const { return orientation_; }
   // True for the left and right kinds, whose bitmap lies on its side.
-  bool swapsSides() const { return static_cast<int>(orientation_) == 2 || static_cast<int>(orientation_) == 3 ||
-                                   static_cast<int>(orientation_) >= 6; }
+  bool swapsSides() const {
+    return static_cast<int>(orientation_) == 2 || static_cast<int>(orientation_) == 3 ||
+           static_cast<int>(orientation_) >= 6;
+  }
   double scale() const { return scale_; }
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }

@@ -26,8 +26,8 @@ namespace {
 bool pngChunksFit(const std::vector<uint8_t>& bytes) {
   size_t at = 8;
   while (at + 12 <= bytes.size()) {
-    uint64_t length = (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) | (uint64_t{bytes[at + 2]} << 8) |
-                      bytes[at + 3];
+    uint64_t length =
+        (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) | (uint64_t{bytes[at + 2]} << 8) | bytes[at + 3];
     if (length > bytes.size() - at - 12) return false;
     if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
     at += 12 + length;
@@ -205,7 +205,8 @@ bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
       DGifCloseFile(gif, &ignored);
     }
   } closer{gif};
-  if (!acceptsPictureSize(static_cast<uint64_t>(std::max(gif->SWidth, 0)), static_cast<uint64_t>(std::max(gif->SHeight, 0))))
+  if (!acceptsPictureSize(static_cast<uint64_t>(std::max(gif->SWidth, 0)),
+                          static_cast<uint64_t>(std::max(gif->SHeight, 0))))
     return false;
   // Only the first frame is read, record by record, so that a frame's declared
   // size is checked before its pixels are taken (later frames are never read).
@@ -280,8 +281,10 @@ std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>
     if (p[3] < 128) continue;
     uint32_t key = (p[0] << 16) | (p[1] << 8) | p[2];
     if (!exact.count(key)) {
-      if (exact.size() >= 255) fits = false;
-      else exact.emplace(key, 0);
+      if (exact.size() >= 255)
+        fits = false;
+      else
+        exact.emplace(key, 0);
     }
   }
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
@@ -334,7 +337,8 @@ std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>
   size_t extLen = EGifGCBToExtension(&gcb, ext);
   ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extLen), ext) == GIF_OK;
   ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-  for (int y = 0; ok && y < height; ++y) ok = EGifPutLine(gif, raster.data() + static_cast<size_t>(y) * width, width) == GIF_OK;
+  for (int y = 0; ok && y < height; ++y)
+    ok = EGifPutLine(gif, raster.data() + static_cast<size_t>(y) * width, width) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);
   return ok ? out : std::vector<uint8_t>{};

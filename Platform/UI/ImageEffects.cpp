@@ -5,8 +5,7 @@
 
 namespace ui::effects {
 
-void boxConvolveARGB8888(const uint32_t* src, uint32_t* dst, int width, int height, int kernelWidth,
-                         int kernelHeight) {
+void boxConvolveARGB8888(const uint32_t* src, uint32_t* dst, int width, int height, int kernelWidth, int kernelHeight) {
   if (width <= 0 || height <= 0) return;
   const int rx = std::max(0, kernelWidth / 2);
   const int ry = std::max(0, kernelHeight / 2);

@@ -94,8 +94,8 @@ Size Label::sizeThatFits(Size size) const {
   AttributedString s = effectiveText();
   double width = (numberOfLines_ == 1 || size.width <= 0) ? 0 : size.width;
   if (numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0) width = preferredMaxLayoutWidth_;
-  TextLayout l = TextMeasurer::current().layout(s, width, numberOfLines_, numberOfLines_ == 1 ? LineBreakMode::Clip
-                                                                                             : LineBreakMode::WordWrap);
+  TextLayout l = TextMeasurer::current().layout(s, width, numberOfLines_,
+                                                numberOfLines_ == 1 ? LineBreakMode::Clip : LineBreakMode::WordWrap);
   return l.size;
 }
 

@@ -77,16 +77,19 @@ std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItemRef& item) {
   if (!button) {
     button = Button::buttonWithType(ButtonType::Custom);
     std::weak_ptr<BarButtonItem> weak = item;
-    button->addTarget(nullptr, "barItemTapped", [weak](const fnd::ObjectRef&) {
-      if (auto i = weak.lock()) i->sendAction();
-    }, ControlEvent::TouchUpInside);
+    button->addTarget(
+        nullptr, "barItemTapped",
+        [weak](const fnd::ObjectRef&) {
+          if (auto i = weak.lock()) i->sendAction();
+        },
+        ControlEvent::TouchUpInside);
   }
   ColorRef tint = item->tintColor() ? item->tintColor() : (tintColor() ? tintColor() : navBarDefaultTint());
   button->setImage(item->image(), ControlState::Normal);
   button->setTitle(item->title(), ControlState::Normal);
   button->setTitleColor(tint, ControlState::Normal);
   button->titleLabel()->setFont(item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17)
-                                                                         : Font::systemFont(17));
+                                                                          : Font::systemFont(17));
   button->setEnabled(item->isEnabled());
   button->sizeToFit();
   if (item->width() > 0) button->setFrame({0, 0, item->width(), button->bounds().height()});
@@ -135,10 +138,13 @@ void NavigationBar::layoutSubviews() {
       if (!backButton_) {
         backButton_ = Button::buttonWithType(ButtonType::Custom);
         backButton_->titleLabel()->setFont(Font::systemFont(17));
-        backButton_->addTarget(nullptr, "backTapped", [this](const fnd::ObjectRef&) {
-          auto keep = weak_from_this().lock();
-          if (keep && backAction_) backAction_();
-        }, ControlEvent::TouchUpInside);
+        backButton_->addTarget(
+            nullptr, "backTapped",
+            [this](const fnd::ObjectRef&) {
+              auto keep = weak_from_this().lock();
+              if (keep && backAction_) backAction_();
+            },
+            ControlEvent::TouchUpInside);
       }
       backButton_->setTitle(title, ControlState::Normal);
       backButton_->setTitleColor(tintColor() ? tintColor() : navBarDefaultTint(), ControlState::Normal);
@@ -177,8 +183,7 @@ void NavigationBar::layoutSubviews() {
     }
     Rect f = title->frame();
     double width = std::min(f.width(), std::max(0.0, rightEdge - leftEdge));
-    double x =
-        std::clamp(std::floor((bounds().width() - width) / 2), leftEdge, std::max(leftEdge, rightEdge - width));
+    double x = std::clamp(std::floor((bounds().width() - width) / 2), leftEdge, std::max(leftEdge, rightEdge - width));
     title->setFrame({x, f.y(), width, f.height()});
     place(title, x);
   }

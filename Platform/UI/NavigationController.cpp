@@ -190,7 +190,8 @@ void NavigationController::finishTransition() {
     if (std::find(stack_.begin(), stack_.end(), r) == stack_.end()) r->removeFromParentViewController();
   updateBar();
   if (p->appearance) p->appearance->end();
-  if (auto d = delegate(); d && p->to && !p->cancelled) d->navigationControllerDidShowViewController(*this, *p->to, p->animated);
+  if (auto d = delegate(); d && p->to && !p->cancelled)
+    d->navigationControllerDidShowViewController(*this, *p->to, p->animated);
 }
 
 void NavigationController::setViewControllers(std::vector<ViewControllerRef> controllers, bool animated) {

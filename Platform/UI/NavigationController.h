@@ -58,8 +58,8 @@ class NavigationControllerDelegate {
   virtual ~NavigationControllerDelegate();
   virtual void navigationControllerWillShowViewController(NavigationController& nav, ViewController& vc,
                                                           bool animated) {}
-  virtual void navigationControllerDidShowViewController(NavigationController& nav, ViewController& vc,
-                                                         bool animated) {}
+  virtual void navigationControllerDidShowViewController(NavigationController& nav, ViewController& vc, bool animated) {
+  }
 };
 
 class NavigationController : public ViewController {

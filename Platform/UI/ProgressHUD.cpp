@@ -41,8 +41,7 @@ void ProgressHUD::layoutSubviews() {
   Rect spin = spinner_->frame();
   double sy = label_->text().empty() ? (h - spin.height()) / 2 : 20;
   spinner_->setFrame({(w - spin.width()) / 2, sy, spin.width(), spin.height()});
-  if (!label_->text().empty())
-    label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
+  if (!label_->text().empty()) label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
 }
 
 void ProgressHUD::show(const std::string& status) {
@@ -68,13 +67,15 @@ void ProgressHUD::dismiss() {
   hud->visible_ = false;
   unsigned generation = ++hud->generation_;
   std::weak_ptr<ProgressHUD> weak = hud;
-  View::animate(kFadeDuration, [&] { hud->setAlpha(0); }, [weak, generation](bool) {
-    auto h = weak.lock();
-    // Shown again meanwhile: it stays.
-    if (!h || h->generation_ != generation) return;
-    h->spinner_->stopAnimating();
-    h->removeFromSuperview();
-  });
+  View::animate(
+      kFadeDuration, [&] { hud->setAlpha(0); },
+      [weak, generation](bool) {
+        auto h = weak.lock();
+        // Shown again meanwhile: it stays.
+        if (!h || h->generation_ != generation) return;
+        h->spinner_->stopAnimating();
+        h->removeFromSuperview();
+      });
 }
 
 bool ProgressHUD::isVisible() { return shared()->visible_; }

@@ -83,7 +83,8 @@ void paintContents(View& v, GraphicsContext& gc) {
   if (group) cairo_push_group(cr);
   cairo_save(cr);
   if (v.clipsToBounds()) gc.clipToRoundedRect(b, radius);
-  if (const auto& bg = v.backgroundColor(); paintsSelf && bg && (bg->alpha() > 0 || bg->space() == Color::Space::Pattern)) {
+  if (const auto& bg = v.backgroundColor();
+      paintsSelf && bg && (bg->alpha() > 0 || bg->space() == Color::Space::Pattern)) {
     if (bg->space() == Color::Space::Pattern) {
       cairo_save(cr);
       gc.clipToRoundedRect(b, radius);

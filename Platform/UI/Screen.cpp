@@ -16,6 +16,4 @@ void Screen::reset() {
 }  // namespace ui
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(MainScreen, 10) {
-  ui::Screen::main().reset();
-}
+RUXI_RESET_HOOK(MainScreen, 10) { ui::Screen::main().reset(); }

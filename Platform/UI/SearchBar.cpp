@@ -94,9 +94,12 @@ SearchBar::SearchBar(const Rect& frame) : View(frame) {
   // Through the field delegate, which dies with the bar: a field kept by
   // someone else after the bar has gone tells nobody.
   std::weak_ptr<SearchBarFieldDelegate> weakDelegate = fieldDelegate_;
-  field_->addTarget(nullptr, "textChanged", [weakDelegate](const fnd::ObjectRef&) {
-    if (auto d = weakDelegate.lock()) d->textChanged();
-  }, ControlEvent::EditingChanged);
+  field_->addTarget(
+      nullptr, "textChanged",
+      [weakDelegate](const fnd::ObjectRef&) {
+        if (auto d = weakDelegate.lock()) d->textChanged();
+      },
+      ControlEvent::EditingChanged);
   contentView_->addSubview(field_);
 }
 
@@ -137,17 +140,19 @@ void SearchBar::setShowsCancelButton(bool shows, bool animated) {
         cancel_->setTitleShadowColor(attrs->shadow->color ? attrs->shadow->color : Color::clearColor(), state);
     }
     std::weak_ptr<fnd::Object> weak = weak_from_this();
-    cancel_->addTarget(nullptr, "cancel", [weak](const fnd::ObjectRef&) {
-      if (auto bar = std::static_pointer_cast<SearchBar>(weak.lock())) bar->cancelClicked();
-    }, ControlEvent::TouchUpInside);
+    cancel_->addTarget(
+        nullptr, "cancel",
+        [weak](const fnd::ObjectRef&) {
+          if (auto bar = std::static_pointer_cast<SearchBar>(weak.lock())) bar->cancelClicked();
+        },
+        ControlEvent::TouchUpInside);
     contentView_->addSubview(cancel_);
   } else {
     cancel_->removeFromSuperview();
     cancel_.reset();
   }
   setNeedsLayout();
-  if (animated)
-    View::animate(0.25, [this] { layoutIfNeeded(); });
+  if (animated) View::animate(0.25, [this] { layoutIfNeeded(); });
 }
 
 void SearchBar::cancelClicked() {

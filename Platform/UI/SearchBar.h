@@ -41,7 +41,8 @@ class SearchBarDelegate {
   virtual void searchBarTextDidBeginEditing(SearchBar& bar) {}
   virtual bool searchBarShouldEndEditing(SearchBar& bar) { return true; }
   virtual void searchBarTextDidEndEditing(SearchBar& bar) {}
-  virtual bool searchBarShouldChangeTextInRangeReplacementText(SearchBar& bar, TextRange range, const std::string& text) {
+  virtual bool searchBarShouldChangeTextInRangeReplacementText(SearchBar& bar, TextRange range,
+                                                               const std::string& text) {
     return true;
   }
   virtual void searchBarTextDidChange(SearchBar& bar, const std::string& text) {}

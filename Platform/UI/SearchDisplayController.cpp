@@ -55,7 +55,7 @@ bool SearchDisplayController::coverFrame(std::shared_ptr<View>* contents, double
   if (!controller) return false;
   *contents = controller->view();
   *top = 0;
-  if (searchBar_ && searchBar_->isDescendantOfView(contents->get()) ) {
+  if (searchBar_ && searchBar_->isDescendantOfView(contents->get())) {
     Rect bar = searchBar_->convertRectToView(searchBar_->bounds(), contents->get());
     *top = bar.maxY();
   }

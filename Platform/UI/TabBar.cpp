@@ -19,9 +19,12 @@ void TabBar::setTitles(std::vector<std::string> titles) {
     b->setTitle(titles_[i], ControlState::Normal);
     b->titleLabel()->setFont(Font::systemFont(10));
     long index = static_cast<long>(i);
-    b->addTarget(nullptr, "tabTapped", [this, index](const fnd::ObjectRef&) {
-      if (selectAction_) selectAction_(index);
-    }, ControlEvent::TouchUpInside);
+    b->addTarget(
+        nullptr, "tabTapped",
+        [this, index](const fnd::ObjectRef&) {
+          if (selectAction_) selectAction_(index);
+        },
+        ControlEvent::TouchUpInside);
     buttons_.push_back(b);
     addSubview(b);
   }

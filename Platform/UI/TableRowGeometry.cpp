@@ -70,8 +70,8 @@ double TableRowGeometry::footerTop(long s) const {
 
 std::optional<IndexPath> TableRowGeometry::rowAtY(double y) const {
   // The last section whose top is at or above y.
-  auto it = std::upper_bound(sections_.begin(), sections_.end(), y,
-                             [](double v, const Section& s) { return v < s.top; });
+  auto it =
+      std::upper_bound(sections_.begin(), sections_.end(), y, [](double v, const Section& s) { return v < s.top; });
   if (it == sections_.begin()) return std::nullopt;
   --it;
   const auto& tops = it->rowTops;
@@ -86,8 +86,8 @@ std::optional<IndexPath> TableRowGeometry::rowAtY(double y) const {
 std::vector<long> TableRowGeometry::sectionsBetween(double minY, double maxY) const {
   std::vector<long> out;
   if (maxY <= minY) return out;
-  auto it = std::upper_bound(sections_.begin(), sections_.end(), minY,
-                             [](double v, const Section& s) { return v < s.top; });
+  auto it =
+      std::upper_bound(sections_.begin(), sections_.end(), minY, [](double v, const Section& s) { return v < s.top; });
   if (it != sections_.begin()) --it;
   for (; it != sections_.end() && it->top < maxY; ++it) {
     double bottom = it->rowTops.back() + it->footer;

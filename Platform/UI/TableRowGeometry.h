@@ -36,7 +36,7 @@ class TableRowGeometry {
   // Top and height (y ranges) of the parts; 0 height for unknown ones.
   double rowTop(const IndexPath& path) const;
   double rowHeight(const IndexPath& path) const;
-  double sectionTop(long section) const;  // the header's top
+  double sectionTop(long section) const;     // the header's top
   double sectionBottom(long section) const;  // the footer's bottom
   double headerHeight(long section) const;
   double footerHeight(long section) const;

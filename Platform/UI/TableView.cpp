@@ -183,7 +183,8 @@ void TableView::layoutSubviews() {
     setContentSize({bounds().width(), geometry_.contentHeight()});
   double w = bounds().width();
   if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, w, tableHeaderView_->frame().height()});
-  if (tableFooterView_) tableFooterView_->setFrame({0, geometry_.tableFooterTop(), w, tableFooterView_->frame().height()});
+  if (tableFooterView_)
+    tableFooterView_->setFrame({0, geometry_.tableFooterTop(), w, tableFooterView_->frame().height()});
   layoutVisible();
   layoutSupplementary();
   laying_ = false;
@@ -326,11 +327,12 @@ void TableView::layoutSupplementary() {
       auto it = views.find(s);
       if (it == views.end()) {
         SupplementaryView sv;
-        sv.view = dl ? (header ? dl->tableViewViewForHeaderInSection(*this, s) : dl->tableViewViewForFooterInSection(*this, s))
+        sv.view = dl ? (header ? dl->tableViewViewForHeaderInSection(*this, s)
+                               : dl->tableViewViewForFooterInSection(*this, s))
                      : nullptr;
         if (!sv.view && ds) {
-          std::string title = header ? ds->tableViewTitleForHeaderInSection(*this, s)
-                                     : ds->tableViewTitleForFooterInSection(*this, s);
+          std::string title =
+              header ? ds->tableViewTitleForHeaderInSection(*this, s) : ds->tableViewTitleForFooterInSection(*this, s);
           if (!title.empty()) {
             sv.view = makeTitleView(title, header);
             sv.madeByTable = true;
@@ -617,8 +619,9 @@ void TableView::applyUpdate(Update u) {
   std::sort(u.inserts.begin(), u.inserts.end());
   u.inserts.erase(std::unique(u.inserts.begin(), u.inserts.end()), u.inserts.end());
 
-  TableRowGeometry next = askTableGeometry(*this, ds.get(), dl.get(), tableHeaderView_ ? tableHeaderView_->frame().height() : 0,
-                                           tableFooterView_ ? tableFooterView_->frame().height() : 0);
+  TableRowGeometry next =
+      askTableGeometry(*this, ds.get(), dl.get(), tableHeaderView_ ? tableHeaderView_->frame().height() : 0,
+                       tableFooterView_ ? tableFooterView_->frame().height() : 0);
   // The counts must add up, or the update cannot be applied row by row.
   bool valid = next.numberOfSections() == geometry_.numberOfSections();
   for (const IndexPath& p : u.deletes) valid = valid && geometry_.contains(p);
@@ -765,7 +768,8 @@ void TableView::confirmDelete(const IndexPath& path) {
   if (confirming_ != path) return;
   auto keep = weak_from_this().lock();
   hideDeleteConfirmation();
-  if (auto ds = dataSource()) ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, path);
+  if (auto ds = dataSource())
+    ds->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, path);
 }
 
 void TableView::handleSwipe() {

@@ -66,7 +66,16 @@ class TableView;
 class RefreshControl;
 
 enum class TableViewStyle { Plain = 0, Grouped = 1 };
-enum class TableViewRowAnimation { Fade = 0, Right = 1, Left = 2, Top = 3, Bottom = 4, None = 5, Middle = 6, Automatic = 100 };
+enum class TableViewRowAnimation {
+  Fade = 0,
+  Right = 1,
+  Left = 2,
+  Top = 3,
+  Bottom = 4,
+  None = 5,
+  Middle = 6,
+  Automatic = 100
+};
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
 
 class TableViewDataSource {
@@ -75,7 +84,8 @@ class TableViewDataSource {
   virtual long numberOfSectionsInTableView(TableView& tableView) { return 1; }
   virtual long tableViewNumberOfRowsInSection(TableView& tableView, long section) = 0;
   // Must answer a cell; the table logs and uses an empty one otherwise.
-  virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tableView, const IndexPath& path) = 0;
+  virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tableView,
+                                                                        const IndexPath& path) = 0;
   // "" for none.
   virtual std::string tableViewTitleForHeaderInSection(TableView& tableView, long section) { return {}; }
   virtual std::string tableViewTitleForFooterInSection(TableView& tableView, long section) { return {}; }
@@ -85,11 +95,12 @@ class TableViewDataSource {
   virtual bool tableViewCanEditRowAtIndexPath(TableView& tableView, const IndexPath& path) { return true; }
   // Rows move only when the data source says yes.
   virtual bool tableViewCanMoveRowAtIndexPath(TableView& tableView, const IndexPath& path) { return false; }
-  virtual void tableViewMoveRowAtIndexPathToIndexPath(TableView& tableView, const IndexPath& from, const IndexPath& to) {}
+  virtual void tableViewMoveRowAtIndexPathToIndexPath(TableView& tableView, const IndexPath& from,
+                                                      const IndexPath& to) {}
   // Without it a row neither swipes to delete nor shows the delete control.
   virtual bool implementsCommitEditingStyle() const { return false; }
   virtual void tableViewCommitEditingStyleForRowAtIndexPath(TableView& tableView, TableViewCellEditingStyle style,
-                                                           const IndexPath& path) {}
+                                                            const IndexPath& path) {}
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -101,15 +112,16 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual double tableViewHeightForFooterInSection(TableView& tableView, long section) { return -1; }
   virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView& tableView, long section) { return nullptr; }
   virtual std::shared_ptr<View> tableViewViewForFooterInSection(TableView& tableView, long section) { return nullptr; }
-  virtual void tableViewWillDisplayCellForRowAtIndexPath(TableView& tableView, TableViewCell& cell, const IndexPath& path) {}
+  virtual void tableViewWillDisplayCellForRowAtIndexPath(TableView& tableView, TableViewCell& cell,
+                                                         const IndexPath& path) {}
   virtual void tableViewDidEndDisplayingCellForRowAtIndexPath(TableView& tableView, TableViewCell& cell,
-                                                               const IndexPath& path) {}
+                                                              const IndexPath& path) {}
   virtual bool tableViewShouldHighlightRowAtIndexPath(TableView& tableView, const IndexPath& path) { return true; }
   virtual void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& path) {}
   virtual void tableViewDidDeselectRowAtIndexPath(TableView& tableView, const IndexPath& path) {}
   // Delete for rows the data source lets edit (when it commits), else None.
   virtual std::optional<TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(TableView& tableView,
-                                                                                        const IndexPath& path) {
+                                                                                          const IndexPath& path) {
     return std::nullopt;
   }
   // "" keeps the platform's "Delete".

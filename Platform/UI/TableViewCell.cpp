@@ -132,8 +132,7 @@ void TableViewCell::setEditing(bool editing, bool animated) {
   if (editing == editing_) return;
   editing_ = editing;
   if (!editing_) hideDeleteConfirmation();
-  if (animated)
-    View::animate(0.3, [this] { layoutIfNeeded(); });
+  if (animated) View::animate(0.3, [this] { layoutIfNeeded(); });
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -169,9 +168,9 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
   deleteButton_->setBackgroundColor(Color::rgb(1, 0.23, 0.19));
   double w = TextMeasurer::current().lineWidth(title, *Font::systemFont(15)) + 30;
   deleteButton_->setFrame({bounds().width() - w, 0, w, bounds().height()});
-  deleteButton_->addTarget(nullptr, "commitDelete",
-                           [confirm = std::move(onConfirm)](const fnd::ObjectRef&) { confirm(); },
-                           0x40 /* touch up inside */);
+  deleteButton_->addTarget(
+      nullptr, "commitDelete", [confirm = std::move(onConfirm)](const fnd::ObjectRef&) { confirm(); },
+      0x40 /* touch up inside */);
   addSubview(deleteButton_);
   setNeedsLayout();
   setNeedsDisplay();

@@ -40,7 +40,7 @@ enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1 };
 class TableViewCell : public View {
  public:
   static constexpr double kDefaultHeight = 44;
-  static constexpr double kMargin = 15;  // left and right text margin
+  static constexpr double kMargin = 15;          // left and right text margin
   static constexpr double kAccessoryWidth = 33;  // what a drawn accessory takes from the content
   static constexpr double kEditingIndent = 38;
 

@@ -140,7 +140,8 @@ Rect TextField::rightViewRectForBounds(const Rect& b) const {
 
 Rect TextField::clearButtonRectForBounds(const Rect& b) const {
   double right = isRightViewShown() ? rightViewRectForBounds(b).minX() : b.maxX();
-  return {right - kClearButtonSize - 5, b.y() + (b.height() - kClearButtonSize) / 2, kClearButtonSize, kClearButtonSize};
+  return {right - kClearButtonSize - 5, b.y() + (b.height() - kClearButtonSize) / 2, kClearButtonSize,
+          kClearButtonSize};
 }
 
 Rect TextField::textRectForBounds(const Rect& b) const {
@@ -172,9 +173,12 @@ void TextField::layoutSubviews() {
       clearButton_->setTitle("\u00d7", ControlState::Normal);
       clearButton_->setTitleColor(Color::gray(0.6), ControlState::Normal);
       std::weak_ptr<fnd::Object> weak = weak_from_this();
-      clearButton_->addTarget(nullptr, "clear", [weak](const fnd::ObjectRef&) {
-        if (auto self = std::static_pointer_cast<TextField>(weak.lock())) self->clearText();
-      }, ControlEvent::TouchUpInside);
+      clearButton_->addTarget(
+          nullptr, "clear",
+          [weak](const fnd::ObjectRef&) {
+            if (auto self = std::static_pointer_cast<TextField>(weak.lock())) self->clearText();
+          },
+          ControlEvent::TouchUpInside);
       addSubview(clearButton_);
     }
     clearButton_->setFrame(clearButtonRectForBounds(b));
@@ -324,7 +328,8 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
   double y = tr.y() + (tr.height() - lh) / 2;
   if (contentVerticalAlignment() == ContentVerticalAlignment::Top) y = tr.y();
   if (contentVerticalAlignment() == ContentVerticalAlignment::Bottom) y = tr.maxY() - lh;
-  if (!shown.empty()) context.drawString(shown, *font_, *color, {tr.x(), y, tr.width(), lh}, alignment_, LineBreakMode::Clip);
+  if (!shown.empty())
+    context.drawString(shown, *font_, *color, {tr.x(), y, tr.width(), lh}, alignment_, LineBreakMode::Clip);
   if (editing_ && isFirstResponder() && selection_.length == 0 && !traits_.secureTextEntry) {
     Rect caret = caretRectForPosition(selection_.location);
     if (showPlaceholder && alignment_ == TextAlignment::Center) caret.origin.x = tr.midX();

@@ -43,7 +43,8 @@ class TextFieldDelegate {
   virtual void textFieldDidBeginEditing(TextField& field) {}
   virtual bool textFieldShouldEndEditing(TextField& field) { return true; }
   virtual void textFieldDidEndEditing(TextField& field) {}
-  virtual bool textFieldShouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement) {
+  virtual bool textFieldShouldChangeCharactersInRange(TextField& field, TextRange range,
+                                                      const std::string& replacement) {
     return true;
   }
   virtual bool textFieldShouldClear(TextField& field) { return true; }

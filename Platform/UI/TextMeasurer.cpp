@@ -48,7 +48,8 @@ std::vector<size_t> breakOpportunities(const std::u16string& text, size_t start,
   }
   icu::UnicodeString us(false, reinterpret_cast<const UChar*>(text.data() + start), static_cast<int32_t>(end - start));
   iter->setText(us);
-  for (int32_t p = iter->next(); p != icu::BreakIterator::DONE; p = iter->next()) out.push_back(start + static_cast<size_t>(p));
+  for (int32_t p = iter->next(); p != icu::BreakIterator::DONE; p = iter->next())
+    out.push_back(start + static_cast<size_t>(p));
   return out;
 }
 
@@ -357,9 +358,7 @@ double fixedAdvance(char32_t cp, double size) {
   return 0.5 * size;
 }
 
-TextMeasurer& TextMeasurer::current() {
-  return gBackend.load() == Backend::Pango ? pangoMeasurer() : fixedMeasurer();
-}
+TextMeasurer& TextMeasurer::current() { return gBackend.load() == Backend::Pango ? pangoMeasurer() : fixedMeasurer(); }
 
 TextMeasurer::Backend TextMeasurer::currentBackend() { return gBackend.load(); }
 void TextMeasurer::useBackend(Backend backend) { gBackend.store(backend); }

@@ -27,10 +27,10 @@ namespace ui {
 struct TextLine {
   TextRange range;   // UTF-16 units of the source string
   double width = 0;  // advance of the line's glyphs (trailing spaces excluded)
-  double top = 0;  // from the layout's top (spacing included)
+  double top = 0;    // from the layout's top (spacing included)
   double height = 0;
-  double baseline = 0;  // from the line's top
-  bool truncated = false;  // ellipsis placed at its end (or head/middle)
+  double baseline = 0;      // from the line's top
+  bool truncated = false;   // ellipsis placed at its end (or head/middle)
   std::string displayText;  // the text drawn (with the ellipsis when truncated)
 };
 

@@ -92,7 +92,8 @@ Rect TextView::caretRectForPosition(size_t position) const {
     bool last = i + 1 == l.lines.size();
     // A position at a wrap point belongs to the next line.
     bool inLine = position >= line.range.location &&
-                  (position < line.range.end() || (position == line.range.end() && (last || l.lines[i + 1].range.location > position)));
+                  (position < line.range.end() ||
+                   (position == line.range.end() && (last || l.lines[i + 1].range.location > position)));
     if (inLine) {
       std::string before = fnd::utf16Substring(text_, line.range.location, position - line.range.location);
       double w = TextMeasurer::current().lineWidth(before, *font_);

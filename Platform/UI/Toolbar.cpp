@@ -25,9 +25,12 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) 
       button->setTitleColor(tintColor() ? tintColor() : Color::rgb(0, 122 / 255.0, 1), ControlState::Normal);
       button->sizeToFit();
       std::weak_ptr<BarButtonItem> weak = item;
-      button->addTarget(nullptr, "toolbarItemTapped", [weak](const fnd::ObjectRef&) {
-        if (auto i = weak.lock()) i->sendAction();
-      }, ControlEvent::TouchUpInside);
+      button->addTarget(
+          nullptr, "toolbarItemTapped",
+          [weak](const fnd::ObjectRef&) {
+            if (auto i = weak.lock()) i->sendAction();
+          },
+          ControlEvent::TouchUpInside);
       v = button;
     }
     itemViews_.push_back(v);

@@ -306,8 +306,8 @@ class View : public Responder {
   // buffer (painted_ false: not drawn since it joined the window).
   bool painted_ = false;
   Rect paintedBox_;
-  Rect paintedDrawingBounds_;  // drawingBounds() when last marked, less the bounds origin
-  Point paintedOrigin_;        // bounds origin when last drawn
+  Rect paintedDrawingBounds_;      // drawingBounds() when last marked, less the bounds origin
+  Point paintedOrigin_;            // bounds origin when last drawn
   AffineTransform paintedMatrix_;  // bounds coordinates to device pixels when last drawn
   // Collects the drawn boxes of this subtree (and forgets them) as it leaves
   // its window.

@@ -148,7 +148,8 @@ void ViewController::presentViewController(const ViewControllerRef& vc, bool ani
   // directly in the window goes out, the presented one's view comes in.
   ViewController* context = this;
   while (true) {
-    if (context->view_ && context->view_->superviewPtr() && dynamic_cast<Window*>(context->view_->superviewPtr())) break;
+    if (context->view_ && context->view_->superviewPtr() && dynamic_cast<Window*>(context->view_->superviewPtr()))
+      break;
     auto parent = context->parent_.lock();
     if (!parent) break;
     context = parent.get();
@@ -220,9 +221,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   ViewControllerRef coveredController;
   if (auto* d = covered->viewDelegate())
     coveredController = std::static_pointer_cast<ViewController>(d->shared_from_this());
-  auto transition = std::make_shared<AppearanceTransition>(AppearanceTransition::controllersIn(gone),
-                                                           AppearanceTransition::controllersIn(coveredController),
-                                                           animated);
+  auto transition = std::make_shared<AppearanceTransition>(
+      AppearanceTransition::controllersIn(gone), AppearanceTransition::controllersIn(coveredController), animated);
   transition->begin();
   if (covered->superviewPtr() != window.get()) window->insertSubviewBelow(covered, gone->view_);
   std::weak_ptr<View> goneView = gone->view_;

@@ -157,9 +157,7 @@ class SdlWakeWaiter : public fnd::RunLoop::Waiter {
   bool woken_ = false;
 };
 
-double realNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -174,16 +172,19 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       // The desktop lost the window's pixels (uncovered, resized): show the
       // kept frame again; nothing is drawn anew.
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->needsPresent = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        impl_->needsPresent = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Began, {double(e.button.x), double(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT)
+        sendTouch(key, impl_->touch, TouchPhase::Began, {double(e.button.x), double(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
       if (impl_->touch) sendTouch(key, impl_->touch, TouchPhase::Moved, {double(e.motion.x), double(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) sendTouch(key, impl_->touch, TouchPhase::Ended, {double(e.button.x), double(e.button.y)});
+      if (e.button.button == SDL_BUTTON_LEFT)
+        sendTouch(key, impl_->touch, TouchPhase::Ended, {double(e.button.x), double(e.button.y)});
       break;
     case SDL_MOUSEWHEEL:
       // A wheel notch is a short finger drag at the pointer (same touch

@@ -48,7 +48,8 @@ std::string benchDir() {
 const fnd::Bytes& photoWebP() {
   static fnd::Bytes bytes = [] {
     std::string png = benchDir() + "/photo.png", webp = benchDir() + "/photo.webp";
-    std::string cmd = "/usr/bin/convert rose: -resize 640x640! " + png + " && cwebp -quiet -q 80 " + png + " -o " + webp;
+    std::string cmd =
+        "/usr/bin/convert rose: -resize 640x640! " + png + " && cwebp -quiet -q 80 " + png + " -o " + webp;
     if (std::system(cmd.c_str()) != 0) return fnd::Bytes{};
     std::ifstream in(webp, std::ios::binary);
     return fnd::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

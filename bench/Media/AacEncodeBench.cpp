@@ -53,8 +53,8 @@ struct BenchFiles {
     out = dir + "/voice.aac.caf";
     cliOut = dir + "/voice.m4a";
     samples = benchVoice();
-    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()),
-                                               std::streamsize(samples.size() * 2));
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
     std::unique_ptr<media::AudioFile> f;
     media::AudioFile::create(caf, media::kFileTypeCAF, media::StreamDescription::pcm16(kBenchRate, 1), true, &f);
     uint32_t n = uint32_t(samples.size());
@@ -79,8 +79,8 @@ void BM_AacConvertOurs(benchmark::State& state) {
 
 void BM_AacEncodeFfmpegTool(benchmark::State& state) {
   auto& f = benchFiles();
-  const std::string cmd = "ffmpeg -nostdin -v error -y -f s16le -ar 16000 -ac 1 -i '" + f.raw +
-                          "' -c:a aac -b:a 32k '" + f.cliOut + "'";
+  const std::string cmd =
+      "ffmpeg -nostdin -v error -y -f s16le -ar 16000 -ac 1 -i '" + f.raw + "' -c:a aac -b:a 32k '" + f.cliOut + "'";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("ffmpeg failed");
   }

@@ -65,9 +65,7 @@ long currentRSS() {
   return 0;
 }
 // Starts a new peak measurement from the current size.
-void resetPeakRSS() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeakRSS() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The large bodies live on disk and are served from there in chunks, so the
 // server adds nothing to the process's memory.
@@ -217,7 +215,8 @@ void runCurlSmallGETs(benchmark::State& state, bool keepAlive) {
       out << "url = \"" << server->url(fnd::format("/small/%d", i)) << "\"\noutput = \"/dev/null\"\n";
     }
   }
-  std::string command = fnd::format("curl -s --noproxy '*' %@ -K %@", keepAlive ? "" : "-H 'Connection: close'", config);
+  std::string command =
+      fnd::format("curl -s --noproxy '*' %@ -K %@", keepAlive ? "" : "-H 'Connection: close'", config);
   for (auto _ : state) {
     if (testsupport::runCommand(command) != 0) state.SkipWithError("curl failed");
   }
@@ -311,7 +310,11 @@ BENCHMARK_CAPTURE(runZerosDownload, NQ_200MB_zeros_gzip_inflated_on_arrival, fal
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
-BENCHMARK(runCurlZerosDownload)->Name("curl_200MB_zeros_gzip")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(runCurlZerosDownload)
+    ->Name("curl_200MB_zeros_gzip")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(runSmallGETs, NQ_keepAlive, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(runCurlSmallGETs, curl_keepAlive, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(runSmallGETs, NQ_newConnections, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -325,4 +328,7 @@ BENCHMARK_CAPTURE(runCurlLargeDownload, curl_50MB_plain, false)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK_CAPTURE(runLargeDownload, NQ_50MB_gzip, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(runCurlLargeDownload, curl_50MB_gzip, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(runCurlLargeDownload, curl_50MB_gzip, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();

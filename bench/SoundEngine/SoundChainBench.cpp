@@ -49,7 +49,8 @@ std::vector<int16_t> syntheticSpeech() {
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / 16000;
     const double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
-    const double voice = std::sin(2 * M_PI * 140 * t) + 0.5 * std::sin(2 * M_PI * 280 * t) + 0.3 * std::sin(2 * M_PI * 700 * t);
+    const double voice =
+        std::sin(2 * M_PI * 140 * t) + 0.5 * std::sin(2 * M_PI * 280 * t) + 0.3 * std::sin(2 * M_PI * 700 * t);
     s[i] = static_cast<int16_t>(3000 * envelope * voice);
   }
   return s;
@@ -61,8 +62,9 @@ std::vector<int16_t> spokenSpeech(const std::string& dir) {
       "it is uploaded. ";
   std::string all;
   for (int i = 0; i < 12; ++i) all += text;
-  const std::string cmd = "espeak-ng -s 150 -w " + dir + "/s.wav \"" + all + "\" >/dev/null 2>&1 && ffmpeg -v error -y -i " +
-                          dir + "/s.wav -ar 16000 -ac 1 -f s16le " + dir + "/s.raw >/dev/null 2>&1";
+  const std::string cmd = "espeak-ng -s 150 -w " + dir + "/s.wav \"" + all +
+                          "\" >/dev/null 2>&1 && ffmpeg -v error -y -i " + dir + "/s.wav -ar 16000 -ac 1 -f s16le " +
+                          dir + "/s.raw >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return {};
   std::ifstream f(dir + "/s.raw", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -175,7 +177,8 @@ BENCHMARK(BoostStage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 void AacStage(benchmark::State& state) {
   const SpeechFixture& f = speech();
   for (auto _ : state) {
-    if (media::AACFileConverter::convert(f.caf, f.dir + "/R.aac", 0) != media::kNoErr) state.SkipWithError("aac failed");
+    if (media::AACFileConverter::convert(f.caf, f.dir + "/R.aac", 0) != media::kNoErr)
+      state.SkipWithError("aac failed");
   }
   state.counters["x_realtime"] =
       benchmark::Counter(kBenchSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -96,7 +96,8 @@ void BM_ScrollStep10Timeline(benchmark::State& state) {
     fb.update(*screen.window, kScale);
     pixels += fb.lastDamagedPixels();
   }
-  state.counters["pixels_per_step"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  state.counters["pixels_per_step"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

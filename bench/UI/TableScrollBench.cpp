@@ -22,7 +22,8 @@ class LabelledRows : public ui::TableViewDataSource {
  public:
   explicit LabelledRows(long rows) : rows_(rows) {}
   long tableViewNumberOfRowsInSection(ui::TableView&, long) override { return rows_; }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& p) override {
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath& p) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
     if (!cell) {
       cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "row");

@@ -34,14 +34,17 @@ std::string timelineReply() {
   for (int i = 0; i < 20; ++i) {
     if (i) list += ",";
     list += "{\"id\":\"feed" + std::to_string(i) + "\",\"type\":1,\"post\":{\"id\":\"p" + std::to_string(i) +
-            "\",\"caption\":\"" + std::string(600, 'c') + "\",\"createTime\":1700000000000,"
-            "\"author\":{\"id\":\"u" + std::to_string(i) + "\",\"name\":\"作者" + std::to_string(i) +
+            "\",\"caption\":\"" + std::string(600, 'c') +
+            "\",\"createTime\":1700000000000,"
+            "\"author\":{\"id\":\"u" +
+            std::to_string(i) + "\",\"name\":\"作者" + std::to_string(i) +
             "\",\"avatar\":\"http://img/a.jpg\"},\"image\":{\"url\":\"http://img/%dx%d.jpg\",\"width\":640,"
             "\"height\":640},\"audio\":{\"url\":\"http://media/a.mp3\",\"length\":42},\"likeCount\":7,"
             "\"commentCount\":3,\"tags\":[{\"name\":\"频道\"}]}}";
   }
   return "{\"meta\":{\"status\":200,\"msg\":\"\",\"request\":\"r\",\"cost\":3,\"host\":\"api\"},"
-         "\"response\":{\"feeds\":{\"list\":[" + list + "],\"hasMore\":true,\"nextCursorId\":\"c\"}}}";
+         "\"response\":{\"feeds\":{\"list\":[" +
+         list + "],\"hasMore\":true,\"nextCursorId\":\"c\"}}}";
 }
 
 class Timeline : public WSQVBaseRequestModel {
@@ -76,9 +79,8 @@ struct LoopbackApi {
     net::Keychain::shared().setFilePath("");
     net::Keychain::shared().reload();
     body = timelineReply();
-    server.Get("/api/v2/timeline", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(body, "application/json");
-    });
+    server.Get("/api/v2/timeline",
+               [this](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); });
     server.set_tcp_nodelay(true);
     // Like the real service: many requests per kept-alive connection (the
     // client reuses a connection only when the server allows more than five).

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 8192) return 0;
   uint8_t pick = data[0];
   bool proxy = pick & 1;
-  auto response = net::HTTPMessage::makeResponse(proxy ? 407 : 401, proxy ? "HTTP/1.1 407 Proxy Authentication Required"
-                                                                          : "HTTP/1.1 401 Unauthorized");
+  auto response = net::HTTPMessage::makeResponse(
+      proxy ? 407 : 401, proxy ? "HTTP/1.1 407 Proxy Authentication Required" : "HTTP/1.1 401 Unauthorized");
   const char* field = proxy ? "Proxy-Authenticate" : "WWW-Authenticate";
   for (std::string_view line : fuzzsupport::lines(fuzzsupport::text(data + 1, size - 1), 32)) {
     response->addHeaderField(field, line);

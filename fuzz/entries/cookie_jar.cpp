@@ -18,8 +18,8 @@ std::string describe(const net::HTTPCookie::Properties& p) {
 
 bool sameProperties(const net::HTTPCookie::Properties& a, const net::HTTPCookie::Properties& b) {
   return a.name == b.name && a.value == b.value && a.domain == b.domain && a.path == b.path &&
-         a.expiresDate == b.expiresDate && a.secure == b.secure && a.httpOnly == b.httpOnly &&
-         a.version == b.version && a.originURL == b.originURL && a.comment == b.comment;
+         a.expiresDate == b.expiresDate && a.secure == b.secure && a.httpOnly == b.httpOnly && a.version == b.version &&
+         a.originURL == b.originURL && a.comment == b.comment;
 }
 
 void writeJar(const std::string& path, const uint8_t* data, size_t size) {
@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& c : first) {
     FUZZ_CHECK(c && !c->isSessionOnly(), "only cookies with an expiry are kept in the file");
     auto again = net::HTTPCookie::make(c->properties());
-    FUZZ_CHECK(again && sameProperties(again->properties(), c->properties()), "a valid cookie: " + describe(c->properties()));
-    (void)storage.cookieHeaderForURL("http://" + (c->domain()[0] == '.' ? c->domain().substr(1) : c->domain()) + c->path());
+    FUZZ_CHECK(again && sameProperties(again->properties(), c->properties()),
+               "a valid cookie: " + describe(c->properties()));
+    (void)storage.cookieHeaderForURL("http://" + (c->domain()[0] == '.' ? c->domain().substr(1) : c->domain()) +
+                                     c->path());
   }
   if (first.empty()) return 0;
   // A cookie about to expire may go between the two reads: compare only when none is near.

@@ -13,8 +13,9 @@
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 void checkMessage(const net::HTTPMessage& m) {
@@ -24,9 +25,9 @@ void checkMessage(const net::HTTPMessage& m) {
   for (const auto& [name, value] : m.headerFields()) {
     FUZZ_CHECK(net::isHTTPToken(name), "field name is a token: " + name);
     FUZZ_CHECK(value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos, "value without CR LF NUL");
-    FUZZ_CHECK(value.empty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' &&
-                                 value.back() != '\t'),
-               "value trimmed: \"" + value + "\"");
+    FUZZ_CHECK(
+        value.empty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' && value.back() != '\t'),
+        "value trimmed: \"" + value + "\"");
     std::vector<std::string> expected;
     for (const auto& [other, v] : m.headerFields())
       if (sameName(name, other)) expected.push_back(v);

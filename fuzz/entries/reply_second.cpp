@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   model->setResultItemsKeyword(keyword);
   bool succeeded = false, failed = false;
-  model->setSuccessBlock([&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { succeeded = true; });
+  model->setSuccessBlock(
+      [&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { succeeded = true; });
   model->setFailBlock([&](const fnd::ErrorRef& error, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
     FUZZ_CHECK(error != nullptr, "a failure has an error");
     failed = true;

@@ -10,8 +10,8 @@ namespace {
 
 bool sameProperties(const net::HTTPCookie::Properties& a, const net::HTTPCookie::Properties& b) {
   return a.name == b.name && a.value == b.value && a.domain == b.domain && a.path == b.path &&
-         a.expiresDate == b.expiresDate && a.secure == b.secure && a.httpOnly == b.httpOnly &&
-         a.version == b.version && a.originURL == b.originURL && a.comment == b.comment;
+         a.expiresDate == b.expiresDate && a.secure == b.secure && a.httpOnly == b.httpOnly && a.version == b.version &&
+         a.originURL == b.originURL && a.comment == b.comment;
 }
 
 void checkCookies(const std::vector<net::HTTPCookieRef>& cookies, std::string_view url) {
@@ -22,7 +22,8 @@ void checkCookies(const std::vector<net::HTTPCookieRef>& cookies, std::string_vi
     FUZZ_CHECK(!c->name().empty() && c->name().find_first_of("=;") == std::string::npos, "name: " + c->name());
     FUZZ_CHECK(c->value().find(';') == std::string::npos, "value without ';'");
     FUZZ_CHECK(!c->domain().empty(), "a cookie has a domain");
-    for (char ch : c->name() + c->value()) FUZZ_CHECK(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f, "no controls");
+    for (char ch : c->name() + c->value())
+      FUZZ_CHECK(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f, "no controls");
     auto again = net::HTTPCookie::make(c->properties());
     FUZZ_CHECK(again && sameProperties(again->properties(), c->properties()), "properties make the same cookie");
     if (!expected.empty()) expected += "; ";

@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!hasDotSegment(target->rawPath()), "dot segments are removed: " + target->absoluteString());
   if (hasDotSegment(target->rawPath())) return 0;
   auto twice = base->resolve(target->absoluteString());
-  FUZZ_CHECK(twice && *twice == *target,
-             "an absolute target resolves to itself: " + target->absoluteString() + " -> " +
-                 (twice ? twice->absoluteString() : std::string("(none)")));
+  FUZZ_CHECK(twice && *twice == *target, "an absolute target resolves to itself: " + target->absoluteString() + " -> " +
+                                             (twice ? twice->absoluteString() : std::string("(none)")));
   return 0;
 }

@@ -50,7 +50,8 @@ class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
              std::shared_ptr<WSQVLoginOAuthToken>* kept = nullptr) {
     int done = 0;
     bool ok = false;
-    auto t = std::make_shared<WSQVLoginOAuthToken>(type, [&] { ok = true, ++done; }, [&] { ++done; });
+    auto t = std::make_shared<WSQVLoginOAuthToken>(
+        type, [&] { ok = true, ++done; }, [&] { ++done; });
     fill(*t);
     t->load();
     EXPECT_TRUE(waitFor([&] { return done > 0; })) << "the token request never answered";
@@ -65,9 +66,7 @@ class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
       t.setAccessToken(std::string("placeholder"));
     });
   }
-  void signIn(const std::string& mobile = "13800000001") {
-    ASSERT_TRUE(signInMobile(mobile, kDemoPassword));
-  }
+  void signIn(const std::string& mobile = "13800000001") { ASSERT_TRUE(signInMobile(mobile, kDemoPassword)); }
 
   template <class T>
   std::shared_ptr<T> loaded(std::shared_ptr<T> model, bool more = false) {
@@ -127,8 +126,9 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
   const std::string anyPost = one("SELECT MIN(id) FROM posts WHERE deleted=0");
   const std::string tagPost = one("SELECT MIN(post_id) FROM post_tags WHERE tag_id=1");
   const std::string comment = one("SELECT MIN(id) FROM comments WHERE deleted=0");
-  const std::string stranger = one("SELECT id FROM users WHERE id NOT IN (SELECT followee FROM follows WHERE"
-                                   " follower=1001) AND id<>1001 ORDER BY id LIMIT 1");
+  const std::string stranger =
+      one("SELECT id FROM users WHERE id NOT IN (SELECT followee FROM follows WHERE"
+          " follower=1001) AND id<>1001 ORDER BY id LIMIT 1");
   ASSERT_FALSE(ownPost.empty());
   ASSERT_FALSE(tagPost.empty());
   ASSERT_FALSE(stranger.empty());
@@ -231,8 +231,9 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
 
 TEST_F(DevServerAccount, AFollowShowsOnTheFollowersPageAndABlockUndoesIt) {
   signIn();
-  const std::string target = one("SELECT id FROM users WHERE id NOT IN (SELECT followee FROM follows WHERE"
-                                 " follower=1001) AND id<>1001 ORDER BY id DESC LIMIT 1");
+  const std::string target =
+      one("SELECT id FROM users WHERE id NOT IN (SELECT followee FROM follows WHERE"
+          " follower=1001) AND id<>1001 ORDER BY id DESC LIMIT 1");
   ASSERT_FALSE(target.empty());
   auto followers = [&] {
     auto m = WSQVRelationsRequestModel::createWithPersonId<WSQVProfileFollowersRequestModel>(target);
@@ -341,8 +342,8 @@ TEST_F(DevServerAccount, APhoneRegistrationSignsInAndItsSourcesBindAndUnbind) {
   const std::string id = one("SELECT id FROM users WHERE mobile='" + mobile + "'");
   ASSERT_FALSE(id.empty());
   // Only a salted digest of the password is kept.
-  EXPECT_EQ(service().query("SELECT COUNT(*) FROM users WHERE password LIKE '%" +
-                            testsupport::md5HexForTest("新密码") + "%'"),
+  EXPECT_EQ(service().query("SELECT COUNT(*) FROM users WHERE password LIKE '%" + testsupport::md5HexForTest("新密码") +
+                            "%'"),
             std::vector<std::string>{"0"});
   EXPECT_EQ(status(mobile), "Registered");
   // The code is used up: the same registration again is refused.
@@ -390,12 +391,13 @@ TEST_F(DevServerAccount, APhoneRegistrationSignsInAndItsSourcesBindAndUnbind) {
   EXPECT_EQ(failed, 400);
   EXPECT_EQ(status(mobile), "NotBinded");
   std::shared_ptr<WSQVLoginOAuthToken> weibo;
-  ASSERT_TRUE(grant("weibo",
-                    [](WSQVLoginOAuthToken& t) {
-                      t.setAccessToken(std::string("outside-weibo-new"));
-                      t.setOpenId(std::string("weibo-new-uid"));
-                    },
-                    &weibo));
+  ASSERT_TRUE(grant(
+      "weibo",
+      [](WSQVLoginOAuthToken& t) {
+        t.setAccessToken(std::string("outside-weibo-new"));
+        t.setOpenId(std::string("weibo-new-uid"));
+      },
+      &weibo));
   EXPECT_FALSE(weibo->needRegister());
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), id);
 
@@ -404,10 +406,13 @@ TEST_F(DevServerAccount, APhoneRegistrationSignsInAndItsSourcesBindAndUnbind) {
   ASSERT_TRUE(withBlocks<WSQVDeleteAccountRequestModel>(erase, nullptr, [](WSQVDeleteAccountRequestModel& d) {
     d.setAccessToken(WSQVAccountItem::getInstance()->accessToken());
   }));
-  EXPECT_TRUE(grant("weibo", [](WSQVLoginOAuthToken& t) {
-    t.setAccessToken(std::string("outside-weibo-new"));
-    t.setOpenId(std::string("weibo-new-uid"));
-  }, &weibo));
+  EXPECT_TRUE(grant(
+      "weibo",
+      [](WSQVLoginOAuthToken& t) {
+        t.setAccessToken(std::string("outside-weibo-new"));
+        t.setOpenId(std::string("weibo-new-uid"));
+      },
+      &weibo));
   EXPECT_TRUE(weibo->needRegister());
   EXPECT_EQ(one("SELECT COUNT(*) FROM tokens WHERE user_id=" + id), "0");
 }
@@ -420,12 +425,13 @@ TEST_F(DevServerAccount, AnOutsideRegistrationSignsInThroughItsGrantAndAPassword
   loaded(qq);
   ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
   std::shared_ptr<WSQVLoginOAuthToken> token;
-  ASSERT_TRUE(grant("qqconnect",
-                    [](WSQVLoginOAuthToken& t) {
-                      t.setAccessToken(std::string("qq-new-token"));
-                      t.setOpenId(std::string("qq-open-1"));
-                    },
-                    &token));
+  ASSERT_TRUE(grant(
+      "qqconnect",
+      [](WSQVLoginOAuthToken& t) {
+        t.setAccessToken(std::string("qq-new-token"));
+        t.setOpenId(std::string("qq-open-1"));
+      },
+      &token));
   EXPECT_FALSE(token->needRegister());
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), one("SELECT id FROM users WHERE name='QQ新人'"));
   loaded(qq);
@@ -533,7 +539,8 @@ TEST_F(DevServerAccount, ChannelsSubscribeListenAndTheirEditorsModerate) {
     u.setPost(own);
     u.setAddedTag(std::vector<std::string>{"方言"});
   }));
-  EXPECT_EQ(one("SELECT COUNT(*) FROM post_tags WHERE post_id=" + own + " AND tag_id=(SELECT id FROM tags WHERE"
+  EXPECT_EQ(one("SELECT COUNT(*) FROM post_tags WHERE post_id=" + own +
+                " AND tag_id=(SELECT id FROM tags WHERE"
                 " name='方言')"),
             "1");
   auto unknown = std::make_shared<WSQVTagSubscribeRequestModel>();
@@ -544,7 +551,8 @@ TEST_F(DevServerAccount, ChannelsSubscribeListenAndTheirEditorsModerate) {
 
 TEST_F(DevServerAccount, SearchFindsPeopleByAPartOfTheirName) {
   signIn();
-  const std::string row = one("SELECT id || '|' || name FROM users WHERE length(name)=3 AND id>1001 ORDER BY id LIMIT 1");
+  const std::string row =
+      one("SELECT id || '|' || name FROM users WHERE length(name)=3 AND id>1001 ORDER BY id LIMIT 1");
   ASSERT_FALSE(row.empty());
   const std::string person = row.substr(0, row.find('|'));
   const std::string part = row.substr(row.find('|') + 1 + 3);  // the given name, after the one-character surname
@@ -606,7 +614,8 @@ TEST_F(DevServerAccount, NearbyPeopleAndPlacesAnswerFromThePositionAsked) {
   EXPECT_TRUE(config->pushComment());
 
   // Turning invisible in the settings takes a person off the list.
-  auto invisible = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make("WSQVUserConfigWriteRequestModel"));
+  auto invisible =
+      std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make("WSQVUserConfigWriteRequestModel"));
   ASSERT_TRUE(invisible);
   EXPECT_TRUE(invisible->setInputValue("key", fnd::Value(12)));
   EXPECT_TRUE(invisible->setInputValue("value", fnd::Value(true)));
@@ -744,8 +753,10 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
       {"GET", "/api/v2/tag/info?tag=%E6%B2%A1%E6%9C%89", "", 200, 404},
       {"POST", "/api/v1/mobile/verify", "mobile=123", 200, 400},
       {"GET", "/api/v1/mobile/status?mobile=1380000000x", "", 200, 400},
-      {"POST", "/api/v1/register/mobile", "mobile=13600000001&password=0cc175b9c0f1b6a831c399e269772661"
-                                          "&mobileVerifyCode=123456", 200, 400},
+      {"POST", "/api/v1/register/mobile",
+       "mobile=13600000001&password=0cc175b9c0f1b6a831c399e269772661"
+       "&mobileVerifyCode=123456",
+       200, 400},
       {"POST", "/api/v1/register/mobile", "mobile=13600000001&password=plain&mobileVerifyCode=123456", 200, 400},
       {"POST", "/api/v1/register/sina", "accesstoken=x", 200, 400},
       {"POST", "/api/poi/v1/search", "lat=abc&lng=1", 200, 400},
@@ -785,8 +796,8 @@ TEST_F(DevServerAccount, BadRequestsGetTheErrorEnvelope) {
   // Two numbers ending alike, registered without a name, get names apart.
   for (const char* number : {"13600000188", "13600010188"}) {
     ASSERT_TRUE(client.Post("/api/v1/mobile/verify", httplib::Params{{"mobile", number}}));
-    httplib::Params reg{{"mobile", number}, {"password", "0cc175b9c0f1b6a831c399e269772661"},
-                        {"mobileVerifyCode", codeFor(number)}};
+    httplib::Params reg{
+        {"mobile", number}, {"password", "0cc175b9c0f1b6a831c399e269772661"}, {"mobileVerifyCode", codeFor(number)}};
     auto made = client.Post("/api/v1/register/mobile", reg);
     ASSERT_TRUE(made);
     EXPECT_EQ(fnd::parseJson(made->body)["meta"]["status"].int64Value(), 200) << made->body;

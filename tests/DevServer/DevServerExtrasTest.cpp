@@ -47,7 +47,8 @@ class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
   void signIn(const std::string& mobile) {
     int done = 0;
     bool ok = false;
-    auto t = std::make_shared<WSQVLoginOAuthToken>("mobile", [&] { ok = true, ++done; }, [&] { ++done; });
+    auto t = std::make_shared<WSQVLoginOAuthToken>(
+        "mobile", [&] { ok = true, ++done; }, [&] { ++done; });
     t->setMobileNumber(mobile);
     t->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
     t->setAccessToken(std::string("placeholder"));
@@ -65,14 +66,16 @@ class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
     model->loadWithIsLoadingMore(more);
     if (!waitForReports(*caller_, before + 1)) {
       std::string log = service().log();
-      ADD_FAILURE() << model->className() << " never answered:\n" << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+      ADD_FAILURE() << model->className() << " never answered:\n"
+                    << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
       return false;
     }
     return caller_->failures.size() == failures;
   }
   // Loads a model made with blocks; answers whether the success block ran.
   template <class T>
-  bool loadWithBlocks(const std::shared_ptr<T>& model, const std::shared_ptr<int>& ok, const std::shared_ptr<int>& bad) {
+  bool loadWithBlocks(const std::shared_ptr<T>& model, const std::shared_ptr<int>& ok,
+                      const std::shared_ptr<int>& bad) {
     int before = *ok + *bad, good = *ok;
     model->load();
     EXPECT_TRUE(waitFor([&] { return *ok + *bad > before; })) << "no block ran";
@@ -102,10 +105,12 @@ TEST_F(DevServerExtras, AlbumsAreFoundByAPartOfTheTitleReorderedAndReported) {
   for (const auto& a : search->albumItems()) found.push_back(a->qvId().value_or(""));
   std::vector<std::string> expected =
       q("SELECT a.id FROM albums a JOIN users u ON u.id=a.user_id WHERE instr(a.title,'" + word +
-        "')>0 OR instr(a.summary,'" + word + "')>0 OR instr(u.name,'" + word + "')>0 ORDER BY a.create_time DESC,"
+        "')>0 OR instr(a.summary,'" + word + "')>0 OR instr(u.name,'" + word +
+        "')>0 ORDER BY a.create_time DESC,"
         " a.id DESC");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(found, std::vector<std::string>(expected.begin(), expected.begin() + std::min<size_t>(20, expected.size())));
+  EXPECT_EQ(found,
+            std::vector<std::string>(expected.begin(), expected.begin() + std::min<size_t>(20, expected.size())));
   EXPECT_EQ(search->totalCount(), static_cast<int64_t>(expected.size()));
   search->setKeyword(std::string("没有这样的专辑"));
   ASSERT_TRUE(load(search));
@@ -182,7 +187,8 @@ TEST_F(DevServerExtras, GiftsReceivedGiversAndRankingsFollowWhatWasSent) {
   EXPECT_EQ(lines, q(received));
   EXPECT_EQ(counts->giftCount(), total);
   EXPECT_EQ(counts->giftPrice(), std::stoull(q("SELECT SUM(g.price) FROM gift_sends s JOIN gifts g ON g.id=s.gift_id"
-                                               " WHERE s.receiver=1003").at(0)));
+                                               " WHERE s.receiver=1003")
+                                                 .at(0)));
   EXPECT_GE(counts->userRank(), 1);
 
   // Givers by value: 1001 is there with 16 coins at least, and is the visitor's own place.
@@ -258,7 +264,8 @@ TEST_F(DevServerExtras, SharesInvitationsAndFriendsThroughTheNetworksAndTheAddre
     EXPECT_EQ(p->type(), 2);
     openIds.push_back(p->qvId().value_or(""));
   }
-  EXPECT_EQ(openIds, q("SELECT open_id FROM outside_friends WHERE grant_type='weibo' AND user_id IS NULL ORDER BY open_id"));
+  EXPECT_EQ(openIds,
+            q("SELECT open_id FROM outside_friends WHERE grant_type='weibo' AND user_id IS NULL ORDER BY open_id"));
   ASSERT_GE(openIds.size(), 2u);
   auto invite = std::make_shared<WSQVInviteRequestModel>();
   invite->initWithPlatformContentUserIds(2, std::string("来听"), std::vector<std::string>{openIds[0], openIds[1]},
@@ -267,7 +274,8 @@ TEST_F(DevServerExtras, SharesInvitationsAndFriendsThroughTheNetworksAndTheAddre
   EXPECT_EQ(q("SELECT invitee FROM invites WHERE user_id=1001 AND network='weibo' ORDER BY invitee"),
             (std::vector<std::string>{openIds[0], openIds[1]}));
   auto stranger = std::make_shared<WSQVInviteRequestModel>();
-  stranger->initWithPlatformContentUserIds(2, std::string("来听"), std::vector<std::string>{"nobody"}, succeeded, failed);
+  stranger->initWithPlatformContentUserIds(2, std::string("来听"), std::vector<std::string>{"nobody"}, succeeded,
+                                           failed);
   EXPECT_FALSE(loadWithBlocks(stranger, ok, bad));
 
   // Members among the microblog friends: those not followed yet, or all of them.
@@ -354,8 +362,8 @@ TEST_F(DevServerExtras, BadInputGetsTheErrorEnvelope) {
   const std::vector<Raw> raws = {
       {"GET", "/api/v2/gift/user/giftcount?" + auth, "", "", 200, 400},
       {"GET", "/api/v2/gift/user/giftcount?user=42&" + auth, "", "", 200, 404},
-      {"GET", "/api/v2/gift/post/gift/usercount?post=" + q("SELECT MAX(id) FROM posts").at(0) + "&gift=99&" + auth,
-       "", "", 200, 404},
+      {"GET", "/api/v2/gift/post/gift/usercount?post=" + q("SELECT MAX(id) FROM posts").at(0) + "&gift=99&" + auth, "",
+       "", 200, 404},
       {"GET", "/api/v2/gift/user/rank/send/yearly", "", "", 404, 404},
       {"GET", "/api/v2/search/album?keyword=%20&" + auth, "", "", 200, 400},
       {"GET", "/api/v2/search/album?keyword=x", "", "", 401, 401},
@@ -446,9 +454,16 @@ TEST(DevServerLife, TheServiceEndsWithTheProcessThatStartedIt) {
     LifeDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string pidFile = dir.path + "/pid", portFile = dir.path + "/ports";
-    std::vector<std::string> argv = {"/bin/sh", "-c", c.script, "sh", pidFile, testsupport::devServerProgramPath(), "--data",
-                                     dir.path + "/data", "--port", "0", "--port-file", portFile, "--people", "3",
-                                     "--posts", "1", "--seed", "5", "--quiet"};
+    std::vector<std::string> argv = {"/bin/sh",     "-c",
+                                     c.script,      "sh",
+                                     pidFile,       testsupport::devServerProgramPath(),
+                                     "--data",      dir.path + "/data",
+                                     "--port",      "0",
+                                     "--port-file", portFile,
+                                     "--people",    "3",
+                                     "--posts",     "1",
+                                     "--seed",      "5",
+                                     "--quiet"};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

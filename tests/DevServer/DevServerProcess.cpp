@@ -43,8 +43,8 @@ DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
   if (!::mkdtemp(pattern.data())) return;
   dataDir_ = pattern;
   const std::string portFile = dataDir_ + "/ports";
-  std::vector<std::string> argv = {testsupport::devServerProgramPath(), "--data",   dataDir_, "--port", "0", "--tls-port", "0",
-                                   "--port-file", portFile, "--seed", std::to_string(seed), "--people",
+  std::vector<std::string> argv = {testsupport::devServerProgramPath(), "--data", dataDir_, "--port", "0", "--tls-port",
+                                   "0", "--port-file", portFile, "--seed", std::to_string(seed), "--people",
                                    std::to_string(people), "--posts", std::to_string(posts),
                                    // A suite that aborts leaves no service behind. The kernel's signal
                                    // follows the spawning thread: suites start services on the main one.

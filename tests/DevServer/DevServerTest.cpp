@@ -59,8 +59,8 @@ class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
   template <class T>
   std::pair<std::shared_ptr<T>, std::shared_ptr<Outcome>> token(const std::string& grant) {
     auto outcome = std::make_shared<Outcome>();
-    auto t = std::make_shared<T>(grant, [outcome] { outcome->ok = true, ++outcome->done; },
-                                 [outcome] { ++outcome->done; });
+    auto t = std::make_shared<T>(
+        grant, [outcome] { outcome->ok = true, ++outcome->done; }, [outcome] { ++outcome->done; });
     return {t, outcome};
   }
   // Loads the token request; answers whether it succeeded (*ran: whether it reported at all).
@@ -73,7 +73,7 @@ class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
     return outcome->ok;
   }
   std::pair<std::shared_ptr<WSQVLoginOAuthToken>, std::shared_ptr<Outcome>> mobileToken(const std::string& mobile,
-                                                                                       const std::string& password) {
+                                                                                        const std::string& password) {
     auto t = token<WSQVLoginOAuthToken>("mobile");
     t.first->setMobileNumber(mobile);
     t.first->setMobilePassword(testsupport::md5HexForTest(password));
@@ -216,8 +216,8 @@ TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size().width, 120);
   EXPECT_EQ(image->size().height, 90);
-  auto again = client.Get(url->substr(url->find("/img/")).c_str(),
-                          {{"If-None-Match", photo->get_header_value("ETag")}});
+  auto again =
+      client.Get(url->substr(url->find("/img/")).c_str(), {{"If-None-Match", photo->get_header_value("ETag")}});
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 304);
 
@@ -235,7 +235,8 @@ TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
 TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
   signIn();
   std::vector<std::string> busiest = service().query(
-      "SELECT post_id, COUNT(*) FROM comments WHERE deleted=0 GROUP BY post_id ORDER BY COUNT(*) DESC, post_id LIMIT 1");
+      "SELECT post_id, COUNT(*) FROM comments WHERE deleted=0 GROUP BY post_id ORDER BY COUNT(*) DESC, post_id LIMIT "
+      "1");
   ASSERT_EQ(busiest.size(), 1u);
   std::string postId = busiest[0].substr(0, busiest[0].find('|'));
   int64_t count = std::stoll(busiest[0].substr(busiest[0].find('|') + 1));
@@ -500,7 +501,8 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       {"POST", "/api/v1/comments", "post=1", "application/x-www-form-urlencoded", 401, 401},
       {"GET", "/api/v2/comments?post=", "", "", 200, 400},
       {"GET", "/api/v2/post?post=99999999999999999999999", "", "", 200, 400},
-      {"POST", "/api/v1/upload/image", "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"f\"\r\n\r\nnot a picture\r\n--b--\r\n",
+      {"POST", "/api/v1/upload/image",
+       "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"f\"\r\n\r\nnot a picture\r\n--b--\r\n",
        "multipart/form-data; boundary=b", 200, 400},
       {"POST", "/api/v1/upload/image", "--b\r\nbroken", "multipart/form-data; boundary=b", 400, 400},
       {"GET", "/img/nokey/10x10.jpg", "", "", 404, 404},
@@ -511,9 +513,8 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
   httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
-    httplib::Result res = std::string(raw.method) == "GET"
-                              ? client.Get(raw.target)
-                              : client.Post(raw.target, raw.body, raw.contentType);
+    httplib::Result res =
+        std::string(raw.method) == "GET" ? client.Get(raw.target) : client.Post(raw.target, raw.body, raw.contentType);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, raw.status);
     fnd::Value body = fnd::parseJson(res->body);

@@ -19,7 +19,10 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
   testsupport::TempDir dir;
   std::string out;
   std::string shot = dir.file("screen.png");
-  ASSERT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --screenshot '" + shot + "' 2>&1", &out), 0) << out;
+  ASSERT_EQ(
+      testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --screenshot '" + shot + "' 2>&1", &out),
+      0)
+      << out;
   auto img = ui::Image::fromFile(shot);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->pixelWidth(), 750);  // 375 points at scale 2
@@ -30,7 +33,8 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
   for (int y = 0; y < img->pixelHeight(); y += 2)
     for (int x = 0; x < img->pixelWidth(); x += 2) {
       uint32_t p = img->rgbaAt(x, y);
-      if (std::abs(channel(p, 24) - 218) <= 3 && std::abs(channel(p, 16) - 55) <= 3 && std::abs(channel(p, 8) - 42) <= 3)
+      if (std::abs(channel(p, 24) - 218) <= 3 && std::abs(channel(p, 16) - 55) <= 3 &&
+          std::abs(channel(p, 8) - 42) <= 3)
         ++red;
       if (channel(p, 24) < 120 && channel(p, 16) < 120 && channel(p, 8) < 120) ++dark;
     }
@@ -40,7 +44,10 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
 
 TEST(App, HeadlessRunStopsOnTime) {
   std::string out;
-  EXPECT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.3 2>&1", &out), 0) << out;
+  EXPECT_EQ(
+      testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.3 2>&1", &out),
+      0)
+      << out;
   EXPECT_EQ(testsupport::runCommand(std::string(testsupport::ruxiProgramPath()) + " --no-such-option 2>&1", &out), 2);
 }
 
@@ -48,7 +55,8 @@ TEST(App, HeadlessRunStopsOnTime) {
 // window and how to see the screen; asked to run headless, it says nothing.
 TEST(App, SaysWhenNoDisplayIsReachable) {
   std::string out;
-  const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(testsupport::ruxiProgramPath()) + " --run-seconds 0.2";
+  const std::string bare =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(testsupport::ruxiProgramPath()) + " --run-seconds 0.2";
   ASSERT_EQ(testsupport::runCommand(bare + " 2>&1 >/dev/null", &out), 0) << out;
   EXPECT_NE(out.find("running without a window"), std::string::npos) << out;
   EXPECT_NE(out.find("ruxi --screenshot FILE"), std::string::npos) << out;

@@ -239,8 +239,9 @@ HttpTestServer& HttpTestServer::addStandardRoutes() {
       std::string ha1 = md5HexForTest(std::string(kDigestUser) + ":" + kDigestRealm + ":" + kDigestPassword);
       std::string ha2 = md5HexForTest(req.method + ":" + p["uri"]);
       std::string expected =
-          p.count("qop") ? md5HexForTest(ha1 + ":" + p["nonce"] + ":" + p["nc"] + ":" + p["cnonce"] + ":" + p["qop"] + ":" + ha2)
-                         : md5HexForTest(ha1 + ":" + p["nonce"] + ":" + ha2);
+          p.count("qop")
+              ? md5HexForTest(ha1 + ":" + p["nonce"] + ":" + p["nc"] + ":" + p["cnonce"] + ":" + p["qop"] + ":" + ha2)
+              : md5HexForTest(ha1 + ":" + p["nonce"] + ":" + ha2);
       if (p["response"] == expected && p["uri"] == req.target) {
         res.set_content("digest ok", "text/plain");
         return;
@@ -248,8 +249,8 @@ HttpTestServer& HttpTestServer::addStandardRoutes() {
     }
     res.status = 401;
     res.set_header("WWW-Authenticate", std::string("Digest realm=\"") + kDigestRealm +
-                                           "\", qop=\"auth,auth-int\", nonce=\"" + kDigestNonce +
-                                           "\", opaque=\"" + kDigestOpaque + "\"");
+                                           "\", qop=\"auth,auth-int\", nonce=\"" + kDigestNonce + "\", opaque=\"" +
+                                           kDigestOpaque + "\"");
     res.set_content("unauthorized", "text/plain");
   });
 

@@ -160,8 +160,9 @@ void LoopbackProxy::serve(int fd) {
   }
   if (!expected.empty() && headerValue(head, "Proxy-Authorization") != expected) {
     ++refused_;
-    sendAll(fd, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
-                "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    sendAll(fd,
+            "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\"\r\n"
+            "Content-Length: 0\r\nConnection: close\r\n\r\n");
     ::shutdown(fd, SHUT_RDWR);
     return;
   }

@@ -33,7 +33,7 @@ class ScriptedServer {
     std::string target;
     std::string version;
     Fields headers;
-    std::string body;  // de-chunked
+    std::string body;           // de-chunked
     int connection = 0;         // 1 for the first connection accepted
     int indexOnConnection = 0;  // 1 for the first request on its connection
     // The value of a field (case-insensitive), "" when absent.

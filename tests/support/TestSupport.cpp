@@ -62,7 +62,8 @@ const std::string& pythonInterpreter() {
     while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
     // Only a plain path goes into a shell command.
     if (path.empty() || path.front() != '/' ||
-        path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._+-") != std::string::npos) {
+        path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._+-") !=
+            std::string::npos) {
       return std::string();
     }
     return path;

@@ -18,9 +18,10 @@ void Api::Impl::mountRoutes() {
   // Timelines of posts.
   auto followedPosts = [this](Call& c) {
     int64_t me = c.user();
-    return ids("SELECT id FROM posts WHERE deleted=0 AND (user_id=? OR user_id IN (SELECT followee FROM follows"
-               " WHERE follower=?)) ORDER BY id DESC",
-               {me, me});
+    return ids(
+        "SELECT id FROM posts WHERE deleted=0 AND (user_id=? OR user_id IN (SELECT followee FROM follows"
+        " WHERE follower=?)) ORDER BY id DESC",
+        {me, me});
   };
   route("GET", "v2/timeline", [=, this](Call& c) { return feedsOf(c, followedPosts(c)); });
   route("GET", "v2/timeline/post", [=, this](Call& c) { return feedsOf(c, followedPosts(c)); });
@@ -54,11 +55,12 @@ void Api::Impl::mountRoutes() {
       int64_t postId = std::stoll(k.substr(k.find('_') + 1));
       Json likes = Json::array();
       likes.push(post(c, postId));
-      return Json::object({{"type", "Likes"},
-                           {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", user, postId)},
-                           {"author", person(c, user)},
-                           {"likesCount", 1},
-                           {"likes", std::move(likes)}});
+      return Json::object(
+          {{"type", "Likes"},
+           {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", user, postId)},
+           {"author", person(c, user)},
+           {"likesCount", 1},
+           {"likes", std::move(likes)}});
     });
     return Json::object({{"feeds", std::move(feeds)}, {"timestamp", nowMillis()}});
   });
@@ -71,9 +73,9 @@ void Api::Impl::mountRoutes() {
     int64_t user = c.requiredId("user");
     if (scalar("SELECT COUNT(*) FROM users WHERE id=?", user) == 0) raise(404, "用户不存在");
     bool ascending = c.param("asc").value_or("") == "true";
-    return ids(std::string("SELECT id FROM posts WHERE deleted=0 AND user_id=? ORDER BY id ") +
-                   (ascending ? "ASC" : "DESC"),
-               {user});
+    return ids(
+        std::string("SELECT id FROM posts WHERE deleted=0 AND user_id=? ORDER BY id ") + (ascending ? "ASC" : "DESC"),
+        {user});
   };
   route("GET", "v2/timeline/profile", [=, this](Call& c) { return feedsOf(c, profilePosts(c)); });
   route("GET", "v2/timeline/profile/post", [=, this](Call& c) {
@@ -81,8 +83,9 @@ void Api::Impl::mountRoutes() {
     auto cursor = c.param("cursor");
     // "_<post>" starts the first page at that (pinned) post.
     if (cursor && cursor->size() > 1 && (*cursor)[0] == '_') {
-      Json out = Json::object({{"feeds", page(c, keys, [&](const std::string& k) { return postEntry(c, k); },
-                                              cursor->substr(1))}});
+      Json out = Json::object(
+          {{"feeds", page(
+                         c, keys, [&](const std::string& k) { return postEntry(c, k); }, cursor->substr(1))}});
       out.set("timestamp", nowMillis());
       return out;
     }
@@ -108,21 +111,24 @@ void Api::Impl::mountRoutes() {
   route("GET", "v2/timeline/tag/friend", [this](Call& c) {
     int64_t me = c.user();
     int64_t tag = tagId(c);
-    return feedsOf(c, ids("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND"
-                          " p.deleted=0 AND p.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY p.id DESC",
-                          {tag, me}));
+    return feedsOf(
+        c, ids("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND"
+               " p.deleted=0 AND p.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY p.id DESC",
+               {tag, me}));
   });
   auto tagPosts = [this](Call& c) {
-    return ids("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
-               " ORDER BY p.id DESC",
-               {tagId(c)});
+    return ids(
+        "SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
+        " ORDER BY p.id DESC",
+        {tagId(c)});
   };
   route("GET", "v2/tag/channlplay", [=, this](Call& c) { return feedsOf(c, tagPosts(c)); });
   route("GET", "v2/timeline/tag/new_new", [=, this](Call& c) { return feedsOf(c, tagPosts(c), "discoveries"); });
   auto hotTagPosts = [this](Call& c) {
-    return ids("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
-               " ORDER BY (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id) DESC, p.id DESC",
-               {tagId(c)});
+    return ids(
+        "SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
+        " ORDER BY (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id) DESC, p.id DESC",
+        {tagId(c)});
   };
   route("GET", "v2/timeline/tag/hot", [=, this](Call& c) { return feedsOf(c, hotTagPosts(c), "discoveries"); });
   route("GET", "v2/timeline/tag/hot_new", [=, this](Call& c) { return feedsOf(c, hotTagPosts(c), "discoveries"); });
@@ -130,8 +136,9 @@ void Api::Impl::mountRoutes() {
     return feedsOf(c, ids("SELECT id FROM posts WHERE deleted=0 AND latitude IS NOT NULL ORDER BY id DESC"));
   });
   route("GET", "v2/timeline/channel", [this](Call& c) {
-    return feedsOf(c, ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE"
-                          " l.post_id=p.id) DESC, p.id DESC"),
+    return feedsOf(c,
+                   ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE"
+                       " l.post_id=p.id) DESC, p.id DESC"),
                    "discoveries");
   });
   route("GET", "v2/timeline/rss", [this](Call& c) {
@@ -151,8 +158,8 @@ void Api::Impl::mountRoutes() {
     int64_t id = c.requiredId("post");
     Json p = post(c, id);
     if (p.isNull()) raise(404, "作品不存在");
-    return Json::object({{"post", std::move(p)},
-                         {"giftCount", scalar("SELECT COUNT(*) FROM gift_sends WHERE post_id=?", id)}});
+    return Json::object(
+        {{"post", std::move(p)}, {"giftCount", scalar("SELECT COUNT(*) FROM gift_sends WHERE post_id=?", id)}});
   });
   route("POST", "v1/favor", [this](Call& c) {
     int64_t me = c.user();
@@ -256,8 +263,8 @@ void Api::Impl::mountRoutes() {
                           {c.requiredId("post")}));
   });
   route("GET", "v2/favor/list", [this](Call& c) {
-    return usersOf(c, ids("SELECT user_id FROM likes WHERE post_id=? ORDER BY create_time DESC, user_id",
-                          {c.requiredId("post")}));
+    return usersOf(
+        c, ids("SELECT user_id FROM likes WHERE post_id=? ORDER BY create_time DESC, user_id", {c.requiredId("post")}));
   });
 
   // Uploads and publishing (both request families).
@@ -325,9 +332,9 @@ void Api::Impl::mountRoutes() {
     if (filter == kFilters.end()) raise(400, "不支持的声音效果");
     std::string id = "audio_" + randomHex(8);
     std::filesystem::path out = options.dataDir / "uploads" / id;
-    bool ok = runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", in->path.string(), "-af",
-                          filter->second, "-ac", "1", "-ar", "44100", "-codec:a", "libmp3lame", "-b:a", "64k", "-f",
-                          "mp3", out.string()});
+    bool ok = runProgram({"ffmpeg",     "-nostdin",     "-loglevel", "error", "-y",  "-i",        in->path.string(),
+                          "-af",        filter->second, "-ac",       "1",     "-ar", "44100",     "-codec:a",
+                          "libmp3lame", "-b:a",         "64k",       "-f",    "mp3", out.string()});
     if (!ok) {
       return Json::object({{"success", false}});
     }
@@ -372,9 +379,10 @@ void Api::Impl::mountRoutes() {
     std::string sql =
         "SELECT key, t FROM (SELECT 'g' || g.id AS key, g.create_time AS t FROM gift_sends g WHERE g.receiver=?1";
     if (!giftsOnly) {
-      sql += " UNION ALL SELECT 'c' || c.id, c.create_time FROM comments c JOIN posts p ON p.id=c.post_id WHERE"
-             " p.user_id=?1 AND c.user_id<>?1 AND c.deleted=0 UNION ALL SELECT 'l' || l.user_id || '_' || l.post_id,"
-             " l.create_time FROM likes l JOIN posts p ON p.id=l.post_id WHERE p.user_id=?1 AND l.user_id<>?1";
+      sql +=
+          " UNION ALL SELECT 'c' || c.id, c.create_time FROM comments c JOIN posts p ON p.id=c.post_id WHERE"
+          " p.user_id=?1 AND c.user_id<>?1 AND c.deleted=0 UNION ALL SELECT 'l' || l.user_id || '_' || l.post_id,"
+          " l.create_time FROM likes l JOIN posts p ON p.id=l.post_id WHERE p.user_id=?1 AND l.user_id<>?1";
     }
     sql += ") WHERE key NOT IN (SELECT notice FROM hidden_notices WHERE user_id=?1) ORDER BY t DESC, key";
     Stmt s = db.prepare(sql);
@@ -387,26 +395,41 @@ void Api::Impl::mountRoutes() {
         Stmt g = db.prepare("SELECT gift_id, sender, post_id, create_time FROM gift_sends WHERE id=?");
         g.bind(1, std::stoll(rest));
         if (!g.step()) return Json();
-        return Json::object({{"id", k}, {"type", "giftReceive"}, {"sender", person(c, g.integer(1))},
-                             {"createTime", g.integer(3)}, {"unread", false}, {"count", 1},
-                             {"gift", gift(c, g.integer(0))}, {"post", post(c, g.integer(2))}});
+        return Json::object({{"id", k},
+                             {"type", "giftReceive"},
+                             {"sender", person(c, g.integer(1))},
+                             {"createTime", g.integer(3)},
+                             {"unread", false},
+                             {"count", 1},
+                             {"gift", gift(c, g.integer(0))},
+                             {"post", post(c, g.integer(2))}});
       }
       if (k[0] == 'c') {
-        Stmt m = db.prepare("SELECT user_id, post_id, type, text, audio, audio_length, create_time FROM comments WHERE id=?");
+        Stmt m = db.prepare(
+            "SELECT user_id, post_id, type, text, audio, audio_length, create_time FROM comments WHERE id=?");
         m.bind(1, std::stoll(rest));
         if (!m.step()) return Json();
-        Json n = Json::object({{"id", k}, {"type", m.text(2) == "audio" ? "audiocomment" : "textcomment"},
-                               {"sender", person(c, m.integer(0))}, {"createTime", m.integer(6)}, {"unread", false},
+        Json n = Json::object({{"id", k},
+                               {"type", m.text(2) == "audio" ? "audiocomment" : "textcomment"},
+                               {"sender", person(c, m.integer(0))},
+                               {"createTime", m.integer(6)},
+                               {"unread", false},
                                {"post", post(c, m.integer(1))}});
-        if (m.text(2) == "audio") n.set("audio", audioOf(c, m.text(4), m.integer(5)));
-        else n.set("comment", m.text(3));
+        if (m.text(2) == "audio")
+          n.set("audio", audioOf(c, m.text(4), m.integer(5)));
+        else
+          n.set("comment", m.text(3));
         return n;
       }
       int64_t liker = std::stoll(rest.substr(0, rest.find('_')));
       int64_t postId = std::stoll(rest.substr(rest.find('_') + 1));
-      return Json::object({{"id", k}, {"type", "like"}, {"sender", person(c, liker)},
-                           {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", liker, postId)},
-                           {"unread", false}, {"post", post(c, postId)}});
+      return Json::object(
+          {{"id", k},
+           {"type", "like"},
+           {"sender", person(c, liker)},
+           {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", liker, postId)},
+           {"unread", false},
+           {"post", post(c, postId)}});
     });
     return Json::object({{"msgs", std::move(msgs)}});
   };
@@ -430,19 +453,22 @@ void Api::Impl::mountRoutes() {
   // Private messages.
   route("GET", "v2/inbox/sessions", [this](Call& c) {
     int64_t me = c.user();
-    std::vector<std::string> keys = ids(
-        "SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
-        " FROM messages WHERE sender=?1 OR receiver=?1 GROUP BY peer) ORDER BY t DESC, peer",
-        {me});
+    std::vector<std::string> keys =
+        ids("SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
+            " FROM messages WHERE sender=?1 OR receiver=?1 GROUP BY peer) ORDER BY t DESC, peer",
+            {me});
     Json sessions = page(c, keys, [&](const std::string& k) {
       int64_t peer = std::stoll(k);
-      int64_t latest = scalar("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
-                              " ORDER BY create_time DESC, id DESC LIMIT 1", me, peer);
+      int64_t latest = scalar(
+          "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+          " ORDER BY create_time DESC, id DESC LIMIT 1",
+          me, peer);
       return Json::object({{"id", k},
                            {"user", person(c, peer)},
                            {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
                            {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND"
-                                                  " unread=1", peer, me)},
+                                                  " unread=1",
+                                                  peer, me)},
                            {"latestMessage", privateMessage(c, latest)}});
     });
     return Json::object({{"sessions", std::move(sessions)}});
@@ -450,13 +476,14 @@ void Api::Impl::mountRoutes() {
   route("GET", "v2/inbox/session/messages", [this](Call& c) {
     int64_t me = c.user();
     int64_t peer = c.requiredId("user");
-    std::vector<std::string> keys = ids(
-        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
-        " ORDER BY create_time DESC, id DESC",
-        {me, peer});
+    std::vector<std::string> keys =
+        ids("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+            " ORDER BY create_time DESC, id DESC",
+            {me, peer});
     Stmt read = db.prepare("UPDATE messages SET unread=0 WHERE sender=? AND receiver=?");
     read.bind(1, peer).bind(2, me).step();
-    return Json::object({{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
+    return Json::object(
+        {{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
   });
   auto sendPrivate = [this](Call& c, const std::string& text) {
     int64_t me = c.user();
@@ -493,7 +520,8 @@ void Api::Impl::mountRoutes() {
 
   // Albums.
   auto albumsOf = [this](Call& c, const std::vector<std::string>& keys) {
-    return Json::object({{"albums", page(c, keys, [&](const std::string& k) { return album(c, std::stoll(k), true); })}});
+    return Json::object(
+        {{"albums", page(c, keys, [&](const std::string& k) { return album(c, std::stoll(k), true); })}});
   };
   route("GET", "v2/timeline/profile/album", [=, this](Call& c) {
     int64_t user = c.param("user") ? c.requiredId("user") : c.user();
@@ -501,8 +529,8 @@ void Api::Impl::mountRoutes() {
   });
   route("GET", "v2/album/favor/list", [=, this](Call& c) {
     int64_t user = c.param("user") ? c.requiredId("user") : c.user();
-    return albumsOf(c, ids("SELECT album_id FROM album_favors WHERE user_id=? ORDER BY create_time DESC, album_id DESC",
-                           {user}));
+    return albumsOf(
+        c, ids("SELECT album_id FROM album_favors WHERE user_id=? ORDER BY create_time DESC, album_id DESC", {user}));
   });
   route("GET", "v2/album/recommend/list", [=, this](Call& c) {
     c.required("type");
@@ -518,7 +546,8 @@ void Api::Impl::mountRoutes() {
     int64_t id = albumId(c);
     Json a = album(c, id, true);
     Json likers = Json::array();
-    for (const auto& k : ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC LIMIT 10", {id})) {
+    for (const auto& k :
+         ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC LIMIT 10", {id})) {
       likers.push(Json::object({{"user", person(c, std::stoll(k))}}));
     }
     a.set("list", std::move(likers));
@@ -526,13 +555,15 @@ void Api::Impl::mountRoutes() {
   });
   route("GET", "v2/album/get/posts", [=, this](Call& c) {
     int64_t id = albumId(c);
-    std::vector<std::string> keys = ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND"
-                                        " p.deleted=0 WHERE ap.album_id=? ORDER BY ap.position, ap.post_id", {id});
+    std::vector<std::string> keys =
+        ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND"
+            " p.deleted=0 WHERE ap.album_id=? ORDER BY ap.position, ap.post_id",
+            {id});
     return Json::object({{"posts", page(c, keys, [&](const std::string& k) { return post(c, std::stoll(k)); })}});
   });
   route("GET", "v2/album/faved", [=, this](Call& c) {
-    return usersOf(c, ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC, user_id",
-                          {albumId(c)}));
+    return usersOf(
+        c, ids("SELECT user_id FROM album_favors WHERE album_id=? ORDER BY create_time DESC, user_id", {albumId(c)}));
   });
   route("POST", "v2/album", [this](Call& c) {
     int64_t me = c.user();
@@ -551,7 +582,10 @@ void Api::Impl::mountRoutes() {
     int64_t id = ownAlbum(c);
     Stmt s = db.prepare("UPDATE albums SET title=?, summary=COALESCE(?, summary) WHERE id=?");
     s.bind(1, c.required("title"));
-    if (auto summary = c.param("summary")) s.bind(2, *summary); else s.bindNull(2);
+    if (auto summary = c.param("summary"))
+      s.bind(2, *summary);
+    else
+      s.bindNull(2);
     s.bind(3, id).step();
     return Json::object({{"album", album(c, id, true)}});
   });
@@ -623,7 +657,10 @@ void Api::Impl::mountRoutes() {
     for (int64_t i = 0; i < count; ++i) {
       send.reset();
       send.bind(1, giftId).bind(2, me).bind(3, receiver);
-      if (postId) send.bind(4, *postId); else send.bindNull(4);
+      if (postId)
+        send.bind(4, *postId);
+      else
+        send.bindNull(4);
       send.bind(5, nowMillis()).step();
     }
     return Json::object({{"balance", balance - price * count}});
@@ -643,11 +680,13 @@ void Api::Impl::mountRoutes() {
     int64_t me = c.user();
     std::string receipt = c.required("receipt");
     // Purchases of the platform's test store: a receipt "demo:<product>" of a product on offer is good.
-    const std::map<std::string, int> products = {{"demo:coins.60", 60}, {"demo:coins.300", 300}, {"demo:coins.980", 980}};
+    const std::map<std::string, int> products = {
+        {"demo:coins.60", 60}, {"demo:coins.300", 300}, {"demo:coins.980", 980}};
     auto it = products.find(receipt);
     if (it == products.end()) return Json::object({{"result", false}});
-    Stmt s = db.prepare("INSERT INTO coins(user_id, balance) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET"
-                        " balance=balance+?2");
+    Stmt s = db.prepare(
+        "INSERT INTO coins(user_id, balance) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET"
+        " balance=balance+?2");
     s.bind(1, me).bind(2, it->second).step();
     return Json::object({{"result", true}, {"balance", scalar("SELECT balance FROM coins WHERE user_id=?", me)}});
   });
@@ -669,11 +708,8 @@ void Api::Impl::mountRoutes() {
         counting = false;
       }
     }
-    return Json::object({{"user", person(c, user)},
-                         {"tracks", tracks},
-                         {"continue", streak},
-                         {"allow", 1},
-                         {"score", tracks * 10}});
+    return Json::object(
+        {{"user", person(c, user)}, {"tracks", tracks}, {"continue", streak}, {"allow", 1}, {"score", tracks * 10}});
   };
   route("POST", "v2/track", [=, this](Call& c) {
     int64_t me = c.user();
@@ -692,7 +728,8 @@ void Api::Impl::mountRoutes() {
     int64_t tag = tagId(c);
     std::vector<std::string> keys =
         ids("SELECT user_id FROM checkins WHERE tag_id=? GROUP BY user_id ORDER BY COUNT(*) DESC, user_id", {tag});
-    return Json::object({{"ranks", page(c, keys, [&](const std::string& k) { return trackOf(c, tag, std::stoll(k)); })}});
+    return Json::object(
+        {{"ranks", page(c, keys, [&](const std::string& k) { return trackOf(c, tag, std::stoll(k)); })}});
   });
   route("GET", "v2/track/info", [this](Call& c) {
     Json tags = Json::array();
@@ -704,7 +741,8 @@ void Api::Impl::mountRoutes() {
   // App service.
   route("GET", "v1/timestamp", [this](Call& c) {
     int64_t me = c.user();
-    return Json::object({{"LastFollowing", scalar("SELECT COALESCE(MAX(create_time),0) FROM follows WHERE follower=?", me)}});
+    return Json::object(
+        {{"LastFollowing", scalar("SELECT COALESCE(MAX(create_time),0) FROM follows WHERE follower=?", me)}});
   });
   route("GET", "v1/extra/constants", [](Call&) {
     return Json::object({{"least_version", "1.0.0"},
@@ -719,9 +757,12 @@ void Api::Impl::mountRoutes() {
                          {"tab_index", 0},
                          {"ios_cache_offline", true}});
   });
-  static const char* const configKeys[] = {"push_comment", "push_at", "push_gift", "push_like", "push_follower",
-                                           "push_private_message", "push_tag", "push_album_post_add", "push_event",
-                                           "private_message_setting", "auto_sync_on_fav", "nearby_invisible",
+  static const char* const configKeys[] = {"push_comment",     "push_at",
+                                           "push_gift",        "push_like",
+                                           "push_follower",    "push_private_message",
+                                           "push_tag",         "push_album_post_add",
+                                           "push_event",       "private_message_setting",
+                                           "auto_sync_on_fav", "nearby_invisible",
                                            "push_photo_draft", "deny_friend_post_push"};
   route("GET", "v1/config", [this](Call& c) {
     int64_t me = c.user();
@@ -733,7 +774,7 @@ void Api::Impl::mountRoutes() {
       // setting 2, shown in nearby lists (nearby_invisible off), friends' post
       // pushes wanted (deny_friend_post_push off), every other switch on.
       std::string name = key;
-      std::string fallback = name == "private_message_setting"                          ? "2"
+      std::string fallback = name == "private_message_setting"                               ? "2"
                              : name == "nearby_invisible" || name == "deny_friend_post_push" ? "false"
                                                                                              : "true";
       std::string value = s.step() ? s.text(0) : fallback;
@@ -810,8 +851,7 @@ void Api::Impl::mountOAuth(httplib::Server& server, const std::string& scheme) {
   auto handler = [this, scheme](const httplib::Request& req, httplib::Response& res) {
     auto fail = [&](int status, const char* error, const std::string& description) {
       res.status = status;
-      res.set_content(Json::object({{"error", error}, {"error_description", description}}).dump(),
-                      "application/json");
+      res.set_content(Json::object({{"error", error}, {"error_description", description}}).dump(), "application/json");
     };
     auto param = [&](const char* key) { return req.has_param(key) ? req.get_param_value(key) : std::string(); };
     try {
@@ -854,16 +894,17 @@ void Api::Impl::mountOAuth(httplib::Server& server, const std::string& scheme) {
       std::string access = randomHex(20), refresh = randomHex(20);
       Stmt add = db.prepare("INSERT INTO tokens(digest, user_id, kind, created) VALUES(?,?,?,?)");
       add.bind(1, secretDigest("token", access));
-      if (user) add.bind(2, *user); else add.bindNull(2);
+      if (user)
+        add.bind(2, *user);
+      else
+        add.bindNull(2);
       add.bind(3, user ? "access" : "client").bind(4, nowMillis()).step();
       if (user) {
         add.reset();
         add.bind(1, secretDigest("token", refresh)).bind(2, *user).bind(3, "refresh").bind(4, nowMillis()).step();
       }
-      Json out = Json::object({{"access_token", access},
-                               {"token_type", "bearer"},
-                               {"expires_in", 7776000},
-                               {"scope", "read,write"}});
+      Json out = Json::object(
+          {{"access_token", access}, {"token_type", "bearer"}, {"expires_in", 7776000}, {"scope", "read,write"}});
       if (user) {
         out.set("refresh_token", refresh);
         out.set("id", std::to_string(*user));
@@ -882,35 +923,36 @@ void Api::Impl::mountOAuth(httplib::Server& server, const std::string& scheme) {
 // ---- Pictures and sounds ----
 
 void Api::Impl::mountMedia(httplib::Server& server) {
-  server.Get(R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)", [this](const httplib::Request& req,
-                                                                           httplib::Response& res) {
-    std::string key = req.matches[1];
-    int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
-    std::optional<MediaFile> source = mediaFile(key);
-    if (!source || w < 1 || h < 1) {
-      res.status = 404;
-      res.set_content("{\"meta\":{\"status\":404,\"msg\":\"图片不存在\"},\"response\":{}}", "application/json");
-      return;
-    }
-    // Sizes past the largest the service keeps come out at that size, shape kept.
-    const int kLargest = 1280;
-    if (w > kLargest || h > kLargest) {
-      double f = static_cast<double>(kLargest) / std::max(w, h);
-      w = std::max(1, static_cast<int>(w * f));
-      h = std::max(1, static_cast<int>(h * f));
-    }
-    std::filesystem::path cached = options.dataDir / "cache" / (key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg");
-    std::error_code ec;
-    if (!std::filesystem::exists(cached, ec)) {
-      std::filesystem::create_directories(cached.parent_path(), ec);
-      if (!writeScaledJpeg(source->path, cached, w, h)) {
-        res.status = 415;
-        res.set_content("{\"meta\":{\"status\":415,\"msg\":\"图片无法读取\"},\"response\":{}}", "application/json");
-        return;
-      }
-    }
-    serveFile(req, res, MediaFile{cached, "image/jpeg"});
-  });
+  server.Get(
+      R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string key = req.matches[1];
+        int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
+        std::optional<MediaFile> source = mediaFile(key);
+        if (!source || w < 1 || h < 1) {
+          res.status = 404;
+          res.set_content("{\"meta\":{\"status\":404,\"msg\":\"图片不存在\"},\"response\":{}}", "application/json");
+          return;
+        }
+        // Sizes past the largest the service keeps come out at that size, shape kept.
+        const int kLargest = 1280;
+        if (w > kLargest || h > kLargest) {
+          double f = static_cast<double>(kLargest) / std::max(w, h);
+          w = std::max(1, static_cast<int>(w * f));
+          h = std::max(1, static_cast<int>(h * f));
+        }
+        std::filesystem::path cached =
+            options.dataDir / "cache" / (key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg");
+        std::error_code ec;
+        if (!std::filesystem::exists(cached, ec)) {
+          std::filesystem::create_directories(cached.parent_path(), ec);
+          if (!writeScaledJpeg(source->path, cached, w, h)) {
+            res.status = 415;
+            res.set_content("{\"meta\":{\"status\":415,\"msg\":\"图片无法读取\"},\"response\":{}}", "application/json");
+            return;
+          }
+        }
+        serveFile(req, res, MediaFile{cached, "image/jpeg"});
+      });
   auto original = [this](const httplib::Request& req, httplib::Response& res) {
     std::string key = req.matches[1];
     std::optional<MediaFile> file = mediaFile(key);

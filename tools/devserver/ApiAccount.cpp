@@ -90,9 +90,9 @@ void Api::Impl::mountAccountRoutes() {
   auto fullPerson = [this](Call& c, int64_t id) {
     Json p = person(c, id, true);
     if (!p.isNull()) {
-      p.set("blocking", c.viewer ? scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", *c.viewer,
-                                          id) > 0
-                                 : false);
+      p.set("blocking", c.viewer
+                            ? scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", *c.viewer, id) > 0
+                            : false);
     }
     return p;
   };
@@ -106,8 +106,8 @@ void Api::Impl::mountAccountRoutes() {
                             int64_t id = std::stoll(k);
                             Json user = person(c, id);
                             if (user.isNull()) return Json();
-                            Json entry = Json::object({{"id", k}, {"user", std::move(user)}, {"unread", false},
-                                                       {"watched", watches(c, id)}});
+                            Json entry = Json::object(
+                                {{"id", k}, {"user", std::move(user)}, {"unread", false}, {"watched", watches(c, id)}});
                             if (extra) extra(entry, id);
                             return entry;
                           })}});
@@ -118,13 +118,17 @@ void Api::Impl::mountAccountRoutes() {
 
   route("GET", "v2/relation/follower", [=, this](Call& c) {
     int64_t user = knownUser(c, "user");
-    return relations(c, ids("SELECT follower FROM follows WHERE followee=? ORDER BY create_time DESC, follower", {user}));
+    return relations(c,
+                     ids("SELECT follower FROM follows WHERE followee=? ORDER BY create_time DESC, follower", {user}));
   });
   route("GET", "v2/relation/following", [=, this](Call& c) {
     int64_t user = knownUser(c, "user");
-    return relations(c, ids("SELECT followee FROM follows WHERE follower=? ORDER BY create_time DESC, followee", {user}));
+    return relations(c,
+                     ids("SELECT followee FROM follows WHERE follower=? ORDER BY create_time DESC, followee", {user}));
   });
-  auto subject = [=](Call& c) { return c.param("user") && !c.param("user")->empty() ? knownUser(c, "user") : c.user(); };
+  auto subject = [=](Call& c) {
+    return c.param("user") && !c.param("user")->empty() ? knownUser(c, "user") : c.user();
+  };
   route("GET", "v2/relation/following/watched", [=, this](Call& c) {
     int64_t user = subject(c);
     return relations(c, ids("SELECT w.followee FROM push_watches w JOIN follows f ON f.follower=w.user_id AND"
@@ -144,8 +148,9 @@ void Api::Impl::mountAccountRoutes() {
                      [](Json& entry, int64_t) { entry.set("blocking", true); });
   });
   route("GET", "v2/user/hotplayer", [=, this](Call& c) {
-    return relations(c, ids("SELECT u.id FROM users u WHERE u.name NOT LIKE '已注销用户%' ORDER BY (SELECT"
-                            " COALESCE(SUM(p.played),0) FROM posts p WHERE p.user_id=u.id AND p.deleted=0) DESC, u.id"));
+    return relations(c,
+                     ids("SELECT u.id FROM users u WHERE u.name NOT LIKE '已注销用户%' ORDER BY (SELECT"
+                         " COALESCE(SUM(p.played),0) FROM posts p WHERE p.user_id=u.id AND p.deleted=0) DESC, u.id"));
   });
   // People of the outside networks the viewer signs in with who joined too.
   auto joinedFriends = [this](Call& c, const char* grant) {
@@ -161,8 +166,9 @@ void Api::Impl::mountAccountRoutes() {
   route("GET", "v2/recommend/internal", [=, this](Call& c) {
     std::vector<std::string> keys = joinedFriends(c, nullptr);
     return relations(c, keys, [&](Json& entry, int64_t id) {
-      Stmt s = db.prepare("SELECT grant_type FROM socials WHERE user_id=? AND grant_type IN (SELECT grant_type FROM"
-                          " socials WHERE user_id=?) LIMIT 1");
+      Stmt s = db.prepare(
+          "SELECT grant_type FROM socials WHERE user_id=? AND grant_type IN (SELECT grant_type FROM"
+          " socials WHERE user_id=?) LIMIT 1");
       s.bind(1, id).bind(2, *c.viewer);
       if (s.step()) entry.set("connectType", s.text(0));
     });
@@ -193,7 +199,8 @@ void Api::Impl::mountAccountRoutes() {
                          {"postCount", scalar("SELECT COUNT(*) FROM posts WHERE user_id=? AND deleted=0", id)},
                          {"watched", watches(c, id)},
                          {"favCount", scalar("SELECT COUNT(*) FROM likes l JOIN posts p ON p.id=l.post_id AND"
-                                             " p.deleted=0 WHERE l.user_id=?", id)},
+                                             " p.deleted=0 WHERE l.user_id=?",
+                                             id)},
                          {"albumCount", scalar("SELECT COUNT(*) FROM albums WHERE user_id=?", id)}});
   });
   // An uploaded picture of the viewer's (or of nobody's) that can become a media key.
@@ -360,13 +367,19 @@ void Api::Impl::mountAccountRoutes() {
   auto imageUrl = [](const Call& c, const std::string& key) { return c.origin + "/img/" + key + ".jpg"; };
   auto gotoTag = [](const std::string& name) { return Json::object({{"gotoPageName", 4}, {"param", name}}); };
   auto tagPostCount = [this](int64_t tag) {
-    return scalar("SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 WHERE"
-                  " pt.tag_id=?", tag);
+    return scalar(
+        "SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 WHERE"
+        " pt.tag_id=?",
+        tag);
   };
-  auto subscribers = [this](int64_t tag) { return scalar("SELECT COUNT(*) FROM tag_subscriptions WHERE tag_id=?", tag); };
+  auto subscribers = [this](int64_t tag) {
+    return scalar("SELECT COUNT(*) FROM tag_subscriptions WHERE tag_id=?", tag);
+  };
   auto latestTagPost = [this](int64_t tag) {
-    return scalar("SELECT COALESCE(MAX(p.id),0) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0"
-                  " WHERE pt.tag_id=?", tag);
+    return scalar(
+        "SELECT COALESCE(MAX(p.id),0) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0"
+        " WHERE pt.tag_id=?",
+        tag);
   };
   // A tag as the tag item reads it.
   auto tagInfo = [=, this](Call& c, int64_t id) {
@@ -374,8 +387,9 @@ void Api::Impl::mountAccountRoutes() {
     s.bind(1, id);
     if (!s.step()) return Json();
     std::string name = s.text(0), cover = s.text(2);
-    std::vector<std::string> hottest = ids("SELECT pt.tag_id FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND"
-                                           " p.deleted=0 GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
+    std::vector<std::string> hottest =
+        ids("SELECT pt.tag_id FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND"
+            " p.deleted=0 GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
     return Json::object({{"id", std::to_string(id)},
                          {"tag", name},
                          {"description", s.text(1)},
@@ -389,9 +403,10 @@ void Api::Impl::mountAccountRoutes() {
                          {"gotoPage", gotoTag(name)}});
   };
   auto unreadInTag = [this](int64_t user, int64_t tag) {
-    Stmt s = db.prepare("SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 JOIN"
-                        " tag_subscriptions ts ON ts.tag_id=pt.tag_id AND ts.user_id=? WHERE pt.tag_id=? AND"
-                        " p.create_time>ts.seen_time AND p.user_id<>?");
+    Stmt s = db.prepare(
+        "SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 JOIN"
+        " tag_subscriptions ts ON ts.tag_id=pt.tag_id AND ts.user_id=? WHERE pt.tag_id=? AND"
+        " p.create_time>ts.seen_time AND p.user_id<>?");
     s.bind(1, user).bind(2, tag).bind(3, user);
     return s.step() ? s.integer(0) : 0;
   };
@@ -455,7 +470,8 @@ void Api::Impl::mountAccountRoutes() {
     if (auto index = c.param("index"); index && isIdText(*index, 6) && std::stoul(*index) < keys.size()) {
       start = keys[std::stoul(*index)];
     }
-    Json list = page(c, keys, [&](const std::string& k) { return tagEntry(c, std::stoll(k)); }, start);
+    Json list = page(
+        c, keys, [&](const std::string& k) { return tagEntry(c, std::stoll(k)); }, start);
     size_t begin = 0;
     if (start) {
       begin = std::stoul(*c.param("index"));
@@ -479,7 +495,8 @@ void Api::Impl::mountAccountRoutes() {
     if (tag.isNull()) return Json();
     Json posts = Json::array();
     for (const auto& k : ids("SELECT p.id FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 WHERE"
-                             " pt.tag_id=? ORDER BY p.id DESC LIMIT 3", {id})) {
+                             " pt.tag_id=? ORDER BY p.id DESC LIMIT 3",
+                             {id})) {
       posts.push(post(c, std::stoll(k)));
     }
     Stmt s = db.prepare("SELECT name FROM tags WHERE id=?");
@@ -492,7 +509,8 @@ void Api::Impl::mountAccountRoutes() {
                          {"gotoPage", gotoTag(s.text(0))}});
   };
   auto channelsPage = [=, this](Call& c, const char* keyword, const std::vector<std::string>& keys) {
-    return Json::object({{keyword, page(c, keys, [&](const std::string& k) { return channelEntry(c, std::stoll(k)); })}});
+    return Json::object(
+        {{keyword, page(c, keys, [&](const std::string& k) { return channelEntry(c, std::stoll(k)); })}});
   };
   const std::string byActivity =
       "SELECT t.id FROM tags t ORDER BY (SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND"
@@ -533,8 +551,8 @@ void Api::Impl::mountAccountRoutes() {
     out.set("top", top);
     out.set("postCount", tagPostCount(id));
     out.set("subscribeCount", subscribers(id));
-    out.set("online_count", scalar("SELECT COUNT(*) FROM channel_listeners WHERE tag_id=? AND beat_time>?", id,
-                                   nowMillis() - 300000));
+    out.set("online_count",
+            scalar("SELECT COUNT(*) FROM channel_listeners WHERE tag_id=? AND beat_time>?", id, nowMillis() - 300000));
     out.set("editor", std::move(editors));
     return out;
   });
@@ -608,14 +626,17 @@ void Api::Impl::mountAccountRoutes() {
   route("GET", "v2/channelol/list", [=, this](Call& c) {
     c.user();
     int64_t tag = tagId(c);
-    std::vector<std::string> keys = ids("SELECT user_id FROM channel_listeners WHERE tag_id=? AND beat_time>? ORDER BY"
-                                        " beat_time DESC, user_id",
-                                        {tag, nowMillis() - 300000});
+    std::vector<std::string> keys =
+        ids("SELECT user_id FROM channel_listeners WHERE tag_id=? AND beat_time>? ORDER BY"
+            " beat_time DESC, user_id",
+            {tag, nowMillis() - 300000});
     Json online = page(c, keys, [&](const std::string& k) {
       int64_t user = std::stoll(k);
       Json entry = Json::object({{"id", k}, {"user", person(c, user)}});
-      int64_t latest = scalar("SELECT COALESCE(MAX(p.id),0) FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE"
-                              " p.user_id=? AND pt.tag_id=? AND p.deleted=0", user, tag);
+      int64_t latest = scalar(
+          "SELECT COALESCE(MAX(p.id),0) FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE"
+          " p.user_id=? AND pt.tag_id=? AND p.deleted=0",
+          user, tag);
       if (latest) entry.set("post", post(c, latest));
       return entry;
     });
@@ -636,7 +657,8 @@ void Api::Impl::mountAccountRoutes() {
   route("POST", "v2/editor/apply", [this](Call& c) {
     int64_t me = c.user();
     int64_t tag = tagId(c);
-    if (scalar("SELECT COUNT(*) FROM tag_editors WHERE tag_id=? AND user_id=?", tag, me) > 0) raise(400, "你已经是编辑了");
+    if (scalar("SELECT COUNT(*) FROM tag_editors WHERE tag_id=? AND user_id=?", tag, me) > 0)
+      raise(400, "你已经是编辑了");
     Stmt s = db.prepare("INSERT OR IGNORE INTO editor_applications(tag_id, user_id, create_time) VALUES(?,?,?)");
     s.bind(1, tag).bind(2, me).bind(3, nowMillis()).step();
     return Json::object();
@@ -644,8 +666,9 @@ void Api::Impl::mountAccountRoutes() {
   auto editorInfo = [this](Call& c) {
     int64_t me = c.user();
     Json list = Json::array();
-    Stmt s = db.prepare("SELECT t.id, t.name FROM tag_editors e JOIN tags t ON t.id=e.tag_id WHERE e.user_id=? ORDER"
-                        " BY t.id");
+    Stmt s = db.prepare(
+        "SELECT t.id, t.name FROM tag_editors e JOIN tags t ON t.id=e.tag_id WHERE e.user_id=? ORDER"
+        " BY t.id");
     s.bind(1, me);
     while (s.step()) {
       list.push(Json::object({{"id", std::to_string(s.integer(0))}, {"name", s.text(1)}, {"tag", s.text(1)}}));
@@ -666,9 +689,15 @@ void Api::Impl::mountAccountRoutes() {
         raise(404, "作品不在该频道");
       }
       if (set) {
-        Stmt s = db.prepare("INSERT OR REPLACE INTO tag_post_marks(tag_id, post_id, mark, user_id, summary, create_time)"
-                            " VALUES(?,?,?,?,?,?)");
-        s.bind(1, tag).bind(2, id).bind(3, mark).bind(4, me).bind(5, c.param("summary").value_or("")).bind(6, nowMillis());
+        Stmt s = db.prepare(
+            "INSERT OR REPLACE INTO tag_post_marks(tag_id, post_id, mark, user_id, summary, create_time)"
+            " VALUES(?,?,?,?,?,?)");
+        s.bind(1, tag)
+            .bind(2, id)
+            .bind(3, mark)
+            .bind(4, me)
+            .bind(5, c.param("summary").value_or(""))
+            .bind(6, nowMillis());
         s.step();
       } else {
         Stmt s = db.prepare("DELETE FROM tag_post_marks WHERE tag_id=? AND post_id=? AND mark=?");
@@ -754,7 +783,8 @@ void Api::Impl::mountAccountRoutes() {
     for (const auto& k : ids(byActivity + " LIMIT 3")) {
       Stmt s = db.prepare("SELECT name, cover FROM tags WHERE id=?");
       s.bind(1, std::stoll(k)).step();
-      banners.push(Json::object({{"id", "banner_" + k}, {"image", imageOf(c, s.text(1))}, {"gotoPage", gotoTag(s.text(0))}}));
+      banners.push(
+          Json::object({{"id", "banner_" + k}, {"image", imageOf(c, s.text(1))}, {"gotoPage", gotoTag(s.text(0))}}));
     }
     return Json::object({{"banners", Json::object({{"list", std::move(banners)}, {"hasMore", false}})}});
   });
@@ -780,7 +810,8 @@ void Api::Impl::mountAccountRoutes() {
     auto group = [&](const char* name, const std::vector<std::string>& keys) {
       Json channels = Json::array(), names = Json::array();
       for (const auto& k : keys) {
-        channels.push(Json::object({{"channel", menuChannel(c, std::stoll(k))}, {"subChannels", subChannels(std::stoll(k))}}));
+        channels.push(
+            Json::object({{"channel", menuChannel(c, std::stoll(k))}, {"subChannels", subChannels(std::stoll(k))}}));
         Stmt s = db.prepare("SELECT name FROM tags WHERE id=?");
         s.bind(1, std::stoll(k)).step();
         names.push(s.text(0));
@@ -802,8 +833,9 @@ void Api::Impl::mountAccountRoutes() {
   // ---- Search ----
 
   auto matchingPeople = [this](const std::string& keyword) {
-    Stmt s = db.prepare("SELECT id FROM users WHERE instr(lower(name), lower(?1))>0 AND name NOT LIKE '已注销用户%'"
-                        " ORDER BY instr(lower(name), lower(?1)), id");
+    Stmt s = db.prepare(
+        "SELECT id FROM users WHERE instr(lower(name), lower(?1))>0 AND name NOT LIKE '已注销用户%'"
+        " ORDER BY instr(lower(name), lower(?1)), id");
     s.bind(1, keyword);
     std::vector<std::string> out;
     while (s.step()) out.push_back(std::to_string(s.integer(0)));
@@ -819,10 +851,11 @@ void Api::Impl::mountAccountRoutes() {
     a.bind(1, keyword);
     std::vector<std::string> albums;
     while (a.step()) albums.push_back(std::to_string(a.integer(0)));
-    return Json::object({{"tags", page(c, matchingTags(keyword, false),
-                                       [&](const std::string& k) { return tagInfo(c, std::stoll(k)); })},
-                         {"users", std::move(users)},
-                         {"albums", page(c, albums, [&](const std::string& k) { return album(c, std::stoll(k), false); })}});
+    return Json::object(
+        {{"tags",
+          page(c, matchingTags(keyword, false), [&](const std::string& k) { return tagInfo(c, std::stoll(k)); })},
+         {"users", std::move(users)},
+         {"albums", page(c, albums, [&](const std::string& k) { return album(c, std::stoll(k), false); })}});
   });
   route("GET", "v2/search/suggest/text", [=, this](Call& c) {
     std::string keyword = keywordOf(c, "keyword");
@@ -840,7 +873,8 @@ void Api::Impl::mountAccountRoutes() {
       s.bind(1, std::stoll(k)).step();
       add(s.text(0));
     }
-    Stmt p = db.prepare("SELECT DISTINCT caption FROM posts WHERE deleted=0 AND instr(caption, ?)>0 ORDER BY caption LIMIT 20");
+    Stmt p = db.prepare(
+        "SELECT DISTINCT caption FROM posts WHERE deleted=0 AND instr(caption, ?)>0 ORDER BY caption LIMIT 20");
     p.bind(1, keyword);
     while (p.step()) add(p.text(0));
     return Json::object({{"texts", page(c, texts, [](const std::string& t) { return Json::object({{"text", t}}); })}});
@@ -870,9 +904,10 @@ void Api::Impl::mountAccountRoutes() {
         raise(400, std::string("请先绑定") + networkName);
       }
       std::string key = c.param("key").value_or("");
-      Stmt s = db.prepare("SELECT s.user_id, s.open_id FROM socials s JOIN users u ON u.id=s.user_id WHERE"
-                          " s.grant_type=?1 AND s.user_id<>?2 AND (?3='' OR instr(u.name, ?3)>0 OR instr(s.open_id,"
-                          " ?3)>0) ORDER BY s.user_id");
+      Stmt s = db.prepare(
+          "SELECT s.user_id, s.open_id FROM socials s JOIN users u ON u.id=s.user_id WHERE"
+          " s.grant_type=?1 AND s.user_id<>?2 AND (?3='' OR instr(u.name, ?3)>0 OR instr(s.open_id,"
+          " ?3)>0) ORDER BY s.user_id");
       s.bind(1, grant).bind(2, me).bind(3, key);
       std::vector<std::string> keys;
       std::map<std::string, std::string> names;
@@ -880,9 +915,8 @@ void Api::Impl::mountAccountRoutes() {
         keys.push_back(std::to_string(s.integer(0)));
         names[keys.back()] = s.text(1);
       }
-      return Json::object({{"eusers", page(c, keys, [&](const std::string& k) {
-                              return tick(c, std::stoll(k), grant, names[k]);
-                            })}});
+      return Json::object(
+          {{"eusers", page(c, keys, [&](const std::string& k) { return tick(c, std::stoll(k), grant, names[k]); })}});
     };
   };
   route("GET", "v2/search/sina", outsideFriends("weibo", "微博"));
@@ -892,14 +926,16 @@ void Api::Impl::mountAccountRoutes() {
     std::string key = c.param("key").value_or("");
     if (key.size() > 100) raise(400, "关键词太长了");
     // Whom the user can mention: the people followed first, then followers.
-    Stmt s = db.prepare("SELECT u.id FROM users u WHERE u.id IN (SELECT followee FROM follows WHERE follower=?1 UNION"
-                        " SELECT follower FROM follows WHERE followee=?1) AND (?2='' OR instr(lower(u.name),"
-                        " lower(?2))>0) ORDER BY u.id NOT IN (SELECT followee FROM follows WHERE follower=?1), u.id");
+    Stmt s = db.prepare(
+        "SELECT u.id FROM users u WHERE u.id IN (SELECT followee FROM follows WHERE follower=?1 UNION"
+        " SELECT follower FROM follows WHERE followee=?1) AND (?2='' OR instr(lower(u.name),"
+        " lower(?2))>0) ORDER BY u.id NOT IN (SELECT followee FROM follows WHERE follower=?1), u.id");
     s.bind(1, me).bind(2, key);
     std::vector<std::string> keys;
     while (s.step()) keys.push_back(std::to_string(s.integer(0)));
-    return Json::object(
-        {{"users", page(c, keys, [&](const std::string& k) { return tick(c, std::stoll(k), "tamsel", std::nullopt); })}});
+    return Json::object({{"users", page(c, keys, [&](const std::string& k) {
+                            return tick(c, std::stoll(k), "tamsel", std::nullopt);
+                          })}});
   });
 
   // ---- Nearby people and places ----
@@ -912,8 +948,9 @@ void Api::Impl::mountAccountRoutes() {
   route("GET", "v2/user/nearby", [=, this](Call& c) {
     auto [lat, lng] = position(c, "latitude", "longitude");
     // People who recorded a position and did not turn invisible, nearest first.
-    Stmt s = db.prepare("SELECT p.user_id, p.latitude, p.longitude FROM positions p WHERE p.user_id<>? AND"
-                        " p.user_id NOT IN (SELECT user_id FROM config WHERE key='nearby_invisible' AND value='true')");
+    Stmt s = db.prepare(
+        "SELECT p.user_id, p.latitude, p.longitude FROM positions p WHERE p.user_id<>? AND"
+        " p.user_id NOT IN (SELECT user_id FROM config WHERE key='nearby_invisible' AND value='true')");
     s.bind(1, c.viewer.value_or(0));
     std::vector<std::pair<double, int64_t>> found;
     while (s.step()) found.emplace_back(distanceMetres(lat, lng, s.real(1), s.real(2)), s.integer(0));
@@ -964,8 +1001,9 @@ void Api::Impl::mountAccountRoutes() {
     std::string q = c.param("q").value_or("");
     if (q.size() > 100) raise(400, "关键词太长了");
     // Places within 5 km, nearest first, whose name or address holds the text.
-    Stmt s = db.prepare("SELECT id, name, address, latitude, longitude FROM places WHERE ?1='' OR instr(name, ?1)>0 OR"
-                        " instr(address, ?1)>0");
+    Stmt s = db.prepare(
+        "SELECT id, name, address, latitude, longitude FROM places WHERE ?1='' OR instr(name, ?1)>0 OR"
+        " instr(address, ?1)>0");
     s.bind(1, q);
     std::vector<std::pair<double, Json>> found;
     while (s.step()) {
@@ -987,7 +1025,8 @@ void Api::Impl::mountAccountRoutes() {
     auto [lat, lng] = position(c, "lat", "lng");
     std::string name = c.required("name");
     if (characters(name) > 40 || name.find_first_of("\r\n") != std::string::npos) raise(400, "地点名称不正确");
-    Stmt s = db.prepare("INSERT INTO places(name, address, latitude, longitude, user_id, create_time) VALUES(?,?,?,?,?,?)");
+    Stmt s =
+        db.prepare("INSERT INTO places(name, address, latitude, longitude, user_id, create_time) VALUES(?,?,?,?,?,?)");
     s.bind(1, name).bind(2, "").bind(3, lat).bind(4, lng).bind(5, me).bind(6, nowMillis()).step();
     Json venues = Json::array();
     venues.push(placeJson(db.lastInsertId(), name, "", lat, lng, 0));
@@ -1002,7 +1041,8 @@ void Api::Impl::mountAccountRoutes() {
         {{"user", fullPerson(c, me)},
          {"postCount", scalar("SELECT COUNT(*) FROM posts WHERE user_id=? AND deleted=0", me)},
          {"favCount", scalar("SELECT COUNT(*) FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE"
-                             " l.user_id=?", me)},
+                             " l.user_id=?",
+                             me)},
          {"templateCount", 0},
          {"receivedGiftCount", scalar("SELECT COUNT(*) FROM gift_sends WHERE receiver=?", me)},
          {"balance", scalar("SELECT COALESCE(MAX(balance),0) FROM coins WHERE user_id=?", me)},
@@ -1027,8 +1067,9 @@ void Api::Impl::mountAccountRoutes() {
     std::string hex = randomHex(4);
     std::string code = std::to_string(std::stoul(hex, nullptr, 16) % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    Stmt s = db.prepare("INSERT OR REPLACE INTO verify_codes(mobile, purpose, digest, created, tries, verified)"
-                        " VALUES(?,?,?,?,0,0)");
+    Stmt s = db.prepare(
+        "INSERT OR REPLACE INTO verify_codes(mobile, purpose, digest, created, tries, verified)"
+        " VALUES(?,?,?,?,0,0)");
     s.bind(1, mobile).bind(2, purpose).bind(3, secretDigest(mobile, code)).bind(4, nowMillis()).step();
     std::fprintf(stderr, "ruxi-devserver: verification code for %s: %s\n", mobile.c_str(), code.c_str());
     return Json::object();
@@ -1058,7 +1099,8 @@ void Api::Impl::mountAccountRoutes() {
     std::string salt = randomHex(12);
     Stmt s = db.prepare("UPDATE users SET salt=?, password=? WHERE id=?");
     std::string lower = digest;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char ch) { return static_cast<char>(std::tolower(ch)); });
     s.bind(1, salt).bind(2, secretDigest(salt, lower)).bind(3, user).step();
   };
   route("GET", "v1/mobile/status", [=, this](Call& c) {
@@ -1131,8 +1173,9 @@ void Api::Impl::mountAccountRoutes() {
     if (characters(signature) > 140) raise(400, "签名太长了");
     std::string avatar = c.param("avatar") ? uploadedImage(c, *c.param("avatar")) : defaultPicture();
     int64_t id = std::max<int64_t>(1001, scalar("SELECT COALESCE(MAX(id),0)+1 FROM users WHERE id>=?", 0));
-    Stmt s = db.prepare("INSERT INTO users(id, name, signature, avatar, background, verified, register_time, source)"
-                        " VALUES(?,?,?,?,?,0,?,?)");
+    Stmt s = db.prepare(
+        "INSERT INTO users(id, name, signature, avatar, background, verified, register_time, source)"
+        " VALUES(?,?,?,?,?,0,?,?)");
     s.bind(1, id).bind(2, name).bind(3, signature).bind(4, avatar).bind(5, defaultPicture()).bind(6, nowMillis());
     s.bind(7, source).step();
     return id;
@@ -1273,15 +1316,18 @@ void Api::Impl::mountAccountRoutes() {
     int64_t me = c.user();
     // The person stays as a name-less shell, so what others wrote to them still reads;
     // everything of theirs goes, and nothing can sign in as them again.
-    for (const char* sql : {"UPDATE posts SET deleted=1 WHERE user_id=?1", "UPDATE comments SET deleted=1 WHERE user_id=?1",
-                            "DELETE FROM follows WHERE follower=?1 OR followee=?1", "DELETE FROM likes WHERE user_id=?1",
-                            "DELETE FROM album_favors WHERE user_id=?1", "DELETE FROM tokens WHERE user_id=?1",
-                            "DELETE FROM socials WHERE user_id=?1", "DELETE FROM positions WHERE user_id=?1",
-                            "DELETE FROM tag_subscriptions WHERE user_id=?1", "DELETE FROM push_watches WHERE user_id=?1"
-                            " OR followee=?1", "DELETE FROM blacklist WHERE user_id=?1 OR blocked=?1",
-                            "DELETE FROM channel_listeners WHERE user_id=?1", "DELETE FROM tag_editors WHERE user_id=?1",
-                            "UPDATE users SET name='已注销用户' || id, signature='', mobile=NULL, salt=NULL,"
-                            " password=NULL, verified=0, verify_info=NULL WHERE id=?1"}) {
+    for (const char* sql :
+         {"UPDATE posts SET deleted=1 WHERE user_id=?1", "UPDATE comments SET deleted=1 WHERE user_id=?1",
+          "DELETE FROM follows WHERE follower=?1 OR followee=?1", "DELETE FROM likes WHERE user_id=?1",
+          "DELETE FROM album_favors WHERE user_id=?1", "DELETE FROM tokens WHERE user_id=?1",
+          "DELETE FROM socials WHERE user_id=?1", "DELETE FROM positions WHERE user_id=?1",
+          "DELETE FROM tag_subscriptions WHERE user_id=?1",
+          "DELETE FROM push_watches WHERE user_id=?1"
+          " OR followee=?1",
+          "DELETE FROM blacklist WHERE user_id=?1 OR blocked=?1", "DELETE FROM channel_listeners WHERE user_id=?1",
+          "DELETE FROM tag_editors WHERE user_id=?1",
+          "UPDATE users SET name='已注销用户' || id, signature='', mobile=NULL, salt=NULL,"
+          " password=NULL, verified=0, verify_info=NULL WHERE id=?1"}) {
       Stmt s = db.prepare(sql);
       s.bind(1, me).step();
     }

@@ -123,7 +123,9 @@ class ContactListReader {
       if (at_ >= s_.size()) return std::nullopt;
       char e = s_[at_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;
@@ -135,17 +137,20 @@ class ContactListReader {
           for (int i = 0; i < 4; ++i) {
             char h = s_[at_++];
             code <<= 4;
-            if (h >= '0' && h <= '9') code |= static_cast<unsigned>(h - '0');
-            else if (h >= 'a' && h <= 'f') code |= static_cast<unsigned>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') code |= static_cast<unsigned>(h - 'A' + 10);
-            else return std::nullopt;
+            if (h >= '0' && h <= '9')
+              code |= static_cast<unsigned>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+              code |= static_cast<unsigned>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+              code |= static_cast<unsigned>(h - 'A' + 10);
+            else
+              return std::nullopt;
           }
           // Phone numbers are ASCII; anything else only has to be kept apart from them.
           out += code < 0x80 ? static_cast<char>(code) : '?';
           break;
         }
-        default:
-          return std::nullopt;
+        default: return std::nullopt;
       }
     }
     return std::nullopt;
@@ -175,8 +180,8 @@ void Api::Impl::mountExtraRoutes() {
     s.bind(1, keyword);
     std::vector<std::string> keys;
     while (s.step()) keys.push_back(std::to_string(s.integer(0)));
-    Json out = Json::object(
-        {{"albums", page(c, keys, [&](const std::string& k) { return album(c, std::stoll(k), true); })}});
+    Json out =
+        Json::object({{"albums", page(c, keys, [&](const std::string& k) { return album(c, std::stoll(k), true); })}});
     out.set("totalHits", static_cast<int64_t>(keys.size()));
     return out;
   });
@@ -233,10 +238,12 @@ void Api::Impl::mountExtraRoutes() {
   // with count, value and place; the visitor's own place beside.
   auto peopleRanking = [this](Call& c, const std::string& column, const std::string& where,
                               const std::vector<int64_t>& binds, bool byCount) {
-    Stmt s = db.prepare("SELECT s." + column + ", COUNT(*), SUM(g.price) FROM gift_sends s JOIN gifts g ON"
-                        " g.id=s.gift_id WHERE " + where + " GROUP BY s." + column + " ORDER BY " +
-                        (byCount ? "COUNT(*) DESC, SUM(g.price) DESC" : "SUM(g.price) DESC, COUNT(*) DESC") +
-                        ", s." + column);
+    Stmt s = db.prepare("SELECT s." + column +
+                        ", COUNT(*), SUM(g.price) FROM gift_sends s JOIN gifts g ON"
+                        " g.id=s.gift_id WHERE " +
+                        where + " GROUP BY s." + column + " ORDER BY " +
+                        (byCount ? "COUNT(*) DESC, SUM(g.price) DESC" : "SUM(g.price) DESC, COUNT(*) DESC") + ", s." +
+                        column);
     for (size_t i = 0; i < binds.size(); ++i) s.bind(static_cast<int>(i + 1), binds[i]);
     std::vector<std::string> keys;
     std::map<std::string, std::array<int64_t, 3>> rows;  // count, value, place
@@ -249,8 +256,8 @@ void Api::Impl::mountExtraRoutes() {
     }
     auto entry = [&](const std::string& k) {
       const auto& r = rows[k];
-      return Json::object({{"id", k}, {"user", person(c, std::stoll(k))}, {"count", r[0]}, {"price", r[1]},
-                           {"rank", r[2]}});
+      return Json::object(
+          {{"id", k}, {"user", person(c, std::stoll(k))}, {"count", r[0]}, {"price", r[1]}, {"rank", r[2]}});
     };
     Json out = Json::object({{"giftIndexes", page(c, keys, entry)}});
     if (c.viewer && rows.count(std::to_string(*c.viewer)) && c.param("cursor").value_or("").empty()) {
@@ -263,8 +270,10 @@ void Api::Impl::mountExtraRoutes() {
 
   auto giftCounts = [this, giftTarget](Call& c) {
     auto [where, target] = giftTarget(c);
-    Stmt s = db.prepare("SELECT s.gift_id, COUNT(*), SUM(g.price) FROM gift_sends s JOIN gifts g ON g.id=s.gift_id"
-                        " WHERE " + where + " GROUP BY s.gift_id ORDER BY g.price DESC, s.gift_id");
+    Stmt s = db.prepare(
+        "SELECT s.gift_id, COUNT(*), SUM(g.price) FROM gift_sends s JOIN gifts g ON g.id=s.gift_id"
+        " WHERE " +
+        where + " GROUP BY s.gift_id ORDER BY g.price DESC, s.gift_id");
     s.bind(1, target);
     std::vector<std::string> keys;
     std::map<std::string, std::pair<int64_t, int64_t>> rows;
@@ -276,12 +285,11 @@ void Api::Impl::mountExtraRoutes() {
       count += s.integer(1);
       value += s.integer(2);
     }
-    Json out = Json::object({{"giftIndexes", page(c, keys, [&](const std::string& k) {
-                                return Json::object({{"id", k},
-                                                     {"gift", gift(c, std::stoll(k))},
-                                                     {"count", rows[k].first},
-                                                     {"price", rows[k].second}});
-                              })}});
+    Json out = Json::object(
+        {{"giftIndexes", page(c, keys, [&](const std::string& k) {
+            return Json::object(
+                {{"id", k}, {"gift", gift(c, std::stoll(k))}, {"count", rows[k].first}, {"price", rows[k].second}});
+          })}});
     out.set("giftPrice", value);
     out.set("giftCount", count);
     if (where == "s.receiver=?") {
@@ -290,8 +298,9 @@ void Api::Impl::mountExtraRoutes() {
           ids("SELECT s.receiver FROM gift_sends s JOIN gifts g ON g.id=s.gift_id GROUP BY s.receiver ORDER BY"
               " SUM(g.price) DESC, COUNT(*) DESC, s.receiver");
       auto at = std::find(receivers.begin(), receivers.end(), std::to_string(target));
-      out.set("userRank", Json::object({{"price", value},
-                                        {"rank", at == receivers.end() ? 0 : static_cast<int64_t>(at - receivers.begin()) + 1}}));
+      out.set("userRank",
+              Json::object({{"price", value},
+                            {"rank", at == receivers.end() ? 0 : static_cast<int64_t>(at - receivers.begin()) + 1}}));
     }
     return out;
   };
@@ -342,8 +351,9 @@ void Api::Impl::mountExtraRoutes() {
   auto keepShare = [this](int64_t user, const char* network, const char* kind, const std::string& item,
                           const std::string& message, const std::string& imageUrl) {
     if (message.size() > 4000) raise(400, "内容太长了");
-    Stmt s = db.prepare("INSERT INTO shares(user_id, network, kind, item, message, image_url, create_time)"
-                        " VALUES(?,?,?,?,?,?,?)");
+    Stmt s = db.prepare(
+        "INSERT INTO shares(user_id, network, kind, item, message, image_url, create_time)"
+        " VALUES(?,?,?,?,?,?,?)");
     s.bind(1, user).bind(2, network).bind(3, kind).bind(4, item).bind(5, message).bind(6, imageUrl);
     s.bind(7, nowMillis()).step();
   };
@@ -407,8 +417,9 @@ void Api::Impl::mountExtraRoutes() {
   };
   auto keepInvite = [this](int64_t user, const std::string& network, const std::string& invitee,
                            const std::string& message) {
-    Stmt s = db.prepare("INSERT OR REPLACE INTO invites(user_id, network, invitee, message, create_time)"
-                        " VALUES(?,?,?,?,?)");
+    Stmt s = db.prepare(
+        "INSERT OR REPLACE INTO invites(user_id, network, invitee, message, create_time)"
+        " VALUES(?,?,?,?,?)");
     s.bind(1, user).bind(2, network).bind(3, invitee).bind(4, message).bind(5, nowMillis()).step();
   };
   for (const OutsideNetwork& network : kInviteNetworks) {
@@ -454,8 +465,9 @@ void Api::Impl::mountExtraRoutes() {
   });
   route("GET", "v2/invite/mobile", [this](Call& c) {
     int64_t me = c.user();
-    Stmt s = db.prepare("SELECT invitee FROM invites WHERE user_id=? AND network='mobile' ORDER BY create_time DESC,"
-                        " invitee");
+    Stmt s = db.prepare(
+        "SELECT invitee FROM invites WHERE user_id=? AND network='mobile' ORDER BY create_time DESC,"
+        " invitee");
     s.bind(1, me);
     std::vector<std::string> keys;
     while (s.step()) keys.push_back(s.text(0));
@@ -516,13 +528,13 @@ void Api::Impl::mountExtraRoutes() {
   route("GET", "v2/recommend/mobile/internal", [=, this](Call& c) {
     int64_t me = c.user();
     bool all = included(c);
-    return relationsOf(c,
-                       ids(std::string("SELECT u.id FROM users u JOIN contacts k ON k.mobile=u.mobile AND k.user_id=?1"
-                                       " WHERE u.id<>?1") +
-                               (all ? "" : " AND u.id NOT IN (SELECT followee FROM follows WHERE follower=?1)") +
-                               " ORDER BY u.id",
-                           {me}),
-                       "mobile");
+    return relationsOf(
+        c,
+        ids(std::string("SELECT u.id FROM users u JOIN contacts k ON k.mobile=u.mobile AND k.user_id=?1"
+                        " WHERE u.id<>?1") +
+                (all ? "" : " AND u.id NOT IN (SELECT followee FROM follows WHERE follower=?1)") + " ORDER BY u.id",
+            {me}),
+        "mobile");
   });
   // Friends on a network: who is a member shows as one; "external" holds the others only.
   auto outsidePeople = [=, this](Call& c, const OutsideNetwork& network, bool membersToo) {

@@ -165,7 +165,8 @@ struct Api::Impl {
     try {
       auto it = routes.find({req.method, path});
       if (it == routes.end()) {
-        bool otherMethod = std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
+        bool otherMethod =
+            std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
         raiseForRoute(otherMethod ? 405 : 404, otherMethod ? "不支持的请求方法" : "接口不存在");
       }
       call.viewer = viewerOf(req);
@@ -320,17 +321,21 @@ struct Api::Impl {
                            {"author", person(call, s.integer(0), true)},
                            {"createTime", s.integer(4)},
                            {"favored", call.viewer ? scalar("SELECT COUNT(*) FROM album_favors WHERE user_id=? AND"
-                                                            " album_id=?", *call.viewer, id) > 0
+                                                            " album_id=?",
+                                                            *call.viewer, id) > 0
                                                    : false},
                            {"likesCount", scalar("SELECT COUNT(*) FROM album_favors WHERE album_id=?", id)},
                            {"postCount", scalar("SELECT COUNT(*) FROM album_posts ap JOIN posts p ON p.id=ap.post_id"
-                                                " AND p.deleted=0 WHERE ap.album_id=?", id)},
+                                                " AND p.deleted=0 WHERE ap.album_id=?",
+                                                id)},
                            {"playedCount", scalar("SELECT COALESCE(SUM(p.played),0) FROM album_posts ap JOIN posts p"
-                                                  " ON p.id=ap.post_id WHERE ap.album_id=?", id)}});
+                                                  " ON p.id=ap.post_id WHERE ap.album_id=?",
+                                                  id)}});
     if (withPosts) {
       Json posts = Json::array();
       for (const auto& k : ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND p.deleted=0"
-                               " WHERE ap.album_id=? ORDER BY ap.position LIMIT 4", {id})) {
+                               " WHERE ap.album_id=? ORDER BY ap.position LIMIT 4",
+                               {id})) {
         posts.push(post(call, std::stoll(k)));
       }
       a.set("posts", std::move(posts));
@@ -471,7 +476,10 @@ struct Api::Impl {
     m.bind(1, id).bind(2, "uploads/" + id).bind(3, mime).bind(4, 0).step();
     Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,?,?,?,?)");
     u.bind(1, id).bind(2, kind).bind(3, id);
-    if (call.viewer) u.bind(4, *call.viewer); else u.bindNull(4);
+    if (call.viewer)
+      u.bind(4, *call.viewer);
+    else
+      u.bindNull(4);
     u.bind(5, nowMillis()).step();
     return id;
   }
@@ -511,7 +519,8 @@ struct Api::Impl {
     auto social = [&](const char* grant) {
       Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
       b.bind(1, grant).bind(2, me);
-      return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}}) : Json::object({{"status", "unbind"}});
+      return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}})
+                      : Json::object({{"status", "unbind"}});
     };
     return Json::object({{"weibo", social("weibo")},
                          {"weixin", social("weixin")},

@@ -120,8 +120,8 @@ class Stmt {
 
 struct Options {
   std::filesystem::path dataDir;
-  int port = 8317;       // plain HTTP; 0 picks a free port
-  int tlsPort = -1;      // HTTPS; -1 none, 0 a free port
+  int port = 8317;   // plain HTTP; 0 picks a free port
+  int tlsPort = -1;  // HTTPS; -1 none, 0 a free port
   std::string bindHost = "127.0.0.1";
   uint64_t seed = 20261214;
   int people = 40;

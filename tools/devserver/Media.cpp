@@ -75,8 +75,8 @@ std::optional<Picture> decodeJpeg(const std::string& bytes, int maxSide) {
 
 std::optional<Picture> decodeWebp(const std::string& bytes) {
   Picture picture;
-  uint8_t* rgb = WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &picture.width,
-                               &picture.height);
+  uint8_t* rgb =
+      WebPDecodeRGB(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &picture.width, &picture.height);
   if (!rgb) return std::nullopt;
   picture.rgb.assign(rgb, rgb + static_cast<size_t>(picture.width) * picture.height * 3);
   WebPFree(rgb);
@@ -135,7 +135,8 @@ bool writeJpeg(const Picture& picture, const std::filesystem::path& target, int 
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(picture.rgb.data()) + static_cast<size_t>(info.next_scanline) * picture.width * 3;
+    JSAMPROW row =
+        const_cast<uint8_t*>(picture.rgb.data()) + static_cast<size_t>(info.next_scanline) * picture.width * 3;
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -224,9 +225,9 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const MediaF
     res.set_content("{\"meta\":{\"status\":404,\"msg\":\"文件不存在\"},\"response\":{}}", "application/json");
     return;
   }
-  auto since = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::file_clock::to_sys(mtime).time_since_epoch())
-                   .count();
+  auto since =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(mtime).time_since_epoch())
+          .count();
   char etag[64];
   std::snprintf(etag, sizeof etag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
                 static_cast<unsigned long long>(since));

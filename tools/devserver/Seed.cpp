@@ -123,7 +123,9 @@ class SeedRandom {
   int range(int lo, int hi) { return lo + below(hi - lo + 1); }
   double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
   template <class T>
-  const T& pick(const std::vector<T>& v) { return v[static_cast<size_t>(below(static_cast<int>(v.size())))]; }
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<size_t>(below(static_cast<int>(v.size())))];
+  }
 
  private:
   uint64_t state_;
@@ -131,32 +133,32 @@ class SeedRandom {
 
 const std::vector<std::string> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "周", "吴",
                                             "徐", "孙", "马", "朱", "胡", "林", "郭", "何", "高", "罗"};
-const std::vector<std::string> kGivenNames = {"小鹿", "晓雨", "子涵", "思远", "一鸣", "雨桐", "浩然", "若溪",
-                                              "欣怡", "梓萱", "宇航", "嘉怡", "俊杰", "诗涵", "明轩", "晨曦",
-                                              "佳琪", "天佑", "可馨", "沐阳"};
-const std::vector<std::string> kSignatures = {"用声音记录生活", "喜欢清晨和咖啡", "旅行中的耳朵", "爱唱歌的程序员",
-                                              "每天读一首诗", "猫奴一枚", "听见城市的声音", "慢慢来"};
-const std::vector<std::string> kSubjects = {"今天的天空", "窗外的雨", "清晨的风", "傍晚的海边", "山上的花",
-                                            "老街的小店", "公园里的湖", "路边的梧桐", "夜里的灯光", "周末的集市",
-                                            "外婆做的菜", "家门口的小猫", "远处的山", "雨后的草地", "安静的书店"};
-const std::vector<std::string> kPredicates = {"真美", "让人想起家乡", "好安静啊", "值得慢慢听", "像一首老歌",
-                                              "让心情变好了", "有点想念你", "温柔极了", "是秋天的味道",
-                                              "陪我走了很久"};
+const std::vector<std::string> kGivenNames = {"小鹿", "晓雨", "子涵", "思远", "一鸣", "雨桐", "浩然",
+                                              "若溪", "欣怡", "梓萱", "宇航", "嘉怡", "俊杰", "诗涵",
+                                              "明轩", "晨曦", "佳琪", "天佑", "可馨", "沐阳"};
+const std::vector<std::string> kSignatures = {"用声音记录生活", "喜欢清晨和咖啡", "旅行中的耳朵",   "爱唱歌的程序员",
+                                              "每天读一首诗",   "猫奴一枚",       "听见城市的声音", "慢慢来"};
+const std::vector<std::string> kSubjects = {"今天的天空", "窗外的雨",     "清晨的风",   "傍晚的海边", "山上的花",
+                                            "老街的小店", "公园里的湖",   "路边的梧桐", "夜里的灯光", "周末的集市",
+                                            "外婆做的菜", "家门口的小猫", "远处的山",   "雨后的草地", "安静的书店"};
+const std::vector<std::string> kPredicates = {"真美",         "让人想起家乡", "好安静啊",   "值得慢慢听",
+                                              "像一首老歌",   "让心情变好了", "有点想念你", "温柔极了",
+                                              "是秋天的味道", "陪我走了很久"};
 const std::vector<std::string> kCommentTexts = {"好美的照片", "声音真好听", "喜欢这个地方", "想去看看",
-                                                "拍得真好", "听了好几遍", "太治愈了", "早上好",
-                                                "这是哪里呀", "赞一个", "好想吃", "晚安"};
-const std::vector<std::string> kMessageTexts = {"你好呀", "最近怎么样", "照片拍得真好", "下次一起去吧",
-                                                "谢谢你的礼物", "这首歌叫什么名字", "周末有空吗", "哈哈哈",
-                                                "晚安", "明天见"};
+                                                "拍得真好",   "听了好几遍", "太治愈了",     "早上好",
+                                                "这是哪里呀", "赞一个",     "好想吃",       "晚安"};
+const std::vector<std::string> kMessageTexts = {
+    "你好呀",           "最近怎么样", "照片拍得真好", "下次一起去吧", "谢谢你的礼物",
+    "这首歌叫什么名字", "周末有空吗", "哈哈哈",       "晚安",         "明天见"};
 struct ChannelSeed {
   const char* name;
   const char* description;
 };
 const std::vector<ChannelSeed> kChannels = {
     {"音乐", "唱给你听"}, {"旅行", "路上的声音"}, {"美食", "好吃的和好听的"}, {"晨读", "每天早上读一段"},
-    {"宠物", "毛孩子们"}, {"夜听", "睡前的故事"}, {"摄影", "用眼睛听"},   {"方言", "家乡话"}};
-const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},  {"棒棒糖", 2}, {"咖啡", 5},  {"蛋糕", 10},
-                                                         {"麦克风", 20}, {"星星", 50}, {"钻石", 100}, {"城堡", 520}};
+    {"宠物", "毛孩子们"}, {"夜听", "睡前的故事"}, {"摄影", "用眼睛听"},       {"方言", "家乡话"}};
+const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},    {"棒棒糖", 2}, {"咖啡", 5},   {"蛋糕", 10},
+                                                         {"麦克风", 20}, {"星星", 50},  {"钻石", 100}, {"城堡", 520}};
 
 struct PlaceSeed {
   const char* name;
@@ -165,15 +167,24 @@ struct PlaceSeed {
   double longitude;
 };
 const std::vector<PlaceSeed> kPlaces = {
-    {"断桥残雪", "杭州市西湖区北山街", 30.2596, 120.1532},   {"雷峰塔", "杭州市西湖区南山路15号", 30.2318, 120.1488},
-    {"苏堤春晓", "杭州市西湖区苏堤", 30.2445, 120.1395},     {"平湖秋月", "杭州市西湖区孤山路", 30.2530, 120.1454},
-    {"曲院风荷", "杭州市西湖区北山街89号", 30.2553, 120.1360}, {"花港观鱼", "杭州市西湖区杨公堤", 30.2318, 120.1407},
-    {"柳浪闻莺", "杭州市上城区南山路", 30.2433, 120.1600},   {"湖滨银泰", "杭州市上城区延安路258号", 30.2568, 120.1634},
-    {"浙江大学玉泉校区", "杭州市西湖区浙大路38号", 30.2660, 120.1240}, {"灵隐寺", "杭州市西湖区法云弄1号", 30.2410, 120.1010},
-    {"河坊街", "杭州市上城区河坊街", 30.2430, 120.1700},     {"西溪湿地", "杭州市西湖区天目山路518号", 30.2700, 120.0680},
-    {"天安门广场", "北京市东城区东长安街", 39.9055, 116.3976}, {"南锣鼓巷", "北京市东城区南锣鼓巷", 39.9370, 116.4030},
-    {"颐和园", "北京市海淀区新建宫门路19号", 39.9999, 116.2755}, {"外滩", "上海市黄浦区中山东一路", 31.2400, 121.4900},
-    {"豫园", "上海市黄浦区福佑路168号", 31.2272, 121.4921},  {"武康路", "上海市徐汇区武康路", 31.2050, 121.4380},
+    {"断桥残雪", "杭州市西湖区北山街", 30.2596, 120.1532},
+    {"雷峰塔", "杭州市西湖区南山路15号", 30.2318, 120.1488},
+    {"苏堤春晓", "杭州市西湖区苏堤", 30.2445, 120.1395},
+    {"平湖秋月", "杭州市西湖区孤山路", 30.2530, 120.1454},
+    {"曲院风荷", "杭州市西湖区北山街89号", 30.2553, 120.1360},
+    {"花港观鱼", "杭州市西湖区杨公堤", 30.2318, 120.1407},
+    {"柳浪闻莺", "杭州市上城区南山路", 30.2433, 120.1600},
+    {"湖滨银泰", "杭州市上城区延安路258号", 30.2568, 120.1634},
+    {"浙江大学玉泉校区", "杭州市西湖区浙大路38号", 30.2660, 120.1240},
+    {"灵隐寺", "杭州市西湖区法云弄1号", 30.2410, 120.1010},
+    {"河坊街", "杭州市上城区河坊街", 30.2430, 120.1700},
+    {"西溪湿地", "杭州市西湖区天目山路518号", 30.2700, 120.0680},
+    {"天安门广场", "北京市东城区东长安街", 39.9055, 116.3976},
+    {"南锣鼓巷", "北京市东城区南锣鼓巷", 39.9370, 116.4030},
+    {"颐和园", "北京市海淀区新建宫门路19号", 39.9999, 116.2755},
+    {"外滩", "上海市黄浦区中山东一路", 31.2400, 121.4900},
+    {"豫园", "上海市黄浦区福佑路168号", 31.2272, 121.4921},
+    {"武康路", "上海市徐汇区武康路", 31.2050, 121.4380},
 };
 
 // A fixed epoch keeps the content the same for a seed: 2026-01-01 00:00 UTC.
@@ -185,8 +196,10 @@ std::vector<int16_t> readWavSamples(const std::filesystem::path& path, int* rate
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
   };
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return {};
   int channels = 0, bits = 0;
@@ -294,10 +307,20 @@ void applyVariant(Picture& p, int variant) {
     uint8_t* px = p.rgb.data() + i * 3;
     int r = px[0], g = px[1], b = px[2];
     switch (variant) {
-      case 2: r = r + 18; b = b - 14; break;
-      case 3: r = r - 12; b = b + 18; break;
+      case 2:
+        r = r + 18;
+        b = b - 14;
+        break;
+      case 3:
+        r = r - 12;
+        b = b + 18;
+        break;
       case 4: r = g = b = (r * 30 + g * 59 + b * 11) / 100; break;
-      case 5: r = 40 + r * 3 / 4; g = 40 + g * 3 / 4; b = 48 + b * 3 / 4; break;
+      case 5:
+        r = 40 + r * 3 / 4;
+        g = 40 + g * 3 / 4;
+        b = 48 + b * 3 / 4;
+        break;
       default: break;
     }
     px[0] = static_cast<uint8_t>(std::clamp(r, 0, 255));
@@ -310,7 +333,7 @@ void applyVariant(Picture& p, int variant) {
 Picture giftPicture(int index) {
   const int side = 160;
   Picture p{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 3)};
-  static const uint8_t colours[][3] = {{230, 40, 70}, {250, 150, 40}, {120, 80, 50}, {240, 200, 210},
+  static const uint8_t colours[][3] = {{230, 40, 70}, {250, 150, 40}, {120, 80, 50},  {240, 200, 210},
                                        {60, 60, 70},  {250, 210, 40}, {90, 200, 240}, {150, 100, 230}};
   const uint8_t* c = colours[index % 8];
   for (int y = 0; y < side; ++y) {
@@ -440,12 +463,15 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     pictureJobs.push_back([&, i] { return photoJob("t" + std::to_string(i + 1), channelCovers[i], 960, 480); });
   }
   for (size_t i = 0; i < kGifts.size(); ++i) {
-    pictureJobs.push_back([&, i] { return writeJpeg(giftPicture(static_cast<int>(i)), media / "img" / ("g" + std::to_string(i + 1) + ".jpg")); });
+    pictureJobs.push_back([&, i] {
+      return writeJpeg(giftPicture(static_cast<int>(i)), media / "img" / ("g" + std::to_string(i + 1) + ".jpg"));
+    });
   }
 
   std::vector<VoiceJob> voices;
   for (int i = 0; i < postCount; ++i) voices.push_back({"a" + std::to_string(firstPost + i), posts[i].caption, 150});
-  const size_t commentVoiceCount = std::min<size_t>(kCommentTexts.size(), static_cast<size_t>(std::max(2, postCount / 8)));
+  const size_t commentVoiceCount =
+      std::min<size_t>(kCommentTexts.size(), static_cast<size_t>(std::max(2, postCount / 8)));
   for (size_t i = 0; i < commentVoiceCount; ++i) voices.push_back({"c" + std::to_string(i + 1), kCommentTexts[i], 165});
 
   std::vector<std::function<bool()>> jobs = pictureJobs;
@@ -462,12 +488,43 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The rows, in one transaction.
   db.exec("BEGIN");
   try {
-    for (const char* table : {"media", "users", "socials", "tokens", "posts", "tags", "post_tags", "comments", "likes",
-                              "follows", "checkins", "albums", "album_posts", "messages", "gifts", "gift_sends", "coins",
-                              "uploads", "footprints", "config", "album_favors", "hidden_notices", "blacklist",
-                              "push_watches", "reports", "recommend_ignores", "profile_tops", "person_reads",
-                              "tag_subscriptions", "tag_editors", "editor_applications", "tag_post_marks",
-                              "channel_listeners", "verify_codes", "bind_history", "positions", "places"}) {
+    for (const char* table : {"media",
+                              "users",
+                              "socials",
+                              "tokens",
+                              "posts",
+                              "tags",
+                              "post_tags",
+                              "comments",
+                              "likes",
+                              "follows",
+                              "checkins",
+                              "albums",
+                              "album_posts",
+                              "messages",
+                              "gifts",
+                              "gift_sends",
+                              "coins",
+                              "uploads",
+                              "footprints",
+                              "config",
+                              "album_favors",
+                              "hidden_notices",
+                              "blacklist",
+                              "push_watches",
+                              "reports",
+                              "recommend_ignores",
+                              "profile_tops",
+                              "person_reads",
+                              "tag_subscriptions",
+                              "tag_editors",
+                              "editor_applications",
+                              "tag_post_marks",
+                              "channel_listeners",
+                              "verify_codes",
+                              "bind_history",
+                              "positions",
+                              "places"}) {
       db.exec(std::string("DELETE FROM ") + table);
     }
     Stmt addMedia = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
@@ -510,7 +567,10 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       addUser.bind(7, "u" + std::to_string(id)).bind(8, "bg" + std::to_string(id));
       bool verified = i % 7 == 3;
       addUser.bind(9, verified ? 1 : 0);
-      if (verified) addUser.bind(10, "认证主播"); else addUser.bindNull(10);
+      if (verified)
+        addUser.bind(10, "认证主播");
+      else
+        addUser.bindNull(10);
       addUser.bind(11, kSeedEpochMillis - static_cast<int64_t>(people - i) * 86400000LL * 3);
       addUser.bind(12, i % 3 == 0 ? "mobile" : (i % 3 == 1 ? "weibo" : "qqconnect"));
       addUser.step();
@@ -561,7 +621,9 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
         int other = rng.below(people);
         if (other == i) continue;
         addFollow.reset();
-        addFollow.bind(1, firstUser + i).bind(2, firstUser + other).bind(3, kSeedEpochMillis - rng.range(1, 900) * 3600000LL);
+        addFollow.bind(1, firstUser + i)
+            .bind(2, firstUser + other)
+            .bind(3, kSeedEpochMillis - rng.range(1, 900) * 3600000LL);
         addFollow.step();
       }
     }
@@ -580,7 +642,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
         addComment.reset();
         addComment.bind(1, id).bind(2, firstUser + rng.below(people));
         if (rng.below(5) == 0) {
-          const VoiceJob& v = voices[static_cast<size_t>(postCount) + static_cast<size_t>(rng.below(static_cast<int>(commentVoiceCount)))];
+          const VoiceJob& v = voices[static_cast<size_t>(postCount) +
+                                     static_cast<size_t>(rng.below(static_cast<int>(commentVoiceCount)))];
           addComment.bind(3, "audio").bindNull(4).bind(5, v.key).bind(6, v.length);
         } else {
           addComment.bind(3, "text").bind(4, rng.pick(kCommentTexts)).bindNull(5).bind(6, 0);
@@ -589,8 +652,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       }
     }
 
-    Stmt addCheckin = db.prepare(
-        "INSERT OR IGNORE INTO checkins(tag_id, user_id, day, create_time, score) VALUES(?,?,?,?,?)");
+    Stmt addCheckin =
+        db.prepare("INSERT OR IGNORE INTO checkins(tag_id, user_id, day, create_time, score) VALUES(?,?,?,?,?)");
     for (size_t t = 0; t < kChannels.size(); ++t) {
       for (int k = 0; k < std::min(people, 10); ++k) {
         int user = rng.below(people);
@@ -627,8 +690,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       addGift.bind(1, static_cast<int64_t>(g + 1)).bind(2, kGifts[g].first).bind(3, kGifts[g].second);
       addGift.bind(4, "g" + std::to_string(g + 1)).step();
     }
-    Stmt addSend = db.prepare(
-        "INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) VALUES(?,?,?,?,?)");
+    Stmt addSend =
+        db.prepare("INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) VALUES(?,?,?,?,?)");
     for (int k = 0; k < std::max(4, postCount / 3); ++k) {
       int post = rng.below(postCount);
       addSend.reset();
@@ -637,8 +700,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       addSend.bind(5, posts[post].time + rng.range(1, 300) * 60000LL).step();
     }
 
-    Stmt addMessage = db.prepare(
-        "INSERT INTO messages(sender, receiver, text, gift_id, create_time, unread) VALUES(?,?,?,?,?,?)");
+    Stmt addMessage =
+        db.prepare("INSERT INTO messages(sender, receiver, text, gift_id, create_time, unread) VALUES(?,?,?,?,?,?)");
     for (int peer = 1; peer < std::min(people, 9); ++peer) {
       int64_t when = kSeedEpochMillis - rng.range(10, 200) * 3600000LL;
       for (int k = rng.range(3, 8); k > 0; --k) {
@@ -646,8 +709,10 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
         addMessage.reset();
         addMessage.bind(1, fromDemo ? firstUser : firstUser + peer).bind(2, fromDemo ? firstUser + peer : firstUser);
         addMessage.bind(3, rng.pick(kMessageTexts));
-        if (rng.below(8) == 0) addMessage.bind(4, static_cast<int64_t>(rng.range(1, static_cast<int>(kGifts.size()))));
-        else addMessage.bindNull(4);
+        if (rng.below(8) == 0)
+          addMessage.bind(4, static_cast<int64_t>(rng.range(1, static_cast<int>(kGifts.size()))));
+        else
+          addMessage.bindNull(4);
         when += rng.range(1, 120) * 60000LL;
         addMessage.bind(5, when).bind(6, fromDemo ? 0 : (k <= 2 ? 1 : 0)).step();
       }
@@ -678,10 +743,12 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     for (int i = 0; i < people; ++i) {
       if (i != 0 && i % 7 != 3) continue;
       addEditor.reset();
-      addEditor.bind(1, static_cast<int64_t>(i / 7 % static_cast<int>(kChannels.size()) + 1)).bind(2, firstUser + i).step();
+      addEditor.bind(1, static_cast<int64_t>(i / 7 % static_cast<int>(kChannels.size()) + 1))
+          .bind(2, firstUser + i)
+          .step();
     }
-    Stmt addSubscription = db.prepare(
-        "INSERT INTO tag_subscriptions(user_id, tag_id, top, create_time, seen_time) VALUES(?,?,?,?,?)");
+    Stmt addSubscription =
+        db.prepare("INSERT INTO tag_subscriptions(user_id, tag_id, top, create_time, seen_time) VALUES(?,?,?,?,?)");
     for (int64_t t = 1; t <= std::min<int64_t>(3, static_cast<int64_t>(kChannels.size())); ++t) {
       addSubscription.reset();
       addSubscription.bind(1, firstUser).bind(2, t).bind(3, t == 1 ? 1 : 0).bind(4, kSeedEpochMillis - t * 86400000);
@@ -697,7 +764,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     {
       SeedRandom friends(options.seed ^ 0x6F75747369646531ull);
       Stmt addFriend = db.prepare(
-          "INSERT OR IGNORE INTO outside_friends(grant_type, open_id, name, avatar, verified, user_id) VALUES(?,?,?,?,?,?)");
+          "INSERT OR IGNORE INTO outside_friends(grant_type, open_id, name, avatar, verified, user_id) "
+          "VALUES(?,?,?,?,?,?)");
       for (const char* grant : {"weibo", "qqconnect"}) {
         // Members: the people (past the two demo accounts) who signed up through the network.
         std::vector<int64_t> members;
@@ -712,7 +780,10 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
           addFriend.bind(1, grant).bind(2, openId).bind(3, friends.pick(kSurnames) + friends.pick(kGivenNames));
           addFriend.bind(4, "u" + std::to_string(firstUser + friends.below(people)));
           addFriend.bind(5, friends.below(5) == 0 ? 1 : 0);
-          if (member) addFriend.bind(6, members[static_cast<size_t>(k / 3)]); else addFriend.bindNull(6);
+          if (member)
+            addFriend.bind(6, members[static_cast<size_t>(k / 3)]);
+          else
+            addFriend.bindNull(6);
           addFriend.step();
         }
       }

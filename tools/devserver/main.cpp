@@ -71,12 +71,32 @@ bool ensureCertificate(const std::filesystem::path& dir, std::string* error) {
   std::filesystem::create_directories(dir, ec);
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
   const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
-  bool ok = devserver::runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-days", "3650", "-subj", "/CN=ruxi devserver", "-addext",
-                        "subjectAltName=IP:127.0.0.1,DNS:localhost", "-addext", "basicConstraints=critical,CA:TRUE",
-                        "-addext", "keyUsage=critical,digitalSignature,keyCertSign", "-addext",
-                        "extendedKeyUsage=serverAuth", "-keyout", key, "-out", cert}) &&
-            devserver::runProgram({"openssl", "x509", "-in", cert, "-outform", "DER", "-out", (dir / "ca.der").string()});
+  bool ok =
+      devserver::runProgram({"openssl",
+                             "req",
+                             "-x509",
+                             "-newkey",
+                             "ec",
+                             "-pkeyopt",
+                             "ec_paramgen_curve:prime256v1",
+                             "-nodes",
+                             "-days",
+                             "3650",
+                             "-subj",
+                             "/CN=ruxi devserver",
+                             "-addext",
+                             "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                             "-addext",
+                             "basicConstraints=critical,CA:TRUE",
+                             "-addext",
+                             "keyUsage=critical,digitalSignature,keyCertSign",
+                             "-addext",
+                             "extendedKeyUsage=serverAuth",
+                             "-keyout",
+                             key,
+                             "-out",
+                             cert}) &&
+      devserver::runProgram({"openssl", "x509", "-in", cert, "-outform", "DER", "-out", (dir / "ca.der").string()});
   if (!ok) {
     if (error) *error = "cannot make the TLS certificate with openssl";
     return false;
@@ -190,8 +210,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (options.reset) {
     // The content goes; the certificate (which clients may already trust) stays.
-    for (const char* name : {"devserver.sqlite", "devserver.sqlite-wal", "devserver.sqlite-shm", "media", "uploads",
-                             "cache"}) {
+    for (const char* name :
+         {"devserver.sqlite", "devserver.sqlite-wal", "devserver.sqlite-shm", "media", "uploads", "cache"}) {
       std::filesystem::remove_all(options.dataDir / name, ec);
     }
   }
@@ -215,8 +235,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ruxi-devserver: seeding failed: %s\n", error.c_str());
       return 1;
     }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (seconds > 0.5) std::fprintf(stderr, "ruxi-devserver: seeded the demo content in %.1f s\n", seconds);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ruxi-devserver: %s\n", e.what());

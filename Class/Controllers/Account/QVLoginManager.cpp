@@ -173,21 +173,12 @@ void QVLoginManager::unBindMobileWithSuccessBlockFailureBlock(Block success, Blo
 
 void QVLoginManager::unbindToPlatform(unsigned code, Block success, Block failure) {
   switch (code) {
-    case 2:
-      unBindSinaWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-      break;
+    case 2: unBindSinaWithSuccessBlockFailureBlock(std::move(success), std::move(failure)); break;
     case 8:
-    case 16:
-      unBindTencentWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-      break;
-    case 256:
-      unBindMobileWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-      break;
-    case 512:
-      unBindWechatWithSuccessBlockFailureBlock(std::move(success), std::move(failure));
-      break;
-    default:
-      break;
+    case 16: unBindTencentWithSuccessBlockFailureBlock(std::move(success), std::move(failure)); break;
+    case 256: unBindMobileWithSuccessBlockFailureBlock(std::move(success), std::move(failure)); break;
+    case 512: unBindWechatWithSuccessBlockFailureBlock(std::move(success), std::move(failure)); break;
+    default: break;
   }
 }
 

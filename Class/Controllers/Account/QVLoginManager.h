@@ -96,8 +96,8 @@ class QVLoginManager : public fnd::Object {
   void resetForTesting();
 
  private:
-  void unBindWithModel(std::shared_ptr<WSQVBaseRequestModel> model, void (WSQVUserSettings::*setConnected)(bool), Block success,
-                       Block failure);
+  void unBindWithModel(std::shared_ptr<WSQVBaseRequestModel> model, void (WSQVUserSettings::*setConnected)(bool),
+                       Block success, Block failure);
   void bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& model, void (WSQVUserSettings::*setConnected)(bool));
 
   std::optional<std::string> pendingForcedLogoutMessage_;

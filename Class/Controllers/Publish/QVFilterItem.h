@@ -32,8 +32,7 @@ class QVFilterItem : public fnd::Object {
   QVFilterItem() = default;
   // name -> btnText, image name -> btnImageName, style, optional selector name;
   // isNew NO.
-  QVFilterItem(OptString filterName, OptString imageName, uint64_t selectionStyle,
-               OptString selector = std::nullopt);
+  QVFilterItem(OptString filterName, OptString imageName, uint64_t selectionStyle, OptString selector = std::nullopt);
 
   // Writes the coded keys; subclasses write theirs after calling this.
   virtual void encodeWithCoder(fnd::Dictionary& coder) const;

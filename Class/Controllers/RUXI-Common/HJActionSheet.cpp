@@ -4,7 +4,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 std::shared_ptr<HJActionSheet> HJActionSheet::create(const std::string& title,
-                                                           std::vector<std::shared_ptr<Item>> items) {
+                                                     std::vector<std::shared_ptr<Item>> items) {
   auto sheet = std::make_shared<HJActionSheet>(title, std::move(items));
   sheet->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(sheet));
   return sheet;
@@ -21,10 +21,9 @@ HJActionSheet::HJActionSheet(const std::string& title, std::vector<std::shared_p
 HJActionSheet::~HJActionSheet() { removeObservers(); }
 
 void HJActionSheet::addObservers() {
-  fnd::NotificationCenter::defaultCenter().addObserver(this, fnd::kApplicationDidEnterBackgroundNotification,
-                                                       [this](const fnd::Notification&) {
-                                                         handleApplicationDidEnteredBackground();
-                                                       });
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, fnd::kApplicationDidEnterBackgroundNotification,
+      [this](const fnd::Notification&) { handleApplicationDidEnteredBackground(); });
 }
 
 void HJActionSheet::removeObservers() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }

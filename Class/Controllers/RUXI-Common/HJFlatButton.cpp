@@ -1,20 +1,17 @@
 #include "Class/Controllers/RUXI-Common/HJFlatButton.h"
 
-
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 
-HJFlatButton::HJFlatButton(const ui::Rect& frame) : ui::Button(frame) {
-
-}
+HJFlatButton::HJFlatButton(const ui::Rect& frame) : ui::Button(frame) {}
 
 std::shared_ptr<HJFlatButton> HJFlatButton::buttonWithFrame(const ui::Rect& frame) {
   return std::make_shared<HJFlatButton>(frame);
 }
 
 std::shared_ptr<HJFlatButton> HJFlatButton::buttonWithFrame(const ui::Rect& frame, const std::string& title,
-                                                             const std::string& theme, const fnd::ObjectRef& target,
-                                                             const std::string& actionName, ui::ActionFn action,
-                                                             bool borderless) {
+                                                            const std::string& theme, const fnd::ObjectRef& target,
+                                                            const std::string& actionName, ui::ActionFn action,
+                                                            bool borderless) {
   auto button = buttonWithFrame(frame);
   button->setBorderless(borderless);
   button->setTitle(title, ui::ControlState::Normal);

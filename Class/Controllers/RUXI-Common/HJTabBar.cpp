@@ -12,8 +12,8 @@
 HJTabBar::HJTabBar(const ui::Rect& frame) : ui::View(frame) {}
 
 std::shared_ptr<HJTabBar> HJTabBar::initWithTabBarItemsBackgrounImageBottomFrame(const Items& items,
-                                                                                 ui::ImageRef background,
-                                                                                 double bottom, const ui::Rect& frame) {
+                                                                                 ui::ImageRef background, double bottom,
+                                                                                 const ui::Rect& frame) {
   auto bar = std::make_shared<HJTabBar>(frame);
   bar->setBackgroundColor(ui::Color::clearColor());
   bar->setOpaque(false);
@@ -35,8 +35,7 @@ std::shared_ptr<HJTabBar> HJTabBar::initWithTabBarItemsBackgrounImageBottomHeigh
                                                       {0, 0, UIDeviceTools::screenWidth(), height});
 }
 
-std::shared_ptr<HJTabBar> HJTabBar::initWithTabBarItemsBottomHeight(const Items& items, double bottom,
-                                                                    double height) {
+std::shared_ptr<HJTabBar> HJTabBar::initWithTabBarItemsBottomHeight(const Items& items, double bottom, double height) {
   return initWithTabBarItemsBackgrounImageBottomHeight(items, nullptr, bottom, height);
 }
 
@@ -63,9 +62,12 @@ void HJTabBar::reloadWithTabBarItems(const Items& items) {
     auto button = std::make_shared<HJTabBarButton>(ui::Rect{static_cast<double>(k) * tabWidth, 0, tabWidth, h}, item);
     button->setTag(static_cast<long>(k));
     uint32_t event = item && item->customHandle() ? ui::ControlEvent::TouchUpInside : ui::ControlEvent::TouchDown;
-    button->addTarget(nullptr, "buttonPressed:", [weak](const fnd::ObjectRef& sender) {
-      if (auto self = weak.lock()) self->buttonPressed(sender);
-    }, event);
+    button->addTarget(
+        nullptr, "buttonPressed:",
+        [weak](const fnd::ObjectRef& sender) {
+          if (auto self = weak.lock()) self->buttonPressed(sender);
+        },
+        event);
     if (item && item->doubleTapHandle()) {
       auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
       longPress->addTarget(nullptr, "buttonLongPressed:", [weak](const fnd::ObjectRef& sender) {

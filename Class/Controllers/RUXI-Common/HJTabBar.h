@@ -26,12 +26,12 @@ class HJTabBar : public ui::View {
  public:
   using Items = std::vector<std::shared_ptr<HJTabBarItem>>;
   static std::shared_ptr<HJTabBar> initWithTabBarItemsBackgrounImageBottomFrame(const Items& items,
-                                                                                ui::ImageRef background,
-                                                                                double bottom, const ui::Rect& frame);
+                                                                                ui::ImageRef background, double bottom,
+                                                                                const ui::Rect& frame);
   // The frame (0, 0, screen width, height).
   static std::shared_ptr<HJTabBar> initWithTabBarItemsBackgrounImageBottomHeight(const Items& items,
-                                                                                 ui::ImageRef background,
-                                                                                 double bottom, double height);
+                                                                                 ui::ImageRef background, double bottom,
+                                                                                 double height);
   static std::shared_ptr<HJTabBar> initWithTabBarItemsBottomHeight(const Items& items, double bottom, double height);
   // Then a one-point line of the colour (clear for nil) along the top.
   static std::shared_ptr<HJTabBar> initWithTabBarItemsBackgrounImageBottomHeightTopLineColor(

@@ -3,8 +3,8 @@
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 
 HJTabBarItem::HJTabBarItem(std::optional<std::string> title, std::optional<std::string> imageName,
-                           std::optional<std::string> selectedImageName, ui::ImageRef backgroundImage,
-                           ui::FontRef font, ui::ColorRef backgroundNormalColor, ui::ColorRef backgroundInverseColor,
+                           std::optional<std::string> selectedImageName, ui::ImageRef backgroundImage, ui::FontRef font,
+                           ui::ColorRef backgroundNormalColor, ui::ColorRef backgroundInverseColor,
                            ui::ColorRef titleNormalColor, ui::ColorRef titleInverseColor)
     : title_(std::move(title)),
       imageName_(std::move(imageName)),

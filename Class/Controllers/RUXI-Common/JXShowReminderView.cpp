@@ -140,9 +140,12 @@ void JXShowReminderView::setupUI() {
     auto first = reminderTextButton({0, UIViewTools::bottom(*last) + 25, bw, 50},
                                     firstItem ? firstItem->buttonTitle() : std::string());
     std::weak_ptr<JXShowReminderView> weak = self;
-    first->addTarget(self, "leftButtonAction", [weak](const fnd::ObjectRef&) {
-      if (auto s = weak.lock()) s->leftButtonAction();
-    }, ui::ControlEvent::TouchUpInside);
+    first->addTarget(
+        self, "leftButtonAction",
+        [weak](const fnd::ObjectRef&) {
+          if (auto s = weak.lock()) s->leftButtonAction();
+        },
+        ui::ControlEvent::TouchUpInside);
     card->addSubview(first);
     if (n >= 2) {
       horizeLine_->setFrame({UIViewTools::right(*first), UIViewTools::top(*first) + 16, 1, 17});
@@ -150,9 +153,12 @@ void JXShowReminderView::setupUI() {
       const auto& secondItem = buttonArray_[1];
       auto second = reminderTextButton({UIViewTools::right(*horizeLine_), UIViewTools::top(*first), bw, 50},
                                        secondItem ? secondItem->buttonTitle() : std::string());
-      second->addTarget(self, "rightButtonAction", [weak](const fnd::ObjectRef&) {
-        if (auto s = weak.lock()) s->rightButtonAction();
-      }, ui::ControlEvent::TouchUpInside);
+      second->addTarget(
+          self, "rightButtonAction",
+          [weak](const fnd::ObjectRef&) {
+            if (auto s = weak.lock()) s->rightButtonAction();
+          },
+          ui::ControlEvent::TouchUpInside);
       card->addSubview(second);
     }
     seperateLine_->setFrame({});
@@ -249,6 +255,4 @@ void JXShowReminderView::resetForTesting() {
 }
 
 // Back to hidden between tests.
-RUXI_RESET_HOOK(JXShowReminderView, 0) {
-  JXShowReminderView::getInstance()->resetForTesting();
-}
+RUXI_RESET_HOOK(JXShowReminderView, 0) { JXShowReminderView::getInstance()->resetForTesting(); }

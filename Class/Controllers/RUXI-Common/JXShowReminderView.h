@@ -40,9 +40,9 @@ class JXShowReminderView : public QVSingletonObject {
   // Stores the four values, lays the dimming layer over the window, builds the
   // card and springs it open.
   void setShowReminderViewWithtopTitleButtonArrayMessageArrIsbgViewEnable(const std::string& topTitle,
-                                                                         const Items& buttons,
-                                                                         const std::vector<std::string>& messages,
-                                                                         bool bgViewEnable);
+                                                                          const Items& buttons,
+                                                                          const std::vector<std::string>& messages,
+                                                                          bool bgViewEnable);
 
   void closeButtonClick(const fnd::ObjectRef& sender);
   void leftButtonAction();

@@ -42,8 +42,10 @@ void QVAvatarView::setVerifiedMarkerType(unsigned type) {
     verifiedMarkerImageView_->setHidden(true);
     return;
   }
-  if (type == 1) UIImageViewTheme::setThemeUIType(*verifiedMarkerImageView_, "|Root|Avatar|AvatarVerifiedMarkerImageViewMiddle");
-  if (type == 2) UIImageViewTheme::setThemeUIType(*verifiedMarkerImageView_, "|Root|Avatar|AvatarSVerifiedMarkerImageView");
+  if (type == 1)
+    UIImageViewTheme::setThemeUIType(*verifiedMarkerImageView_, "|Root|Avatar|AvatarVerifiedMarkerImageViewMiddle");
+  if (type == 2)
+    UIImageViewTheme::setThemeUIType(*verifiedMarkerImageView_, "|Root|Avatar|AvatarSVerifiedMarkerImageView");
   placeMarker();
 }
 
@@ -52,7 +54,8 @@ void QVAvatarView::placeMarker() {
   ui::Size s = image ? image->size() : ui::Size{};
   ui::Rect edge = shadowMaskImageView_ ? shadowMaskImageView_->frame() : avatarImageView_->frame();
   double margin = shadowMaskImageView_ ? 3 : 6;
-  verifiedMarkerImageView_->setFrame({edge.maxX() + margin - s.width, edge.maxY() + margin - s.height, s.width, s.height});
+  verifiedMarkerImageView_->setFrame(
+      {edge.maxX() + margin - s.width, edge.maxY() + margin - s.height, s.width, s.height});
 }
 
 void QVAvatarView::showVerifiedMarker(bool show) { verifiedMarkerImageView_->setHidden(!show); }

@@ -19,8 +19,8 @@ class ImageView;
 class QVAvatarView : public ui::View {
  public:
   // Marker types: 0 none, 1 the middle mark, 2 the small mark.
-  QVAvatarView(const ui::Rect& frame, const std::optional<std::string>& shadowMaskImageViewTheme, ui::Point avatarOffset,
-               double avatarSide, unsigned verifiedMarker = 0);
+  QVAvatarView(const ui::Rect& frame, const std::optional<std::string>& shadowMaskImageViewTheme,
+               ui::Point avatarOffset, double avatarSide, unsigned verifiedMarker = 0);
   QVAvatarView(const ui::Rect& frame, double avatarSide);
   static std::shared_ptr<QVAvatarView> avatarWithVerifiedIcon(const ui::Rect& frame, double avatarSide);
 

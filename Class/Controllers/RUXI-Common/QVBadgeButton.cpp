@@ -70,8 +70,7 @@ void QVBadgeButton::setBadgeString(const std::string& input) {
   setHidden(false);
   setTitle(s, ui::ControlState::Normal);
   double imageWidth = 0;
-  if (auto bg = backgroundImageForState(ui::ControlState::Normal))
-    imageWidth = bg->size().width;
+  if (auto bg = backgroundImageForState(ui::ControlState::Normal)) imageWidth = bg->size().width;
   if (imageWidth == 0)
     if (auto img = imageForState(ui::ControlState::Normal)) imageWidth = img->size().width;
   // The text as the button's UI type measures it (the title font without one).

@@ -68,7 +68,8 @@ void QVBadgeView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
   // Half circles of radius h / 2 at both ends: a capsule, a circle when w = h.
   ui::Rect capsule{0, 0, w, h};
   if (badgeColor_) context.fillRoundedRect(capsule, h / 2, *badgeColor_);
-  if (outline_ && outlineColor_ && outlineWidth_ > 0) context.strokeRoundedRect(capsule, h / 2, outlineWidth_, *outlineColor_);
+  if (outline_ && outlineColor_ && outlineWidth_ > 0)
+    context.strokeRoundedRect(capsule, h / 2, outlineWidth_, *outlineColor_);
   if (!text_.empty() && textColor_) {
     ui::Rect r{(w - textSize_.width) / 2, (h - textSize_.height) / 2, textSize_.width, textSize_.height};
     context.drawString(text_, *font_, *textColor_, r, ui::TextAlignment::Left, ui::LineBreakMode::TruncateTail);

@@ -34,8 +34,9 @@ void QVCharactersView::setMaxCount(unsigned long count) {
     button->setTag(static_cast<long>(10 + i));
     QVCharacterButton* raw = button.get();
     // The button is owned by this view: its action may hold the view plainly.
-    button->addTarget(nullptr, "buttonPressed:", [this, raw](const fnd::ObjectRef&) { buttonPressed(*raw); },
-                      ui::ControlEvent::TouchUpInside);
+    button->addTarget(
+        nullptr, "buttonPressed:", [this, raw](const fnd::ObjectRef&) { buttonPressed(*raw); },
+        ui::ControlEvent::TouchUpInside);
     button->titleLabel()->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     addSubview(button);
     buttons_.push_back(button);
@@ -114,7 +115,8 @@ double QVCharactersView::adjustWithOnelineCharacters(const Row& characters) {
       x += word.lineMargin + 1;
     }
     double width = word.fixedWidth;
-    if (width == 0) width = ui::ceilSingle(NSStringTheme::widthWithThemeUIType(word.title, word.themeType)) + word.iconWidth;
+    if (width == 0)
+      width = ui::ceilSingle(NSStringTheme::widthWithThemeUIType(word.title, word.themeType)) + word.iconWidth;
     if (word.maxWidth > 0) width = std::min(width, word.maxWidth);
 
     if (auto button = buttonWithIndex(index)) {

@@ -68,8 +68,8 @@ void QVContainerViewController::viewDidLoad() {
   QVHJBaseViewController::viewDidLoad();
   const ui::Rect b = view()->bounds();
   const auto& e = containerEdgeInset_;
-  containerView_ = std::make_shared<ui::View>(
-      ui::Rect{e.left, e.top, b.width() - e.left - e.right, b.height() - e.top - e.bottom});
+  containerView_ =
+      std::make_shared<ui::View>(ui::Rect{e.left, e.top, b.width() - e.left - e.right, b.height() - e.top - e.bottom});
   containerView_->setAutoresizingMask(ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
   containerView_->setAutoresizesSubviews(true);
   view()->addSubview(containerView_);

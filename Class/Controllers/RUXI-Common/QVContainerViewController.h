@@ -27,7 +27,9 @@ class QVContainerViewController : public QVHJBaseViewController {
   void initSettings() override;
   void initSettingsWithViewControllers(const std::vector<std::shared_ptr<ui::ViewController>>& children);
 
-  void switchToIndex(long index) { adjustCurrentChildrenViewControllerFromIndexToIndex(currentViewControllerIndex_, index); }
+  void switchToIndex(long index) {
+    adjustCurrentChildrenViewControllerFromIndexToIndex(currentViewControllerIndex_, index);
+  }
   void adjustCurrentChildrenViewControllerFromIndexToIndex(long from, long to);
   void replaceChildViewControllerAtIndex(long index, const std::shared_ptr<ui::ViewController>& child);
   size_t indexOfViewController(const std::shared_ptr<ui::ViewController>& child) const;

@@ -70,9 +70,11 @@ void QVCustomSwitch::layoutSubviews() {
   offThumbImageView_->setHidden(false);
   if (animated_) {
     std::weak_ptr<QVCustomSwitch> weak = std::static_pointer_cast<QVCustomSwitch>(shared_from_this());
-    ui::View::animate(kAnimationDuration, [this] { placeParts(); }, [weak](bool) {
-      if (auto self = weak.lock()) self->hideNoNeedSubviews();
-    });
+    ui::View::animate(
+        kAnimationDuration, [this] { placeParts(); },
+        [weak](bool) {
+          if (auto self = weak.lock()) self->hideNoNeedSubviews();
+        });
   } else {
     placeParts();
     hideNoNeedSubviews();

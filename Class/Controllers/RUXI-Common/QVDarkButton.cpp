@@ -12,8 +12,7 @@ QVDarkButton::QVDarkButton(const ui::Rect& frame) : ui::Button(frame) {
 void QVDarkButton::setTitle(const std::string& title, unsigned state) {
   ui::Button::setTitle(title, state);
   auto font = titleLabel()->font();
-  double textWidth =
-      font ? ui::TextMeasurer::current().boundingSize(title, *font, {1000, frame().height()}).width : 0;
+  double textWidth = font ? ui::TextMeasurer::current().boundingSize(title, *font, {1000, frame().height()}).width : 0;
   ui::Rect f = frame();
   setFrame({f.x(), f.y(), widthForTitleWidth(textWidth), f.height()});
 }

@@ -28,8 +28,8 @@ void QVDarkButtonLabel::setSummary(const std::string& summary, const std::string
   button->setFrame({bf.x(), bf.y(), bf.width(), height});
   button->titleLabel()->setFont(summaryFont);
   button->setTitle(summary, ui::ControlState::Normal);
-  setText(NSStringRUXI::stringBeginWithBlankLengthStringFont(static_cast<double>(static_cast<long>(button->frame().width())),
-                                                             title, f));
+  setText(NSStringRUXI::stringBeginWithBlankLengthStringFont(
+      static_cast<double>(static_cast<long>(button->frame().width())), title, f));
 }
 
 double QVDarkButtonLabel::summaryWidthWithThemeUIType(const std::string& type, const std::string& summary) {
@@ -42,6 +42,7 @@ double QVDarkButtonLabel::summaryWidthWithThemeUIType(const std::string& type, c
 double QVDarkButtonLabel::heightWithThemeUIType(const std::string& type, const std::string& summary,
                                                 const std::string& title, double constrainedWidth) {
   double width = summaryWidthWithThemeUIType(type, summary);
-  std::string text = NSStringRUXI::stringBeginWithBlankLengthStringFont(width, title, UIFontTheme::fontWithThemeUIType(type));
+  std::string text =
+      NSStringRUXI::stringBeginWithBlankLengthStringFont(width, title, UIFontTheme::fontWithThemeUIType(type));
   return NSStringTheme::heightConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(text, type, constrainedWidth);
 }

@@ -3,18 +3,16 @@
 #include "QVCore/VyCore/Core/Categories/UIButton+Tools.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 
-QVFlatButton::QVFlatButton(const ui::Rect& frame) : QVRXButton(frame) {
-  setTouchInterval(0.4);
-}
+QVFlatButton::QVFlatButton(const ui::Rect& frame) : QVRXButton(frame) { setTouchInterval(0.4); }
 
 std::shared_ptr<QVFlatButton> QVFlatButton::buttonWithFrame(const ui::Rect& frame) {
   return std::make_shared<QVFlatButton>(frame);
 }
 
 std::shared_ptr<QVFlatButton> QVFlatButton::buttonWithFrame(const ui::Rect& frame, const std::string& title,
-                                                             const std::string& theme, const fnd::ObjectRef& target,
-                                                             const std::string& actionName, ui::ActionFn action,
-                                                             bool borderless) {
+                                                            const std::string& theme, const fnd::ObjectRef& target,
+                                                            const std::string& actionName, ui::ActionFn action,
+                                                            bool borderless) {
   auto button = buttonWithFrame(frame);
   button->setBorderless(borderless);
   button->setTitle(title, ui::ControlState::Normal);

@@ -142,8 +142,8 @@ bool QVGreyStyleTextField::shouldChangeCharactersInRange(size_t location, size_t
   if (replacement == replacementIn) return true;
   // Full-width digits: the ASCII form goes in instead.
   auto self = shared_from_this();
-  std::string next = fnd::utf16SubstringTo(current, location) + replacement +
-                     fnd::utf16SubstringFrom(current, location + length);
+  std::string next =
+      fnd::utf16SubstringTo(current, location) + replacement + fnd::utf16SubstringFrom(current, location + length);
   textField_->setText(next);
   textField_->setSelectedRange({location + fnd::utf16Length(replacement), 0});
   textField_->sendActionsForControlEvents(ui::ControlEvent::EditingChanged);

@@ -82,7 +82,8 @@ void QVHJBaseViewController::updateNavigationBar(bool animated) {
   button->addTarget(
       nullptr, "backNaviButtonPressed:",
       [weak](const fnd::ObjectRef& sender) {
-        if (auto self = std::static_pointer_cast<QVHJBaseViewController>(weak.lock())) self->backNaviButtonPressed(sender);
+        if (auto self = std::static_pointer_cast<QVHJBaseViewController>(weak.lock()))
+          self->backNaviButtonPressed(sender);
       },
       ui::ControlEvent::TouchUpInside);
   setLeftBarButtonItem(UIBarButtonItemVyUI::cc_barButtonItemWithButtonAlignmentLeft(button, true), animated);

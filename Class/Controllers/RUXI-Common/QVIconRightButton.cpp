@@ -23,7 +23,8 @@ void QVIconRightButton::layoutSubviews() {
   // The title's width in its font at the image view's height, rounded up.
   double textWidth = 0;
   if (title->font()) {
-    ui::Size s = ui::TextMeasurer::current().boundingSize(title->text(), *title->font(), {1000, image->frame().height()});
+    ui::Size s =
+        ui::TextMeasurer::current().boundingSize(title->text(), *title->font(), {1000, image->frame().height()});
     textWidth = ui::ceilSingle(s.width);
   }
   double x = (w - textWidth - 20) * 0.5;

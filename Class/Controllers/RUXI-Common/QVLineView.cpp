@@ -12,7 +12,8 @@ QVLineView::QVLineView(const ui::Rect& frame, ui::ColorRef bgColor, ui::ColorRef
     : QVLineView(frame, std::move(bgColor), std::move(lineColor),
                  ui::Rect{0, frame.height() - 0.5, frame.width(), 0.5}) {}
 
-QVLineView::QVLineView(const ui::Rect& frame) : QVLineView(frame, ui::Color::whiteColor(), UIColorRUXI::ruxiNavigationBarLineColor()) {}
+QVLineView::QVLineView(const ui::Rect& frame)
+    : QVLineView(frame, ui::Color::whiteColor(), UIColorRUXI::ruxiNavigationBarLineColor()) {}
 
 void QVLineView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
   if (lineColor_) context.fillRect(lineRect_, *lineColor_);

@@ -4,7 +4,8 @@
 
 void QVOperationCollectionCellItem::setType(uint64_t type) {
   type_ = type;
-  static const char* const kCaptions[] = {"Ruxi", "关注", "粉丝", "播放", "随便听听", "停止", "关注", "设置", "签到", "已签到"};
+  static const char* const kCaptions[] = {"Ruxi", "关注", "粉丝", "播放", "随便听听",
+                                          "停止", "关注", "设置", "签到", "已签到"};
   if (type < sizeof kCaptions / sizeof kCaptions[0]) subTitle = fnd::localizedString(kCaptions[type]);
 }
 

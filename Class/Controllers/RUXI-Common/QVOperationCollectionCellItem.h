@@ -14,8 +14,16 @@ class QVOperationCollectionCellItem : public fnd::Object {
  public:
   // Type codes.
   enum : uint64_t {
-    kRuxi = 0, kFollowing = 1, kFollowers = 2, kPlay = 3, kShuffle = 4, kStop = 5, kFollow = 6, kSettings = 7,
-    kCheckIn = 8, kCheckedIn = 9
+    kRuxi = 0,
+    kFollowing = 1,
+    kFollowers = 2,
+    kPlay = 3,
+    kShuffle = 4,
+    kStop = 5,
+    kFollow = 6,
+    kSettings = 7,
+    kCheckIn = 8,
+    kCheckedIn = 9
   };
   static std::shared_ptr<QVOperationCollectionCellItem> itemWithTitle(const std::string& title, uint64_t type);
   static std::shared_ptr<QVOperationCollectionCellItem> itemWithImageName(const std::string& imageName, uint64_t type);

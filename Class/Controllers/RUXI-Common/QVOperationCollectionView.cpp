@@ -39,7 +39,8 @@ class QVOperationCollectionView::Source : public ui::CollectionViewDataSource, p
   }
   void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& path) override {
     if (!owner_ || path.item() < 0 || static_cast<size_t>(path.item()) >= owner_->items_.size()) return;
-    if (auto d = owner_->delegate()) d->qvOperationCollectionViewPressWithType(owner_->items_[static_cast<size_t>(path.item())]->type());
+    if (auto d = owner_->delegate())
+      d->qvOperationCollectionViewPressWithType(owner_->items_[static_cast<size_t>(path.item())]->type());
   }
   QVOperationCollectionView* owner_;
 };

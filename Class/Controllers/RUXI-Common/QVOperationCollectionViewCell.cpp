@@ -80,8 +80,8 @@ void QVOperationCollectionViewCell::setValuesWithCellItem(QVOperationCollectionC
   }
   badageView_->setHidden(false);
   if (fnd::stringIntValue(item.badageString) > 99) item.badageString = fnd::localizedString("99+");
-  double numberWidth = NSStringVyLabelHeight::widthWithFontConstrainedheight(number, titlelabel_->font(),
-                                                                            titlelabel_->frame().height());
+  double numberWidth =
+      NSStringVyLabelHeight::widthWithFontConstrainedheight(number, titlelabel_->font(), titlelabel_->frame().height());
   badageView_->setText(item.badageString);
   ui::Rect b = badageView_->frame();
   badageView_->setFrame({(w + numberWidth) / 2 + 2, titlelabel_->frame().midY() - b.height(), b.width(), b.height()});

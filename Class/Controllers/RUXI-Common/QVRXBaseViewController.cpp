@@ -47,9 +47,7 @@
 
 QVRXBaseViewController::QVRXBaseViewController() = default;
 
-QVRXBaseViewController::~QVRXBaseViewController() {
-  fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
+QVRXBaseViewController::~QVRXBaseViewController() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
 
 // ---- Lookups ------------------------------------------------------------------------------
 
@@ -130,7 +128,8 @@ const std::shared_ptr<QVTabBar>& QVRXBaseViewController::tabBar() {
     publish->setDoubleTapHandle(true);
     auto mine = std::make_shared<QVTabBarItem>("", "tabbar_icon_mine", "tabbar_icon_mine_h");
     mine->setEdgeInsets({2, 0, 0, 0});
-    tabBar_ = QVTabBar::initWithTabBarItemsBottom({timeline, publish, mine}, UIDeviceFWAdditions::commonTableViewHeight());
+    tabBar_ =
+        QVTabBar::initWithTabBarItemsBottom({timeline, publish, mine}, UIDeviceFWAdditions::commonTableViewHeight());
     tabBar_->setDelegate(std::dynamic_pointer_cast<QVRXBaseViewController>(weak_from_this().lock()));
     tabBar_->timelineBadge()->setHidden(QVDataHelper::timelineCount() == 0);
     tabBar_->profileBadge()->setFrame(RoundedRectMake(58, 7, 8, 8));
@@ -142,8 +141,8 @@ void QVRXBaseViewController::adjustTabBar() {
   const auto& bar = tabBar();
   if (!isViewLoaded()) return;
   auto v = view();
-  ui::Rect frame = RoundedRectMake(0, v->bounds().height() - bar->frame().height(), bar->frame().width(),
-                                   bar->frame().height());
+  ui::Rect frame =
+      RoundedRectMake(0, v->bounds().height() - bar->frame().height(), bar->frame().width(), bar->frame().height());
   if (!(frame == bar->frame())) bar->setFrame(frame);
   v->bringSubviewToFront(bar);
 }
@@ -380,8 +379,8 @@ void QVRXBaseViewController::viewWillAppear(bool animated) {
   // 7, 8.
   willAppearDate_ = fnd::now();
   if (WSQVUserSettings::getInstance()->remoteDebug()) {
-    std::string line = fnd::format("<%@(%d)> %@", "QVRXBaseViewController.cpp", __LINE__,
-                                   fnd::format("[VCPath]Go %@", className()));
+    std::string line =
+        fnd::format("<%@(%d)> %@", "QVRXBaseViewController.cpp", __LINE__, fnd::format("[VCPath]Go %@", className()));
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   // 9. Page events of a leaf.
@@ -424,7 +423,8 @@ void QVRXBaseViewController::viewDidAppear(bool animated) {
 void QVRXBaseViewController::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
   cancelAppRequests();
-  if (!ignoreNavigationBarHidden() && !modalViewPresenting_) setNavigationBarState(previousNavigationBarHidden_, animated);
+  if (!ignoreNavigationBarHidden() && !modalViewPresenting_)
+    setNavigationBarState(previousNavigationBarHidden_, animated);
   if (willAppearDate_ && isLeafViewController()) {
     std::string name = viewControllerName();
     double seconds = fnd::now() - *willAppearDate_;

@@ -87,7 +87,7 @@ ui::ViewControllerRef QVRXNavigationController::popViewController(bool animated)
 }
 
 std::vector<ui::ViewControllerRef> QVRXNavigationController::popToViewController(const ui::ViewControllerRef& vc,
-                                                                                  bool animated) {
+                                                                                 bool animated) {
   if (animated) UINavigationControllerTools::setPushingOrPoping(*this, true);
   return ui::NavigationController::popToViewController(vc, animated);
 }
@@ -159,7 +159,8 @@ void QVRXNavigationController::viewDidLoad() {
   const ui::Rect b = v->bounds();
   auto wave = std::make_shared<QVMusicWaveView>(ui::Rect{b.width() - 70, b.height() - 75, 60, 60}, 1);
   UINavigationControllerMusicWave::setMusicWaveView(*this, wave);
-  UIViewVyTouch::addTargetTapAction(*wave, self, &QVRXNavigationController::musicWaveViewPressed, "musicWaveViewPressed:");
+  UIViewVyTouch::addTargetTapAction(*wave, self, &QVRXNavigationController::musicWaveViewPressed,
+                                    "musicWaveViewPressed:");
   v->addSubview(wave);
   addNotification();
 }
@@ -262,7 +263,8 @@ void QVRXNavigationController::musicWaveViewPressed(const fnd::ObjectRef&) {
   // The last child of the controller that last opened a post (for a navigation
   // controller, its top screen) tells whether a post screen is already open.
   if (auto opener = handler->controller(); opener && !opener->childViewControllers().empty())
-    onlyDismiss = qvNavIsKindOfClassNamed(opener->childViewControllers().back()->className(), "QVFeedDetailViewController");
+    onlyDismiss =
+        qvNavIsKindOfClassNamed(opener->childViewControllers().back()->className(), "QVFeedDetailViewController");
   auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
   handler->presetDetailPlayerFromViewController(self, nullptr, type, 0, post, playlist, referTag, onlyDismiss);
 }

@@ -3,12 +3,13 @@
 void QVRXPagerRootViewController::initWithViewControllerClassesTabItems(const std::vector<std::string>& classNames,
                                                                         std::vector<std::string> tabItems) {
   initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(classNames, 64, 44, 0x300003,
-                                                                                       std::move(tabItems));
+                                                                                         std::move(tabItems));
 }
 
-void QVRXPagerRootViewController::initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
-    const std::vector<std::string>& classNames, long top, long height, unsigned option,
-    std::vector<std::string> tabItems) {
+void QVRXPagerRootViewController::
+    initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
+        const std::vector<std::string>& classNames, long top, long height, unsigned option,
+        std::vector<std::string> tabItems) {
   initWithViewControllerClasses(classNames);
   tabItems_ = std::move(tabItems);
   initialViewPagerTop_ = top;
@@ -19,10 +20,10 @@ void QVRXPagerRootViewController::initWithViewControllerClassesViewPagerTopViewP
 
 void QVRXPagerRootViewController::viewDidLoad() {
   QVRXRootViewController::viewDidLoad();
-  viewPager_ = std::make_shared<QVViewPager>(
-      ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
-               static_cast<double>(initialViewPagerHeight_)},
-      tabItems_, initialViewPagerDisplayOption_);
+  viewPager_ =
+      std::make_shared<QVViewPager>(ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
+                                             static_cast<double>(initialViewPagerHeight_)},
+                                    tabItems_, initialViewPagerDisplayOption_);
   viewPager_->setDelegate(std::static_pointer_cast<QVViewPagerDelegate>(
       std::static_pointer_cast<QVRXPagerRootViewController>(shared_from_this())));
   viewPager_->setHidden(tabItems_.empty());

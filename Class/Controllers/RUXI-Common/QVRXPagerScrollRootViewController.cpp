@@ -9,9 +9,10 @@ void QVRXPagerScrollRootViewController::initWithViewControllerClassesTabItems(
   tabItems_ = std::move(tabItems);
 }
 
-void QVRXPagerScrollRootViewController::initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
-    const std::vector<std::string>& classNames, long top, long height, unsigned option,
-    std::vector<std::string> tabItems) {
+void QVRXPagerScrollRootViewController::
+    initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
+        const std::vector<std::string>& classNames, long top, long height, unsigned option,
+        std::vector<std::string> tabItems) {
   initWithViewControllerClassesTabItems(classNames, std::move(tabItems));
   useCustomViewPager_ = false;
   initialViewPagerTop_ = top;
@@ -23,10 +24,10 @@ void QVRXPagerScrollRootViewController::initWithViewControllerClassesViewPagerTo
 void QVRXPagerScrollRootViewController::viewDidLoad() {
   QVRXScrollRootViewController::viewDidLoad();
   if (useCustomViewPager_) return;
-  viewPager_ = std::make_shared<QVViewPager>(
-      ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
-               static_cast<double>(initialViewPagerHeight_)},
-      tabItems_, 0x100002);
+  viewPager_ =
+      std::make_shared<QVViewPager>(ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
+                                             static_cast<double>(initialViewPagerHeight_)},
+                                    tabItems_, 0x100002);
   viewPager_->setDelegate(std::static_pointer_cast<QVViewPagerDelegate>(
       std::static_pointer_cast<QVRXPagerScrollRootViewController>(shared_from_this())));
   view()->addSubview(viewPager_);
@@ -54,8 +55,8 @@ void QVRXPagerScrollRootViewController::viewControllersDidTransitFrom(
   setCurrentViewControllerIndex(static_cast<long>(indexOfViewController(to)));
 }
 
-std::shared_ptr<QVRXBaseViewController> QVRXPagerScrollRootViewController::viewControllerForIndexWithLeft(
-    long index, double left) {
+std::shared_ptr<QVRXBaseViewController> QVRXPagerScrollRootViewController::viewControllerForIndexWithLeft(long index,
+                                                                                                          double left) {
   auto child = viewControllerForIndex(index);
   if (child) UIViewTools::setLeft(*child->view(), left);
   return child;
@@ -80,7 +81,8 @@ void QVRXPagerScrollRootViewController::scrollToIndexAnimated(long target, bool 
   const double w = sv->bounds().width();
   double y = 0;
   if (!isFirstDisplay())
-    if (auto current = currentChildViewController(); current && current->isViewLoaded()) y = current->view()->frame().y();
+    if (auto current = currentChildViewController(); current && current->isViewLoaded())
+      y = current->view()->frame().y();
   child->view()->setFrame(RoundedRectMake(static_cast<double>(slot) * w, y, w, sv->bounds().height()));
   if (first) childViewControllerViewDidLoad(child, static_cast<size_t>(target));
   auto from = viewControllerForIndex(old);

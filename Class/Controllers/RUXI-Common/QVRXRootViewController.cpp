@@ -16,8 +16,7 @@ QVRXRootViewController::QVRXRootViewController() = default;
 
 // ---- Creation ------------------------------------------------------------------------------
 
-void QVRXRootViewController::initWithViewControllerClasses(const std::vector<std::string>& classNames,
-                                                           unsigned mask) {
+void QVRXRootViewController::initWithViewControllerClasses(const std::vector<std::string>& classNames, unsigned mask) {
   std::vector<std::shared_ptr<QVRXBaseViewController>> children;
   for (const auto& name : classNames) {
     auto child = std::dynamic_pointer_cast<QVRXBaseViewController>(fnd::classes::make(name));

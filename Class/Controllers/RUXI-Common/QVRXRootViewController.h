@@ -48,8 +48,7 @@ class QVRXRootViewController : public QVRXBaseViewController {
   // ---- Creation (call one, once) --------------------------------------------------------
   // Each class (by registered name) is made with its plain constructor and gets
   // its position as its tag; a name that makes no base screen is skipped.
-  void initWithViewControllerClasses(const std::vector<std::string>& classNames,
-                                     unsigned mask = kDefaultChildMask);
+  void initWithViewControllerClasses(const std::vector<std::string>& classNames, unsigned mask = kDefaultChildMask);
   void initWithViewControllerClasses(const std::vector<std::string>& classNames, double containerTop,
                                      double containerHeight);
   void initWithViewControllers(const std::vector<std::shared_ptr<QVRXBaseViewController>>& children,

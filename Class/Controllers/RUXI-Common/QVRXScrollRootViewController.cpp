@@ -37,8 +37,7 @@ void QVRXScrollRootViewController::scrollToIndexAnimated(long index, bool animat
   scrollToIndexAnimatedRefreshAfterScroll(index, animated, false);
 }
 
-void QVRXScrollRootViewController::scrollToIndexAnimatedRefreshAfterScroll(long index, bool animated,
-                                                                           bool refresh) {
+void QVRXScrollRootViewController::scrollToIndexAnimatedRefreshAfterScroll(long index, bool animated, bool refresh) {
   if (index == initialTabIndex()) {
     if (auto table = listTableOf(viewControllerForIndex(initialTabIndex()))) table->setScrollsToTop(true);
     setInitialTabIndex(-1);

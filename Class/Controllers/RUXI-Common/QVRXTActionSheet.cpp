@@ -21,10 +21,9 @@ QVRXTActionSheet::QVRXTActionSheet(const std::string& title, std::vector<std::sh
 QVRXTActionSheet::~QVRXTActionSheet() { removeObservers(); }
 
 void QVRXTActionSheet::addObservers() {
-  fnd::NotificationCenter::defaultCenter().addObserver(this, fnd::kApplicationDidEnterBackgroundNotification,
-                                                       [this](const fnd::Notification&) {
-                                                         handleApplicationDidEnteredBackground();
-                                                       });
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, fnd::kApplicationDidEnterBackgroundNotification,
+      [this](const fnd::Notification&) { handleApplicationDidEnteredBackground(); });
 }
 
 void QVRXTActionSheet::removeObservers() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }

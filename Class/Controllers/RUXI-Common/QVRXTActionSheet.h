@@ -18,8 +18,7 @@
 class QVRXTActionSheet : public ui::ActionSheet, public ui::ActionSheetDelegate {
  public:
   using Item = QVRXTActionSheetItem;
-  static std::shared_ptr<QVRXTActionSheet> create(const std::string& title,
-                                                  std::vector<std::shared_ptr<Item>> items);
+  static std::shared_ptr<QVRXTActionSheet> create(const std::string& title, std::vector<std::shared_ptr<Item>> items);
   QVRXTActionSheet(const std::string& title, std::vector<std::shared_ptr<Item>> items);
   ~QVRXTActionSheet() override;
   RUXI_CLASS(QVRXTActionSheet, ui::ActionSheet)

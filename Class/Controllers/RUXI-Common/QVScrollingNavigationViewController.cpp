@@ -13,8 +13,8 @@ void QVScrollingNavigationViewController::makeScrollableView(const std::shared_p
   scrollableView_ = view;
   scrollingEnabled_ = true;
   auto self = std::static_pointer_cast<QVScrollingNavigationViewController>(shared_from_this());
-  panGesture_ = std::make_shared<ui::PanGestureRecognizer>(self, &QVScrollingNavigationViewController::handlePan,
-                                                           "handlePan:");
+  panGesture_ =
+      std::make_shared<ui::PanGestureRecognizer>(self, &QVScrollingNavigationViewController::handlePan, "handlePan:");
   panGesture_->setMaximumNumberOfTouches(1);
   panGesture_->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self));
   if (view) view->addGestureRecognizer(panGesture_);

@@ -18,10 +18,12 @@ QVSlider::QVSlider(const ui::Rect& frame, bool thumb, bool white)
   if (thumb) {
     setThumbImage(ui::Image::imageNamed("slider_default_handle"));
     // The slider owns these actions, so they may hold it plainly.
-    addTarget(nullptr, "dragBegin:", [this](const fnd::ObjectRef& sender) { dragBegin(sender); },
-              ui::ControlEvent::TouchDown);
-    addTarget(nullptr, "dragEnd:", [this](const fnd::ObjectRef& sender) { dragEnd(sender); },
-              ui::ControlEvent::TouchUpInside | ui::ControlEvent::TouchUpOutside);
+    addTarget(
+        nullptr, "dragBegin:", [this](const fnd::ObjectRef& sender) { dragBegin(sender); },
+        ui::ControlEvent::TouchDown);
+    addTarget(
+        nullptr, "dragEnd:", [this](const fnd::ObjectRef& sender) { dragEnd(sender); },
+        ui::ControlEvent::TouchUpInside | ui::ControlEvent::TouchUpOutside);
   } else {
     setThumbImage(UIImageDrawing::imageWithColor(ui::Color::clearColor()));
     setUserInteractionEnabled(false);

@@ -7,8 +7,13 @@ class QVTabBar;
 
 class QVTabBarDelegate {
  public:
-  enum class Operation { AnotherTabDidPressed, SameTabDidPressed, CustomHandleTabDidPressed, TabDidLongPressed,
-                         MusicWaveDidPressed };
+  enum class Operation {
+    AnotherTabDidPressed,
+    SameTabDidPressed,
+    CustomHandleTabDidPressed,
+    TabDidLongPressed,
+    MusicWaveDidPressed
+  };
   virtual ~QVTabBarDelegate() = default;
   // Whether the delegate answers the operation (all of them unless overridden).
   virtual bool tabBarDelegateAnswers(Operation) const { return true; }

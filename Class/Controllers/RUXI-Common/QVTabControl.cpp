@@ -64,7 +64,8 @@ std::shared_ptr<ui::Button> QVTabControl::buttonWithFrame(const ui::Rect& frame,
   button->setTitle(title, ui::ControlState::Normal);
   button->setTag(tag);
   // The control is the button's superview when it is pressed.
-  button->addTarget(nullptr, "tabPressed:", [](const fnd::ObjectRef&) {}, ui::ControlEvent::TouchUpInside);
+  button->addTarget(
+      nullptr, "tabPressed:", [](const fnd::ObjectRef&) {}, ui::ControlEvent::TouchUpInside);
   button->addTarget(
       nullptr, "tabPressedStart:",
       [](const fnd::ObjectRef& sender) {
@@ -72,7 +73,8 @@ std::shared_ptr<ui::Button> QVTabControl::buttonWithFrame(const ui::Rect& frame,
         if (auto* control = dynamic_cast<QVTabControl*>(b ? b->superviewPtr() : nullptr)) control->tabPressedStart(*b);
       },
       ui::ControlEvent::TouchDown);
-  button->addTarget(nullptr, "tabPressedCanceled:", [](const fnd::ObjectRef&) {}, ui::ControlEvent::TouchUpOutside);
+  button->addTarget(
+      nullptr, "tabPressedCanceled:", [](const fnd::ObjectRef&) {}, ui::ControlEvent::TouchUpOutside);
   return button;
 }
 

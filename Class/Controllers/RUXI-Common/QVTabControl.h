@@ -61,7 +61,7 @@ class QVTabControl : public ui::View {
   double separatorHeight() const { return separatorHeight_; }
 
   std::shared_ptr<ui::Button> buttonWithFrame(const ui::Rect& frame, long tag, const std::string& title,
-                                               const std::string& themeType);
+                                              const std::string& themeType);
   std::shared_ptr<ui::ImageView> separatorLineImageViewWithImage(const ui::ImageRef& image);
   void setContentAlignmentVerticalToButton(ui::Button& button);
   void tabPressedStart(ui::Button& button);

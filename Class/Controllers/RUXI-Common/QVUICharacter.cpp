@@ -1,6 +1,5 @@
 #include "Class/Controllers/RUXI-Common/QVUICharacter.h"
 
-
 QVUICharacter::QVUICharacter(std::string title, std::string theme, double height, double fixedWidth, double maxWidth,
                              double iconWidth, double lineMargin)
     : title(std::move(title)),

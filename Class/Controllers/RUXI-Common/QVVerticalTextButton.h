@@ -14,13 +14,25 @@ class QVVerticalTextButton : public QVRXButton {
   static std::shared_ptr<QVVerticalTextButton> swipeOperationButtonWithFrame(const ui::Rect& frame);
 
   double textHeight() const { return textHeight_; }
-  void setTextHeight(double v) { textHeight_ = v; setNeedsLayout(); }
+  void setTextHeight(double v) {
+    textHeight_ = v;
+    setNeedsLayout();
+  }
   double topMargin() const { return topMargin_; }
-  void setTopMargin(double v) { topMargin_ = v; setNeedsLayout(); }
+  void setTopMargin(double v) {
+    topMargin_ = v;
+    setNeedsLayout();
+  }
   double middleMargin() const { return middleMargin_; }
-  void setMiddleMargin(double v) { middleMargin_ = v; setNeedsLayout(); }
+  void setMiddleMargin(double v) {
+    middleMargin_ = v;
+    setNeedsLayout();
+  }
   double bottomMargin() const { return bottomMargin_; }
-  void setBottomMargin(double v) { bottomMargin_ = v; setNeedsLayout(); }
+  void setBottomMargin(double v) {
+    bottomMargin_ = v;
+    setNeedsLayout();
+  }
 
   void layoutSubviews() override;
   RUXI_CLASS(QVVerticalTextButton, QVRXButton)

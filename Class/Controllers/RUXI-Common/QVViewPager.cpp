@@ -52,8 +52,8 @@ QVViewPager::QVViewPager(const ui::Rect& frame, std::vector<std::string> tabItem
   centerCurrentTab_ = true;
   double x = 0;
   for (unsigned long i = 0; i < tabCount_; ++i) {
-    double textWidth = NSStringVyLabelHeight::widthWithFontConstrainedheight(tabItems_[i], tabFont_,
-                                                                             tabFont_->lineHeight());
+    double textWidth =
+        NSStringVyLabelHeight::widthWithFontConstrainedheight(tabItems_[i], tabFont_, tabFont_->lineHeight());
     tabWidth_ = std::max(textWidth + 20, minTabWidth_);
     auto tab = tabViewAtIndex(i);
     tab->setTitle(tabItems_[i]);
@@ -61,11 +61,12 @@ QVViewPager::QVViewPager(const ui::Rect& frame, std::vector<std::string> tabItem
     pagerView_->addSubview(tab);
     // The strip is found from the tapped tab (tab, row, strip), as the strip
     // cannot be referred to while it is being made.
-    tab->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        nullptr, "tabViewTapped:", [](const fnd::ObjectRef& sender) {
+    tab->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>(nullptr, "tabViewTapped:", [](const fnd::ObjectRef& sender) {
           auto g = std::dynamic_pointer_cast<ui::GestureRecognizer>(sender);
           ui::View* row = g && g->view() ? g->view()->superviewPtr() : nullptr;
-          if (auto* strip = dynamic_cast<QVViewPager*>(row ? row->superviewPtr() : nullptr)) strip->tabViewTapped(sender);
+          if (auto* strip = dynamic_cast<QVViewPager*>(row ? row->superviewPtr() : nullptr))
+            strip->tabViewTapped(sender);
         }));
     x += tab->frame().width();
   }

@@ -70,7 +70,7 @@ std::shared_ptr<QVWaveBarButtonItem> QVWaveBarButtonItem::initWithTargetActionPa
 }
 
 std::shared_ptr<QVWaveBarButtonItem> QVWaveBarButtonItem::initWithThemeTargetAction(std::string_view themeType,
-                                                                                     const Action& action) {
+                                                                                    const Action& action) {
   auto holder = clearHolder({0, 0, 40, 32});
   holder->addSubview(themedWaveItemButton({0, 0, 40, 32}, themeType, action));
   return std::make_shared<QVWaveBarButtonItem>(waveItemHolderView(holder));

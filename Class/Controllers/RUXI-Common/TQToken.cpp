@@ -32,9 +32,7 @@ ui::Path roundedBody(const ui::Rect& r, double radius) {
 }
 }  // namespace
 
-ui::ColorRef TQToken::greyTintColor() {
-  return ui::Color::rgb(243 / 255.0, 241 / 255.0, 239 / 255.0, 1);
-}
+ui::ColorRef TQToken::greyTintColor() { return ui::Color::rgb(243 / 255.0, 241 / 255.0, 239 / 255.0, 1); }
 ui::ColorRef TQToken::redTintColor() { return ui::Color::rgb(1.0, 0.15, 0.15, 1); }
 ui::ColorRef TQToken::greenTintColor() { return ui::Color::rgb(0.333, 0.741, 0.235, 1); }
 
@@ -105,15 +103,15 @@ double TQToken::accessoryWidth() const {
 
 ui::Size TQToken::titleSize() const {
   double room = std::max(0.0, maxWidth_ - 14 - accessoryWidth());
-  ui::TextLayout layout =
-      ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1, ui::LineBreakMode::TruncateTail);
+  ui::TextLayout layout = ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1,
+                                                             ui::LineBreakMode::TruncateTail);
   return layout.size;
 }
 
 std::string TQToken::displayedTitle() const {
   double room = std::max(0.0, maxWidth_ - 14 - accessoryWidth());
-  ui::TextLayout layout =
-      ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1, ui::LineBreakMode::TruncateTail);
+  ui::TextLayout layout = ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1,
+                                                             ui::LineBreakMode::TruncateTail);
   return layout.lines.empty() ? std::string() : layout.lines.front().displayText;
 }
 
@@ -160,11 +158,13 @@ void TQToken::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
 
   double a = accessoryWidth();
   if (accessoryType_ == 1) {
-    ui::Path chevron = chevronPath({bounds.width() - 7, bounds.height() / 2 - 1}, font_->pointSize(), kChevronThickness);
+    ui::Path chevron =
+        chevronPath({bounds.width() - 7, bounds.height() / 2 - 1}, font_->pointSize(), kChevronThickness);
     if (active) {
       context.fillPath(chevron, *ui::Color::whiteColor());
     } else {
-      context.fillPathWithShadow(chevron, *ui::Color::whiteColor(), {0, 1}, 1, *ui::Color::whiteColor()->withAlpha(0.6));
+      context.fillPathWithShadow(chevron, *ui::Color::whiteColor(), {0, 1}, 1,
+                                 *ui::Color::whiteColor()->withAlpha(0.6));
       context.save();
       context.clipToPath(chevron);
       context.fillRect(bounds, *tint);

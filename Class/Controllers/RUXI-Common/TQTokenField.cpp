@@ -29,11 +29,13 @@ TQTokenField::TQTokenField(const ui::Rect& frame) : ui::TextField(frame) {
   internalDelegate_ = std::make_shared<TQTokenFieldInternalDelegate>(this);
   ui::TextField::setDelegate(internalDelegate_);
   // The field owns these actions, so they may hold it plainly.
-  addTarget(nullptr, "didBeginEditing", [this](const fnd::ObjectRef&) { didBeginEditing(); },
-            ui::ControlEvent::EditingDidBegin);
-  addTarget(nullptr, "didEndEditing", [this](const fnd::ObjectRef&) { didEndEditing(); }, ui::ControlEvent::EditingDidEnd);
-  addTarget(nullptr, "didChangeText", [this](const fnd::ObjectRef&) { didChangeText(); },
-            ui::ControlEvent::EditingChanged);
+  addTarget(
+      nullptr, "didBeginEditing", [this](const fnd::ObjectRef&) { didBeginEditing(); },
+      ui::ControlEvent::EditingDidBegin);
+  addTarget(
+      nullptr, "didEndEditing", [this](const fnd::ObjectRef&) { didEndEditing(); }, ui::ControlEvent::EditingDidEnd);
+  addTarget(
+      nullptr, "didChangeText", [this](const fnd::ObjectRef&) { didChangeText(); }, ui::ControlEvent::EditingChanged);
   ui::TextField::setFont(ui::Font::systemFont(14));
   setBackgroundColor(ui::Color::whiteColor());
   setReturnKeyType(ui::ReturnKeyType::Next);
@@ -115,12 +117,18 @@ void TQTokenField::addToken(const std::shared_ptr<TQToken>& token) {
   token->removeTarget(self.get(), "tokenTouchUpInside:", ui::ControlEvent::TouchUpInside);
   std::weak_ptr<TQTokenField> weak = std::static_pointer_cast<TQTokenField>(self);
   TQToken* raw = token.get();
-  token->addTarget(self, "tokenTouchDown:", [weak, raw](const fnd::ObjectRef&) {
-    if (auto f = weak.lock()) f->tokenTouchDown(*raw);
-  }, ui::ControlEvent::TouchDown);
-  token->addTarget(self, "tokenTouchUpInside:", [weak, raw](const fnd::ObjectRef&) {
-    if (auto f = weak.lock()) f->tokenTouchUpInside(*raw);
-  }, ui::ControlEvent::TouchUpInside);
+  token->addTarget(
+      self, "tokenTouchDown:",
+      [weak, raw](const fnd::ObjectRef&) {
+        if (auto f = weak.lock()) f->tokenTouchDown(*raw);
+      },
+      ui::ControlEvent::TouchDown);
+  token->addTarget(
+      self, "tokenTouchUpInside:",
+      [weak, raw](const fnd::ObjectRef&) {
+        if (auto f = weak.lock()) f->tokenTouchUpInside(*raw);
+      },
+      ui::ControlEvent::TouchUpInside);
   addSubview(token);
   if (!known) {
     tokens_.push_back(token);
@@ -237,13 +245,16 @@ void TQTokenField::layoutTokensAnimated(bool animated) {
   if (height == frame().height()) return;
   auto self = std::static_pointer_cast<TQTokenField>(shared_from_this());
   std::weak_ptr<TQTokenField> weak = self;
-  ui::View::animate(animated ? kAnimationDuration : 0, [self, height] {
-    ui::Rect f = self->frame();
-    self->setFrame({f.x(), f.y(), f.width(), height});
-    self->sendActionsForControlEvents(kFrameWillChange);
-  }, [weak](bool) {
-    if (auto f = weak.lock()) f->sendActionsForControlEvents(kFrameDidChange);
-  });
+  ui::View::animate(
+      animated ? kAnimationDuration : 0,
+      [self, height] {
+        ui::Rect f = self->frame();
+        self->setFrame({f.x(), f.y(), f.width(), height});
+        self->sendActionsForControlEvents(kFrameWillChange);
+      },
+      [weak](bool) {
+        if (auto f = weak.lock()) f->sendActionsForControlEvents(kFrameDidChange);
+      });
 }
 
 void TQTokenField::setResultsModeEnabled(bool enabled, bool animated) {
@@ -312,7 +323,8 @@ void TQTokenField::setPlaceholder(const std::optional<std::string>& text) {
   } else {
     if (!placeHolderLabel_) {
       ui::Size s = rightView() ? rightView()->frame().size : ui::Size{};
-      placeHolderLabel_ = std::make_shared<ui::Label>(ui::Rect{tokenCaret_.x + 3, tokenCaret_.y + 2, s.width, s.height});
+      placeHolderLabel_ =
+          std::make_shared<ui::Label>(ui::Rect{tokenCaret_.x + 3, tokenCaret_.y + 2, s.width, s.height});
       placeHolderLabel_->setTextColor(ui::Color::gray(0.75));
       addSubview(placeHolderLabel_);
     }

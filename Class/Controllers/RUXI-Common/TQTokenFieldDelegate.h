@@ -21,7 +21,7 @@ class TQTokenFieldDelegate : public ui::TextFieldDelegate {
   virtual void tokenFieldDidRemoveToken(TQTokenField& field, TQToken& token) {}
   // nullopt: not implemented.
   virtual std::optional<std::string> tokenFieldDisplayStringForRepresentedObject(TQTokenField& field,
-                                                                                  const fnd::Value& object) {
+                                                                                 const fnd::Value& object) {
     return std::nullopt;
   }
   virtual void tokenFieldTextDidChange(TQTokenField& field) {}

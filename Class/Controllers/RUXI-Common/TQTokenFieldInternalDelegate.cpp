@@ -32,7 +32,7 @@ bool TQTokenFieldInternalDelegate::textFieldShouldClear(ui::TextField& field) {
 }
 
 bool TQTokenFieldInternalDelegate::textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
-                                                                        const std::string& replacement) {
+                                                                          const std::string& replacement) {
   TQTokenField* tokenField = tokenField_;
   if (!tokenField) return true;
   const std::string empty = NSStringRuXiOriginTools::emptyCharacter();

@@ -19,16 +19,21 @@ TQTokenFieldView::TQTokenFieldView(const ui::Rect& frame) : ui::ScrollView(frame
   double w = frame.width();
   tokenField_ = std::make_shared<TQTokenField>(ui::Rect{0, 0, w, 42});
   // The view owns the field, so these actions may hold it plainly.
-  tokenField_->addTarget(nullptr, "tokenFieldDidBeginEditing:", [this](const fnd::ObjectRef&) { tokenFieldDidBeginEditing(); },
-                         ui::ControlEvent::EditingDidBegin);
-  tokenField_->addTarget(nullptr, "tokenFieldDidEndEditing:", [this](const fnd::ObjectRef&) { tokenFieldDidEndEditing(); },
-                         ui::ControlEvent::EditingDidEnd);
-  tokenField_->addTarget(nullptr, "tokenFieldTextDidChange:", [this](const fnd::ObjectRef&) { tokenFieldTextDidChange(); },
-                         ui::ControlEvent::EditingChanged);
-  tokenField_->addTarget(nullptr, "tokenFieldFrameWillChange:", [this](const fnd::ObjectRef&) { tokenFieldFrameWillChange(); },
-                         TQTokenField::kFrameWillChange);
-  tokenField_->addTarget(nullptr, "tokenFieldFrameDidChange:", [this](const fnd::ObjectRef&) { tokenFieldFrameDidChange(); },
-                         TQTokenField::kFrameDidChange);
+  tokenField_->addTarget(
+      nullptr, "tokenFieldDidBeginEditing:", [this](const fnd::ObjectRef&) { tokenFieldDidBeginEditing(); },
+      ui::ControlEvent::EditingDidBegin);
+  tokenField_->addTarget(
+      nullptr, "tokenFieldDidEndEditing:", [this](const fnd::ObjectRef&) { tokenFieldDidEndEditing(); },
+      ui::ControlEvent::EditingDidEnd);
+  tokenField_->addTarget(
+      nullptr, "tokenFieldTextDidChange:", [this](const fnd::ObjectRef&) { tokenFieldTextDidChange(); },
+      ui::ControlEvent::EditingChanged);
+  tokenField_->addTarget(
+      nullptr, "tokenFieldFrameWillChange:", [this](const fnd::ObjectRef&) { tokenFieldFrameWillChange(); },
+      TQTokenField::kFrameWillChange);
+  tokenField_->addTarget(
+      nullptr, "tokenFieldFrameDidChange:", [this](const fnd::ObjectRef&) { tokenFieldFrameDidChange(); },
+      TQTokenField::kFrameDidChange);
   fieldDelegate_ = std::make_shared<FieldDelegate>();
   tokenField_->setDelegate(fieldDelegate_);
   addSubview(tokenField_);

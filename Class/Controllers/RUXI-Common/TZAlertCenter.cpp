@@ -125,22 +125,22 @@ void TZAlertCenter::showAlerts(double duration) {
   double hold = std::max(d, static_cast<double>(pieceCount(alerts_.front().message)) * 60.0 / 200.0);
   std::weak_ptr<TZAlertCenter> weak = std::static_pointer_cast<TZAlertCenter>(shared_from_this());
   uint64_t generation = generation_;
-  ui::View::animate(0.15, 0, ui::AnimationOption::CurveLinear, [view] { view->setAlpha(1); },
-                    [weak, view, hold, generation](bool) {
-                      auto self = weak.lock();
-                      if (!self || self->generation_ != generation) return;
-                      ui::View::animate(
-                          0.2, hold, ui::AnimationOption::CurveLinear,
-                          [view] {
-                            view->setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation())
-                                                   .scaled(0.5, 0.5));
-                            view->setAlpha(0);
-                          },
-                          [weak, generation](bool) {
-                            auto self = weak.lock();
-                            if (self && self->generation_ == generation) self->finishFirst();
-                          });
-                    });
+  ui::View::animate(
+      0.15, 0, ui::AnimationOption::CurveLinear, [view] { view->setAlpha(1); },
+      [weak, view, hold, generation](bool) {
+        auto self = weak.lock();
+        if (!self || self->generation_ != generation) return;
+        ui::View::animate(
+            0.2, hold, ui::AnimationOption::CurveLinear,
+            [view] {
+              view->setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation()).scaled(0.5, 0.5));
+              view->setAlpha(0);
+            },
+            [weak, generation](bool) {
+              auto self = weak.lock();
+              if (self && self->generation_ == generation) self->finishFirst();
+            });
+      });
 }
 
 void TZAlertCenter::showAlertsWithAnimationForDuration(bool animated, double duration) {
@@ -210,7 +210,8 @@ void TZAlertCenter::keyboardWillAppear(const fnd::Notification& n) {
   // [x, y, width, height]; anything else reads as the zero rectangle.
   const fnd::Value& v = n.userInfo.get(ui::kKeyboardFrameEndUserInfoKey);
   ui::Rect k;
-  if (v.isArray() && v.count() == 4) k = {v[0].doubleValue(), v[1].doubleValue(), v[2].doubleValue(), v[3].doubleValue()};
+  if (v.isArray() && v.count() == 4)
+    k = {v[0].doubleValue(), v[1].doubleValue(), v[2].doubleValue(), v[3].doubleValue()};
   keyboardWillAppear(k);
 }
 
@@ -234,6 +235,4 @@ void TZAlertCenter::resetForTesting() {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(TZAlertCenter, 0) {
-  TZAlertCenter::resetForTesting();
-}
+RUXI_RESET_HOOK(TZAlertCenter, 0) { TZAlertCenter::resetForTesting(); }

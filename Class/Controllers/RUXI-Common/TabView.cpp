@@ -72,8 +72,7 @@ void TabView::setSelected(bool selected) {
 
 void TabView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
   const double w = bounds().width(), h = bounds().height();
-  if (!hideSeperator_)
-    context.strokeLine({w, h / 3}, {w, 2 * h / 3}, 1, *ui::Color::gray(197 / 255.0, 0.75));
+  if (!hideSeperator_) context.strokeLine({w, h / 3}, {w, 2 * h / 3}, 1, *ui::Color::gray(197 / 255.0, 0.75));
   if (!selected_ || !indicatorColor_) return;
   const ui::Color& color = *indicatorColor_;
   switch (displayOption_ & ~0xFFFFFu) {
@@ -93,7 +92,6 @@ void TabView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
       context.fillRect({x0, h - 2.5, w - 2 * x0, 2.5}, color);  // the visible upper half of a 5-point line
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

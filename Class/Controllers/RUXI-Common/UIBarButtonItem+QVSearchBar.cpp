@@ -86,7 +86,10 @@ void hideBackButtonAndSearchButtonAnimated(ui::BarButtonItem& item, bool) {
   auto button = parts->searchButton;
   std::weak_ptr<QVSearchBar> bar = parts->searchBar;
   ui::View::animate(
-      0.1, [button] { if (button) UIViewTools::setLeft(*button, UIDeviceTools::screenWidth()); },
+      0.1,
+      [button] {
+        if (button) UIViewTools::setLeft(*button, UIDeviceTools::screenWidth());
+      },
       [bar](bool) {
         ui::View::animate(0.1, [bar] {
           if (auto b = bar.lock()) UIViewTools::setWidth(*b, searchBarWidth());

@@ -28,7 +28,7 @@ ItemRef cc_iconBarbuttonItemWithThemeTargetAction(std::string_view type, const A
 }
 
 ItemRef cc_iconBarbuttonItemWithThemeTargetActionAlignmentLeft(std::string_view type, const Action& action,
-                                                              bool alignmentLeft) {
+                                                               bool alignmentLeft) {
   auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 46, 32});
   UIButtonTheme::setThemeUIType(*button, type);
   button->setFrame({0, 0, 46, 32});
@@ -51,18 +51,14 @@ ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetAction(const std::string& 
   return cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(title, type, action, 0);
 }
 
-ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(const std::string& title,
-                                                                       std::string_view type, const Action& action,
-                                                                       double fixedWidth) {
+ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(const std::string& title, std::string_view type,
+                                                                       const Action& action, double fixedWidth) {
   return cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidthAlignmentLeft(title, type, action, fixedWidth,
                                                                                      false);
 }
 
-ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidthAlignmentLeft(const std::string& title,
-                                                                                    std::string_view type,
-                                                                                    const Action& action,
-                                                                                    double fixedWidth,
-                                                                                    bool alignmentLeft) {
+ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidthAlignmentLeft(
+    const std::string& title, std::string_view type, const Action& action, double fixedWidth, bool alignmentLeft) {
   double width = fixedWidth;
   if (width <= 0) {
     double textWidth = NSStringTheme::sizeWithThemeUITypeConstrainedWidth(title, type, 160).width;

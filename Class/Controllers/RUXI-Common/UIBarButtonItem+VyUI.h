@@ -26,21 +26,17 @@ ItemRef cc_placeHolderButtonItem();
 ItemRef cc_backButtonItemWithTargetAction(const Action& action);
 ItemRef cc_iconBarbuttonItemWithThemeTargetAction(std::string_view type, const Action& action);
 ItemRef cc_iconBarbuttonItemWithThemeTargetActionAlignmentLeft(std::string_view type, const Action& action,
-                                                              bool alignmentLeft);
+                                                               bool alignmentLeft);
 ItemRef cc_iconBarbuttonItemWithImageTargetAction(const ui::ImageRef& image, const Action& action);
 ItemRef cc_barButtonItemWithTitleTargetAction(const std::string& title, const Action& action);
 ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetAction(const std::string& title, std::string_view type,
                                                              const Action& action);
-ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(const std::string& title,
-                                                                       std::string_view type, const Action& action,
-                                                                       double fixedWidth);
+ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(const std::string& title, std::string_view type,
+                                                                       const Action& action, double fixedWidth);
 // A button 32 high, as wide as the fixed width when above 0, else
 // max(title width + 20, 51) (the title measured in the type's font within 160).
-ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidthAlignmentLeft(const std::string& title,
-                                                                                    std::string_view type,
-                                                                                    const Action& action,
-                                                                                    double fixedWidth,
-                                                                                    bool alignmentLeft);
+ItemRef cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidthAlignmentLeft(
+    const std::string& title, std::string_view type, const Action& action, double fixedWidth, bool alignmentLeft);
 ItemRef cc_barButtonItemWithButtonAlignmentLeft(const std::shared_ptr<ui::Button>& button, bool alignmentLeft);
 
 }  // namespace UIBarButtonItemVyUI

@@ -13,12 +13,12 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
-#define WSQV_TEMPLATE_TEXT(name, Name)                                    \
- public:                                                                  \
-  const std::optional<std::string>& name() const { return name##_; }      \
+#define WSQV_TEMPLATE_TEXT(name, Name)                                     \
+ public:                                                                   \
+  const std::optional<std::string>& name() const { return name##_; }       \
   void set##Name(std::optional<std::string> v) { name##_ = std::move(v); } \
-                                                                          \
- private:                                                                 \
+                                                                           \
+ private:                                                                  \
   std::optional<std::string> name##_;
 
 class WSQVTemplates : public fnd::Object {
@@ -29,7 +29,7 @@ class WSQVTemplates : public fnd::Object {
   // 128 WeChat, 256 SMS) for a post with or without sound and with or without a
   // caption (present and not empty); "" when the set has none for that case.
   std::string postShareMessageWithSharePlatformNoAudioCaption(int64_t platform, bool noAudio,
-                                                             const std::optional<std::string>& caption) const;
+                                                              const std::optional<std::string>& caption) const;
   // The album template of a platform: 8 QQ microblog, 16 QZone, 64 and 128
   // WeChat, any other the Weibo one.
   std::optional<std::string> albumShareMessageWithSharePlatform(int64_t platform) const;

@@ -63,7 +63,9 @@ void GQImageCropViewController::viewWillAppear(bool animated) {
   statusBarStyle_ = static_cast<int>(app.statusBarStyle());
 }
 
-void GQImageCropViewController::viewWillDisappear(bool) { ui::Application::shared().setStatusBarHidden(lastStatusBarHidden_); }
+void GQImageCropViewController::viewWillDisappear(bool) {
+  ui::Application::shared().setStatusBarHidden(lastStatusBarHidden_);
+}
 
 void GQImageCropViewController::viewDidAppear(bool) {
   if (loadedOnce_) return;
@@ -157,25 +159,34 @@ void GQImageCropViewController::buildCropViewAndToolbar() {
       std::static_pointer_cast<GQImageCropViewController>(shared_from_this());
   if (!cancelButton_) {
     cancelButton_ = cropTextButton("取消");
-    cancelButton_->addTarget(nullptr, "cancelAction", [weak](const fnd::ObjectRef&) {
-      if (auto self = weak.lock()) self->cancelAction();
-    }, ui::ControlEvent::TouchUpInside);
+    cancelButton_->addTarget(
+        nullptr, "cancelAction",
+        [weak](const fnd::ObjectRef&) {
+          if (auto self = weak.lock()) self->cancelAction();
+        },
+        ui::ControlEvent::TouchUpInside);
   }
   if (!switchShowTotalButton_) {
     switchShowTotalButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 42, 44});
     switchShowTotalButton_->setImage(ui::Image::imageNamed("button_bg_origin.png"), ui::ControlState::Normal);
     switchShowTotalButton_->setTitleColor(UIColorRUXI::ruxiMainColor(), ui::ControlState::Normal);
-    switchShowTotalButton_->addTarget(nullptr, "switchAction", [weak](const fnd::ObjectRef&) {
-      if (auto self = weak.lock()) self->switchAction();
-    }, ui::ControlEvent::TouchUpInside);
+    switchShowTotalButton_->addTarget(
+        nullptr, "switchAction",
+        [weak](const fnd::ObjectRef&) {
+          if (auto self = weak.lock()) self->switchAction();
+        },
+        ui::ControlEvent::TouchUpInside);
   }
   // The use button is made anew each time.
   bool useWasEnabled = !useButton_ || useButton_->isEnabled();
   useButton_ = cropTextButton("使用");
   useButton_->setEnabled(useWasEnabled);
-  useButton_->addTarget(nullptr, "useAction", [weak](const fnd::ObjectRef&) {
-    if (auto self = weak.lock()) self->useAction();
-  }, ui::ControlEvent::TouchUpInside);
+  useButton_->addTarget(
+      nullptr, "useAction",
+      [weak](const fnd::ObjectRef&) {
+        if (auto self = weak.lock()) self->useAction();
+      },
+      ui::ControlEvent::TouchUpInside);
 
   ui::Size screen = ui::Screen::main().size();
   if (!toolbar_) toolbar_ = std::make_shared<ui::Toolbar>(ui::Rect{0, screen.height - 54, screen.width, 54});

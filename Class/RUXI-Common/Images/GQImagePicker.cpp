@@ -60,8 +60,8 @@ void GQImagePicker::imagePickerControllerDidFinishPickingMediaWithInfo(ImagePick
           image = picked;
         } else {
           auto crop = std::make_shared<GQImageCropViewController>(asset);
-          crop->setMaxSize(maxSizeForPixelSizeLimit(width, height,
-                                                    static_cast<double>(UIDeviceFWAdditions::maxPixelsCanProcess())));
+          crop->setMaxSize(
+              maxSizeForPixelSizeLimit(width, height, static_cast<double>(UIDeviceFWAdditions::maxPixelsCanProcess())));
           crop->setOriginImageSize({width, height});
           self->pushCropScreen(crop);
           return;
@@ -96,7 +96,8 @@ void GQImagePicker::imagePickerControllerDidCancel(ImagePickerController& picker
     picker.dismissViewController(true);
 }
 
-void GQImagePicker::imageCropControllerDidFinishWithCroppedImage(GQImageCropViewController&, const ui::ImageRef& image) {
+void GQImagePicker::imageCropControllerDidFinishWithCroppedImage(GQImageCropViewController&,
+                                                                 const ui::ImageRef& image) {
   if (!image) return;
   if (auto d = delegate()) d->imagePickerPickedImage(*this, image);
 }

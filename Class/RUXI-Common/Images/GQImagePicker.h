@@ -31,9 +31,7 @@ struct GQCoordinate {
   bool operator==(const GQCoordinate&) const = default;
 };
 
-class GQImagePicker : public fnd::Object,
-                      public ImagePickerControllerDelegate,
-                      public GQImageCropControllerDelegate {
+class GQImagePicker : public fnd::Object, public ImagePickerControllerDelegate, public GQImageCropControllerDelegate {
  public:
   GQImagePicker();
   ~GQImagePicker() override;

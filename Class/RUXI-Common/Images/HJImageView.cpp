@@ -23,9 +23,7 @@ HJImageView::HJImageView(const ui::Rect& frame, const std::optional<std::string>
   setBackgroundColor(ui::Color::clearColor());
 }
 
-std::weak_ptr<HJImageView> HJImageView::weakSelf() {
-  return std::static_pointer_cast<HJImageView>(shared_from_this());
-}
+std::weak_ptr<HJImageView> HJImageView::weakSelf() { return std::static_pointer_cast<HJImageView>(shared_from_this()); }
 
 ui::ColorRef HJImageView::defaultBgColor() const {
   return alwaysClearBgColor_ ? ui::Color::clearColor() : UIColorJX::JXImageBgColor();
@@ -92,8 +90,7 @@ void HJImageView::loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlo
   auto fileCache = WSDownloadCache::getInstance();
   bool fileCached = fileCache->cacheDidExistWithUrlResource(*url, true);
   if (fileCached && reuseCacheBlock) reuseCacheBlock(*this, memoryImage);
-  ui::ImageRef placeholder =
-      placeholderImageName_ ? ui::Image::imageNamed(*placeholderImageName_) : placeHolderImage_;
+  ui::ImageRef placeholder = placeholderImageName_ ? ui::Image::imageNamed(*placeholderImageName_) : placeHolderImage_;
   loading_ = true;
   auto weak = weakSelf();
   if (!fileCached) {
@@ -119,7 +116,8 @@ void HJImageView::loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlo
              const ui::ImageRef& image) {
         if (auto self = weak.lock()) self->handleSuccess(r, response, image);
       },
-      [weak](const std::optional<net::URLRequest>&, const std::shared_ptr<net::HTTPURLResponse>&, const fnd::ErrorRef&) {
+      [weak](const std::optional<net::URLRequest>&, const std::shared_ptr<net::HTTPURLResponse>&,
+             const fnd::ErrorRef&) {
         if (auto self = weak.lock()) self->handleFailure();
       });
 }

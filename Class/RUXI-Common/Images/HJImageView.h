@@ -23,16 +23,17 @@ class HJImageView : public ui::ImageView {
  public:
   using ImageBlock = std::function<void(HJImageView& view, const ui::ImageRef& image)>;
 
-  explicit HJImageView(const ui::Rect& frame = {}, const std::optional<std::string>& placeHolderImageName = std::nullopt);
+  explicit HJImageView(const ui::Rect& frame = {},
+                       const std::optional<std::string>& placeHolderImageName = std::nullopt);
   std::string className() const override { return "HJImageView"; }
 
   void loadImageWithUrl(const std::optional<std::string>& url) { loadImageWithUrlLocalImage(url, false); }
   void loadImageWithUrlLocalImage(const std::optional<std::string>& url, bool localImage);
   // The Boolean has no effect.
   void loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(const std::optional<std::string>& url,
-                                                                       bool localImage, ImageBlock reuseCacheBlock,
-                                                                       ImageBlock successBlock,
-                                                                       ImageBlock failedBlock);
+                                                                        bool localImage, ImageBlock reuseCacheBlock,
+                                                                        ImageBlock successBlock,
+                                                                        ImageBlock failedBlock);
   void resetImageView();
   void setLocalImage(const ui::ImageRef& image);
   ui::ColorRef defaultBgColor() const;
@@ -57,8 +58,8 @@ class HJImageView : public ui::ImageView {
 
  private:
   std::weak_ptr<HJImageView> weakSelf();
-  void handleSuccess(const std::optional<net::URLRequest>& request, const std::shared_ptr<net::HTTPURLResponse>& response,
-                     const ui::ImageRef& image);
+  void handleSuccess(const std::optional<net::URLRequest>& request,
+                     const std::shared_ptr<net::HTTPURLResponse>& response, const ui::ImageRef& image);
   void handleFailure();
 
   bool restImageViewbeforeLoad_ = true;

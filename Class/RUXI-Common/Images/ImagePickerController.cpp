@@ -26,9 +26,12 @@ class PhotoGridViewController : public ui::ViewController {
       button->setBackgroundImage(UIImagesize::thumbnailFromAsset(*assets[i]), ui::ControlState::Normal);
       auto picker = picker_;
       auto asset = assets[i];
-      button->addTarget(nullptr, "pick", [picker, asset](const fnd::ObjectRef&) {
-        if (auto p = picker.lock()) p->pickAsset(asset);
-      }, ui::ControlEvent::TouchUpInside);
+      button->addTarget(
+          nullptr, "pick",
+          [picker, asset](const fnd::ObjectRef&) {
+            if (auto p = picker.lock()) p->pickAsset(asset);
+          },
+          ui::ControlEvent::TouchUpInside);
       grid->addSubview(button);
     }
     grid->setContentSize({view()->bounds().width(), gap + ((assets.size() + 3) / 4) * (side + gap)});
@@ -43,8 +46,8 @@ class PhotoGridViewController : public ui::ViewController {
 ImagePickerController::ImagePickerController() = default;
 
 void ImagePickerController::setUp() {
-  auto grid = std::make_shared<PhotoGridViewController>(
-      std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+  auto grid =
+      std::make_shared<PhotoGridViewController>(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
   std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   grid->navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
       "Cancel", ui::BarButtonItemStyle::Plain, nullptr, "cancel", [weak](const fnd::ObjectRef&) {

@@ -116,9 +116,12 @@ void JXGalleryPhotoView::touchesEnded(const std::vector<std::shared_ptr<ui::Touc
 
 void JXGalleryPhotoView::startTapTimer() {
   std::weak_ptr<JXGalleryPhotoView> weak = std::static_pointer_cast<JXGalleryPhotoView>(shared_from_this());
-  tapTimer_ = fnd::RunLoop::current().scheduleTimer(kSingleTapDelay, false, [weak](fnd::Timer&) {
-    if (auto self = weak.lock()) self->handleTap();
-  }, fnd::kDefaultRunLoopMode);
+  tapTimer_ = fnd::RunLoop::current().scheduleTimer(
+      kSingleTapDelay, false,
+      [weak](fnd::Timer&) {
+        if (auto self = weak.lock()) self->handleTap();
+      },
+      fnd::kDefaultRunLoopMode);
 }
 
 void JXGalleryPhotoView::stopTapTimer() {

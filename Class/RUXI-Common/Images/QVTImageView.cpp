@@ -192,7 +192,7 @@ void QVTImageView::downloadDidComplete(const std::shared_ptr<NQHTTPRequest>& req
 }
 
 void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::Bytes>& data,
-                                                    const std::string& urlString) {
+                                                     const std::string& urlString) {
   if (!data || imageUrl_ != urlString) return;
   if (image() && displayedImageUrl_ == urlString) return;
   auto weak = weakSelf();
@@ -217,23 +217,26 @@ void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::
       }
       const double d = self->fadeDuration();
       const bool throughZero = self->needReset_;
-      ui::View::animate(d, [self, throughZero] { self->setAlpha(throughZero ? 0 : 1); },
-                        [weak, urlString, image, cover, d](bool) {
-                          auto view = weak.lock();
-                          if (!view) return;
-                          view->setImage(image);
-                          view->displayedImageUrl_ = urlString;
-                          view->imageDidLoad_ = true;
-                          ui::View::animate(d, [view] { view->setAlpha(1); }, [weak, cover](bool) {
-                            auto shown = weak.lock();
-                            if (shown) {
-                              shown->setLoadedBackground();
-                              if (auto delegate = shown->delegate()) delegate->imageDidLoadedInView(*shown);
-                              shown->setNeedsDisplay();
-                            }
-                            if (cover) cover->removeFromSuperview();
-                          });
-                        });
+      ui::View::animate(
+          d, [self, throughZero] { self->setAlpha(throughZero ? 0 : 1); },
+          [weak, urlString, image, cover, d](bool) {
+            auto view = weak.lock();
+            if (!view) return;
+            view->setImage(image);
+            view->displayedImageUrl_ = urlString;
+            view->imageDidLoad_ = true;
+            ui::View::animate(
+                d, [view] { view->setAlpha(1); },
+                [weak, cover](bool) {
+                  auto shown = weak.lock();
+                  if (shown) {
+                    shown->setLoadedBackground();
+                    if (auto delegate = shown->delegate()) delegate->imageDidLoadedInView(*shown);
+                    shown->setNeedsDisplay();
+                  }
+                  if (cover) cover->removeFromSuperview();
+                });
+          });
     });
   });
 }

@@ -15,7 +15,8 @@ void QVZoomingScrollView::applyZoom(double scale) {
   setContentSize(size);
   // The offset stays within the new content.
   ui::Point offset = contentOffset(), low = minimumContentOffset(), high = maximumContentOffset();
-  ui::Point kept{std::clamp(offset.x, low.x, std::max(low.x, high.x)), std::clamp(offset.y, low.y, std::max(low.y, high.y))};
+  ui::Point kept{std::clamp(offset.x, low.x, std::max(low.x, high.x)),
+                 std::clamp(offset.y, low.y, std::max(low.y, high.y))};
   if (kept.x != offset.x || kept.y != offset.y) setContentOffset(kept);
   setNeedsLayout();
 }
@@ -24,10 +25,11 @@ void QVZoomingScrollView::setZoomScale(double scale, bool animated) {
   scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
   auto weak = std::static_pointer_cast<QVZoomingScrollView>(shared_from_this());
   std::weak_ptr<QVZoomingScrollView> self = weak;
-  ui::View::animate(animated ? kAnimationDuration : 0, [this, scale] { applyZoom(scale); },
-                    [self](bool) {
-                      if (auto view = self.lock()) view->didEndZooming(view->zoomScale_);
-                    });
+  ui::View::animate(
+      animated ? kAnimationDuration : 0, [this, scale] { applyZoom(scale); },
+      [self](bool) {
+        if (auto view = self.lock()) view->didEndZooming(view->zoomScale_);
+      });
 }
 
 void QVZoomingScrollView::zoomToRect(const ui::Rect& rect, bool animated) {

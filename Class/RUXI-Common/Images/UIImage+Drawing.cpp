@@ -1,6 +1,5 @@
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -27,10 +26,22 @@ ui::Rect whole(ui::Size size) { return {0, 0, size.width, size.height}; }
 void saturationMatrix(double s, int16_t out[16]) {
   const double lr = 0.2126, lg = 0.7152, lb = 0.0722;
   const double m[16] = {
-      lb + (1 - lb) * s, lb - lb * s,       lb - lb * s,       0,  // blue in
-      lg - lg * s,       lg + (1 - lg) * s, lg - lg * s,       0,  // green in
-      lr - lr * s,       lr - lr * s,       lr + (1 - lr) * s, 0,  // red in
-      0,                 0,                 0,                 1,  // alpha in
+      lb + (1 - lb) * s,
+      lb - lb * s,
+      lb - lb * s,
+      0,  // blue in
+      lg - lg * s,
+      lg + (1 - lg) * s,
+      lg - lg * s,
+      0,  // green in
+      lr - lr * s,
+      lr - lr * s,
+      lr + (1 - lr) * s,
+      0,  // red in
+      0,
+      0,
+      0,
+      1,  // alpha in
   };
   for (int i = 0; i < 16; ++i) out[i] = static_cast<int16_t>(std::lround(m[i] * 256));
 }
@@ -141,7 +152,9 @@ ui::ImageRef subImageAtRect(const ui::ImageRef& image, ui::Rect rect) {
   return cut ? cut->withScaleAndOrientation(s, image->orientation()) : nullptr;
 }
 
-ui::ImageRef squarize(const ui::ImageRef& image) { return UIImagesize::squaredWithBackgroundImageName(image, "black_bg.jpg"); }
+ui::ImageRef squarize(const ui::ImageRef& image) {
+  return UIImagesize::squaredWithBackgroundImageName(image, "black_bg.jpg");
+}
 
 ui::ImageRef fixOrientation(const ui::ImageRef& image) {
   if (!image || image->orientation() == ui::Image::Orientation::Up) return image;
@@ -174,8 +187,8 @@ ui::ImageRef applyBlurWithRadiusTintColorSaturationDeltaFactorMaskImage(const ui
   ui::Size size = image->size();
   if (size.width < 1 || size.height < 1) {
     char line[160];
-    std::snprintf(line, sizeof line, "*** error: invalid size: (%.2f x %.2f). Both dimensions must be >= 1: ",
-                  size.width, size.height);
+    std::snprintf(line, sizeof line,
+                  "*** error: invalid size: (%.2f x %.2f). Both dimensions must be >= 1: ", size.width, size.height);
     drawingLog(line + image->description());
     return nullptr;
   }

@@ -97,7 +97,9 @@ ui::ImageRef imageMergedWithAnotherImage(const ui::ImageRef& image, const ui::Im
   return mergeImagesRectsContextSize({image, other}, {frame, frame}, ui::roundedSize(s.width, s.height));
 }
 
-ui::ImageRef squared(const ui::ImageRef& image) { return squaredWithBackgroundImageName(image, "pub_post_image_bg.jpg"); }
+ui::ImageRef squared(const ui::ImageRef& image) {
+  return squaredWithBackgroundImageName(image, "pub_post_image_bg.jpg");
+}
 
 ui::ImageRef squaredWithBackgroundImageName(const ui::ImageRef& image, const std::string& name) {
   if (!image || name.empty()) return image;
@@ -172,7 +174,8 @@ ui::ImageRef fullResulutionImageFromAsset(const svc::PhotoAsset& asset) {
   auto picture = ui::Image::fromFile(representation->path(), 1);
   if (!picture) return nullptr;
   int orientation = representation->orientation();
-  auto o = orientation >= 8 || orientation < 0 ? ui::Image::Orientation::Up : static_cast<ui::Image::Orientation>(orientation);
+  auto o = orientation >= 8 || orientation < 0 ? ui::Image::Orientation::Up
+                                               : static_cast<ui::Image::Orientation>(orientation);
   return picture->withScaleAndOrientation(representation->scale(), o);
 }
 

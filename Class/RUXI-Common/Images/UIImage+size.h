@@ -21,11 +21,11 @@ class PhotoAsset;
 namespace UIImagesize {
 
 // Shared with UIImage(Drawing), whose definitions are the ones in force.
+using UIImageDrawing::imageFromViewSize;
 using UIImageDrawing::mergeImagesRectsContextSize;
 using UIImageDrawing::reSize;
 using UIImageDrawing::scaleToSizeForce;
 using UIImageDrawing::subImageAtRect;
-using UIImageDrawing::imageFromViewSize;
 
 // Width min(w, m); height h scaled by m / w (rounded) when w > m, else h; the
 // timeline caps it at round(m), the discovery tile at round(m / 0.33), the

@@ -91,7 +91,9 @@ ui::ImageRef imageFromReplyBody(const fnd::Bytes& body, const std::string& mimeT
   return ui::Image::fromData(body, 1.0);
 }
 
-void setJMImageWithURL(ui::ImageView& view, const std::string& url) { setJMImageWithURLPlaceholderImage(view, url, nullptr); }
+void setJMImageWithURL(ui::ImageView& view, const std::string& url) {
+  setJMImageWithURLPlaceholderImage(view, url, nullptr);
+}
 
 void setJMImageWithURLPlaceholderImage(ui::ImageView& view, const std::string& url, const ui::ImageRef& placeholder) {
   net::URLRequest request(url);
@@ -105,8 +107,8 @@ void cancelJMImageRequestOperation(ui::ImageView& view) {
 }
 
 void setJMImageWithURLRequestPlaceholderImageSuccessFailure(ui::ImageView& view, const net::URLRequest& request,
-                                                           const ui::ImageRef& placeholder, Success success,
-                                                           Failure failure) {
+                                                            const ui::ImageRef& placeholder, Success success,
+                                                            Failure failure) {
   cancelJMImageRequestOperation(view);
   if (auto cached = sharedJMImageCache()->cachedImageForRequest(request)) {
     if (success)

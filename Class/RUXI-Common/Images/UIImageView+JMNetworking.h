@@ -69,8 +69,8 @@ void setJMImageWithURL(ui::ImageView& view, const std::string& url);
 // Sends "Accept: image/*".
 void setJMImageWithURLPlaceholderImage(ui::ImageView& view, const std::string& url, const ui::ImageRef& placeholder);
 void setJMImageWithURLRequestPlaceholderImageSuccessFailure(ui::ImageView& view, const net::URLRequest& request,
-                                                           const ui::ImageRef& placeholder, Success success,
-                                                           Failure failure);
+                                                            const ui::ImageRef& placeholder, Success success,
+                                                            Failure failure);
 void cancelJMImageRequestOperation(ui::ImageView& view);
 
 // The decoder of a reply body: WebP for "image/webp" (any case), else any image file.

@@ -11,10 +11,8 @@ bool Property::isNumeric() const {
     case PropertyKind::Int64:
     case PropertyKind::Float:
     case PropertyKind::Double:
-    case PropertyKind::UInt64:
-      return true;
-    default:
-      return false;
+    case PropertyKind::UInt64: return true;
+    default: return false;
   }
 }
 

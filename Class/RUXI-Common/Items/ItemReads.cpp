@@ -100,7 +100,9 @@ double dateOfMillisMember(const fnd::Value* v) {
 int32_t int32ForKey(const fnd::Dictionary& d, std::string_view key) { return int32OfMember(d.find(key)); }
 int64_t int64ForKey(const fnd::Dictionary& d, std::string_view key) { return int64OfMember(d.find(key)); }
 double doubleForKey(const fnd::Dictionary& d, std::string_view key) { return doubleOfMember(d.find(key)); }
-float floatForKey(const fnd::Dictionary& d, std::string_view key) { return NSDictionaryTypes::floatValueForKey(d, key); }
+float floatForKey(const fnd::Dictionary& d, std::string_view key) {
+  return NSDictionaryTypes::floatValueForKey(d, key);
+}
 bool boolForKey(const fnd::Dictionary& d, std::string_view key) { return boolOfMember(d.find(key)); }
 
 double dateForMillisKey(const fnd::Dictionary& d, std::string_view key) { return dateOfMillisMember(d.find(key)); }

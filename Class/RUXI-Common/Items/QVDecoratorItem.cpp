@@ -19,9 +19,8 @@ struct DecoratorMakerSlot {
 
 template <class T>
 void declareDecoratorKind() {
-  fnd::classes::setSlot(T::staticClassName(), DecoratorMakerSlot{[]() -> std::shared_ptr<QVDecoratorItem> {
-                          return std::make_shared<T>();
-                        }});
+  fnd::classes::setSlot(T::staticClassName(),
+                        DecoratorMakerSlot{[]() -> std::shared_ptr<QVDecoratorItem> { return std::make_shared<T>(); }});
 }
 
 std::shared_ptr<const DecoratorMakerSlot> decoratorMaker(std::string_view name) {

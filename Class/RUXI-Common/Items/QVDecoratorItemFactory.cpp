@@ -125,6 +125,4 @@ void QVDecoratorItemFactory::save() {
 void QVDecoratorItemFactory::clean() { decoratorsDict_.clear(); }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(QVDecoratorItemFactory, -10) {
-  QVDecoratorItemFactory::getInstance()->clean();
-}
+RUXI_RESET_HOOK(QVDecoratorItemFactory, -10) { QVDecoratorItemFactory::getInstance()->clean(); }

@@ -45,7 +45,7 @@ DiscoveryMaker makerForClassName(const std::string& name) {
 }  // namespace
 
 const std::vector<std::string>& QVDiscoveryItem::typeWords() {
-  static const std::vector<std::string> words = {"Unknown", "Banner", "Post",  "Album",      "Tag",
+  static const std::vector<std::string> words = {"Unknown", "Banner",   "Post",  "Album",      "Tag",
                                                  "User",    "Activity", "Users", "ContentUser"};
   return words;
 }

@@ -64,7 +64,7 @@ class QVHJBaseItem : public fnd::Object {
   // element that gives one, in order; nil when it is no array or none results.
   template <class T>
   static std::optional<std::vector<std::shared_ptr<T>>> itemsFromInfoKeywordWithClass(const fnd::Value& info,
-                                                                                       std::string_view key) {
+                                                                                      std::string_view key) {
     const fnd::Array* list = arrayUnderKey(info, key);
     if (!list) return std::nullopt;
     std::vector<std::shared_ptr<T>> out;

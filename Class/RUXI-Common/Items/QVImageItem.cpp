@@ -220,7 +220,7 @@ bool QVImageItem::imageUrlInto(std::string& out, uint64_t width, uint64_t height
 }
 
 std::optional<std::string> QVImageItem::imageUrlWithWidthHeightMaxSide(int64_t width, int64_t height,
-                                                                      int64_t maxSide) const {
+                                                                       int64_t maxSide) const {
   __int128 w = std::max<int64_t>(width, 0), h = std::max<int64_t>(height, 0), m = std::max<int64_t>(maxSide, 0);
   int64_t fw = 0, fh = 0;
   if (w != 0 && h != 0) {

@@ -64,6 +64,4 @@ size_t QVItemFactory::liveCount() {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(QVItemFactory, 0) {
-  QVItemFactory::getInstance()->appDidPurge();
-}
+RUXI_RESET_HOOK(QVItemFactory, 0) { QVItemFactory::getInstance()->appDidPurge(); }

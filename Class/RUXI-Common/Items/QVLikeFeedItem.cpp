@@ -8,8 +8,8 @@
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 
 std::shared_ptr<QVLikeFeedItem> QVLikeFeedItem::itemWithDictLikeTypeShouldResetFavor(const fnd::Value& dict,
-                                                                                   uint64_t likeType,
-                                                                                   bool shouldResetFavor) {
+                                                                                     uint64_t likeType,
+                                                                                     bool shouldResetFavor) {
   auto item = std::make_shared<QVLikeFeedItem>();
   item->initWithDictLikeTypeShouldResetFavor(dict, likeType, shouldResetFavor);
   return item;

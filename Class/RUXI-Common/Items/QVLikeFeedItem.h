@@ -17,9 +17,8 @@ class QVLikeFeedItem : public QVFeedItem {
  public:
   RUXI_CLASS(QVLikeFeedItem, QVFeedItem)
 
-  static std::shared_ptr<QVLikeFeedItem> itemWithDictLikeTypeShouldResetFavor(const fnd::Value& dict,
-                                                                             uint64_t likeType,
-                                                                             bool shouldResetFavor);
+  static std::shared_ptr<QVLikeFeedItem> itemWithDictLikeTypeShouldResetFavor(const fnd::Value& dict, uint64_t likeType,
+                                                                              bool shouldResetFavor);
   static std::shared_ptr<QVLikeFeedItem> itemWithDictLikeType(const fnd::Value& dict, uint64_t likeType) {
     return itemWithDictLikeTypeShouldResetFavor(dict, likeType, false);
   }

@@ -13,10 +13,20 @@
 
 int32_t QVMessageItem::typeFromWord(const std::string& word) {
   static const std::pair<const char*, int32_t> table[] = {
-      {"like", 4},        {"textcomment", 1},     {"audiocomment", 2},        {"recommend", 3},
-      {"at", 5},          {"tag", 6},             {"blockpostontag", 7},      {"plaintext", 8},
-      {"AlbumLike", 10},  {"AlbumPostAdd", 9},    {"PostHotTagRecommend", 11}, {"giftsend", 12},
-      {"giftReceive", 13}, {"photoDraftCreate", 14},
+      {"like", 4},
+      {"textcomment", 1},
+      {"audiocomment", 2},
+      {"recommend", 3},
+      {"at", 5},
+      {"tag", 6},
+      {"blockpostontag", 7},
+      {"plaintext", 8},
+      {"AlbumLike", 10},
+      {"AlbumPostAdd", 9},
+      {"PostHotTagRecommend", 11},
+      {"giftsend", 12},
+      {"giftReceive", 13},
+      {"photoDraftCreate", 14},
   };
   for (const auto& [name, code] : table) {
     if (fnd::caseInsensitiveEquals(word, name)) return code;

@@ -52,20 +52,43 @@ enum CarriedField : uint32_t {
 
 // The members of a person reply a fill or a merge reads, found in one pass.
 enum PersonMember : size_t {
-  kName, kAvatar, kBackground, kExtra, kSignature, kRegisterTime, kVerifiedKey, kVerifyInfo, kFollowedKey,
-  kFollowedMeKey, kBlockedKey, kBlockingKey, kResourceUserKey, kFollowerCountKey, kFollowingCountKey,
-  kAlbumCountKey, kConfig, kRegisterSource, kReceivedGiftCount, kTotalPlayedCount, kPostCount, kPersonMembers
+  kName,
+  kAvatar,
+  kBackground,
+  kExtra,
+  kSignature,
+  kRegisterTime,
+  kVerifiedKey,
+  kVerifyInfo,
+  kFollowedKey,
+  kFollowedMeKey,
+  kBlockedKey,
+  kBlockingKey,
+  kResourceUserKey,
+  kFollowerCountKey,
+  kFollowingCountKey,
+  kAlbumCountKey,
+  kConfig,
+  kRegisterSource,
+  kReceivedGiftCount,
+  kTotalPlayedCount,
+  kPostCount,
+  kPersonMembers
 };
-constexpr items::KeyPicker<kPersonMembers> kPersonPicker({
-    "name", "avatar", "background", "extra", "signature", "registerTime", "verified", "verifyInfo", "followed",
-    "followedMe", "blocked", "blocking", "resourceUser", "followerCount", "followingCount", "albumCount", "config",
-    "registerSource", "receivedGiftCount", "totalPlayedCount", "postCount"});
+constexpr items::KeyPicker<kPersonMembers> kPersonPicker(
+    {"name",         "avatar",         "background",        "extra",
+     "signature",    "registerTime",   "verified",          "verifyInfo",
+     "followed",     "followedMe",     "blocked",           "blocking",
+     "resourceUser", "followerCount",  "followingCount",    "albumCount",
+     "config",       "registerSource", "receivedGiftCount", "totalPlayedCount",
+     "postCount"});
 
 uint32_t carriedFields(const items::KeyPicker<kPersonMembers>::Members& m, const fnd::Dictionary* extra) {
   static const std::pair<PersonMember, CarriedField> kTop[] = {
-      {kVerifiedKey, kVerified},         {kFollowedKey, kFollowed},
-      {kFollowedMeKey, kFollowedMe},     {kBlockedKey, kBlocked},               {kBlockingKey, kBlocking},
-      {kResourceUserKey, kResourceUser}, {kFollowerCountKey, kFollowerCount}, {kFollowingCountKey, kFollowingCount},
+      {kVerifiedKey, kVerified},           {kFollowedKey, kFollowed},
+      {kFollowedMeKey, kFollowedMe},       {kBlockedKey, kBlocked},
+      {kBlockingKey, kBlocking},           {kResourceUserKey, kResourceUser},
+      {kFollowerCountKey, kFollowerCount}, {kFollowingCountKey, kFollowingCount},
       {kAlbumCountKey, kAlbumCount},
   };
   uint32_t bits = 0;
@@ -234,8 +257,8 @@ void QVPersonItem::copyValuesFromDict(const fnd::Dictionary& d) {
     QVImageItem& image = imageScratch();
     image.readFormatOnly(*m[kAvatar]);
     // The same avatar as the one the URLs were last written from: they stay.
-    const bool taken = !avatarFormatTaken_.empty() && avatarScaleTaken_ == scale &&
-                       image.imagePatternFormat() == avatarFormatTaken_;
+    const bool taken =
+        !avatarFormatTaken_.empty() && avatarScaleTaken_ == scale && image.imagePatternFormat() == avatarFormatTaken_;
     if (!taken) {
       std::string& url = urlScratch();
       const std::pair<OptString*, uint64_t> sides[] = {{&avatarUrlH_, 320}, {&avatarUrlD_, 130}, {&avatarUrlL_, 70},

@@ -15,8 +15,7 @@ std::shared_ptr<QVPersonItemFactory> QVPersonItemFactory::getInstance() {
   return *instance;
 }
 
-std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::shared_ptr<QVPersonItem>& item,
-                                                                bool merge) {
+std::shared_ptr<QVPersonItem> QVPersonItemFactory::registerItem(const std::shared_ptr<QVPersonItem>& item, bool merge) {
   fnd::assertMainThread();
   const auto& id = item->qvId();
   // An empty id names nothing: such persons must not merge into one.

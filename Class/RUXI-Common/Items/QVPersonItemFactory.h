@@ -36,7 +36,7 @@ class QVPersonItemFactory : public fnd::Object {
   // Nil for nil; the live person or a new id-only person, registered. With the
   // flag set, a person without a name or 70-point avatar starts a profile fetch.
   std::shared_ptr<QVPersonItem> personItemWithPersonIdUpdateInfoInfNotExist(const std::optional<std::string>& personId,
-                                                                           bool update);
+                                                                            bool update);
   // Removes every entry (the persons stay alive where held).
   void reset();
 

@@ -15,8 +15,8 @@ class QVPersonsGroupItem : public fnd::Object {
   RUXI_CLASS(QVPersonsGroupItem, fnd::Object)
 
   static std::shared_ptr<QVPersonsGroupItem> itemWithGroupItems(std::vector<fnd::ObjectRef> groupItems);
-  static std::shared_ptr<QVPersonsGroupItem> itemWithSectionHeaderPersonItems(
-      std::optional<std::string> header, std::vector<fnd::ObjectRef> personItems);
+  static std::shared_ptr<QVPersonsGroupItem> itemWithSectionHeaderPersonItems(std::optional<std::string> header,
+                                                                              std::vector<fnd::ObjectRef> personItems);
 
   const std::optional<std::string>& avatarUrl() const { return avatarUrl_; }
   void setAvatarUrl(std::optional<std::string> v) { avatarUrl_ = std::move(v); }

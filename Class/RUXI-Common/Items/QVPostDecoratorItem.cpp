@@ -36,7 +36,8 @@ void QVPostDecoratorItem::setPlayStateWithPostItem(int64_t state, const QVPostIt
   setPlayState(state);
   if (state != 3 || !post || !post->author()) return;
   auto person = post->author()->decoratorItemAs<QVPersonDecoratorItem>();
-  if (person && person->lastPlayedPostId() && person->lastPlayedPostId() == person->earlistPostId()) person->setLastPlayedPostId(std::nullopt);
+  if (person && person->lastPlayedPostId() && person->lastPlayedPostId() == person->earlistPostId())
+    person->setLastPlayedPostId(std::nullopt);
 }
 
 void QVPostDecoratorItem::setAudioPlayedLength(int64_t length) {

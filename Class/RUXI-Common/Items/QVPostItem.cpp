@@ -29,8 +29,8 @@ QVPostItem::QVPostItem() = default;
 QVPostItem::~QVPostItem() {
   // A page let go is mostly cold: what the fields hold is asked for at once.
   using items::prefetchHeld;
-  for (const OptString* text : {&imageUrlL_, &imageUrlM_, &imageUrlA_, &imageUrlS_, &imageUrlI_, &imageUrlK_, &imageUrlT_,
-                                &caption_, &captionEx_, &title_, &xiamiSongURL_}) {
+  for (const OptString* text : {&imageUrlL_, &imageUrlM_, &imageUrlA_, &imageUrlS_, &imageUrlI_, &imageUrlK_,
+                                &imageUrlT_, &caption_, &captionEx_, &title_, &xiamiSongURL_}) {
     prefetchHeld(*text);
   }
   prefetchHeld(author_);
@@ -233,9 +233,7 @@ bool QVPostItem::isEqual(const fnd::Object& other) const {
   return post && qvId() && post->qvId() && *qvId() == *post->qvId();
 }
 
-size_t QVPostItem::hash() const {
-  return qvId() ? std::hash<std::string>()(*qvId()) : fnd::Object::hash();
-}
+size_t QVPostItem::hash() const { return qvId() ? std::hash<std::string>()(*qvId()) : fnd::Object::hash(); }
 
 void QVPostItem::appendFavorRelation(const std::shared_ptr<QVPersonItem>& person) {
   if (person) favors_ = QVRelationItemList::withFakeRelationFirst(favors_, person);
@@ -341,16 +339,17 @@ void QVPostItem::lookUpSong(std::function<void()> then) {
   std::weak_ptr<fnd::Object> weak = weak_from_this();
   int64_t songId = songIdValue();
   songLookedUpId_ = xiamiSongId_;
-  kits::MusicService::shared().findSongById(songId, [weak, then = std::move(then)](std::optional<kits::MusicSong> song) {
-    if (auto self = std::dynamic_pointer_cast<QVPostItem>(weak.lock())) {
-      if (song) {
-        self->xiamiSongURL_ = song->location;
-      } else {
-        self->xiamiCannotUse_ = true;
-      }
-    }
-    if (then) then();
-  });
+  kits::MusicService::shared().findSongById(songId,
+                                            [weak, then = std::move(then)](std::optional<kits::MusicSong> song) {
+                                              if (auto self = std::dynamic_pointer_cast<QVPostItem>(weak.lock())) {
+                                                if (song) {
+                                                  self->xiamiSongURL_ = song->location;
+                                                } else {
+                                                  self->xiamiCannotUse_ = true;
+                                                }
+                                              }
+                                              if (then) then();
+                                            });
 }
 
 void QVPostItem::playAudioURL(std::function<void(std::optional<std::string>)> done) {
@@ -387,7 +386,9 @@ std::optional<std::string> QVPostItem::referTag() const {
   return tagItems_->front()->tag();
 }
 
-int64_t QVPostItem::downloadState() const { return QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(this); }
+int64_t QVPostItem::downloadState() const {
+  return QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(this);
+}
 
 std::string QVPostItem::decoratorId() const {
   int64_t code = author_ ? items::firstCharCode(author_->qvId()) : 0;
@@ -396,13 +397,9 @@ std::string QVPostItem::decoratorId() const {
 
 bool QVPostItem::implementsShareableOperation(std::string_view name) const { return true; }
 
-std::optional<std::string> QVPostItem::shareableAuthorId() const {
-  return author_ ? author_->qvId() : std::nullopt;
-}
+std::optional<std::string> QVPostItem::shareableAuthorId() const { return author_ ? author_->qvId() : std::nullopt; }
 
-std::optional<std::string> QVPostItem::shareableAuthorName() const {
-  return author_ ? author_->name() : std::nullopt;
-}
+std::optional<std::string> QVPostItem::shareableAuthorName() const { return author_ ? author_->name() : std::nullopt; }
 
 std::optional<std::string> QVPostItem::shareableSummary() const {
   return captionWithCaptionExStringAtPersonItemsAtExternalPersonItems(captionEx_, atPersonItems_,

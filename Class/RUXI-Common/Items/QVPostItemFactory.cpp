@@ -79,6 +79,4 @@ void QVPostItemFactory::postItemDidFree(const std::string& postId) {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(QVPostItemFactory, 0) {
-  QVPostItemFactory::getInstance()->reset();
-}
+RUXI_RESET_HOOK(QVPostItemFactory, 0) { QVPostItemFactory::getInstance()->reset(); }

@@ -55,5 +55,6 @@ std::optional<std::string> QVPostItem::shareableMessageTemplateWithPlatfrom(int6
   if (platform == 2) return std::string("淘到一首好歌，来自%@ 的音乐，快来听一下！%@（@Ruxi）>>> ");
   auto templates = WSQVUserSettings::getInstance()->templates();
   if (!templates) return std::nullopt;
-  return templates->postShareMessageWithSharePlatformNoAudioCaption(platform, shareableObjectIsMute(), shareableSummary());
+  return templates->postShareMessageWithSharePlatformNoAudioCaption(platform, shareableObjectIsMute(),
+                                                                    shareableSummary());
 }

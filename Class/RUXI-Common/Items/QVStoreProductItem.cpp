@@ -79,7 +79,8 @@ std::string QVStoreProductItem::priceStringWithLocale(double price, const std::s
   format->format(price, text);
   auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
   if (decimal) {
-    icu::UnicodeString symbol = decimal->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol);
+    icu::UnicodeString symbol =
+        decimal->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol);
     int32_t length = symbol.length();
     if (length > 1) {
       // Only letters followed by one currency sign are shortened ("CN¥" -> "¥").

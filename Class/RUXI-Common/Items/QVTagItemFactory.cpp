@@ -58,6 +58,4 @@ bool QVTagItemFactory::isSpecialTag(const std::optional<std::string>& tag) {
 bool QVTagItemFactory::isSpecialTagItem(const QVTagItem* item) { return item && isSpecialTag(item->tag()); }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(QVTagItemFactory, 0) {
-  QVTagItemFactory::getInstance()->reset();
-}
+RUXI_RESET_HOOK(QVTagItemFactory, 0) { QVTagItemFactory::getInstance()->reset(); }

@@ -162,7 +162,7 @@ std::string FWGroupTableView::tableViewTitleForDeleteConfirmationButtonForRowAtI
 }
 
 void FWGroupTableView::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,
-                                                                   const ui::IndexPath& path) {
+                                                                    const ui::IndexPath& path) {
   if (style == ui::TableViewCellEditingStyle::Delete) deleteCellAtIndexPath(path, ui::TableViewRowAnimation::Fade);
 }
 

@@ -43,7 +43,7 @@ class FWGroupTableView : public FWTableView {
                                                                          const ui::IndexPath& path) override;
   bool implementsCommitEditingStyle() const override { return true; }
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
-                                                   const ui::IndexPath& path) override;
+                                                    const ui::IndexPath& path) override;
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from,
                                               const ui::IndexPath& to) override;
 

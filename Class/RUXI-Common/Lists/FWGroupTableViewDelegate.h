@@ -23,8 +23,12 @@ class FWGroupTableViewDelegate {
   virtual std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(FWTableView& table) {
     return std::nullopt;
   }
-  virtual std::shared_ptr<ui::View> tableViewViewForHeaderInSection(FWTableView& table, long section) { return nullptr; }
-  virtual std::shared_ptr<ui::View> tableViewViewForFooterInSection(FWTableView& table, long section) { return nullptr; }
+  virtual std::shared_ptr<ui::View> tableViewViewForHeaderInSection(FWTableView& table, long section) {
+    return nullptr;
+  }
+  virtual std::shared_ptr<ui::View> tableViewViewForFooterInSection(FWTableView& table, long section) {
+    return nullptr;
+  }
   virtual std::optional<std::string> tableViewTitleForHeaderInSection(FWTableView& table, long section) {
     return std::nullopt;
   }

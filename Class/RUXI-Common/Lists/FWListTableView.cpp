@@ -16,7 +16,8 @@ constexpr float kFWListInsertReloadDelay = 0.3f;
 
 bool fwListIsFrameworkRow(const fnd::Value& entry) {
   auto item = FWCellItemOf(entry);
-  return std::dynamic_pointer_cast<FWTableLoadingCellItem>(item) || std::dynamic_pointer_cast<FWTableMoreCellItem>(item) ||
+  return std::dynamic_pointer_cast<FWTableLoadingCellItem>(item) ||
+         std::dynamic_pointer_cast<FWTableMoreCellItem>(item) ||
          std::dynamic_pointer_cast<FWTablePlaceholderCellItem>(item);
 }
 }  // namespace
@@ -108,8 +109,8 @@ void FWListTableView::deleteCellAtIndexPaths(const std::vector<ui::IndexPath>& p
   delayReloadData();
 }
 
-void FWListTableView::insertCellItemAtIndexPath(const std::shared_ptr<FWTableCellItem>& item,
-                                                const ui::IndexPath& path, ui::TableViewRowAnimation animation) {
+void FWListTableView::insertCellItemAtIndexPath(const std::shared_ptr<FWTableCellItem>& item, const ui::IndexPath& path,
+                                                ui::TableViewRowAnimation animation) {
   auto list = items();
   if (!list || !item || path.row < 0 || path.row > static_cast<long>(list->size())) return;
   if (list->empty()) {
@@ -124,9 +125,12 @@ void FWListTableView::insertCellItemAtIndexPath(const std::shared_ptr<FWTableCel
     endUpdates();
   }
   std::weak_ptr<FWTableView> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(this, static_cast<double>(kFWListInsertReloadDelay), [weak] {
-    if (auto t = weak.lock()) t->reloadData();
-  }, "reloadData");
+  fnd::RunLoop::main().performAfterDelay(
+      this, static_cast<double>(kFWListInsertReloadDelay),
+      [weak] {
+        if (auto t = weak.lock()) t->reloadData();
+      },
+      "reloadData");
 }
 
 void FWListTableView::appendCellItem(const std::shared_ptr<FWTableCellItem>& item,
@@ -197,7 +201,7 @@ std::string FWListTableView::tableViewTitleForDeleteConfirmationButtonForRowAtIn
 }
 
 void FWListTableView::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,
-                                                                  const ui::IndexPath& path) {
+                                                                   const ui::IndexPath& path) {
   if (style == ui::TableViewCellEditingStyle::Delete) deleteCellAtIndexPath(path, ui::TableViewRowAnimation::Fade);
 }
 

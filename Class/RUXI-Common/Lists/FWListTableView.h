@@ -27,8 +27,8 @@ class FWListTableView : public FWTableView {
   void insertCellItemAtIndexPath(const std::shared_ptr<FWTableCellItem>& item, const ui::IndexPath& path,
                                  ui::TableViewRowAnimation animation) override;
   void appendCellItem(const std::shared_ptr<FWTableCellItem>& item, ui::TableViewRowAnimation animation) override;
-  void insertCellItemsAtIndexPath(const std::vector<std::shared_ptr<FWTableCellItem>>& items,
-                                  const ui::IndexPath& path, ui::TableViewRowAnimation animation) override;
+  void insertCellItemsAtIndexPath(const std::vector<std::shared_ptr<FWTableCellItem>>& items, const ui::IndexPath& path,
+                                  ui::TableViewRowAnimation animation) override;
   // Moves the item in the array only (rows and delegate are not told).
   void moveCellFromIndexPathToIndexPath(const ui::IndexPath& from, const ui::IndexPath& to);
 
@@ -41,7 +41,7 @@ class FWListTableView : public FWTableView {
                                                                          const ui::IndexPath& path) override;
   bool implementsCommitEditingStyle() const override { return true; }
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
-                                                   const ui::IndexPath& path) override;
+                                                    const ui::IndexPath& path) override;
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from,
                                               const ui::IndexPath& to) override;
 

@@ -54,7 +54,8 @@ void FWRefreshTableHeaderView::setState(int state) {
       // The system-sound stand-in plays from the main thread; playing only
       // queues the sound, so the scroll is not held up.
       if (WSQVUserSettings::getInstance()->ringOn()) QVAudioPlayer::playRingWithNameType("ring_pull", "wav");
-      ui::View::animate(kArrowTurnDuration, [arrow] { arrow->setTransform(ui::AffineTransform::rotation(std::numbers::pi)); });
+      ui::View::animate(kArrowTurnDuration,
+                        [arrow] { arrow->setTransform(ui::AffineTransform::rotation(std::numbers::pi)); });
       break;
     case Normal:
       if (state_ == Pulling) {
@@ -71,8 +72,7 @@ void FWRefreshTableHeaderView::setState(int state) {
       activityView_->startAnimating();
       ui::View::performWithoutAnimation([arrow] { arrow->setHidden(true); });
       break;
-    default:
-      break;
+    default: break;
   }
   state_ = state;
 }

@@ -53,7 +53,8 @@ void FWCellClass::registerMaker(const std::string& name, Maker make) {
 
 FWCellClass FWCellClass::named(std::string name) {
   std::string key = name;
-  return {std::move(name), [key](long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item) {
+  return {std::move(name),
+          [key](long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item) {
             auto slot = fnd::classes::slot<FWCellMakerSlot>(key);
             return slot && slot->make ? slot->make(style, reuseIdentifier, item) : nullptr;
           }};

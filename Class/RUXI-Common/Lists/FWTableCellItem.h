@@ -25,7 +25,7 @@ class FWTableViewCell;
 // how to make one (the cell's initWithStyle:reuseIdentifier:item:).
 struct FWCellClass {
   using Maker = std::function<std::shared_ptr<FWTableViewCell>(long style, const std::string& reuseIdentifier,
-                                                                const std::shared_ptr<FWTableCellItem>& item)>;
+                                                               const std::shared_ptr<FWTableCellItem>& item)>;
   std::string name;
   Maker make;
 

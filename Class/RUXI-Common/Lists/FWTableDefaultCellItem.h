@@ -10,7 +10,8 @@
 class FWTableDefaultCellItem : public FWTableCellItem {
  public:
   FWTableDefaultCellItem() : FWTableDefaultCellItem(0, std::nullopt, std::nullopt, std::nullopt) {}
-  explicit FWTableDefaultCellItem(long style) : FWTableDefaultCellItem(style, std::nullopt, std::nullopt, std::nullopt) {}
+  explicit FWTableDefaultCellItem(long style)
+      : FWTableDefaultCellItem(style, std::nullopt, std::nullopt, std::nullopt) {}
   FWTableDefaultCellItem(long style, std::optional<std::string> text, std::optional<std::string> detail,
                          std::optional<std::string> imageName);
   RUXI_CLASS(FWTableDefaultCellItem, FWTableCellItem)

@@ -21,8 +21,9 @@ std::shared_ptr<FWTableEmptyCellItem> FWTableEmptyCellItem::itemWithTipString(co
   return item;
 }
 
-std::shared_ptr<FWTableEmptyCellItem> FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon(
-    const std::string& tip, unsigned long height, bool emptyIcon) {
+std::shared_ptr<FWTableEmptyCellItem> FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon(const std::string& tip,
+                                                                                                 unsigned long height,
+                                                                                                 bool emptyIcon) {
   auto item = itemWithTipString(tip);
   item->setCellHeight(static_cast<double>(height));
   if (emptyIcon) item->setTipImageName(std::string(kEmptyIconName));

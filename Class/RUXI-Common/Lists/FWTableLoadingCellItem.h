@@ -12,7 +12,8 @@ class FWTableLoadingCellItem : public FWTableCellItem {
  public:
   // The screen's height and width.
   FWTableLoadingCellItem();
-  FWTableLoadingCellItem(double cellHeight, double cellWidth) : FWTableLoadingCellItem(std::nullopt, cellHeight, cellWidth) {}
+  FWTableLoadingCellItem(double cellHeight, double cellWidth)
+      : FWTableLoadingCellItem(std::nullopt, cellHeight, cellWidth) {}
   FWTableLoadingCellItem(std::optional<std::string> loadingTip, double cellHeight, double cellWidth);
   RUXI_CLASS(FWTableLoadingCellItem, FWTableCellItem)
 

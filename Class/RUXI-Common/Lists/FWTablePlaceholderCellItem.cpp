@@ -22,8 +22,9 @@ std::shared_ptr<FWTablePlaceholderCellItem> FWTablePlaceholderCellItem::itemWith
   return std::make_shared<FWTablePlaceholderCellItem>(height);
 }
 
-std::shared_ptr<FWTablePlaceholderCellItem> FWTablePlaceholderCellItem::itemWithDataSource(
-    const fnd::Array& dataSource, double tableHeight, double additionalHeight) {
+std::shared_ptr<FWTablePlaceholderCellItem> FWTablePlaceholderCellItem::itemWithDataSource(const fnd::Array& dataSource,
+                                                                                           double tableHeight,
+                                                                                           double additionalHeight) {
   double remaining = tableHeight;
   auto count = [&remaining](const fnd::Array& rows) {
     for (const fnd::Value& entry : rows) {

@@ -171,9 +171,12 @@ void FWTableView::reloadData() {
 
 void FWTableView::delayReloadData() {
   std::weak_ptr<FWTableView> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(this, kDelayReloadInterval, [weak] {
-    if (auto t = weak.lock()) t->reloadData();
-  }, "reloadData");
+  fnd::RunLoop::main().performAfterDelay(
+      this, kDelayReloadInterval,
+      [weak] {
+        if (auto t = weak.lock()) t->reloadData();
+      },
+      "reloadData");
 }
 
 void FWTableView::reloadRowAtIndexPath(const ui::IndexPath& path, ui::TableViewRowAnimation animation) {
@@ -193,11 +196,12 @@ void FWTableView::doDragDownRefresh() {
   headerView_->setState(FWRefreshTableHeaderView::Loading);
   auto self = selfRef();
   ui::Point open{0, defaultContentOffset().y - FWRefreshTableHeaderView::kPullDistance};
-  ui::View::animate(kFakeRefreshDuration, [self, open] { self->setContentOffset(open); },
-                    [self](bool) {
-                      fnd::RunLoop::main().cancelPerforms(self.get(), "refreshTableHeaderDidTriggerRefresh:");
-                      self->refreshTableHeaderDidTriggerRefresh(*self->headerView_);
-                    });
+  ui::View::animate(
+      kFakeRefreshDuration, [self, open] { self->setContentOffset(open); },
+      [self](bool) {
+        fnd::RunLoop::main().cancelPerforms(self.get(), "refreshTableHeaderDidTriggerRefresh:");
+        self->refreshTableHeaderDidTriggerRefresh(*self->headerView_);
+      });
 }
 
 void FWTableView::doDragDownRefreshHiddenFirstCell() {

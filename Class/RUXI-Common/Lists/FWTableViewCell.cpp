@@ -35,7 +35,8 @@ void FWTableViewCell::reportAction(const fnd::ObjectRef& control, uint32_t contr
 void FWTableViewCell::reportPlainAction(const fnd::ObjectRef& control, uint32_t controlEvent,
                                         const fnd::Value& userInfo) {
   auto d = delegate();
-  if (d && d->answersActionOnControl()) d->tableCellActionOnControlControlEventUserInfo(*this, control, controlEvent, userInfo);
+  if (d && d->answersActionOnControl())
+    d->tableCellActionOnControlControlEventUserInfo(*this, control, controlEvent, userInfo);
 }
 
 void FWTableViewCell::reportSelectorAction(const fnd::ObjectRef& control, uint32_t controlEvent,

@@ -39,9 +39,7 @@ class FWTableViewCell : public ui::TableViewCell, public FWTableViewCellActionDe
   void setIndexPath(std::optional<ui::IndexPath> p) { indexPath_ = p; }
   std::shared_ptr<FWTableCellItem> cellItem() const { return cellItem_.lock(); }
 
-  std::shared_ptr<FWTableViewCell> selfRef() {
-    return std::static_pointer_cast<FWTableViewCell>(shared_from_this());
-  }
+  std::shared_ptr<FWTableViewCell> selfRef() { return std::static_pointer_cast<FWTableViewCell>(shared_from_this()); }
 
  protected:
   // The convention of every cell: the selector form when the delegate answers

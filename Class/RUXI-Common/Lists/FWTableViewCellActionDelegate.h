@@ -22,8 +22,7 @@ class FWTableViewCellActionDelegate {
                                                             uint32_t controlEvent, const fnd::Value& userInfo) {}
   virtual void tableCellActionOnControlControlEventUserInfoSelector(FWTableViewCell& cell,
                                                                     const fnd::ObjectRef& control,
-                                                                    uint32_t controlEvent,
-                                                                    const fnd::Value& userInfo,
+                                                                    uint32_t controlEvent, const fnd::Value& userInfo,
                                                                     const std::string& selector) {}
   virtual void tableCellHeightChanged(FWTableViewCell& cell) {}
 };

@@ -79,9 +79,11 @@ class FWTableViewDelegate : public ui::ScrollViewDelegate {
   virtual void itemsWillReloadWithTableView(FWTableView& table) {}
   // Load the next page (the load-more row came into view).
   virtual void moreItemsWillLoadWithTableView(FWTableView& table) {}
-  virtual void tableViewTouchesBeganWithEvent(FWTableView& table, const std::vector<std::shared_ptr<ui::Touch>>& touches,
+  virtual void tableViewTouchesBeganWithEvent(FWTableView& table,
+                                              const std::vector<std::shared_ptr<ui::Touch>>& touches,
                                               ui::Event* event) {}
-  virtual void tableViewTouchesEndedWithEvent(FWTableView& table, const std::vector<std::shared_ptr<ui::Touch>>& touches,
+  virtual void tableViewTouchesEndedWithEvent(FWTableView& table,
+                                              const std::vector<std::shared_ptr<ui::Touch>>& touches,
                                               ui::Event* event) {}
 };
 

@@ -36,7 +36,7 @@ void FWTableViewLoadingCell::setItem(const std::shared_ptr<FWTableCellItem>& ite
   auto it = std::dynamic_pointer_cast<FWTableLoadingCellItem>(item);
   if (!it) return;
   setBackgroundColor(it->cellWidth() != UIDeviceTools::screenWidth() ? ui::Color::whiteColor()
-                                                                      : ui::Color::clearColor());
+                                                                     : ui::Color::clearColor());
   tipLabel()->setFrame(it->tipLabelRect());
   tipLabel()->setText(it->loadingTip().value_or(""));
   spinner()->setFrame(it->spinnerRect());

@@ -43,15 +43,18 @@ void FWTableViewMoreCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
   if (!buttonTargetSet_) {
     buttonTargetSet_ = true;
     std::weak_ptr<FWTableViewCell> weak = selfRef();
-    moreButton()->addTarget(selfRef(), "moreButtonPressed:", [weak](const fnd::ObjectRef& sender) {
-      if (auto cell = std::static_pointer_cast<FWTableViewMoreCell>(weak.lock())) cell->moreButtonPressed(sender);
-    }, ui::ControlEvent::TouchUpInside);
+    moreButton()->addTarget(
+        selfRef(), "moreButtonPressed:",
+        [weak](const fnd::ObjectRef& sender) {
+          if (auto cell = std::static_pointer_cast<FWTableViewMoreCell>(weak.lock())) cell->moreButtonPressed(sender);
+        },
+        ui::ControlEvent::TouchUpInside);
   }
   FWTableViewCell::setItem(item);
   auto it = std::dynamic_pointer_cast<FWTableMoreCellItem>(item);
   if (!it) return;
-  spinner()->setFrame(ui::Rect{ui::floorSingle((it->cellWidth() - 20) / 2), ui::floorSingle((it->cellHeight() - 20) / 2),
-                               20, 20});
+  spinner()->setFrame(
+      ui::Rect{ui::floorSingle((it->cellWidth() - 20) / 2), ui::floorSingle((it->cellHeight() - 20) / 2), 20, 20});
   if (it->showSpinner()) {
     moreButton()->setTitle(fnd::localizedString(kFWMoreCellLoadingText), ui::ControlState::Normal);
     if (!spinnerShown()) {
@@ -61,7 +64,8 @@ void FWTableViewMoreCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
     spinner()->startAnimating();
   } else {
     bool hasTitle = it->title() && !it->title()->empty();
-    moreButton()->setTitle(hasTitle ? *it->title() : fnd::localizedString(kFWMoreCellTapText), ui::ControlState::Normal);
+    moreButton()->setTitle(hasTitle ? *it->title() : fnd::localizedString(kFWMoreCellTapText),
+                           ui::ControlState::Normal);
     if (spinnerShown()) {
       spinner()->removeFromSuperview();
       moreButton()->setEnabled(true);

@@ -14,8 +14,9 @@ FWTableViewSwitchCell::FWTableViewSwitchCell(long style, const std::string& reus
   contentView()->addSubview(mySwitch());
   mySwitch()->setOn(true);
   // The switch is the cell's own subview: it cannot outlive the cell.
-  mySwitch()->addTarget(nullptr, "switchValueChanged:", [this](const fnd::ObjectRef& s) { switchValueChanged(s); },
-                        ui::ControlEvent::ValueChanged);
+  mySwitch()->addTarget(
+      nullptr, "switchValueChanged:", [this](const fnd::ObjectRef& s) { switchValueChanged(s); },
+      ui::ControlEvent::ValueChanged);
 }
 
 FWTableViewSwitchCell::~FWTableViewSwitchCell() = default;

@@ -15,8 +15,8 @@
 
 JXBaseCell::JXBaseCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : QVSwipeCell(style, std::move(reuseIdentifier)) {
-  seperatorLine_ = std::make_shared<ui::ImageView>(
-      ui::Rect{0, UIViewTools::height(*this) - 1, UIViewTools::width(*this), 1});
+  seperatorLine_ =
+      std::make_shared<ui::ImageView>(ui::Rect{0, UIViewTools::height(*this) - 1, UIViewTools::width(*this), 1});
   seperatorLine_->layoutIfNeeded();
   seperatorLine_->setImage(UIImageJX::jxImageWithColor(UIColorJX::JXLineColor()));
   UIViewTools::setLeft(*seperatorLine_, 10);

@@ -28,21 +28,24 @@ void JXBaseTableViewController::viewDidLoad() {
 void JXBaseTableViewController::installRequestBlocks() {
   std::weak_ptr<fnd::Object> weak = weak_from_this();
   auto screen = [weak] { return std::dynamic_pointer_cast<JXBaseTableViewController>(weak.lock()); };
-  requestModel_->setSuccessBlock([screen](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
-    auto self = screen();
-    if (!self) return;
-    if (self->tableView()) self->tableView()->dismissLoadingSpinner();
-    self->updateSuccessTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
-  });
-  requestModel_->setFailBlock([screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
-    auto self = screen();
-    if (!self) return;
-    if (self->tableView()) self->tableView()->dismissLoadingSpinner();
-    self->updateFailTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
-  });
-  requestModel_->setCancelBlock([screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
-    if (auto self = screen()) self->endRefreshing();
-  });
+  requestModel_->setSuccessBlock(
+      [screen](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
+        auto self = screen();
+        if (!self) return;
+        if (self->tableView()) self->tableView()->dismissLoadingSpinner();
+        self->updateSuccessTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
+      });
+  requestModel_->setFailBlock(
+      [screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
+        auto self = screen();
+        if (!self) return;
+        if (self->tableView()) self->tableView()->dismissLoadingSpinner();
+        self->updateFailTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
+      });
+  requestModel_->setCancelBlock(
+      [screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
+        if (auto self = screen()) self->endRefreshing();
+      });
 }
 
 void JXBaseTableViewController::viewWillAppear(bool animated) {
@@ -222,7 +225,7 @@ std::vector<JXBaseTableViewController::ItemRef> JXBaseTableViewController::gener
 }
 
 std::shared_ptr<QVHJBaseItem> JXBaseTableViewController::baseItemWithResultItemsIndex(const RawItems& items,
-                                                                                     uint64_t* index) {
+                                                                                      uint64_t* index) {
   while (*index < items.size()) {
     const auto& item = items[*index];
     if (!isSkippedRawItem(item)) return item;

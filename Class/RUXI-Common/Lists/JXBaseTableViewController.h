@@ -74,8 +74,8 @@ class JXBaseTableViewController : public QVHJBaseTableViewController {
   // ---- Building rows ------------------------------------------------------------------------------
   std::vector<ItemRef> generateCellItemsWithReqeustModelResultItems(const ModelRef& model, const RawItems& items);
   std::vector<ItemRef> generateMultiRawItemCellItemsWithReqeustModelResultItemsCount(const ModelRef& model,
-                                                                                   const RawItems& items,
-                                                                                   uint64_t count);
+                                                                                     const RawItems& items,
+                                                                                     uint64_t count);
   // The next raw item at or after *index that is not skipped (index left on
   // it), or nil with *index at the count.
   static std::shared_ptr<QVHJBaseItem> baseItemWithResultItemsIndex(const RawItems& items, uint64_t* index);

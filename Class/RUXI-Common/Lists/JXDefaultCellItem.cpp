@@ -4,6 +4,4 @@
 
 RUXI_HJ_CELL_LINK(JXDefaultCell)
 
-void JXDefaultCellItem::initSettings() {
-  JXBaseCellItem::initSettings();
-}
+void JXDefaultCellItem::initSettings() { JXBaseCellItem::initSettings(); }

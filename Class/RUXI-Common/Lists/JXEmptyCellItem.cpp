@@ -4,6 +4,4 @@
 
 RUXI_HJ_CELL_LINK(JXEmptyCell)
 
-void JXEmptyCellItem::initSettings() {
-  QVEmptyCellItem::initSettings();
-}
+void JXEmptyCellItem::initSettings() { QVEmptyCellItem::initSettings(); }

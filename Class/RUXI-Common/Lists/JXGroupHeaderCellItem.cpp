@@ -21,17 +21,17 @@ std::shared_ptr<JXGroupHeaderCellItem> JXGroupHeaderCellItem::groupHeaderCellIte
     std::optional<std::string> title) {
   auto item = cellItemWithHeightTitle<JXGroupHeaderCellItem>(35, std::move(title));
   item->setSeperatorLineHidden(false);
-  item->setCellWillDisplayBlock([](const ItemRef&, const std::shared_ptr<ui::TableViewCell>& cell, const ui::IndexPath&,
-                                   const fnd::ObjectRef&) {
-    auto header = std::dynamic_pointer_cast<JXBaseCell>(cell);
-    if (!header) return;
-    UIViewTools::setLeft(*header->seperatorLine(), 0);
-    UIViewTools::setWidth(*header->seperatorLine(), UIViewTools::width(*header));
-    auto label = header->textLabel();
-    label->setFont(ui::Font::systemFont(16));
-    label->setTextColor(ui::Color::blackColor());
-    label->setTextAlignment(ui::TextAlignment::Left);
-  });
+  item->setCellWillDisplayBlock(
+      [](const ItemRef&, const std::shared_ptr<ui::TableViewCell>& cell, const ui::IndexPath&, const fnd::ObjectRef&) {
+        auto header = std::dynamic_pointer_cast<JXBaseCell>(cell);
+        if (!header) return;
+        UIViewTools::setLeft(*header->seperatorLine(), 0);
+        UIViewTools::setWidth(*header->seperatorLine(), UIViewTools::width(*header));
+        auto label = header->textLabel();
+        label->setFont(ui::Font::systemFont(16));
+        label->setTextColor(ui::Color::blackColor());
+        label->setTextAlignment(ui::TextAlignment::Left);
+      });
   item->setCellLayoutBlock([](QVHJBaseCell& cell) { UIViewTools::setLeft(*cell.textLabel(), 10); });
   return item;
 }

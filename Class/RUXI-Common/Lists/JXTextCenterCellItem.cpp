@@ -4,6 +4,4 @@
 
 RUXI_HJ_CELL_LINK(JXTextCenterCell)
 
-void JXTextCenterCellItem::initSettings() {
-  JXDefaultCellItem::initSettings();
-}
+void JXTextCenterCellItem::initSettings() { JXDefaultCellItem::initSettings(); }

@@ -23,7 +23,8 @@ void QVBaseCollectionCell::setValuesWithCellItem(const std::shared_ptr<QVBaseCol
   }
 }
 
-void QVBaseCollectionCell::firstAssignValuesSettingsWithCellItem(const std::shared_ptr<QVBaseCollectionCellItem>& item) {
+void QVBaseCollectionCell::firstAssignValuesSettingsWithCellItem(
+    const std::shared_ptr<QVBaseCollectionCellItem>& item) {
   setBackgroundColor(item->defaultWhiteBgColor() ? ui::Color::whiteColor() : ui::Color::clearColor());
 }
 

@@ -45,9 +45,10 @@ struct QVCollectionCellRegistration {
   static const bool registered;
 };
 template <class Cell>
-const bool QVCollectionCellRegistration<Cell>::registered = QVBaseCollectionCell::registerCellClass(
-    std::string(Cell::staticClassName()),
-    [](const ui::Rect& frame) { return std::static_pointer_cast<ui::CollectionViewCell>(std::make_shared<Cell>(frame)); });
+const bool QVCollectionCellRegistration<Cell>::registered =
+    QVBaseCollectionCell::registerCellClass(std::string(Cell::staticClassName()), [](const ui::Rect& frame) {
+      return std::static_pointer_cast<ui::CollectionViewCell>(std::make_shared<Cell>(frame));
+    });
 
 #define RUXI_COLLECTION_CELL_LINK(Cell) \
   [[maybe_unused]] static const bool ruxiCollectionCellLink_##Cell = QVCollectionCellRegistration<Cell>::registered;

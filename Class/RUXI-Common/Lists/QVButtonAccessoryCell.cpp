@@ -29,8 +29,9 @@ QVButtonAccessoryCell::QVButtonAccessoryCell(long style, const std::string& reus
   button_->setTitle(fnd::localizedString("绑定"), ui::ControlState::Normal);
   button_->setThemeUIType("|Root|Button|DefaultRedButton");
   // The button is the cell's own subview: it cannot outlive the cell.
-  button_->addTarget(nullptr, "operationButtonPressed:", [this](const fnd::ObjectRef& s) { operationButtonPressed(s); },
-                     ui::ControlEvent::TouchUpInside);
+  button_->addTarget(
+      nullptr, "operationButtonPressed:", [this](const fnd::ObjectRef& s) { operationButtonPressed(s); },
+      ui::ControlEvent::TouchUpInside);
   button_->setBorderless(true);
   addSubview(button_);
   spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
@@ -46,8 +47,8 @@ void QVButtonAccessoryCell::setItem(const std::shared_ptr<FWTableCellItem>& item
   iconView_->setImage(qvButtonAccessoryIcon(it));
   iconView_->sizeToFit();
   ui::Point offset = it->iconOffsetForLeftCenterPoint();
-  UIViewTools::setLeftCenterPosition(
-      *iconView_, RoundedPointMake(offset.x, UIViewTools::height(*iconView_) * 0.5 + offset.y));
+  UIViewTools::setLeftCenterPosition(*iconView_,
+                                     RoundedPointMake(offset.x, UIViewTools::height(*iconView_) * 0.5 + offset.y));
   UIViewTools::setTop(*iconView_, UIViewTools::top(*iconView_) + 12);
   auto title = defaultTitleLabel();
   UIViewTools::setLeft(*title, UIViewTools::right(*iconView_) + 5);
@@ -74,8 +75,7 @@ void QVButtonAccessoryCell::setItem(const std::shared_ptr<FWTableCellItem>& item
       button_->setThemeUIType("|Root|Button|DefaultRedButton");
       button_->setTitle(fnd::localizedString("重新绑定"), ui::ControlState::Normal);
       break;
-    default:
-      break;
+    default: break;
   }
   button_->titleLabel()->setFont(ui::Font::boldSystemFont(12));
   double contentHeight = UIViewTools::height(*contentView());

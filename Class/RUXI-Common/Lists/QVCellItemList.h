@@ -30,7 +30,9 @@ class QVCellItemList {
 
   bool isEmpty() const { return items_.empty(); }
   uint64_t cellItemsCount() const { return items_.size(); }
-  ItemRef cellItemForIndexPath(const ui::IndexPath& path) const { return path.row < 0 ? nullptr : cellItemForRow(path.row); }
+  ItemRef cellItemForIndexPath(const ui::IndexPath& path) const {
+    return path.row < 0 ? nullptr : cellItemForRow(path.row);
+  }
   ItemRef cellItemForRow(uint64_t row) const { return row < items_.size() ? items_[row] : nullptr; }
   ItemRef topCellItem() const { return items_.empty() ? nullptr : items_.front(); }
   ItemRef lastCellItem() const { return items_.empty() ? nullptr : items_.back(); }
@@ -87,7 +89,9 @@ class QVCellItemList {
 
   // Optional rows from the end, then from the top; optional rows between
   // content rows stay.
-  void trim() { trimWhile([](const ItemRef&) { return false; }); }
+  void trim() {
+    trimWhile([](const ItemRef&) { return false; });
+  }
   // The same, each end stopping at an optional row of class Keep.
   template <class Keep>
   void trimExcept() {

@@ -29,7 +29,7 @@ class QVCollectionViewItemSource {
  public:
   virtual ~QVCollectionViewItemSource() = default;
   virtual std::shared_ptr<QVBaseCollectionCellItem> cellItemWithIndexPathCollectionView(const ui::IndexPath& path,
-                                                                                      ui::CollectionView& view) = 0;
+                                                                                        ui::CollectionView& view) = 0;
 };
 
 class QVCollectionView : public ui::CollectionView {
@@ -62,8 +62,8 @@ class QVCollectionView : public ui::CollectionView {
   // will-set block, the fill, the did-set and the will-display blocks, with
   // the provider as the blocks' last argument.
   std::shared_ptr<ui::CollectionViewCell> provideCellForCellItem(const std::shared_ptr<QVBaseCollectionCellItem>& item,
-                                                                const ui::IndexPath& path,
-                                                                const fnd::ObjectRef& provider);
+                                                                 const ui::IndexPath& path,
+                                                                 const fnd::ObjectRef& provider);
   // The tap steps: nothing for an unselectable item; the selection block for a
   // collection cell, the deselection while the item stays selectable, then the
   // hook (with the visible cell, nil when none).

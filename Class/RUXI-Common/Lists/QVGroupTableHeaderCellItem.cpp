@@ -18,7 +18,8 @@ void QVGroupTableHeaderCellItem::setTitleString(std::optional<std::string> title
   setCellHeight(hasTitle ? 45 : 36);
 }
 
-std::shared_ptr<QVGroupTableHeaderCellItem> QVGroupTableHeaderCellItem::itemWithTitle(std::optional<std::string> title) {
+std::shared_ptr<QVGroupTableHeaderCellItem> QVGroupTableHeaderCellItem::itemWithTitle(
+    std::optional<std::string> title) {
   return std::make_shared<QVGroupTableHeaderCellItem>(std::move(title));
 }
 

@@ -10,7 +10,8 @@ std::shared_ptr<FWGroupTableView> QVGroupTableViewController::groupTableView() {
 }
 
 std::shared_ptr<FWTableView> QVGroupTableViewController::makeTableView() {
-  auto table = FWTableView::make<FWGroupTableView>(ui::Rect{0, 0, 320, UIDeviceFWAdditions::commonTableViewHeight()}, 1);
+  auto table =
+      FWTableView::make<FWGroupTableView>(ui::Rect{0, 0, 320, UIDeviceFWAdditions::commonTableViewHeight()}, 1);
   table->setDragDownRefresh(true);
   return table;
 }

@@ -33,8 +33,8 @@ void QVHJBaseCell::setValuesWithCellItem(const std::shared_ptr<QVHJBaseCellItem>
     // Only touch the parts the cell has or the item fills, as the platform makes
     // them on first use.
     if (item->textLabelText() || hasTextLabel()) textLabel()->setText(item->textLabelText().value_or(""));
-    if (auto detail = (item->detailLabelText() || style() != ui::TableViewCellStyle::Default) ? detailTextLabel()
-                                                                                                : nullptr) {
+    if (auto detail =
+            (item->detailLabelText() || style() != ui::TableViewCellStyle::Default) ? detailTextLabel() : nullptr) {
       detail->setText(item->detailLabelText().value_or(""));
     }
     if (item->imageName()) {

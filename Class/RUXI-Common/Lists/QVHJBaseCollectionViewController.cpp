@@ -78,11 +78,10 @@ void QVHJBaseCollectionViewController::collectionViewDidSelectItemAtIndexPath(ui
                                                                               const ui::IndexPath& path) {
   if (!collectionView_) return;
   ItemRef item = cellItemWithIndexPathCollectionView(path, view);
-  collectionView_->selectCellItem(item, path, shared_from_this(),
-                                  [&](const std::shared_ptr<ui::CollectionViewCell>& cell) {
-                                    cellDidSelectWithCollectionViewCellItemCellDidSelectRowAtIndexPath(view, item, cell,
-                                                                                                       path);
-                                  });
+  collectionView_->selectCellItem(
+      item, path, shared_from_this(), [&](const std::shared_ptr<ui::CollectionViewCell>& cell) {
+        cellDidSelectWithCollectionViewCellItemCellDidSelectRowAtIndexPath(view, item, cell, path);
+      });
 }
 
 void QVHJBaseCollectionViewController::cellDidSelectWithCollectionViewCellItemCellDidSelectRowAtIndexPath(

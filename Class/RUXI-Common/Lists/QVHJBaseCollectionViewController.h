@@ -76,7 +76,7 @@ class QVHJBaseCollectionViewController : public QVHJBaseViewController,
   long numberOfSectionsInCollectionView(ui::CollectionView& view) override { return 1; }
   long collectionViewNumberOfItemsInSection(ui::CollectionView& view, long section) override;
   std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
-                                                                             const ui::IndexPath& path) override;
+                                                                               const ui::IndexPath& path) override;
   bool collectionViewShouldSelectItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& path) override;
   void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& path) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;

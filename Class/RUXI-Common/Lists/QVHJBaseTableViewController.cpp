@@ -179,7 +179,8 @@ void QVHJBaseTableViewController::deleteCellItemAtIndexPathWithRowAnimation(cons
                                                                             ui::TableViewRowAnimation animation,
                                                                             Completion completion) {
   auto list = dataSource();
-  if (path.row < 0 || static_cast<uint64_t>(path.row) >= list->cellItemsCount() || !list->containsCellItem(item)) return;
+  if (path.row < 0 || static_cast<uint64_t>(path.row) >= list->cellItemsCount() || !list->containsCellItem(item))
+    return;
   if (!tableView_) return;
   tableView_->beginUpdates();
   list->removeCellItem(item);

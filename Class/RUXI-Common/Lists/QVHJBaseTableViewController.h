@@ -52,10 +52,9 @@ class QVHJBaseTableViewController : public QVHJBaseViewController,
   // The next page was asked for (by the load-more row).
   virtual void tableViewWillLoadingMore() {}
   // A selectable row was tapped: the base hides the keyboard.
-  virtual void cellDidSelectWithTableViewCellItemCellDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                                            const ItemRef& item,
-                                                                            const std::shared_ptr<ui::TableViewCell>& cell,
-                                                                            const ui::IndexPath& path);
+  virtual void cellDidSelectWithTableViewCellItemCellDidSelectRowAtIndexPath(
+      ui::TableView& tableView, const ItemRef& item, const std::shared_ptr<ui::TableViewCell>& cell,
+      const ui::IndexPath& path);
   // The default operation button of a publishing row was pressed.
   virtual void jxcellBaseDefaultOperationButtonPressedWithInfo(const fnd::Value& info) {}
   void moreCellDidAppear(ui::TableViewCell& cell) override { tableViewWillLoadingMore(); }
@@ -105,7 +104,7 @@ class QVHJBaseTableViewController : public QVHJBaseViewController,
   long numberOfSectionsInTableView(ui::TableView& tableView) override { return 1; }
   long tableViewNumberOfRowsInSection(ui::TableView& tableView, long section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                  const ui::IndexPath& path) override;
+                                                                    const ui::IndexPath& path) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& path) override;
   void tableViewWillDisplayCellForRowAtIndexPath(ui::TableView& tableView, ui::TableViewCell& cell,
                                                  const ui::IndexPath& path) override;

@@ -26,8 +26,9 @@ const std::shared_ptr<QVIconRightButton>& QVLabelButtonCell::rightButton() {
     rightButton_ = std::make_shared<QVIconRightButton>(RoundedRectMake(0, 0, 90, 40));
     UIButtonTheme::setThemeUIType(*rightButton_, "|Root|TableView|Front|LabelButtonButton");
     // The button is the cell's own subview: it cannot outlive the cell.
-    rightButton_->addTarget(nullptr, "rightButtonPressed:", [this](const fnd::ObjectRef& s) { rightButtonPressed(s); },
-                            ui::ControlEvent::TouchUpInside);
+    rightButton_->addTarget(
+        nullptr, "rightButtonPressed:", [this](const fnd::ObjectRef& s) { rightButtonPressed(s); },
+        ui::ControlEvent::TouchUpInside);
     rightButton_->setTitle(fnd::localizedString("更改排序"), ui::ControlState::Normal);
     rightButton_->titleLabel()->setContentMode(ui::ContentMode::Left);
   }

@@ -30,8 +30,8 @@ QVRXSwipeCell::QVRXSwipeCell(long style, const std::string& reuseIdentifier,
   editCellButton_->setImage(ui::Image::imageNamed("table_edit_Button"), ui::ControlState::Normal);
   editCellButton_->sizeToFit();
   // The button and the recognizers are the cell's own: they cannot outlive it.
-  editCellButton_->addTarget(nullptr, "editCellAction", [this](const fnd::ObjectRef&) { editCellAction(); },
-                             ui::ControlEvent::TouchUpInside);
+  editCellButton_->addTarget(
+      nullptr, "editCellAction", [this](const fnd::ObjectRef&) { editCellAction(); }, ui::ControlEvent::TouchUpInside);
   UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*editCellButton_, ui::EdgeInsets{-10, -10, -10, -10});
   containerView_->addSubview(editCellButton_);
 
@@ -97,17 +97,19 @@ void QVRXSwipeCell::swipe() {
 
 void QVRXSwipeCell::swipeAnimatedCompletion(bool animated, std::function<void()> completion) {
   auto self = std::static_pointer_cast<QVRXSwipeCell>(selfRef());
-  ui::View::animate(animated ? kSwipeDuration : 0, [self] { self->swipe(); },
-                    [completion = std::move(completion)](bool) {
-                      if (completion) completion();
-                    });
+  ui::View::animate(
+      animated ? kSwipeDuration : 0, [self] { self->swipe(); },
+      [completion = std::move(completion)](bool) {
+        if (completion) completion();
+      });
 }
 
 void QVRXSwipeCell::swipeAnimated(bool animated) {
   std::weak_ptr<QVRXSwipeCell> weak = std::static_pointer_cast<QVRXSwipeCell>(selfRef());
   swipeAnimatedCompletion(animated, [weak] {
-    if (auto self = weak.lock()) self->reportSelectorAction(self->containerView_, ui::ControlEvent::TouchUpInside,
-                                                            fnd::Value(), kDidCloseSelector);
+    if (auto self = weak.lock())
+      self->reportSelectorAction(self->containerView_, ui::ControlEvent::TouchUpInside, fnd::Value(),
+                                 kDidCloseSelector);
   });
 }
 
@@ -135,8 +137,9 @@ void QVRXSwipeCell::editingAnimaton(bool animated) {
   ui::View::animate(animated ? kSwipeDuration : 0, [self, line] {
     bool editing = self->isEditing();
     UIViewTools::setLeft(*self->containerView_, editing ? 0 : static_cast<double>(self->editingModelOffset_));
-    UIViewTools::setLeft(*line, static_cast<double>(editing ? self->originalSeparatorLineLeft_ - self->editingModelOffset_
-                                                            : self->originalSeparatorLineLeft_));
+    UIViewTools::setLeft(*line,
+                         static_cast<double>(editing ? self->originalSeparatorLineLeft_ - self->editingModelOffset_
+                                                     : self->originalSeparatorLineLeft_));
     self->doCustomEditingAnimationWithEditing(editing);
   });
 }

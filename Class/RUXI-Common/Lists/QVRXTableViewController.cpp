@@ -177,15 +177,20 @@ void QVRXTableViewController::loadImagesForOnscreenRows() {
   auto& table = tableView();
   for (const ui::IndexPath& path : table->indexPathsForVisibleRows()) {
     auto cell = table->cellForRowAtIndexPath(path);
-    if (auto* showing = dynamic_cast<QVCellImageShowing*>(cell.get())) showing->showAvatarOnTableIndexPath(*table, path);
+    if (auto* showing = dynamic_cast<QVCellImageShowing*>(cell.get()))
+      showing->showAvatarOnTableIndexPath(*table, path);
   }
 }
 
 void QVRXTableViewController::delayLoadImagesForOnscreenRowsAfter(double seconds) {
   std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::RunLoop::main().performAfterDelay(this, seconds, [weak] {
-    if (auto self = std::dynamic_pointer_cast<QVRXTableViewController>(weak.lock())) self->loadImagesForOnscreenRows();
-  }, "loadImagesForOnscreenRows");
+  fnd::RunLoop::main().performAfterDelay(
+      this, seconds,
+      [weak] {
+        if (auto self = std::dynamic_pointer_cast<QVRXTableViewController>(weak.lock()))
+          self->loadImagesForOnscreenRows();
+      },
+      "loadImagesForOnscreenRows");
 }
 
 // ---- Table delegate -------------------------------------------------------------------------------------
@@ -198,7 +203,8 @@ void QVRXTableViewController::tableViewActionWithSelectorInfo(FWTableView&, cons
       return;
     }
   }
-  if (NSObjectTools::respondsToSelector(*this, selector)) NSObjectTools::performSelector(*this, selector, fnd::Array{info});
+  if (NSObjectTools::respondsToSelector(*this, selector))
+    NSObjectTools::performSelector(*this, selector, fnd::Array{info});
 }
 
 std::optional<bool> QVRXTableViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
@@ -296,7 +302,8 @@ void QVRXTableViewController::closeLastSwipeMenuAnimated(bool animated) {
   auto cell = std::dynamic_pointer_cast<QVRXSwipeCell>(tableView()->cellForRowAtIndexPath(path));
   if (cell && cell->containerView()->frame().maxX() == UIDeviceTools::screenWidth()) cell->swipeAnimated(animated);
   if (path.row >= 0 && path.row < static_cast<long>(dataSource_->size())) {
-    if (auto item = std::dynamic_pointer_cast<QVRXSwipeCellItem>(FWCellItemOf((*dataSource_)[static_cast<size_t>(path.row)]))) {
+    if (auto item =
+            std::dynamic_pointer_cast<QVRXSwipeCellItem>(FWCellItemOf((*dataSource_)[static_cast<size_t>(path.row)]))) {
       item->setSwipMenuOpen(false);
     }
   }

@@ -86,7 +86,8 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   // ---- Table delegate -----------------------------------------------------------------------
   std::shared_ptr<fnd::Array> itemsOfTableView(FWTableView& table) override { return dataSource_; }
   bool answersActionWithSelectorInfo() const override { return true; }
-  void tableViewActionWithSelectorInfo(FWTableView& table, const std::string& selector, const fnd::Value& info) override;
+  void tableViewActionWithSelectorInfo(FWTableView& table, const std::string& selector,
+                                       const fnd::Value& info) override;
   std::optional<bool> tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   std::optional<bool> tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
     return false;

@@ -18,7 +18,8 @@ void QVSectionDataSource::initWithHeader(std::optional<std::string> header) {
   portrait_ = true;
 }
 
-std::shared_ptr<QVSectionDataSource> QVSectionDataSource::sectionDataSourceWithHeader(std::optional<std::string> header) {
+std::shared_ptr<QVSectionDataSource> QVSectionDataSource::sectionDataSourceWithHeader(
+    std::optional<std::string> header) {
   auto section = std::make_shared<QVSectionDataSource>();
   section->initWithHeader(std::move(header));
   return section;

@@ -18,9 +18,9 @@ QVSegmentedControlCell::QVSegmentedControlCell(long style, const std::string& re
   double y = ui::roundSingle((h - 34) * 0.5) + 3;
   segmentedControl_ = std::make_shared<QVSegmentedControl>(ui::Rect{10, y, w - 20, 34}, std::move(titles));
   // The control is the cell's own subview: it cannot outlive the cell.
-  segmentedControl_->addTarget(nullptr, "segmentedControlTapped:",
-                               [this](const fnd::ObjectRef& s) { segmentedControlTapped(s); },
-                               ui::ControlEvent::ValueChanged);
+  segmentedControl_->addTarget(
+      nullptr, "segmentedControlTapped:", [this](const fnd::ObjectRef& s) { segmentedControlTapped(s); },
+      ui::ControlEvent::ValueChanged);
   addSubview(segmentedControl_);
 }
 

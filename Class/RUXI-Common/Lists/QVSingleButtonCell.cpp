@@ -15,8 +15,9 @@ QVSingleButtonCell::QVSingleButtonCell(long style, const std::string& reuseIdent
   if (it) defaultButton_->setTitle(it->buttonTitle().value_or(""), ui::ControlState::Normal);
   defaultButton_->titleLabel()->setFont(ui::Font::boldSystemFont(13));
   // The button is the cell's own subview: it cannot outlive the cell.
-  defaultButton_->addTarget(nullptr, "defaultButtonPressed:", [this](const fnd::ObjectRef& s) { defaultButtonPressed(s); },
-                            ui::ControlEvent::TouchUpInside);
+  defaultButton_->addTarget(
+      nullptr, "defaultButtonPressed:", [this](const fnd::ObjectRef& s) { defaultButtonPressed(s); },
+      ui::ControlEvent::TouchUpInside);
   addSubview(defaultButton_);
 }
 

@@ -76,7 +76,8 @@ void QVSubtitleCell::itemDidSet(const std::shared_ptr<FWTableCellItem>& item) {
   bool two = qvSubtitleHasText(*defaultSubtitleLabel2_);
   if (!one && !two) {
     double imageHeight = UIViewTools::height(*image);
-    UIViewTools::setTop(*title, UIViewTools::top(*image) + std::floor((imageHeight - UIViewTools::height(*title)) * 0.5));
+    UIViewTools::setTop(*title,
+                        UIViewTools::top(*image) + std::floor((imageHeight - UIViewTools::height(*title)) * 0.5));
   } else if (one != two) {
     UIViewTools::setTop(*title, UIViewTools::top(*image) + 3);
     UIViewTools::setBottom(*defaultSubtitleLabel1_, UIViewTools::bottom(*image) - 3);
@@ -92,5 +93,6 @@ void QVSubtitleCell::itemDidSet(const std::shared_ptr<FWTableCellItem>& item) {
     double cellWidth = item ? item->cellWidth() : UIDeviceTools::screenWidth();
     UIViewTools::setRight(*defaultDetailLabel_, cellWidth + 40 - 10);
   }
-  for (const auto& label : {title, defaultSubtitleLabel1_, defaultSubtitleLabel2_}) UIViewTools::setWidth(*label, width);
+  for (const auto& label : {title, defaultSubtitleLabel1_, defaultSubtitleLabel2_})
+    UIViewTools::setWidth(*label, width);
 }

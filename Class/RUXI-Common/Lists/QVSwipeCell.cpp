@@ -23,7 +23,9 @@ QVSwipeCell::~QVSwipeCell() = default;
 
 bool QVSwipeCell::isCurrentOperationOpen() const { return contentView()->frame().x() < 0; }
 
-void QVSwipeCell::followContent() { UIViewTools::setLeft(*operationContainerView_, UIViewTools::right(*contentView())); }
+void QVSwipeCell::followContent() {
+  UIViewTools::setLeft(*operationContainerView_, UIViewTools::right(*contentView()));
+}
 
 void QVSwipeCell::attach(const std::shared_ptr<ui::TapGestureRecognizer>& g, bool on) {
   if (!g) return;
@@ -34,13 +36,14 @@ void QVSwipeCell::attach(const std::shared_ptr<ui::TapGestureRecognizer>& g, boo
 void QVSwipeCell::firstAssignValuesSettingsWithCellItem(const std::shared_ptr<QVHJBaseCellItem>& item) {
   QVHJBaseCell::firstAssignValuesSettingsWithCellItem(item);
   auto self = std::static_pointer_cast<QVSwipeCell>(shared_from_this());
-  rightSwipeGesture_ = std::make_shared<ui::SwipeGestureRecognizer>(self, &QVSwipeCell::rightSwipeGestureAction,
-                                                                    "rightSwipeGesture:");
+  rightSwipeGesture_ =
+      std::make_shared<ui::SwipeGestureRecognizer>(self, &QVSwipeCell::rightSwipeGestureAction, "rightSwipeGesture:");
   rightSwipeGesture_->setDirection(ui::SwipeDirection::Right);
-  leftSwipeGesture_ = std::make_shared<ui::SwipeGestureRecognizer>(self, &QVSwipeCell::leftSwipeGestureAction,
-                                                                   "leftSwipeGesture:");
+  leftSwipeGesture_ =
+      std::make_shared<ui::SwipeGestureRecognizer>(self, &QVSwipeCell::leftSwipeGestureAction, "leftSwipeGesture:");
   leftSwipeGesture_->setDirection(ui::SwipeDirection::Left);
-  tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>(self, &QVSwipeCell::tapGestureAction, "tapGesture:");
+  tapGestureRecognizer_ =
+      std::make_shared<ui::TapGestureRecognizer>(self, &QVSwipeCell::tapGestureAction, "tapGesture:");
   followContent();
 }
 
@@ -107,7 +110,9 @@ void QVSwipeCell::leftSwipeGestureAction(const fnd::ObjectRef&) {
   if (!isEditing()) swipeAnimated(true, [] {});
 }
 
-void QVSwipeCell::tapGestureAction(const fnd::ObjectRef&) { swipeAnimated(true, [] {}); }
+void QVSwipeCell::tapGestureAction(const fnd::ObjectRef&) {
+  swipeAnimated(true, [] {});
+}
 
 void QVSwipeCell::layoutSubviews() {
   // The platform's layout puts the content view back at x 0; an open row stays open.

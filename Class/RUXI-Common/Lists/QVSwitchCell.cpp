@@ -14,8 +14,9 @@ QVSwitchCell::QVSwitchCell(long style, const std::string& reuseIdentifier, const
   auto it = std::dynamic_pointer_cast<QVSwitchCellItem>(item);
   mySwitch_ = std::make_shared<QVFlatSwitch>();
   // The switch is the cell's own subview: it cannot outlive the cell.
-  mySwitch_->addTarget(nullptr, "switchValueChanged:", [this](const fnd::ObjectRef& s) { switchValueChanged(s); },
-                       ui::ControlEvent::ValueChanged);
+  mySwitch_->addTarget(
+      nullptr, "switchValueChanged:", [this](const fnd::ObjectRef& s) { switchValueChanged(s); },
+      ui::ControlEvent::ValueChanged);
   UIViewTools::setWidth(*mySwitch_, 50);
   double contentHeight = UIViewTools::height(*contentView());
   UIViewTools::setTop(*mySwitch_, std::floor((contentHeight - UIViewTools::height(*mySwitch_)) * 0.5));

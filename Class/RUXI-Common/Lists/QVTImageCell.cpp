@@ -11,8 +11,7 @@ std::optional<std::string> qvtImageCellUrl(const std::shared_ptr<FWTableCellItem
 }
 }  // namespace
 
-QVTImageCell::QVTImageCell(long style, const std::string& reuseIdentifier,
-                           const std::shared_ptr<FWTableCellItem>& item)
+QVTImageCell::QVTImageCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item)
     : QVDefaultCell(style, reuseIdentifier, item) {
   double w = item ? item->cellWidth() : 320;
   double h = item ? item->cellHeight() : 50;

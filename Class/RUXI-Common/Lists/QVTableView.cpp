@@ -104,7 +104,8 @@ void QVTableView::cellActionWithCell(const std::shared_ptr<ui::TableViewCell>& c
   if (actions && actions->respondsToCellActionSelector(selector)) {
     actions->performCellActionSelector(selector, cellActionInfo(cell, item, control, path, userInfo));
   } else if (NSObjectTools::respondsToSelector(*delegate, selector)) {
-    NSObjectTools::performSelector(*delegate, selector, fnd::Array{cellActionInfo(cell, item, control, path, userInfo)});
+    NSObjectTools::performSelector(*delegate, selector,
+                                   fnd::Array{cellActionInfo(cell, item, control, path, userInfo)});
   }
 }
 
@@ -117,7 +118,8 @@ void QVTableView::scrollToFirstCellAnimated(bool animated) {
 void QVTableView::scrollToLastCellAnimated(bool animated) {
   if (numberOfSections() > 0) {
     long rows = numberOfRowsInSection(0);
-    if (rows > 0) scrollToRowAtIndexPath(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, animated);
+    if (rows > 0)
+      scrollToRowAtIndexPath(ui::IndexPath::forRow(rows - 1, 0), ui::TableViewScrollPosition::Bottom, animated);
   }
 }
 
@@ -151,7 +153,8 @@ ui::View* QVTableView::hitTest(ui::Point p, ui::Event* event) {
   if (!pointInside(p, event) || isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
   // The header and footer views (a search bar, say) are the table's own controls.
   for (const auto& chrome : {tableHeaderView(), tableFooterView()}) {
-    if (chrome && chrome->superviewPtr() == this && chrome->frame().contains(p)) return ui::TableView::hitTest(p, event);
+    if (chrome && chrome->superviewPtr() == this && chrome->frame().contains(p))
+      return ui::TableView::hitTest(p, event);
   }
   std::optional<ui::IndexPath> path = indexPathForRowAtPoint(p);
   std::shared_ptr<QVHJBaseCellItem> item = path ? cellItemForIndexPath(*path) : nullptr;

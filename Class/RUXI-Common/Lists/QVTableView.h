@@ -94,8 +94,9 @@ class QVTableView : public ui::TableView {
   ui::View* hitTest(ui::Point p, ui::Event* event) override;
 
   // The information dictionary of a cell action.
-  static fnd::Value cellActionInfo(const fnd::ObjectRef& cell, const fnd::ObjectRef& item, const fnd::ObjectRef& control,
-                                   const std::optional<ui::IndexPath>& path, const fnd::Value& userInfo);
+  static fnd::Value cellActionInfo(const fnd::ObjectRef& cell, const fnd::ObjectRef& item,
+                                   const fnd::ObjectRef& control, const std::optional<ui::IndexPath>& path,
+                                   const fnd::Value& userInfo);
 
  private:
   void initSettings();

@@ -14,9 +14,9 @@ QVTipCell::QVTipCell(long style, const std::string& reuseIdentifier, const std::
     defaultButton_ = std::make_shared<QVRXButton>(it->buttonRect());
     if (it->buttonTheme()) UIButtonTheme::setThemeUIType(*defaultButton_, *it->buttonTheme());
     // The button is the cell's own subview: it cannot outlive the cell.
-    defaultButton_->addTarget(nullptr, "defaultButtonPressed:",
-                              [this](const fnd::ObjectRef& s) { defaultButtonPressed(s); },
-                              ui::ControlEvent::TouchUpInside);
+    defaultButton_->addTarget(
+        nullptr, "defaultButtonPressed:", [this](const fnd::ObjectRef& s) { defaultButtonPressed(s); },
+        ui::ControlEvent::TouchUpInside);
   }
   if (it && it->tipLabelTitle()) {
     tipLabel_ = std::make_shared<ui::Label>(it->tipLabelRect());

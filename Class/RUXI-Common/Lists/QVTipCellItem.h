@@ -10,9 +10,10 @@
 
 class QVTipCellItem : public QVDefaultCellItem {
  public:
-  QVTipCellItem(std::optional<std::string> buttonTitle, std::optional<std::string> buttonTheme, const ui::Rect& buttonRect,
-                std::optional<std::string> tipText, std::optional<std::string> tipLabelTheme,
-                const ui::Rect& tipLabelRect, long cellHeight, bool useCustomOrigin);
+  QVTipCellItem(std::optional<std::string> buttonTitle, std::optional<std::string> buttonTheme,
+                const ui::Rect& buttonRect, std::optional<std::string> tipText,
+                std::optional<std::string> tipLabelTheme, const ui::Rect& tipLabelRect, long cellHeight,
+                bool useCustomOrigin);
   RUXI_CLASS(QVTipCellItem, QVDefaultCellItem)
 
   const std::optional<std::string>& buttonTitle() const { return buttonTitle_; }

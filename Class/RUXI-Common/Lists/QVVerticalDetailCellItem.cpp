@@ -8,7 +8,8 @@ QVVerticalDetailCellItem::QVVerticalDetailCellItem() : QVSubtitleCellItem(PlainI
   setCloseSwipeAction(true);
 }
 
-QVVerticalDetailCellItem::QVVerticalDetailCellItem(std::optional<std::string> title, std::optional<std::string> subTitle)
+QVVerticalDetailCellItem::QVVerticalDetailCellItem(std::optional<std::string> title,
+                                                   std::optional<std::string> subTitle)
     : QVVerticalDetailCellItem() {
   defaultTitleStr_ = std::move(title);
   subTitleStr_ = std::move(subTitle);

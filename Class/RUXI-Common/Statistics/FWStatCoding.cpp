@@ -82,8 +82,7 @@ fnd::Value archivableValue(const fnd::Value& value) {
       fnd::Value archived = archivedObject(value.object());
       return archived ? archived : fnd::Value(value.description());
     }
-    default:
-      return value;
+    default: return value;
   }
 }
 

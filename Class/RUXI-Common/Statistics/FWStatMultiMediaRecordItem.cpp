@@ -42,8 +42,8 @@ void FWStatMultiMediaRecordItem::addSuccess(double seconds) {
 
 fnd::Value FWStatMultiMediaRecordItem::formatRecord() const {
   if (timeSlots_.isNil()) {
-    timeSlots_ = fnd::Value(fnd::Array{
-        fnd::Value::dict({{"start", fnd::Value(0)}, {"end", fnd::Value(32767)}, {"count", fnd::Value(0)}})});
+    timeSlots_ = fnd::Value(
+        fnd::Array{fnd::Value::dict({{"start", fnd::Value(0)}, {"end", fnd::Value(32767)}, {"count", fnd::Value(0)}})});
   }
   fnd::Dictionary record;
   record.set("totalSuccessCount", fnd::format("%ld", totalSuccessCount_));

@@ -11,15 +11,15 @@ fnd::Value emptyArray() { return fnd::Value(fnd::Array{}); }
 fnd::Value defaultMultiMedia() {
   fnd::Value media = emptyDict();
   for (const char* key : FWStatNormalSession::kMultiMediaKeys) {
-    auto item = std::make_shared<FWStatMultiMediaRecordItem>(fnd::Array{fnd::Value(500), fnd::Value(1000), fnd::Value(32767)});
+    auto item =
+        std::make_shared<FWStatMultiMediaRecordItem>(fnd::Array{fnd::Value(500), fnd::Value(1000), fnd::Value(32767)});
     media.mutableDict()->set(key, fnd::Value(item));
   }
   return media;
 }
 
 // The archived bucket when it is of the expected kind, else the fallback.
-fnd::Value decodedContainer(const fnd::Dictionary& coder, const char* key, fnd::Value::Kind kind,
-                            fnd::Value fallback) {
+fnd::Value decodedContainer(const fnd::Dictionary& coder, const char* key, fnd::Value::Kind kind, fnd::Value fallback) {
   const fnd::Value& v = coder.get(key);
   return v.kind() == kind ? v : fallback;
 }
@@ -27,7 +27,7 @@ fnd::Value decodedContainer(const fnd::Dictionary& coder, const char* key, fnd::
 }  // namespace
 
 const char* const FWStatNormalSession::kMultiMediaKeys[4] = {"image_wifi", "image_notwifi", "audio_wifi",
-                                                              "audio_notwifi"};
+                                                             "audio_notwifi"};
 
 FWStatNormalSession::FWStatNormalSession()
     : viewControllerCounts_(emptyDict()),

@@ -63,8 +63,7 @@ fnd::Value redactedRecord(const fnd::Value& v) {
       for (const auto& [key, e] : *v.dictPtr()) out.set(key, redactedRecord(e));
       return fnd::Value(std::move(out));
     }
-    default:
-      return v;
+    default: return v;
   }
 }
 
@@ -72,10 +71,8 @@ fnd::Value redactedRecord(const fnd::Value& v) {
 // JSON cannot carry, or nesting deeper than the archive and the upload take.
 const char* unfitRecordReason(const fnd::Value& v, size_t depth) {
   switch (v.kind()) {
-    case fnd::Value::Kind::Real:
-      return std::isfinite(v.doubleValue()) ? nullptr : "a number that is not finite";
-    case fnd::Value::Kind::Date:
-      return std::isfinite(v.dateValue()) ? nullptr : "a date that is not finite";
+    case fnd::Value::Kind::Real: return std::isfinite(v.doubleValue()) ? nullptr : "a number that is not finite";
+    case fnd::Value::Kind::Date: return std::isfinite(v.dateValue()) ? nullptr : "a date that is not finite";
     case fnd::Value::Kind::Array:
     case fnd::Value::Kind::Dictionary: {
       if (depth >= FWStatNormalStrategy::kMaxRecordDepth) return "nesting too deep";
@@ -90,8 +87,7 @@ const char* unfitRecordReason(const fnd::Value& v, size_t depth) {
       }
       return nullptr;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

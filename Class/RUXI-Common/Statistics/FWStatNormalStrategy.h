@@ -36,16 +36,16 @@ class FWStatNormalStrategy : public FWStatStrategy {
   void addStatObjectForType(const fnd::Value& record, int64_t type) override;
 
   // The per-type handlers, each on the current session.
-  void screenCountWithInfo(const fnd::Value& info);                // 0
-  void imageFilterCountWithFilterName(const fnd::Value& name);     // 1
-  void audioFilterCountWithFilterName(const fnd::Value& name);     // 2
-  void weatherTemplateCountWithTemplateId(const fnd::Value& tid);  // 3
-  void failedRequest(const fnd::Value& info);                      // 4
-  void logMultiMedia(const fnd::Value& info);                      // 10
-  void logCDN(const fnd::Value& info);                             // 11
-  void uploadLog(const fnd::Value& info);                          // 12
-  void handleUsage(const fnd::Value& info);                        // 13
-  void handleCount(const fnd::Value& name);                        // 14
+  void screenCountWithInfo(const fnd::Value& info);                                    // 0
+  void imageFilterCountWithFilterName(const fnd::Value& name);                         // 1
+  void audioFilterCountWithFilterName(const fnd::Value& name);                         // 2
+  void weatherTemplateCountWithTemplateId(const fnd::Value& tid);                      // 3
+  void failedRequest(const fnd::Value& info);                                          // 4
+  void logMultiMedia(const fnd::Value& info);                                          // 10
+  void logCDN(const fnd::Value& info);                                                 // 11
+  void uploadLog(const fnd::Value& info);                                              // 12
+  void handleUsage(const fnd::Value& info);                                            // 13
+  void handleCount(const fnd::Value& name);                                            // 14
   void handleCountWithCountDict(const fnd::Value& name, const fnd::Value& countDict);  // 15, 16
 
   // The text with the values of the "access_token", "refresh_token",

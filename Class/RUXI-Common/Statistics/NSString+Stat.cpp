@@ -4,12 +4,8 @@
 
 namespace NSStringStat {
 
-std::string statFormatForAudioFilterButton(std::string_view name) {
-  return fnd::format("AudioFilterBtn(%@)", name);
-}
+std::string statFormatForAudioFilterButton(std::string_view name) { return fnd::format("AudioFilterBtn(%@)", name); }
 
-std::string statFormatForImageFilterButton(std::string_view name) {
-  return fnd::format("ImageFilterBtn(%@)", name);
-}
+std::string statFormatForImageFilterButton(std::string_view name) { return fnd::format("ImageFilterBtn(%@)", name); }
 
 }  // namespace NSStringStat

@@ -83,7 +83,8 @@ std::string QVThirdStatsItem::urlWithPattern(const std::string& rawPattern, cons
     result.append(pattern.substr(pos, open - pos));
     size_t close = pattern.find('}', open + 1);
     // An unclosed "{" makes the rest of the pattern the placeholder's name.
-    std::string name(pattern.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+    std::string name(
+        pattern.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
     if (rules) {
       // Values are appended as they are: they never become part of a format.
       if (auto value = valueOfRule(rules->get(name))) result += *value;

@@ -19,6 +19,4 @@ const items::PropertyTable& ZMSessionItem::propertyTable() const {
   return table;
 }
 
-void ZMSessionItem::sessionWillEnd() {
-  length_ = startTimeStamp_ > 0 ? fnd::now() - startTimeStamp_ / 1000.0 : 0;
-}
+void ZMSessionItem::sessionWillEnd() { length_ = startTimeStamp_ > 0 ? fnd::now() - startTimeStamp_ / 1000.0 : 0; }

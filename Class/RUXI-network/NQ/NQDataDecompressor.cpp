@@ -116,7 +116,9 @@ bool NQDataDecompressor::verifyData(const uint8_t* bytes, size_t length, fnd::Er
   if (length == 0) return true;
   auto d = decompressor(err);
   if (!d) return false;
-  if (!d->uncompressBytes(bytes, length, [](uint8_t*, size_t, fnd::ErrorRef*) { return true; }, err)) return false;
+  if (!d->uncompressBytes(
+          bytes, length, [](uint8_t*, size_t, fnd::ErrorRef*) { return true; }, err))
+    return false;
   if (!d->finished_) {
     if (err) *err = inflateError(Z_DATA_ERROR, nullptr);  // truncated stream
     return false;
@@ -139,9 +141,9 @@ std::optional<fnd::Bytes> NQDataDecompressor::uncompressData(const uint8_t* byte
   return out;
 }
 
-bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourcePath,
-                                                       const std::string& destinationPath, fnd::ErrorRef* err,
-                                                       const std::function<void(uint8_t*, size_t)>& transform) {
+bool NQDataDecompressor::uncompressDataFromFileToFile(const std::string& sourcePath, const std::string& destinationPath,
+                                                      fnd::ErrorRef* err,
+                                                      const std::function<void(uint8_t*, size_t)>& transform) {
   auto d = decompressor(err);
   if (!d) return false;
   return nqfile::rewriteFile(

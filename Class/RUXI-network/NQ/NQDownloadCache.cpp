@@ -120,8 +120,8 @@ void NQDownloadCache::setStoragePath(const std::string& path) {
     watchStores();
     return;
   }
-  for (const std::string& folder : {path, fnd::appendPathComponent(path, kSessionStoreName),
-                                    fnd::appendPathComponent(path, kPermanentStoreName)}) {
+  for (const std::string& folder :
+       {path, fnd::appendPathComponent(path, kSessionStoreName), fnd::appendPathComponent(path, kPermanentStoreName)}) {
     if (fnd::FileManager::fileExists(folder) && !fnd::FileManager::isDirectory(folder)) {
       logLine(fnd::format("Cannot create a directory for the cache at '%@', because a file already exists", folder));
       storagePath_.clear();
@@ -419,9 +419,7 @@ bool NQDownloadCache::serverAllowsResponseCachingForRequest(NQHTTPRequest& reque
 
 // ---- Storing ----
 
-void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double maxAge) {
-  store(request, maxAge, false);
-}
+void NQDownloadCache::storeResponseForRequest(NQHTTPRequest& request, double maxAge) { store(request, maxAge, false); }
 
 bool NQDownloadCache::queueResponseForRequest(NQHTTPRequest& request, double maxAge) {
   return store(request, maxAge, true);
@@ -469,9 +467,9 @@ bool NQDownloadCache::store(NQHTTPRequest& request, double maxAge, bool queue) {
     const bool session = request.cacheStoragePolicy() == NQCacheStorageSession;
     std::string dataName = fnd::lastPathComponent(dataPath);  // "<key>.<extension>"
     std::string key = dataName.substr(0, dataName.find('.'));
-    queuedWrites_.push_back(std::make_shared<QueuedWrite>(QueuedWrite{std::move(key), std::move(dataName), session,
-                                                                      std::move(dataPath), std::move(headerPath),
-                                                                      std::move(body), std::move(headers)}));
+    queuedWrites_.push_back(
+        std::make_shared<QueuedWrite>(QueuedWrite{std::move(key), std::move(dataName), session, std::move(dataPath),
+                                                  std::move(headerPath), std::move(body), std::move(headers)}));
     return true;
   }
   // Written now, after what was queued before it.

@@ -185,7 +185,7 @@ class NQDownloadCache : public NQCacheDelegate, public std::enable_shared_from_t
   // the entry, by anyone, drops it before the next lookup; a lost watch drops
   // everything. Without a watch every lookup asks the file system. Under the lock.
   struct Found {
-    std::string dataPath;  // "" when missing
+    std::string dataPath;                    // "" when missing
     std::optional<fnd::Dictionary> headers;  // whole entries only
   };
   const Found& find(const fnd::URL& url);

@@ -93,8 +93,7 @@ void NQFormDataRequest::buildPostBody() {
 }
 
 void NQFormDataRequest::buildURLEncodedPostBody() {
-  addRequestHeaderValue("Content-Type",
-                        fnd::format("application/x-www-form-urlencoded; charset=%@", stringEncoding_));
+  addRequestHeaderValue("Content-Type", fnd::format("application/x-www-form-urlencoded; charset=%@", stringEncoding_));
   std::string body;
   for (const auto& field : postData_) {
     if (!body.empty()) body += '&';

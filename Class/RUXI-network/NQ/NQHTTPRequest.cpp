@@ -188,8 +188,9 @@ void widenSharedQueue(int by) {
 }
 
 const fnd::ErrorRef& sharedError(int code) {
-  static const fnd::ErrorRef timedOut = fnd::Error::make(
-      NQHTTPRequestErrorDomain, NQErrorTimedOut, fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "The request timed out"}});
+  static const fnd::ErrorRef timedOut =
+      fnd::Error::make(NQHTTPRequestErrorDomain, NQErrorTimedOut,
+                       fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "The request timed out"}});
   static const fnd::ErrorRef authentication =
       fnd::Error::make(NQHTTPRequestErrorDomain, NQErrorAuthenticationNeeded,
                        fnd::Dictionary{{fnd::kLocalizedDescriptionKey, "Authentication needed"}});
@@ -274,9 +275,7 @@ std::string NQHTTPRequest::description() const {
   return fnd::format("<%@: %@>", className(), net::redactedURLForLog(url().absoluteString()));
 }
 
-NQHTTPRequestRef NQHTTPRequest::self() {
-  return std::static_pointer_cast<NQHTTPRequest>(shared_from_this());
-}
+NQHTTPRequestRef NQHTTPRequest::self() { return std::static_pointer_cast<NQHTTPRequest>(shared_from_this()); }
 
 fnd::ErrorRef NQHTTPRequest::error() const {
   std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);

@@ -101,14 +101,14 @@ using NQCookieRef = std::shared_ptr<net::HTTPCookie>;
 
 // A persistent-connection record of the process-wide pool.
 struct NQConnectionRecord {
-  uint64_t id = 0;                  // "id": connection number, the first is 1
-  std::string host;                 // "host"
-  int port = 0;                     // "port": 0 when the URL names none
-  std::string scheme;               // "scheme"
-  std::optional<uint64_t> request;  // "request": the request id using it; empty while idle
+  uint64_t id = 0;                              // "id": connection number, the first is 1
+  std::string host;                             // "host"
+  int port = 0;                                 // "port": 0 when the URL names none
+  std::string scheme;                           // "scheme"
+  std::optional<uint64_t> request;              // "request": the request id using it; empty while idle
   std::shared_ptr<net::HTTPReadStream> stream;  // "stream": the stream that used it last
   fnd::RunLoop* streamLoop = nullptr;           // the loop that stream belongs to
-  std::optional<double> expires;    // "expires": seconds since 1970
+  std::optional<double> expires;                // "expires": seconds since 1970
 };
 using NQConnectionRecordRef = std::shared_ptr<NQConnectionRecord>;
 
@@ -266,16 +266,19 @@ class NQHTTPRequest : public fnd::Operation {
   NQSessionCredentialsRecordRef findSessionAuthenticationCredentials();
   NQSessionCredentialsRecordRef findSessionProxyAuthenticationCredentials();
   static void saveCredentialsForHostPortProtocolRealm(const std::shared_ptr<net::URLCredential>& credentials,
-                                                      const std::string& host, int port,
-                                                      const std::string& protocol, const std::string& realm);
+                                                      const std::string& host, int port, const std::string& protocol,
+                                                      const std::string& realm);
   static void saveCredentialsForProxyPortRealm(const std::shared_ptr<net::URLCredential>& credentials,
                                                const std::string& host, int port, const std::string& realm);
-  static std::shared_ptr<net::URLCredential> savedCredentialsForHostPortProtocolRealm(
-      const std::string& host, int port, const std::string& protocol, const std::string& realm);
-  static std::shared_ptr<net::URLCredential> savedCredentialsForProxyPortProtocolRealm(
-      const std::string& host, int port, const std::string& protocol, const std::string& realm);
-  static void removeCredentialsForHostPortProtocolRealm(const std::string& host, int port,
-                                                        const std::string& protocol, const std::string& realm);
+  static std::shared_ptr<net::URLCredential> savedCredentialsForHostPortProtocolRealm(const std::string& host, int port,
+                                                                                      const std::string& protocol,
+                                                                                      const std::string& realm);
+  static std::shared_ptr<net::URLCredential> savedCredentialsForProxyPortProtocolRealm(const std::string& host,
+                                                                                       int port,
+                                                                                       const std::string& protocol,
+                                                                                       const std::string& realm);
+  static void removeCredentialsForHostPortProtocolRealm(const std::string& host, int port, const std::string& protocol,
+                                                        const std::string& realm);
   static void removeCredentialsForProxyPortRealm(const std::string& host, int port, const std::string& realm);
   // nullopt when no file exists at the path.
   static std::optional<std::string> mimeTypeForFileAtPath(const std::string& path);
@@ -652,8 +655,7 @@ class NQHTTPRequest : public fnd::Operation {
   bool prepareDownloadStream(std::unique_ptr<OutputFile>& stream, std::string& path, bool append);
   void finishRedirectOrAuthentication();
   fnd::ErrorRef fileError(const std::string& description, const fnd::ErrorRef& underlying);
-  static fnd::ErrorRef makeError(int code, const std::string& description,
-                                 const fnd::ErrorRef& underlying = nullptr);
+  static fnd::ErrorRef makeError(int code, const std::string& description, const fnd::ErrorRef& underlying = nullptr);
   bool shouldSendDataPieces();
   bool dataDecompressorWasUsed() const;
   template <class F>

@@ -77,8 +77,7 @@ bool NQHTTPRequest::ownCredentialsApplyHere() const {
 void NQHTTPRequest::addBasicAuthenticationHeaderWithUsernameAndPassword(const std::string& theUsername,
                                                                         const std::string& thePassword) {
   std::string pair = fnd::format("%@:%@", theUsername, thePassword);
-  addRequestHeaderValue("Authorization",
-                        fnd::format("Basic %@", base64forData(fnd::Bytes(pair.begin(), pair.end()))));
+  addRequestHeaderValue("Authorization", fnd::format("Basic %@", base64forData(fnd::Bytes(pair.begin(), pair.end()))));
   authenticationScheme_ = kNQAuthenticationSchemeBasic;
 }
 
@@ -288,7 +287,8 @@ void NQHTTPRequest::askDelegateForCredentials() { askReceiverForCredentials(fals
 // the challenge's block; `proxy` picks the proxy's selector and block.
 bool NQHTTPRequest::willAskReceiverForCredentials(bool proxy) {
   if (isSynchronous_) return false;
-  const char* selector = proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
+  const char* selector =
+      proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
   std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
   if (!receiver) receiver = queue();
   bool answers = receiver && receiver->respondsToSelector(selector);
@@ -299,7 +299,8 @@ bool NQHTTPRequest::willAskReceiverForCredentials(bool proxy) {
 }
 
 void NQHTTPRequest::askReceiverForCredentials(bool proxy) {
-  const char* selector = proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
+  const char* selector =
+      proxy ? kNQProxyAuthenticationNeededForRequestSelector : kNQAuthenticationNeededForRequestSelector;
   std::shared_ptr<NQHTTPRequestDelegate> receiver = delegate();
   if (!receiver) receiver = queue();
   if (receiver && receiver->respondsToSelector(selector)) {

@@ -186,9 +186,7 @@ void NQHTTPRequest::appendPostData(const fnd::Bytes& data) {
   }
 }
 
-void NQHTTPRequest::appendPostData(std::string_view data) {
-  appendPostData(fnd::Bytes(data.begin(), data.end()));
-}
+void NQHTTPRequest::appendPostData(std::string_view data) { appendPostData(fnd::Bytes(data.begin(), data.end())); }
 
 void NQHTTPRequest::appendPostDataFromFile(const std::string& file) {
   setupPostBody();

@@ -85,10 +85,10 @@ void NQHTTPRequest::setDownloadProgressDelegate(const std::shared_ptr<NQProgress
 
 // ---- Block setters ----
 
-#define NQ_BLOCK_SETTER(Setter, Type, field)                     \
-  void NQHTTPRequest::Setter(Type block) {                       \
-    std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);    \
-    field = std::move(block);                                    \
+#define NQ_BLOCK_SETTER(Setter, Type, field)                  \
+  void NQHTTPRequest::Setter(Type block) {                    \
+    std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_); \
+    field = std::move(block);                                 \
   }
 NQ_BLOCK_SETTER(setStartedBlock, Block, startedBlock_)
 NQ_BLOCK_SETTER(setHeadersReceivedBlock, HeadersBlock, headersReceivedBlock_)

@@ -225,8 +225,10 @@ void NQHTTPRequest::saveCredentialsForProxyPortRealm(const std::shared_ptr<net::
   net::URLCredentialStorage::shared().setDefaultCredential(credentials, space);
 }
 
-std::shared_ptr<net::URLCredential> NQHTTPRequest::savedCredentialsForHostPortProtocolRealm(
-    const std::string& host, int port, const std::string& protocol, const std::string& realm) {
+std::shared_ptr<net::URLCredential> NQHTTPRequest::savedCredentialsForHostPortProtocolRealm(const std::string& host,
+                                                                                            int port,
+                                                                                            const std::string& protocol,
+                                                                                            const std::string& realm) {
   auto space = net::URLProtectionSpace::make(host, port, protocol, realm);
   return net::URLCredentialStorage::shared().defaultCredentialForProtectionSpace(*space);
 }
@@ -241,13 +243,15 @@ void NQHTTPRequest::removeCredentialsForHostPortProtocolRealm(const std::string&
                                                               const std::string& protocol, const std::string& realm) {
   auto space = net::URLProtectionSpace::make(host, port, protocol, realm);
   auto& storage = net::URLCredentialStorage::shared();
-  if (auto credential = storage.defaultCredentialForProtectionSpace(*space)) storage.removeCredential(credential, space);
+  if (auto credential = storage.defaultCredentialForProtectionSpace(*space))
+    storage.removeCredential(credential, space);
 }
 
 void NQHTTPRequest::removeCredentialsForProxyPortRealm(const std::string& host, int port, const std::string& realm) {
   auto space = net::URLProtectionSpace::makeProxy(host, port, net::kProtectionSpaceProxyHTTP, realm);
   auto& storage = net::URLCredentialStorage::shared();
-  if (auto credential = storage.defaultCredentialForProtectionSpace(*space)) storage.removeCredential(credential, space);
+  if (auto credential = storage.defaultCredentialForProtectionSpace(*space))
+    storage.removeCredential(credential, space);
 }
 
 // ---- MIME types ----

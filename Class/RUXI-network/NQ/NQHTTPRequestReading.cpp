@@ -275,9 +275,10 @@ bool NQHTTPRequest::decideResumeFromResponse() {
   cancelLoad();
   failWithError(makeError(
       NQErrorConnectionFailure,
-      fnd::format("The server's reply (status %d, Content-Range '%@') does not continue the partial download of %llu bytes",
-                  responseStatusCode_, headerValue(responseHeaders_, "Content-Range"),
-                  static_cast<unsigned long long>(partialDownloadSize_))));
+      fnd::format(
+          "The server's reply (status %d, Content-Range '%@') does not continue the partial download of %llu bytes",
+          responseStatusCode_, headerValue(responseHeaders_, "Content-Range"),
+          static_cast<unsigned long long>(partialDownloadSize_))));
   return false;
 }
 
@@ -303,9 +304,8 @@ bool NQHTTPRequest::willRedirect() {
                            !fnd::caseInsensitiveEquals(target->host(), url_.host()) ||
                            effectivePort(*target) != effectivePort(url_);
 
-  const bool keepMethod =
-      responseStatusCode_ == 307 ||
-      ((responseStatusCode_ == 301 || responseStatusCode_ == 302) && shouldUseRFC2616RedirectBehaviour_);
+  const bool keepMethod = responseStatusCode_ == 307 || ((responseStatusCode_ == 301 || responseStatusCode_ == 302) &&
+                                                         shouldUseRFC2616RedirectBehaviour_);
   if (keepMethod) {
     // Method, body and headers stay; the Cookie header is built again for the
     // new target from the stored cookies once the URL has changed.
@@ -522,7 +522,8 @@ void NQHTTPRequest::handleBytesAvailable() {
       return;
     }
     if (inflateNow) {
-      if (!prepareDownloadStream(inflatedFileDownloadOutputStream_, temporaryUncompressedDataDownloadPath_, append)) return;
+      if (!prepareDownloadStream(inflatedFileDownloadOutputStream_, temporaryUncompressedDataDownloadPath_, append))
+        return;
       const std::string inflatedPath = temporaryUncompressedDataDownloadPath_;
       inflateRead([&](uint8_t* bytes, size_t length, fnd::ErrorRef* writeErr) {
         if (encryptData_) scramble(bytes, length);
@@ -765,7 +766,8 @@ void NQHTTPRequest::useDataFromCache() {
   }
   if (headers && !dataPath.empty()) {
     const fnd::Value& status = headers->get("X-NQHTTPRequest-Response-Status-Code");
-    responseStatusCode_ = status.isString() ? fnd::stringIntValue(status.string()) : static_cast<int>(status.int64Value());
+    responseStatusCode_ =
+        status.isString() ? fnd::stringIntValue(status.string()) : static_cast<int>(status.int64Value());
     didUseCachedResponse_ = true;
     target->responseHeaders_ = *headers;
     if (!target->downloadDestinationPath_.empty()) {
@@ -805,7 +807,8 @@ void NQHTTPRequest::updatePartialDownloadSize() {
     fnd::ErrorRef err;
     auto attributes = fnd::FileManager::attributes(temporaryFileDownloadPath_, &err);
     if (!attributes) {
-      failWithError(fileError(fnd::format("Failed to get attributes for file at path '%@'", temporaryFileDownloadPath_), err));
+      failWithError(
+          fileError(fnd::format("Failed to get attributes for file at path '%@'", temporaryFileDownloadPath_), err));
       return;
     }
     partialDownloadSize_ = attributes->size;
@@ -865,7 +868,8 @@ bool NQHTTPRequest::removeFileAtPathError(const std::string& path, fnd::ErrorRef
   if (path.empty() || !fnd::FileManager::fileExists(path)) return true;
   fnd::ErrorRef removeError;
   if (!fnd::FileManager::removeItem(path, &removeError)) {
-    if (err) *err = makeError(NQErrorFileManagement, fnd::format("Failed to delete file at path '%@'", path), removeError);
+    if (err)
+      *err = makeError(NQErrorFileManagement, fnd::format("Failed to delete file at path '%@'", path), removeError);
     return false;
   }
   return true;

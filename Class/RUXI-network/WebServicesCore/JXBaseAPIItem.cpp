@@ -10,7 +10,9 @@ items::Property idProperty() {
   items::Property p;
   p.name = "id";
   p.kind = items::PropertyKind::Int64;
-  p.get = [](const fnd::Object& o) { return fnd::Value(static_cast<long>(static_cast<const JXBaseAPIItem&>(o).zmId())); };
+  p.get = [](const fnd::Object& o) {
+    return fnd::Value(static_cast<long>(static_cast<const JXBaseAPIItem&>(o).zmId()));
+  };
   p.set = [](fnd::Object& o, const fnd::Value& v) {
     int64_t id = 0;
     if (!items::detail::toInt64(v, id)) return false;
@@ -23,14 +25,15 @@ items::Property idProperty() {
 }  // namespace
 
 const items::PropertyTable& JXBaseAPIItem::propertyTable() const {
-  static const items::PropertyTable table = items::PropertyTableBuilder<JXBaseAPIItem>(&QVHJBaseItem::basePropertyTable())
-                                                .add("qvId", &JXBaseAPIItem::qvId_)
-                                                .addCustom(idProperty())
-                                                .add("fake", &JXBaseAPIItem::fake_)
-                                                .add("deleted", &JXBaseAPIItem::deleted_)
-                                                .add("insertTimestamp", &JXBaseAPIItem::insertTimestamp_)
-                                                .add("updateTimestamp", &JXBaseAPIItem::updateTimestamp_)
-                                                .build();
+  static const items::PropertyTable table =
+      items::PropertyTableBuilder<JXBaseAPIItem>(&QVHJBaseItem::basePropertyTable())
+          .add("qvId", &JXBaseAPIItem::qvId_)
+          .addCustom(idProperty())
+          .add("fake", &JXBaseAPIItem::fake_)
+          .add("deleted", &JXBaseAPIItem::deleted_)
+          .add("insertTimestamp", &JXBaseAPIItem::insertTimestamp_)
+          .add("updateTimestamp", &JXBaseAPIItem::updateTimestamp_)
+          .build();
   return table;
 }
 

@@ -27,13 +27,14 @@ struct JXResultItemMakers {
 
 std::shared_ptr<const JXResultItemMakers> resultItemMakers(const std::string& className) {
   static const bool baseRegistered = [] {
-    fnd::classes::setSlot(JXBaseAPIItem::staticClassName(),
-                          JXResultItemMakers{[](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
-                                               return QVHJBaseItem::createWithDict<JXBaseAPIItem>(info);
-                                             },
-                                             [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
-                                               return QVItemFactory::getInstance()->itemWithInfoClass<JXBaseAPIItem>(info);
-                                             }});
+    fnd::classes::setSlot(
+        JXBaseAPIItem::staticClassName(),
+        JXResultItemMakers{[](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
+                             return QVHJBaseItem::createWithDict<JXBaseAPIItem>(info);
+                           },
+                           [](const fnd::Value& info) -> std::shared_ptr<QVHJBaseItem> {
+                             return QVItemFactory::getInstance()->itemWithInfoClass<JXBaseAPIItem>(info);
+                           }});
     return true;
   }();
   (void)baseRegistered;
@@ -43,24 +44,15 @@ std::shared_ptr<const JXResultItemMakers> resultItemMakers(const std::string& cl
 // The platform class name of a reply value, for the log.
 std::string kindName(const fnd::Value& v) {
   switch (v.kind()) {
-    case fnd::Value::Kind::Nil:
-      return "(null)";
-    case fnd::Value::Kind::Null:
-      return "NSNull";
-    case fnd::Value::Kind::String:
-      return "NSString";
-    case fnd::Value::Kind::Array:
-      return "NSArray";
-    case fnd::Value::Kind::Dictionary:
-      return "NSDictionary";
-    case fnd::Value::Kind::Data:
-      return "NSData";
-    case fnd::Value::Kind::Date:
-      return "NSDate";
-    case fnd::Value::Kind::Object:
-      return v.object() ? v.object()->className() : "(null)";
-    default:
-      return "NSNumber";
+    case fnd::Value::Kind::Nil: return "(null)";
+    case fnd::Value::Kind::Null: return "NSNull";
+    case fnd::Value::Kind::String: return "NSString";
+    case fnd::Value::Kind::Array: return "NSArray";
+    case fnd::Value::Kind::Dictionary: return "NSDictionary";
+    case fnd::Value::Kind::Data: return "NSData";
+    case fnd::Value::Kind::Date: return "NSDate";
+    case fnd::Value::Kind::Object: return v.object() ? v.object()->className() : "(null)";
+    default: return "NSNumber";
   }
 }
 
@@ -107,7 +99,8 @@ void JXBaseRequestModel::paramsSettings() {
     }
   }
   if (count() > 0) parameters().set("count", fnd::Value(static_cast<long>(count())));
-  if (isLoadingMore() && cursor() && NSStringTools::hasContent(*cursor())) parameters().set("cursor", fnd::Value(*cursor()));
+  if (isLoadingMore() && cursor() && NSStringTools::hasContent(*cursor()))
+    parameters().set("cursor", fnd::Value(*cursor()));
 }
 
 std::shared_ptr<QVHJBaseItem> JXBaseRequestModel::buildItem(const fnd::Value& info) const {

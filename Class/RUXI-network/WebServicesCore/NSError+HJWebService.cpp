@@ -20,7 +20,9 @@ fnd::ErrorRef make(int64_t code, const char* title, const char* text) {
 
 }  // namespace
 
-fnd::ErrorRef wsNetworkNotAvalableError() { return make(800, "wsNetworkNotAvalableError", "当前网络不可用\n请检查网络"); }
+fnd::ErrorRef wsNetworkNotAvalableError() {
+  return make(800, "wsNetworkNotAvalableError", "当前网络不可用\n请检查网络");
+}
 fnd::ErrorRef wsNoLocalResultError() { return make(801, "wsNoLocalResultError", nullptr); }
 fnd::ErrorRef wsRequestTimeoutError() { return make(802, "wsRequestTimeoutError", "网络连接超时\n请稍后重试"); }
 fnd::ErrorRef wsRequestDidCancelledError() { return make(803, "wsRequestDidCancelledError", nullptr); }
@@ -50,9 +52,7 @@ fnd::ErrorRef serverStatusError(int64_t status, const std::optional<std::string>
                                                         fnd::Value::dict({{kServerStatusKey, true}}));
 }
 
-bool isServerStatusError(const fnd::Error& error) {
-  return error.userInfo()["userInfo"][kServerStatusKey].boolValue();
-}
+bool isServerStatusError(const fnd::Error& error) { return error.userInfo()["userInfo"][kServerStatusKey].boolValue(); }
 
 bool shouldIgnoreError(const fnd::Error& error) {
   return (error.code() & ~int64_t{2}) == 801 && !isServerStatusError(error);

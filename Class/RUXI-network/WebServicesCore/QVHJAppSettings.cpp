@@ -43,7 +43,9 @@ std::string QVHJAppSettings::apiHost() {
 void QVHJAppSettings::setApiHost(const OptString& v) { write(valueOf(v), "kASAPIHost"); }
 
 int64_t QVHJAppSettings::userTotalSessions() const { return defaults().integerForKey("kASUserTotalSessions"); }
-void QVHJAppSettings::setUserTotalSessions(int64_t v) { write(fnd::Value(static_cast<long>(v)), "kASUserTotalSessions"); }
+void QVHJAppSettings::setUserTotalSessions(int64_t v) {
+  write(fnd::Value(static_cast<long>(v)), "kASUserTotalSessions");
+}
 
 double QVHJAppSettings::userTotalLength() const { return defaults().doubleForKey("kASUserTotalLength"); }
 void QVHJAppSettings::setUserTotalLength(double v) { write(fnd::Value(v), "kASUserTotalLength"); }
@@ -52,7 +54,9 @@ QVHJAppSettings::OptString QVHJAppSettings::lastUseDate() const { return readStr
 void QVHJAppSettings::setLastUseDate(const OptString& v) { write(valueOf(v), "kASUserLastUseDate"); }
 
 int64_t QVHJAppSettings::userTodaySessions() const { return defaults().integerForKey("kASUserTodaySessions"); }
-void QVHJAppSettings::setUserTodaySessions(int64_t v) { write(fnd::Value(static_cast<long>(v)), "kASUserTodaySessions"); }
+void QVHJAppSettings::setUserTodaySessions(int64_t v) {
+  write(fnd::Value(static_cast<long>(v)), "kASUserTodaySessions");
+}
 
 fnd::Value QVHJAppSettings::introItemInfo() const {
   fnd::Value v = defaults().objectForKey(userCustomKeywordFor("kASIntro"));

@@ -50,7 +50,8 @@ Ru_Reachability_rx::~Ru_Reachability_rx() {
 bool Ru_Reachability_rx::startNotifier() {
   std::weak_ptr<Ru_Reachability_rx> weak = std::static_pointer_cast<Ru_Reachability_rx>(shared_from_this());
   return monitor_->startNotifier(fnd::RunLoop::current(), [weak](net::Reachability&) {
-    if (auto self = weak.lock()) fnd::NotificationCenter::defaultCenter().post(kRu_Reachability_rxChangedNotification, self);
+    if (auto self = weak.lock())
+      fnd::NotificationCenter::defaultCenter().post(kRu_Reachability_rxChangedNotification, self);
   });
 }
 
@@ -95,6 +96,4 @@ void Ru_Reachability_rx::resetForTesting() {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(Ru_Reachability_rx, 0) {
-  Ru_Reachability_rx::resetForTesting();
-}
+RUXI_RESET_HOOK(Ru_Reachability_rx, 0) { Ru_Reachability_rx::resetForTesting(); }

@@ -44,7 +44,8 @@ fnd::ErrorRef WSBatchRequestModel::handleRawDataDictionary() {
   fnd::Value response = NSDictionaryWSTools::objectForWSKey(rawDataDictionary_, "response");
   const fnd::Array* replies = response.arrayPtr();
   if (!replies) return formatError();
-  if (replies->size() != requestModels_.size()) return WSRequestErrors::errorWithCode(WSRequestErrors::kBatchRequestError);
+  if (replies->size() != requestModels_.size())
+    return WSRequestErrors::errorWithCode(WSRequestErrors::kBatchRequestError);
   for (size_t i = 0; i < replies->size(); ++i) {
     const auto& member = requestModels_[i];
     member->setIsLoadingMore(isLoadingMore());

@@ -73,6 +73,4 @@ void WSConstantCenter::clearTimeStamp() {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(WSConstantCenter, 20) {
-  WSConstantCenter::getInstance()->reloadForTesting();
-}
+RUXI_RESET_HOOK(WSConstantCenter, 20) { WSConstantCenter::getInstance()->reloadForTesting(); }

@@ -246,9 +246,7 @@ void WSDownloadCache::clearAllCache() {
     setStorageIndex(storageIndex() + 1);
     reset();
   }
-  fnd::globalQueue(fnd::QueuePriority::Low).async([old] {
-    fnd::FileManager::removeItem(old);
-  });
+  fnd::globalQueue(fnd::QueuePriority::Low).async([old] { fnd::FileManager::removeItem(old); });
 }
 
 void WSDownloadCache::removeAllNonResourceCache() {

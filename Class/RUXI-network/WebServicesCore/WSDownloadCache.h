@@ -69,8 +69,7 @@ class WSDownloadCache : public QVSingletonObject {
   // Nil when none; bytes that do not decode remove the entry.
   std::shared_ptr<ui::Image> imageWithUrl(const std::string& url);
   // Nothing at all is written for nil data.
-  void saveDataHeadersForUrl(const std::optional<fnd::Bytes>& data, const fnd::Value& headers,
-                             const std::string& url);
+  void saveDataHeadersForUrl(const std::optional<fnd::Bytes>& data, const fnd::Value& headers, const std::string& url);
   // Nil (and the entry removed) when no bytes are stored.
   std::optional<fnd::Bytes> dataWithUrl(const std::string& url);
 

@@ -47,6 +47,4 @@ void WSErrorMessageCenter::showAlertMessageWithError(const fnd::ErrorRef& error)
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(WSErrorMessageCenter, 0) {
-  WSErrorMessageCenter::getInstance()->setLastErrorMessageDate(std::nullopt);
-}
+RUXI_RESET_HOOK(WSErrorMessageCenter, 0) { WSErrorMessageCenter::getInstance()->setLastErrorMessageDate(std::nullopt); }

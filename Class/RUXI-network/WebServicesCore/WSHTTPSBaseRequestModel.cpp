@@ -65,7 +65,8 @@ void WSHTTPSBaseRequestModel::loadWithCachePolicy(net::URLRequestCachePolicy cac
     return;
   }
   LOG::debug("Request", "No Reachability");
-  requestDidFail(NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("Network Error", kNetworkErrorText, 800));
+  requestDidFail(
+      NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("Network Error", kNetworkErrorText, 800));
 }
 
 void WSHTTPSBaseRequestModel::cancel() {
@@ -89,9 +90,11 @@ void WSHTTPSBaseRequestModel::prepareSettingsWithCachePolicy(net::URLRequestCach
   packageRequestURLParameters();
   LOG::info("Request", "Request string: %@", net::redactedURLForLog(absoluteUrlString_));
   url_ = fnd::URL::parse(absoluteUrlString_);
-  httpsRequest_ = net::URLRequest(absoluteUrlString_, cachePolicy, minTimeSpent_ != 0 ? minTimeSpent_ : kDefaultTimeout);
+  httpsRequest_ =
+      net::URLRequest(absoluteUrlString_, cachePolicy, minTimeSpent_ != 0 ? minTimeSpent_ : kDefaultTimeout);
   httpsRequest_.setHTTPMethod(methodName_);
-  if (auto agent = NQHTTPRequest::defaultUserAgentString()) httpsRequest_.setValueForHTTPHeaderField(*agent, "User-Agent");
+  if (auto agent = NQHTTPRequest::defaultUserAgentString())
+    httpsRequest_.setValueForHTTPHeaderField(*agent, "User-Agent");
   fullFillPostRequestSettings();
   // Made last, so the headers and body set just above go with the request.
   makeConnection();
@@ -113,7 +116,8 @@ fnd::ErrorRef WSHTTPSBaseRequestModel::parseResponseData(const fnd::Bytes& data)
   return nullptr;
 }
 
-void WSHTTPSBaseRequestModel::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponseRef& response) {
+void WSHTTPSBaseRequestModel::connectionDidReceiveResponse(net::URLConnection&,
+                                                           const net::HTTPURLResponseRef& response) {
   responseStatusCode_ = response ? response->statusCode() : 0;
 }
 

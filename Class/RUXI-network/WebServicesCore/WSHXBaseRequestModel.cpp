@@ -155,7 +155,7 @@ void WSHXBaseRequestModel::setFailAlertItem(const std::shared_ptr<WSAlertItem>& 
 // ---- Completion ----
 
 void WSHXBaseRequestModel::requestDidSuccessWithObjectHeadersLocalResult(const fnd::Value& object,
-                                                                          const fnd::Value& headers, bool localResult) {
+                                                                         const fnd::Value& headers, bool localResult) {
   ModelRef self = selfRef();
   resultDidLoad_ = true;
   didUseLocalData_ = localResult;
@@ -167,7 +167,7 @@ void WSHXBaseRequestModel::requestDidSuccessWithObjectHeadersLocalResult(const f
 }
 
 void WSHXBaseRequestModel::requestDidFailWithErrorHeadersLocalResult(const fnd::ErrorRef& error,
-                                                                      const fnd::Value& headers, bool localResult) {
+                                                                     const fnd::Value& headers, bool localResult) {
   ModelRef self = selfRef();
   requestDidFinishedSettings();
   const bool ignore = error && NSErrorHJWebService::shouldIgnoreError(*error);
@@ -184,7 +184,7 @@ void WSHXBaseRequestModel::requestDidFailWithErrorHeadersLocalResult(const fnd::
 }
 
 void WSHXBaseRequestModel::requestDidEndReplacedLoadWithErrorHeaders(const fnd::ErrorRef& error,
-                                                                      const fnd::Value& headers) {
+                                                                     const fnd::Value& headers) {
   if (!error || !NSErrorHJWebService::isCancelError(*error) || !cancelBlock_) return;
   ModelRef self = selfRef();
   FailBlock block = cancelBlock_;

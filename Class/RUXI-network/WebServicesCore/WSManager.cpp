@@ -154,15 +154,14 @@ std::optional<net::URLRequest> WSManager::urlRequestWithWSRequestModel(const Mod
   } else if (isMethod(model->methodName(), "POST")) {
     timeout = kDefaultPostTimeout;
     switch (model->postRequestMode()) {
-      case 0:
-        request = serializer->requestWithMethod("POST", model->postAbsoluteUrl(), params);
-        break;
+      case 0: request = serializer->requestWithMethod("POST", model->postAbsoluteUrl(), params); break;
       case 1: {
         std::weak_ptr<WSHXBaseRequestModel> weakModel = model;
-        request = serializer->multipartFormRequestWithMethod(
-            "POST", model->postAbsoluteUrl(), params, [weakModel](net::MultipartFormData& form) {
-              if (auto m = weakModel.lock()) m->postMultiPartHanlderWith(form);
-            });
+        request = serializer->multipartFormRequestWithMethod("POST", model->postAbsoluteUrl(), params,
+                                                             [weakModel](net::MultipartFormData& form) {
+                                                               if (auto m = weakModel.lock())
+                                                                 m->postMultiPartHanlderWith(form);
+                                                             });
         break;
       }
       case 2: {
@@ -176,8 +175,7 @@ std::optional<net::URLRequest> WSManager::urlRequestWithWSRequestModel(const Mod
         request = std::move(raw);
         break;
       }
-      default:
-        return std::nullopt;
+      default: return std::nullopt;
     }
   } else {
     return std::nullopt;
@@ -285,7 +283,8 @@ void WSManager::answerServerTrustChallenge(net::URLAuthenticationChallenge& chal
     challenge.useCredential(net::URLAuthenticationChallenge::credentialForTrust(trust));
     return;
   }
-  if (trust->setAnchorCertificates(WSCertificationManager::getInstance()->certificates()) == net::kErrSecSuccessStatus &&
+  if (trust->setAnchorCertificates(WSCertificationManager::getInstance()->certificates()) ==
+          net::kErrSecSuccessStatus &&
       trust->evaluate(&result) == net::kErrSecSuccessStatus && net::trustResultIsTrusted(result)) {
     challenge.useCredential(net::URLAuthenticationChallenge::credentialForTrust(trust));
     return;

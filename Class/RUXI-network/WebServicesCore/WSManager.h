@@ -72,8 +72,8 @@ class WSManager : public QVSingletonObject {
 
   void hxDidSuccessWithOperation(const OperationRef& operation, const fnd::Value& responseObject,
                                  const fnd::Value& headerFields, const ModelRef& model, bool localResult);
-  void hxDidFailWithOperation(const OperationRef& operation, const fnd::ErrorRef& error,
-                              const fnd::Value& headerFields, const ModelRef& model, bool localResult);
+  void hxDidFailWithOperation(const OperationRef& operation, const fnd::ErrorRef& error, const fnd::Value& headerFields,
+                              const ModelRef& model, bool localResult);
 
   // ---- Pools ----
   // Models of the method while they run (GET, POST; none for other methods).

@@ -105,7 +105,9 @@ WSQVAccountItem::OptString WSQVAccountItem::latestFeedId() const { return readAc
 void WSQVAccountItem::setLatestFeedId(const OptString& v) { writeString(v, "WSLatestFeedId"); }
 WSQVAccountItem::OptString WSQVAccountItem::latestLikeFeedId() const { return readAccountString("WSLatestLikeFeedId"); }
 void WSQVAccountItem::setLatestLikeFeedId(const OptString& v) { writeString(v, "WSLatestLikeFeedId"); }
-WSQVAccountItem::OptString WSQVAccountItem::latestRssUpdateTime() const { return readAccountString("WSLatestRssUpdateTime"); }
+WSQVAccountItem::OptString WSQVAccountItem::latestRssUpdateTime() const {
+  return readAccountString("WSLatestRssUpdateTime");
+}
 void WSQVAccountItem::setLatestRssUpdateTime(const OptString& v) { writeString(v, "WSLatestRssUpdateTime"); }
 WSQVAccountItem::OptDate WSQVAccountItem::tokenRecievedDate() const { return readDate("WSTokenRecievedDate"); }
 void WSQVAccountItem::setTokenRecievedDate(const OptDate& v) { writeDate(v, "WSTokenRecievedDate"); }
@@ -167,7 +169,8 @@ std::shared_ptr<QVPersonItem> WSQVAccountItem::myselfPersonItem() {
   item->setMobile(stringOf(row->mobile()));
   item->setFollowerCount(static_cast<int32_t>(row->followerCount().int64Value()));
   item->setFollowingCount(static_cast<int32_t>(row->followingCount().int64Value()));
-  item->setRegisterSource(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(row->registerSource().int64Value()))));
+  item->setRegisterSource(
+      static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(row->registerSource().int64Value()))));
   item->setTotalPlayedCount(row->totalPlayedCount().int64Value());
 
   if (item->qvId()) {
@@ -210,7 +213,8 @@ void WSQVAccountItem::updateMyselfInfo2DB() {
 
 void WSQVAccountItem::reset() {
   setAccessToken(std::nullopt);
-  for (const char* key : {"WSUid", "WSLatestFeedId", "WSLatestLikeFeedId", "WSLatestRssUpdateTime", "WSTokenRecievedDate"}) {
+  for (const char* key :
+       {"WSUid", "WSLatestFeedId", "WSLatestLikeFeedId", "WSLatestRssUpdateTime", "WSTokenRecievedDate"}) {
     accountDefaults().removeObject(key);
   }
   accountDefaults().setInteger(0, "WSBalance");

@@ -113,7 +113,7 @@ void WSQVBaseRequestModel::applyEndpoint() {
   needLogin_ = !(e.flags & wsqv::kNoLogin);
   setDisplayErrorInfo(!(e.flags & wsqv::kSilent));
   forbidLoadIfNotLogin_ = (e.flags & wsqv::kForbidIfNotLogin) != 0 ||
-                         ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !blockedDelegate_);
+                          ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !blockedDelegate_);
   mainRequestForCurrentVC_ = (e.flags & wsqv::kMain) != 0;
   customHandle_ = (e.flags & wsqv::kCustomHandle) != 0;
   setTimeout(e.timeout);
@@ -288,7 +288,8 @@ fnd::ErrorRef WSQVBaseRequestModel::checkReply(const fnd::Value& reply, NQHTTPRe
   } else {
     return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
   }
-  if (request.responseStatusCode() != 200) return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
+  if (request.responseStatusCode() != 200)
+    return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseHTTPStatusError);
   auto body = request.responseData();
   if (!body || body->empty()) return WSRequestErrors::errorWithCode(WSRequestErrors::kResponseEmptyContentError);
   return nullptr;
@@ -470,8 +471,7 @@ fnd::ErrorRef WSQVBaseRequestModel::handleRawDataDictionary() {
   if (!endpoint_) return nullptr;
   fnd::Value response = objectForWSKey(rawDataDictionary_, "response");
   switch (endpoint_->response) {
-    case wsqv::Shape::Any:
-      break;
+    case wsqv::Shape::Any: break;
     case wsqv::Shape::Dictionary:
       if (!response.isDict()) return formatError();
       break;
@@ -550,6 +550,7 @@ void WSQVBaseRequestModel::finishFailure(const fnd::ErrorRef& error) {
     login->logout(fnd::localizedString("需要重新登录"));
     return;
   }
-  if (displayErrorInfo()) WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(error, modelName());
+  if (displayErrorInfo())
+    WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(error, modelName());
   tellDelegateOfFailure(error);
 }

@@ -177,8 +177,7 @@ class WSQVBaseRequestModel : public WSBaseRequestModel {
   // global queue and touch no model state; the caller stores what they found
   // (the parsed reply, the meta item) on the main queue.
   static fnd::ErrorRef parseReplyData(const fnd::Bytes& data, fnd::Value* reply, bool* notJSON);
-  static fnd::ErrorRef checkReply(const fnd::Value& reply, NQHTTPRequest& request,
-                                  std::shared_ptr<WSQVMetaItem>* meta);
+  static fnd::ErrorRef checkReply(const fnd::Value& reply, NQHTTPRequest& request, std::shared_ptr<WSQVMetaItem>* meta);
   // The error-log record of a reply that is no JSON (main thread).
   void recordJSONError(std::string_view replyText) const;
   void finishSuccess();

@@ -41,12 +41,12 @@ namespace wsqv {
 
 // Settings of a description that differ from the root's defaults.
 enum Flag : uint32_t {
-  kNoLogin = 1u << 0,            // needLogin NO
-  kSilent = 1u << 1,             // displayErrorInfo NO
-  kForbidIfNotLogin = 1u << 2,   // forbidLoadIfNotLogin YES: no token, no load, no callback
-  kMain = 1u << 3,               // mainRequestForCurrentVC YES
-  kCustomHandle = 1u << 4,       // the list screen leaves row building to the screen
-  kSignedInUser = 1u << 5,       // query "ruxi" = the signed-in user's id, when signed in
+  kNoLogin = 1u << 0,                       // needLogin NO
+  kSilent = 1u << 1,                        // displayErrorInfo NO
+  kForbidIfNotLogin = 1u << 2,              // forbidLoadIfNotLogin YES: no token, no load, no callback
+  kMain = 1u << 3,                          // mainRequestForCurrentVC YES
+  kCustomHandle = 1u << 4,                  // the list screen leaves row building to the screen
+  kSignedInUser = 1u << 5,                  // query "ruxi" = the signed-in user's id, when signed in
   kForbidIfNotLoginUnlessBlocks = 1u << 6,  // kForbidIfNotLogin for a model not made with blocks
 };
 
@@ -120,9 +120,7 @@ template <auto Member>
 Input input(const char* key, uint8_t flags, const char* property) {
   using C = decltype(inputClassOf(Member));
   return Input{key, flags, property,
-               [](const WSQVBaseRequestModel& m) {
-                 return inputValueOf(static_cast<const C&>(m).*Member);
-               },
+               [](const WSQVBaseRequestModel& m) { return inputValueOf(static_cast<const C&>(m).*Member); },
                [](WSQVBaseRequestModel& m, const fnd::Value& v) { inputAssign(static_cast<C&>(m).*Member, v); }};
 }
 
@@ -136,9 +134,7 @@ Input inputWithSetter(const char* key, uint8_t flags, const char* property) {
   using C = decltype(inputClassOf(Member));
   using S = decltype(inputSetterClassOf(Setter));
   return Input{key, flags, property,
-               [](const WSQVBaseRequestModel& m) {
-                 return inputValueOf(static_cast<const C&>(m).*Member);
-               },
+               [](const WSQVBaseRequestModel& m) { return inputValueOf(static_cast<const C&>(m).*Member); },
                [](WSQVBaseRequestModel& m, const fnd::Value& v) {
                  std::remove_cvref_t<decltype(static_cast<C&>(m).*Member)> value{};
                  inputAssign(value, v);
@@ -160,11 +156,11 @@ Input inputWithSetter(const char* key, uint8_t flags, const char* property) {
   static const wsqv::Endpoint& endpointDescription();
 
 // In the model's source file: the description and the constructor that applies it.
-#define WSQV_ENDPOINT(Name, ...)                                 \
-  const wsqv::Endpoint& Name::endpointDescription() {            \
-    static const wsqv::Endpoint description = __VA_ARGS__;       \
-    return description;                                          \
-  }                                                              \
+#define WSQV_ENDPOINT(Name, ...)                           \
+  const wsqv::Endpoint& Name::endpointDescription() {      \
+    static const wsqv::Endpoint description = __VA_ARGS__; \
+    return description;                                    \
+  }                                                        \
   Name::Name() : Name(endpointDescription()) {}
 
 // An input of the description: the property, the key it is sent under, flags.
@@ -175,14 +171,14 @@ Input inputWithSetter(const char* key, uint8_t flags, const char* property) {
 
 // Properties: getter, setter and the protected member `name_` (leaves of a
 // family base name their base's inputs too). The class body goes on public.
-#define WSQV_PROPERTY(Type, name, setter, init)          \
- public:                                                 \
-  const Type& name() const { return name##_; }           \
-  void setter(Type v) { name##_ = std::move(v); }        \
-                                                         \
- protected:                                              \
-  Type name##_ init;                                     \
-                                                         \
+#define WSQV_PROPERTY(Type, name, setter, init)   \
+ public:                                          \
+  const Type& name() const { return name##_; }    \
+  void setter(Type v) { name##_ = std::move(v); } \
+                                                  \
+ protected:                                       \
+  Type name##_ init;                              \
+                                                  \
  public:
 #define WSQV_STRING(name, setter) WSQV_PROPERTY(std::optional<std::string>, name, setter, )
 #define WSQV_BOOL(name, setter) WSQV_PROPERTY(bool, name, setter, = false)

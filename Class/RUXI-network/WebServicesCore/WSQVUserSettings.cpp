@@ -63,31 +63,31 @@ uint64_t registrationSource() {
 
 }  // namespace
 
-#define BOOL_SETTING(getter, Setter, key)                                        \
-  bool WSQVUserSettings::getter() const { return readBool(key); }                \
+#define BOOL_SETTING(getter, Setter, key)                         \
+  bool WSQVUserSettings::getter() const { return readBool(key); } \
   void WSQVUserSettings::set##Setter(bool v) { writeObject(fnd::Value(v), key); }
 
 // Absent: the default YES is stored by the read itself.
-#define BOOL_SETTING_STORED_YES(getter, Setter, key)                              \
-  bool WSQVUserSettings::getter() const {                                         \
+#define BOOL_SETTING_STORED_YES(getter, Setter, key)                                      \
+  bool WSQVUserSettings::getter() const {                                                 \
     if (settingsDefaults().objectForKey(key).isNil()) writeObject(fnd::Value(true), key); \
-    return readBool(key);                                                         \
-  }                                                                               \
+    return readBool(key);                                                                 \
+  }                                                                                       \
   void WSQVUserSettings::set##Setter(bool v) { writeObject(fnd::Value(v), key); }
 
-#define STRING_SETTING(getter, Setter, key)                                   \
+#define STRING_SETTING(getter, Setter, key)                                                \
   WSQVUserSettings::OptString WSQVUserSettings::getter() const { return readString(key); } \
   void WSQVUserSettings::set##Setter(const OptString& v) { writeString(v, key); }
 
-#define DATE_SETTING(getter, Setter, key)                                   \
+#define DATE_SETTING(getter, Setter, key)                                              \
   WSQVUserSettings::OptDate WSQVUserSettings::getter() const { return readDate(key); } \
   void WSQVUserSettings::set##Setter(const OptDate& v) { writeDate(v, key); }
 
-#define UNSIGNED_SETTING(getter, Setter, key)                                  \
-  uint32_t WSQVUserSettings::getter() const { return readUnsigned32(key); }    \
+#define UNSIGNED_SETTING(getter, Setter, key)                               \
+  uint32_t WSQVUserSettings::getter() const { return readUnsigned32(key); } \
   void WSQVUserSettings::set##Setter(uint32_t v) { writeObject(fnd::Value(v), key); }
 
-#define COORDINATE_SETTING(getter, Setter, key)                                            \
+#define COORDINATE_SETTING(getter, Setter, key)                                                 \
   WSQVUserSettings::Coordinate WSQVUserSettings::getter() const { return readCoordinate(key); } \
   void WSQVUserSettings::set##Setter(Coordinate v) { writeCoordinate(v, key); }
 
@@ -113,8 +113,7 @@ BOOL_SETTING(channelPublishArrowIntroShwon, ChannelPublishArrowIntroShwon, "RUXI
 BOOL_SETTING(channelRecommendArrowIntroShwon, ChannelRecommendArrowIntroShwon, "RUXIChannelRecommendArrowIntroShwon")
 BOOL_SETTING(homeChannelArrowIntroShwon, HomeChannelArrowIntroShwon, "RUXIHomeChannelArrowIntroShwon")
 BOOL_SETTING(publishAddMusicIntroShwon, PublishAddMusicIntroShwon, "RUXIpublishAddMusicIntroShwon")
-BOOL_SETTING(publishAddTextTemplateIntroShwon, PublishAddTextTemplateIntroShwon,
-             "RUXIpublishAddTextTemplateIntroShwon")
+BOOL_SETTING(publishAddTextTemplateIntroShwon, PublishAddTextTemplateIntroShwon, "RUXIpublishAddTextTemplateIntroShwon")
 BOOL_SETTING(publishTextButtonNewShow, PublishTextButtonNewShow, "RUXIpublishTextButtonNewShow")
 BOOL_SETTING(playListswapToPostIntroShown, PlayListswapToPostIntroShown, "RUXIplayListSwapToPostIntroShown")
 BOOL_SETTING(scrollIntroShown, ScrollIntroShown, "RUXIScrollIntroShown")
@@ -126,8 +125,7 @@ BOOL_SETTING(remoteDebug, RemoteDebug, "RUXIRemoteDebug")
 BOOL_SETTING(innerNet, InnerNet, "RUXIInnerNet")
 BOOL_SETTING(apnBindFailed, ApnBindFailed, "RUXISyncApnBindFailed")
 BOOL_SETTING(apnUnBindFailed, ApnUnBindFailed, "RUXISyncApnUnBindFailed")
-BOOL_SETTING(shouldShowMainSettingUpdateBadge, ShouldShowMainSettingUpdateBadge,
-             "RUXIshouldShowMainSettingUpdateBadge")
+BOOL_SETTING(shouldShowMainSettingUpdateBadge, ShouldShowMainSettingUpdateBadge, "RUXIshouldShowMainSettingUpdateBadge")
 DATE_SETTING(updateNotiLastShowDate, UpdateNotiLastShowDate, "RXAppUpdateNotiLastShowDate")
 DATE_SETTING(firstLaunchDate, FirstLaunchDate, "RUXFirstLaunchDate")
 STRING_SETTING(mobileLoginNumber, MobileLoginNumber, "RUXIMobileLoginNumber")
@@ -180,7 +178,9 @@ void WSQVUserSettings::setTimelineDisplayingType(int64_t v) {
   writeObject(fnd::Value(static_cast<long>(v)), "RUXITimelineDisplayingType");
 }
 
-int64_t WSQVUserSettings::emotionTabIndex() const { return settingsDefaults().integerForKey("RUXISyncApkeyboardEmotionIndex"); }
+int64_t WSQVUserSettings::emotionTabIndex() const {
+  return settingsDefaults().integerForKey("RUXISyncApkeyboardEmotionIndex");
+}
 void WSQVUserSettings::setEmotionTabIndex(int64_t v) {
   writeObject(fnd::Value(static_cast<long>(v)), "RUXISyncApkeyboardEmotionIndex");
 }
@@ -247,21 +247,15 @@ STRING_SETTING(sinaLoginUserID, SinaLoginUserID, "RUXISinaLoginUserID")
 
 bool WSQVUserSettings::connectedToPlatform(unsigned code) const {
   switch (code) {
-    case 2:
-      return connectedToSina();
+    case 2: return connectedToSina();
     case 4:
     case 8:
-    case 16:
-      return connectedToTencent();
+    case 16: return connectedToTencent();
     case 64:
-    case 128:
-      return kits::WeChatKit::isAppInstalled();
-    case 256:
-      return connectedToMobile();
-    case 512:
-      return connectedToWechat();
-    default:
-      return false;
+    case 128: return kits::WeChatKit::isAppInstalled();
+    case 256: return connectedToMobile();
+    case 512: return connectedToWechat();
+    default: return false;
   }
 }
 
@@ -284,7 +278,7 @@ std::vector<std::string> WSQVUserSettings::connectedPlatformNameArray() const {
 }
 
 void WSQVUserSettings::refreshBindStateWithSuccessBlockFailureBlock(std::function<void()> success,
-                                                                   std::function<void()> failure) {
+                                                                    std::function<void()> failure) {
   std::weak_ptr<WSQVUserSettings> weakSelf = std::static_pointer_cast<WSQVUserSettings>(shared_from_this());
   auto model = std::make_shared<WSQVBindReadRequestModel>();
   std::weak_ptr<WSQVBindReadRequestModel> weakModel = model;
@@ -324,8 +318,7 @@ DATE_SETTING(unionPictureTemplateLastCheckDate, UnionPictureTemplateLastCheckDat
 COORDINATE_SETTING(weatherLastCheckLocation, WeatherLastCheckLocation, "RUXIWeatherLastCheckLocation")
 COORDINATE_SETTING(weatherLastCheckLocationPhoto, WeatherLastCheckLocationPhoto, "RUXIWeatherLastCheckLocationPhoto")
 COORDINATE_SETTING(activityLastCheckLocation, ActivityLastCheckLocation, "RUXIActivityLastCheckLocation")
-COORDINATE_SETTING(activityLastCheckLocationPhoto, ActivityLastCheckLocationPhoto,
-                   "RUXIActivityLastCheckLocationPhoto")
+COORDINATE_SETTING(activityLastCheckLocationPhoto, ActivityLastCheckLocationPhoto, "RUXIActivityLastCheckLocationPhoto")
 
 // ---- Per-user values ----
 std::string WSQVUserSettings::userCustomKeyWithName(const std::string& name) const {
@@ -336,7 +329,9 @@ std::string WSQVUserSettings::userCustomKeyWithName(const std::string& name) con
 WSQVUserSettings::OptString WSQVUserSettings::mobileNumber() const {
   return readString(userCustomKeyWithName("RUXIMobileNumber"));
 }
-void WSQVUserSettings::setMobileNumber(const OptString& v) { writeString(v, userCustomKeyWithName("RUXIMobileNumber")); }
+void WSQVUserSettings::setMobileNumber(const OptString& v) {
+  writeString(v, userCustomKeyWithName("RUXIMobileNumber"));
+}
 WSQVUserSettings::OptString WSQVUserSettings::mobileVerifyCode() const {
   return readString(userCustomKeyWithName("RUXIMobileVerifyCode"));
 }
@@ -385,6 +380,4 @@ void WSQVUserSettings::resetMemoryForTesting() {
 }
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(WSQVUserSettings, 20) {
-  WSQVUserSettings::getInstance()->resetMemoryForTesting();
-}
+RUXI_RESET_HOOK(WSQVUserSettings, 20) { WSQVUserSettings::getInstance()->resetMemoryForTesting(); }

@@ -14,6 +14,7 @@ void WSRXGlobal_rx::globalSettings() {
 void WSRXGlobal_rx::NQHTTPRequestSettings() {
   auto cache = NQDownloadCache::sharedCache();
   cache->setShouldRespectCacheControlHeaders(false);
-  NQHTTPRequest::setDefaultTimeOutSeconds(static_cast<double>(WSQVUserSettings::sharedConstantItem()->clientReadTimeout()));
+  NQHTTPRequest::setDefaultTimeOutSeconds(
+      static_cast<double>(WSQVUserSettings::sharedConstantItem()->clientReadTimeout()));
   NQHTTPRequest::setDefaultCache(cache);
 }

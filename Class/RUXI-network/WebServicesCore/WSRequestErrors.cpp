@@ -65,10 +65,9 @@ fnd::ErrorRef errorWithCode(int64_t code) {
       break;
     case kBatchRequestError:
       // Not a user text: shown as it stands.
-      return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("Batch Request Error",
-                                                                           "Batch Request Error", code);
-    default:
-      break;
+      return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode("Batch Request Error", "Batch Request Error",
+                                                                           code);
+    default: break;
   }
   if (text) text = fnd::localizedString(*text);
   return NSErrorVeynWebService::errorWithErroTitleDescriptionErrorCode(title, text, code);

@@ -11,8 +11,8 @@ namespace {
 constexpr int64_t kErrorLogRecordType = 9;
 
 // Field names whose values never leave the process in the clear.
-constexpr std::string_view kSecretNames[] = {"password", "client_secret", "access_token", "refresh_token",
-                                             "refreshtoken", "WSAccessToken", "p"};
+constexpr std::string_view kSecretNames[] = {
+    "password", "client_secret", "access_token", "refresh_token", "refreshtoken", "WSAccessToken", "p"};
 constexpr std::string_view kMask = "<redacted>";
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -62,8 +62,7 @@ void LOG::logModuleFormatArguments(int64_t level, std::string_view module, std::
                                    const fnd::FormatArg* args, size_t count) {
   if (!emits()) return;
   const std::string message = fnd::formatArgs(format, args, count);
-  const fnd::Value record(
-      redactSecrets(fnd::format("[%@] [%@] %@", levelName(level), std::string(module), message)));
+  const fnd::Value record(redactSecrets(fnd::format("[%@] [%@] %@", levelName(level), std::string(module), message)));
   auto forward = [record] { FWStat::getInstance()->addStatObjectForType(record, kErrorLogRecordType); };
   if (fnd::RunLoop::isMainThread()) {
     forward();

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool isLineEnd(char32_t cp) {
-  return (cp >= 0x0A && cp <= 0x0D) || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
-}
+bool isLineEnd(char32_t cp) { return (cp >= 0x0A && cp <= 0x0D) || cp == 0x85 || cp == 0x2028 || cp == 0x2029; }
 
 }  // namespace
 

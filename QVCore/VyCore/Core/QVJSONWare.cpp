@@ -91,8 +91,7 @@ bool writeValue(std::string& out, const fnd::Value& v, size_t depth) {
       return true;
     case fnd::Value::Kind::Array: return writeArray(out, *v.arrayPtr(), depth);
     case fnd::Value::Kind::Dictionary: return writeDict(out, *v.dictPtr(), depth);
-    default:
-      return false;  // nil inside a container, data, dates, objects
+    default: return false;  // nil inside a container, data, dates, objects
   }
 }
 
@@ -156,7 +155,9 @@ std::optional<std::string> QVJSONString(const fnd::Array& array) {
   return out;
 }
 
-std::optional<fnd::Bytes> QVJSONData(const fnd::Array& array) { return QVJSONWare::JSONDataFromObject(fnd::Value(array)); }
+std::optional<fnd::Bytes> QVJSONData(const fnd::Array& array) {
+  return QVJSONWare::JSONDataFromObject(fnd::Value(array));
+}
 
 std::optional<std::string> QVJSONStringWithoutTaggedPointerString(const fnd::Array& array) {
   fnd::Array kept;

@@ -3,14 +3,13 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 QVObjectsPool::QVObjectsPool() {
-  fnd::NotificationCenter::defaultCenter().addObserver(
-      this, fnd::kApplicationDidReceiveMemoryWarningNotification,
-      [this](const fnd::Notification&) {
-        // Released after the pool is empty, so a destructor that touches the pool
-        // sees it settled.
-        NSMutableSetTools::ValueSet released;
-        released.swap(objectsPool_);
-      });
+  fnd::NotificationCenter::defaultCenter().addObserver(this, fnd::kApplicationDidReceiveMemoryWarningNotification,
+                                                       [this](const fnd::Notification&) {
+                                                         // Released after the pool is empty, so a destructor that touches the pool
+                                                         // sees it settled.
+                                                         NSMutableSetTools::ValueSet released;
+                                                         released.swap(objectsPool_);
+                                                       });
 }
 
 QVObjectsPool::~QVObjectsPool() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }

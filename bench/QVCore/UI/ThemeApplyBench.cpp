@@ -20,8 +20,7 @@ namespace {
 constexpr const char* kType = "|Root|Feeds|DateLabel";
 
 fnd::Value themeFile() {
-  static const fnd::Value file =
-      fnd::readPropertyListFile(fnd::Bundle::main().pathForResource("RUXITheme", "plist"));
+  static const fnd::Value file = fnd::readPropertyListFile(fnd::Bundle::main().pathForResource("RUXITheme", "plist"));
   return file;
 }
 

@@ -36,7 +36,8 @@ TEST_F(LoginManagerTest, PhoneNumberStatusIsHandedOverRaw) {
   route("GET", "/api/v1/mobile/status", apitest::envelope("\"NotBinded\""));
   fnd::Value status;
   int failures = 0;
-  manager->checkMobileNumberStatues("13800000009", [&](const fnd::Value& v) { status = v; }, [&] { ++failures; });
+  manager->checkMobileNumberStatues(
+      "13800000009", [&](const fnd::Value& v) { status = v; }, [&] { ++failures; });
   ASSERT_TRUE(waitForRequests(1));
   Sent sent = lastSent();
   EXPECT_EQ(sent.method, "GET");
@@ -47,8 +48,8 @@ TEST_F(LoginManagerTest, PhoneNumberStatusIsHandedOverRaw) {
 
   // A failure runs the failure block and shows the request's error.
   route("GET", "/api/v1/mobile/status", apitest::envelope("null", 400, "号码不正确"));
-  manager->checkMobileNumberStatues("1", [&](const fnd::Value&) { FAIL() << "no status on failure"; },
-                                    [&] { ++failures; });
+  manager->checkMobileNumberStatues(
+      "1", [&](const fnd::Value&) { FAIL() << "no status on failure"; }, [&] { ++failures; });
   ASSERT_TRUE(waitForRequests(2));
   EXPECT_EQ(failures, 1);
   EXPECT_FALSE(toasts().empty());
@@ -62,12 +63,18 @@ TEST_F(LoginManagerTest, SocialBindingsSetTheFlagAndTheFirstBindMark) {
     std::function<bool()> connected;
     std::vector<std::string> form;
   } cases[] = {
-      {"/api/v1/bind/sina", [&] { manager->bindSinaWithAccessTokenUserID("wt", "wu"); },
-       [&] { return settings->connectedToSina(); }, {"accesstoken", "uid"}},
-      {"/api/v1/bind/qqconnect", [&] { manager->bindTencentWithAccessTokenOpenId("qt", "qo"); },
-       [&] { return settings->connectedToTencent(); }, {"accesstoken", "openid"}},
-      {"/api/v1/bind/weixin", [&] { manager->bindWechatWithAccessTokenOpenID("xt", "xo"); },
-       [&] { return settings->connectedToWechat(); }, {"accesstoken", "openid"}},
+      {"/api/v1/bind/sina",
+       [&] { manager->bindSinaWithAccessTokenUserID("wt", "wu"); },
+       [&] { return settings->connectedToSina(); },
+       {"accesstoken", "uid"}},
+      {"/api/v1/bind/qqconnect",
+       [&] { manager->bindTencentWithAccessTokenOpenId("qt", "qo"); },
+       [&] { return settings->connectedToTencent(); },
+       {"accesstoken", "openid"}},
+      {"/api/v1/bind/weixin",
+       [&] { manager->bindWechatWithAccessTokenOpenID("xt", "xo"); },
+       [&] { return settings->connectedToWechat(); },
+       {"accesstoken", "openid"}},
   };
   size_t sent = 0;
   for (auto& c : cases) {
@@ -118,19 +125,22 @@ TEST_F(LoginManagerTest, UnbindingBySignInCode) {
     settings->setConnectedToWechat(true);
     int successes = 0, failures = 0;
     if (!c.path) {
-      manager->unbindToPlatform(c.code, [&] { ++successes; }, [&] { ++failures; });
+      manager->unbindToPlatform(
+          c.code, [&] { ++successes; }, [&] { ++failures; });
       idle(1);
       EXPECT_EQ(requests().size(), sent);
       continue;
     }
     // A failed unbinding keeps the flag.
     route("POST", c.path, apitest::envelope("{}", 500, "稍后再试"));
-    manager->unbindToPlatform(c.code, [&] { ++successes; }, [&] { ++failures; });
+    manager->unbindToPlatform(
+        c.code, [&] { ++successes; }, [&] { ++failures; });
     ASSERT_TRUE(waitForRequests(++sent));
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(failures, 1);
     route("POST", c.path, apitest::envelope("{}"));
-    manager->unbindToPlatform(c.code, [&] { ++successes; }, [&] { ++failures; });
+    manager->unbindToPlatform(
+        c.code, [&] { ++successes; }, [&] { ++failures; });
     ASSERT_TRUE(waitForRequests(++sent));
     Sent s = lastSent();
     EXPECT_EQ(s.method, "POST");
@@ -145,9 +155,9 @@ TEST_F(LoginManagerTest, OnlyALogoutByChoiceTellsTheServer) {
   home_.signIn("u1");
   QVDataHelper::getInstance()->setPmCount(4);
   std::optional<std::string> uidSeenByObservers = std::string("unset");
-  fnd::NotificationCenter::defaultCenter().addObserver(this, kQVRUXIDidLogoutNotification, [&](const fnd::Notification&) {
-    uidSeenByObservers = WSQVAccountItem::getInstance()->uid();
-  });
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      this, kQVRUXIDidLogoutNotification,
+      [&](const fnd::Notification&) { uidSeenByObservers = WSQVAccountItem::getInstance()->uid(); });
   manager->logout(std::string("需要重新登录"));
   idle(1);
   EXPECT_TRUE(requests().empty()) << "a forced logout sends nothing";

@@ -286,8 +286,9 @@ TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
 
   // Below the least version: the forced prompt with one button, every time;
   // its button opens the store page.
-  constants("{\"latest_version\":\"5.2.0\",\"least_version\":\"5.1.0\",\"update_content\":\"必须升级\","
-            "\"update_url\":\"https://store.example/app\"}");
+  constants(
+      "{\"latest_version\":\"5.2.0\",\"least_version\":\"5.1.0\",\"update_content\":\"必须升级\","
+      "\"update_url\":\"https://store.example/app\"}");
   shown = ui::AlertView::shownAlerts();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2]->buttonTitles(), (std::vector<std::string>{"立即升级"}));
@@ -296,7 +297,8 @@ TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
   EXPECT_EQ(ui::Application::shared().openedURLs().back(), "https://store.example/app");
 
   // A recalled version: the recall prompt, even without a newer version.
-  constants("{\"latest_version\":\"5.0.0\",\"recall_version\":\"5\\\\.0\\\\..*\",\"recall_update_content\":\"请更新\"}");
+  constants(
+      "{\"latest_version\":\"5.0.0\",\"recall_version\":\"5\\\\.0\\\\..*\",\"recall_update_content\":\"请更新\"}");
   shown = ui::AlertView::shownAlerts();
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[3]->message(), "请更新");

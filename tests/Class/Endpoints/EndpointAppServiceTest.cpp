@@ -19,15 +19,43 @@ class AppServices : public EndpointFixture {};
 
 TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVTimeStampRequestModel", "v1/timestamp", "GET", {}, {}, {}, {}, Login::Needed, false, "{\"LastFollowing\":1700000000123}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTimeStampRequestModel>(m).lastFollowingDate(), 1700000000.123); }},
-      {"WSQVConstantsRequestModel", "v1/extra/constants", "GET", {{"lastAppVersion", fnd::Value("5.0")}}, {}, {}, {}, Login::Free, false,
+      {"WSQVTimeStampRequestModel",
+       "v1/timestamp",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
+       "{\"LastFollowing\":1700000000123}",
+       [](WSQVBaseRequestModel& m) {
+         EXPECT_EQ(as<WSQVTimeStampRequestModel>(m).lastFollowingDate(), 1700000000.123);
+       }},
+      {"WSQVConstantsRequestModel",
+       "v1/extra/constants",
+       "GET",
+       {{"lastAppVersion", fnd::Value("5.0")}},
+       {},
+       {},
+       {},
+       Login::Free,
+       false,
        "{\"timeout_bandwidth\":9}",
        [](WSQVBaseRequestModel& m) {
          EXPECT_EQ(as<WSQVConstantsRequestModel>(m).constantInfo()["timeout_bandwidth"], fnd::Value(9));
        }},
-      {"WSQVUserConfigReadRequestModel", "v1/config", "GET", {}, {}, {}, {}, Login::Forbidden, false,
-       "{\"push_comment\":true,\"push_like\":1,\"deny_friend_post_push\":true,\"private_message_setting\":2,\"push_tag\":true}",
+      {"WSQVUserConfigReadRequestModel",
+       "v1/config",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Forbidden,
+       false,
+       "{\"push_comment\":true,\"push_like\":1,\"deny_friend_post_push\":true,\"private_message_setting\":2,\"push_"
+       "tag\":true}",
        [](WSQVBaseRequestModel& m) {
          auto& c = as<WSQVUserConfigReadRequestModel>(m);
          EXPECT_TRUE(c.pushComment());
@@ -36,9 +64,22 @@ TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
          EXPECT_FALSE(c.pushAt());
          EXPECT_EQ(c.pmState(), 2u);
        }},
-      {"WSQVUserConfigWriteRequestModel", "v1/config", "POST", {{"key", fnd::Value(4)}, {"value", fnd::Value(true)}}, {"key", "value"}, {}, {}},
-      {"WSQVCountRequestModel", "v1/countEx", "GET", {{"activityFeedId", fnd::Value("a9")}, {"rssLastUpdateTimestamp", fnd::Value("123")}},
-       {"activityFeedId", "feedId", "rssLastUpdateTimestamp"}, {}, {}, Login::Needed, false,
+      {"WSQVUserConfigWriteRequestModel",
+       "v1/config",
+       "POST",
+       {{"key", fnd::Value(4)}, {"value", fnd::Value(true)}},
+       {"key", "value"},
+       {},
+       {}},
+      {"WSQVCountRequestModel",
+       "v1/countEx",
+       "GET",
+       {{"activityFeedId", fnd::Value("a9")}, {"rssLastUpdateTimestamp", fnd::Value("123")}},
+       {"activityFeedId", "feedId", "rssLastUpdateTimestamp"},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"follower\":1,\"gift\":2,\"message\":3,\"pm\":4,\"suggest\":5,\"timeline\":6,\"activitytimeline\":7}",
        [](WSQVBaseRequestModel& m) {
          auto& c = as<WSQVCountRequestModel>(m);
@@ -46,7 +87,15 @@ TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
                                           c.suggestCount(), c.timelineCount(), c.activityCount(), c.rssFeedCount()}),
                    (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 0}));
        }},
-      {"WSQVUserRSSCountRequestModel", "", "GET", {{"user", fnd::Value("u2")}}, {}, {}, {"user"}, Login::Needed, true,
+      {"WSQVUserRSSCountRequestModel",
+       "",
+       "GET",
+       {{"user", fnd::Value("u2")}},
+       {},
+       {},
+       {"user"},
+       Login::Needed,
+       true,
        "{\"unreadCount\":5,\"post\":{\"id\":\"rp1\"}}",
        [](WSQVBaseRequestModel& m) {
          auto& c = as<WSQVUserRSSCountRequestModel>(m);
@@ -54,12 +103,51 @@ TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
          ASSERT_TRUE(c.unreadPostItem());
          EXPECT_EQ(c.unreadPostItem()->qvId(), "rp1");
        }},
-      {"WSQVPushBindRequestModel", "v1/extra/push/bind", "GET", {{"token", fnd::Value("ab cd")}}, {"token"}, {}, {}, Login::Free, false},
-      {"WSQVPushUnbindRequestModel", "v1/extra/push/unbind", "GET", {{"token", fnd::Value("ab")}}, {"token"}, {}, {}, Login::Needed, false},
-      {"WSQVUpdateAppRequestModel", "v1/update/app", "POST", {{"from", fnd::Value("5.0")}, {"to", fnd::Value("5.6.1")}}, {}, {"from", "to"},
-       {"from", "to"}, Login::Needed, false},
-      {"WSQVGatherRequestModel", "v1/extra/gather", "POST", {{"gather", fnd::Value("{\"a\":1}")}}, {}, {"gather"}, {"gather"}, Login::Forbidden, false},
-      {"WSQVSplashAdRequestModel", "v2/ad/start", "GET", {}, {}, {}, {}, Login::Free, false,
+      {"WSQVPushBindRequestModel",
+       "v1/extra/push/bind",
+       "GET",
+       {{"token", fnd::Value("ab cd")}},
+       {"token"},
+       {},
+       {},
+       Login::Free,
+       false},
+      {"WSQVPushUnbindRequestModel",
+       "v1/extra/push/unbind",
+       "GET",
+       {{"token", fnd::Value("ab")}},
+       {"token"},
+       {},
+       {},
+       Login::Needed,
+       false},
+      {"WSQVUpdateAppRequestModel",
+       "v1/update/app",
+       "POST",
+       {{"from", fnd::Value("5.0")}, {"to", fnd::Value("5.6.1")}},
+       {},
+       {"from", "to"},
+       {"from", "to"},
+       Login::Needed,
+       false},
+      {"WSQVGatherRequestModel",
+       "v1/extra/gather",
+       "POST",
+       {{"gather", fnd::Value("{\"a\":1}")}},
+       {},
+       {"gather"},
+       {"gather"},
+       Login::Forbidden,
+       false},
+      {"WSQVSplashAdRequestModel",
+       "v2/ad/start",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Free,
+       false,
        "{\"image\":\"http://i/s.jpg\",\"showSeconds\":2.5,\"preDownload\":[\"http://i/1.jpg\",\"http://i/2.jpg\"]}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<WSQVSplashAdRequestModel>(m).splashAdItem();
@@ -68,7 +156,15 @@ TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(item->showSeconds(), 2.5);
          EXPECT_EQ(item->preDownloadImageURLs().size(), 2u);
        }},
-      {"WSQVAdRequestModel", "v2/ad/leftmenu", "GET", {}, {}, {}, {}, Login::Needed, false,
+      {"WSQVAdRequestModel",
+       "v2/ad/leftmenu",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"ads\":{\"list\":[{\"image\":\"http://i/a.jpg\",\"tag\":\"t\",\"close\":true,\"x\":20,\"y\":40,\"width\":300,"
        "\"height\":101,\"xx\":7,\"xy\":9}]},\"ttl\":5}",
        [](WSQVBaseRequestModel& m) {
@@ -82,18 +178,60 @@ TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(ad.closePoint().y, 4.5);
          EXPECT_EQ(c.ttl(), 0) << "a first load leaves the time to live";
        }},
-      {"WSQVAdCloseRequestModel", "v2/ad/leftmenu/close", "POST", {{"id", fnd::Value("ad1")}}, {}, {"id"}, {}, Login::Needed, false},
-      {"WSQVWebTicketRequestModel", "v1/extra/ticket", "POST", {}, {}, {}, {}, Login::Needed, false, "{\"ticket\":\"tk-1\"}",
+      {"WSQVAdCloseRequestModel",
+       "v2/ad/leftmenu/close",
+       "POST",
+       {{"id", fnd::Value("ad1")}},
+       {},
+       {"id"},
+       {},
+       Login::Needed,
+       false},
+      {"WSQVWebTicketRequestModel",
+       "v1/extra/ticket",
+       "POST",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
+       "{\"ticket\":\"tk-1\"}",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVWebTicketRequestModel>(m).webToken(), "tk-1"); }},
-      {"WSQVTemplatesRequestModel", "v1/template", "GET", {}, {}, {}, {}, Login::Free, false, "{\"share.sina\":\"S %@\"}",
+      {"WSQVTemplatesRequestModel",
+       "v1/template",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Free,
+       false,
+       "{\"share.sina\":\"S %@\"}",
        [](WSQVBaseRequestModel& m) {
          auto t = as<WSQVTemplatesRequestModel>(m).templates();
          ASSERT_TRUE(t);
          EXPECT_EQ(t->shareToSinaAudioNoCaptionTemplate(), "S %@");
        }},
-      {"WSQVThirdStatsLogRequestModel", "v1/third/stats/log", "POST", {{"url", fnd::Value("http://t/p?a=1&b=2")}}, {}, {"url"}, {},
-       Login::Needed, false},
-      {"WSQVRSSOnlyRequestModel", "v1/extra/rssonly", "GET", {}, {}, {}, {}, Login::Needed, false, "1",
+      {"WSQVThirdStatsLogRequestModel",
+       "v1/third/stats/log",
+       "POST",
+       {{"url", fnd::Value("http://t/p?a=1&b=2")}},
+       {},
+       {"url"},
+       {},
+       Login::Needed,
+       false},
+      {"WSQVRSSOnlyRequestModel",
+       "v1/extra/rssonly",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
+       "1",
        [](WSQVBaseRequestModel& m) { EXPECT_TRUE(as<WSQVRSSOnlyRequestModel>(m).rssonly()); }},
   };
   runRows(rows);
@@ -110,14 +248,22 @@ TEST_F(AppServices, TheSettingsTableWritesKeyAndValueInTheQueryOfAPost) {
     const char* value;
   };
   const std::vector<Case> cases = {
-      {1, true, 0, "push_comment", "true"},   {2, false, 0, "push_at", "false"},
-      {3, true, 0, "push_gift", "true"},      {4, true, 0, "push_like", "true"},
-      {5, true, 0, "push_follower", "true"},  {6, true, 0, "push_private_message", "true"},
-      {7, true, 0, "push_tag", "true"},       {8, false, 0, "push_album_post_add", "false"},
-      {9, true, 0, "push_event", "true"},     {10, true, 2, "private_message_setting", "2"},
-      {11, true, 0, "auto_sync_on_fav", "true"}, {12, true, 0, "nearby_invisible", "true"},
-      {13, false, 0, "push_photo_draft", "false"}, {0, true, 0, nullptr, nullptr},
-      {14, true, 0, nullptr, nullptr},        {-1, true, 0, nullptr, nullptr},
+      {1, true, 0, "push_comment", "true"},
+      {2, false, 0, "push_at", "false"},
+      {3, true, 0, "push_gift", "true"},
+      {4, true, 0, "push_like", "true"},
+      {5, true, 0, "push_follower", "true"},
+      {6, true, 0, "push_private_message", "true"},
+      {7, true, 0, "push_tag", "true"},
+      {8, false, 0, "push_album_post_add", "false"},
+      {9, true, 0, "push_event", "true"},
+      {10, true, 2, "private_message_setting", "2"},
+      {11, true, 0, "auto_sync_on_fav", "true"},
+      {12, true, 0, "nearby_invisible", "true"},
+      {13, false, 0, "push_photo_draft", "false"},
+      {0, true, 0, nullptr, nullptr},
+      {14, true, 0, nullptr, nullptr},
+      {-1, true, 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.configKey);
@@ -168,9 +314,13 @@ TEST_F(AppServices, ReadSettingsDefaultAndCountersSendFeedZero) {
 TEST_F(AppServices, TemplatesFillEveryKeyAndTheVersionsAnnouncement) {
   std::string version = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey).substr(0, 3);
   ASSERT_EQ(version.size(), 3u);
-  std::string response = "{\"album.share.qqweibo\":\"a1\",\"share.wechat.caption.noaudio\":\"w\",\"invite.mobile\":\"im\","
-                         "\"register.qqspace.img\":\"http://i/r.png\",\"iphone.update" + version + ".content\":\"new!\","
-                         "\"iphone.update" + version + ".img\":\"http://i/u.png\",\"iphone.update0.0.content\":\"old\"}";
+  std::string response =
+      "{\"album.share.qqweibo\":\"a1\",\"share.wechat.caption.noaudio\":\"w\",\"invite.mobile\":\"im\","
+      "\"register.qqspace.img\":\"http://i/r.png\",\"iphone.update" +
+      version +
+      ".content\":\"new!\","
+      "\"iphone.update" +
+      version + ".img\":\"http://i/u.png\",\"iphone.update0.0.content\":\"old\"}";
   auto m = std::make_shared<WSQVTemplatesRequestModel>();
   int ok = 0, failed = 0;
   m->initWithSuccessBlockFailureBlock([&] { ++ok; }, [&] { ++failed; });
@@ -227,7 +377,8 @@ TEST_F(AppServices, TheStatisticsUploadCarriesTheFormattedRecord) {
   EXPECT_EQ(caller_->successes, 1);
   Sent s = lastSent();
   EXPECT_EQ(valueOf(s.form, "gather"), *record);
-  EXPECT_TRUE(fnd::parseJson(valueOf(s.form, "gather")).isDict() || fnd::parseJson(valueOf(s.form, "gather")).isArray());
+  EXPECT_TRUE(fnd::parseJson(valueOf(s.form, "gather")).isDict() ||
+              fnd::parseJson(valueOf(s.form, "gather")).isArray());
   FWStat::getInstance()->setStrategy(stats_);
 }
 

@@ -18,7 +18,15 @@ TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
   const fnd::Value tag("晨 读&");
   std::vector<Row> rows = {
       {"WSQVTrackBaseRequestModel", "", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}},
-      {"QVTrackPostRequestModel", "v2/track", "POST", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Needed, true,
+      {"QVTrackPostRequestModel",
+       "v2/track",
+       "POST",
+       {{"tag", tag}},
+       {"tag"},
+       {},
+       {"tag"},
+       Login::Needed,
+       true,
        "{\"type\":\"first\",\"scoreAdd\":5,\"rankAdd\":\"3\",\"nextTrackTime\":\"明天\",\"score\":25,\"continue\":2,"
        "\"user\":{\"id\":\"u1\"}}",
        [](WSQVBaseRequestModel& m) {
@@ -33,7 +41,15 @@ TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
          ASSERT_TRUE(item->user());
          EXPECT_EQ(item->user()->qvId(), "u1");
        }},
-      {"QVTrackScoreRequestModel", "v2/track/score", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Needed, true,
+      {"QVTrackScoreRequestModel",
+       "v2/track/score",
+       "GET",
+       {{"tag", tag}},
+       {"tag"},
+       {},
+       {"tag"},
+       Login::Needed,
+       true,
        "{\"tracks\":9,\"allow\":1,\"medal\":\"gold\",\"medals\":[\"a\",\"b\"]}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<QVTrackScoreRequestModel>(m).trackItem();
@@ -43,7 +59,15 @@ TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(item->medal(), fnd::Value("gold"));
          EXPECT_EQ(item->medals().arrayPtr()->size(), 2u);
        }},
-      {"QVTrackRankingRequestModel", "v2/track/rank", "GET", {{"tag", tag}}, {"count", "tag"}, {}, {"tag"}, Login::Free, true,
+      {"QVTrackRankingRequestModel",
+       "v2/track/rank",
+       "GET",
+       {{"tag", tag}},
+       {"count", "tag"},
+       {},
+       {"tag"},
+       Login::Free,
+       true,
        "{\"ranks\":{\"list\":[{\"score\":3},7,{\"score\":1}],\"hasMore\":true,\"nextCursorId\":\"r2\"}}",
        [](WSQVBaseRequestModel& m) {
          const auto& items = as<QVTrackRankingRequestModel>(m).tagTrackItems();

@@ -19,14 +19,13 @@ class ProbeInputsModel : public WSQVBaseRequestModel {
   WSQV_BOOL(ascending, setAscending)
   WSQV_DOUBLE(latitude, setLatitude)
 };
-WSQV_ENDPOINT(ProbeInputsModel, {.path = "v1/probe",
-                                 .method = "POST",
-                                 .flags = wsqv::kNoLogin | wsqv::kSilent,
-                                 .inputs = {WSQV_IN(postId, "post", wsqv::kForm | wsqv::kRequired),
-                                            WSQV_IN(userId, "user", wsqv::kQuery),
-                                            WSQV_IN(tags, "tag", wsqv::kForm),
-                                            WSQV_IN(ascending, "asc", wsqv::kQuery),
-                                            WSQV_IN(latitude, "latitude", wsqv::kQuery)}})
+WSQV_ENDPOINT(ProbeInputsModel,
+              {.path = "v1/probe",
+               .method = "POST",
+               .flags = wsqv::kNoLogin | wsqv::kSilent,
+               .inputs = {WSQV_IN(postId, "post", wsqv::kForm | wsqv::kRequired), WSQV_IN(userId, "user", wsqv::kQuery),
+                          WSQV_IN(tags, "tag", wsqv::kForm), WSQV_IN(ascending, "asc", wsqv::kQuery),
+                          WSQV_IN(latitude, "latitude", wsqv::kQuery)}})
 
 class ProbeDictModel : public WSQVBaseRequestModel {
  public:
@@ -37,16 +36,19 @@ class ProbeDictModel : public WSQVBaseRequestModel {
   }
   int reads = 0;
 };
-WSQV_ENDPOINT(ProbeDictModel, {.path = "v1/probe/dict", .count = 3, .listKeyword = "items",
+WSQV_ENDPOINT(ProbeDictModel, {.path = "v1/probe/dict",
+                               .count = 3,
+                               .listKeyword = "items",
                                .flags = wsqv::kSilent | wsqv::kMain | wsqv::kCustomHandle,
-                               .response = wsqv::Shape::Dictionary, .timeout = 12})
+                               .response = wsqv::Shape::Dictionary,
+                               .timeout = 12})
 
 class ProbeNumberModel : public ProbeDictModel {
  public:
   WSQV_MODEL(ProbeNumberModel, ProbeDictModel)
 };
-WSQV_ENDPOINT(ProbeNumberModel, {.path = "v1/probe/number", .flags = wsqv::kForbidIfNotLogin,
-                                 .response = wsqv::Shape::Number})
+WSQV_ENDPOINT(ProbeNumberModel,
+              {.path = "v1/probe/number", .flags = wsqv::kForbidIfNotLogin, .response = wsqv::Shape::Number})
 
 namespace {
 
@@ -62,7 +64,7 @@ void expectDescribed(const WSQVBaseRequestModel& m, const std::string& where, bo
   EXPECT_EQ(m.needLogin(), !(e.flags & wsqv::kNoLogin));
   EXPECT_EQ(m.displayErrorInfo(), !(e.flags & wsqv::kSilent));
   EXPECT_EQ(m.forbidLoadIfNotLogin(), (e.flags & wsqv::kForbidIfNotLogin) != 0 ||
-                                         ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !withBlocks));
+                                          ((e.flags & wsqv::kForbidIfNotLoginUnlessBlocks) && !withBlocks));
   EXPECT_EQ(m.mainRequestForCurrentVC(), (e.flags & wsqv::kMain) != 0);
   EXPECT_EQ(m.customHandle(), (e.flags & wsqv::kCustomHandle) != 0);
   EXPECT_EQ(m.timeout(), e.timeout);
@@ -111,8 +113,11 @@ TEST_F(Conventions, DeclaredInputsAreCheckedAndWrittenWhereTheySay) {
        0,
        {{"asc", "true"}, {"latitude", "30.250000"}, {"user", "u 1"}},
        {{"post", "p&1"}, {"tag", "b"}, {"tag", "a"}, {"tag", "b"}}},
-      {"a Boolean that is NO is left out", {{"post", fnd::Value("p")}, {"asc", fnd::Value(false)}}, 0,
-       {{"latitude", "0.000000"}}, {{"post", "p"}}},
+      {"a Boolean that is NO is left out",
+       {{"post", fnd::Value("p")}, {"asc", fnd::Value(false)}},
+       0,
+       {{"latitude", "0.000000"}},
+       {{"post", "p"}}},
   };
   reply(apitest::envelope("\"ok\""));
   for (const auto& c : cases) {

@@ -37,8 +37,22 @@ TEST_F(Posts, EveryPostAndCommentModelSendsAndReadsWhatItsRowSays) {
   };
   const char* users = "{\"users\":{\"list\":[{\"id\":\"f1\"},{\"id\":\"f2\"}]}}";
   std::vector<Row> rows = {
-      {"WSQVPostBaseRequestModel", "", "POST", {{"tag", fnd::Value("雨")}, {"post", post}}, {}, {"tag", "post"}, {"tag", "post"}},
-      {"WSQVPostInfoRequestModel", "v2/post", "GET", {{"post", post}}, {"post"}, {}, {"post"}, Login::Free, false,
+      {"WSQVPostBaseRequestModel",
+       "",
+       "POST",
+       {{"tag", fnd::Value("雨")}, {"post", post}},
+       {},
+       {"tag", "post"},
+       {"tag", "post"}},
+      {"WSQVPostInfoRequestModel",
+       "v2/post",
+       "GET",
+       {{"post", post}},
+       {"post"},
+       {},
+       {"post"},
+       Login::Free,
+       false,
        "{\"post\":{\"id\":\"p1\",\"caption\":\"c\"},\"giftCount\":7}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<WSQVPostInfoRequestModel>(m).postItem();
@@ -46,36 +60,145 @@ TEST_F(Posts, EveryPostAndCommentModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(item->qvId(), "p1");
          EXPECT_EQ(item->giftCount(), 7u);
        }},
-      {"WSQVFavorPostRequestModel", "v1/favor", "POST", {{"post", post}}, {}, {"post"}, {"post"}, Login::Needed, true, "\"r1\"", responseId("r1")},
-      {"WSQVUnFavorPostRequestModel", "v1/favor/delete", "POST", {{"post", post}}, {}, {"post"}, {"post"}, Login::Needed, true, "12", responseId("12")},
-      {"WSQVPostDeleteRequestModel", "v1/post/delete", "POST", {{"post", post}}, {}, {"post"}, {"post"}, Login::Needed, true, "\"d\"", responseId("d")},
+      {"WSQVFavorPostRequestModel",
+       "v1/favor",
+       "POST",
+       {{"post", post}},
+       {},
+       {"post"},
+       {"post"},
+       Login::Needed,
+       true,
+       "\"r1\"",
+       responseId("r1")},
+      {"WSQVUnFavorPostRequestModel",
+       "v1/favor/delete",
+       "POST",
+       {{"post", post}},
+       {},
+       {"post"},
+       {"post"},
+       Login::Needed,
+       true,
+       "12",
+       responseId("12")},
+      {"WSQVPostDeleteRequestModel",
+       "v1/post/delete",
+       "POST",
+       {{"post", post}},
+       {},
+       {"post"},
+       {"post"},
+       Login::Needed,
+       true,
+       "\"d\"",
+       responseId("d")},
       {"WSQVPostCountRequestModel", "", "GET", {{"posts", post}}, {}, {}, {"posts"}, Login::Needed, true, "3", unread},
-      {"WSQVPostReadRequestModel", "v1/post/read", "POST", {{"posts", post}}, {}, {"posts"}, {"posts"}, Login::Needed, true, "3", unread},
-      {"WSQVPostUnreadRequestModel", "v1/post/unread", "POST", {{"posts", post}}, {}, {"posts"}, {"posts"}, Login::Needed, true, "3", unread},
-      {"WSQVIncreseCountRequestModel", "v1/post/count", "POST",
-       {{"post", post}, {"refer", fnd::Value("tag x")}, {"from", fnd::Value("Timeline")}}, {}, {"post", "refer", "from"}, {"post"},
-       Login::Free, false, "41", [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVIncreseCountRequestModel>(m).playCount(), 41); }},
-      {"WSQVPostFootprintRequestModel", "v1/post/footprint", "POST", {{"posts", fnd::Value("p1,p2")}}, {}, {"posts"}, {"posts"}, Login::Forbidden},
-      {"WSQVFootprintReqeustModel", "v2/post/footprint", "GET", {{"post", post}, {"user", fnd::Value("u2")}}, {"count", "post", "user"}, {}, {},
-       Login::Free, true, users, twoPeople},
-      {"WSQVPostFavorsRequestModel", "v2/favor/list", "GET", {{"post", post}, {"user", fnd::Value("u2")}}, {"count", "post", "user"}, {}, {},
-       Login::Free, true, users, twoPeople},
-      {"WSQVCommentsRequestModel", "v2/comments", "GET", {{"post", post}}, {"count", "post"}, {}, {"post"}, Login::Free, true,
-       "{\"cmts\":{\"list\":[{\"id\":\"c1\",\"type\":\"text\"},{\"id\":\"c2\",\"type\":\"gift\"},{\"id\":\"c3\",\"type\":\"AUDIO\"}]}}",
+      {"WSQVPostReadRequestModel",
+       "v1/post/read",
+       "POST",
+       {{"posts", post}},
+       {},
+       {"posts"},
+       {"posts"},
+       Login::Needed,
+       true,
+       "3",
+       unread},
+      {"WSQVPostUnreadRequestModel",
+       "v1/post/unread",
+       "POST",
+       {{"posts", post}},
+       {},
+       {"posts"},
+       {"posts"},
+       Login::Needed,
+       true,
+       "3",
+       unread},
+      {"WSQVIncreseCountRequestModel",
+       "v1/post/count",
+       "POST",
+       {{"post", post}, {"refer", fnd::Value("tag x")}, {"from", fnd::Value("Timeline")}},
+       {},
+       {"post", "refer", "from"},
+       {"post"},
+       Login::Free,
+       false,
+       "41",
+       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVIncreseCountRequestModel>(m).playCount(), 41); }},
+      {"WSQVPostFootprintRequestModel",
+       "v1/post/footprint",
+       "POST",
+       {{"posts", fnd::Value("p1,p2")}},
+       {},
+       {"posts"},
+       {"posts"},
+       Login::Forbidden},
+      {"WSQVFootprintReqeustModel",
+       "v2/post/footprint",
+       "GET",
+       {{"post", post}, {"user", fnd::Value("u2")}},
+       {"count", "post", "user"},
+       {},
+       {},
+       Login::Free,
+       true,
+       users,
+       twoPeople},
+      {"WSQVPostFavorsRequestModel",
+       "v2/favor/list",
+       "GET",
+       {{"post", post}, {"user", fnd::Value("u2")}},
+       {"count", "post", "user"},
+       {},
+       {},
+       Login::Free,
+       true,
+       users,
+       twoPeople},
+      {"WSQVCommentsRequestModel",
+       "v2/comments",
+       "GET",
+       {{"post", post}},
+       {"count", "post"},
+       {},
+       {"post"},
+       Login::Free,
+       true,
+       "{\"cmts\":{\"list\":[{\"id\":\"c1\",\"type\":\"text\"},{\"id\":\"c2\",\"type\":\"gift\"},{\"id\":\"c3\","
+       "\"type\":\"AUDIO\"}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& comments = as<WSQVCommentsRequestModel>(m).commentItems();
          ASSERT_EQ(comments.size(), 2u) << "one entry of another type fewer than the list holds";
          EXPECT_EQ(comments[1]->qvId(), "c3");
        }},
-      {"WSQVPostCommentRequestModel", "v1/comments", "POST", {{"post", post}, {"content", fnd::Value("好 &听")}}, {}, {"post", "type", "content"},
-       {"post"}, Login::Needed, true, "{\"id\":\"nc\",\"type\":\"text\",\"content\":\"好 &听\"}",
+      {"WSQVPostCommentRequestModel",
+       "v1/comments",
+       "POST",
+       {{"post", post}, {"content", fnd::Value("好 &听")}},
+       {},
+       {"post", "type", "content"},
+       {"post"},
+       Login::Needed,
+       true,
+       "{\"id\":\"nc\",\"type\":\"text\",\"content\":\"好 &听\"}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<WSQVPostCommentRequestModel>(m).commentItem();
          ASSERT_TRUE(item);
          EXPECT_EQ(item->qvId(), "nc");
        }},
-      {"WSQVDeleteCommentRequestModel", "v1/comments/delete", "POST", {{"commentId", fnd::Value("c9")}}, {}, {"commentId"}, {"commentId"},
-       Login::Needed, true, "\"c9\"", [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVDeleteCommentRequestModel>(m).responseId(), "c9"); }},
+      {"WSQVDeleteCommentRequestModel",
+       "v1/comments/delete",
+       "POST",
+       {{"commentId", fnd::Value("c9")}},
+       {},
+       {"commentId"},
+       {"commentId"},
+       Login::Needed,
+       true,
+       "\"c9\"",
+       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVDeleteCommentRequestModel>(m).responseId(), "c9"); }},
   };
   runRows(rows);
 }
@@ -147,8 +270,10 @@ TEST_F(Posts, ANewCommentIsTextWhenThereIsTextElseAVoiceUploadWithItsTimeOut) {
   size_t sent = requests().size();
   for (bool withPost : {true, false}) {
     auto m = std::make_shared<WSQVPostCommentRequestModel>();
-    if (withPost) m->setPostId("p1");
-    else m->setComment("x");
+    if (withPost)
+      m->setPostId("p1");
+    else
+      m->setComment("x");
     ASSERT_TRUE(loadAndWait(m));
     EXPECT_EQ(caller_->lastCode(), 802);
   }
@@ -172,7 +297,8 @@ TEST_F(Posts, RepliesOfTheWrongShapeFailWith805AndKeepEarlierResults) {
   auto comment = std::make_shared<WSQVPostCommentRequestModel>();
   comment->setPostId("p1");
   comment->setComment("x");
-  for (const auto& c : std::vector<Case>{{read, "\"4\""}, {info, "[]"}, {info, "{\"post\":\"p1\"}"}, {comment, "\"c\""}}) {
+  for (const auto& c :
+       std::vector<Case>{{read, "\"4\""}, {info, "[]"}, {info, "{\"post\":\"p1\"}"}, {comment, "\"c\""}}) {
     reply(apitest::envelope(c.response));
     ASSERT_TRUE(loadAndWait(c.model));
     EXPECT_EQ(caller_->lastCode(), 805) << c.model->className() << " " << c.response;

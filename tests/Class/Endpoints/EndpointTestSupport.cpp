@@ -99,7 +99,8 @@ std::vector<Part> partsByEmailParser(const std::string& contentType, const std::
     part.fileName = entry["filename"].string();
     part.contentType = entry["type"].string();
     const std::string& hex = entry["hex"].string();
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) part.body.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      part.body.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     parts.push_back(std::move(part));
   }
   return parts;

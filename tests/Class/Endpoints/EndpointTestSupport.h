@@ -39,8 +39,8 @@ struct Sent {
   std::string method;
   std::string path;  // without the query
   Pairs query;
-  Pairs form;                  // URL-encoded fields, or the plain fields of a multipart body
-  std::vector<Part> parts;     // every part of a multipart body, as python's email parser reads it (bytes as sent)
+  Pairs form;               // URL-encoded fields, or the plain fields of a multipart body
+  std::vector<Part> parts;  // every part of a multipart body, as python's email parser reads it (bytes as sent)
   bool multipart = false;
   std::string contentType;
 };
@@ -98,6 +98,5 @@ T& as(WSQVBaseRequestModel& m) {
 
 // A model of a declared class, made by name.
 std::shared_ptr<WSQVBaseRequestModel> makeModel(const std::string& className);
-
 
 }  // namespace endpointtest

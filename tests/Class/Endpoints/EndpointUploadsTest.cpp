@@ -54,7 +54,10 @@ class Uploads : public EndpointFixture {
   // Runs a second-family model until one of its blocks ran.
   bool loadJX(const std::shared_ptr<WSHXBaseRequestModel>& m) {
     int before = jxReports_;
-    m->setSuccessBlock([this](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { ++jxReports_; ++jxOK_; });
+    m->setSuccessBlock([this](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
+      ++jxReports_;
+      ++jxOK_;
+    });
     m->setFailBlock([this](const fnd::ErrorRef& e, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
       ++jxReports_;
       jxCode_ = e ? e->code() : -1;
@@ -76,7 +79,9 @@ TEST_F(Uploads, UploadTimeOutIsTheSizeOverTheBandwidthAndAtLeastAMinute) {
     float bandwidth;
     double seconds;
   };
-  for (const auto& c : std::vector<Case>{{3000000, 10000, 300}, {100000, 10000, 60}, {0, 10000, 60},
+  for (const auto& c : std::vector<Case>{{3000000, 10000, 300},
+                                         {100000, 10000, 60},
+                                         {0, 10000, 60},
                                          {6000001, 10000, static_cast<double>(6000001.0f / 10000.0f)},
                                          {1000, 5, 200}}) {
     bandwidth(c.bandwidth);
@@ -88,10 +93,26 @@ TEST_F(Uploads, EveryFirstFamilyUploadModelSendsAndReadsWhatItsRowSays) {
   file("voice.aac", 2000);
   const fnd::Value path(dir_.file("voice.aac"));
   std::vector<Row> rows = {
-      {"WSQVUploadAudioRequestModel", "v1/upload/audio", "POST", {{"audio", path}}, {}, {}, {"audio"}, Login::Needed, false, "\"a-1\"",
+      {"WSQVUploadAudioRequestModel",
+       "v1/upload/audio",
+       "POST",
+       {{"audio", path}},
+       {},
+       {},
+       {"audio"},
+       Login::Needed,
+       false,
+       "\"a-1\"",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUploadAudioRequestModel>(m).responseId(), "a-1"); }},
-      {"WSQVAudioFilterRequestModel", "v1/audio/filter", "POST", {{"audio", path}, {"audioType", fnd::Value("robot")},
-       {"resultType", fnd::Value("mp3")}}, {}, {"audioType", "resultType"}, {"audio", "audioType"}, Login::Needed, true,
+      {"WSQVAudioFilterRequestModel",
+       "v1/audio/filter",
+       "POST",
+       {{"audio", path}, {"audioType", fnd::Value("robot")}, {"resultType", fnd::Value("mp3")}},
+       {},
+       {"audioType", "resultType"},
+       {"audio", "audioType"},
+       Login::Needed,
+       true,
        "{\"success\":true,\"audioId\":\"f1\",\"audioUrl\":\"http://a/f1.mp3\",\"audioLength\":12999}",
        [](WSQVBaseRequestModel& m) {
          auto& f = as<WSQVAudioFilterRequestModel>(m);
@@ -160,11 +181,17 @@ TEST_F(Uploads, TheFirstFamilyPostSendsItsFormInOrder) {
     std::vector<std::string> keys;
   };
   const std::vector<Case> cases = {
-      {"no place", false, {}, false,
+      {"no place",
+       false,
+       {},
+       false,
        {"image", "audio", "syncSina", "syncQQWeibo", "syncQZone", "createTime", "poiLatitude", "poiLongitude"}},
-      {"everything", true, {"雨", "晴"}, true,
-       {"image", "audio", "syncSina", "syncQQWeibo", "syncQZone", "latitude", "longitude", "createTime", "at", "tag", "tag",
-        "attachMessage", "poiId", "poiName", "poiLatitude", "poiLongitude"}},
+      {"everything",
+       true,
+       {"雨", "晴"},
+       true,
+       {"image", "audio", "syncSina", "syncQQWeibo", "syncQZone", "latitude", "longitude", "createTime", "at", "tag",
+        "tag", "attachMessage", "poiId", "poiName", "poiLatitude", "poiLongitude"}},
   };
   reply(apitest::envelope("{\"id\":\"p\"}"));
   for (const auto& c : cases) {
@@ -201,7 +228,8 @@ TEST_F(Uploads, TheFirstFamilyPostSendsItsFormInOrder) {
         if (k == "tag") tags.push_back(v);
       }
       EXPECT_EQ(tags, c.tags);
-      EXPECT_EQ(fnd::parseJson(valueOf(sent.form, "at")), fnd::Value::array({fnd::Value::dict({{"id", fnd::Value("u2")}})}));
+      EXPECT_EQ(fnd::parseJson(valueOf(sent.form, "at")),
+                fnd::Value::array({fnd::Value::dict({{"id", fnd::Value("u2")}})}));
     } else {
       EXPECT_EQ(valueOf(sent.form, "poiLatitude"), "0");
     }
@@ -260,16 +288,25 @@ TEST_F(Uploads, ThePublishJobsUploadsAreMultipartAndNeedAFileAndAnId) {
     int64_t code;  // 0: success
     std::string target, part, contentType, body;
   };
-  auto image = [] { return std::static_pointer_cast<JXPublishUploadRequestModel>(std::make_shared<JXPublishUploadImageRequestModel>()); };
+  auto image = [] {
+    return std::static_pointer_cast<JXPublishUploadRequestModel>(std::make_shared<JXPublishUploadImageRequestModel>());
+  };
   auto audio = [](bool hq) {
-    return [hq] { return std::static_pointer_cast<JXPublishUploadRequestModel>(JXPublishUploadAudioRequestModel::initWithHqAudio(hq)); };
+    return [hq] {
+      return std::static_pointer_cast<JXPublishUploadRequestModel>(
+          JXPublishUploadAudioRequestModel::initWithHqAudio(hq));
+    };
   };
   const std::vector<Case> cases = {
       {"photo", image, dir_.file("photo.jpg"), "\"img-1\"", 0, "/api/v1/upload/image", "image", "image/jpeg", photo},
-      {"sound", audio(false), dir_.file("sound.m4a"), "\"aud-1\"", 0, "/api/v1/upload/audio", "audio", "audio/mp4", sound},
-      {"high-quality sound", audio(true), dir_.file("sound.m4a"), "\"aud-2\"", 0, "/api/v1/upload/haudio", "audio", "audio/mp4", sound},
-      {"a number is no id", image, dir_.file("photo.jpg"), "7", 808, "/api/v1/upload/image", "image", "image/jpeg", photo},
-      {"a dictionary is no id", audio(false), dir_.file("sound.m4a"), "{\"id\":\"x\"}", 808, "/api/v1/upload/audio", "audio", "audio/mp4", sound},
+      {"sound", audio(false), dir_.file("sound.m4a"), "\"aud-1\"", 0, "/api/v1/upload/audio", "audio", "audio/mp4",
+       sound},
+      {"high-quality sound", audio(true), dir_.file("sound.m4a"), "\"aud-2\"", 0, "/api/v1/upload/haudio", "audio",
+       "audio/mp4", sound},
+      {"a number is no id", image, dir_.file("photo.jpg"), "7", 808, "/api/v1/upload/image", "image", "image/jpeg",
+       photo},
+      {"a dictionary is no id", audio(false), dir_.file("sound.m4a"), "{\"id\":\"x\"}", 808, "/api/v1/upload/audio",
+       "audio", "audio/mp4", sound},
       {"missing photo", image, dir_.file("nope.jpg"), "\"x\"", 804, "", "", "", ""},
       {"missing sound", audio(true), dir_.file("nope.m4a"), "\"x\"", 804, "", "", "", ""},
       {"empty sound", audio(false), dir_.file("empty.m4a"), "\"x\"", 804, "", "", "", ""},
@@ -364,8 +401,17 @@ TEST_F(Uploads, ThePublishPostSendsEveryPostParameterInTheQueryAndOnlyTheCountIn
 
 TEST_F(Uploads, EveryMusicAndTemplateModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVMusicSelectedRequestModel", "v2/post/music/selected", "GET", {}, {}, {}, {}, Login::Needed, true,
-       "{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"歌\",\"artist\":\"A\",\"audio\":{\"url\":\"http://a/m1.mp3\",\"length\":181},"
+      {"WSQVMusicSelectedRequestModel",
+       "v2/post/music/selected",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       true,
+       "{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"歌\",\"artist\":\"A\",\"audio\":{\"url\":\"http://a/"
+       "m1.mp3\",\"length\":181},"
        "\"atUsers\":[{\"id\":\"u7\"},3],\"tags\":[\"t\"]}],\"hasMore\":true,\"nextCursorId\":\"m2\"}}",
        [](WSQVBaseRequestModel& m) {
          const auto& music = as<WSQVMusicSelectedRequestModel>(m).musicItemArray();
@@ -376,13 +422,32 @@ TEST_F(Uploads, EveryMusicAndTemplateModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(music[0]->atPersonItems().size(), 1u);
          EXPECT_EQ(m.nextCursorId(), "m2");
        }},
-      {"WSQVWatermarkTemplateRequestModel", "", "GET", {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}}, {"height", "width"}, {}, {},
-       Login::Needed, true, "{\"any\":1}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVWatermarkTemplateRequestModel>(m).templateDict()["any"], fnd::Value(1)); }},
-      {"WSQVActivityWatermarkAdRequestModel", "v2/act/watermarkad", "GET",
-       {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}, {"locationAvailable", fnd::Value(true)}, {"latitude", fnd::Value(31.5)},
+      {"WSQVWatermarkTemplateRequestModel",
+       "",
+       "GET",
+       {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}},
+       {"height", "width"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       "{\"any\":1}",
+       [](WSQVBaseRequestModel& m) {
+         EXPECT_EQ(as<WSQVWatermarkTemplateRequestModel>(m).templateDict()["any"], fnd::Value(1));
+       }},
+      {"WSQVActivityWatermarkAdRequestModel",
+       "v2/act/watermarkad",
+       "GET",
+       {{"width", fnd::Value(640)},
+        {"height", fnd::Value(480)},
+        {"locationAvailable", fnd::Value(true)},
+        {"latitude", fnd::Value(31.5)},
         {"longitude", fnd::Value(121.25)}},
-       {"height", "latitude", "longitude", "width"}, {}, {}, Login::Needed, true,
+       {"height", "latitude", "longitude", "width"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"watermarks\":{\"list\":[{\"btnText\":\"b\",\"tpls\":[{\"id\":\"w1\",\"html\":\"<p/>\"}]}]},"
        "\"soundFilters\":{\"list\":[{\"name\":\"echo\"}]},\"distance\":500,\"ttl\":30}",
        [](WSQVBaseRequestModel& m) {
@@ -395,9 +460,17 @@ TEST_F(Uploads, EveryMusicAndTemplateModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckDistance(), 500u);
          EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckFrequency(), 30u);
        }},
-      {"WSQVWeatherTemplateRequestModel", "v2/weather", "GET", {{"width", fnd::Value(1)}, {"height", fnd::Value(2)}}, {"height", "width"}, {}, {},
-       Login::Needed, false,
-       "{\"city\":\"杭州\",\"tpls\":{\"list\":[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]},\"distance\":9,\"ttl\":8}",
+      {"WSQVWeatherTemplateRequestModel",
+       "v2/weather",
+       "GET",
+       {{"width", fnd::Value(1)}, {"height", fnd::Value(2)}},
+       {"height", "width"},
+       {},
+       {},
+       Login::Needed,
+       false,
+       "{\"city\":\"杭州\",\"tpls\":{\"list\":[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]},\"distance\":9,\"ttl\":"
+       "8}",
        [](WSQVBaseRequestModel& m) {
          auto& w = as<WSQVWeatherTemplateRequestModel>(m);
          EXPECT_EQ(w.weatherTemplateCityName(), "杭州");
@@ -444,8 +517,9 @@ TEST_F(Uploads, TemplateRepliesOfTheWrongShapeFailWith805) {
 TEST_F(Uploads, TheSecondFamilyMusicListPagesTwentyByCursor) {
   auto m = std::make_shared<JXMusicSelectedRequestModel>();
   EXPECT_FALSE(m->diaplayErrorInfo());
-  reply(apitest::envelope("{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"a\"},{\"id\":\"m2\",\"name\":\"b\"}],"
-                          "\"hasMore\":true,\"nextCursorId\":\"c2\"}}"));
+  reply(
+      apitest::envelope("{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"a\"},{\"id\":\"m2\",\"name\":\"b\"}],"
+                        "\"hasMore\":true,\"nextCursorId\":\"c2\"}}"));
   ASSERT_TRUE(loadJX(m));
   ASSERT_EQ(jxOK_, 1) << jxCode_;
   ASSERT_TRUE(m->musicItems());

@@ -35,7 +35,15 @@ class Account : public EndpointFixture {
 TEST_F(Account, EveryPlainlyMadeAccountModelSendsAndReadsWhatItsRowSays) {
   const fnd::Value number("138 0000&");
   std::vector<Row> rows = {
-      {"WSQVBindReadRequestModel", "v2/bind", "GET", {}, {}, {}, {}, Login::Forbidden, false,
+      {"WSQVBindReadRequestModel",
+       "v2/bind",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Forbidden,
+       false,
        "{\"weibo\":{\"status\":\"Binded\",\"name\":\"微\"},\"mobile\":{\"status\":\"expired\",\"name\":\"138\"}}",
        [](WSQVBaseRequestModel& m) {
          auto& read = as<WSQVBindReadRequestModel>(m);
@@ -45,20 +53,61 @@ TEST_F(Account, EveryPlainlyMadeAccountModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(read.wechatBindState(), 0u);
          EXPECT_FALSE(read.wechatName());
        }},
-      {"WSQVRegisterWithSinaWeiboRequestModel", "v1/register/sina", "POST",
-       {{"accesstoken", fnd::Value("wt")}, {"name", fnd::Value("昵称")}}, {}, {"accesstoken", "name"}, {}, Login::Free, true,
+      {"WSQVRegisterWithSinaWeiboRequestModel",
+       "v1/register/sina",
+       "POST",
+       {{"accesstoken", fnd::Value("wt")}, {"name", fnd::Value("昵称")}},
+       {},
+       {"accesstoken", "name"},
+       {},
+       Login::Free,
+       true,
        "\"new-token\"",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVRegisterRequestModel>(m).responseAccessToken(), "new-token"); }},
-      {"WSQVRegisterWithWechatRequestModel", "v1/register/weixin", "POST", {{"accesstoken", fnd::Value("t")}, {"name", fnd::Value("n")}},
-       {}, {"accesstoken", "name"}, {}, Login::Free},
-      {"WSQVRegisterWithQQWeiboRequestModel", "v1/register/qqconnect", "POST", {{"accesstoken", fnd::Value("t")}, {"name", fnd::Value("n")}},
-       {}, {"accesstoken", "name"}, {}, Login::Free},
-      {"WSQVRegisterWithMobileRequestModel", "v1/register/mobile", "POST",
-       {{"mobile", number}, {"password", fnd::Value("0cc175b9c0f1b6a831c399e269772661")}, {"mobileVerifyCode", fnd::Value("1234")}},
-       {}, {"mobile", "password", "mobileVerifyCode"}, {}, Login::Free},
-      {"WSQVMoblieStatusRequestModel", "v1/mobile/status", "GET", {{"mobile", number}}, {"mobile"}, {}, {"mobile"}, Login::Free, true,
+      {"WSQVRegisterWithWechatRequestModel",
+       "v1/register/weixin",
+       "POST",
+       {{"accesstoken", fnd::Value("t")}, {"name", fnd::Value("n")}},
+       {},
+       {"accesstoken", "name"},
+       {},
+       Login::Free},
+      {"WSQVRegisterWithQQWeiboRequestModel",
+       "v1/register/qqconnect",
+       "POST",
+       {{"accesstoken", fnd::Value("t")}, {"name", fnd::Value("n")}},
+       {},
+       {"accesstoken", "name"},
+       {},
+       Login::Free},
+      {"WSQVRegisterWithMobileRequestModel",
+       "v1/register/mobile",
+       "POST",
+       {{"mobile", number},
+        {"password", fnd::Value("0cc175b9c0f1b6a831c399e269772661")},
+        {"mobileVerifyCode", fnd::Value("1234")}},
+       {},
+       {"mobile", "password", "mobileVerifyCode"},
+       {},
+       Login::Free},
+      {"WSQVMoblieStatusRequestModel",
+       "v1/mobile/status",
+       "GET",
+       {{"mobile", number}},
+       {"mobile"},
+       {},
+       {"mobile"},
+       Login::Free,
+       true,
        "\"Registered\""},
-      {"WSQVMobileVerifyRequestModel", "v1/mobile/verify", "POST", {{"mobile", number}}, {}, {"mobile"}, {}, Login::Free},
+      {"WSQVMobileVerifyRequestModel",
+       "v1/mobile/verify",
+       "POST",
+       {{"mobile", number}},
+       {},
+       {"mobile"},
+       {},
+       Login::Free},
       {"WSQVLogoutRequestModel", "v1/logout", "GET", {}, {}, {}, {}, Login::Free, false},
   };
   runRows(rows);
@@ -78,24 +127,61 @@ TEST_F(Account, EveryBlockMadeAccountModelSendsWhatItsRowSaysAndHasNoPathOtherwi
   };
   const fnd::Value code("4321");
   std::vector<BlockRow> rows = {
-      {"WSQVMobileVerifyCodeRequestModel", "v1/mobile/verify/code", "POST",
-       {{"code", code}, {"mobile", fnd::Value("138")}, {"password", fnd::Value("d41d8cd98f00b204e9800998ecf8427e")}}, {},
-       {"code", "mobile", "password"}, {"code"}, "true", false},
-      {"WSQVChangePasswordRequestModel", "v1/password/mobile", "POST", {{"password", fnd::Value("digest")}}, {}, {"password"},
+      {"WSQVMobileVerifyCodeRequestModel",
+       "v1/mobile/verify/code",
+       "POST",
+       {{"code", code}, {"mobile", fnd::Value("138")}, {"password", fnd::Value("d41d8cd98f00b204e9800998ecf8427e")}},
+       {},
+       {"code", "mobile", "password"},
+       {"code"},
+       "true",
+       false},
+      {"WSQVChangePasswordRequestModel",
+       "v1/password/mobile",
+       "POST",
+       {{"password", fnd::Value("digest")}},
+       {},
+       {"password"},
        {"password"}},
-      {"WSQVBindSinaRequestModel", "v1/bind/sina", "POST", {{"accesstoken", fnd::Value("wb")}, {"uid", fnd::Value("9")}}, {},
-       {"accesstoken", "uid"}, {}},
-      {"WSQVBindWechatRequestModel", "v1/bind/weixin", "POST", {{"accesstoken", fnd::Value("wx")}, {"openid", fnd::Value("o")}}, {},
-       {"accesstoken", "openid"}, {}},
-      {"WSQVBindQQRequestModel", "v1/bind/qqconnect", "POST", {{"accesstoken", fnd::Value("qq")}, {"openid", fnd::Value("o")}}, {},
-       {"accesstoken", "openid"}, {}},
-      {"WSQVMobeilBindRequestModel", "v1/bind/mobile", "POST", {{"code", code}, {"mobile", fnd::Value("138")}}, {},
-       {"code", "mobile"}, {"code", "mobile"}},
+      {"WSQVBindSinaRequestModel",
+       "v1/bind/sina",
+       "POST",
+       {{"accesstoken", fnd::Value("wb")}, {"uid", fnd::Value("9")}},
+       {},
+       {"accesstoken", "uid"},
+       {}},
+      {"WSQVBindWechatRequestModel",
+       "v1/bind/weixin",
+       "POST",
+       {{"accesstoken", fnd::Value("wx")}, {"openid", fnd::Value("o")}},
+       {},
+       {"accesstoken", "openid"},
+       {}},
+      {"WSQVBindQQRequestModel",
+       "v1/bind/qqconnect",
+       "POST",
+       {{"accesstoken", fnd::Value("qq")}, {"openid", fnd::Value("o")}},
+       {},
+       {"accesstoken", "openid"},
+       {}},
+      {"WSQVMobeilBindRequestModel",
+       "v1/bind/mobile",
+       "POST",
+       {{"code", code}, {"mobile", fnd::Value("138")}},
+       {},
+       {"code", "mobile"},
+       {"code", "mobile"}},
       {"WSQVUnBindSinaRequestModel", "v1/bind/sina/delete", "POST", {}, {}, {}, {}},
       {"WSQVUnBindWechatRequestModel", "v1/bind/weixin/delete", "POST", {}, {}, {}, {}},
       {"WSQVUnBindQQRequestModel", "v1/bind/qqconnect/delete", "POST", {}, {}, {}, {}},
       {"WSQVUnBindMobileRequestModel", "v1/bind/mobile/delete", "POST", {}, {}, {}, {}},
-      {"WSQVDeleteAccountRequestModel", "v1/delete", "GET", {{"access_token", fnd::Value("tok")}}, {"access_token"}, {}, {}},
+      {"WSQVDeleteAccountRequestModel",
+       "v1/delete",
+       "GET",
+       {{"access_token", fnd::Value("tok")}},
+       {"access_token"},
+       {},
+       {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.model);
@@ -149,7 +235,8 @@ TEST_F(Account, EveryBlockMadeAccountModelSendsWhatItsRowSaysAndHasNoPathOtherwi
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed_ > failedBefore; }, 60));
     EXPECT_EQ(requests().size(), before);
   }
-  auto verify = std::dynamic_pointer_cast<WSQVMobileVerifyCodeRequestModel>(withBlocks("WSQVMobileVerifyCodeRequestModel"));
+  auto verify =
+      std::dynamic_pointer_cast<WSQVMobileVerifyCodeRequestModel>(withBlocks("WSQVMobileVerifyCodeRequestModel"));
   ASSERT_TRUE(verify);
   EXPECT_FALSE(verify->success());
 }
@@ -158,9 +245,11 @@ TEST_F(Account, TheAccountReadFillsCountersBindingsAndSettingsButAStoredReplyNev
   home_.signIn("u1", "tok-secret-7f3a9c");
   auto live = QVPersonItemFactory::getInstance()->personItemWithInfo(fnd::parseJson(R"({"id": "u1", "name": "旧"})"));
   const std::string body =
-      "{\"user\":{\"id\":\"u1\",\"name\":\"新\"},\"postCount\":1,\"favCount\":2,\"templateCount\":3,\"receivedGiftCount\":4,"
+      "{\"user\":{\"id\":\"u1\",\"name\":\"新\"},\"postCount\":1,\"favCount\":2,\"templateCount\":3,"
+      "\"receivedGiftCount\":4,"
       "\"balance\":500,\"followerMessageCount\":6,\"albumFavorCount\":7,\"albumCount\":null,\"suggestMessageCount\":9,"
-      "\"bind\":{\"weibo\":{\"status\":\"BINDED\",\"name\":\"微博名\"},\"weixin\":{\"status\":\"expired\",\"name\":\"微信名\"},"
+      "\"bind\":{\"weibo\":{\"status\":\"BINDED\",\"name\":\"微博名\"},\"weixin\":{\"status\":\"expired\",\"name\":"
+      "\"微信名\"},"
       "\"qqconnect\":{\"status\":\"Unbind\"},\"mobile\":{\"status\":null,\"name\":\"13800000000\"}}}";
   reply(apitest::envelope(body));
   auto settings = WSQVUserSettings::getInstance();
@@ -226,7 +315,7 @@ TEST_F(Account, TheAccountReadWaitsForATokenUnlessMadeWithBlocks) {
 
   int ok = 0, failed = 0;
   auto blocks = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVMyProfileRequsetModel>([&] { ++ok; },
-                                                                                                   [&] { ++failed; });
+                                                                                                    [&] { ++failed; });
   EXPECT_FALSE(blocks->forbidLoadIfNotLogin());
   EXPECT_EQ(blocks->modelName(), "v1/user");
   blocks->load();
@@ -242,9 +331,9 @@ TEST_F(Account, BindWordsIgnoreCaseAndOnlyBindedCountsAsConnected) {
     uint64_t state;
   };
   const std::vector<Case> cases = {
-      {fnd::Value("binded"), 2},  {fnd::Value("BINDED"), 2},   {fnd::Value("Binded"), 2}, {fnd::Value("unbind"), 1},
-      {fnd::Value("UnBind"), 1},  {fnd::Value("expired"), 3},  {fnd::Value("EXPIRED"), 3}, {fnd::Value("bind"), 0},
-      {fnd::Value(""), 0},        {fnd::Value::null(), 0},     {fnd::Value(), 0},         {fnd::Value(2), 0},
+      {fnd::Value("binded"), 2}, {fnd::Value("BINDED"), 2},  {fnd::Value("Binded"), 2},  {fnd::Value("unbind"), 1},
+      {fnd::Value("UnBind"), 1}, {fnd::Value("expired"), 3}, {fnd::Value("EXPIRED"), 3}, {fnd::Value("bind"), 0},
+      {fnd::Value(""), 0},       {fnd::Value::null(), 0},    {fnd::Value(), 0},          {fnd::Value(2), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word.description());
@@ -299,13 +388,14 @@ TEST_F(Account, RegistrationTakesANumberWithPasswordOrATokenWithAName) {
   }
   // Every input in its fixed order, after the base's fields.
   auto all = std::make_shared<WSQVRegisterWithWechatRequestModel>();
-  for (const char* key : {"mobileVerifyCode", "password", "mobile", "openid", "avatar", "signature", "name", "refreshtoken",
-                          "access_token", "accesstoken"}) {
+  for (const char* key : {"mobileVerifyCode", "password", "mobile", "openid", "avatar", "signature", "name",
+                          "refreshtoken", "access_token", "accesstoken"}) {
     all->setInputValue(key, fnd::Value(std::string("v-") + key));
   }
   ASSERT_TRUE(loadAndWait(all));
-  EXPECT_EQ(ownKeys(lastSent().form), (std::vector<std::string>{"accesstoken", "access_token", "refreshtoken", "name", "signature",
-                                                                "avatar", "openid", "mobile", "password", "mobileVerifyCode"}));
+  EXPECT_EQ(ownKeys(lastSent().form),
+            (std::vector<std::string>{"accesstoken", "access_token", "refreshtoken", "name", "signature", "avatar",
+                                      "openid", "mobile", "password", "mobileVerifyCode"}));
   EXPECT_EQ(all->responseAccessToken(), "tok");
 }
 
@@ -319,7 +409,8 @@ TEST_F(Account, TheResetPathsCanBeSwappedInAndTheWeiboBindSendsItsIdOnlyWithItsT
   EXPECT_EQ(lastSent().path, "/api/v1/password/mobile/code");
   EXPECT_EQ(valueOf(lastSent().form, "mobile"), "138");
 
-  auto reset = std::dynamic_pointer_cast<WSQVMobileVerifyCodeRequestModel>(withBlocks("WSQVMobileVerifyCodeRequestModel"));
+  auto reset =
+      std::dynamic_pointer_cast<WSQVMobileVerifyCodeRequestModel>(withBlocks("WSQVMobileVerifyCodeRequestModel"));
   reset->setModelName("v1/password/mobile/reset");
   reset->setVerifyCode("1234");
   reset->setMobileNumberPassword("e10adc3949ba59abbe56e057f20f883e");

@@ -26,20 +26,32 @@ namespace {
 
 class Search : public EndpointFixture {
  protected:
-  std::string placeAddress(const std::string& path) { return "http://127.0.0.1:" + std::to_string(server_.port()) + path; }
+  std::string placeAddress(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(server_.port()) + path;
+  }
 };
 
 TEST_F(Search, EverySearchAndNearbyModelSendsAndReadsWhatItsRowSays) {
   const fnd::Value keyword(" 雨 &");
-  const char* people = "{\"users\":{\"list\":[{\"id\":\"r1\",\"user\":{\"id\":\"p1\"}}],\"hasMore\":false},\"totalHits\":12}";
-  const char* eusers = "{\"eusers\":{\"list\":[{\"name\":\"a\",\"type\":\"weibo\"},{\"name\":\"b\",\"type\":\"other\"}]}}";
+  const char* people =
+      "{\"users\":{\"list\":[{\"id\":\"r1\",\"user\":{\"id\":\"p1\"}}],\"hasMore\":false},\"totalHits\":12}";
+  const char* eusers =
+      "{\"eusers\":{\"list\":[{\"name\":\"a\",\"type\":\"weibo\"},{\"name\":\"b\",\"type\":\"other\"}]}}";
   auto oneFriend = [](WSQVBaseRequestModel& m) {
     const auto& found = as<WSQVSearchExternalPersonsRequestModel>(m).externalPersonItems();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->type(), 2);
   };
   std::vector<Row> rows = {
-      {"WSQVSearchRequestModel", "v2/search", "GET", {{"keyword", keyword}}, {"keyword"}, {}, {}, Login::Needed, true,
+      {"WSQVSearchRequestModel",
+       "v2/search",
+       "GET",
+       {{"keyword", keyword}},
+       {"keyword"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"tags\":{\"list\":[{\"tag\":\"雨\"},1]},\"users\":{\"list\":[{\"user\":{\"id\":\"p1\"}},{\"user\":null},{}]},"
        "\"albums\":{\"list\":[{\"id\":\"a1\"},{\"id\":\"a2\"}]}}",
        [](WSQVBaseRequestModel& m) {
@@ -51,40 +63,114 @@ TEST_F(Search, EverySearchAndNearbyModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(s.albumItems()[1]->qvId(), "a2");
          EXPECT_EQ(s.keyword(), "雨 &") << "keeps the trimmed text";
        }},
-      {"WSQVSearchSuggestRequestModel", "v2/search/suggest/text", "GET", {{"keyword", keyword}}, {"keyword"}, {}, {"keyword"},
-       Login::Free, true, "{\"texts\":{\"list\":[{\"text\":\"雨天\"},\"raw\"],\"hasMore\":false}}",
+      {"WSQVSearchSuggestRequestModel",
+       "v2/search/suggest/text",
+       "GET",
+       {{"keyword", keyword}},
+       {"keyword"},
+       {},
+       {"keyword"},
+       Login::Free,
+       true,
+       "{\"texts\":{\"list\":[{\"text\":\"雨天\"},\"raw\"],\"hasMore\":false}}",
        [](WSQVBaseRequestModel& m) {
          const fnd::Array& texts = as<WSQVSearchSuggestRequestModel>(m).keywords();
          ASSERT_EQ(texts.size(), 2u);
          EXPECT_EQ(texts[0]["text"], fnd::Value("雨天"));
          EXPECT_EQ(texts[1], fnd::Value("raw"));
        }},
-      {"WSQVSearchTamselRequestModel", "v2/search/tamsel", "GET", {{"key", keyword}}, {"count", "key"}, {}, {"key"}, Login::Free, true,
+      {"WSQVSearchTamselRequestModel",
+       "v2/search/tamsel",
+       "GET",
+       {{"key", keyword}},
+       {"count", "key"},
+       {},
+       {"key"},
+       Login::Free,
+       true,
        people,
        [](WSQVBaseRequestModel& m) {
          auto& s = as<WSQVSearchTamselRequestModel>(m);
          EXPECT_EQ(s.totalCount(), 12);
          ASSERT_EQ(s.relationItems().size(), 1u);
        }},
-      {"WSQVSearchExternalPersonsRequestModel", "", "GET", {{"key", keyword}}, {"key"}, {}, {}, Login::Needed, true, eusers, oneFriend},
-      {"WSQVSearchSinaExternalRequestModel", "v2/search/sina", "GET", {{"key", keyword}}, {"key"}, {}, {}, Login::Needed, true, eusers,
+      {"WSQVSearchExternalPersonsRequestModel",
+       "",
+       "GET",
+       {{"key", keyword}},
+       {"key"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       eusers,
        oneFriend},
-      {"WSQVSearchQQWeiboExternalRequestModel", "v2/search/qqconnect", "GET", {{"key", keyword}}, {"key"}, {}, {}, Login::Needed, true,
-       eusers, oneFriend},
-      {"WSQVSearchAtRequestModel", "v2/search/at", "GET", {{"key", keyword}}, {"key"}, {}, {}, Login::Needed, true,
+      {"WSQVSearchSinaExternalRequestModel",
+       "v2/search/sina",
+       "GET",
+       {{"key", keyword}},
+       {"key"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       eusers,
+       oneFriend},
+      {"WSQVSearchQQWeiboExternalRequestModel",
+       "v2/search/qqconnect",
+       "GET",
+       {{"key", keyword}},
+       {"key"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       eusers,
+       oneFriend},
+      {"WSQVSearchAtRequestModel",
+       "v2/search/at",
+       "GET",
+       {{"key", keyword}},
+       {"key"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"users\":{\"list\":[{\"name\":\"a\",\"nickname\":\"A\",\"type\":\"tamsel\"},{}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& ticks = as<WSQVSearchAtRequestModel>(m).personTickItems();
          ASSERT_EQ(ticks.size(), 2u);
          EXPECT_EQ(ticks[0]->type(), 1);
        }},
-      {"WSQVNearbyPersonsRequestModel", "v2/user/nearby", "GET", {{"latitude", fnd::Value(39.9042)}, {"longitude", fnd::Value(-116.4)}},
-       {"count", "latitude", "longitude"}, {}, {}, Login::Free, true, people},
-      {"WSQVRecordMyLocationRequestModel", "v1/user/nearby/recordme", "POST",
-       {{"latitude", fnd::Value(1.5)}, {"longitude", fnd::Value(2.25)}}, {}, {"latitude", "longitude"}, {}, Login::Needed, false},
+      {"WSQVNearbyPersonsRequestModel",
+       "v2/user/nearby",
+       "GET",
+       {{"latitude", fnd::Value(39.9042)}, {"longitude", fnd::Value(-116.4)}},
+       {"count", "latitude", "longitude"},
+       {},
+       {},
+       Login::Free,
+       true,
+       people},
+      {"WSQVRecordMyLocationRequestModel",
+       "v1/user/nearby/recordme",
+       "POST",
+       {{"latitude", fnd::Value(1.5)}, {"longitude", fnd::Value(2.25)}},
+       {},
+       {"latitude", "longitude"},
+       {},
+       Login::Needed,
+       false},
       {"WSQVGuideRequestModel", "v1/guide", "GET", {}, {}, {}, {}, Login::Needed, false},
-      {"WSQVPOIConstantsRequestModel", "v1/poi/constants", "GET", {{"lat", fnd::Value(3.0)}, {"lng", fnd::Value(4.0)}}, {"lat", "lng"},
-       {}, {}, Login::Needed, false,
+      {"WSQVPOIConstantsRequestModel",
+       "v1/poi/constants",
+       "GET",
+       {{"lat", fnd::Value(3.0)}, {"lng", fnd::Value(4.0)}},
+       {"lat", "lng"},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"search\":[\"http://p/1\",\"http://p/2\"],\"create\":\"http://p/c\",\"convert\":\"http://p/v\"}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<WSQVPOIConstantsRequestModel>(m).poiConstantsItem();
@@ -151,8 +237,9 @@ TEST_F(Search, SuggestionsTrimTheQueryOnlyAndMentionsSendTheTextUntrimmed) {
 
 TEST_F(Search, FriendSearchKeepsKnownNetworksInOrder) {
   home_.signIn("u1");
-  reply(apitest::envelope("{\"eusers\":{\"list\":[{\"name\":\"q\",\"type\":\"QQCONNECT\"},{\"name\":\"x\",\"type\":\"msn\"},"
-                          "{\"name\":\"none\"},{\"name\":\"t\",\"type\":\"Tamsel\"},7]}}"));
+  reply(apitest::envelope(
+      "{\"eusers\":{\"list\":[{\"name\":\"q\",\"type\":\"QQCONNECT\"},{\"name\":\"x\",\"type\":\"msn\"},"
+      "{\"name\":\"none\"},{\"name\":\"t\",\"type\":\"Tamsel\"},7]}}"));
   auto m = std::make_shared<WSQVSearchSinaExternalRequestModel>();
   ASSERT_TRUE(loadAndWait(m));
   std::vector<std::pair<std::string, int64_t>> kept;
@@ -181,8 +268,10 @@ TEST_F(Search, PositionsAreWrittenAsPythonWritesPercentFAndTheSameNumbersGoToAna
     args += text;
   }
   std::string expected;
-  ASSERT_EQ(testsupport::runCommand("python3 -c 'import sys; print(\" \".join(\"%f\" % float(a) for a in sys.argv[1:]))'" + args,
-                                    &expected), 0);
+  ASSERT_EQ(
+      testsupport::runCommand(
+          "python3 -c 'import sys; print(\" \".join(\"%f\" % float(a) for a in sys.argv[1:]))'" + args, &expected),
+      0);
   std::vector<std::string> want = fnd::split(fnd::trimWhitespaceAndNewlines(expected), " ");
   ASSERT_EQ(want.size(), values.size());
   kits::FirstAnalyticsKit::shared().resetForTesting();
@@ -267,9 +356,12 @@ TEST_F(Search, PlaceModelsAskTheirOwnAddressWithLatAndLng) {
 TEST_F(Search, PlaceModelsUseOnlyWebAddressesAndReportTheRestSilently) {
   home_.signIn("u1");
   reply(apitest::envelope("{\"venues\":[{\"name\":\"x\"}]}"));
-  const std::vector<std::optional<std::string>> addresses = {
-      std::nullopt, std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/x"), std::string("javascript:alert(1)"),
-      std::string("/relative/only"), std::string("")};
+  const std::vector<std::optional<std::string>> addresses = {std::nullopt,
+                                                             std::string("file:///etc/passwd"),
+                                                             std::string("ftp://127.0.0.1/x"),
+                                                             std::string("javascript:alert(1)"),
+                                                             std::string("/relative/only"),
+                                                             std::string("")};
   for (const auto& address : addresses) {
     SCOPED_TRACE(address.value_or("(nil)"));
     for (const char* name : {"WSQVPOISearchRequestModel", "WSQVPOIConvertRequestModel", "WSQVPOICreateRequestModel"}) {

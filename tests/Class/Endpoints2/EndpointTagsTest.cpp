@@ -43,7 +43,8 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
   const fnd::Value tag("晨 读&");
   const fnd::Value names = fnd::Value::array({"a", "b c"});
   auto tagsOf = [](const char* keyword) {
-    return std::string("{\"") + keyword + "\":{\"list\":[{\"tag\":\"甲\"},5,{\"tag\":\"乙\",\"count\":3}],\"hasMore\":true}}";
+    return std::string("{\"") + keyword +
+           "\":{\"list\":[{\"tag\":\"甲\"},5,{\"tag\":\"乙\",\"count\":3}],\"hasMore\":true}}";
   };
   auto twoTags = [](WSQVBaseRequestModel& m) {
     EXPECT_EQ(tagNamesOf(as<WSQVTagsRequestModel>(m).tagItems()), (std::vector<std::string>{"甲", "乙"}));
@@ -68,15 +69,48 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
   const std::string recommends = "{\"recommends\":{\"list\":[{\"tag\":\"r\",\"title\":\"T\"},{\"tag\":\"s\"}]}}";
   std::vector<Row> rows = {
       {"WSQVTagsRequestModel", "", "GET", {}, {"count"}, {}, {}, Login::Needed, true, plainTags.c_str(), twoTags},
-      {"WSQVTagsRecommendRequestModel", "v2/tag/recommend", "GET", {}, {"count"}, {}, {}, Login::Needed, true,
-       recommendedTags.c_str(), twoTags},
-      {"WSQVSearchTagsRequestModel", "v2/search/tag", "GET", {{"keyword", tag}}, {"count", "keyword"}, {}, {"keyword"}, Login::Free,
-       true, "{\"tags\":{\"list\":[{\"tag\":\"甲\"}]},\"totalHits\":77}",
+      {"WSQVTagsRecommendRequestModel",
+       "v2/tag/recommend",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       recommendedTags.c_str(),
+       twoTags},
+      {"WSQVSearchTagsRequestModel",
+       "v2/search/tag",
+       "GET",
+       {{"keyword", tag}},
+       {"count", "keyword"},
+       {},
+       {"keyword"},
+       Login::Free,
+       true,
+       "{\"tags\":{\"list\":[{\"tag\":\"甲\"}]},\"totalHits\":77}",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVSearchTagsRequestModel>(m).totalCount(), 77); }},
-      {"WSQVSuggestTagsRequestModel", "v2/search/tag/suggest", "GET", {{"keyword", tag}}, {"count", "keyword"}, {}, {"keyword"},
-       Login::Free, true, "{\"tags\":{\"list\":[]}}"},
+      {"WSQVSuggestTagsRequestModel",
+       "v2/search/tag/suggest",
+       "GET",
+       {{"keyword", tag}},
+       {"count", "keyword"},
+       {},
+       {"keyword"},
+       Login::Free,
+       true,
+       "{\"tags\":{\"list\":[]}}"},
       {"WSQVTagListRequestModel", "", "GET", {}, {"count"}, {}, {}, Login::Needed, true, plainTags.c_str(), twoTags},
-      {"WSQVRecommendGeneralTagListRequestModel", "v2/tag/recommend/general/find", "GET", {}, {"count"}, {}, {}, Login::Free, true,
+      {"WSQVRecommendGeneralTagListRequestModel",
+       "v2/tag/recommend/general/find",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Free,
+       true,
        "{\"recommends\":{\"list\":[{\"tag\":\"甲\",\"postCount\":8,\"subscribedCount\":null}]},\"index\":40}",
        [](WSQVBaseRequestModel& m) {
          auto& r = as<WSQVRecommendGeneralTagListRequestModel>(m);
@@ -85,7 +119,15 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ((*r.tagItems())[0]->count(), 8);
          EXPECT_EQ((*r.tagItems())[0]->subscribeCount(), 0);
        }},
-      {"WSQVSubscribedTagListRequestModel", "v2/tag/subscribe/new", "GET", {}, {"count"}, {}, {}, Login::Needed, true,
+      {"WSQVSubscribedTagListRequestModel",
+       "v2/tag/subscribe/new",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"subscribeTags\":{\"list\":[{\"tag\":\"甲\",\"unreadCount\":null},{\"tag\":\"乙\",\"unreadCount\":6}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& list = *as<WSQVSubscribedTagListRequestModel>(m).tagItems();
@@ -95,9 +137,26 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
        }},
       {"WSQVChannelsRequestModel", "", "GET", {}, {}, {}, {}, Login::Needed, true, base.c_str(), channels},
       {"WSQVHotTagsRequestModel", "v2/tag/hot1", "GET", {}, {}, {}, {}, Login::Free, false, hotTags.c_str(), channels},
-      {"WSQVTagHotRecommendTagRequestModel", "v2/tag/hot/recommendTag", "GET", {}, {}, {}, {}, Login::Free, false, hotTags.c_str(),
+      {"WSQVTagHotRecommendTagRequestModel",
+       "v2/tag/hot/recommendTag",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Free,
+       false,
+       hotTags.c_str(),
        channels},
-      {"WSQVTagInfoRequestModel", "v2/tag/info", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Free, true,
+      {"WSQVTagInfoRequestModel",
+       "v2/tag/info",
+       "GET",
+       {{"tag", tag}},
+       {"tag"},
+       {},
+       {"tag"},
+       Login::Free,
+       true,
        "{\"subscribed\":true,\"postCount\":12}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<WSQVTagInfoRequestModel>(m).tagItem();
@@ -106,25 +165,68 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          EXPECT_TRUE(item->subscribed());
          EXPECT_EQ(item->count(), 12);
        }},
-      {"WSQVTagSubscribeCountRequestModel", "v2/tag/subscribeCount", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Free, true,
+      {"WSQVTagSubscribeCountRequestModel",
+       "v2/tag/subscribeCount",
+       "GET",
+       {{"tag", tag}},
+       {"tag"},
+       {},
+       {"tag"},
+       Login::Free,
+       true,
        "{\"subscribeCount\":\"31\"}",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTagSubscribeCountRequestModel>(m).subscribeCount(), 31); }},
       {"WSQVTagSubscribeRequestModel", "v1/tag/subscribe", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagSubscribeEnhanceRequestModel", "v1/tag/subscribe/enhance", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
+      {"WSQVTagSubscribeEnhanceRequestModel",
+       "v1/tag/subscribe/enhance",
+       "POST",
+       {{"tag", names}},
+       {},
+       {"tag", "tag"},
+       {"tag"}},
       {"WSQVTagSubscribeBaseRequestModel", "", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
       {"WSQVTagUnsubscribeRequestModel", "v1/tag/unsubscribe", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagSubscribeTopRequestModel", "v1/tag/subscribe/top", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagSubscribeUntopRequestModel", "v1/tag/subscribe/untop", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagHotListRequestModel", "v2/channel/hotlist", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}, Login::Free, true,
-       "{\"posts\":{\"list\":[{\"id\":\"p1\"},{\"id\":\"p2\"}],\"hasMore\":true,\"nextCursorId\":\"c\"},\"image\":\"http://i/h.jpg\"}",
+      {"WSQVTagSubscribeTopRequestModel",
+       "v1/tag/subscribe/top",
+       "POST",
+       {{"tag", names}},
+       {},
+       {"tag", "tag"},
+       {"tag"}},
+      {"WSQVTagSubscribeUntopRequestModel",
+       "v1/tag/subscribe/untop",
+       "POST",
+       {{"tag", names}},
+       {},
+       {"tag", "tag"},
+       {"tag"}},
+      {"WSQVTagHotListRequestModel",
+       "v2/channel/hotlist",
+       "GET",
+       {{"tag", tag}},
+       {"tag"},
+       {},
+       {"tag"},
+       Login::Free,
+       true,
+       "{\"posts\":{\"list\":[{\"id\":\"p1\"},{\"id\":\"p2\"}],\"hasMore\":true,\"nextCursorId\":\"c\"},\"image\":"
+       "\"http://i/h.jpg\"}",
        [](WSQVBaseRequestModel& m) {
          auto& hot = as<WSQVTagHotListRequestModel>(m);
          ASSERT_EQ(hot.postItems().size(), 2u);
          EXPECT_EQ(hot.postItems()[1]->qvId(), "p2");
          EXPECT_EQ(hot.imageUrl(), "http://i/h.jpg");
        }},
-      {"QVTagOnlineListRequestModel", "v2/channelol/list", "GET", {{"tag", tag}}, {"channelname", "count", "tag"}, {}, {"tag"},
-       Login::Needed, true, "{\"online\":{\"list\":[{\"user\":{\"id\":\"o1\"},\"post\":{\"id\":\"p\"}},\"x\",{}]},\"online_count\":\"5\"}",
+      {"QVTagOnlineListRequestModel",
+       "v2/channelol/list",
+       "GET",
+       {{"tag", tag}},
+       {"channelname", "count", "tag"},
+       {},
+       {"tag"},
+       Login::Needed,
+       true,
+       "{\"online\":{\"list\":[{\"user\":{\"id\":\"o1\"},\"post\":{\"id\":\"p\"}},\"x\",{}]},\"online_count\":\"5\"}",
        [](WSQVBaseRequestModel& m) {
          auto& online = as<QVTagOnlineListRequestModel>(m);
          ASSERT_EQ(online.tagOnlineItems().size(), 2u) << "entries that are no dictionary are skipped";
@@ -132,10 +234,33 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(online.tagOnlineItems()[0]->personItem()->qvId(), "o1");
          EXPECT_EQ(online.onlineCount(), 5u);
        }},
-      {"WSQVChannelBeatRequestModel", "v2/channelol/beat", "POST", {{"channelname", tag}}, {}, {"channelname"}, {"channelname"},
-       Login::Free, false},
-      {"WSQVEditorApplyRequestModel", "v2/editor/apply", "POST", {{"tag", tag}}, {}, {"tag"}, {"tag"}, Login::Needed, false},
-      {"WSQVEditorInfoRequestModel", "v2/editor/info_v2", "GET", {}, {}, {}, {}, Login::Needed, false,
+      {"WSQVChannelBeatRequestModel",
+       "v2/channelol/beat",
+       "POST",
+       {{"channelname", tag}},
+       {},
+       {"channelname"},
+       {"channelname"},
+       Login::Free,
+       false},
+      {"WSQVEditorApplyRequestModel",
+       "v2/editor/apply",
+       "POST",
+       {{"tag", tag}},
+       {},
+       {"tag"},
+       {"tag"},
+       Login::Needed,
+       false},
+      {"WSQVEditorInfoRequestModel",
+       "v2/editor/info_v2",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"tags\":{\"list\":[{\"name\":\"甲\"},{\"id\":1},{\"name\":\"乙\"}]}}",
        [](WSQVBaseRequestModel&) {
          auto account = WSQVAccountItem::getInstance();
@@ -143,23 +268,55 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          ASSERT_TRUE(account->editorInfoArray().isArray());
          EXPECT_EQ(account->editorInfoArray().arrayPtr()->size(), 3u);
        }},
-      {"WSQVRecommendTagRegisterRequestModel", "v2/tag/recommend/register", "GET", {}, {}, {}, {}, Login::Needed, true,
+      {"WSQVRecommendTagRegisterRequestModel",
+       "v2/tag/recommend/register",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       true,
        recommends.c_str(),
        [](WSQVBaseRequestModel& m) {
          auto group = as<WSQVRecommendTagRegisterRequestModel>(m).personsGroupItem();
          ASSERT_TRUE(group);
          EXPECT_EQ(group->groupItems().size(), 2u);
        }},
-      {"WSQVRecommendGeneralBannersRequestModel", "v2/tag/recommend/general/banners", "GET", {}, {}, {}, {}, Login::Free, true,
+      {"WSQVRecommendGeneralBannersRequestModel",
+       "v2/tag/recommend/general/banners",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Free,
+       true,
        "{\"banners\":{\"list\":[{\"id\":\"b1\"},{\"id\":\"b2\"}]}}",
        [](WSQVBaseRequestModel& m) {
          EXPECT_EQ(as<WSQVRecommendGeneralBannersRequestModel>(m).bannerItems().size(), 2u);
        }},
-      {"WSQVMenuDiscoveryRequestModel", "v2/channel/top2", "GET", {}, {}, {}, {}, Login::Free, true,
+      {"WSQVMenuDiscoveryRequestModel",
+       "v2/channel/top2",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Free,
+       true,
        "{\"channels\":{\"list\":[{\"name\":\"组\",\"channels\":[{\"channel\":{\"name\":\"c1\"}}]}]}}",
        [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVMenuDiscoveryRequestModel>(m).menuItems().size(), 1u); }},
-      {"WSQVSubchannelRequestModel", "v2/channel", "GET", {{"channel", fnd::Value("ch1")}}, {"channel"}, {}, {"channel"},
-       Login::Needed, true, "{\"channel\":{\"name\":\"主\"},\"subChannels\":{\"list\":[{\"name\":\"子\"},{}]}}",
+      {"WSQVSubchannelRequestModel",
+       "v2/channel",
+       "GET",
+       {{"channel", fnd::Value("ch1")}},
+       {"channel"},
+       {},
+       {"channel"},
+       Login::Needed,
+       true,
+       "{\"channel\":{\"name\":\"主\"},\"subChannels\":{\"list\":[{\"name\":\"子\"},{}]}}",
        [](WSQVBaseRequestModel& m) {
          auto& sub = as<WSQVSubchannelRequestModel>(m);
          ASSERT_TRUE(sub.menuItem());
@@ -167,17 +324,50 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          ASSERT_TRUE(sub.subChannels());
          EXPECT_EQ(sub.subChannels()->size(), 2u);
        }},
-      {"WSQVTagUserPostTopRequestModel", "v2/tag/user/post/top", "POST", {{"tag", tag}, {"post", fnd::Value("p1")}}, {},
-       {"tag", "post"}, {"tag", "post"}},
-      {"WSQVTagUserPostUnTopRequestModel", "v2/tag/user/post/untop", "POST", {{"tag", tag}, {"post", fnd::Value("p1")}}, {},
-       {"tag", "post"}, {"tag", "post"}},
-      {"WSQVPostHotRequestModel", "v2/tag/user/post/hot", "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}, {"summary", fnd::Value("好")}}, {}, {"tag", "post", "summary"}, {"tag", "post"}},
-      {"WSQVPostUnHotRequestModel", "v2/tag/user/post/unhot", "POST", {{"tag", tag}, {"post", fnd::Value("p1")}}, {},
-       {"tag", "post"}, {"tag", "post"}},
-      {"WSQVPostBlockRequestModel", "v2/tag/user/post/block", "POST", {{"tag", tag}, {"post", fnd::Value("p1")}}, {},
-       {"tag", "post"}, {"tag", "post"}},
-      {"WSQVAdTimelineRequestModel", "v2/ad/timeline", "GET", {}, {"count"}, {}, {}, Login::Needed, false,
+      {"WSQVTagUserPostTopRequestModel",
+       "v2/tag/user/post/top",
+       "POST",
+       {{"tag", tag}, {"post", fnd::Value("p1")}},
+       {},
+       {"tag", "post"},
+       {"tag", "post"}},
+      {"WSQVTagUserPostUnTopRequestModel",
+       "v2/tag/user/post/untop",
+       "POST",
+       {{"tag", tag}, {"post", fnd::Value("p1")}},
+       {},
+       {"tag", "post"},
+       {"tag", "post"}},
+      {"WSQVPostHotRequestModel",
+       "v2/tag/user/post/hot",
+       "POST",
+       {{"tag", tag}, {"post", fnd::Value("p1")}, {"summary", fnd::Value("好")}},
+       {},
+       {"tag", "post", "summary"},
+       {"tag", "post"}},
+      {"WSQVPostUnHotRequestModel",
+       "v2/tag/user/post/unhot",
+       "POST",
+       {{"tag", tag}, {"post", fnd::Value("p1")}},
+       {},
+       {"tag", "post"},
+       {"tag", "post"}},
+      {"WSQVPostBlockRequestModel",
+       "v2/tag/user/post/block",
+       "POST",
+       {{"tag", tag}, {"post", fnd::Value("p1")}},
+       {},
+       {"tag", "post"},
+       {"tag", "post"}},
+      {"WSQVAdTimelineRequestModel",
+       "v2/ad/timeline",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"timelineAds\":{\"list\":[{\"id\":\"ad1\",\"url\":\"http://i/a.jpg\",\"link\":\"http://l\",\"tag\":\"t\","
        "\"gotoPage\":{\"gotoPageName\":2}},{}]},\"timelineShowClose\":true}",
        [](WSQVBaseRequestModel& m) {
@@ -190,8 +380,15 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
          EXPECT_TRUE(ads.timelineShowClose());
          EXPECT_FALSE(ads.listKeyword()) << "the tag list is not read";
        }},
-      {"WSQVAdTimelineCloseRequestModel", "v2/ad/timeline/close", "POST", {{"id", fnd::Value("ad1")}}, {}, {"id"}, {},
-       Login::Needed, false},
+      {"WSQVAdTimelineCloseRequestModel",
+       "v2/ad/timeline/close",
+       "POST",
+       {{"id", fnd::Value("ad1")}},
+       {},
+       {"id"},
+       {},
+       Login::Needed,
+       false},
   };
   runRows(rows);
 }
@@ -199,9 +396,9 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
 TEST_F(Tags, TheSubscribeFamilySendsOneTagFieldPerNameInOrder) {
   home_.signIn("u1");
   reply(apitest::envelope("{}"));
-  for (const char* name : {"WSQVTagSubscribeRequestModel", "WSQVTagSubscribeEnhanceRequestModel",
-                           "WSQVTagUnsubscribeRequestModel", "WSQVTagSubscribeTopRequestModel",
-                           "WSQVTagSubscribeUntopRequestModel"}) {
+  for (const char* name :
+       {"WSQVTagSubscribeRequestModel", "WSQVTagSubscribeEnhanceRequestModel", "WSQVTagUnsubscribeRequestModel",
+        "WSQVTagSubscribeTopRequestModel", "WSQVTagSubscribeUntopRequestModel"}) {
     SCOPED_TRACE(name);
     auto m = makeModel(name);
     ASSERT_TRUE(m->setInputValue("tag", fnd::Value::array({"三", "一 &", "二"})));
@@ -230,9 +427,10 @@ TEST_F(Tags, TagInformationMergesIntoTheSpecialTagAndSetsTheCheckInFlag) {
   auto special = factory->tagItemWithTag(std::string("特"));
   auto shown = QVPersonItemFactory::getInstance()->personItemWithInfo(fnd::parseJson(R"({"id": "ed1", "name": "E"})"));
 
-  reply(apitest::envelope("{\"stag\":{\"tag\":\"特\",\"count\":2},\"isTrack\":true,\"subscribed\":true,\"top\":true,"
-                          "\"postCount\":7,\"subscribeCount\":8,\"online_count\":9,"
-                          "\"editor\":[{\"id\":\"ed1\"},3,{\"id\":\"ed2\",\"name\":\"F\"}]}"));
+  reply(
+      apitest::envelope("{\"stag\":{\"tag\":\"特\",\"count\":2},\"isTrack\":true,\"subscribed\":true,\"top\":true,"
+                        "\"postCount\":7,\"subscribeCount\":8,\"online_count\":9,"
+                        "\"editor\":[{\"id\":\"ed1\"},3,{\"id\":\"ed2\",\"name\":\"F\"}]}"));
   auto m = std::make_shared<WSQVTagInfoRequestModel>();
   m->setTag("别的");
   ASSERT_TRUE(loadAndWait(m));
@@ -281,8 +479,9 @@ TEST_F(Tags, TheRecommendedIndexIsCarriedToTheNextPageOnly) {
 
 TEST_F(Tags, TagEntriesTakeTheirPictureAndPostWhenTheyHaveThem) {
   home_.signIn("u1");
-  reply(apitest::envelope("{\"tags\":{\"list\":[{\"tag\":\"甲\",\"image\":{\"urlPattern\":\"http://i/{w}.jpg\"},"
-                          "\"post\":{\"id\":\"p9\"}},{\"tag\":\"乙\"},7]}}"));
+  reply(
+      apitest::envelope("{\"tags\":{\"list\":[{\"tag\":\"甲\",\"image\":{\"urlPattern\":\"http://i/{w}.jpg\"},"
+                        "\"post\":{\"id\":\"p9\"}},{\"tag\":\"乙\"},7]}}"));
   auto m = std::make_shared<WSQVTagListRequestModel>();
   ASSERT_TRUE(loadAndWait(m));
   const auto& list = *m->tagItems();
@@ -325,10 +524,12 @@ TEST_F(Tags, SubChannelsOfTheWrongShapeFailAfterTheMenuItemIsSet) {
 }
 
 TEST_F(Tags, TheChannelMenuGroupsChannelsWithTheirSubChannelsAndTags) {
-  reply(apitest::envelope(
-      "{\"channels\":{\"list\":[{\"name\":\"音乐\",\"channels\":[{\"channel\":{\"name\":\"c1\",\"icon\":\"http://i/1\"},"
-      "\"subChannels\":[{\"name\":\"s1\"},{\"name\":\"s2\"}]},{\"channel\":{\"name\":\"c2\"}}]},"
-      "{\"name\":\"话题\",\"tags\":[\"甲\",\"乙\"]},{\"name\":null,\"tags\":[]},\"x\"],\"hasMore\":true,\"nextCursorId\":\"n\"}}"));
+  reply(
+      apitest::envelope("{\"channels\":{\"list\":[{\"name\":\"音乐\",\"channels\":[{\"channel\":{\"name\":\"c1\","
+                        "\"icon\":\"http://i/1\"},"
+                        "\"subChannels\":[{\"name\":\"s1\"},{\"name\":\"s2\"}]},{\"channel\":{\"name\":\"c2\"}}]},"
+                        "{\"name\":\"话题\",\"tags\":[\"甲\",\"乙\"]},{\"name\":null,\"tags\":[]},\"x\"],\"hasMore\":"
+                        "true,\"nextCursorId\":\"n\"}}"));
   auto m = std::make_shared<WSQVMenuDiscoveryRequestModel>();
   ASSERT_TRUE(loadAndWait(m));
   const fnd::Array& menu = m->menuItems();
@@ -365,8 +566,8 @@ TEST_F(Tags, BlockMadeModelsTakeTheirPathFromTheBlockInitialiser) {
   home_.signIn("u1");
   reply(apitest::envelope("{}"));
   int ok = 0, failed = 0;
-  auto update = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVUpdateTagRequestModel>(
-      [&] { ++ok; }, [&] { ++failed; });
+  auto update = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVUpdateTagRequestModel>([&] { ++ok; },
+                                                                                                    [&] { ++failed; });
   update->load();
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ok + failed > 0; }, 60));
   EXPECT_EQ(ok, 1);
@@ -390,7 +591,7 @@ TEST_F(Tags, BlockMadeModelsTakeTheirPathFromTheBlockInitialiser) {
   EXPECT_EQ(requests().size(), before);
 
   auto editor = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVEditorInfoRequestModel>([&] { ++ok; },
-                                                                                                    [&] { ++failed; });
+                                                                                                     [&] { ++failed; });
   EXPECT_EQ(editor->modelName(), "v2/editor/info");
   EXPECT_FALSE(editor->displayErrorInfo());
   EXPECT_EQ(std::make_shared<WSQVEditorInfoRequestModel>()->modelName(), "v2/editor/info_v2");

@@ -38,17 +38,33 @@ void expectGivers(WSQVBaseRequestModel& m) {
 
 TEST_F(Gifts, EveryGiftAndStoreModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVGiftListRequestModel", "v2/gift/list", "GET", {{"post", fnd::Value("p1")}}, {"post"}, {}, {"post"}, Login::Free,
-       true, "{\"gifts\":{\"list\":[{\"id\":\"rose\",\"name\":\"玫瑰\",\"price\":100},{\"id\":\"car\",\"price\":9900}]}}",
+      {"WSQVGiftListRequestModel",
+       "v2/gift/list",
+       "GET",
+       {{"post", fnd::Value("p1")}},
+       {"post"},
+       {},
+       {"post"},
+       Login::Free,
+       true,
+       "{\"gifts\":{\"list\":[{\"id\":\"rose\",\"name\":\"玫瑰\",\"price\":100},{\"id\":\"car\",\"price\":9900}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& gifts = as<WSQVGiftListRequestModel>(m).giftItems();
          ASSERT_EQ(gifts.size(), 2u);
          EXPECT_EQ(gifts[0]->name(), "玫瑰");
          EXPECT_EQ(gifts[1]->price(), 9900u);
        }},
-      {"WSQVGiftGiftCountRequestModel", "v2/gift/user/giftcount", "GET", {{"user", fnd::Value("u2")}}, {"count", "user"}, {},
-       {"user"}, Login::Free, true,
-       "{\"giftIndexes\":{\"list\":[{\"gift\":{\"id\":\"rose\",\"name\":\"玫瑰\"},\"count\":3,\"price\":300},{\"count\":1}]},"
+      {"WSQVGiftGiftCountRequestModel",
+       "v2/gift/user/giftcount",
+       "GET",
+       {{"user", fnd::Value("u2")}},
+       {"count", "user"},
+       {},
+       {"user"},
+       Login::Free,
+       true,
+       "{\"giftIndexes\":{\"list\":[{\"gift\":{\"id\":\"rose\",\"name\":\"玫瑰\"},\"count\":3,\"price\":300},{"
+       "\"count\":1}]},"
        "\"giftPrice\":300,\"giftCount\":4}",
        [](WSQVBaseRequestModel& m) {
          auto& counts = as<WSQVGiftGiftCountRequestModel>(m);
@@ -59,15 +75,46 @@ TEST_F(Gifts, EveryGiftAndStoreModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(counts.giftPrice(), 300u);
          EXPECT_EQ(counts.giftCount(), 4u);
        }},
-      {"WSQVGiftUserPriceRequestModel", "v2/gift/post/userprice", "GET", {{"post", fnd::Value("p1")}}, {"count", "post"}, {},
-       {"post"}, Login::Free, true, kGivers, expectGivers},
-      {"WSQVGiftUserCountRequestModel", "v2/gift/user/gift/usercount", "GET",
-       {{"user", fnd::Value("u2")}, {"gift", fnd::Value("rose")}}, {"count", "gift", "user"}, {}, {"user", "gift"},
-       Login::Free, true, kGivers, expectGivers},
-      {"WSQVGiftSendRequestModel", "v2/gift/send", "POST",
-       {{"gift", fnd::Value("rose")}, {"count", fnd::Value("3")}, {"post", fnd::Value("p1")}}, {}, {"gift", "count", "post"},
-       {"gift", "count", "post"}, Login::Needed, false},
-      {"WSQVStoreItemsRequestModel", "v2/iap/items", "GET", {}, {}, {}, {}, Login::Needed, false,
+      {"WSQVGiftUserPriceRequestModel",
+       "v2/gift/post/userprice",
+       "GET",
+       {{"post", fnd::Value("p1")}},
+       {"count", "post"},
+       {},
+       {"post"},
+       Login::Free,
+       true,
+       kGivers,
+       expectGivers},
+      {"WSQVGiftUserCountRequestModel",
+       "v2/gift/user/gift/usercount",
+       "GET",
+       {{"user", fnd::Value("u2")}, {"gift", fnd::Value("rose")}},
+       {"count", "gift", "user"},
+       {},
+       {"user", "gift"},
+       Login::Free,
+       true,
+       kGivers,
+       expectGivers},
+      {"WSQVGiftSendRequestModel",
+       "v2/gift/send",
+       "POST",
+       {{"gift", fnd::Value("rose")}, {"count", fnd::Value("3")}, {"post", fnd::Value("p1")}},
+       {},
+       {"gift", "count", "post"},
+       {"gift", "count", "post"},
+       Login::Needed,
+       false},
+      {"WSQVStoreItemsRequestModel",
+       "v2/iap/items",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       false,
        "{\"chargeItems\":{\"list\":[{\"name\":\"coins.60\"},{\"name\":\"coins.300\",\"ruxiMoney\":300}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& products = as<WSQVStoreItemsRequestModel>(m).items();
@@ -75,9 +122,25 @@ TEST_F(Gifts, EveryGiftAndStoreModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(products[1]->productId(), "coins.300");
          EXPECT_EQ(products[1]->ruxiMoney(), 300);
        }},
-      {"WSQVStoreIAPChargeRequestModel", "v2/iap/charge", "POST", {{"receipt", fnd::Value("TVRJ+/=")}}, {}, {"receipt"},
-       {"receipt"}, Login::Needed, false, "{\"result\":true}"},
-      {"WSQVMessagesGiftRequestModel", "v2/message/gift", "GET", {}, {"count"}, {}, {}, Login::Needed, true,
+      {"WSQVStoreIAPChargeRequestModel",
+       "v2/iap/charge",
+       "POST",
+       {{"receipt", fnd::Value("TVRJ+/=")}},
+       {},
+       {"receipt"},
+       {"receipt"},
+       Login::Needed,
+       false,
+       "{\"result\":true}"},
+      {"WSQVMessagesGiftRequestModel",
+       "v2/message/gift",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"msgs\":{\"list\":[{\"id\":\"m1\",\"type\":\"giftSend\"},{\"id\":\"m2\",\"type\":\"gift\"}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& messages = as<WSQVMessagesGiftRequestModel>(m).messageItems();
@@ -99,11 +162,31 @@ TEST_F(Gifts, TheTargetSetLastWinsAndChoosesThePath) {
     const char* value;
   };
   const std::vector<Case> cases = {
-      {"person then post", [](auto& m) { m.setPersonId("u2"); m.setPostId("p1"); }, "v2/gift/post/userprice", "post", "p1"},
-      {"post then person", [](auto& m) { m.setPostId("p1"); m.setPersonId("u2"); }, "v2/gift/user/userprice", "user", "u2"},
-      {"post, then the same post again", [](auto& m) { m.setPostId("p1"); m.setPostId("p1"); }, "v2/gift/post/userprice", "post", "p1"},
+      {"person then post",
+       [](auto& m) {
+         m.setPersonId("u2");
+         m.setPostId("p1");
+       },
+       "v2/gift/post/userprice", "post", "p1"},
+      {"post then person",
+       [](auto& m) {
+         m.setPostId("p1");
+         m.setPersonId("u2");
+       },
+       "v2/gift/user/userprice", "user", "u2"},
+      {"post, then the same post again",
+       [](auto& m) {
+         m.setPostId("p1");
+         m.setPostId("p1");
+       },
+       "v2/gift/post/userprice", "post", "p1"},
       // A nil clears only its own target; the path still follows the setter called last.
-      {"post, then no person", [](auto& m) { m.setPostId("p1"); m.setPersonId(std::nullopt); }, "v2/gift/user/userprice", "post", "p1"},
+      {"post, then no person",
+       [](auto& m) {
+         m.setPostId("p1");
+         m.setPersonId(std::nullopt);
+       },
+       "v2/gift/user/userprice", "post", "p1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,8 +221,8 @@ TEST_F(Gifts, RankingPathsComeFromTheOptionBitsAndModelsWithoutAPathSendNothing)
     const char* path;
   };
   const std::vector<Case> cases = {
-      {0, "v2/gift/user/rank/receive/weekly"},   {2, "v2/gift/user/rank/send/weekly"},
-      {0x10000, "v2/gift/user/rank/receive/daily"}, {0x10002, "v2/gift/user/rank/send/daily"},
+      {0, "v2/gift/user/rank/receive/weekly"},        {2, "v2/gift/user/rank/send/weekly"},
+      {0x10000, "v2/gift/user/rank/receive/daily"},   {0x10002, "v2/gift/user/rank/send/daily"},
       {0x20000, "v2/gift/user/rank/receive/monthly"}, {0x20003, "v2/gift/user/rank/send/monthly"},
       {0x30001, "v2/gift/user/rank/receive/alltime"}, {0x30002, "v2/gift/user/rank/send/alltime"},
   };
@@ -163,9 +246,9 @@ TEST_F(Gifts, RankingPathsComeFromTheOptionBitsAndModelsWithoutAPathSendNothing)
   auto unknown = std::make_shared<WSQVGiftUserRankRequestModel>();
   unknown->setRequestOptions(0x50000);
   std::vector<std::shared_ptr<WSQVBaseRequestModel>> pathless = {
-      std::make_shared<WSQVGiftUserRankRequestModel>(), unknown, std::make_shared<WSQVGiftUserPriceRequestModel>(),
-      std::make_shared<WSQVGiftGiftCountRequestModel>(), std::make_shared<WSQVGiftIndexBaseRequestModel>(),
-      std::make_shared<WSQVGiftUserIndexBaseRequestModel>()};
+      std::make_shared<WSQVGiftUserRankRequestModel>(),  unknown,
+      std::make_shared<WSQVGiftUserPriceRequestModel>(), std::make_shared<WSQVGiftGiftCountRequestModel>(),
+      std::make_shared<WSQVGiftIndexBaseRequestModel>(), std::make_shared<WSQVGiftUserIndexBaseRequestModel>()};
   for (const auto& m : pathless) {
     SCOPED_TRACE(m->className());
     ASSERT_TRUE(loadAndWait(m));
@@ -182,8 +265,9 @@ TEST_F(Gifts, ReplyPartsBesideTheListFollowEachPage) {
   ASSERT_TRUE(loadAndWait(givers));
   ASSERT_TRUE(givers->visitorRankIndexItem());
   // The next page: givers without a person only, no visitor place.
-  reply(apitest::envelope("{\"giftIndexes\":{\"list\":[{\"count\":1},{\"user\":null}],\"hasMore\":true,"
-                          "\"nextCursorId\":\"c2\"},\"giftCount\":12}"));
+  reply(
+      apitest::envelope("{\"giftIndexes\":{\"list\":[{\"count\":1},{\"user\":null}],\"hasMore\":true,"
+                        "\"nextCursorId\":\"c2\"},\"giftCount\":12}"));
   ASSERT_TRUE(loadAndWait(givers, true));
   EXPECT_EQ(valueOf(lastSent().query, "cursor"), "c1");
   EXPECT_TRUE(givers->userIndexItems().empty());
@@ -194,8 +278,9 @@ TEST_F(Gifts, ReplyPartsBesideTheListFollowEachPage) {
 
   auto counts = std::make_shared<WSQVGiftGiftCountRequestModel>();
   counts->setPostId("p1");
-  reply(apitest::envelope("{\"giftIndexes\":{\"list\":[]},\"giftPrice\":300,\"giftCount\":6,"
-                          "\"userRank\":{\"price\":50,\"rank\":3}}"));
+  reply(
+      apitest::envelope("{\"giftIndexes\":{\"list\":[]},\"giftPrice\":300,\"giftCount\":6,"
+                        "\"userRank\":{\"price\":50,\"rank\":3}}"));
   ASSERT_TRUE(loadAndWait(counts));
   EXPECT_EQ(lastSent().path, "/api/v2/gift/post/giftcount");
   EXPECT_EQ(counts->giftPrice(), 50u);
@@ -214,9 +299,15 @@ TEST_F(Gifts, TheReceiptCheckSucceedsOnlyOnATrueResult) {
     bool good;
   };
   const std::vector<Case> cases = {
-      {"{\"result\":true}", true}, {"{\"result\":1}", true},      {"{\"result\":false}", false},
-      {"{\"result\":0}", false},   {"{}", false},                 {"{\"result\":\"true\"}", false},
-      {"[true]", false},           {"true", false},               {"null", false},
+      {"{\"result\":true}", true},
+      {"{\"result\":1}", true},
+      {"{\"result\":false}", false},
+      {"{\"result\":0}", false},
+      {"{}", false},
+      {"{\"result\":\"true\"}", false},
+      {"[true]", false},
+      {"true", false},
+      {"null", false},
   };
   auto m = std::make_shared<WSQVStoreIAPChargeRequestModel>();
   m->setReceipt("ZXhhbXBsZQ==");

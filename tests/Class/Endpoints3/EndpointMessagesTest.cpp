@@ -37,7 +37,16 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
     EXPECT_EQ(item->createTime(), 1400000000.0);
   };
   std::vector<Row> rows = {
-      {"WSQVMessagesRequestModel", "v2/message", "GET", {}, {"count"}, {}, {}, Login::Needed, true, kNotificationPage,
+      {"WSQVMessagesRequestModel",
+       "v2/message",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kNotificationPage,
        [](WSQVBaseRequestModel& m) {
          const auto& items = as<WSQVMessagesRequestModel>(m).messageItems();
          ASSERT_EQ(items.size(), 2u);
@@ -45,13 +54,31 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(items[1]->type(), 13);
          EXPECT_TRUE(m.mainRequestForCurrentVC());
        }},
-      {"WSQVMessageReadRequestModel", "v1/message/read", "POST",
-       {{"messageType", fnd::Value("friendJoin")}, {"messageIds", fnd::Value("m1,m2,m3")}}, {}, {"messageType", "messageIds"},
+      {"WSQVMessageReadRequestModel",
+       "v1/message/read",
+       "POST",
+       {{"messageType", fnd::Value("friendJoin")}, {"messageIds", fnd::Value("m1,m2,m3")}},
+       {},
+       {"messageType", "messageIds"},
        {"messageType", "messageIds"}},
-      {"WSQVMessageDeleteRequestModel", "v1/message/delete", "POST", {{"messageId", fnd::Value("m1")}}, {}, {"messageId"},
+      {"WSQVMessageDeleteRequestModel",
+       "v1/message/delete",
+       "POST",
+       {{"messageId", fnd::Value("m1")}},
+       {},
+       {"messageId"},
        {"messageId"}},
-      {"WSQVInboxSessionsRequestModel", "v2/inbox/sessions", "GET", {}, {"count"}, {}, {}, Login::Needed, true,
-       "{\"sessions\":{\"list\":[{\"user\":{\"id\":\"u7\",\"name\":\"七\"},\"updateTime\":1400000000000,\"unreadCount\":3,"
+      {"WSQVInboxSessionsRequestModel",
+       "v2/inbox/sessions",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       "{\"sessions\":{\"list\":[{\"user\":{\"id\":\"u7\",\"name\":\"七\"},\"updateTime\":1400000000000,"
+       "\"unreadCount\":3,"
        "\"latestMessage\":{\"id\":\"pm9\",\"type\":\"image\",\"image\":\"http://img.example/a.jpg\"}},{}]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& sessions = as<WSQVInboxSessionsRequestModel>(m).pmSessionItems();
@@ -66,8 +93,15 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
          EXPECT_FALSE(sessions[1]->personItem());
          EXPECT_TRUE(m.mainRequestForCurrentVC());
        }},
-      {"WSQVInboxSessionMessagesRequestModel", "v2/inbox/session/messages", "GET", {{"user", fnd::Value("u7")}},
-       {"count", "user"}, {}, {}, Login::Needed, true,
+      {"WSQVInboxSessionMessagesRequestModel",
+       "v2/inbox/session/messages",
+       "GET",
+       {{"user", fnd::Value("u7")}},
+       {"count", "user"},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"pmsgs\":{\"list\":[{\"id\":\"a\",\"type\":\"text\",\"msg\":\"hi\",\"sender\":{\"id\":\"u7\"}},"
        "{\"id\":\"b\",\"type\":\"voice\",\"msg\":\"raw\",\"sender\":\"u1\"}]}}",
        [](WSQVBaseRequestModel& m) {
@@ -80,15 +114,42 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(list[1]->senderId(), "u1");
          EXPECT_FALSE(m.mainRequestForCurrentVC());
        }},
-      {"WSQVBasePostPrivateMessageRequestModel", "", "POST", {{"user", fnd::Value("u7")}}, {}, {"user"}, {"user"},
-       Login::Needed, true, sent, storedMessage},
-      {"WSQVPostPrivateTextRequestModel", "v1/inbox/session/message", "POST",
-       {{"user", fnd::Value("u7")}, {"message", fnd::Value("你好 & 再见")}}, {}, {"user", "message"}, {"user"},
-       Login::Needed, true, sent, storedMessage},
-      {"WSQVDeletePrivateMessageRequestModel", "v1/inbox/session/message/delete", "POST",
-       {{"message", fnd::Value("pm1")}}, {}, {"message"}, {"message"}},
-      {"WSQVDeleteInboxSessionRequestModel", "v1/inbox/session/delete", "POST", {{"user", fnd::Value("u7")}}, {},
-       {"user"}, {"user"}},
+      {"WSQVBasePostPrivateMessageRequestModel",
+       "",
+       "POST",
+       {{"user", fnd::Value("u7")}},
+       {},
+       {"user"},
+       {"user"},
+       Login::Needed,
+       true,
+       sent,
+       storedMessage},
+      {"WSQVPostPrivateTextRequestModel",
+       "v1/inbox/session/message",
+       "POST",
+       {{"user", fnd::Value("u7")}, {"message", fnd::Value("你好 & 再见")}},
+       {},
+       {"user", "message"},
+       {"user"},
+       Login::Needed,
+       true,
+       sent,
+       storedMessage},
+      {"WSQVDeletePrivateMessageRequestModel",
+       "v1/inbox/session/message/delete",
+       "POST",
+       {{"message", fnd::Value("pm1")}},
+       {},
+       {"message"},
+       {"message"}},
+      {"WSQVDeleteInboxSessionRequestModel",
+       "v1/inbox/session/delete",
+       "POST",
+       {{"user", fnd::Value("u7")}},
+       {},
+       {"user"},
+       {"user"}},
   };
   runRows(rows);
 }
@@ -100,8 +161,9 @@ TEST_F(Messages, UnknownNotificationTypesAreDroppedWhilePagingGoesOn) {
   ASSERT_TRUE(loadAndWait(m));
   EXPECT_EQ(m->messageItems().size(), 2u);
   // A page of unknown words only: empty, and the reply's paging still holds.
-  reply(apitest::envelope("{\"msgs\":{\"list\":[{\"id\":\"x\",\"type\":\"poke\"},{\"id\":\"y\",\"type\":7}],"
-                          "\"hasMore\":true,\"nextCursorId\":\"c3\"}}"));
+  reply(
+      apitest::envelope("{\"msgs\":{\"list\":[{\"id\":\"x\",\"type\":\"poke\"},{\"id\":\"y\",\"type\":7}],"
+                        "\"hasMore\":true,\"nextCursorId\":\"c3\"}}"));
   ASSERT_TRUE(loadAndWait(m, true));
   EXPECT_EQ(caller_->successes, 2);
   EXPECT_TRUE(m->messageItems().empty());
@@ -152,7 +214,8 @@ TEST_F(Messages, AnImageMessageIsAMultipartJPEGOfQualityOne) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("part.jpg"), std::ios::binary) << part.body;
     std::string described;
-    ASSERT_EQ(testsupport::runCommand("/usr/bin/identify -format '%m %w %h %Q' " + dir.file("part.jpg"), &described), 0);
+    ASSERT_EQ(testsupport::runCommand("/usr/bin/identify -format '%m %w %h %Q' " + dir.file("part.jpg"), &described),
+              0);
     EXPECT_EQ(described, "JPEG " + std::to_string(37 + seed) + " 23 100");
     ASSERT_TRUE(m->privateMessageItem());
     EXPECT_EQ(m->privateMessageItem()->type(), 2);
@@ -199,8 +262,10 @@ TEST_F(Messages, ListsHoldTheirReportsBackByPage) {
   auto conversation = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
   conversation->setPersonId("u7");
   const std::vector<Case> cases = {
-      {std::make_shared<WSQVMessagesRequestModel>(), "{\"msgs\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}", 0.5, 0},
-      {std::make_shared<WSQVInboxSessionsRequestModel>(), "{\"sessions\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}", 0.5, 0},
+      {std::make_shared<WSQVMessagesRequestModel>(), "{\"msgs\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}",
+       0.5, 0},
+      {std::make_shared<WSQVInboxSessionsRequestModel>(),
+       "{\"sessions\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}", 0.5, 0},
       {conversation, "{\"pmsgs\":{\"list\":[],\"hasMore\":true,\"nextCursorId\":\"n\"}}", 0, 0.3},
   };
   for (const auto& c : cases) {
@@ -279,7 +344,8 @@ TEST_F(Messages, ADeleteMadeWithBlocksShowsNoAlertAndTheBlockHearsTheFailure) {
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed == 1; }, 30));
   settle(3);
   EXPECT_TRUE(toasts().empty());
-  auto session = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVDeleteInboxSessionRequestModel>([] {}, [] {});
+  auto session =
+      WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVDeleteInboxSessionRequestModel>([] {}, [] {});
   EXPECT_EQ(session->modelName(), "v1/inbox/session/delete");
   EXPECT_TRUE(session->displayErrorInfo());
 }

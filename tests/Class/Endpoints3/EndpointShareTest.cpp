@@ -66,21 +66,26 @@ TEST_F(Share, TheShareFactoryMapsClassAndCodeToAPath) {
     const char* itemKey;
   };
   const std::vector<Case> cases = {
-      {"QVPostItem", 16, "v1/proxy/qqspace/share", "post"},  {"QVPostItem", 8, "v1/proxy/qqweibo/share", "post"},
-      {"QVPostItem", 2, "v1/proxy/sina/share", "post"},      {"QVAlbumItem", 16, "v1/proxy/album/qqspace/share", "album"},
-      {"QVAlbumItem", 8, "v1/proxy/album/qqweibo/share", "album"}, {"QVAlbumItem", 2, "v1/proxy/album/sina/share", "album"},
-      {"QVTagItem", 2, nullptr, nullptr},                    {"QVPostFeedItem", 16, nullptr, nullptr},
+      {"QVPostItem", 16, "v1/proxy/qqspace/share", "post"},
+      {"QVPostItem", 8, "v1/proxy/qqweibo/share", "post"},
+      {"QVPostItem", 2, "v1/proxy/sina/share", "post"},
+      {"QVAlbumItem", 16, "v1/proxy/album/qqspace/share", "album"},
+      {"QVAlbumItem", 8, "v1/proxy/album/qqweibo/share", "album"},
+      {"QVAlbumItem", 2, "v1/proxy/album/sina/share", "album"},
+      {"QVTagItem", 2, nullptr, nullptr},
+      {"QVPostFeedItem", 16, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.itemClass) + " " + std::to_string(c.code));
-    auto m = WSQVShareBaseRequestModel::shareRequestModelWithPlatform(c.code, c.itemClass, "i 9", "看 & 听", succeeded(),
-                                                                      failed());
+    auto m = WSQVShareBaseRequestModel::shareRequestModelWithPlatform(c.code, c.itemClass, "i 9", "看 & 听",
+                                                                      succeeded(), failed());
     if (!c.path) {
       EXPECT_FALSE(m);
       continue;
     }
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->className(), std::string(c.itemKey) == "post" ? "WSQVSharePostRequestModel" : "WSQVShareAlbumRequestModel");
+    EXPECT_EQ(m->className(),
+              std::string(c.itemKey) == "post" ? "WSQVSharePostRequestModel" : "WSQVShareAlbumRequestModel");
     ASSERT_TRUE(loadWithBlocks(m));
     EXPECT_EQ(blockFailures_, 0);
     Sent sent = lastSent();
@@ -114,11 +119,10 @@ TEST_F(Share, ModelsWithoutAPathOrRequiredInputFailWith802AndSendNothing) {
   EXPECT_EQ(plain->methodName(), "GET");
   models.emplace_back("a plain album share", plain);
   // Missing inputs.
-  models.emplace_back("no message",
-                      WSQVShareBaseRequestModel::shareRequestModelWithPlatform(2, "QVPostItem", "p1", std::nullopt,
-                                                                               succeeded(), failed()));
-  models.emplace_back("no item", WSQVShareBaseRequestModel::shareRequestModelWithPlatform(2, "QVAlbumItem", std::nullopt,
-                                                                                          "m", succeeded(), failed()));
+  models.emplace_back("no message", WSQVShareBaseRequestModel::shareRequestModelWithPlatform(
+                                        2, "QVPostItem", "p1", std::nullopt, succeeded(), failed()));
+  models.emplace_back("no item", WSQVShareBaseRequestModel::shareRequestModelWithPlatform(
+                                     2, "QVAlbumItem", std::nullopt, "m", succeeded(), failed()));
   auto noImage = std::make_shared<WSQVShareCommonRequestModel>();
   noImage->initWithPlatformImageUrlContentString(2, std::nullopt, "t", succeeded(), failed());
   models.emplace_back("no image URL", noImage);
@@ -155,7 +159,8 @@ TEST_F(Share, CommonSharesAndInvitationsGoToTheirNetworksPaths) {
   }
   for (auto [code, word] : std::vector<std::pair<int64_t, std::string>>{{2, "sina"}, {4, "qqweibo"}}) {
     auto m = std::make_shared<WSQVInviteRequestModel>();
-    m->initWithPlatformContentUserIds(code, "一起来", std::vector<std::string>{"w3", "w1", "w2"}, succeeded(), failed());
+    m->initWithPlatformContentUserIds(code, "一起来", std::vector<std::string>{"w3", "w1", "w2"}, succeeded(),
+                                      failed());
     ASSERT_TRUE(loadWithBlocks(m));
     Sent sent = lastSent();
     EXPECT_EQ(sent.path, "/api/v1/proxy/" + word + "/invite");
@@ -241,37 +246,145 @@ void expectExternal(WSQVBaseRequestModel& m) {
 
 TEST_F(Share, EveryInvitationAndFriendListModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVRecommendInviteSinaFriendsRequestModel", "v1/proxy/sina/reg-invite", "POST",
-       {{"isInviteFriends", fnd::Value("true")}}, {"isInviteFriends"}, {}, {}},
-      {"WSQVInviteABFriendRequestModel", "v1/invite/create", "POST",
-       {{"invitee", fnd::Value(fnd::Array{fnd::Value("13800000001"), fnd::Value("+86 139")})}}, {},
-       {"invitee", "invitee", "type"}, {"invitee"}, Login::Needed, false},
-      {"WSQVBaseInviteMobileRequestModel", "v2/invite/mobile", "GET", {}, {}, {}, {}, Login::Needed, true,
+      {"WSQVRecommendInviteSinaFriendsRequestModel",
+       "v1/proxy/sina/reg-invite",
+       "POST",
+       {{"isInviteFriends", fnd::Value("true")}},
+       {"isInviteFriends"},
+       {},
+       {}},
+      {"WSQVInviteABFriendRequestModel",
+       "v1/invite/create",
+       "POST",
+       {{"invitee", fnd::Value(fnd::Array{fnd::Value("13800000001"), fnd::Value("+86 139")})}},
+       {},
+       {"invitee", "invitee", "type"},
+       {"invitee"},
+       Login::Needed,
+       false},
+      {"WSQVBaseInviteMobileRequestModel",
+       "v2/invite/mobile",
+       "GET",
+       {},
+       {},
+       {},
+       {},
+       Login::Needed,
+       true,
        "{\"mobiles\":{\"list\":[\"13800000001\",\"13800000002\"]}}",
        [](WSQVBaseRequestModel& m) {
          const auto& numbers = as<WSQVBaseInviteMobileRequestModel>(m).mobileNumbers();
          ASSERT_EQ(numbers.size(), 2u);
          EXPECT_EQ(numbers[1], fnd::Value("13800000002"));
        }},
-      {"WSQVRecommendInvitersRequestModel", "v2/invite/inviters", "GET", {{"user", fnd::Value("u2")}}, {"count", "user"},
-       {}, {}, Login::Needed, true, kRelations, expectTwoPeople},
-      {"WSQVRecommendTamselRequestModel", "v2/recommend/tamsel", "GET", {}, {"count"}, {}, {}, Login::Free, true, kRelations,
+      {"WSQVRecommendInvitersRequestModel",
+       "v2/invite/inviters",
+       "GET",
+       {{"user", fnd::Value("u2")}},
+       {"count", "user"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kRelations,
        expectTwoPeople},
-      {"WSQVRecommendSinaInternalRequestModel", "v2/recommend/sina/internal", "GET", {}, {"count", "included"}, {}, {},
-       Login::Needed, true, kRelations, expectTwoPeople},
-      {"WSQVRecommendQQWeiboInternalRequestModel", "v2/recommend/qqweibo/internal", "GET",
-       {{"included", fnd::Value("true")}}, {"count", "included"}, {}, {}, Login::Needed, true, kRelations, expectTwoPeople},
-      {"WSQVRecommendMobileInternalRequestModel", "v2/recommend/mobile/internal", "GET", {}, {"count", "included"}, {},
-       {}, Login::Needed, true, kRelations, expectTwoPeople},
-      {"WSQVExternalPersonsRequestModel", "", "GET", {}, {"count"}, {}, {}, Login::Needed, true, kExternal, expectExternal},
-      {"WSQVRecommendSinaExternalRequestModel", "v2/recommend/sina/external", "GET", {}, {"count"}, {}, {}, Login::Needed,
-       true, kExternal, expectExternal},
-      {"WSQVRecommendSinaExternalFriendRequestModel", "v2/recommend/sina/friend", "GET", {}, {"count"}, {}, {},
-       Login::Needed, true, kExternal, expectExternal},
-      {"WSQVRecommendQQWeiboExternalRequestModel", "v2/recommend/qqweibo/external", "GET", {}, {"count"}, {}, {},
-       Login::Needed, true, kExternal, expectExternal},
-      {"WSQVUploadAddressBookRequestModel", "v1/mobile/contact", "POST",
-       {{"contact", fnd::Value(fnd::Array{fnd::Value("13800000001")})}}, {}, {}, {"contact"}, Login::Needed, false},
+      {"WSQVRecommendTamselRequestModel",
+       "v2/recommend/tamsel",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Free,
+       true,
+       kRelations,
+       expectTwoPeople},
+      {"WSQVRecommendSinaInternalRequestModel",
+       "v2/recommend/sina/internal",
+       "GET",
+       {},
+       {"count", "included"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kRelations,
+       expectTwoPeople},
+      {"WSQVRecommendQQWeiboInternalRequestModel",
+       "v2/recommend/qqweibo/internal",
+       "GET",
+       {{"included", fnd::Value("true")}},
+       {"count", "included"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kRelations,
+       expectTwoPeople},
+      {"WSQVRecommendMobileInternalRequestModel",
+       "v2/recommend/mobile/internal",
+       "GET",
+       {},
+       {"count", "included"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kRelations,
+       expectTwoPeople},
+      {"WSQVExternalPersonsRequestModel",
+       "",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kExternal,
+       expectExternal},
+      {"WSQVRecommendSinaExternalRequestModel",
+       "v2/recommend/sina/external",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kExternal,
+       expectExternal},
+      {"WSQVRecommendSinaExternalFriendRequestModel",
+       "v2/recommend/sina/friend",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kExternal,
+       expectExternal},
+      {"WSQVRecommendQQWeiboExternalRequestModel",
+       "v2/recommend/qqweibo/external",
+       "GET",
+       {},
+       {"count"},
+       {},
+       {},
+       Login::Needed,
+       true,
+       kExternal,
+       expectExternal},
+      {"WSQVUploadAddressBookRequestModel",
+       "v1/mobile/contact",
+       "POST",
+       {{"contact", fnd::Value(fnd::Array{fnd::Value("13800000001")})}},
+       {},
+       {},
+       {"contact"},
+       Login::Needed,
+       false},
   };
   runRows(rows);
 }
@@ -303,8 +416,9 @@ TEST_F(Share, FlagsGoOutAsTrueOrFalseAndAnEmptyInviteeListIsStillSent) {
 
 TEST_F(Share, AFriendListOfUnknownNetworksIsEmptyWithItsPagingIntact) {
   home_.signIn("u1");
-  reply(apitest::envelope("{\"eusers\":{\"list\":[{\"type\":\"facebook\"},{\"type\":1}],\"hasMore\":true,"
-                          "\"nextCursorId\":\"e5\"}}"));
+  reply(
+      apitest::envelope("{\"eusers\":{\"list\":[{\"type\":\"facebook\"},{\"type\":1}],\"hasMore\":true,"
+                        "\"nextCursorId\":\"e5\"}}"));
   auto m = std::make_shared<WSQVRecommendSinaExternalRequestModel>();
   ASSERT_TRUE(loadAndWait(m));
   EXPECT_TRUE(m->externalPersonItems().empty());
@@ -333,7 +447,8 @@ std::string compactJSON(const std::vector<std::string>& numbers) {
   return out + "]";
 }
 
-std::string expectedPart(const std::string& boundary, const std::string& name, const std::vector<std::string>& numbers) {
+std::string expectedPart(const std::string& boundary, const std::string& name,
+                         const std::vector<std::string>& numbers) {
   return "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
          "\"; filename=\"file\"\r\nContent-Type: application/octet-stream\r\n\r\n" + compactJSON(numbers);
 }
@@ -357,7 +472,8 @@ TEST_F(Share, TheAddressBookUploadIsByteExactAndReadableByPythonsEmailParser) {
     auto book = svc::AddressBook::allPeople();
     ASSERT_TRUE(book);
     std::vector<std::string> fromBook;
-    for (const auto& person : *book) fromBook.insert(fromBook.end(), person.phoneNumbers.begin(), person.phoneNumbers.end());
+    for (const auto& person : *book)
+      fromBook.insert(fromBook.end(), person.phoneNumbers.begin(), person.phoneNumbers.end());
     ASSERT_EQ(fromBook, numbers);
 
     auto m = std::make_shared<WSQVHTTPSUploadAddressBookRequestModel>(succeeded(), failed());
@@ -389,7 +505,8 @@ TEST_F(Share, TheAddressBookUploadIsByteExactAndReadableByPythonsEmailParser) {
   }
   // No numbers: 802, nothing sent.
   size_t before = requests().size();
-  for (auto numbers : {std::optional<std::vector<std::string>>{}, std::optional<std::vector<std::string>>{std::vector<std::string>{}}}) {
+  for (auto numbers : {std::optional<std::vector<std::string>>{},
+                       std::optional<std::vector<std::string>>{std::vector<std::string>{}}}) {
     auto m = std::make_shared<WSQVHTTPSUploadAddressBookRequestModel>(succeeded(), failed());
     m->setPhoneNumbers(numbers);
     int failures = blockFailures_;

@@ -24,7 +24,8 @@ using testsupport::ScriptedServer;
 
 ui::ImageRef picture(int w, int h, uint32_t seed) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u + seed) & 0xFFFFFF);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u + seed) & 0xFFFFFF);
   return ui::Image::fromPixels(w, h, px);
 }
 
@@ -69,7 +70,9 @@ class NetworkImageTest : public ::testing::Test {
     routes_[path] = std::move(r);
   }
   std::string url(const std::string& path) const { return server_.url(path); }
-  bool cached(const std::string& path) const { return NQDownloadCacheVyTools::cachedFileDidExistWithURLString(url(path)); }
+  bool cached(const std::string& path) const {
+    return NQDownloadCacheVyTools::cachedFileDidExistWithURLString(url(path));
+  }
   size_t records(int type) const { return stats_->ofType(type).size(); }
   void settle(double seconds = 2) { fnd::RunLoop::main().runFor(seconds); }
   bool runUntil(const std::function<bool()>& pred) { return fnd::RunLoop::main().runUntil(pred, 60); }
@@ -161,19 +164,43 @@ TEST_F(NetworkImageTest, OnlyWholeSuccessfulRepliesAreShownAndTheOthersArePurged
     bool shown;
   };
   std::vector<Case> cases = {
-      {"/plain", [&](auto& c) { c.respond(200, body, {{"Content-Type", "image/png"}}); }, true},
-      {"/chunked", [&](auto& c) { c.respondChunked(200, {body.substr(0, 50), body.substr(50)}, {{"Content-Type", "image/png"}}); }, true},
+      {"/plain",
+       [&](auto& c) {
+         c.respond(200, body, {{"Content-Type", "image/png"}});
+       },
+       true},
+      {"/chunked",
+       [&](auto& c) {
+         c.respondChunked(200, {body.substr(0, 50), body.substr(50)}, {{"Content-Type", "image/png"}});
+       },
+       true},
       {"/gzip",
-       [&](auto& c) { c.respond(200, gz, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}}); }, true},
+       [&](auto& c) {
+         c.respond(200, gz, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}});
+       },
+       true},
       // A body that does not match the length the reply names.
       {"/short",
        [&](auto& c) {
-         c.respondChunked(200, {half}, {{"Content-Type", "image/png"}, {"Content-Length", std::to_string(body.size())}});
+         c.respondChunked(200, {half},
+                          {{"Content-Type", "image/png"}, {"Content-Length", std::to_string(body.size())}});
        },
        false},
-      {"/empty", [&](auto& c) { c.respond(200, "", {{"Content-Type", "image/png"}}); }, false},
-      {"/error", [&](auto& c) { c.respond(500, body, {{"Content-Type", "image/png"}}); }, false},
-      {"/missing", [&](auto& c) { c.respond(404, body, {{"Content-Type", "image/png"}}); }, false},
+      {"/empty",
+       [&](auto& c) {
+         c.respond(200, "", {{"Content-Type", "image/png"}});
+       },
+       false},
+      {"/error",
+       [&](auto& c) {
+         c.respond(500, body, {{"Content-Type", "image/png"}});
+       },
+       false},
+      {"/missing",
+       [&](auto& c) {
+         c.respond(404, body, {{"Content-Type", "image/png"}});
+       },
+       false},
   };
   for (auto& c : cases) serve(c.path, c.reply);
   for (auto& c : cases) {

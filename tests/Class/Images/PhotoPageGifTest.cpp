@@ -50,7 +50,8 @@ TEST_F(PhotoPageTest, ADoubleTapZoomsToTheTouchKeptInsideThePage) {
     ui::Rect rect;
   };
   const double w = 320 / 1.5, h = 480 / 1.5;
-  for (Case c : {Case{{310, 240}, {320 - w, 80, w, h}}, Case{{5, 5}, {0, 0, w, h}}, Case{{160, 470}, {160 - w / 2, 480 - h, w, h}}}) {
+  for (Case c : {Case{{310, 240}, {320 - w, 80, w, h}}, Case{{5, 5}, {0, 0, w, h}},
+                 Case{{160, 470}, {160 - w / 2, 480 - h, w, h}}}) {
     driver->tap(c.at, 1);
     driver->tap(c.at, 2);
     fnd::RunLoop::main().runFor(1);
@@ -112,7 +113,9 @@ TEST(GIFFrames, FramesAndDelaysMatchImageMagick) {
   ui::GIFFrames frames;
   ASSERT_TRUE(ui::decodeGIFFrames(imagestest::readBytes(path), &frames));
   std::string delays;
-  ASSERT_EQ(testsupport::runCommand(imagestest::imageMagick("identify") + " -format '%T\\n' " + imagestest::quoted(path), &delays), 0);
+  ASSERT_EQ(testsupport::runCommand(
+                imagestest::imageMagick("identify") + " -format '%T\\n' " + imagestest::quoted(path), &delays),
+            0);
   ASSERT_EQ(frames.images.size(), 3u);
   EXPECT_EQ(delays, "20\n50\n7\n");
   EXPECT_DOUBLE_EQ(frames.delays[0], 0.2);

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 using imagestest::Rgba;
 
 std::string convertTool() { return imagestest::imageMagick("convert"); }
@@ -56,8 +55,8 @@ class PhotoTest : public uitest::UITest {
   // A photo (ImageMagick's built-in one) of the size in the library folder.
   std::string photo(const std::string& name, int w, int h, const std::string& extra = "") {
     std::string path = pictures_.file(name);
-    run(convertTool() + " rose: -resize " + std::to_string(w) + "x" + std::to_string(h) + "! " + extra + " -quality 92 " +
-        imagestest::quoted(path));
+    run(convertTool() + " rose: -resize " + std::to_string(w) + "x" + std::to_string(h) + "! " + extra +
+        " -quality 92 " + imagestest::quoted(path));
     return path;
   }
   void exiftool(const std::string& args, const std::string& path) {
@@ -83,7 +82,8 @@ TEST_F(PhotoTest, OrientationsOfRealJpegsComeOutUpright) {
     EXPECT_EQ((*props)[svc::kImagePropertyOrientation].int64Value(), exif);
     EXPECT_EQ((*props)[svc::kImagePropertyPixelWidth].int64Value(), 90);
 
-    run(convertTool() + " " + imagestest::quoted(path) + " -auto-orient " + imagestest::quoted(pictures_.file("ref.pam")));
+    run(convertTool() + " " + imagestest::quoted(path) + " -auto-orient " +
+        imagestest::quoted(pictures_.file("ref.pam")));
     Rgba reference;
     ASSERT_TRUE(imagestest::readPAM(pictures_.file("ref.pam"), &reference));
     auto upright = UIImagesize::resizeImageToMaxSize(path, 1000);
@@ -171,7 +171,8 @@ TEST_F(PhotoTest, TheCropWindowIsCutAtMostSixHundredFortyPixels) {
                  Case{3000, 2000, O::Up, {640, 640}, 0xFF0000FF, 0x0000FFFF},
                  Case{2000, 2000, O::UpMirrored, {640, 640}, 0x0000FFFF, 0xFF0000FF},
                  Case{2000, 2000, O::Down, {640, 640}, 0x0000FFFF, 0xFF0000FF}}) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " o" + std::to_string(static_cast<int>(c.orientation)));
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " o" +
+                 std::to_string(static_cast<int>(c.orientation)));
     auto image = halves(c.w, c.h)->withScaleAndOrientation(1, c.orientation);
     auto view = cropViewFor(image);
     EXPECT_GE(view->scrollView()->zoomScale(), 1.0);
@@ -304,7 +305,8 @@ TEST_F(PhotoTest, ThePickerPushesOneCropScreenWithThePhotoOrItsAsset) {
 
   picker->imagePickerController()->pickAsset(assets[0]);
   ASSERT_TRUE(runUntil([&] { return picker->imagePickerController()->viewControllers().size() == 2; }));
-  auto crop = std::dynamic_pointer_cast<GQImageCropViewController>(picker->imagePickerController()->topViewController());
+  auto crop =
+      std::dynamic_pointer_cast<GQImageCropViewController>(picker->imagePickerController()->topViewController());
   ASSERT_TRUE(crop);
   EXPECT_EQ(crop->asset(), nullptr);
   EXPECT_EQ(crop->sourceImage()->size(), (ui::Size{300, 200}));
@@ -323,7 +325,8 @@ TEST_F(PhotoTest, ThePickerPushesOneCropScreenWithThePhotoOrItsAsset) {
   ASSERT_TRUE(runUntil([&] { return picker->imagePickerController()->viewControllers().size() == 1; }));
   picker->imagePickerController()->pickAsset(assets[1]);
   ASSERT_TRUE(runUntil([&] { return picker->imagePickerController()->viewControllers().size() == 2; }));
-  auto large = std::dynamic_pointer_cast<GQImageCropViewController>(picker->imagePickerController()->topViewController());
+  auto large =
+      std::dynamic_pointer_cast<GQImageCropViewController>(picker->imagePickerController()->topViewController());
   ASSERT_TRUE(large);
   EXPECT_TRUE(large->asset());
   EXPECT_EQ(large->originImageSize(), (ui::Size{4000, 3000}));

@@ -25,7 +25,8 @@ using testsupport::ScriptedServer;
 
 ui::ImageRef picture(int w, int h, uint32_t seed) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<uint32_t>((i * 40503u + seed * 977u) & 0xFFFFFF);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = 0xFF000000u | static_cast<uint32_t>((i * 40503u + seed * 977u) & 0xFFFFFF);
   return ui::Image::fromPixels(w, h, px);
 }
 
@@ -67,7 +68,7 @@ class SecondFamilyImageTest : public ::testing::Test {
   std::shared_ptr<HJImageView> load(const std::string& path, HJImageView::ImageBlock reuse = nullptr) {
     auto view = std::make_shared<HJImageView>(ui::Rect{0, 0, 50, 50});
     view->loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(url(path), false, std::move(reuse), nullptr,
-                                                                          nullptr);
+                                                                           nullptr);
     return view;
   }
 
@@ -98,7 +99,9 @@ TEST_F(SecondFamilyImageTest, WebPRepliesDecodeByTheirMimeTypeInAnyCase) {
     const char* type;
   };
   for (Case c : {Case{"/w1", "image/webp"}, Case{"/w2", "IMAGE/WebP"}, Case{"/w3", "Image/WEBP; charset=binary"}}) {
-    serve(c.path, [&, type = std::string(c.type)](auto& conn) { conn.respond(200, text(webp), {{"Content-Type", type}}); });
+    serve(c.path, [&, type = std::string(c.type)](auto& conn) {
+      conn.respond(200, text(webp), {{"Content-Type", type}});
+    });
     ui::ImageRef shown;
     auto view = std::make_shared<HJImageView>(ui::Rect{0, 0, 50, 50});
     // A view that resets for a new URL drops the blocks of that load.
@@ -157,7 +160,8 @@ TEST_F(SecondFamilyImageTest, LoadsAreRefusedWhileOneRuns) {
 TEST_F(SecondFamilyImageTest, MemoryAndFileCachesAnswerBeforeTheNetwork) {
   auto first = load("/a.png");
   ASSERT_TRUE(runUntil([&] { return !first->loading(); }));
-  ASSERT_TRUE(runUntil([&] { return WSDownloadCache::getInstance()->cacheDidExistWithUrlResource(url("/a.png"), true); }));
+  ASSERT_TRUE(
+      runUntil([&] { return WSDownloadCache::getInstance()->cacheDidExistWithUrlResource(url("/a.png"), true); }));
   settle();
   ASSERT_EQ(requestsFor("/a.png"), 1);
 
@@ -233,11 +237,11 @@ TEST_F(SecondFamilyImageTest, FailuresAndUndecodableBodies) {
   auto placeholder = picture(2, 2, 4);
   view->setPlaceHolderImage(placeholder);
   view->setRestImageViewbeforeLoad(false);
-  view->loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(
-      url("/reset"), false, nullptr, nullptr, [&](HJImageView&, const ui::ImageRef& image) {
-        EXPECT_EQ(image, nullptr);
-        ++failures;
-      });
+  view->loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(url("/reset"), false, nullptr, nullptr,
+                                                                         [&](HJImageView&, const ui::ImageRef& image) {
+                                                                           EXPECT_EQ(image, nullptr);
+                                                                           ++failures;
+                                                                         });
   ASSERT_TRUE(runUntil([&] { return failures == 1; }));
   EXPECT_FALSE(view->loading());
   EXPECT_EQ(view->image(), placeholder);
@@ -246,7 +250,8 @@ TEST_F(SecondFamilyImageTest, FailuresAndUndecodableBodies) {
   int successes = 0;
   ui::ImageRef decoded = placeholder;
   view->loadImageWithUrlLocalImageReuseCacheBlockSuccessBlockFailedBlock(
-      url("/junk"), false, nullptr, [&](HJImageView&, const ui::ImageRef& image) {
+      url("/junk"), false, nullptr,
+      [&](HJImageView&, const ui::ImageRef& image) {
         decoded = image;
         ++successes;
       },

@@ -71,7 +71,8 @@ TEST(ImageSizes, DisplaySizesMatchASinglePrecisionReference) {
     cases << "(" << w << "," << h << "," << m << "),";
     auto t = UIImagesize::imageWrapperSizeForFeedTimelineWithOriginWidthHeightMaxWidth(w, h, m);
     auto d = UIImagesize::imageWrapperSizeForDiscoveryWithOriginWidthHeightMaxWidth(w, h, m);
-    auto f = UIImagesize::imagesSizeWithOrignWidthHeightFitInSize(static_cast<int>(w), static_cast<int>(h), {m, m * 1.5});
+    auto f =
+        UIImagesize::imagesSizeWithOrignWidthHeightFitInSize(static_cast<int>(w), static_cast<int>(h), {m, m * 1.5});
     char line[200];
     std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.6f %.6f\n", t.width, t.height, d.height, f.width, f.height);
     ours << line;
@@ -83,7 +84,8 @@ def rnd(x):
     x = f32(x)
     return math.floor(x + 0.5) if x >= 0 else -math.floor(-x + 0.5)
 out = []
-for (w, h, m) in [)" + cases.str() + R"(]:
+for (w, h, m) in [)" + cases.str() +
+                       R"(]:
     width = min(w, m)
     height = rnd(h * m / w) if w > m else h
     t = min(height, rnd(m))
@@ -107,9 +109,9 @@ TEST(ImageSizes, ScalingKeepsTheReceiverUnlessItMustShrinkOrIsForced) {
     bool same;
     ui::Size result;
   };
-  for (const Case& c : {Case{{101, 99}, true, true, {}}, Case{{200, 200}, false, true, {}},
-                        Case{{200, 200}, true, false, {200, 200}}, Case{{50, 80}, false, false, {50, 50}},
-                        Case{{97, 100}, false, false, {97, 97}}}) {
+  for (const Case& c :
+       {Case{{101, 99}, true, true, {}}, Case{{200, 200}, false, true, {}}, Case{{200, 200}, true, false, {200, 200}},
+        Case{{50, 80}, false, false, {50, 50}}, Case{{97, 100}, false, false, {97, 97}}}) {
     auto out = UIImageDrawing::scaleToSizeForce(square, c.target, c.force);
     ASSERT_TRUE(out);
     EXPECT_EQ(out == square, c.same) << c.target.width;
@@ -162,16 +164,16 @@ TEST(ImageOrientation, UprightCopiesMatchImageMagick) {
   std::mt19937 rng(8);
   Rgba source = imagestest::randomPicture(rng, 7, 4, true);
   ASSERT_TRUE(imagestest::writePAM(dir.file("in.pam"), source));
-  const char* names[9] = {"", "TopLeft", "TopRight", "BottomRight", "BottomLeft",
+  const char* names[9] = {"",        "TopLeft",  "TopRight",    "BottomRight", "BottomLeft",
                           "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
   for (int exif = 1; exif <= 8; ++exif) {
     SCOPED_TRACE(exif);
     std::string log;
-    ASSERT_EQ(testsupport::runCommand(imagestest::imageMagick("convert") + " " + quoted(dir.file("in.pam")) +
-                                          " -orient " + names[exif] + " -auto-orient " + quoted(dir.file("out.pam")) +
-                                          " 2>&1",
-                                      &log),
-              0)
+    ASSERT_EQ(
+        testsupport::runCommand(imagestest::imageMagick("convert") + " " + quoted(dir.file("in.pam")) + " -orient " +
+                                    names[exif] + " -auto-orient " + quoted(dir.file("out.pam")) + " 2>&1",
+                                &log),
+        0)
         << log;
     Rgba reference;
     ASSERT_TRUE(imagestest::readPAM(dir.file("out.pam"), &reference));
@@ -271,7 +273,7 @@ TEST(ImageDrawing, CutsStacksAndColours) {
   EXPECT_EQ(stretch->leftCapWidth(), 10);
   EXPECT_EQ(stretch->topCapHeight(), 4);
   auto merged = UIImageDrawing::mergeImageWithOriginMergeImageRectAlpha(solid(10, 10, 0xFF000000),
-                                                                       solid(2, 2, 0xFFFFFFFF), {0, 0, 5, 5}, 1.0);
+                                                                        solid(2, 2, 0xFFFFFFFF), {0, 0, 5, 5}, 1.0);
   EXPECT_EQ(merged->rgbaAt(2, 2), 0xFFFFFFFFu);
   EXPECT_EQ(merged->rgbaAt(15, 15), 0x000000FFu);
 }
@@ -307,8 +309,22 @@ TEST(ImageBlur, BoxFilterAndSaturationMatchAReference) {
   const double s = 1.8;
   const double lr = 0.2126, lg = 0.7152, lb = 0.0722;
   int16_t matrix[16];
-  double m[16] = {lb + (1 - lb) * s, lb - lb * s, lb - lb * s, 0, lg - lg * s, lg + (1 - lg) * s, lg - lg * s, 0,
-                  lr - lr * s,       lr - lr * s, lr + (1 - lr) * s, 0, 0, 0, 0, 1};
+  double m[16] = {lb + (1 - lb) * s,
+                  lb - lb * s,
+                  lb - lb * s,
+                  0,
+                  lg - lg * s,
+                  lg + (1 - lg) * s,
+                  lg - lg * s,
+                  0,
+                  lr - lr * s,
+                  lr - lr * s,
+                  lr + (1 - lr) * s,
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
   for (int i = 0; i < 16; ++i) matrix[i] = static_cast<int16_t>(std::lround(m[i] * 256));
   std::vector<uint32_t> saturated(px.size());
   ui::effects::matrixMultiplyARGB8888(px.data(), saturated.data(), w * h, matrix, 256);
@@ -373,7 +389,8 @@ TEST(ImageBlur, EffectsKeepSizeAndScaleAndRefuseEmptyImages) {
   std::mt19937 rng(1);
   Rgba random = imagestest::randomPicture(rng, 8, 6, true);
   auto source = ui::Image::fromRGBA(8, 6, random.pixels.data(), 2);
-  auto copy = UIImageDrawing::applyBlurWithRadiusTintColorSaturationDeltaFactorMaskImage(source, 0, nullptr, 1, nullptr);
+  auto copy =
+      UIImageDrawing::applyBlurWithRadiusTintColorSaturationDeltaFactorMaskImage(source, 0, nullptr, 1, nullptr);
   ASSERT_TRUE(copy);
   EXPECT_NE(copy, source);
   EXPECT_EQ(copy->pixels(), source->pixels());
@@ -382,8 +399,8 @@ TEST(ImageBlur, EffectsKeepSizeAndScaleAndRefuseEmptyImages) {
   EXPECT_EQ(UIImageDrawing::applyBlurWithRadiusTintColorSaturationDeltaFactorMaskImage(solid(1, 10, 0xFF000000, 2), 3,
                                                                                        nullptr, 1.8, nullptr),
             nullptr);
-  for (auto* effect : {&UIImageDrawing::applyLightEffect, &UIImageDrawing::applyExtraLightEffect,
-                       &UIImageDrawing::applyDarkEffect}) {
+  for (auto* effect :
+       {&UIImageDrawing::applyLightEffect, &UIImageDrawing::applyExtraLightEffect, &UIImageDrawing::applyDarkEffect}) {
     auto out = effect(solid(40, 20, 0xFF102030));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), (ui::Size{40, 20}));

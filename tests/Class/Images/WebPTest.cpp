@@ -165,8 +165,7 @@ TEST(WebPCodec, EveryBitmapKindEncodesAsItsRgbaPixels) {
   std::string convert = imagestest::imageMagick("convert");
   for (const Case& c : {Case{"grey16.png", convert + " -size 40x30 gradient:black-white -depth 16 -colorspace Gray"},
                         Case{"grey8.png", convert + " -size 31x7 gradient:white-black -depth 8 -colorspace Gray"},
-                        Case{"rgb.jpg", convert + " rose:"},
-                        Case{"palette.gif", convert + " rose: -colors 16"}}) {
+                        Case{"rgb.jpg", convert + " rose:"}, Case{"palette.gif", convert + " rose: -colors 16"}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(testsupport::runCommand(c.make + " " + quoted(dir.file(c.name)) + " 2>&1", &log), 0) << log;
     auto image = ui::Image::fromFile(dir.file(c.name));

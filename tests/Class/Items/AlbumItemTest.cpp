@@ -75,9 +75,9 @@ TEST(AlbumItem, MergeRules) {
   EXPECT_FALSE(live->summary());
   EXPECT_FALSE(live->favored());
   EXPECT_EQ(live->likesCount(), 4);
-  EXPECT_FALSE(live->postItems());   // taken, nil included
+  EXPECT_FALSE(live->postItems());  // taken, nil included
   EXPECT_FALSE(live->author());
-  EXPECT_TRUE(live->favors());       // nil keeps
+  EXPECT_TRUE(live->favors());                   // nil keeps
   EXPECT_EQ(live->imageUrlL(), "http://h/640");  // empty keeps
   EXPECT_TRUE(live->coverImageItem());
 }
@@ -106,7 +106,8 @@ TEST(AlbumItem, RawDictionaryForms) {
 
 TEST(AlbumItem, LikersAndBucket) {
   itemstest::ItemsEnvironment env;
-  auto album = parseAlbum(json(R"({"id": "a", "author": {"id": "7"}, "list": [{"user": {"id": "u1"}}, {"user": {"id": "u2"}}]})"));
+  auto album = parseAlbum(
+      json(R"({"id": "a", "author": {"id": "7"}, "list": [{"user": {"id": "u1"}}, {"user": {"id": "u2"}}]})"));
   EXPECT_EQ(album->decoratorId(), "Post0");
   auto u2 = (*album->favors())[1]->personItem();
   album->appendFavorRelation(u2);

@@ -118,8 +118,8 @@ TEST(MessageItem, FakeMessageHoldsPlaceholders) {
 
 TEST(GiftItem, ReadMergeAndWrite) {
   itemstest::ItemsEnvironment env(2);
-  auto gift = QVRawItem::createWithDict<QVGiftItem>(
-      json(R"({"id": 12, "name": "玫瑰", "description": "d", "price": "150", "image": {"urlPattern": "http://g/{w}"}})"));
+  auto gift = QVRawItem::createWithDict<QVGiftItem>(json(
+      R"({"id": 12, "name": "玫瑰", "description": "d", "price": "150", "image": {"urlPattern": "http://g/{w}"}})"));
   EXPECT_EQ(gift->giftId(), "12");
   EXPECT_EQ(gift->detail(), "d");
   EXPECT_EQ(gift->price(), 150u);

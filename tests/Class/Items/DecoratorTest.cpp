@@ -24,9 +24,7 @@ namespace {
 
 using itemstest::json;
 
-std::string userFolder(const std::string& name) {
-  return fnd::AppHome::cachesPath() + "/RXDecorators/" + name;
-}
+std::string userFolder(const std::string& name) { return fnd::AppHome::cachesPath() + "/RXDecorators/" + name; }
 
 void post(const char* name) { fnd::NotificationCenter::defaultCenter().post(name); }
 
@@ -80,7 +78,8 @@ TEST(Decorators, PlayStateSurvivesARestartAndPlistlibReadsTheFile) {
   int status = testsupport::runCommand(
       "python3 -c \"import plistlib,sys,datetime; a=plistlib.load(open(sys.argv[1],'rb')); e=a[0]; "
       "print(len(a), e['className'], e['id'], e['playState'], e['audioPlayedLength'], e['authorId'], "
-      "type(e['latestDate']).__name__, type(e['playState']).__name__)\" '" + file + "'",
+      "type(e['latestDate']).__name__, type(e['playState']).__name__)\" '" +
+          file + "'",
       &out);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "1 QVPostDecoratorItem p1 2 17 1abc datetime int\n");
@@ -248,7 +247,9 @@ TEST(Decorators, AnUnsafeUserIdGetsNoFolder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(env.home())) {
     EXPECT_NE(entry.path().filename(), "Post9") << entry.path();
     EXPECT_NE(entry.path().filename(), "evil") << entry.path();
-    if (entry.path().filename().string().rfind("Miss", 0) == 0) { EXPECT_EQ(entry.path().filename(), "MissYulvo"); }
+    if (entry.path().filename().string().rfind("Miss", 0) == 0) {
+      EXPECT_EQ(entry.path().filename(), "MissYulvo");
+    }
   }
 }
 

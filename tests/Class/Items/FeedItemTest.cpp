@@ -154,8 +154,8 @@ TEST(RSSFeedItem, UpdateSubtitleIsTheRelativeTimeThenUpdated) {
   update->setLastUpdateTime(env.time().now() - 60);
   EXPECT_EQ(update->subTitle(), "1分钟前更新");
 
-  auto other = std::dynamic_pointer_cast<QVRSSFeedUserPostsUpdateItem>(QVRSSFeedItem::itemWithInfo(
-      json(R"({"type": "userpostsupdate", "postCount": 0})")));
+  auto other = std::dynamic_pointer_cast<QVRSSFeedUserPostsUpdateItem>(
+      QVRSSFeedItem::itemWithInfo(json(R"({"type": "userpostsupdate", "postCount": 0})")));
   update->copyValuesFromItem(*other);
   EXPECT_FALSE(update->personItem());  // taken, nil included
   EXPECT_EQ(update->postCount(), 0);

@@ -77,11 +77,13 @@ void forEachMutation(const fnd::Value& root, const std::function<void(const fnd:
       for (const auto& [key, value] : *d) out.set(key, trim(value));
       return fnd::Value(out);
     }
-    if (const fnd::Array* a = v.arrayPtr()) return a->empty() ? fnd::Value(fnd::Array()) : fnd::Value::array({trim((*a)[0])});
+    if (const fnd::Array* a = v.arrayPtr())
+      return a->empty() ? fnd::Value(fnd::Array()) : fnd::Value::array({trim((*a)[0])});
     return v;
   };
   fnd::Value copy = trim(root);
-  walk(copy, [&] { visit(copy); }, 0);
+  walk(
+      copy, [&] { visit(copy); }, 0);
 }
 
 // Replaces every leaf of the tree by the result of f.
@@ -188,7 +190,7 @@ struct FuzzCase {
   const char* keyword;  // the list keyword, or nullptr for the response itself
   const char* member;   // the member of the response, or nullptr
   Builder build;
-  size_t index = 0;     // the list entry
+  size_t index = 0;  // the list entry
 };
 
 TEST(FuzzReplies, EveryFieldOfTheWrongKindOneAtATime) {
@@ -248,8 +250,9 @@ TEST(FuzzReplies, WholeRepliesOfOneWrongKindGiveDefaults) {
   EXPECT_FALSE(lists->audioItem()->url());
   EXPECT_EQ(lists->likesCount(), 17);
   // Numbers as dictionaries: every count at 0.
-  auto dicts = QVRawItem::createWithDict<QVPostItem>(
-      all(post, [](const fnd::Value& v) { return v.isNumber() ? fnd::Value::dict({{"n", v}}) : v; }));
+  auto dicts = QVRawItem::createWithDict<QVPostItem>(all(post, [](const fnd::Value& v) {
+    return v.isNumber() ? fnd::Value::dict({{"n", v}}) : v;
+  }));
   EXPECT_EQ(dicts->likesCount(), 0);
   EXPECT_EQ(dicts->audioItem()->length(), 0);
   EXPECT_FALSE(dicts->favored());
@@ -260,8 +263,8 @@ TEST(FuzzReplies, WholeRepliesOfOneWrongKindGiveDefaults) {
   EXPECT_FALSE(huge->caption());
   EXPECT_EQ(huge->createTime(), 1e297);
   // Numbers given as text read by their leading value.
-  auto texts = QVRawItem::createWithDict<QVPostItem>(
-      mapLeaves(post, [](const fnd::Value& v) { return v.isNumber() && !v.isBool() ? fnd::Value(v.description()) : v; }));
+  auto texts = QVRawItem::createWithDict<QVPostItem>(mapLeaves(
+      post, [](const fnd::Value& v) { return v.isNumber() && !v.isBool() ? fnd::Value(v.description()) : v; }));
   EXPECT_EQ(texts->likesCount(), 17);
   EXPECT_EQ(texts->createTime(), 1418000000.0 + 7 * 60);
   EXPECT_EQ(texts->audioItem()->length(), 27);

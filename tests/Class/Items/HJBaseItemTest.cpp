@@ -18,7 +18,9 @@ class BaseRecord : public QVHJBaseItem {
   std::string className() const override { return "BaseRecord"; }
   const items::PropertyTable& propertyTable() const override {
     static const items::PropertyTable table =
-        items::PropertyTableBuilder<BaseRecord>(&QVHJBaseItem::basePropertyTable()).add("inherited", &BaseRecord::inherited).build();
+        items::PropertyTableBuilder<BaseRecord>(&QVHJBaseItem::basePropertyTable())
+            .add("inherited", &BaseRecord::inherited)
+            .build();
     return table;
   }
   int64_t inherited = 0;
@@ -128,7 +130,8 @@ TEST(HJBaseItem, SavedFileSurvivesAndMissingFileGivesAFreshItem) {
 }
 
 TEST(HJBaseItem, ListsAndSwitchValues) {
-  auto list = QVHJBaseItem::itemsFromInfoKeywordWithClass<Record>(json(R"({"l": [{"count": 1}, 2, {"count": 3}]})"), "l");
+  auto list =
+      QVHJBaseItem::itemsFromInfoKeywordWithClass<Record>(json(R"({"l": [{"count": 1}, 2, {"count": 3}]})"), "l");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->size(), 2u);
   EXPECT_FALSE(QVHJBaseItem::itemsFromInfoKeywordWithClass<Record>(json(R"({"l": [1, 2]})"), "l"));

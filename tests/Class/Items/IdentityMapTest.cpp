@@ -23,7 +23,8 @@ TEST(IdentityMap, ReparsingALiveIdMergesIntoTheSameObject) {
   auto posts = QVPostItemFactory::getInstance();
   fnd::Value reply = itemstest::fixtureResponse("timeline.json");
   std::vector<std::shared_ptr<QVPostItem>> first;
-  for (const fnd::Value& entry : *reply["feeds"]["list"].arrayPtr()) first.push_back(posts->postItemWithInfo(entry["post"]));
+  for (const fnd::Value& entry : *reply["feeds"]["list"].arrayPtr())
+    first.push_back(posts->postItemWithInfo(entry["post"]));
   ASSERT_EQ(first.size(), 20u);
 
   auto again = posts->postItemWithInfo(json(R"({"id": "p52000003", "likesCount": 999, "caption": ""})"));
@@ -118,7 +119,8 @@ TEST(IdentityMap, BarePersonsStartAProfileFetch) {
     asked.push_back(id);
     return std::make_shared<fnd::Object>();
   });
-  auto known = persons->personItemWithInfo(json(R"({"id": "k", "name": "K", "avatar": {"urlPattern": "http://h/{w}"}})"));
+  auto known =
+      persons->personItemWithInfo(json(R"({"id": "k", "name": "K", "avatar": {"urlPattern": "http://h/{w}"}})"));
   persons->personItemWithPersonIdUpdateInfoInfNotExist(std::string("k"), true);
   EXPECT_TRUE(asked.empty());
   auto bare = persons->personItemWithPersonIdUpdateInfoInfNotExist(std::string("b"), true);
@@ -154,12 +156,17 @@ TEST(IdentityMap, ReleasedPagesLeaveNoEntries) {
   const Case cases[] = {
       {"a post whose tag's latest post is itself",
        {R"({"id": "p1", "author": {"id": "a1"}, "tags": [{"tag": "x", "post": {"id": "p1", "author": {"id": "a1"}}}]})"},
-       3, 0},
+       3,
+       0},
       {"two posts whose tags name each other",
        {R"({"id": "p1", "author": {"id": "a1"}, "tags": [{"tag": "x", "post": {"id": "p2"}}]})",
         R"({"id": "p2", "author": {"id": "a2"}, "tags": [{"tag": "y", "post": {"id": "p1"}}]})"},
-       3, 1},
-      {"a tag naming a newer post", {R"({"id": "p1", "tags": [{"tag": "x", "post": {"id": "p9", "author": {"id": "a9"}}}]})"}, 2, -1},
+       3,
+       1},
+      {"a tag naming a newer post",
+       {R"({"id": "p1", "tags": [{"tag": "x", "post": {"id": "p9", "author": {"id": "a9"}}}]})"},
+       2,
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

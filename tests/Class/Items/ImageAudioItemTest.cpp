@@ -36,10 +36,10 @@ TEST(ImageItem, PatternEdgeCases) {
     const char* pattern;
     std::optional<std::string> url;
   } cases[] = {
-      {"http://h/x_{w}_{h}", "http://h/x_20_40"},           // ends right after {h}
-      {"http://h/static.png", "http://h/static.png"},       // no placeholder
+      {"http://h/x_{w}_{h}", "http://h/x_20_40"},             // ends right after {h}
+      {"http://h/static.png", "http://h/static.png"},         // no placeholder
       {"http://h/100%25/{w}%d%s", "http://h/100%25/20%d%s"},  // percent signs stay literal
-      {"http://h/{w}/{unclosed", "http://h/20/"},            // an unclosed "{" ends the pattern
+      {"http://h/{w}/{unclosed", "http://h/20/"},             // an unclosed "{" ends the pattern
       {"   ", std::nullopt},                                  // blank format
       {"", std::nullopt},
   };

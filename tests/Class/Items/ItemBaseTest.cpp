@@ -67,17 +67,15 @@ TEST(ItemBase, TempArrayFromInfoDistinguishesNoListFromEmptyList) {
     bool hasList;
     size_t count;
   } cases[] = {
-      {R"({})", false, 0},
-      {R"({"l": null})", false, 0},
-      {R"({"l": {"id": "1"}})", false, 0},
-      {R"({"l": "1,2"})", false, 0},
-      {R"({"l": []})", true, 0},
-      {R"({"l": [{"id": "1"}, 7, {"id": "3"}]})", true, 3},
+      {R"({})", false, 0},           {R"({"l": null})", false, 0}, {R"({"l": {"id": "1"}})", false, 0},
+      {R"({"l": "1,2"})", false, 0}, {R"({"l": []})", true, 0},    {R"({"l": [{"id": "1"}, 7, {"id": "3"}]})", true, 3},
   };
   for (const Case& c : cases) {
     auto list = QVRawItem::tempArrayFromInfo<QVTagItem>(json(c.json), "l");
     EXPECT_EQ(list.has_value(), c.hasList) << c.json;
-    if (list) { EXPECT_EQ(list->size(), c.count) << c.json; }
+    if (list) {
+      EXPECT_EQ(list->size(), c.count) << c.json;
+    }
   }
   auto list = QVRawItem::tempArrayFromInfo<QVTagItem>(json(R"({"l": [{"id": "1"}, 7, {"id": "3"}]})"), "l");
   EXPECT_EQ((*list)[0]->qvId(), "1");
@@ -91,10 +89,10 @@ TEST(ItemBase, ReflectiveFillSetsOnlyDeclaredPropertiesOfFittingKind) {
   item.keyValuesAssignmentWithDict(json(
       R"({"score": "12", "title": null, "description": "x", "fake": true, "isFake": 1, "qvId": "evil",
           "allow": true, "unknown": 5})"));
-  EXPECT_EQ(item.score, 12);            // numeric text reads by its leading value
-  EXPECT_FALSE(item.title);             // null skipped
-  EXPECT_FALSE(item.allow);             // the hook kept it out
-  EXPECT_FALSE(item.isFake());          // internal state is never settable
+  EXPECT_EQ(item.score, 12);    // numeric text reads by its leading value
+  EXPECT_FALSE(item.title);     // null skipped
+  EXPECT_FALSE(item.allow);     // the hook kept it out
+  EXPECT_FALSE(item.isFake());  // internal state is never settable
   EXPECT_FALSE(item.qvId());
   item.keyValuesAssignmentWithDict(json(R"({"title": ["a"], "score": {"n": 1}})"));
   EXPECT_FALSE(item.title);  // a list where a text belongs is refused

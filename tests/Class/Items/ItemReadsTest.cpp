@@ -62,9 +62,28 @@ TEST(ItemReads, EachRuleReadsEachKindOfValueOneWay) {
 // The reads of a member already found give what the platform's key reads give
 // for that key, for every kind of value and for a missing key.
 TEST(ItemReads, MemberReadsMatchThePlatformKeyReads) {
-  const char* values[] = {"12", "-3.9", "1.5e3", "\"12\"", "\"-3.9\"", "\"1.5e3\"", "\"yes\"", "\" 0x1A\"",
-                          "\"nan\"", "\"inf\"", "\"\"", "true", "false", "null", "[1]", "{\"a\": 1}", "1e300",
-                          "-1e300", "4294967297", "18446744073709551615", "-9223372036854775808", "0.5"};
+  const char* values[] = {"12",
+                          "-3.9",
+                          "1.5e3",
+                          "\"12\"",
+                          "\"-3.9\"",
+                          "\"1.5e3\"",
+                          "\"yes\"",
+                          "\" 0x1A\"",
+                          "\"nan\"",
+                          "\"inf\"",
+                          "\"\"",
+                          "true",
+                          "false",
+                          "null",
+                          "[1]",
+                          "{\"a\": 1}",
+                          "1e300",
+                          "-1e300",
+                          "4294967297",
+                          "18446744073709551615",
+                          "-9223372036854775808",
+                          "0.5"};
   for (const char* text : values) {
     SCOPED_TRACE(text);
     const fnd::Value reply = itemstest::json(std::string("{\"k\": ") + text + "}");

@@ -69,9 +69,12 @@ TEST(PersonItem, RegisterSourceWordsIgnoreCase) {
   struct Case {
     const char* json;
     uint64_t code;
-  } cases[] = {{R"({"registerSource": "WEIXIN"})", 8}, {R"({"registerSource": "weibo"})", 2},
-               {R"({"registerSource": "QQConnect"})", 4}, {R"({"registerSource": "Mobile"})", 256},
-               {R"({"registerSource": "sina"})", 0},    {R"({"registerSource": 2})", 0},
+  } cases[] = {{R"({"registerSource": "WEIXIN"})", 8},
+               {R"({"registerSource": "weibo"})", 2},
+               {R"({"registerSource": "QQConnect"})", 4},
+               {R"({"registerSource": "Mobile"})", 256},
+               {R"({"registerSource": "sina"})", 0},
+               {R"({"registerSource": 2})", 0},
                {R"({})", 0}};
   for (const Case& c : cases) EXPECT_EQ(parsePerson(json(c.json))->registerSource(), c.code) << c.json;
   EXPECT_EQ(parsePerson(json(R"({"postCount": null})"))->postCount(), 0);
@@ -106,23 +109,24 @@ TEST(PersonItem, RawDictionaryRoundTripsItsKeys) {
 
 TEST(PersonItem, MergeFollowsTheFieldRules) {
   itemstest::ItemsEnvironment env(1);
-  auto live = parsePerson(json(R"({"id": "9", "name": "live", "signature": "sig", "avatar": {"urlPattern": "http://h/{w}"},
+  auto live =
+      parsePerson(json(R"({"id": "9", "name": "live", "signature": "sig", "avatar": {"urlPattern": "http://h/{w}"},
       "followed": true, "followerCount": 50, "receivedGiftCount": 0, "postCount": 5, "config":
       {"private_message_setting": 3}, "registerSource": "weibo", "verifyInfo": "v",
       "extra": {"mobile": {"mobile": "139"}}})"));
   auto other = parsePerson(json(R"({"id": "9", "name": "", "followed": false, "receivedGiftCount": 5,
       "followerCount": 0, "postCount": 0})"));
   live->copyValuesFromItem(*other);
-  EXPECT_EQ(live->name(), "live");           // an empty name keeps the live one
-  EXPECT_EQ(live->signature(), "sig");       // nil keeps
+  EXPECT_EQ(live->name(), "live");      // an empty name keeps the live one
+  EXPECT_EQ(live->signature(), "sig");  // nil keeps
   EXPECT_EQ(live->avatarUrlL(), "http://h/70");
   EXPECT_EQ(live->mobile(), "139");
-  EXPECT_FALSE(live->followed());            // always taken
-  EXPECT_EQ(live->followerCount(), 0);       // always taken
-  EXPECT_FALSE(live->verifyInfo());          // always taken, nil included
-  EXPECT_EQ(live->receivedGiftCount(), 5);   // taken when above 0
-  EXPECT_EQ(live->postCount(), 5);           // 0 keeps
-  EXPECT_EQ(live->pmState(), 3u);            // 0 keeps
+  EXPECT_FALSE(live->followed());           // always taken
+  EXPECT_EQ(live->followerCount(), 0);      // always taken
+  EXPECT_FALSE(live->verifyInfo());         // always taken, nil included
+  EXPECT_EQ(live->receivedGiftCount(), 5);  // taken when above 0
+  EXPECT_EQ(live->postCount(), 5);          // 0 keeps
+  EXPECT_EQ(live->pmState(), 3u);           // 0 keeps
   EXPECT_EQ(live->registerSource(), 2u);
 
   auto third = parsePerson(json(R"({"id": "9", "receivedGiftCount": 0})"));
@@ -159,8 +163,8 @@ std::string dumpPerson(const QVPersonItem& p) {
       << " followedMe=" << p.followedMe() << " followers=" << p.followerCount() << " following=" << p.followingCount()
       << " gifts=" << p.receivedGiftCount() << " albums=" << p.albumCount() << " resource=" << p.resourceUser()
       << " blocked=" << p.blocked() << " blocking=" << p.blocking() << " byWeibo=" << p.verifiedByWeibo()
-      << " byQQ=" << p.verifiedByQQWeibo() << " registered="
-      << (p.registerTime() ? std::to_string(*p.registerTime()) : std::string("nil"))
+      << " byQQ=" << p.verifiedByQQWeibo()
+      << " registered=" << (p.registerTime() ? std::to_string(*p.registerTime()) : std::string("nil"))
       << " source=" << p.registerSource() << " played=" << p.totalPlayedCount() << " posts=" << p.postCount();
   return out.str();
 }
@@ -171,7 +175,8 @@ std::string randomPersonReply(std::mt19937& random) {
   static const std::vector<std::pair<const char*, std::vector<const char*>>> kFields = {
       {"name", {R"("")", R"("n2")", "null", "5"}},
       {"signature", {R"("")", R"("s2")", "null"}},
-      {"avatar", {R"({"urlPattern": "http://a/{key}/{w}.png", "key": "k2"})", R"({"urlPattern": "  "})", R"("x")", "{}"}},
+      {"avatar",
+       {R"({"urlPattern": "http://a/{key}/{w}.png", "key": "k2"})", R"({"urlPattern": "  "})", R"("x")", "{}"}},
       {"background", {R"({"urlPattern": "http://c/{w}x{h}"})", R"({"urlPattern": ""})", "[]"}},
       {"verified", {"true", "false", "null", R"("1")"}},
       {"followed", {"true", "false", "0"}},
@@ -181,10 +186,11 @@ std::string randomPersonReply(std::mt19937& random) {
       {"resourceUser", {"false", "1"}},
       {"verifyInfo", {R"("vi")", "null", "3"}},
       {"config", {R"({"private_message_setting": 0})", R"({"private_message_setting": "7"})", "[]"}},
-      {"extra", {R"({"weibo": {"verified": false, "verifiedReason": null, "name": ""}})",
-                 R"({"weibo": {"name": "w2"}, "qqweibo": {"verified": "1", "verifiedReason": "q2", "nickname": ""}})",
-                 R"({"qqweibo": {"name": "q3"}, "mobile": {"mobile": 13900000000}})", R"({"mobile": {"mobile": ""}})",
-                 R"("none")"}},
+      {"extra",
+       {R"({"weibo": {"verified": false, "verifiedReason": null, "name": ""}})",
+        R"({"weibo": {"name": "w2"}, "qqweibo": {"verified": "1", "verifiedReason": "q2", "nickname": ""}})",
+        R"({"qqweibo": {"name": "q3"}, "mobile": {"mobile": 13900000000}})", R"({"mobile": {"mobile": ""}})",
+        R"("none")"}},
       {"followerCount", {"0", "-3", "42", R"("17")", "null"}},
       {"followingCount", {"0", "9"}},
       {"albumCount", {"0", "1.5"}},
@@ -254,9 +260,7 @@ TEST(PersonItem, RepeatedMergesMatchTheMergesOfTheirItems) {
         expected->copyValuesFromItem(*other);
         break;
       }
-      case 2:
-        itemstest::setScreenScale(random() % 2 ? 1 : 2);
-        break;
+      case 2: itemstest::setScreenScale(random() % 2 ? 1 : 2); break;
       default: break;
     }
     ASSERT_EQ(QVPersonItemFactory::getInstance()->personItemWithInfo(json(reply)), live);
@@ -400,9 +404,10 @@ TEST(PersonItem, MergeTakesOnlyTheCountsAndFlagsTheReplyCarried) {
       "extra": {"weibo": {"verified": true}, "qqweibo": {"verified": true}}})";
   const Case cases[] = {
       {R"({"id": "9", "name": "liker"})", 1200, 80, 3, true, true, true, true, true, true, true, true},
-      {R"({"id": "9", "followerCount": 0, "followed": false})", 0, 80, 3, true, false, true, true, true, true, true, true},
-      {R"({"id": "9", "followingCount": 7, "albumCount": 0, "verified": false, "followedMe": false})", 1200, 7, 0, false,
-       true, false, true, true, true, true, true},
+      {R"({"id": "9", "followerCount": 0, "followed": false})", 0, 80, 3, true, false, true, true, true, true, true,
+       true},
+      {R"({"id": "9", "followingCount": 7, "albumCount": 0, "verified": false, "followedMe": false})", 1200, 7, 0,
+       false, true, false, true, true, true, true, true},
       {R"({"id": "9", "blocked": false, "blocking": false, "resourceUser": false})", 1200, 80, 3, true, true, true,
        false, false, false, true, true},
       {R"({"id": "9", "extra": {"weibo": {"name": "w"}, "qqweibo": {"verified": false}}})", 1200, 80, 3, true, true,

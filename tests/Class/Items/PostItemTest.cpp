@@ -124,9 +124,9 @@ TEST(PostItem, MergeFollowsTheFieldRules) {
   EXPECT_EQ(live->title(), "T");
   ASSERT_TRUE(live->tagItems());
   EXPECT_EQ(live->tagItems()->size(), 1u);
-  EXPECT_FALSE(live->favors());        // the other carried "favors": null
-  EXPECT_FALSE(live->imageUrlL());     // image URLs are always taken
-  EXPECT_TRUE(live->imageItem());      // the image item only when present
+  EXPECT_FALSE(live->favors());     // the other carried "favors": null
+  EXPECT_FALSE(live->imageUrlL());  // image URLs are always taken
+  EXPECT_TRUE(live->imageItem());   // the image item only when present
   EXPECT_FALSE(live->author());
 
   auto noFavors = parsePost(json(R"({"id": "1", "favors": [{"user": {"id": "u2"}}]})"));
@@ -279,7 +279,7 @@ TEST(PostItem, SongLookupFillsTheSongFieldsOnTheMainLoop) {
   found->playAudioURL([&](std::optional<std::string> url) { played = url; });
   EXPECT_EQ(played, "http://music.example.com/12345.mp3");  // known: answered at once
   missing->playAudioURL([&](std::optional<std::string> url) { played = url; });
-  EXPECT_EQ(played, "http://a/own2.mp3");                    // unusable song: own audio
+  EXPECT_EQ(played, "http://a/own2.mp3");  // unusable song: own audio
 }
 
 TEST(PostItem, PlayUrlWaitsForTheLookupThroughTheCallback) {

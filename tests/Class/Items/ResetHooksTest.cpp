@@ -25,8 +25,8 @@ TEST(SharedStateGuard, EveryLinkedSingletonHasOneHookInAFixedOrder) {
   std::vector<std::string> names = fnd::resetHookNames();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   for (const char* name : {"QVDecoratorItemFactory", "QVPostItemFactory", "QVPersonItemFactory", "QVTagItemFactory",
-                           "QVItemFactory", "MusicService", "StandardUserDefaults", "CurrentDevice",
-                           "WSConstantCenter", "WSQVUserSettings", "UIDeviceScreenCaches"}) {
+                           "QVItemFactory", "MusicService", "StandardUserDefaults", "CurrentDevice", "WSConstantCenter",
+                           "WSQVUserSettings", "UIDeviceScreenCaches"}) {
     EXPECT_LT(positionOf(names, name), names.size()) << name << " registers no reset hook";
   }
   // Decorators drop their posts before the post map empties; stored settings
@@ -52,9 +52,11 @@ TEST(SharedStateGuard, ATestMayLeaveStateInSingletons) {
 
 TEST(SharedStateGuard, TheNextTestStartsFromTheFirstState) {
   EXPECT_EQ(fnd::Device::current().scale, 2);
-  EXPECT_FALSE(QVPostItemFactory::getInstance()->livePostItem("guard-1")) << "the post map still holds the last test's post";
+  EXPECT_FALSE(QVPostItemFactory::getInstance()->livePostItem("guard-1"))
+      << "the post map still holds the last test's post";
   bool found = true;
-  kits::MusicService::shared().findSongById(987654321, [&](std::optional<kits::MusicSong> song) { found = song.has_value(); });
+  kits::MusicService::shared().findSongById(987654321,
+                                            [&](std::optional<kits::MusicSong> song) { found = song.has_value(); });
   fnd::RunLoop::main().drain();
   EXPECT_FALSE(found) << "the music catalogue still holds the last test's song";
   keptPost.reset();

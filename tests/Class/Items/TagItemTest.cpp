@@ -12,7 +12,9 @@ namespace {
 
 using itemstest::json;
 
-std::shared_ptr<QVTagItem> parseTag(const std::string& text) { return QVRawItem::createWithDict<QVTagItem>(json(text)); }
+std::shared_ptr<QVTagItem> parseTag(const std::string& text) {
+  return QVRawItem::createWithDict<QVTagItem>(json(text));
+}
 
 TEST(TagItem, TagInfoReplyFillsEveryField) {
   itemstest::ItemsEnvironment env(2);

@@ -55,9 +55,10 @@ TEST_F(ControlRowsTest, BadgeTextDecidesTheArrow) {
     std::optional<std::string> text;
     bool arrow;
   };
-  for (const Case& c : {Case{0, std::string("0"), true}, Case{0, std::string(""), true}, Case{0, std::string("  "), true},
-                        Case{0, std::string("3"), false}, Case{5, std::string("0"), false}, Case{6, std::string(""), false},
-                        Case{8, std::string("0"), false}, Case{1, std::string("new"), false}}) {
+  for (const Case& c :
+       {Case{0, std::string("0"), true}, Case{0, std::string(""), true}, Case{0, std::string("  "), true},
+        Case{0, std::string("3"), false}, Case{5, std::string("0"), false}, Case{6, std::string(""), false},
+        Case{8, std::string("0"), false}, Case{1, std::string("new"), false}}) {
     QVBadgeCellItem item(std::string("消息"), c.style, std::string("seed"), 19, true);
     item.setBadgeString(c.text);
     EXPECT_EQ(!item.accessoryThemeUIType().has_value(), c.arrow) << c.style << " " << c.text.value_or("nil");
@@ -87,7 +88,8 @@ TEST_F(ControlRowsTest, BadgeSitsAtTheRight) {
 }
 
 TEST_F(ControlRowsTest, SingleButtonAndLabelButtonReport) {
-  auto single = std::make_shared<QVSingleButtonCellItem>(std::string("退出登录"), std::string("|Root|Button|DefaultRedButton"));
+  auto single =
+      std::make_shared<QVSingleButtonCellItem>(std::string("退出登录"), std::string("|Root|Button|DefaultRedButton"));
   d->add(single);
   auto labelled = std::make_shared<QVLabelButtonCellItem>(std::string("我的频道"));
   d->add(labelled);

@@ -39,7 +39,8 @@ TEST_F(DefaultRowTest, ItemDefaults) {
 TEST_F(DefaultRowTest, AccessoryFollowsTheItemsChoice) {
   auto arrow = cellFor(QVDefaultCellItem::initWithTitle(std::string("a")));
   EXPECT_EQ(arrow->accessoryView(), arrow->defaultAccessoryImageView());
-  EXPECT_EQ(UIViewTheme::themeType(*arrow->defaultAccessoryImageView()), "|Root|TableView|Front|ArrowAccessoryImageView");
+  EXPECT_EQ(UIViewTheme::themeType(*arrow->defaultAccessoryImageView()),
+            "|Root|TableView|Front|ArrowAccessoryImageView");
   auto none = cellFor(QVDefaultCellItem::initWithTitleImageName(std::string("a"), std::nullopt));
   EXPECT_EQ(none->accessoryView(), nullptr);
   auto themed = cellFor(std::make_shared<QVDefaultCellItem>(std::string("a"), std::nullopt, 0,

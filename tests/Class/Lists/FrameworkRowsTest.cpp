@@ -32,7 +32,6 @@ fnd::Value rowsTestItemValue(double height) {
   return fnd::Value(fnd::ObjectRef(item));
 }
 
-
 }  // namespace
 
 TEST_F(FrameworkRowsTest, SpacersFillWhatTheRowsLeave) {
@@ -48,14 +47,16 @@ TEST_F(FrameworkRowsTest, SpacersFillWhatTheRowsLeave) {
     fnd::Array rows;
     double table, additional, expected;
   };
-  fnd::Array sectioned{fnd::Value(fnd::Array{rowsTestItemValue(100), rowsTestItemValue(500)}), fnd::Value(fnd::Array{rowsTestItemValue(10)})};
+  fnd::Array sectioned{fnd::Value(fnd::Array{rowsTestItemValue(100), rowsTestItemValue(500)}),
+                       fnd::Value(fnd::Array{rowsTestItemValue(10)})};
   std::vector<Case> cases = {
-      {{}, 480, 20, 500},                                   // nothing: the table and the extra
-      {{rowsTestItemValue(100), rowsTestItemValue(50)}, 480, 0, 330},      // what is left
-      {{rowsTestItemValue(300), rowsTestItemValue(300)}, 480, 7, 7},       // taller than the table: only the extra
-      {{rowsTestItemValue(480)}, 480, 0, 0},                       // exactly full counts as full
-      {sectioned, 480, 0, 0},                              // sections: once full, later sections leave it at 0
-      {fnd::Array{fnd::Value(fnd::Array{rowsTestItemValue(100)}), fnd::Value(fnd::Array{rowsTestItemValue(30)})}, 480, 0, 350},
+      {{}, 480, 20, 500},                                              // nothing: the table and the extra
+      {{rowsTestItemValue(100), rowsTestItemValue(50)}, 480, 0, 330},  // what is left
+      {{rowsTestItemValue(300), rowsTestItemValue(300)}, 480, 7, 7},   // taller than the table: only the extra
+      {{rowsTestItemValue(480)}, 480, 0, 0},                           // exactly full counts as full
+      {sectioned, 480, 0, 0},  // sections: once full, later sections leave it at 0
+      {fnd::Array{fnd::Value(fnd::Array{rowsTestItemValue(100)}), fnd::Value(fnd::Array{rowsTestItemValue(30)})}, 480,
+       0, 350},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -144,7 +145,8 @@ TEST_F(FrameworkRowsTest, LoadMoreAsksAfterEachConfigurationButTheFakeRowNever) 
 
 TEST_F(FrameworkRowsTest, EmptyRowCentresItsTextAndImage) {
   for (double height : {70.0, 300.0}) {
-    auto item = FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon("没有", static_cast<unsigned long>(height), false);
+    auto item =
+        FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon("没有", static_cast<unsigned long>(height), false);
     auto cell = std::make_shared<FWTableViewEmptyCell>(0, item->identifier(), item);
     cell->setItem(item);
     auto label = cell->tipLabel();

@@ -94,7 +94,8 @@ TEST_F(GroupTableTest, TrimmingRemovesTrailingFrameworkRowsAndEmptiedSections) {
   auto table = makeTable();
   auto a = item(), b = item(), c = item();
   fnd::Array list{fnd::Value(fnd::Array{v(a), v(b)}),
-                  fnd::Value(fnd::Array{v(c), v(FWTableMoreCellItem::cellItem()), v(FWTablePlaceholderCellItem::defaultCellItem())})};
+                  fnd::Value(fnd::Array{v(c), v(FWTableMoreCellItem::cellItem()),
+                                        v(FWTablePlaceholderCellItem::defaultCellItem())})};
   table->trimDataSource(list);
   EXPECT_EQ(list, (fnd::Array{fnd::Value(fnd::Array{v(a), v(b)}), fnd::Value(fnd::Array{v(c)})}));
   fnd::Array two{fnd::Value(fnd::Array{v(a)}), fnd::Value(fnd::Array{v(FWTableMoreCellItem::cellItem())})};

@@ -70,7 +70,8 @@ TEST_F(ImageRowsTest, GroupHeaderCellsPlaceTheirTitleNearTheBottom) {
   EXPECT_EQ(plain->borderImageView()->frame(), (ui::Rect{0, 0, 320, 45}));
   EXPECT_EQ(plain->defaultImageView()->superview(), nullptr);
   EXPECT_EQ(plain->accessoryView(), nullptr);
-  auto white = fill<QVGroupTableHeaderCell>(QVGroupTableHeaderCellItem::itemWhiteBackgroundWithTitle(std::string("设置")));
+  auto white =
+      fill<QVGroupTableHeaderCell>(QVGroupTableHeaderCellItem::itemWhiteBackgroundWithTitle(std::string("设置")));
   EXPECT_EQ(white->borderImageView(), nullptr);
   EXPECT_EQ(white->defaultTitleLabel()->font()->pointSize(), 17);
   auto centred = QVGroupTableHeaderCellItem::itemWithTitle(std::string("设置"));
@@ -113,7 +114,8 @@ TEST_F(ImageRowsTest, SeparatorHeaderIconAndImageRows) {
   auto header = fill<QVSectionHeaderCell>(std::make_shared<QVSectionHeaderCellItem>(std::string("最近")));
   EXPECT_EQ(header->defaultTitleLabel()->frame(), (ui::Rect{10, 0, 310, 34}));
 
-  auto icon = fill<QVIconLabelCell>(std::make_shared<QVIconLabelCellItem>(std::string("相册"), std::string("th_arrow_red_14")));
+  auto icon =
+      fill<QVIconLabelCell>(std::make_shared<QVIconLabelCellItem>(std::string("相册"), std::string("th_arrow_red_14")));
   EXPECT_EQ(icon->defaultImageView()->frame(), (ui::Rect{15, 0, 30, 80}));
   EXPECT_EQ(icon->defaultTitleLabel()->frame().origin.x, 45);
   EXPECT_NE(icon->defaultImageView()->image(), nullptr);
@@ -157,9 +159,9 @@ TEST_F(ImageRowsTest, PagerRowReportsSameAndAnotherTab) {
   cell->viewPager()->selectTabAtIndex(1);
   cell->viewPager()->selectTabAtIndex(0);
   cell->viewPager()->selectTabAtIndex(0);
-  EXPECT_EQ(d->selectors, (std::vector<std::string>{"viewPagerCellSameTabTappedWithInfo:",
-                                                    "viewPagerCellAnotherTabTappedWithInfo:",
-                                                    "viewPagerCellSameTabTappedWithInfo:"}));
+  EXPECT_EQ(d->selectors,
+            (std::vector<std::string>{"viewPagerCellSameTabTappedWithInfo:", "viewPagerCellAnotherTabTappedWithInfo:",
+                                      "viewPagerCellSameTabTappedWithInfo:"}));
   ASSERT_FALSE(d->infos.empty());
   EXPECT_EQ(d->infos[0]["FWTableControl"].object(), cell->viewPager());
 }

@@ -33,8 +33,9 @@ TEST_F(ListImagesTest, EveryNamedImageIsFoundAtItsSize) {
     ui::Size size;
   };
   const Case cases[] = {
-      {"table_arrow.png", {14, 24}},     {"empty_sad_icon.png", {60, 60}},  {"table_edit_Button", {22, 22}},
-      {"table_accessory_arrow_red_small", {8, 13}}, {"profile_album_new", {8, 8}}, {"darkview_bg.png", {10, 10}},
+      {"table_arrow.png", {14, 24}},   {"empty_sad_icon.png", {60, 60}},
+      {"table_edit_Button", {22, 22}}, {"table_accessory_arrow_red_small", {8, 13}},
+      {"profile_album_new", {8, 8}},   {"darkview_bg.png", {10, 10}},
   };
   for (const Case& c : cases) {
     auto image = ui::Image::imageNamed(c.name);

@@ -69,7 +69,8 @@ class ListScreenTimelineViewController : public QVListTableViewController {
   }
   void start(bool more) {
     model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
-    if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end()) requestPool().push_back(model);
+    if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
+      requestPool().push_back(model);
     model->loadWithIsLoadingMore(more);
   }
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
@@ -101,7 +102,8 @@ std::string listScreenPage(int entries, bool hasMore, const std::string& cursor)
   std::string paging = std::string("\"hasMore\":") + (hasMore ? "true" : "false");
   if (!cursor.empty()) paging += ",\"nextCursorId\":\"" + cursor + "\"";
   return "{\"meta\":{\"status\":200,\"msg\":\"\",\"request\":\"r1\",\"cost\":1,\"host\":\"api1\"},\"response\":"
-         "{\"feeds\":{\"list\":[" + list + "]," + paging + "}}}";
+         "{\"feeds\":{\"list\":[" +
+         list + "]," + paging + "}}}";
 }
 
 class ListScreenTest : public ListsTest {
@@ -206,7 +208,8 @@ TEST_F(ListScreenTest, AFailedMainRequestClosesTheHeaderAndReloadsLater) {
   screen->model->setSimpleRemoveFromRequestPoolWhenFail(true);
   screen->tableView()->doDragDownRefresh();
   ASSERT_TRUE(waitFor([&] { return screen->model->didLoad() || !screen->model->inProgress(); }));
-  fnd::RunLoop::main().runUntil([&] { return screen->tableView()->headerView()->state() == FWRefreshTableHeaderView::Normal; }, 30);
+  fnd::RunLoop::main().runUntil(
+      [&] { return screen->tableView()->headerView()->state() == FWRefreshTableHeaderView::Normal; }, 30);
   EXPECT_EQ(screen->tableView()->headerView()->state(), FWRefreshTableHeaderView::Normal);
   EXPECT_TRUE(screen->requestPool().empty());
 }
@@ -281,8 +284,8 @@ class ListScreenContainerViewController : public QVRXBaseViewController {
 
 TEST_F(ListScreenTest, ActionsGoToTheNearestAncestorThatAnswersThenTheScreen) {
   std::vector<std::string> log;
-  NSObjectTools::registerSelector("ListScreenContainerViewController", "both:",
-                                  [&log](fnd::Object&, const fnd::Array& a) {
+  NSObjectTools::registerSelector("ListScreenContainerViewController",
+                                  "both:", [&log](fnd::Object&, const fnd::Array& a) {
                                     log.push_back("container " + std::to_string(a.size()));
                                     return fnd::Value();
                                   });

@@ -258,10 +258,10 @@ TEST_F(ListTableTest, ScrollSyncReachesScrollViewsInsideVisibleCells) {
     std::shared_ptr<ui::ScrollView> inner;
   };
   auto item = addItem();
-  item->setCellClass(FWCellClass{"ListTableScrollingCell", [](long s, const std::string& r,
-                                                              const std::shared_ptr<FWTableCellItem>& i) {
-                                   return std::static_pointer_cast<FWTableViewCell>(std::make_shared<ScrollingCell>(s, r, i));
-                                 }});
+  item->setCellClass(FWCellClass{
+      "ListTableScrollingCell", [](long s, const std::string& r, const std::shared_ptr<FWTableCellItem>& i) {
+        return std::static_pointer_cast<FWTableViewCell>(std::make_shared<ScrollingCell>(s, r, i));
+      }});
   auto table = makeTable();
   show(table);
   auto cell = std::dynamic_pointer_cast<ScrollingCell>(table->cellForRowAtIndexPath({0, 0}));
@@ -282,11 +282,21 @@ TEST_F(ListTableTest, EditsReloadTheTableAfterTheirOwnDelay) {
   };
   auto fresh = [] { return std::make_shared<FWTableCellItem>(); };
   const Case cases[] = {
-      {"delete one of three", 3, [](FWListTableView& t) { t.deleteCellAtIndexPath({0, 1}, ui::TableViewRowAnimation::Fade); }, 0.2},
+      {"delete one of three", 3,
+       [](FWListTableView& t) {
+         t.deleteCellAtIndexPath({0, 1}, ui::TableViewRowAnimation::Fade);
+       },
+       0.2},
       {"delete two of three", 3,
-       [](FWListTableView& t) { t.deleteCellAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::Fade); }, 0.2},
+       [](FWListTableView& t) {
+         t.deleteCellAtIndexPaths({{0, 0}, {0, 1}}, ui::TableViewRowAnimation::Fade);
+       },
+       0.2},
       {"insert at the top", 2,
-       [fresh](FWListTableView& t) { t.insertCellItemAtIndexPath(fresh(), {0, 0}, ui::TableViewRowAnimation::Top); }, 0.3},
+       [fresh](FWListTableView& t) {
+         t.insertCellItemAtIndexPath(fresh(), {0, 0}, ui::TableViewRowAnimation::Top);
+       },
+       0.3},
       {"append to an empty list", 0,
        [fresh](FWListTableView& t) { t.appendCellItem(fresh(), ui::TableViewRowAnimation::Fade); }, 0.3},
       {"insert several", 2,
@@ -341,8 +351,7 @@ TEST_F(ListTableTest, ARowHoldingNoCellItemGetsABlankSpacerAndALogLine) {
        "[Debug] [FWListTableView] row {0, 1} holds no cell item: a blank row stands in"},
       {"grouped",
        [&] {
-         d->list = std::make_shared<fnd::Array>(
-             fnd::Array{fnd::Value(fnd::Array{v(good), fnd::Value(int64_t{5})})});
+         d->list = std::make_shared<fnd::Array>(fnd::Array{fnd::Value(fnd::Array{v(good), fnd::Value(int64_t{5})})});
          auto t = FWTableView::make<FWGroupTableView>(ui::Rect{0, 0, 320, 480}, 1);
          t->setFwDelegate(d);
          return std::static_pointer_cast<FWTableView>(t);

@@ -30,10 +30,11 @@ TEST(NQCodecTest, CompressedBodiesAreGzipThatOthersRead) {
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("a.gz"), *packed, false));
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("a.txt"), text, false));
   EXPECT_EQ(testsupport::runCommand("gzip -t " + dir.file("a.gz")), 0);
-  EXPECT_EQ(testsupport::runCommand(fnd::format(
-                "python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != open('%@','rb').read())\"",
-                dir.file("a.gz"), dir.file("a.txt"))),
-            0);
+  EXPECT_EQ(
+      testsupport::runCommand(fnd::format(
+          "python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != open('%@','rb').read())\"",
+          dir.file("a.gz"), dir.file("a.txt"))),
+      0);
 
   // File to file.
   ASSERT_TRUE(NQDataCompressor::compressDataFromFileToFile(dir.file("a.txt"), dir.file("b.gz"), &err));
@@ -47,9 +48,9 @@ TEST(NQCodecTest, InflatesWhatOthersWrote) {
   const std::string text = sample();
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("src.txt"), text, false));
   for (const char* module : {"gzip.compress(d)", "zlib.compress(d)"}) {
-    ASSERT_EQ(testsupport::runCommand(fnd::format(
-                  "python3 -c \"import gzip,zlib; d=open('%@','rb').read(); open('%@','wb').write(%@)\"",
-                  dir.file("src.txt"), dir.file("out.bin"), module)),
+    ASSERT_EQ(testsupport::runCommand(
+                  fnd::format("python3 -c \"import gzip,zlib; d=open('%@','rb').read(); open('%@','wb').write(%@)\"",
+                              dir.file("src.txt"), dir.file("out.bin"), module)),
               0);
     auto packed = fnd::FileManager::readFile(dir.file("out.bin"));
     ASSERT_TRUE(packed);
@@ -108,9 +109,10 @@ TEST(NQCodecTest, InflatedOutputComesInBoundedPiecesWhateverTheRatio) {
   };
   for (const auto& c : cases) {
     std::string expression = fnd::format(c.python, static_cast<int>(c.size));
-    ASSERT_EQ(testsupport::runCommand(fnd::format("python3 -c \"import gzip; open('%@','wb').write(gzip.compress(%@))\"",
-                                                  dir.file("in.gz"), expression)),
-              0)
+    ASSERT_EQ(
+        testsupport::runCommand(fnd::format("python3 -c \"import gzip; open('%@','wb').write(gzip.compress(%@))\"",
+                                            dir.file("in.gz"), expression)),
+        0)
         << c.name;
     auto packed = fnd::FileManager::readFile(dir.file("in.gz"));
     ASSERT_TRUE(packed);
@@ -132,9 +134,10 @@ TEST(NQCodecTest, InflatedOutputComesInBoundedPiecesWhateverTheRatio) {
 
     // File to file gives what python reads back.
     ASSERT_TRUE(NQDataDecompressor::uncompressDataFromFileToFile(dir.file("in.gz"), dir.file("out.bin"), &err));
-    EXPECT_EQ(testsupport::runCommand(fnd::format(
-                  "python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != open('%@','rb').read())\"",
-                  dir.file("in.gz"), dir.file("out.bin"))),
+    EXPECT_EQ(testsupport::runCommand(
+                  fnd::format("python3 -c \"import gzip,sys; sys.exit(gzip.decompress(open('%@','rb').read()) != "
+                              "open('%@','rb').read())\"",
+                              dir.file("in.gz"), dir.file("out.bin"))),
               0)
         << c.name;
   }
@@ -157,12 +160,12 @@ TEST(NQCodecTest, EveryMemberOfAMultiMemberGzipIsInflated) {
   testsupport::TempDir dir;
   // Python writes members of random sizes back to back; its own reader gives
   // what they hold together.
-  ASSERT_EQ(testsupport::runCommand(fnd::format(
-                "python3 -c \"import gzip,random; r=random.Random(7); "
-                "parts=[bytes(r.randrange(256) for _ in range(r.randrange(0, 70000))) for _ in range(4)]; "
-                "open('%@','wb').write(b''.join(gzip.compress(p) for p in parts)); "
-                "open('%@','wb').write(gzip.decompress(open('%@','rb').read()))\"",
-                dir.file("multi.gz"), dir.file("expected.bin"), dir.file("multi.gz"))),
+  ASSERT_EQ(testsupport::runCommand(
+                fnd::format("python3 -c \"import gzip,random; r=random.Random(7); "
+                            "parts=[bytes(r.randrange(256) for _ in range(r.randrange(0, 70000))) for _ in range(4)]; "
+                            "open('%@','wb').write(b''.join(gzip.compress(p) for p in parts)); "
+                            "open('%@','wb').write(gzip.decompress(open('%@','rb').read()))\"",
+                            dir.file("multi.gz"), dir.file("expected.bin"), dir.file("multi.gz"))),
             0);
   auto packed = fnd::FileManager::readFile(dir.file("multi.gz"));
   auto expected = fnd::FileManager::readFile(dir.file("expected.bin"));

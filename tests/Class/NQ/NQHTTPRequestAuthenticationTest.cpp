@@ -230,7 +230,8 @@ TEST_F(NQAuthenticationTest, KeychainPersistenceKeepsCredentialsAcrossSessions) 
   request->startAsynchronous();
   ASSERT_TRUE(finish(request));
   ASSERT_FALSE(request->error());
-  auto saved = NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm");
+  auto saved =
+      NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->user(), "kuser");
 
@@ -243,14 +244,15 @@ TEST_F(NQAuthenticationTest, KeychainPersistenceKeepsCredentialsAcrossSessions) 
   EXPECT_FALSE(later->error());
   EXPECT_EQ(body(later), "authenticated");
   NQHTTPRequest::removeCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm");
-  EXPECT_FALSE(NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm"));
+  EXPECT_FALSE(
+      NQHTTPRequest::savedCredentialsForHostPortProtocolRealm("127.0.0.1", server_.port(), "http", "Test Realm"));
 }
 
 TEST_F(NQAuthenticationTest, NTLMFailsCleanly) {
-  testsupport::ScriptedServer ntlm([](testsupport::ScriptedServer::Connection& c,
-                                      const testsupport::ScriptedServer::Request&) {
-    c.respond(401, "no", {{"WWW-Authenticate", "NTLM"}});
-  });
+  testsupport::ScriptedServer ntlm(
+      [](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request&) {
+        c.respond(401, "no", {{"WWW-Authenticate", "NTLM"}});
+      });
   auto request = NQHTTPRequest::requestWithURL(url(ntlm.url("/")));
   request->setUsername("CORP\\someone");
   request->setPassword("secret");
@@ -265,34 +267,34 @@ TEST_F(NQAuthenticationTest, CredentialsAreOfferedOnlyToTheirOrigin) {
   // One server, two origins: 127.0.0.1 redirects to localhost, whose /b
   // accepts only bob's password.
   std::atomic<int> port{0};
-  testsupport::ScriptedServer server([&port](testsupport::ScriptedServer::Connection& c,
-                                             const testsupport::ScriptedServer::Request& r) {
-    const std::string other = fnd::format("http://localhost:%d/b", port.load());
-    const std::string auth = r.header("Authorization");
-    if (r.target == "/start") {
-      c.respond(302, "", {{"Location", other}});
-    } else if (r.target == "/start-after-challenge") {
-      if (auth.empty()) {
-        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
-      } else {
-        c.respond(302, "", {{"Location", other}});
-      }
-    } else if (r.target == "/same") {
-      c.respond(302, "", {{"Location", "/mine"}});
-    } else if (r.target == "/mine") {
-      if (auth == "Basic YWxpY2U6c2VjcmV0") {
-        c.respond(200, "mine ok");
-      } else {
-        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
-      }
-    } else {  // "/b"
-      if (auth == "Basic Ym9iOmJ1aWxkZXI=") {
-        c.respond(200, "b ok");
-      } else {
-        c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"second\""}});
-      }
-    }
-  });
+  testsupport::ScriptedServer server(
+      [&port](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request& r) {
+        const std::string other = fnd::format("http://localhost:%d/b", port.load());
+        const std::string auth = r.header("Authorization");
+        if (r.target == "/start") {
+          c.respond(302, "", {{"Location", other}});
+        } else if (r.target == "/start-after-challenge") {
+          if (auth.empty()) {
+            c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
+          } else {
+            c.respond(302, "", {{"Location", other}});
+          }
+        } else if (r.target == "/same") {
+          c.respond(302, "", {{"Location", "/mine"}});
+        } else if (r.target == "/mine") {
+          if (auth == "Basic YWxpY2U6c2VjcmV0") {
+            c.respond(200, "mine ok");
+          } else {
+            c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"first\""}});
+          }
+        } else {  // "/b"
+          if (auth == "Basic Ym9iOmJ1aWxkZXI=") {
+            c.respond(200, "b ok");
+          } else {
+            c.respond(401, "who?", {{"WWW-Authenticate", "Basic realm=\"second\""}});
+          }
+        }
+      });
   port = server.port();
   auto bRequests = [&] {
     std::vector<std::string> seen;

@@ -70,9 +70,7 @@ class MemoryCache : public NQCacheDelegate {
     if (p & NQCachePolicyRevalidateAlways) return !r.responseHeaders().empty() && isCachedDataCurrentForRequest(r);
     return false;
   }
-  bool isCachedDataCurrentForRequest(NQHTTPRequest& r) override {
-    return r.responseStatusCode() == 304 || current;
-  }
+  bool isCachedDataCurrentForRequest(NQHTTPRequest& r) override { return r.responseStatusCode() == 304 || current; }
   std::optional<fnd::Dictionary> cachedResponseHeadersForURL(const fnd::URL& u) override {
     auto it = entries.find(u.absoluteString());
     if (it == entries.end()) return std::nullopt;

@@ -69,8 +69,7 @@ std::vector<Fault> faults() {
        [](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
          c.respond(200, std::string("\x1f\x8b\x08\x00garbage-not-deflate", 23), {{"Content-Encoding", "gzip"}});
        }},
-      {"closed before any reply",
-       [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.close(); }},
+      {"closed before any reply", [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.close(); }},
   };
 }
 
@@ -278,7 +277,7 @@ TEST_F(NQFaultTest, AResumedDownloadCutShortResumesFromTheFileAsItIs) {
 TEST_F(NQFaultTest, AResumedDownloadAppendsOnlyWhatContinuesThePartialFile) {
   struct Case {
     const char* name;
-    size_t resource;         // the resource's length
+    size_t resource;  // the resource's length
     int status;
     std::string contentRange;  // "" for none
     std::string body;
@@ -379,10 +378,11 @@ TEST_F(NQFaultTest, AFinishedDownloadReachesAnyFileSystemAndLeavesNoTemporaryFil
   server.addStandardRoutes();
   server.start();
   // /dev/shm is a memory file system, apart from the one holding the app's tmp.
-  struct stat tmpInfo {}, shmInfo {};
+  struct stat tmpInfo {
+  }, shmInfo{};
   ASSERT_EQ(0, ::stat(fnd::FileManager::temporaryDirectory().c_str(), &tmpInfo));
-  bool otherFileSystem = ::stat("/dev/shm", &shmInfo) == 0 && shmInfo.st_dev != tmpInfo.st_dev &&
-                         ::access("/dev/shm", W_OK) == 0;
+  bool otherFileSystem =
+      ::stat("/dev/shm", &shmInfo) == 0 && shmInfo.st_dev != tmpInfo.st_dev && ::access("/dev/shm", W_OK) == 0;
   std::string shm = fnd::format("/dev/shm/nq-%@", fnd::FileManager::globallyUniqueString());
   if (otherFileSystem) ASSERT_TRUE(fnd::FileManager::createDirectory(shm, true));
   testsupport::TempDir dir;

@@ -111,10 +111,8 @@ TEST_F(NQLoopbackTest, StatusesReachTheRightSelector) {
     std::string expectedSelector;
   };
   const Case cases[] = {
-      {404, true, kNQRequestFailedSelector},
-      {404, false, kNQRequestFinishedSelector},
-      {403, true, kNQRequestFailedSelector},
-      {500, true, kNQRequestFinishedSelector},
+      {404, true, kNQRequestFailedSelector},   {404, false, kNQRequestFinishedSelector},
+      {403, true, kNQRequestFailedSelector},   {500, true, kNQRequestFinishedSelector},
       {200, true, kNQRequestFinishedSelector},
   };
   for (const auto& c : cases) {
@@ -293,7 +291,8 @@ TEST_F(NQLoopbackTest, CookiesAreStoredAndSentBack) {
 TEST_F(NQLoopbackTest, BodiesInMemoryFromFileAndCompressed) {
   const std::string payload = patternBytes(700000);
   // The body exactly as it came over the wire.
-  ScriptedServer rawEcho([](ScriptedServer::Connection& c, const ScriptedServer::Request& r) { c.respond(200, r.body); });
+  ScriptedServer rawEcho(
+      [](ScriptedServer::Connection& c, const ScriptedServer::Request& r) { c.respond(200, r.body); });
   testsupport::TempDir dir;
   std::string source = dir.file("payload.bin");
   ASSERT_TRUE(fnd::FileManager::writeFile(source, payload, false));
@@ -346,7 +345,8 @@ TEST_F(NQLoopbackTest, FormDataBodies) {
   testsupport::TempDir dir;
   std::string file = dir.file("photo.jpg");
   ASSERT_TRUE(fnd::FileManager::writeFile(file, std::string_view("JPEGDATA"), false));
-  ScriptedServer rawEcho([](ScriptedServer::Connection& c, const ScriptedServer::Request& r) { c.respond(200, r.body); });
+  ScriptedServer rawEcho(
+      [](ScriptedServer::Connection& c, const ScriptedServer::Request& r) { c.respond(200, r.body); });
   auto multipart = NQFormDataRequest::requestWithURL(url(rawEcho.url("/echo")));
   multipart->addPostValueForKey("v", "field");
   multipart->setFileForKey(file, "image");
@@ -357,8 +357,8 @@ TEST_F(NQLoopbackTest, FormDataBodies) {
   std::string type = NQHTTPRequest::headerValue(multipart->requestHeaders(), "Content-Type");
   ASSERT_TRUE(fnd::hasPrefix(type, "multipart/form-data; charset=utf-8; boundary=0xKhTmLbOuNdArY-")) << type;
   std::string boundary = type.substr(type.find("boundary=") + 9);
-  std::string expected = "--" + boundary +
-                         "\r\nContent-Disposition: form-data; name=\"field\"\r\n\r\nv\r\n--" + boundary +
+  std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"field\"\r\n\r\nv\r\n--" +
+                         boundary +
                          "\r\nContent-Disposition: form-data; name=\"image\"; filename=\"photo.jpg\"\r\n"
                          "Content-Type: image/jpeg\r\n\r\nJPEGDATA\r\n--" +
                          boundary +
@@ -486,9 +486,8 @@ TEST_F(NQLoopbackTest, RangeResumeContinuesATemporaryFile) {
 
 TEST_F(NQLoopbackTest, ResumeAnsweredWithTheWholeFileStartsOver) {
   // The server ignores Range: the whole file comes with 200 and no Content-Range.
-  ScriptedServer whole([](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
-    c.respond(200, patternBytes(4000));
-  });
+  ScriptedServer whole(
+      [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.respond(200, patternBytes(4000)); });
   testsupport::TempDir dir;
   std::string temp = dir.file("f.download");
   ASSERT_TRUE(fnd::FileManager::writeFile(temp, std::string(1000, 'x'), false));
@@ -540,7 +539,8 @@ TEST_F(NQLoopbackTest, KeepAliveConnectionsAreReusedAsTheRepliesAllow) {
 }
 
 TEST_F(NQLoopbackTest, BodiesAndOtherPortsNeverShareAConnection) {
-  ScriptedServer server([](ScriptedServer::Connection& conn, const ScriptedServer::Request&) { conn.respond(200, "ok"); });
+  ScriptedServer server(
+      [](ScriptedServer::Connection& conn, const ScriptedServer::Request&) { conn.respond(200, "ok"); });
   for (int i = 0; i < 2; ++i) {
     auto post = NQHTTPRequest::requestWithURL(url(server.url("/p")));
     post->setRequestMethod("POST");

@@ -23,9 +23,9 @@ struct Outcome {
 // What `curl -L` ends with: the method the final handler saw and its body.
 Outcome curlFollow(const std::string& target, bool post301And302, const std::string& extra = "") {
   testsupport::TempDir dir;
-  std::string command = fnd::format("curl -s -L --data hello %@ %@ -D %@ -o %@ '%@'",
-                                    post301And302 ? "--post301 --post302" : "", extra, dir.file("h"),
-                                    dir.file("b"), target);
+  std::string command =
+      fnd::format("curl -s -L --data hello %@ %@ -D %@ -o %@ '%@'", post301And302 ? "--post301 --post302" : "", extra,
+                  dir.file("h"), dir.file("b"), target);
   Outcome o;
   o.exitCode = testsupport::runCommand(command);
   auto headers = fnd::FileManager::readFile(dir.file("h"));
@@ -175,8 +175,7 @@ TEST_F(NQRedirectTest, CredentialsAndCookiesStayWithTheirOrigin) {
 TEST_F(NQRedirectTest, ABodyFileGoesAgainWhenTheMethodStays) {
   const std::string payload(300000, 'q');
   for (int code : {307, 302}) {
-    auto request = NQHTTPRequest::requestWithURL(
-        url(server_.url(fnd::format("/redirect-to?url=/echo&code=%d", code))));
+    auto request = NQHTTPRequest::requestWithURL(url(server_.url(fnd::format("/redirect-to?url=/echo&code=%d", code))));
     request->setRequestMethod("POST");
     request->setShouldStreamPostDataFromDisk(true);
     request->appendPostData(std::string_view(payload));

@@ -135,7 +135,8 @@ TEST_F(NQTLSProxyTest, APACFileIsReadButNeverRun) {
 
   testsupport::TempDir dir;
   std::string pacPath = dir.file("proxy.pac");
-  ASSERT_TRUE(fnd::FileManager::writeFile(pacPath, std::string_view("function FindProxyForURL() { return \"PROXY 127.0.0.1:9\"; }"), false));
+  ASSERT_TRUE(fnd::FileManager::writeFile(
+      pacPath, std::string_view("function FindProxyForURL() { return \"PROXY 127.0.0.1:9\"; }"), false));
   int total = 0;
   for (const std::string& pac : {fnd::URL::fileURL(pacPath).absoluteString(), server.url("/proxy.pac")}) {
     int before = settledRequestCount(server, total);

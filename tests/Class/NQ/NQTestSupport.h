@@ -139,7 +139,8 @@ class NQFixture : public ::testing::Test {
   // Runs the main loop for this many virtual seconds (or until pred holds),
   // letting the clock move while transfers wait on a stalled server. Returns
   // pred() at the end.
-  bool runFor(double seconds, const std::function<bool()>& pred = [] { return false; }) {
+  bool runFor(
+      double seconds, const std::function<bool()>& pred = [] { return false; }) {
     bool over = false;
     auto timer = fnd::RunLoop::main().scheduleTimer(seconds, false, [&](fnd::Timer&) { over = true; });
     fnd::RunLoop::RunOptions options;

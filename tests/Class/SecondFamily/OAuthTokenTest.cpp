@@ -213,7 +213,8 @@ TEST_F(OAuthTest, BlocksReportAndSetDelegateIsIgnored) {
   reply("/oauth/token", R"({"error":"unauthorized"})", 401);
   int successes = 0;
   int failures = 0;
-  auto token = std::make_shared<WSQVLoginOAuthToken>("weibo", [&] { ++successes; }, [&] { ++failures; });
+  auto token = std::make_shared<WSQVLoginOAuthToken>(
+      "weibo", [&] { ++successes; }, [&] { ++failures; });
   token->setAccessToken(std::string("wb-token"));
   token->setRefreshToken(std::string("wb-refresh"));
   auto other = std::make_shared<Caller>();

@@ -87,7 +87,9 @@ class UploadModel : public JXBaseRequestModel {
     JXBaseRequestModel::paramsSettings();
     parameters().set("duration", fnd::Value(12));
   }
-  std::optional<fnd::Bytes> postBodyData() override { return fnd::Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}; }
+  std::optional<fnd::Bytes> postBodyData() override {
+    return fnd::Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  }
   void postMultiPartHanlderWith(net::MultipartFormData& form) override {
     form.appendPartWithFileData(fnd::Bytes{'c', 'a', 'f'}, "audio", "a.caf", "audio/x-caf");
   }
@@ -154,9 +156,7 @@ TEST_F(SecondFamilyEngineTest, GetCarriesCountCursorAndTheBasicParameters) {
 TEST_F(SecondFamilyEngineTest, PostQueryStringsAndExtraParameters) {
   class Basic : public JXBaseRequestModel {
    public:
-    fnd::Value basicParams() override {
-      return fnd::Value::dict({{"b", "x y"}, {"A", fnd::Value::array({1, 2})}});
-    }
+    fnd::Value basicParams() override { return fnd::Value::dict({{"b", "x y"}, {"A", fnd::Value::array({1, 2})}}); }
   };
   auto custom = std::make_shared<Basic>();
   custom->setModelName("v1/post");
@@ -182,8 +182,8 @@ TEST_F(SecondFamilyEngineTest, PostModesSendFormMultipartAndRawBodies) {
   struct Case {
     uint64_t mode;
     std::string contentType;
-  } cases[] = {{0, "application/x-www-form-urlencoded"}, {1, "multipart/form-data; boundary="},
-               {2, "application/octet-stream"}};
+  } cases[] = {
+      {0, "application/x-www-form-urlencoded"}, {1, "multipart/form-data; boundary="}, {2, "application/octet-stream"}};
   for (const auto& c : cases) {
     std::shared_ptr<Outcome> out;
     auto m = model<UploadModel>(out, c.mode);
@@ -194,10 +194,13 @@ TEST_F(SecondFamilyEngineTest, PostModesSendFormMultipartAndRawBodies) {
     EXPECT_EQ("POST", r.method);
     EXPECT_EQ("ios", sftest::queryOf(r.target)["platform"]) << "basic parameters go in the URL";
     EXPECT_EQ(0u, r.header("Content-Type").find(c.contentType)) << c.mode << ": " << r.header("Content-Type");
-    if (c.mode == 0) { EXPECT_EQ("duration=12", r.body); }
+    if (c.mode == 0) {
+      EXPECT_EQ("duration=12", r.body);
+    }
     if (c.mode == 1) {
       EXPECT_NE(std::string::npos, r.body.find("name=\"duration\"\r\n\r\n12\r\n"));
-      EXPECT_NE(std::string::npos, r.body.find("name=\"audio\"; filename=\"a.caf\"\r\nContent-Type: audio/x-caf\r\n\r\ncaf"));
+      EXPECT_NE(std::string::npos,
+                r.body.find("name=\"audio\"; filename=\"a.caf\"\r\nContent-Type: audio/x-caf\r\n\r\ncaf"));
     }
     if (c.mode == 2) {
       EXPECT_EQ("0123456789", r.body);
@@ -457,7 +460,9 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
     ASSERT_EQ(std::vector<int64_t>{c.code}, out->failures) << c.name;
     EXPECT_EQ(c.detail, out->details.back()) << c.name;
     expectedToasts.push_back(c.detail);
-    if (c.code == 40001) { EXPECT_EQ(40001u, m->metaItem()->status()); }
+    if (c.code == 40001) {
+      EXPECT_EQ(40001u, m->metaItem()->status());
+    }
   }
   fnd::RunLoop::main().runFor(30);
   EXPECT_EQ(expectedToasts, toasts());
@@ -466,7 +471,8 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
   // No server at all: no HTTP response.
   int closed = 0;
   {
-    testsupport::ScriptedServer gone([](testsupport::ScriptedServer::Connection&, const testsupport::ScriptedServer::Request&) {});
+    testsupport::ScriptedServer gone(
+        [](testsupport::ScriptedServer::Connection&, const testsupport::ScriptedServer::Request&) {});
     closed = gone.port();
   }
   setWSURLStringHost("127.0.0.1:" + std::to_string(closed));
@@ -538,7 +544,8 @@ TEST_F(SecondFamilyEngineTest, StoredRepliesNeverKeepSetCookie) {
 
   fnd::Value headers;
   auto local = std::make_shared<MusicListModel>();
-  local->setSuccessBlock([&](const fnd::Value&, const fnd::Value& h, const WSHXBaseRequestModel::ModelRef&) { headers = h; });
+  local->setSuccessBlock(
+      [&](const fnd::Value&, const fnd::Value& h, const WSHXBaseRequestModel::ModelRef&) { headers = h; });
   local->loadLocalData();
   ASSERT_TRUE(headers.isDict());
   EXPECT_EQ("yes", headers["X-Kept"].string());
@@ -558,11 +565,12 @@ TEST_F(SecondFamilyEngineTest, TransportErrorsTheLoopbackCannotStage) {
   reply("/empty", "", 200, {{"Content-Type", "application/json"}});
   auto manager = net::HTTPSessionManager::manager();
   net::HTTPRequestOperationRef done;
-  auto op = manager->GET("http://" + host() + "/empty", fnd::Value(),
-                         [&](net::HTTPRequestOperation& o, const fnd::Value&) {
-                           done = std::static_pointer_cast<net::HTTPRequestOperation>(o.shared_from_this());
-                         },
-                         nullptr);
+  auto op = manager->GET(
+      "http://" + host() + "/empty", fnd::Value(),
+      [&](net::HTTPRequestOperation& o, const fnd::Value&) {
+        done = std::static_pointer_cast<net::HTTPRequestOperation>(o.shared_from_this());
+      },
+      nullptr);
   ASSERT_TRUE(runUntil([&] { return done != nullptr; }));
   engine->addRequestModel(m);
   m->setOperation(done);

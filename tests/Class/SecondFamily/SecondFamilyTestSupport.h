@@ -124,18 +124,18 @@ class ApiFixture : public ::testing::Test {
   TestBundle bundle_;
   std::mutex mutex_;
   std::map<std::string, Reply> replies_;
-  testsupport::ScriptedServer server_{[this](testsupport::ScriptedServer::Connection& c,
-                                             const testsupport::ScriptedServer::Request& request) {
-    std::string path = request.target.substr(0, request.target.find('?'));
-    Reply r;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      auto it = replies_.find(path);
-      if (it != replies_.end()) r = it->second;
-    }
-    if (r.hold && !c.waitForRelease()) return;
-    c.respond(r.status, r.body, r.fields);
-  }};
+  testsupport::ScriptedServer server_{
+      [this](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request& request) {
+        std::string path = request.target.substr(0, request.target.find('?'));
+        Reply r;
+        {
+          std::lock_guard<std::mutex> hold(mutex_);
+          auto it = replies_.find(path);
+          if (it != replies_.end()) r = it->second;
+        }
+        if (r.hold && !c.waitForRelease()) return;
+        c.respond(r.status, r.body, r.fields);
+      }};
 };
 
 // The query of a request target as name -> value (values still escaped).

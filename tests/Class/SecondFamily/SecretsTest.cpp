@@ -73,9 +73,9 @@ class SecretsTest : public sftest::ApiFixture {
 
 TEST_F(SecretsTest, NothingSecretIsShownAnywhere) {
   const std::string digest = NSStringRuXiOriginTools::md5Hash("s3cret-Password");
-  const std::vector<std::string> secrets = {digest,           kWS_OAuthClientSecret(), "tok-SIGNIN-0001",
-                                            "wx-ACCESS-0002", "wx-REFRESH-0003",       "wx-OPENID-0004",
-                                            "reg-SOCIAL-0005", "reg-TOKEN-0006"};
+  const std::vector<std::string> secrets = {
+      digest,           kWS_OAuthClientSecret(), "tok-SIGNIN-0001", "wx-ACCESS-0002", "wx-REFRESH-0003",
+      "wx-OPENID-0004", "reg-SOCIAL-0005",       "reg-TOKEN-0006"};
   testing::internal::CaptureStderr();
 
   // A phone sign-in that succeeds, then second-family calls carrying the token.
@@ -91,7 +91,8 @@ TEST_F(SecretsTest, NothingSecretIsShownAnywhere) {
     auto list = std::make_shared<JXBaseRequestModel>();
     list->setModelName("v2/post/music/selected");
     bool finished = false;
-    list->setSuccessBlock([&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { finished = true; });
+    list->setSuccessBlock(
+        [&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { finished = true; });
     list->setFailBlock([&](const fnd::ErrorRef& e, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
       seen_ += e->description() + "\n";
       finished = true;

@@ -47,7 +47,8 @@ class TrustTest : public sftest::ApiFixture {
     model->setModelName("v2/post/music/selected");
     model->setDiaplayErrorInfo(false);
     int64_t code = -1;
-    model->setSuccessBlock([&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { code = 0; });
+    model->setSuccessBlock(
+        [&](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { code = 0; });
     model->setFailBlock(
         [&](const fnd::ErrorRef& e, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) { code = e->code(); });
     model->load();
@@ -58,7 +59,8 @@ class TrustTest : public sftest::ApiFixture {
     setWSURLStringHost(host);
     int done = 0;
     bool ok = false;
-    auto token = std::make_shared<WSQVLoginOAuthToken>("mobile", [&] { ok = true, ++done; }, [&] { ++done; });
+    auto token = std::make_shared<WSQVLoginOAuthToken>(
+        "mobile", [&] { ok = true, ++done; }, [&] { ++done; });
     token->setAccessToken(std::string("placeholder"));
     token->setMobileNumber(std::string("13800138000"));
     token->setMobilePassword(std::string("0cc175b9c0f1b6a831c399e269772661"));
@@ -106,15 +108,16 @@ TEST_F(TrustTest, WithTheAPIOnHttpsNoRequestLeavesInClear) {
   EXPECT_TRUE(net::HTTPCookieStorage::shared().cookiesForURL("http://" + host + "/api/").empty());
 
   int ok = 0, failed = 0;
-  auto first = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVBaseRequestModel>([&] { ++ok; },
-                                                                                              [&] { ++failed; });
+  auto first =
+      WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVBaseRequestModel>([&] { ++ok; }, [&] { ++failed; });
   first->setModelName("v2/timeline");
   first->setListKeyword("feeds");
   first->setDisplayErrorInfo(false);
   first->load();
   runUntil([&] { return ok + failed > 0; });
   EXPECT_EQ(ok, 1);
-  EXPECT_TRUE(fnd::hasPrefix(first->absoluteUrlString(), "https://" + host + "/api/v2/timeline")) << first->absoluteUrlString();
+  EXPECT_TRUE(fnd::hasPrefix(first->absoluteUrlString(), "https://" + host + "/api/v2/timeline"))
+      << first->absoluteUrlString();
   EXPECT_EQ(0, loadList(host));
 
   // Token, first family, second family: all three over TLS, the first carrying the cookie.

@@ -45,7 +45,8 @@ class SearchListScreen : public QVHJBaseSearchTableViewController {
     filtered.emplace_back(text, fromButton);
     searchDataSource()->clear();
     for (const auto& name : names) {
-      if (name.find(text) != std::string::npos) searchDataSource()->addCellItem(QVHJBaseCellItem::cellItemWithTitle(name));
+      if (name.find(text) != std::string::npos)
+        searchDataSource()->addCellItem(QVHJBaseCellItem::cellItemWithTitle(name));
     }
   }
   std::vector<std::string> names;
@@ -105,8 +106,8 @@ TEST_F(BlockTableTest, ThePullOfTheRefreshControlGoesToTheDelegateOnce) {
 
 TEST_F(BlockTableTest, CellActionsReachTheDelegateWithOneInformationDictionary) {
   std::vector<fnd::Value> pressed;
-  NSObjectTools::registerSelector("ButtonListScreen", "jxButtonCellPressedWithInfo:",
-                                  [&](fnd::Object&, const fnd::Array& args) {
+  NSObjectTools::registerSelector("ButtonListScreen",
+                                  "jxButtonCellPressedWithInfo:", [&](fnd::Object&, const fnd::Array& args) {
                                     pressed.push_back(args.at(0));
                                     return fnd::Value();
                                   });
@@ -155,7 +156,8 @@ TEST_F(BlockTableTest, TouchesPassThroughRowsThatRefuseThemAndBelowTheLastRow) {
   auto screen = show({top, spacer});
   int behindTaps = 0;
   auto behind = std::make_shared<ui::Button>(ui::Rect{0, 0, 320, 480});
-  behind->addTarget(nullptr, "", [&](const fnd::ObjectRef&) { ++behindTaps; }, ui::ControlEvent::TouchUpInside);
+  behind->addTarget(
+      nullptr, "", [&](const fnd::ObjectRef&) { ++behindTaps; }, ui::ControlEvent::TouchUpInside);
   screen->view()->insertSubview(behind, 0);
 
   driver->tap(rowCenter(*screen, 1));
@@ -182,7 +184,9 @@ TEST_F(BlockTableTest, AtMostOneSwipeRowIsOpen) {
   }
   auto screen = show(rows);
   auto table = screen->tableView();
-  auto cellAt = [&](long r) { return std::dynamic_pointer_cast<JXBaseCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(r, 0))); };
+  auto cellAt = [&](long r) {
+    return std::dynamic_pointer_cast<JXBaseCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(r, 0)));
+  };
   auto a = cellAt(0), b = cellAt(1), plain = cellAt(2);
   ASSERT_TRUE(a && b && plain);
   EXPECT_TRUE(plain->operationContainerView()->isHidden());
@@ -195,7 +199,8 @@ TEST_F(BlockTableTest, AtMostOneSwipeRowIsOpen) {
   run(0.3);
   EXPECT_TRUE(a->isCurrentOperationOpen());
   EXPECT_EQ(-70, a->contentView()->frame().x());
-  EXPECT_EQ(a->contentView()->frame().x() + a->contentView()->frame().width(), a->operationContainerView()->frame().x());
+  EXPECT_EQ(a->contentView()->frame().x() + a->contentView()->frame().width(),
+            a->operationContainerView()->frame().x());
   driver->swipe(rowCenter(*screen, 1), -120);
   run(0.3);
   EXPECT_TRUE(b->isCurrentOperationOpen());
@@ -231,7 +236,8 @@ TEST_F(BlockTableTest, TheScreenRunsTheItemBlocksAtTheirMoments) {
     moments.push_back("will " + std::to_string(path.row) + (screen ? " screen" : ""));
   });
   item->setCellValuesDidSetBlock([&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("did"); });
-  item->setCellWillDisplayBlock([&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("display"); });
+  item->setCellWillDisplayBlock(
+      [&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("display"); });
   item->setCellSelectionBlock([&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("select"); });
   auto off = QVHJBaseCellItem::cellItemWithTitle("not selectable");
   off->setSelectable(false);
@@ -239,10 +245,12 @@ TEST_F(BlockTableTest, TheScreenRunsTheItemBlocksAtTheirMoments) {
   auto sticky = QVHJBaseCellItem::cellItemWithTitle("sticky");
   sticky->setCellSelectionBlock([&](const auto& i, const auto&, const auto&, const auto&) { i->setSelectable(false); });
   auto foreign = QVHJBaseCellItem::cellItemWithTitle<ForeignRowItem>("foreign");
-  foreign->setCellSelectionBlock([&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("foreign"); });
+  foreign->setCellSelectionBlock(
+      [&](const auto&, const auto&, const auto&, const auto&) { moments.push_back("foreign"); });
   auto screen = show({item, off, sticky, foreign});
   EXPECT_EQ((std::vector<std::string>{"will 0 screen", "did", "display"}), moments);
-  EXPECT_FALSE(std::dynamic_pointer_cast<QVHJBaseCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0))));
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<QVHJBaseCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0))));
   EXPECT_EQ(1, screen->generated);
 
   moments.clear();
@@ -312,23 +320,26 @@ TEST_F(BlockTableTest, AnimatedDeletesAndInsertsWithTheirReloadRules) {
     return table->cellRequestCount() - before;
   };
   // Without a completion argument: a reload 0.3 s later.
-  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[4], ui::IndexPath::forRow(4, 0), ui::TableViewRowAnimation::Fade);
+  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[4], ui::IndexPath::forRow(4, 0),
+                                                    ui::TableViewRowAnimation::Fade);
   EXPECT_EQ(4u, screen->dataSource()->cellItemsCount());
   EXPECT_EQ(4, table->numberOfRowsInSection(0));
   EXPECT_GT(reloads(), 0u);
   // An empty completion: no reload; a real one runs before the reload.
-  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[3], ui::IndexPath::forRow(3, 0), ui::TableViewRowAnimation::Fade,
-                                                   nullptr);
+  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[3], ui::IndexPath::forRow(3, 0),
+                                                    ui::TableViewRowAnimation::Fade, nullptr);
   EXPECT_EQ(0u, reloads());
   bool done = false;
-  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[2], ui::IndexPath::forRow(2, 0), ui::TableViewRowAnimation::Fade,
-                                                   [&] { done = true; });
+  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[2], ui::IndexPath::forRow(2, 0),
+                                                    ui::TableViewRowAnimation::Fade, [&] { done = true; });
   EXPECT_FALSE(done);
   EXPECT_GT(reloads(), 0u);
   EXPECT_TRUE(done);
   // A row past the end, or an item not in the list, changes nothing.
-  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[0], ui::IndexPath::forRow(2, 0), ui::TableViewRowAnimation::Fade);
-  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[4], ui::IndexPath::forRow(0, 0), ui::TableViewRowAnimation::Fade);
+  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[0], ui::IndexPath::forRow(2, 0),
+                                                    ui::TableViewRowAnimation::Fade);
+  screen->deleteCellItemAtIndexPathWithRowAnimation(rows[4], ui::IndexPath::forRow(0, 0),
+                                                    ui::TableViewRowAnimation::Fade);
   EXPECT_EQ(2u, screen->dataSource()->cellItemsCount());
 
   auto x = QVHJBaseCellItem::cellItemWithTitle("x");
@@ -359,7 +370,8 @@ TEST_F(BlockTableTest, VisibleRowsLoadImagesAtMostEvery028Seconds) {
   auto table = screen->tableView();
   auto counts = [&] {
     std::vector<int> out;
-    for (const auto& cell : table->visibleCells()) out.push_back(std::dynamic_pointer_cast<CountingImageCell>(cell)->imageRequests);
+    for (const auto& cell : table->visibleCells())
+      out.push_back(std::dynamic_pointer_cast<CountingImageCell>(cell)->imageRequests);
     return out;
   };
   ASSERT_EQ(11u, table->visibleCells().size());

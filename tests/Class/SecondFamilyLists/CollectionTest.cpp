@@ -57,9 +57,9 @@ class PagingGrid : public ZMCollectionView, public QVMoreCollectionCellActions {
   using ZMCollectionView::ZMCollectionView;
   void moreCollectionCellDidAppear(ui::CollectionViewCell&) override { collectionViewWillLoadingMore(); }
   void collectionViewWillLoadingMore() override { ++loadMores; }
-  void cellDidSelectWithCollectionViewCellItemCellDidSelectRowAtIndexPath(ui::CollectionView&, const ItemRef& item,
-                                                                         const std::shared_ptr<ui::CollectionViewCell>&,
-                                                                         const ui::IndexPath&) override {
+  void cellDidSelectWithCollectionViewCellItemCellDidSelectRowAtIndexPath(
+      ui::CollectionView&, const ItemRef& item, const std::shared_ptr<ui::CollectionViewCell>&,
+      const ui::IndexPath&) override {
     taps.push_back(item);
   }
   int loadMores = 0;
@@ -100,8 +100,8 @@ TEST_F(CollectionTest, ItemsNameTheirCellsAndIdentifiers) {
   };
   const Case cases[] = {
       {QVBaseCollectionCellItem::cellItem(), "QVBaseCollectionCell", "QVBaseCollectionCellItem", false, true},
-      {QVBaseCollectionCellItem::cellItem<QVMoreCollectionCellItem>(), "QVMoreCollectionCell", "QVMoreCollectionCellItem",
-       true, false},
+      {QVBaseCollectionCellItem::cellItem<QVMoreCollectionCellItem>(), "QVMoreCollectionCell",
+       "QVMoreCollectionCellItem", true, false},
       {QVBaseCollectionCellItem::cellItem<QVEmptyCollectionCellItem>(), "QVEmptyCollectionCell",
        "QVEmptyCollectionCellItem", true, true},
       {QVBaseCollectionCellItem::cellItem<QVLoadingCollectionCellItem>(), "QVLoadingCollectionCell",
@@ -135,7 +135,8 @@ TEST_F(CollectionTest, EachIdentifierIsRegisteredOnce) {
                     QVBaseCollectionCellItem::cellItem<OtherMoreCollectionCellItem>()});
   view->scrollToLastCellAnimated(false);
   driver->settle();
-  EXPECT_EQ((std::set<std::string>{"QVMoreCollectionCellItem", "OtherMoreCollectionCellItem"}), view->cellIdentifiers());
+  EXPECT_EQ((std::set<std::string>{"QVMoreCollectionCellItem", "OtherMoreCollectionCellItem"}),
+            view->cellIdentifiers());
   view->registerClassForCellWithReuseIdentifier("QVLoadingCollectionCell", "QVMoreCollectionCellItem");
   view->registerClassForCellWithReuseIdentifier("QVLoadingCollectionCell", "");
   EXPECT_EQ(2u, view->cellIdentifiers().size());
@@ -168,7 +169,8 @@ TEST_F(CollectionTest, TheLoadMoreItemAsksAnAnsweringProviderOnce) {
     driver->settle();
   }
   EXPECT_EQ(1, view->loadMores);
-  auto cell = std::dynamic_pointer_cast<QVMoreCollectionCell>(view->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+  auto cell =
+      std::dynamic_pointer_cast<QVMoreCollectionCell>(view->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->spinner()->isAnimating());
 
@@ -189,7 +191,10 @@ TEST_F(CollectionTest, EmptyItemsShowTheStandardImageForANameWithoutContent) {
     std::optional<std::string> name;
     std::string image;
   };
-  for (const Case& c : {Case{std::string(), "common_empty"}, Case{std::string("\xEF\xBF\xBC" "x"), "common_empty"},
+  for (const Case& c : {Case{std::string(), "common_empty"},
+                        Case{std::string("\xEF\xBF\xBC"
+                                         "x"),
+                             "common_empty"},
                         Case{std::string("topic_banner"), "topic_banner"}, Case{std::nullopt, ""}}) {
     auto item = QVBaseCollectionCellItem::cellItem<QVEmptyCollectionCellItem>();
     item->setTipImageViewName(c.name);
@@ -239,7 +244,8 @@ TEST_F(CollectionTest, ScrollingToTheEndsAndTapsOnItems) {
 
 TEST_F(CollectionTest, VisibleCellsLoadImagesAtMostEvery028Seconds) {
   auto view = grid(many<CountingCollectionCellItem>(4));
-  auto first = std::dynamic_pointer_cast<CountingCollectionCell>(view->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+  auto first =
+      std::dynamic_pointer_cast<CountingCollectionCell>(view->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
   ASSERT_TRUE(first);
   EXPECT_FALSE(view->cellForItemAtIndexPath(ui::IndexPath::forItem(2, 0)));
   view->loadImagesForOnscreenRows();

@@ -43,12 +43,14 @@ class RecordingListScreen : public QVHJBaseTableViewController {
   void tableviewWillReload(const fnd::ObjectRef& sender) override { reloadSenders.push_back(sender); }
   void tableViewWillLoadingMore() override { ++loadMores; }
   void cellDidSelectWithTableViewCellItemCellDidSelectRowAtIndexPath(ui::TableView& t, const ItemRef& item,
-                                                                    const std::shared_ptr<ui::TableViewCell>& c,
-                                                                    const ui::IndexPath& p) override {
+                                                                     const std::shared_ptr<ui::TableViewCell>& c,
+                                                                     const ui::IndexPath& p) override {
     QVHJBaseTableViewController::cellDidSelectWithTableViewCellItemCellDidSelectRowAtIndexPath(t, item, c, p);
     selected.push_back(item);
   }
-  void jxcellBaseDefaultOperationButtonPressedWithInfo(const fnd::Value& info) override { operationInfos.push_back(info); }
+  void jxcellBaseDefaultOperationButtonPressedWithInfo(const fnd::Value& info) override {
+    operationInfos.push_back(info);
+  }
 
   std::vector<ItemRef> rows;
   int generated = 0;
@@ -62,7 +64,8 @@ class RecordingListScreen : public QVHJBaseTableViewController {
 template <class T = QVHJBaseCellItem>
 std::vector<QVHJBaseCellItem::ItemRef> titledRows(int n, double height = 44) {
   std::vector<QVHJBaseCellItem::ItemRef> out;
-  for (int i = 0; i < n; ++i) out.push_back(QVHJBaseCellItem::cellItemWithHeightTitle<T>(height, "row " + std::to_string(i)));
+  for (int i = 0; i < n; ++i)
+    out.push_back(QVHJBaseCellItem::cellItemWithHeightTitle<T>(height, "row " + std::to_string(i)));
   return out;
 }
 

@@ -27,10 +27,11 @@ class ListTypedItem : public QVHJBaseItem {
  public:
   RUXI_CLASS(ListTypedItem, QVHJBaseItem)
   const items::PropertyTable& propertyTable() const override {
-    static const items::PropertyTable table = items::PropertyTableBuilder<ListTypedItem>(&QVHJBaseItem::basePropertyTable())
-                                                  .add("id", &ListTypedItem::id_)
-                                                  .add("type", &ListTypedItem::type_)
-                                                  .build();
+    static const items::PropertyTable table =
+        items::PropertyTableBuilder<ListTypedItem>(&QVHJBaseItem::basePropertyTable())
+            .add("id", &ListTypedItem::id_)
+            .add("type", &ListTypedItem::type_)
+            .build();
     return table;
   }
   int64_t id_ = 0;
@@ -58,9 +59,7 @@ class SongListScreen : public JXBaseTableViewController {
     JXBaseTableViewController::tableViewWillLoadingMore();
   }
   uint64_t cellItemRawItemsCountWithRequestModel(const ModelRef&) override { return groupSize; }
-  ItemRef cellItemForRawItem(const fnd::Value&) override {
-    return QVHJBaseCellItem::cellItemWithHeight(rowHeight);
-  }
+  ItemRef cellItemForRawItem(const fnd::Value&) override { return QVHJBaseCellItem::cellItemWithHeight(rowHeight); }
   ui::Point initialContentOffsetWithRequestModel(const ModelRef&) override { return {0, 10.0 * ++offsetAsks}; }
   void tableViewWillReloadWithRequestModel(const ModelRef&) override { ++reloads; }
   uint64_t groupSize = 1;
@@ -116,7 +115,8 @@ class RequestListTest : public sftest::ApiFixture {
 
   static std::string items(int from, int n, const std::string& extra = "") {
     std::string out;
-    for (int i = from; i < from + n; ++i) out += (out.empty() ? "" : ",") + std::string(R"({"id":)") + std::to_string(i) + extra + "}";
+    for (int i = from; i < from + n; ++i)
+      out += (out.empty() ? "" : ",") + std::string(R"({"id":)") + std::to_string(i) + extra + "}";
     return out;
   }
   static std::string page(const std::string& list, bool more = false, const std::string& cursor = "c2") {
@@ -148,7 +148,9 @@ class RequestListTest : public sftest::ApiFixture {
     driver->settle();
     return screen;
   }
-  bool waitForRequests(int n) { return runUntilRequests(n) && runUntil([] { return true; }); }
+  bool waitForRequests(int n) {
+    return runUntilRequests(n) && runUntil([] { return true; });
+  }
   // heldOpen: the last request waits on a held reply, which keeps the virtual
   // clock from moving on its own until the loop's real-time limit.
   bool settleReplies(int requestsSeen, bool heldOpen = false) {
@@ -322,9 +324,8 @@ TEST_F(RequestListTest, ARefreshAskedForWhileCoveredRunsOnceOnReturn) {
 
 TEST_F(RequestListTest, CustomHandlingAndFailures) {
   replyPage(items(1, 2));
-  auto custom = show([](SongListScreen& s) {
-    std::static_pointer_cast<JXBaseRequestModel>(s.requestModel())->setCustomHandle(true);
-  });
+  auto custom = show(
+      [](SongListScreen& s) { std::static_pointer_cast<JXBaseRequestModel>(s.requestModel())->setCustomHandle(true); });
   ASSERT_TRUE(settleReplies(1));
   EXPECT_TRUE(custom->dataSource()->isEmpty());
   window->setRootViewController(nullptr);

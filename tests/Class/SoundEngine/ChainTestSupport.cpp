@@ -28,10 +28,11 @@ Samples spokenSamples(const std::string& text, const std::string& workDir) {
 
 std::string probeStream(const std::string& path) {
   std::string out;
-  testsupport::runCommand("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels"
-                          ":format=duration -of csv=p=0 " +
-                              path + " 2>&1",
-                          &out);
+  testsupport::runCommand(
+      "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels"
+      ":format=duration -of csv=p=0 " +
+          path + " 2>&1",
+      &out);
   return out;
 }
 

@@ -98,14 +98,14 @@ TEST_F(ConversionChain, boostEffectAndAacGiveTheUploadedFile) {
 TEST_F(ConversionChain, fallbacksPassEachStagesInputOn) {
   struct Case {
     const char* name;
-    const char* choice;     // nullptr: no choice
+    const char* choice;  // nullptr: no choice
     uint64_t type;
     bool boost;
-    const char* blocked;    // output made unwritable
-    const char* stale;      // a file left by an earlier attempt
+    const char* blocked;  // output made unwritable
+    const char* stale;    // a file left by an earlier attempt
     bool regions;
-    const char* uploaded;   // relative to the folder, R = the recording's base
-    size_t expectedSamples; // 0: the whole recording
+    const char* uploaded;    // relative to the folder, R = the recording's base
+    size_t expectedSamples;  // 0: the whole recording
   };
   const Case cases[] = {
       {"original with boost", "Original", kQVAudioFilterTypePreset, true, nullptr, nullptr, false, "R_boosted.aac", 0},
@@ -136,7 +136,7 @@ TEST_F(ConversionChain, fallbacksPassEachStagesInputOn) {
       item = std::make_shared<QVAudioFilterItem>(std::string(c.choice), std::nullopt, 0, std::nullopt, c.type);
     }
     QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(item, folder + "/R.caf", c.boost,
-                                                                                   job);
+                                                                                    job);
     bool alwaysConverting = false;
     runChain(*job, &alwaysConverting);
     EXPECT_TRUE(alwaysConverting) << c.name;
@@ -220,7 +220,7 @@ TEST_F(ConversionChain, standAloneAacConversion) {
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failures > 0; }, 60));
   EXPECT_FALSE(fnd::FileManager::fileExists(home_.path() + "/out2.aac"));
   QVAudioConverterCenter::convertWithSrcFilePathDstFilePathSuccessBlockFailureBlock(std::nullopt, std::nullopt, nullptr,
-                                                                                   nullptr);
+                                                                                    nullptr);
   EXPECT_FALSE(QVAudioConverterCenter::converting());
 }
 

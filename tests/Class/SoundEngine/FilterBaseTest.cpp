@@ -26,7 +26,10 @@ TEST(FilterPresetTable, holdsEveryPresetWithItsSettings) {
       {"Decelerate", V::dict({{"decelerate", 0.4}})},
       {"Echo", V::dict({{"delayTime", 0.5}, {"volumeDecreaseRate", 0.5}, {"repeat", 7}})},
       {"Stage", V::dict({{"delayTime", 0.1}, {"volumeDecreaseRate", 0.4}, {"repeat", 10}})},
-      {"Robot", V::dict({{"delayTime", 0.01}, {"volumeDecreaseRate", 0.85}, {"repeat", 10}, {"cycleTime", 1},
+      {"Robot", V::dict({{"delayTime", 0.01},
+                         {"volumeDecreaseRate", 0.85},
+                         {"repeat", 10},
+                         {"cycleTime", 1},
                          {"volumeRange", 0.2}})},
       {"FM", V::dict({{"mixedAudioName", "FM"}, {"bgMusicVolume", 0.3}})},
       {"Happy", V::dict({{"mixedAudioName", "Happy"}, {"bgMusicVolume", 0.6}})},
@@ -61,14 +64,22 @@ TEST(FilterPresetTable, presetNamesMakeTheirClasses) {
     const char* expectedClass;  // nullptr: no filter
   };
   const Case cases[] = {
-      {"Helium", "QVMAudioHeliumFilter"},   {"Cow", "QVMAudioCowFilter"},
-      {"Cat", "QVMAudioCatFilter"},         {"Accelerate", "QVMAudioAccelerateFilter"},
-      {"Decelerate", "QVMAudioDecelerateFilter"}, {"Echo", "QVMAudioEchoFilter"},
-      {"Stage", "QVMAudioStageFilter"},     {"Robot", "QVMAudioRobotFilter"},
-      {"SciFi", "QVMAudioSciFiFilter"},     {"Boost", "QVMAudioBoostFilter"},
-      {"PitchShift", "QVMAudioPitchShiftFilter"}, {"SimpleMix", "QVMAudioSimpleMixFilter"},
-      {"Activity", "QVMAudioActivityFilter"}, {"Original", nullptr},
-      {"Nonexistent", nullptr},             {"../Echo", nullptr},
+      {"Helium", "QVMAudioHeliumFilter"},
+      {"Cow", "QVMAudioCowFilter"},
+      {"Cat", "QVMAudioCatFilter"},
+      {"Accelerate", "QVMAudioAccelerateFilter"},
+      {"Decelerate", "QVMAudioDecelerateFilter"},
+      {"Echo", "QVMAudioEchoFilter"},
+      {"Stage", "QVMAudioStageFilter"},
+      {"Robot", "QVMAudioRobotFilter"},
+      {"SciFi", "QVMAudioSciFiFilter"},
+      {"Boost", "QVMAudioBoostFilter"},
+      {"PitchShift", "QVMAudioPitchShiftFilter"},
+      {"SimpleMix", "QVMAudioSimpleMixFilter"},
+      {"Activity", "QVMAudioActivityFilter"},
+      {"Original", nullptr},
+      {"Nonexistent", nullptr},
+      {"../Echo", nullptr},
   };
   for (const Case& c : cases) {
     const std::string name = c.name;
@@ -89,9 +100,18 @@ TEST(FilterUtility, mixedValueMatchesTheTable) {
     int32_t mixed;
   };
   const Case cases[] = {
-      {0, 0, 0},           {1000, 0, 1000},         {-1000, 0, -1000},      {100, 200, 300},
-      {16384, 16384, 24576}, {-16384, -16384, -24576}, {32767, 32767, 32767}, {-32768, -32768, -32767},
-      {10000, -10000, 3052}, {16384, -16384, 8192},  {-20000, 12000, -675},  {0, -32768, -32767},
+      {0, 0, 0},
+      {1000, 0, 1000},
+      {-1000, 0, -1000},
+      {100, 200, 300},
+      {16384, 16384, 24576},
+      {-16384, -16384, -24576},
+      {32767, 32767, 32767},
+      {-32768, -32768, -32767},
+      {10000, -10000, 3052},
+      {16384, -16384, 8192},
+      {-20000, 12000, -675},
+      {0, -32768, -32767},
       {32767, -32768, 32766},
   };
   for (const Case& c : cases) {
@@ -121,7 +141,9 @@ TEST(FilterUtility, mixedValueAgreesWithPythonOnRandomPairs) {
       "        r = 2 * (A + B) - ((A * B) >> 15) - 65536 - 32768\n"
       "    if abs(r) >= 32768: r = sgn(r) * 32767\n"
       "    return r\n"
-      "a = rd('" + dir.file("a") + "'); b = rd('" + dir.file("b") + "')\n"
+      "a = rd('" +
+      dir.file("a") + "'); b = rd('" + dir.file("b") +
+      "')\n"
       "print(' '.join(str(mix(x, y)) for x, y in zip(a, b)))\n");
   std::istringstream in(out);
   for (size_t i = 0; i < a.size(); ++i) {

@@ -60,7 +60,7 @@ TEST(FilterConverter, keepsOnlyTheRegionsThenTheTail) {
   const Samples source = soundtest::randomSamples(64000, -12000, 12000, 81);
   soundtest::writePcmCaf(dir.file("R.caf"), source);
   struct Case {
-    const char* preset;  // nullptr: the plain filter
+    const char* preset;   // nullptr: the plain filter
     const char* regions;  // JSON, nullptr: none
     std::vector<std::pair<size_t, size_t>> kept;
     size_t tail;
@@ -119,8 +119,8 @@ TEST(AutoBoostConverter, raisesThePeakToHalfScaleOverTheRegions) {
     for (int16_t v : source) peak = std::max(peak, std::abs(static_cast<int32_t>(v)));
     EXPECT_FLOAT_EQ(QVMAudioAnalyzer::getMaxValue(dir.file("R.caf")), static_cast<float>(peak));
     Outcome outcome;
-    auto boost = std::make_shared<QVMAudioAutoBoostConverter>(dir.file("R.caf"), dir.file("R_boosted.caf"),
-                                                              [&] { ++outcome.successes; }, [&] { ++outcome.failures; });
+    auto boost = std::make_shared<QVMAudioAutoBoostConverter>(
+        dir.file("R.caf"), dir.file("R_boosted.caf"), [&] { ++outcome.successes; }, [&] { ++outcome.failures; });
     if (c.regions) boost->setRegions(fnd::parseJson(c.regions));
     runToEnd(boost);
     ASSERT_EQ(outcome.successes, 1);
@@ -128,8 +128,9 @@ TEST(AutoBoostConverter, raisesThePeakToHalfScaleOverTheRegions) {
     Samples expected;
     auto keep = [&](size_t a, size_t b) {
       for (size_t i = a; i < b; ++i) {
-        expected.push_back(multiple == 1.0f ? source[i]
-                                            : QVMAudioFilterUtility::saturatedSample(multiple * static_cast<float>(source[i])));
+        expected.push_back(multiple == 1.0f
+                               ? source[i]
+                               : QVMAudioFilterUtility::saturatedSample(multiple * static_cast<float>(source[i])));
       }
     };
     if (!c.regions) {
@@ -142,10 +143,10 @@ TEST(AutoBoostConverter, raisesThePeakToHalfScaleOverTheRegions) {
     }
     if (soundtest::haveTool("ffmpeg")) {
       std::string log;
-      ASSERT_EQ(testsupport::runCommand("ffmpeg -v error -y -i " + dir.file("R_boosted.caf") + " -f s16le " +
-                                            dir.file("b.raw") + " 2>&1",
-                                        &log),
-                0)
+      ASSERT_EQ(
+          testsupport::runCommand(
+              "ffmpeg -v error -y -i " + dir.file("R_boosted.caf") + " -f s16le " + dir.file("b.raw") + " 2>&1", &log),
+          0)
           << log;
       EXPECT_EQ(soundtest::readRaw(dir.file("b.raw")), expected) << c.amplitude;
     } else {
@@ -166,9 +167,9 @@ TEST(FilterConverter, failsBeforeTheLoopWithoutADestination) {
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("junk.caf"), std::string_view("not a caf file"), true));
   for (const char* src : {"missing.caf", "stereo.caf", "junk.caf"}) {
     Outcome outcome;
-    auto converter = std::make_shared<QVMAudioFilterConverter>(std::make_shared<QVMAudioFilter>(), dir.file(src),
-                                                               dir.file("out.caf"), [&] { ++outcome.successes; },
-                                                               [&] { ++outcome.failures; });
+    auto converter = std::make_shared<QVMAudioFilterConverter>(
+        std::make_shared<QVMAudioFilter>(), dir.file(src), dir.file("out.caf"), [&] { ++outcome.successes; },
+        [&] { ++outcome.failures; });
     runToEnd(converter);
     EXPECT_EQ(outcome.failures, 1) << src;
     EXPECT_EQ(outcome.successes, 0) << src;
@@ -191,9 +192,9 @@ TEST(FilterConverter, aWriteErrorInTheLoopIsAFailure) {
   limited.rlim_cur = 256 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   Outcome outcome;
-  auto converter = std::make_shared<QVMAudioFilterConverter>(std::make_shared<QVMAudioFilter>(), dir.file("R.caf"),
-                                                             dir.file("out.caf"), [&] { ++outcome.successes; },
-                                                             [&] { ++outcome.failures; });
+  auto converter = std::make_shared<QVMAudioFilterConverter>(
+      std::make_shared<QVMAudioFilter>(), dir.file("R.caf"), dir.file("out.caf"), [&] { ++outcome.successes; },
+      [&] { ++outcome.failures; });
   runToEnd(converter);
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, oldHandler);
@@ -211,9 +212,8 @@ TEST(FilterConverter, cancelCallsNothingAndLeavesNoFile) {
   for (bool boost : {false, true}) {
     Outcome outcome;
     if (boost) {
-      auto converter = std::make_shared<QVMAudioAutoBoostConverter>(dir.file("R.caf"), dir.file("out.caf"),
-                                                                    [&] { ++outcome.successes; },
-                                                                    [&] { ++outcome.failures; });
+      auto converter = std::make_shared<QVMAudioAutoBoostConverter>(
+          dir.file("R.caf"), dir.file("out.caf"), [&] { ++outcome.successes; }, [&] { ++outcome.failures; });
       converter->start();
       converter->cancel();
       EXPECT_TRUE(converter->canceled());
@@ -244,14 +244,14 @@ TEST(FilterUtility, fileDurationsJoinsAndRegionedCopies) {
   EXPECT_DOUBLE_EQ(QVMAudioFilterUtility::durationWithAudioFileUrl(dir.file("a.caf")), 1.5);
   EXPECT_DOUBLE_EQ(QVMAudioFilterUtility::durationWithAudioFileUrl(dir.file("none.caf")), 0.0);
   ASSERT_TRUE(QVMAudioFilterUtility::jointAudioFileWithAudioFileOutputFile(dir.file("a.caf"), dir.file("b.caf"),
-                                                                         dir.file("ab.caf")));
+                                                                           dir.file("ab.caf")));
   Samples joined = a;
   joined.insert(joined.end(), b.begin(), b.end());
   EXPECT_EQ(soundtest::readPcmCaf(dir.file("ab.caf")), joined);
   EXPECT_FALSE(QVMAudioFilterUtility::jointAudioFileWithAudioFileOutputFile(dir.file("a.caf"), dir.file("s.caf"),
-                                                                          dir.file("x.caf")));
+                                                                            dir.file("x.caf")));
   EXPECT_FALSE(QVMAudioFilterUtility::jointAudioFileWithAudioFileOutputFile(dir.file("a.caf"), dir.file("none.caf"),
-                                                                          dir.file("x.caf")));
+                                                                            dir.file("x.caf")));
 
   EXPECT_FALSE(QVMAudioFilterUtility::makeRegionedAudioFileWithSourceFileRegionsSuccessBlockFailureBlock(
       "", fnd::Value(), nullptr, nullptr));
@@ -286,9 +286,9 @@ TEST(AudioMerger, joinsFilesAtTheSmallestRate) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FWAudioMergerFilter::minmSampleRateWithInputFilesDefaultSamplRate(c.inputs, c.defaultRate), c.rate);
-    EXPECT_EQ(FWAudioMergerFilter::mergeAudioFilePathsOutputPathDefaultSampleRate(c.inputs, dir.file("m.caf"),
-                                                                                 c.defaultRate),
-              c.merged);
+    EXPECT_EQ(
+        FWAudioMergerFilter::mergeAudioFilePathsOutputPathDefaultSampleRate(c.inputs, dir.file("m.caf"), c.defaultRate),
+        c.merged);
     if (!c.merged) continue;
     std::unique_ptr<media::AudioFile> file;
     ASSERT_EQ(media::AudioFile::open(dir.file("m.caf"), &file), media::kNoErr);

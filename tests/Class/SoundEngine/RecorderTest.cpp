@@ -26,9 +26,7 @@ int16_t recorderTestSignal(int64_t frame, uint32_t) {
   return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 300 * static_cast<double>(frame) / 16000)));
 }
 
-std::string regionsText(const fnd::Value& regions) {
-  return QVJSONWare::compactJSONString(regions).value_or("(none)");
-}
+std::string regionsText(const fnd::Value& regions) { return QVJSONWare::compactJSONString(regions).value_or("(none)"); }
 
 class FinishCounter : public QVMAudioRecorderDelegate {
  public:
@@ -82,10 +80,11 @@ TEST_F(Recorder, buffersAreSizedForTheirFormat) {
     uint32_t bytes;
     uint32_t framesPerPacket;
   };
-  const Case cases[] = {{media::kFormatLinearPCM, 3202, 1}, {media::kFormatMPEG4AAC, 7 * 768, 1024}, {0, 7 * 768, 1024}};
+  const Case cases[] = {
+      {media::kFormatLinearPCM, 3202, 1}, {media::kFormatMPEG4AAC, 7 * 768, 1024}, {0, 7 * 768, 1024}};
   for (const Case& c : cases) {
-    auto r = QVMAudioRecorder::initWithURLSettings(dir_.file("b.caf"), c.format ? fnd::Value::dict({{"format", c.format}})
-                                                                                 : fnd::Value());
+    auto r = QVMAudioRecorder::initWithURLSettings(dir_.file("b.caf"),
+                                                   c.format ? fnd::Value::dict({{"format", c.format}}) : fnd::Value());
     ASSERT_TRUE(r->prepareToRecord());
     EXPECT_EQ(r->bufferByteSize(), c.bytes) << c.format;
     EXPECT_EQ(r->streamDescription().framesPerPacket, c.framesPerPacket);
@@ -111,7 +110,7 @@ TEST_F(Recorder, segmentsRollBackShortPausesAndRaiseTheLimit) {
   EXPECT_EQ(r->resumePosition(), 17611u);
   r->resume();
   EXPECT_EQ(r->resumePosition(), 33621u);
-  runBuffers(*r, 3);  // a short open segment still counts when the take stops
+  runBuffers(*r, 3);                                  // a short open segment still counts when the take stops
   EXPECT_NEAR(r->duration(), 17611 / 16000.0, 1e-6);  // closed regions only
   r->stop();
   ASSERT_TRUE(loop().runUntil([&] { return delegate_->finishes == 1; }, 10));
@@ -197,9 +196,9 @@ TEST_F(Recorder, aacTakeStopsAtItsPacketLimit) {
   if (soundtest::haveTool("ffprobe")) {
     EXPECT_EQ(soundtest::probeStream(dir_.file("comment.caf")).substr(0, 11), "aac,16000,1");
     std::string out;
-    testsupport::runCommand("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 " +
-                                dir_.file("comment.caf"),
-                            &out);
+    testsupport::runCommand(
+        "ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 " + dir_.file("comment.caf"),
+        &out);
     EXPECT_EQ(std::stol(out), 1398);
   }
 }

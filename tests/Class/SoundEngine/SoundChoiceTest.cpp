@@ -46,7 +46,8 @@ TEST(SoundChoice, readsTheServerDictionary) {
   EXPECT_EQ(item->audioType(), 3u);
   ASSERT_EQ(item->atPersonItems().size(), 1u);
   EXPECT_EQ(item->btnPlaceholderImageName(), "filter_default");
-  const std::string folder = fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".audiofilters";
+  const std::string folder =
+      fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".audiofilters";
   EXPECT_EQ(item->localFilterPath(), folder + "/Rain.caf");
   EXPECT_TRUE(fnd::FileManager::fileExists(folder));
 }
@@ -131,7 +132,9 @@ TEST(SoundChoice, archiveReadsBackInPython) {
   ASSERT_TRUE(item->writeToDataFileAtomically(path, true));
   const std::string out = soundtest::python(
       "import plistlib\n"
-      "d = open('" + path + "','rb').read()\n"
+      "d = open('" +
+      path +
+      "','rb').read()\n"
       "assert d[:8] == b'RUXIKA01'\n"
       "def node(n):\n"
       "    t = n['t']\n"
@@ -145,7 +148,8 @@ TEST(SoundChoice, archiveReadsBackInPython) {
       "vals = dict(root)\n"
       "print(vals['$class'], ','.join(vals['$classes']))\n"
       "print(','.join(k for k in keys if not k.startswith('$')))\n"
-      "print(vals['AudioFilterType'], vals['CustomFilteredAudioId'], vals['LocalFilterPath'], repr(vals['Message']))\n");
+      "print(vals['AudioFilterType'], vals['CustomFilteredAudioId'], vals['LocalFilterPath'], "
+      "repr(vals['Message']))\n");
   EXPECT_EQ(out,
             "QVAudioFilterItem QVAudioFilterItem,QVFilterItem\n"
             "BtnText,SelectionStyle,IsNew,AudioType,AudioDuration,AtPerons,AudioFilterType,MaxLength,Message,"
@@ -234,14 +238,14 @@ TEST(SoundChoice, storedPathsFollowTheMovedHome) {
     bool rewritten;
   };
   const Case cases[] = {
-      {old + "/Documents/RUXI_Publish_v1/1/R.caf", std::nullopt, std::nullopt,
-       d + "/RUXI_Publish_v1/1/R.caf", std::nullopt, std::nullopt, true},
-      {d + "/RUXI_Publish_v1/1/R.caf", std::nullopt, old + "/Documents/x.caf",
-       d + "/RUXI_Publish_v1/1/R.caf", std::nullopt, d + "/x.caf", true},
-      {std::nullopt, old + "/Library/Caches/app.audiofilters/Happy.caf", std::nullopt,
-       std::nullopt, c + "/app.audiofilters/Happy.caf", std::nullopt, true},
-      {std::nullopt, c + "/app.audiofilters/Happy.caf", std::nullopt,
-       std::nullopt, c + "/app.audiofilters/Happy.caf", std::nullopt, true},
+      {old + "/Documents/RUXI_Publish_v1/1/R.caf", std::nullopt, std::nullopt, d + "/RUXI_Publish_v1/1/R.caf",
+       std::nullopt, std::nullopt, true},
+      {d + "/RUXI_Publish_v1/1/R.caf", std::nullopt, old + "/Documents/x.caf", d + "/RUXI_Publish_v1/1/R.caf",
+       std::nullopt, d + "/x.caf", true},
+      {std::nullopt, old + "/Library/Caches/app.audiofilters/Happy.caf", std::nullopt, std::nullopt,
+       c + "/app.audiofilters/Happy.caf", std::nullopt, true},
+      {std::nullopt, c + "/app.audiofilters/Happy.caf", std::nullopt, std::nullopt, c + "/app.audiofilters/Happy.caf",
+       std::nullopt, true},
       {d + "/a.caf", "/elsewhere/music.caf", d + "/b.caf", d + "/a.caf", "/elsewhere/music.caf", d + "/b.caf", false},
   };
   int n = 0;

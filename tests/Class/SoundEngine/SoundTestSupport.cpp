@@ -118,7 +118,7 @@ namespace {
 const std::string& pythonInterpreter() {
   static const std::string interpreter =
       testsupport::runCommand("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") == 0 ? "/usr/bin/python3"
-                                                                                          : "python3";
+                                                                                         : "python3";
   return interpreter;
 }
 
@@ -132,7 +132,8 @@ std::string python(const std::string& script) {
     f << script;
   }
   std::string out;
-  const int status = testsupport::runCommand("PYTHONIOENCODING=utf-8 " + pythonInterpreter() + " " + path + " 2>&1", &out);
+  const int status =
+      testsupport::runCommand("PYTHONIOENCODING=utf-8 " + pythonInterpreter() + " " + path + " 2>&1", &out);
   EXPECT_EQ(status, 0) << out;
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
@@ -147,7 +148,9 @@ bool haveNumpy() { return testsupport::runCommand(pythonInterpreter() + " -c 'im
 double dominantFrequency(const std::string& rawPath) {
   const std::string out = python(
       "import numpy as np\n"
-      "x = np.fromfile('" + rawPath + "', dtype='<i2').astype(np.float64)\n"
+      "x = np.fromfile('" +
+      rawPath +
+      "', dtype='<i2').astype(np.float64)\n"
       "w = x * np.hanning(len(x))\n"
       "n = 1 << 20\n"
       "s = np.abs(np.fft.rfft(w, n))\n"
@@ -164,8 +167,8 @@ namespace soundtest {
 
 void writePcmCaf(const std::string& path, const Samples& interleaved, uint32_t channels) {
   std::unique_ptr<media::AudioFile> file;
-  ASSERT_EQ(media::AudioFile::create(path, media::kFileTypeCAF, media::StreamDescription::pcm16(16000, channels),
-                                     true, &file),
+  ASSERT_EQ(media::AudioFile::create(path, media::kFileTypeCAF, media::StreamDescription::pcm16(16000, channels), true,
+                                     &file),
             media::kNoErr);
   uint32_t packets = static_cast<uint32_t>(interleaved.size() / channels);
   if (packets > 0) {

@@ -31,7 +31,7 @@ TEST(VoiceEffects, reportedDurationFactors) {
     const char* name;
     float durationPlused;
   };
-  const Case cases[] = {{"Cow", 1.0f},        {"Cat", 0.99058f}, {"Decelerate", 2.0301775f},
+  const Case cases[] = {{"Cow", 1.0f},          {"Cat", 0.99058f}, {"Decelerate", 2.0301775f},
                         {"Accelerate", 0.625f}, {"Helium", 0.5f},  {"Echo", 1.0f}};
   for (const Case& c : cases) {
     auto f = presetFilter(c.name);
@@ -74,9 +74,8 @@ TEST(VoiceEffects, soundTouchLengthsMatchSoundstretch) {
     EXPECT_FALSE(tooMany) << c.name;
     const std::string out = dir.file(std::string(c.name) + ".wav");
     std::string log;
-    ASSERT_EQ(testsupport::runCommand("soundstretch " + dir.file("in.wav") + " " + out + " " + c.options +
-                                          " -quick -speech 2>&1",
-                                      &log),
+    ASSERT_EQ(testsupport::runCommand(
+                  "soundstretch " + dir.file("in.wav") + " " + out + " " + c.options + " -quick -speech 2>&1", &log),
               0)
         << log;
     const Samples reference = soundtest::readWav(out);
@@ -137,11 +136,8 @@ TEST(VoiceEffects, echoTailsByPreset) {
     size_t expectedLength;
   };
   const Case cases[] = {
-      {"Echo", 64000, 64000 + 10240},
-      {"Echo", 10, 10 + 10240},
-      {"Stage", 64000, 64000},
-      {"Robot", 64000, 64000},
-      {"Robot", 10241, 10241},
+      {"Echo", 64000, 64000 + 10240}, {"Echo", 10, 10 + 10240}, {"Stage", 64000, 64000},
+      {"Robot", 64000, 64000},        {"Robot", 10241, 10241},
   };
   for (const Case& c : cases) {
     auto f = presetFilter(c.name);
@@ -161,7 +157,8 @@ TEST(VoiceEffects, echoImpulseResponse) {
   ASSERT_EQ(out.size(), 64000u + 10240u);
   for (size_t i = 0; i < 64000; ++i) {
     int expected = 0;
-    if (i % 8000 == 0 && i / 8000 < 7) expected = static_cast<int>(20000 * std::pow(0.5f, static_cast<float>(i / 8000)));
+    if (i % 8000 == 0 && i / 8000 < 7)
+      expected = static_cast<int>(20000 * std::pow(0.5f, static_cast<float>(i / 8000)));
     ASSERT_EQ(out[i], expected) << i;
   }
   auto* echo = dynamic_cast<QVMAudioEchoFilter*>(f.get());
@@ -211,7 +208,9 @@ TEST(VoiceEffects, robotGainWaveMatchesPython) {
       "import struct, math\n"
       "def rd(p):\n"
       "    d = open(p,'rb').read(); return struct.unpack('<%dh' % (len(d)//2), d)\n"
-      "i = rd('" + dir.file("in") + "'); o = rd('" + dir.file("out") + "')\n"
+      "i = rd('" +
+      dir.file("in") + "'); o = rd('" + dir.file("out") +
+      "')\n"
       "bad = 0\n"
       "for k, x in enumerate(i):\n"
       "    g = math.cos(k / 2546) * 0.2 + 1 - 0.2\n"
@@ -256,8 +255,8 @@ TEST(VoiceEffects, boostGainSaturates) {
     int16_t in;
     int16_t out;
   };
-  const Case cases[] = {{1.0f, 12345, 12345}, {2.0f, 1000, 2000},     {2.0f, -1001, -2002}, {2.5f, 20000, 32767},
-                        {2.5f, -20000, -32768}, {0.5f, -3, -1},        {1.5f, 3, 4},         {3.0f, 32767, 32767}};
+  const Case cases[] = {{1.0f, 12345, 12345},   {2.0f, 1000, 2000}, {2.0f, -1001, -2002}, {2.5f, 20000, 32767},
+                        {2.5f, -20000, -32768}, {0.5f, -3, -1},     {1.5f, 3, 4},         {3.0f, 32767, 32767}};
   for (const Case& c : cases) {
     QVMAudioBoostFilter f(fnd::Value::dict({{"multiple", c.multiple}}));
     Samples block = {c.in};

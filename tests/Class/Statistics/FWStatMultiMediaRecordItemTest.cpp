@@ -65,7 +65,8 @@ TEST(FWStatMultiMediaRecordItem, FormatsCountsAsText) {
 
   // An item read from an archive without slots reports one whole slot.
   FWStatMultiMediaRecordItem bare;
-  EXPECT_EQ(bare.formatRecord()["timeSlots"], Value::array({Value::dict({{"start", 0}, {"end", 32767}, {"count", 0}})}));
+  EXPECT_EQ(bare.formatRecord()["timeSlots"],
+            Value::array({Value::dict({{"start", 0}, {"end", 32767}, {"count", 0}})}));
 }
 
 TEST(FWStatMultiMediaRecordItem, ArchivesAndReadsBack) {
@@ -118,8 +119,8 @@ TEST(QVLoggerImageItem, DescribesTheDownload) {
 TEST(FWStatArchiving, OnlyKnownClassesComeBack) {
   EXPECT_FALSE(FWStatArchiving::unarchivedObject(Value::dict({{"$class", "QVPostItem"}})));
   EXPECT_FALSE(FWStatArchiving::unarchivedObject(Value("FWStatSession")));
-  EXPECT_FALSE(FWStatArchiving::unarchivedObjectOfClass<FWStatTimeRecord>(
-      Value::dict({{"$class", "FWStatPhotoRecorderItem"}})));
+  EXPECT_FALSE(
+      FWStatArchiving::unarchivedObjectOfClass<FWStatTimeRecord>(Value::dict({{"$class", "FWStatPhotoRecorderItem"}})));
 }
 
 }  // namespace

@@ -22,14 +22,22 @@ class FWStatNormalStrategyTest : public ::testing::Test {
 // Every bucket of a session as a comparable value.
 Value snapshot(const FWStatNormalSession& s) {
   fnd::Value media = s.formatRecord()["multiMedia"];
-  return Value::dict({{"0", s.viewControllerCounts()},     {"1", s.imageFilterCounts()},
-                      {"2", s.audioFilterCounts()},        {"3", s.weatherTemplateCounts()},
-                      {"4", s.failedRequests()},           {"5", s.loginErroLogs()},
-                      {"6", s.lastCrashedViewControllerName()}, {"7", s.pushInfo()},
-                      {"8", s.statistics()},               {"9", s.errorLogs()},
-                      {"10", media},                       {"11", s.cdnLogs()},
-                      {"12", s.uploadLogs()},              {"13", s.usageInfo()},
-                      {"14", s.countInfo()},               {"15", s.giftViewedCounts()},
+  return Value::dict({{"0", s.viewControllerCounts()},
+                      {"1", s.imageFilterCounts()},
+                      {"2", s.audioFilterCounts()},
+                      {"3", s.weatherTemplateCounts()},
+                      {"4", s.failedRequests()},
+                      {"5", s.loginErroLogs()},
+                      {"6", s.lastCrashedViewControllerName()},
+                      {"7", s.pushInfo()},
+                      {"8", s.statistics()},
+                      {"9", s.errorLogs()},
+                      {"10", media},
+                      {"11", s.cdnLogs()},
+                      {"12", s.uploadLogs()},
+                      {"13", s.usageInfo()},
+                      {"14", s.countInfo()},
+                      {"15", s.giftViewedCounts()},
                       {"16", s.giftPresentCounts()}})
       .deepCopy();
 }
@@ -45,7 +53,8 @@ TEST_F(FWStatNormalStrategyTest, EachTypeLandsInItsBucketAndNoOther) {
       {1, "Lomo", "1"},
       {2, "大叔", "2"},
       {3, "tpl-7", "3"},
-      {4, Value::dict({{"name", "WSQVFeedsRequestModel"}, {"network", "Wifi"}, {"errorCode", "807"}, {"response", ""}}), "4"},
+      {4, Value::dict({{"name", "WSQVFeedsRequestModel"}, {"network", "Wifi"}, {"errorCode", "807"}, {"response", ""}}),
+       "4"},
       {5, "(TencentSSO error userCancle", "5"},
       {6, "QVProfileViewController", "6"},
       {7, Value::dict({{"aps", Value::dict({{"alert", "hi"}})}, {"type", "post"}}), "7"},
@@ -110,11 +119,23 @@ TEST_F(FWStatNormalStrategyTest, RecordsOfTheWrongShapeAreSurvived) {
       Value::array({Value::null(), "a", 3}),
       Value::data(fnd::Bytes{0, 1, 2}),
       Value::date(12),
-      Value::dict({{"name", Value::array({})}, {"time", "abc"}, {"title", 5}, {"type", Value::null()},
-                   {"mediaType", 3}, {"network", Value::dict({})}, {"failed", "yes"}, {"failedUrl", 4},
-                   {"size", Value::array({})}, {"timeSpent", "x"}}),
-      Value::dict({{"name", "N"}, {"time", "2.5"}, {"type", "apiwifi"}, {"size", "1.5"}, {"mediaType", "image"},
-                   {"network", "wifi"}, {"timeSpent", Value::null()}}),
+      Value::dict({{"name", Value::array({})},
+                   {"time", "abc"},
+                   {"title", 5},
+                   {"type", Value::null()},
+                   {"mediaType", 3},
+                   {"network", Value::dict({})},
+                   {"failed", "yes"},
+                   {"failedUrl", 4},
+                   {"size", Value::array({})},
+                   {"timeSpent", "x"}}),
+      Value::dict({{"name", "N"},
+                   {"time", "2.5"},
+                   {"type", "apiwifi"},
+                   {"size", "1.5"},
+                   {"mediaType", "image"},
+                   {"network", "wifi"},
+                   {"timeSpent", Value::null()}}),
   };
   for (int64_t type = -1; type <= 17; ++type) {
     for (const Value& v : odd) strategy.addStatObjectForType(v, type);
@@ -180,8 +201,12 @@ TEST_F(FWStatNormalStrategyTest, UsageSumsCountSizeAndTime) {
 }
 
 TEST_F(FWStatNormalStrategyTest, MediaLoadsGoToTheirMediumAndNetwork) {
-  strategy.addStatObjectForType(Value::dict({{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", false}, {"timeSpent", 0.6}}), 10);
-  strategy.addStatObjectForType(Value::dict({{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", true}, {"failedUrl", "http://m/a.mp3-404"}}), 10);
+  strategy.addStatObjectForType(
+      Value::dict({{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", false}, {"timeSpent", 0.6}}), 10);
+  strategy.addStatObjectForType(
+      Value::dict(
+          {{"mediaType", "audio"}, {"network", "notwifi"}, {"failed", true}, {"failedUrl", "http://m/a.mp3-404"}}),
+      10);
   auto item = session()->multiMediaRecord("audio_notwifi");
   ASSERT_TRUE(item);
   EXPECT_EQ(item->totalSuccessCount(), 1);
@@ -306,7 +331,9 @@ TEST(FWStatRedaction, RecordsAreFiledWithoutSecrets) {
   strategy.addStatObjectForType("(TencentSSO error userCancle", 5);
   strategy.addStatObjectForType("[JSONERROR]42-http://h/api/v1/me?access_token=abc-xyz", 9);
   strategy.addStatObjectForType(
-      Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", true}, {"failedUrl", "http://h/i?token=t1-404"}}), 10);
+      Value::dict(
+          {{"mediaType", "image"}, {"network", "wifi"}, {"failed", true}, {"failedUrl", "http://h/i?token=t1-404"}}),
+      10);
   auto s = strategy.lastNormalSession();
   EXPECT_EQ(s->loginErroLogs()[0].string(), "(TencentSSO error tencent token <redacted> ");
   EXPECT_EQ(s->loginErroLogs()[1].string(), "(TencentSSO error userCancle");

@@ -107,8 +107,10 @@ TEST_F(FWStatTest, CloseRecordsLengthDateAndFile) {
 TEST_F(FWStatTest, LogFileSurvivesARestart) {
   launch();
   stat->addStatObjectForType(Value::dict({{"name", "Feeds"}, {"time", 2.5}, {"title", "首页"}}), 0);
-  stat->addStatObjectForType(Value::dict({{"aps", Value::dict({{"alert", "新消息"}, {"badge", 3}})}, {"k", Value::null()}}), 7);
-  stat->addStatObjectForType(Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", 0.7}}), 10);
+  stat->addStatObjectForType(
+      Value::dict({{"aps", Value::dict({{"alert", "新消息"}, {"badge", 3}})}, {"k", Value::null()}}), 7);
+  stat->addStatObjectForType(
+      Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", 0.7}}), 10);
   stat->addStatObjectForType(Value::dict({{"type", "apiwifi"}, {"time", 0.25}, {"size", 1.5}}), 13);
   stat->addStatObjectForType("forceLogoutCount", 14);
   time.clock().advanceBy(5);
@@ -185,8 +187,8 @@ TEST_F(FWStatTest, ABadRecordIsLeftOutAndTheRestKept) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"not-a-number media time", Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false},
-                                               {"timeSpent", std::nan("")}}), 10},
+      {"not-a-number media time",
+       Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", std::nan("")}}), 10},
       {"infinite usage time", Value::dict({{"type", "apiwifi"}, {"time", inf}, {"size", 1.5}}), 13},
       {"infinite screen time", Value::dict({{"name", "Feeds"}, {"time", -inf}, {"title", "t"}}), 0},
       {"non-finite inside a failed request", Value::dict({{"name", "x"}, {"statusCode", Value(fnd::Array{inf})}}), 4},
@@ -236,9 +238,14 @@ TEST_F(FWStatTest, AStepLeftRunningIsCountedAtLaunch) {
     int64_t operation;
     const char* counter;
   };
-  const Case cases[] = {{1, "openCameraFailureCount"}, {2, "takeCaptureFailureCount"},
-                        {3, "processPictureFailureCount"}, {4, "selectPhotoFailureCount"},
-                        {5, "usePhotoFailureCount"}, {6, "commitFailureCount"}, {0, nullptr}, {7, nullptr}};
+  const Case cases[] = {{1, "openCameraFailureCount"},
+                        {2, "takeCaptureFailureCount"},
+                        {3, "processPictureFailureCount"},
+                        {4, "selectPhotoFailureCount"},
+                        {5, "usePhotoFailureCount"},
+                        {6, "commitFailureCount"},
+                        {0, nullptr},
+                        {7, nullptr}};
   for (const Case& c : cases) {
     fnd::FileManager::removeItem(stat->logPath());
     auto fresh = std::make_shared<FWStat>();
@@ -283,13 +290,16 @@ TEST_F(FWStatTest, UploadRecordIsJsonWithTheListedFields) {
       "assert s['gift']=={'viewed':{'玫瑰':1},'present':{}}, s\n"
       "assert set(s['multiMedia'])=={'image_wifi','image_notwifi','audio_wifi','audio_notwifi'}, s\n"
       "assert s['multiMedia']['image_wifi']['timeSlots'][0]=={'start':0,'end':500,'count':0}, s\n"
-      "for k in ('loginErrors','imageFilterCounts','audioFilterCounts','weatherTemplateCounts','failedRequests'): assert k in s, k\n"
+      "for k in ('loginErrors','imageFilterCounts','audioFilterCounts','weatherTemplateCounts','failedRequests'): "
+      "assert k in s, k\n"
       "for k in ('pushInfo','statistics','cdnLogs','uploadLogs','usageInfo','countInfo'): assert k not in s, k\n"
       "print('ok')\n";
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("check.py"), script, false));
   std::string out;
-  EXPECT_EQ(testsupport::runCommand("python3 " + dir.file("check.py") + " " + dir.file("gather.json") + " 2>&1", &out), 0)
-      << out << "\n" << text;
+  EXPECT_EQ(testsupport::runCommand("python3 " + dir.file("check.py") + " " + dir.file("gather.json") + " 2>&1", &out),
+            0)
+      << out << "\n"
+      << text;
 }
 
 TEST_F(FWStatTest, AnUnknownStrategyDropsEverything) {

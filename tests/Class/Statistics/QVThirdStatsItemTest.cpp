@@ -49,7 +49,8 @@ TEST_F(QVThirdStatsItemTest, PlaceholdersAreFilledByTheirRules) {
   };
   const Case cases[] = {
       {"http://t.example/c?uid={u}&mac={m}", "http://t.example/c?uid=12345&mac=" + loopbackMac()},
-      {"http://t.example/c?idfa={i}&x={x}&n={none}&end=1", std::string("http://t.example/c?idfa=") + kAdId + "&x=&n=&end=1"},
+      {"http://t.example/c?idfa={i}&x={x}&n={none}&end=1",
+       std::string("http://t.example/c?idfa=") + kAdId + "&x=&n=&end=1"},
       {"{u}{i}/tail", std::string("12345") + kAdId + "/tail"},
       {"  \thttp://t.example/{u}", "http://t.example/12345"},
       {"http://t.example/a{b}c", "http://t.example/ac"},
@@ -73,7 +74,8 @@ TEST_F(QVThirdStatsItemTest, UnavailableValuesAreLeftOut) {
 }
 
 TEST_F(QVThirdStatsItemTest, CardAndBannerForm) {
-  Value info = Value::dict({{"urlPattern", "http://t.example/imp?u={a}"}, {"patternRules", Value::dict({{"a", "userId"}})}});
+  Value info =
+      Value::dict({{"urlPattern", "http://t.example/imp?u={a}"}, {"patternRules", Value::dict({{"a", "userId"}})}});
   auto item = QVThirdStatsItem::thirdStatsItemWithDict(info);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->thirdStatusUrl(), "http://t.example/imp?u=12345");

@@ -182,7 +182,9 @@ struct OneBlockAllocator {
   }
   void deallocate(T*, size_t) {}
   template <class U>
-  bool operator==(const OneBlockAllocator<U>& other) const { return block == other.block; }
+  bool operator==(const OneBlockAllocator<U>& other) const {
+    return block == other.block;
+  }
 };
 
 TEST_F(SecondFamilyLogTest, AScreenFreedUnshownTakesItsMarksAlong) {
@@ -190,7 +192,8 @@ TEST_F(SecondFamilyLogTest, AScreenFreedUnshownTakesItsMarksAlong) {
   size_t before = UIViewControllerTools::markedControllerCountForTesting();
   const ui::ViewController* first = nullptr;
   {
-    auto screen = std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
+    auto screen =
+        std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
     first = screen.get();
     EXPECT_EQ(UIViewControllerTools::markedControllerCountForTesting(), before + 1);
   }
@@ -202,7 +205,8 @@ TEST_F(SecondFamilyLogTest, AScreenFreedUnshownTakesItsMarksAlong) {
 
   // A shown screen's marks go with it as well.
   {
-    auto screen = std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
+    auto screen =
+        std::allocate_shared<JXPlaceholderViewController>(OneBlockAllocator<JXPlaceholderViewController>(block));
     EXPECT_TRUE(UIViewControllerTools::gatherLogEnable(*screen));
     UIViewControllerTools::setViewAppearDate(*screen, 5.0);
   }

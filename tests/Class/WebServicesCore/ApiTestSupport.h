@@ -138,7 +138,9 @@ class ApiFixture : public ::testing::Test {
   }
 
   // The reply to every request no route matches.
-  void reply(Reply r) { routes_.setFallback(testsupport::RouteReply{r.status, std::move(r.body), std::move(r.fields)}); }
+  void reply(Reply r) {
+    routes_.setFallback(testsupport::RouteReply{r.status, std::move(r.body), std::move(r.fields)});
+  }
   void reply(const std::string& body, int status = 200, testsupport::ScriptedServer::Fields fields = {}) {
     reply(Reply{status, body, std::move(fields)});
   }

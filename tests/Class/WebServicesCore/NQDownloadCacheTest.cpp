@@ -73,7 +73,8 @@ class ResponseCache : public ::testing::Test {
     std::string out;
     int status = testsupport::runCommand(
         "python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-        "print('\\n'.join('%s=%s' % (k, d[k]) for k in sorted(d)))\" '" + path + "' 2>&1",
+        "print('\\n'.join('%s=%s' % (k, d[k]) for k in sorted(d)))\" '" +
+            path + "' 2>&1",
         &out);
     EXPECT_EQ(status, 0) << out;
     return out;
@@ -96,12 +97,14 @@ TEST_F(ResponseCache, KeysAreUpperCaseMD5OfTheURLWithOneTrailingSlashIgnored) {
 
 TEST_F(ResponseCache, BodyFileExtensions) {
   const std::pair<const char*, const char*> cases[] = {
-      {"http://h/x.jpg", "jpg"},          {"http://h/x.php", "html"},        {"http://h/x.PHP", "html"},
-      {"http://h/x", "html"},             {"http://h/x.aspx?a=1", "html"},   {"http://h/x.mp3?a=b.c", "mp3"},
-      {"http://h/x.j%2Fg", "html"},       {"http://h/x.a-b", "html"},        {"http://h/x.webp", "webp"},
-      {"http://h/x.abcdefghijklm", "html"},
+      {"http://h/x.jpg", "jpg"},       {"http://h/x.php", "html"},
+      {"http://h/x.PHP", "html"},      {"http://h/x", "html"},
+      {"http://h/x.aspx?a=1", "html"}, {"http://h/x.mp3?a=b.c", "mp3"},
+      {"http://h/x.j%2Fg", "html"},    {"http://h/x.a-b", "html"},
+      {"http://h/x.webp", "webp"},     {"http://h/x.abcdefghijklm", "html"},
   };
-  for (const auto& [address, ext] : cases) EXPECT_EQ(NQDownloadCache::fileExtensionForURL(url(address)), ext) << address;
+  for (const auto& [address, ext] : cases)
+    EXPECT_EQ(NQDownloadCache::fileExtensionForURL(url(address)), ext) << address;
 }
 
 TEST_F(ResponseCache, OnlyStorableRepliesAreStored) {
@@ -246,8 +249,7 @@ TEST_F(ResponseCache, WebPRepliesAreStoredAsJpegAndBadOnesNotAtAll) {
   EXPECT_EQ((*cache_->cachedResponseHeadersForURL(url("http://h/i.webp")))["Content-Type"].string(), "image/webp");
 
   // A parameter after the type: stored as received.
-  cache_->storeResponseForRequest(
-      *reply("http://h/j.webp", 200, {{"Content-Type", "image/webp; q=1"}}, webp), 0);
+  cache_->storeResponseForRequest(*reply("http://h/j.webp", 200, {{"Content-Type", "image/webp; q=1"}}, webp), 0);
   EXPECT_EQ(text(cache_->cachedResponseDataForURL(url("http://h/j.webp"))), webp);
 
   // Bytes that do not decode leave no usable entry.
@@ -367,9 +369,8 @@ TEST_F(ResponseCache, FullClearSwitchesFoldersAtOnceAndDeletesTheOldOnesLater) {
   std::string caches = fnd::AppHome::cachesPath();
   ASSERT_TRUE(fnd::FileManager::createDirectory(caches + "/NQHTTPRequestCache42", false));
   int posted = 0;
-  auto token = fnd::NotificationCenter::defaultCenter().observe("NQHTTPRequestCache", [&](const fnd::Notification&) {
-    ++posted;
-  });
+  auto token = fnd::NotificationCenter::defaultCenter().observe("NQHTTPRequestCache",
+                                                                [&](const fnd::Notification&) { ++posted; });
 
   std::string before = cache_->storagePath();
   cache_->removeCachedPath();
@@ -415,8 +416,8 @@ TEST_F(ResponseCache, LaunchCleanUpKeepsOnlyTheCurrentFolder) {
 
   fnd::UserDefaults::standard().setObject("NQHTTPRequestCache7", "NQHTTPRequestCache");
   NQDownloadCacheVyTools::clearOldDownloadCathFolder();
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-      [&] { return !fnd::FileManager::fileExists(caches + "/NQHTTPRequestCache42"); }));
+  ASSERT_TRUE(
+      fnd::RunLoop::main().runUntil([&] { return !fnd::FileManager::fileExists(caches + "/NQHTTPRequestCache42"); }));
   EXPECT_FALSE(fnd::FileManager::fileExists(caches + "/NQHTTPRequestCache"));
   EXPECT_TRUE(fnd::FileManager::isDirectory(caches + "/NQHTTPRequestCache7"));
   EXPECT_TRUE(fnd::FileManager::isDirectory(caches + "/Other"));
@@ -450,12 +451,12 @@ class ResponseCacheOnLoopback : public ResponseCache {
 TEST_F(ResponseCacheOnLoopback, PoliciesBehaveAsTheirTableSays) {
   std::atomic<int> served{0};
   std::atomic<bool> up{true};
-  testsupport::ScriptedServer server([&](testsupport::ScriptedServer::Connection& c,
-                                         const testsupport::ScriptedServer::Request&) {
-    if (!up) return c.reset();
-    ++served;
-    c.respond(200, "reply " + std::to_string(served.load()), {{"Cache-Control", "no-store"}});
-  });
+  testsupport::ScriptedServer server(
+      [&](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request&) {
+        if (!up) return c.reset();
+        ++served;
+        c.respond(200, "reply " + std::to_string(served.load()), {{"Cache-Control", "no-store"}});
+      });
   std::string address = server.url("/v2/timeline");
 
   auto first = get(address, NQCachePolicyRevalidateWhenStale);
@@ -513,10 +514,10 @@ TEST_F(ResponseCacheOnLoopback, QueuedEntriesAreWrittenByTheRequestThreadAfterTh
   recording->setStoragePath(folder());
   recording->setShouldRespectCacheControlHeaders(false);
   NQHTTPRequest::setDefaultCache(recording);
-  testsupport::ScriptedServer server([](testsupport::ScriptedServer::Connection& c,
-                                        const testsupport::ScriptedServer::Request& r) {
-    c.respond(200, "reply for " + r.target);
-  });
+  testsupport::ScriptedServer server(
+      [](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request& r) {
+        c.respond(200, "reply for " + r.target);
+      });
   std::mutex readerMutex;
   std::thread::id requestThread;
   auto fetch = [&](const std::string& path) {
@@ -532,7 +533,9 @@ TEST_F(ResponseCacheOnLoopback, QueuedEntriesAreWrittenByTheRequestThreadAfterTh
     fnd::RunLoop::main().drain();
   };
   // Another cache on the folder reads the files themselves.
-  auto onDisk = [&](const std::string& path) { return text(secondCache()->cachedResponseDataForURL(url(server.url(path)))); };
+  auto onDisk = [&](const std::string& path) {
+    return text(secondCache()->cachedResponseDataForURL(url(server.url(path))));
+  };
 
   fetch("/first");
   EXPECT_EQ(onDisk("/first"), "<none>");
@@ -561,8 +564,8 @@ TEST_F(ResponseCache, AQueuedReplyIsHeldAtOnceAndKeepsItsPlaceInOrder) {
   const std::string address = "http://h/queued.json";
   auto other = secondCache();
   auto asking = askingFor(address);
-  auto first = reply(address, 200, {{"Etag", "first"}}, "first", NQCachePolicyRevalidateWhenStale,
-                     NQCacheStorageSession);
+  auto first =
+      reply(address, 200, {{"Etag", "first"}}, "first", NQCachePolicyRevalidateWhenStale, NQCacheStorageSession);
   const std::string bodyFile = cache_->pathToStoreCachedResponseDataForRequest(*first);
   cache_->queueResponseForRequest(*first, 60);
   EXPECT_TRUE(cache_->cachedFileDidExistWithURL(url(address)));
@@ -590,10 +593,8 @@ TEST_F(ResponseCache, AQueuedReplyIsHeldAtOnceAndKeepsItsPlaceInOrder) {
        },
        "third"},
       {"a removal", [&] { cache_->removeCachedDataForURL(url(address)); }, "<none>"},
-      {"a clear of its store",
-       [&] { cache_->clearCachedResponsesForStoragePolicy(NQCacheStorageSession); }, "<none>"},
-      {"a path lookup", [&] { EXPECT_FALSE(cache_->pathToCachedResponseDataForURL(url(address)).empty()); },
-       "second"},
+      {"a clear of its store", [&] { cache_->clearCachedResponsesForStoragePolicy(NQCacheStorageSession); }, "<none>"},
+      {"a path lookup", [&] { EXPECT_FALSE(cache_->pathToCachedResponseDataForURL(url(address)).empty()); }, "second"},
       {"a move to another folder", [&] { cache_->setStoragePath(folder()); }, "<none>"},  // the session store empties
   };
   for (const Step& step : steps) {
@@ -608,8 +609,7 @@ TEST_F(ResponseCache, AQueuedReplyIsHeldAtOnceAndKeepsItsPlaceInOrder) {
   // Queued into the permanent store behind a session entry: lookups find the
   // session entry, as they would on disk.
   cache_->storeResponseForRequest(
-      *reply(address, 200, {{"Etag", "session"}}, "session", NQCachePolicyRevalidateWhenStale,
-             NQCacheStorageSession),
+      *reply(address, 200, {{"Etag", "session"}}, "session", NQCachePolicyRevalidateWhenStale, NQCacheStorageSession),
       0);
   cache_->queueResponseForRequest(*reply(address, 200, {{"Etag", "permanent"}}, "permanent"), 0);
   EXPECT_EQ((*cache_->cachedResponseHeadersForURL(url(address)))["Etag"].string(), "session");

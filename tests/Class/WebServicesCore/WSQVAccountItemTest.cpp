@@ -21,7 +21,8 @@ class SessionRecord : public ::testing::Test {
     std::string out;
     int status = testsupport::runCommand(
         "python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-        "print('\\n'.join('%s=%s' % (k, d[k]) for k in sorted(d)))\" '" + home_.defaultsPath() + "' 2>&1",
+        "print('\\n'.join('%s=%s' % (k, d[k]) for k in sorted(d)))\" '" +
+            home_.defaultsPath() + "' 2>&1",
         &out);
     EXPECT_EQ(status, 0) << out;
     return out;

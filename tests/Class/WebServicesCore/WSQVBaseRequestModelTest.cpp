@@ -199,7 +199,11 @@ TEST_F(ApiRequest, EnvelopeFailuresAreCodedShownAndRecorded) {
       {"no meta", {200, "{\"response\":{}}"}, 807, serverError, false},
       {"no meta, OAuth error", {200, "{\"error\":\"invalid_grant\"}"}, 804, "帐号或密码错误", false},
       {"meta without status", {200, "{\"meta\":{\"msg\":\"m\"}}"}, 0, "m", false},
-      {"meta of wrong types", {200, "{\"meta\":{\"status\":\"x\",\"msg\":{},\"cost\":\"y\",\"host\":[]}}"}, 0, "", false},
+      {"meta of wrong types",
+       {200, "{\"meta\":{\"status\":\"x\",\"msg\":{},\"cost\":\"y\",\"host\":[]}}"},
+       0,
+       "",
+       false},
       {"meta not a dictionary", {200, "{\"meta\":[200],\"response\":{}}"}, 807, serverError, false},
       {"HTTP 500 with good meta", {500, feedPage(1, false)}, 807, serverError, false},
       {"response not a dictionary", {200, envelope("[1]")}, 805, serverError, false},
@@ -372,7 +376,8 @@ TEST_F(ApiRequest, BlocksModelReportsToItsBlocksOnly) {
 
 TEST_F(ApiRequest, RepliesWithoutCharsetAreUTF8AndNotModifiedCountsForOneReply) {
   home_.signIn("u1");
-  reply(Reply{200, envelope("{\"feeds\":{\"list\":[{\"name\":\"小明\"}],\"hasMore\":false}}"),
+  reply(Reply{200,
+              envelope("{\"feeds\":{\"list\":[{\"name\":\"小明\"}],\"hasMore\":false}}"),
               {{"Content-Type", "application/json"}}});
   auto m = model();
   m->load();
@@ -401,7 +406,8 @@ TEST_F(ApiRequest, RepliesWithoutCharsetAreUTF8AndNotModifiedCountsForOneReply) 
 TEST_F(ApiRequest, RepliesAreReadInTheirCharset) {
   home_.signIn("u1");
   const std::string gbkName = "\xD0\xA1\xC3\xF7";  // 小明 in GBK
-  reply(Reply{200, envelope("{\"feeds\":{\"list\":[{\"name\":\"" + gbkName + "\"}],\"hasMore\":false}}"),
+  reply(Reply{200,
+              envelope("{\"feeds\":{\"list\":[{\"name\":\"" + gbkName + "\"}],\"hasMore\":false}}"),
               {{"Content-Type", "application/json; charset=GBK"}}});
   auto m = model();
   m->load();
@@ -409,7 +415,8 @@ TEST_F(ApiRequest, RepliesAreReadInTheirCharset) {
   ASSERT_EQ(m->pages.size(), 1u);
   EXPECT_EQ(m->pages[0][0]["name"].string(), "小明");
 
-  reply(Reply{200, envelope("{\"feeds\":{\"list\":[{\"name\":\"小红\"}],\"hasMore\":false}}"),
+  reply(Reply{200,
+              envelope("{\"feeds\":{\"list\":[{\"name\":\"小红\"}],\"hasMore\":false}}"),
               {{"Content-Type", "application/json; charset=utf-8"}}});
   auto second = model();
   second->load();
@@ -450,7 +457,8 @@ TEST_F(ApiRequest, PostModelsCarryDeviceValuesAsHeadersAndPostedValues) {
 TEST_F(ApiRequest, RemoteDebugDumpsHideTheSession) {
   home_.signIn("u1");
   WSQVUserSettings::getInstance()->setRemoteDebug(true);
-  reply(Reply{200, envelope("{\"access_token\":\"tok-secret-1\",\"user\":{\"p\":\"tok-secret-2\"}}"),
+  reply(Reply{200,
+              envelope("{\"access_token\":\"tok-secret-1\",\"user\":{\"p\":\"tok-secret-2\"}}"),
               {{"Content-Type", "application/json"}, {"Set-Cookie", "p=tok-secret-3; Path=/"}}});
   auto m = model();
   m->setListKeyword(std::nullopt);

@@ -102,7 +102,7 @@ TEST_F(Settings, BoundSourcesCountTheRegistrationSource) {
   settings().setConnectedToWechat(true);
   EXPECT_EQ(settings().connectedPlatform(), 286u);
   EXPECT_EQ(settings().connectedPlatformNameArray(), (std::vector<std::string>{"手机号", "新浪微博", "腾讯微博"}));
-  const std::pair<unsigned, bool> codes[] = {{2, true},  {4, true},   {8, true},  {16, true}, {256, true},
+  const std::pair<unsigned, bool> codes[] = {{2, true},   {4, true},   {8, true},    {16, true}, {256, true},
                                              {512, true}, {64, false}, {128, false}, {1, false}, {32, false}};
   for (const auto& [code, expected] : codes) EXPECT_EQ(settings().connectedToPlatform(code), expected) << code;
   kits::WeChatKit::setAppInstalled(true);

@@ -97,10 +97,10 @@ TEST_F(MessageCenter, AtMostOneToastEvery1Point8Seconds) {
     size_t shownCount;
   };
   const Case cases[] = {
-      {{0, 1.0, 2.0}, 2},   // the second is dropped, the third shown
-      {{0, 1.8}, 1},        // exactly 1.8 s later: dropped
-      {{0, 1.81}, 2},       // just after: shown
-      {{0, 1.0, 1.9}, 2},   // a dropped error does not restart the wait
+      {{0, 1.0, 2.0}, 2},  // the second is dropped, the third shown
+      {{0, 1.8}, 1},       // exactly 1.8 s later: dropped
+      {{0, 1.81}, 2},      // just after: shown
+      {{0, 1.0, 1.9}, 2},  // a dropped error does not restart the wait
   };
   for (const auto& c : cases) {
     SetUp();

@@ -53,8 +53,9 @@ TEST_F(RequestFamily, BatchPostsItsMembersAndHandsEachItsReply) {
   auto timeline = std::make_shared<TimelineModel>();
   auto users = std::make_shared<UsersModel>();
   auto m = batch(timeline, users);
-  reply(envelope("[{\"response\":{\"feeds\":{\"list\":[{},{}],\"hasMore\":true,\"nextCursorId\":\"x\"}}},"
-                 "{\"response\":{\"users\":{\"list\":[{}]}}}]"));
+  reply(
+      envelope("[{\"response\":{\"feeds\":{\"list\":[{},{}],\"hasMore\":true,\"nextCursorId\":\"x\"}}},"
+               "{\"response\":{\"users\":{\"list\":[{}]}}}]"));
   m->load();
   ASSERT_TRUE(waitForReports(*caller_));
   EXPECT_EQ(caller_->successes, 1);
@@ -115,8 +116,9 @@ TEST_F(RequestFamily, BindingsRefreshStoresTheFourFlags) {
   home_.signIn("u1");
   auto settings = WSQVUserSettings::getInstance();
   settings->setConnectedToTencent(true);
-  reply(envelope("{\"weibo\":{\"status\":\"BINDED\",\"name\":\"微博名\"},\"qqconnect\":{\"status\":\"expired\"},"
-                 "\"weixin\":{\"status\":\"unbind\"},\"mobile\":{\"status\":\"binded\"}}"));
+  reply(
+      envelope("{\"weibo\":{\"status\":\"BINDED\",\"name\":\"微博名\"},\"qqconnect\":{\"status\":\"expired\"},"
+               "\"weixin\":{\"status\":\"unbind\"},\"mobile\":{\"status\":\"binded\"}}"));
   int ok = 0, failed = 0;
   settings->refreshBindStateWithSuccessBlockFailureBlock([&] { ++ok; }, [&] { ++failed; });
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ok == 1; }, 30));
@@ -181,7 +183,8 @@ TEST_F(RequestFamily, SeededRepliesServeALocalLoadOffline) {
   std::string out;
   ASSERT_EQ(testsupport::runCommand("python3 -c \"import plistlib,sys; plistlib.dump({'Content-Type': "
                                     "'application/json', 'X-NQHTTPRequest-Response-Status-Code': 200}, "
-                                    "open(sys.argv[1], 'wb'))\" '" + resources.file(key + ".cachedheaders") + "'",
+                                    "open(sys.argv[1], 'wb'))\" '" +
+                                        resources.file(key + ".cachedheaders") + "'",
                                     &out),
             0)
       << out;

@@ -40,14 +40,20 @@ TEST(DateFormatter, FormatsPatternsInFixedZones) {
     DateFormatter f(c.pattern, c.locale, c.zone);
     ASSERT_TRUE(f.isValid()) << c.pattern;
     EXPECT_EQ(f.stringFromDate(kDate), c.expected) << c.pattern;
-    if (c.parsed != 0) { EXPECT_EQ(f.dateFromString(c.expected), c.parsed) << c.pattern; }
+    if (c.parsed != 0) {
+      EXPECT_EQ(f.dateFromString(c.expected), c.parsed) << c.pattern;
+    }
   }
 }
 
 TEST(DateFormatter, HttpDatesMatchPythonAndParseBack) {
   DateFormatter http("EEE, dd MMM yyyy HH:mm:ss zzz", "en_US_POSIX", "GMT");
   std::string theirs;
-  ASSERT_EQ(testsupport::runCommand("python3 -c \"import email.utils,sys;sys.stdout.write(email.utils.formatdate(1466000000,usegmt=True))\"", &theirs), 0);
+  ASSERT_EQ(
+      testsupport::runCommand(
+          "python3 -c \"import email.utils,sys;sys.stdout.write(email.utils.formatdate(1466000000,usegmt=True))\"",
+          &theirs),
+      0);
   EXPECT_EQ(http.stringFromDate(kDate), theirs);
   EXPECT_EQ(http.dateFromString(theirs), kDate);
   EXPECT_EQ(http.dateFromString("Thu, 01 Jan 1970 00:00:00 GMT"), 0);
@@ -79,8 +85,11 @@ TEST(DateFormatter, DefaultsToTheLocalZone) {
   std::string keep = saved ? saved : "";
   setenv("TZ", ":Europe/Berlin", 1);
   EXPECT_EQ(TimeZone::localIdentifier(), "Europe/Berlin");
-  if (saved) setenv("TZ", keep.c_str(), 1); else unsetenv("TZ");
-  EXPECT_EQ(TimeZone::secondsFromGMT(kDate, "America/New_York"), -4 * 3600);      // summer time
+  if (saved)
+    setenv("TZ", keep.c_str(), 1);
+  else
+    unsetenv("TZ");
+  EXPECT_EQ(TimeZone::secondsFromGMT(kDate, "America/New_York"), -4 * 3600);       // summer time
   EXPECT_EQ(TimeZone::secondsFromGMT(1450000000, "America/New_York"), -5 * 3600);  // winter
   EXPECT_TRUE(TimeZone::isKnown("Asia/Shanghai"));
   EXPECT_FALSE(TimeZone::isKnown("No/Such_Zone"));

@@ -131,8 +131,8 @@ TEST(FileManager, AtomicWriteOfNamesUpToTheLimit) {
   testsupport::TempDir dir;
   std::string han;
   for (int i = 0; i < 85; ++i) han += "\xE4\xB8\xAD";
-  const std::string names[] = {"a", std::string(200, 'b'), std::string(246, 'c'), std::string(254, 'd'),
-                               std::string(255, 'e'), han};
+  const std::string names[] = {
+      "a", std::string(200, 'b'), std::string(246, 'c'), std::string(254, 'd'), std::string(255, 'e'), han};
   for (const std::string& name : names) {
     for (bool atomically : {false, true}) {
       SCOPED_TRACE(std::to_string(name.size()) + (atomically ? " atomically" : " plainly"));

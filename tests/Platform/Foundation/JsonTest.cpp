@@ -78,7 +78,13 @@ TEST(Json, LoneSurrogatesAndByteOrderMark) {
   ASSERT_TRUE(keyed.isDict());
   EXPECT_EQ(keyed[fffd].int64Value(), 1);
   // A mark only counts at the very start, once.
-  for (const char* bad : {"\xEF\xBB\xBF", " \xEF\xBB\xBF" "1", "\xEF\xBB\xBF\xEF\xBB\xBF" "1", "\xEF\xBB" "1"}) {
+  for (const char* bad : {"\xEF\xBB\xBF",
+                          " \xEF\xBB\xBF"
+                          "1",
+                          "\xEF\xBB\xBF\xEF\xBB\xBF"
+                          "1",
+                          "\xEF\xBB"
+                          "1"}) {
     EXPECT_TRUE(parseJson(bad).isNil()) << bad;
   }
 }
@@ -109,8 +115,8 @@ TEST(Json, StringsReadAsPythonReadsThem) {
                               "        print(fixed.encode('utf-8').hex())\n",
                               false);
   std::string out;
-  ASSERT_EQ(testsupport::runCommand("python3 " + script + " " + dir.file("ascii.json") + " " + dir.file("raw.json"), &out),
-            0)
+  ASSERT_EQ(
+      testsupport::runCommand("python3 " + script + " " + dir.file("ascii.json") + " " + dir.file("raw.json"), &out), 0)
       << out;
   std::vector<std::string> expected;
   for (size_t start = 0; start < out.size();) {
@@ -132,9 +138,30 @@ TEST(Json, StringsReadAsPythonReadsThem) {
 }
 
 TEST(Json, MalformedGivesNilAndAnError) {
-  for (const char* bad : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "01", "-", "1.", ".5", "1e", "+1",
-                          "[1 2]", "{\"a\" 1}", "{1:2}", "\"\\x\"", "\"\\u12g4\"", "\"a\tb\"", "\"\xC0\x80\"",
-                          "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE4\xB8\"", "[true false]", "nan"}) {
+  for (const char* bad : {"",
+                          "{",
+                          "[1,]",
+                          "{\"a\":1} x",
+                          "\"\xff\"",
+                          "nul",
+                          "01",
+                          "-",
+                          "1.",
+                          ".5",
+                          "1e",
+                          "+1",
+                          "[1 2]",
+                          "{\"a\" 1}",
+                          "{1:2}",
+                          "\"\\x\"",
+                          "\"\\u12g4\"",
+                          "\"a\tb\"",
+                          "\"\xC0\x80\"",
+                          "\"\xED\xA0\x80\"",
+                          "\"\xF4\x90\x80\x80\"",
+                          "\"\xE4\xB8\"",
+                          "[true false]",
+                          "nan"}) {
     fnd::ErrorRef err;
     EXPECT_TRUE(parseJson(bad, &err).isNil()) << bad;
     ASSERT_TRUE(err) << bad;

@@ -10,10 +10,16 @@ using fnd::Value;
 namespace {
 Value replyLikeTree() {
   return Value::array({
-      Value::dict({{"id", Value(1)}, {"name", Value("张三")}, {"avatar", Value::null()}, {"score", Value(9.5)},
-                   {"vip", Value(false)}, {"big", Value(static_cast<unsigned long>(UINT64_MAX))}}),
-      Value::dict({{"id", Value(2)}, {"tags", Value::array({Value("a"), Value::null()})},
-                   {"when", Value::date(1466000000.25)}, {"raw", Value::data(fnd::Bytes{0, 9})},
+      Value::dict({{"id", Value(1)},
+                   {"name", Value("张三")},
+                   {"avatar", Value::null()},
+                   {"score", Value(9.5)},
+                   {"vip", Value(false)},
+                   {"big", Value(static_cast<unsigned long>(UINT64_MAX))}}),
+      Value::dict({{"id", Value(2)},
+                   {"tags", Value::array({Value("a"), Value::null()})},
+                   {"when", Value::date(1466000000.25)},
+                   {"raw", Value::data(fnd::Bytes{0, 9})},
                    {"nul", Value(std::string("a\0b", 3))}}),
   });
 }

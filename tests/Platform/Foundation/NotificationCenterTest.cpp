@@ -11,7 +11,8 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
   auto sender = std::make_shared<fnd::Object>();
   int owner;
   nc.addObserver(&owner, "X", [&](const Notification&) { ++any; });
-  nc.addObserver(&owner, "X", [&](const Notification&) { ++fromSender; }, sender.get());
+  nc.addObserver(
+      &owner, "X", [&](const Notification&) { ++fromSender; }, sender.get());
   nc.post("X");
   nc.post("X", sender);
   nc.post("Y");

@@ -109,7 +109,8 @@ TEST(PropertyList, PythonPlistlibReadsWhatWeWrite) {
   testsupport::TempDir dir;
   const std::string expected =
       "{big=I4611686018427387904,bool=B1,data=D000102ff,date=T1466000000.0,empty=S,false=B0,int=I42,"
-      "list=[I1,Stwo,[],{}],negative=I-7,nested={k={deep=R3.25}},real=R0.1,repeat={list=Stwo,string=Stwo},string=S长 text & <tags> \u00e9}";
+      "list=[I1,Stwo,[],{}],negative=I-7,nested={k={deep=R3.25}},real=R0.1,repeat={list=Stwo,string=Stwo},string=S长 "
+      "text & <tags> \u00e9}";
   Value tree = sampleTree();
   tree.mutableDict()->set("date", Value::date(1466000000));
   ASSERT_TRUE(fnd::writePropertyListFile(dir.file("x.plist"), tree, false));
@@ -119,11 +120,12 @@ TEST(PropertyList, PythonPlistlibReadsWhatWeWrite) {
 
 TEST(PropertyList, ReadsWhatPythonPlistlibWrites) {
   testsupport::TempDir dir;
-  std::string cmd = "python3 -c \"import plistlib,datetime,sys\nfor f in ('FMT_XML','FMT_BINARY'): "
-                    "plistlib.dump({'n':-3,'u':2**40,'r':1.5,'s':'张三','b':False,'d':b'ab',"
-                    "'t':datetime.datetime(2016,6,15,14,13,20),'a':[{'x':1}]},"
-                    "open(sys.argv[1]+'/'+f+'.plist','wb'),fmt=getattr(plistlib,f))\" " +
-                    dir.path();
+  std::string cmd =
+      "python3 -c \"import plistlib,datetime,sys\nfor f in ('FMT_XML','FMT_BINARY'): "
+      "plistlib.dump({'n':-3,'u':2**40,'r':1.5,'s':'张三','b':False,'d':b'ab',"
+      "'t':datetime.datetime(2016,6,15,14,13,20),'a':[{'x':1}]},"
+      "open(sys.argv[1]+'/'+f+'.plist','wb'),fmt=getattr(plistlib,f))\" " +
+      dir.path();
   ASSERT_EQ(testsupport::runCommand(cmd), 0);
   for (const char* fmt : {"FMT_XML", "FMT_BINARY"}) {
     Value v = fnd::readPropertyListFile(dir.file(std::string(fmt) + ".plist"));
@@ -176,7 +178,8 @@ namespace {
 std::string runPython(const testsupport::TempDir& dir, const std::string& script, const std::string& args = "") {
   fnd::FileManager::writeFile(dir.file("script.py"), script, false);
   std::string out;
-  EXPECT_EQ(testsupport::runCommand("python3 " + dir.file("script.py") + " " + dir.path() + " " + args, &out), 0) << out;
+  EXPECT_EQ(testsupport::runCommand("python3 " + dir.file("script.py") + " " + dir.path() + " " + args, &out), 0)
+      << out;
   return out;
 }
 
@@ -213,10 +216,16 @@ TEST(PropertyList, DatesFrom1900To2200AgreeWithPlistlibInBothFormats) {
   const int64_t lo = -2208988800000;  // 1900-01-01T00:00:00Z in ms
   const int64_t hi = 7289654399999;   // 2200-12-31T23:59:59.999Z
   std::vector<int64_t> ms = {
-      946684799250,   // 1999-12-31 23:59:59.25, before the reference date with a fraction
-      978307199999, 978307200000, 978307200001,  // around 2001-01-01
-      -1, 0, lo, hi,
-      -1168500000000, 3124000000500,  // more than 68 years either side of 2001
+      946684799250,  // 1999-12-31 23:59:59.25, before the reference date with a fraction
+      978307199999,
+      978307200000,
+      978307200001,  // around 2001-01-01
+      -1,
+      0,
+      lo,
+      hi,
+      -1168500000000,
+      3124000000500,  // more than 68 years either side of 2001
   };
   std::mt19937_64 rng(20261214);
   for (int i = 0; i < 300; ++i) ms.push_back(lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1)));
@@ -233,15 +242,17 @@ TEST(PropertyList, DatesFrom1900To2200AgreeWithPlistlibInBothFormats) {
   ASSERT_TRUE(fnd::writePropertyListFile(dir.file("ours-xml.plist"), Value(dates), false));
   // plistlib reads ours and prints milliseconds (binary) or seconds (XML); it writes
   // the same instants in both formats for us to read.
-  const std::string out = runPython(dir,
-                                    "import plistlib,sys,datetime\n"
-                                    "d=sys.argv[1]; E=datetime.datetime(1970,1,1)\n"
-                                    "ms=[int(x) for x in open(d+'/ms.txt')]\n"
-                                    "for v in plistlib.load(open(d+'/ours-bin.plist','rb')): print('B', round((v-E)/datetime.timedelta(milliseconds=1)))\n"
-                                    "for v in plistlib.load(open(d+'/ours-xml.plist','rb')): print('X', (v-E)//datetime.timedelta(seconds=1))\n"
-                                    "t=[E+datetime.timedelta(milliseconds=m) for m in ms]\n"
-                                    "plistlib.dump(t,open(d+'/py-bin.plist','wb'),fmt=plistlib.FMT_BINARY)\n"
-                                    "plistlib.dump(t,open(d+'/py-xml.plist','wb'),fmt=plistlib.FMT_XML)\n");
+  const std::string out = runPython(
+      dir,
+      "import plistlib,sys,datetime\n"
+      "d=sys.argv[1]; E=datetime.datetime(1970,1,1)\n"
+      "ms=[int(x) for x in open(d+'/ms.txt')]\n"
+      "for v in plistlib.load(open(d+'/ours-bin.plist','rb')): print('B', "
+      "round((v-E)/datetime.timedelta(milliseconds=1)))\n"
+      "for v in plistlib.load(open(d+'/ours-xml.plist','rb')): print('X', (v-E)//datetime.timedelta(seconds=1))\n"
+      "t=[E+datetime.timedelta(milliseconds=m) for m in ms]\n"
+      "plistlib.dump(t,open(d+'/py-bin.plist','wb'),fmt=plistlib.FMT_BINARY)\n"
+      "plistlib.dump(t,open(d+'/py-xml.plist','wb'),fmt=plistlib.FMT_XML)\n");
   std::vector<std::string> expected;
   for (int64_t m : ms) expected.push_back("B " + std::to_string(m));
   for (int64_t m : ms) expected.push_back("X " + std::to_string(floorDiv(m, 1000)));
@@ -251,7 +262,8 @@ TEST(PropertyList, DatesFrom1900To2200AgreeWithPlistlibInBothFormats) {
     const char* file;
     bool binary;
   };
-  const Case cases[] = {{"ours-bin.plist", true}, {"ours-xml.plist", false}, {"py-bin.plist", true}, {"py-xml.plist", false}};
+  const Case cases[] = {
+      {"ours-bin.plist", true}, {"ours-xml.plist", false}, {"py-bin.plist", true}, {"py-xml.plist", false}};
   for (const Case& c : cases) {
     Value back = fnd::readPropertyListFile(dir.file(c.file));
     ASSERT_TRUE(back.isArray()) << c.file;
@@ -272,16 +284,18 @@ TEST(PropertyList, DatesFrom1900To2200AgreeWithPlistlibInBothFormats) {
 // as plistlib wrote them (random values beside the edges).
 TEST(PropertyList, LargeUnsignedIntegersAndStringsWithNulReadAsWritten) {
   testsupport::TempDir dir;
-  const std::string out = runPython(dir,
-                                    "import plistlib,sys,random\n"
-                                    "d=sys.argv[1]; r=random.Random(1214)\n"
-                                    "ints=[2**63,2**64-1,2**63-1,-2**63,-1,0,255,256]+[r.randrange(2**63,2**64) for _ in range(20)]\n"
-                                    "al='a\\x00\\u5f20\\u00e9\\U0001f600 '\n"
-                                    "strs=['a\\x00b','\\x00','\\u5f20\\x00\\u4e09','x\\x00'*20]+[''.join(r.choice(al) for _ in range(r.randrange(1,30))) for _ in range(20)]\n"
-                                    "plistlib.dump({'i':ints,'s':strs},open(d+'/bin.plist','wb'),fmt=plistlib.FMT_BINARY)\n"
-                                    "plistlib.dump({'i':ints},open(d+'/xml.plist','wb'),fmt=plistlib.FMT_XML)\n"
-                                    "for i in ints: print(('U' if i>=2**63 else 'I')+str(i))\n"
-                                    "for s in strs: print('S'+s.encode().hex())\n");
+  const std::string out =
+      runPython(dir,
+                "import plistlib,sys,random\n"
+                "d=sys.argv[1]; r=random.Random(1214)\n"
+                "ints=[2**63,2**64-1,2**63-1,-2**63,-1,0,255,256]+[r.randrange(2**63,2**64) for _ in range(20)]\n"
+                "al='a\\x00\\u5f20\\u00e9\\U0001f600 '\n"
+                "strs=['a\\x00b','\\x00','\\u5f20\\x00\\u4e09','x\\x00'*20]+[''.join(r.choice(al) for _ in "
+                "range(r.randrange(1,30))) for _ in range(20)]\n"
+                "plistlib.dump({'i':ints,'s':strs},open(d+'/bin.plist','wb'),fmt=plistlib.FMT_BINARY)\n"
+                "plistlib.dump({'i':ints},open(d+'/xml.plist','wb'),fmt=plistlib.FMT_XML)\n"
+                "for i in ints: print(('U' if i>=2**63 else 'I')+str(i))\n"
+                "for s in strs: print('S'+s.encode().hex())\n");
   const std::vector<std::string> expected = lines(out);
   for (const char* file : {"bin.plist", "xml.plist"}) {
     Value v = fnd::readPropertyListFile(dir.file(file));
@@ -370,7 +384,9 @@ TEST(PropertyList, DeepCyclicOrSharedNestingIsRefusedWithinTheCap) {
 // Text with characters XML cannot carry still makes a file plistlib reads back
 // unchanged (and so do we); plain text stays XML.
 TEST(PropertyList, TextWithControlCharactersIsWrittenReadably) {
-  std::vector<std::string> texts = {"plain \t\n text", "carriage\rreturn", "\xef\xbf\xbf", "a\x7f" "b"};
+  std::vector<std::string> texts = {"plain \t\n text", "carriage\rreturn", "\xef\xbf\xbf",
+                                    "a\x7f"
+                                    "b"};
   for (char c = 1; c < 0x20; ++c) texts.push_back(std::string("x") + c + "y");
   testsupport::TempDir dir;
   std::string expected;
@@ -388,7 +404,8 @@ TEST(PropertyList, TextWithControlCharactersIsWrittenReadably) {
   const std::string out = runPython(dir,
                                     "import plistlib,sys\n"
                                     "for i in range(int(sys.argv[2])):\n"
-                                    "  for k,v in plistlib.load(open(sys.argv[1]+'/%d.plist'%i,'rb')).items(): print(k.encode().hex(), v.encode().hex())\n",
+                                    "  for k,v in plistlib.load(open(sys.argv[1]+'/%d.plist'%i,'rb')).items(): "
+                                    "print(k.encode().hex(), v.encode().hex())\n",
                                     std::to_string(texts.size()));
   EXPECT_EQ(out, expected);
 }

@@ -47,7 +47,8 @@ TEST(RunLoop, DelayedPerformsCancelPerTarget) {
   int targetA, targetB;
   auto& loop = RunLoop::main();
   loop.performAfterDelay(&targetA, 1, [&] { ++a; });
-  loop.performAfterDelay(&targetA, 2, [&] { ++a; }, "other");
+  loop.performAfterDelay(
+      &targetA, 2, [&] { ++a; }, "other");
   loop.performAfterDelay(&targetB, 1, [&] { ++b; });
   EXPECT_TRUE(loop.hasPendingPerforms(&targetA));
   loop.cancelPerforms(&targetA, "other");

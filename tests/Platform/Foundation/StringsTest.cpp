@@ -31,10 +31,11 @@ TEST(Strings, NumberReadingFollowsThePlatform) {
     int32_t i;
     bool b;
   } cases[] = {
-      {"12.9", 12.9, 12, true},   {"  -3.7x", -3.7, -3, true}, {"abc", 0, 0, false},
-      {"yes", 0, 0, true},        {"true", 0, 0, true},         {"no", 0, 0, false},
-      {"0", 0, 0, false},         {"007", 7, 7, true},          {"+1e3", 1000, 1, true},
-      {"99999999999", 99999999999.0, INT32_MAX, true},
+      {"12.9", 12.9, 12, true}, {"  -3.7x", -3.7, -3, true},
+      {"abc", 0, 0, false},     {"yes", 0, 0, true},
+      {"true", 0, 0, true},     {"no", 0, 0, false},
+      {"0", 0, 0, false},       {"007", 7, 7, true},
+      {"+1e3", 1000, 1, true},  {"99999999999", 99999999999.0, INT32_MAX, true},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(fnd::stringDoubleValue(c.text), c.d) << c.text;
@@ -73,10 +74,24 @@ TEST(Strings, Paths) {
 TEST(Strings, Utf8ValidityAgreesWithPython) {
   std::mt19937 rng(20261214);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  const std::vector<std::string> pieces = {
-      "\xc3\xa9", "\xe4\xbd\xa0", "\xf0\x9f\x98\x80", "\xef\xbf\xbd", "\x7f", std::string(1, '\0'),
-      "\x80", "\xbf", "\xc3", "\xe4\xbd", "\xf0\x9f\x98", "\xff", "\xfe", "\xc0\xaf", "\xe0\x80\xaf",
-      "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"};
+  const std::vector<std::string> pieces = {"\xc3\xa9",
+                                           "\xe4\xbd\xa0",
+                                           "\xf0\x9f\x98\x80",
+                                           "\xef\xbf\xbd",
+                                           "\x7f",
+                                           std::string(1, '\0'),
+                                           "\x80",
+                                           "\xbf",
+                                           "\xc3",
+                                           "\xe4\xbd",
+                                           "\xf0\x9f\x98",
+                                           "\xff",
+                                           "\xfe",
+                                           "\xc0\xaf",
+                                           "\xe0\x80\xaf",
+                                           "\xed\xa0\x80",
+                                           "\xf4\x90\x80\x80",
+                                           "\xf8\x88\x80\x80\x80"};
   std::vector<std::string> texts;
   for (int n = 0; n < 400; ++n) {
     std::string t;

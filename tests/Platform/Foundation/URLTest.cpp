@@ -60,8 +60,12 @@ TEST(URL, InvalidStringsAreRefused) {
       "http://a.com/\\x",
   };
   for (const char* s : bad) EXPECT_FALSE(URL::parse(s)) << s;
-  const char* good[] = {"http://a.com/~user/it's(1)*!;a=b,c", "mailto:x@y.z", "/relative/path?q", "g;x?y#s",
-                        "http://a.com/?q=a/b?c", "urn:isbn:123"};
+  const char* good[] = {"http://a.com/~user/it's(1)*!;a=b,c",
+                        "mailto:x@y.z",
+                        "/relative/path?q",
+                        "g;x?y#s",
+                        "http://a.com/?q=a/b?c",
+                        "urn:isbn:123"};
   for (const char* s : good) EXPECT_TRUE(URL::parse(s)) << s;
 }
 
@@ -70,20 +74,49 @@ TEST(URL, ResolvesTheReferenceExamples) {
   ASSERT_TRUE(base);
   const std::pair<const char*, const char*> cases[] = {
       // Normal examples.
-      {"g:h", "g:h"}, {"g", "http://a/b/c/g"}, {"./g", "http://a/b/c/g"}, {"g/", "http://a/b/c/g/"},
-      {"/g", "http://a/g"}, {"//g", "http://g"}, {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},
-      {"#s", "http://a/b/c/d;p?q#s"}, {"g#s", "http://a/b/c/g#s"}, {"g?y#s", "http://a/b/c/g?y#s"},
-      {";x", "http://a/b/c/;x"}, {"g;x", "http://a/b/c/g;x"}, {"g;x?y#s", "http://a/b/c/g;x?y#s"},
-      {"", "http://a/b/c/d;p?q"}, {".", "http://a/b/c/"}, {"./", "http://a/b/c/"}, {"..", "http://a/b/"},
-      {"../", "http://a/b/"}, {"../g", "http://a/b/g"}, {"../..", "http://a/"}, {"../../", "http://a/"},
+      {"g:h", "g:h"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g#s", "http://a/b/c/g#s"},
+      {"g?y#s", "http://a/b/c/g?y#s"},
+      {";x", "http://a/b/c/;x"},
+      {"g;x", "http://a/b/c/g;x"},
+      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"./", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../", "http://a/"},
       {"../../g", "http://a/g"},
       // Abnormal examples.
-      {"../../../g", "http://a/g"}, {"../../../../g", "http://a/g"}, {"/./g", "http://a/g"},
-      {"/../g", "http://a/g"}, {"g.", "http://a/b/c/g."}, {".g", "http://a/b/c/.g"}, {"g..", "http://a/b/c/g.."},
-      {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"}, {"./g/.", "http://a/b/c/g/"},
-      {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"}, {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
-      {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
-      {"g#s/./x", "http://a/b/c/g#s/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"}, {"http:g", "http:g"},
+      {"../../../g", "http://a/g"},
+      {"../../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"/../g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {".g", "http://a/b/c/.g"},
+      {"g..", "http://a/b/c/g.."},
+      {"..g", "http://a/b/c/..g"},
+      {"./../g", "http://a/b/g"},
+      {"./g/.", "http://a/b/c/g/"},
+      {"g/./h", "http://a/b/c/g/h"},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"g?y/./x", "http://a/b/c/g?y/./x"},
+      {"g?y/../x", "http://a/b/c/g?y/../x"},
+      {"g#s/./x", "http://a/b/c/g#s/./x"},
+      {"g#s/../x", "http://a/b/c/g#s/../x"},
+      {"http:g", "http:g"},
   };
   for (const auto& [ref, expected] : cases) {
     auto r = base->resolve(ref);
@@ -97,8 +130,8 @@ TEST(URL, ResolvesTheReferenceExamples) {
 TEST(URL, ResolutionAgreesWithPythonUrljoin) {
   const char* bases[] = {"http://h.com/api/v1/list?page=2", "https://h.com:8443/", "http://h.com",
                          "https://u@h.com/a/b/"};
-  const char* refs[] = {"next?page=3", "/login", "../x/./y", "//cdn.h.com/img.png", "?only", "#top",
-                        "https://other.org/z", "a/../../b", "./", "%E9%95%BF/x"};
+  const char* refs[] = {"next?page=3",         "/login",    "../x/./y", "//cdn.h.com/img.png", "?only", "#top",
+                        "https://other.org/z", "a/../../b", "./",       "%E9%95%BF/x"};
   std::string script = "import urllib.parse as u\n";
   std::string ours;
   for (const char* b : bases) {
@@ -124,7 +157,8 @@ TEST(URL, PercentCodingAgreesWithPythonQuote) {
   for (const std::string& s : samples) args += " " + fnd::hexLower(fnd::Bytes(s.begin(), s.end()));
   std::string theirs;
   ASSERT_EQ(testsupport::runCommand("python3 -c \"import urllib.parse as u,sys\nfor a in sys.argv[1:]: "
-                                    "print(u.quote(bytes.fromhex(a),safe='/'))\"" + args,
+                                    "print(u.quote(bytes.fromhex(a),safe='/'))\"" +
+                                        args,
                                     &theirs),
             0);
   std::string ours;

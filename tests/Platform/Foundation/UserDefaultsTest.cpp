@@ -57,10 +57,11 @@ TEST(UserDefaults, EverySetWritesTheDomainFileThatPlistlibReads) {
   std::string path = home.path() + "/Library/Preferences/com.ruxi.client.plist";
   EXPECT_EQ(d.filePath(), path);
   std::string out;
-  ASSERT_EQ(testsupport::runCommand("python3 -c \"import plistlib,json,sys;sys.stdout.write(json.dumps(plistlib.load(open('" +
-                                        path + "','rb')),sort_keys=True,ensure_ascii=False))\"",
-                                    &out),
-            0);
+  ASSERT_EQ(
+      testsupport::runCommand("python3 -c \"import plistlib,json,sys;sys.stdout.write(json.dumps(plistlib.load(open('" +
+                                  path + "','rb')),sort_keys=True,ensure_ascii=False))\"",
+                              &out),
+      0);
   EXPECT_EQ(out, "{\"WSAccessToken\": \"tok\", \"count\": -5, \"flag\": true, \"nested\": {\"a\": [1, \"二\"]}}");
 
   // A fresh process (dropped memory) loads the same domain from the file.
@@ -110,7 +111,8 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 25; ++i) UserDefaults::standard().setInteger(i, "t" + std::to_string(t) + "-" + std::to_string(i));
+      for (int i = 0; i < 25; ++i)
+        UserDefaults::standard().setInteger(i, "t" + std::to_string(t) + "-" + std::to_string(i));
     });
   }
   for (auto& th : threads) th.join();

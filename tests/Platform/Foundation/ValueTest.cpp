@@ -103,7 +103,8 @@ std::string listing(const Dictionary& d) {
 TEST(Value, ReadDictionariesChangeLikeBuiltOnes) {
   for (int n : {0, 1, 5, 12, 13, 40}) {
     std::vector<std::pair<std::string, Value>> members;
-    for (int i = 0; i < n; ++i) members.emplace_back("k" + std::to_string(i), Value("value number " + std::to_string(i)));
+    for (int i = 0; i < n; ++i)
+      members.emplace_back("k" + std::to_string(i), Value("value number " + std::to_string(i)));
     std::vector<std::pair<std::string, Value>> moved = members;
     Value read = Dictionary::sharedFromEntries(moved.data(), moved.size());
     Dictionary built;
@@ -113,10 +114,10 @@ TEST(Value, ReadDictionariesChangeLikeBuiltOnes) {
 
     Dictionary copied = *read.dictPtr();
     for (Dictionary* d : {read.mutableDict(), &built}) {
-      d->set("k0", Value(7));    // replaced in place
-      d->set("new", Value(8));   // appended: the stored entries move to a store of their own
+      d->set("k0", Value(7));   // replaced in place
+      d->set("new", Value(8));  // appended: the stored entries move to a store of their own
       d->remove("k3");
-      d->set("k4", Value());     // nil removes
+      d->set("k4", Value());  // nil removes
       d->set("tail", Value::array({Value(1)}));
     }
     EXPECT_EQ(listing(*read.dictPtr()), listing(built)) << n;
@@ -183,8 +184,7 @@ TEST(Value, DictionariesFollowAPlainListUnderRandomChanges) {
           d = std::move(copy);
           break;
         }
-        default:
-          EXPECT_EQ(d.get(key), at != model.end() ? at->second : Value()) << key;
+        default: EXPECT_EQ(d.get(key), at != model.end() ? at->second : Value()) << key;
       }
       ASSERT_EQ(d.size(), model.size());
     }

@@ -68,8 +68,11 @@ TEST(AacCaf, FilesDecodeElsewhereWithTheirCountsAndLength) {
     uint32_t channels;
     size_t frames;
     bool cookie;
-  } cases[] = {{16000, 1, 16000 * 5 + 77, true}, {16000, 1, 1024, true}, {16000, 1, 1, true},
-               {44100, 2, 44100 * 2 + 5, true},  {16000, 1, 16000 * 3 + 5, false}};
+  } cases[] = {{16000, 1, 16000 * 5 + 77, true},
+               {16000, 1, 1024, true},
+               {16000, 1, 1, true},
+               {44100, 2, 44100 * 2 + 5, true},
+               {16000, 1, 16000 * 3 + 5, false}};
   testsupport::TempDir dir;
   uint32_t seed = 1;
   for (const auto& c : cases) {
@@ -144,8 +147,7 @@ TEST(AacCaf, DecoderTakesEveryCookieForm) {
   std::vector<uint8_t> prefixed = enc->esdsCookie();
   ASSERT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0x03}), std::vector<uint8_t>(prefixed.begin(), prefixed.begin() + 5));
   std::vector<uint8_t> bare(prefixed.begin() + 4, prefixed.end());
-  for (const auto& cookie : {bare, prefixed, asc})
-    EXPECT_EQ(asc, audioSpecificConfigFromCookie(cookie));
+  for (const auto& cookie : {bare, prefixed, asc}) EXPECT_EQ(asc, audioSpecificConfigFromCookie(cookie));
   EXPECT_TRUE(audioSpecificConfigFromCookie({0x03, 0x7f, 0}).empty());
   EXPECT_EQ((std::vector<uint8_t>{0x12, 0x10}), makeAudioSpecificConfig(44100, 2));
   EXPECT_TRUE(makeAudioSpecificConfig(15000, 1).empty());
@@ -163,7 +165,8 @@ TEST(AacConverter, RunsOffTheMainThreadAndAnswersOnItOnce) {
     const char* name;
     std::string src;
     bool succeeds;
-  } cases[] = {{"recording", src, true}, {"missing source", dir.file("none.caf"), false},
+  } cases[] = {{"recording", src, true},
+               {"missing source", dir.file("none.caf"), false},
                {"damaged source", dir.file("junk.caf"), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +198,8 @@ TEST(AacConverter, RunsOffTheMainThreadAndAnswersOnItOnce) {
   // Cancelled: neither block, no file.
   const std::string dst = dir.file("cancelled.aac");
   int calls = 0;
-  auto conv = std::make_unique<AACFileConverter>(src, dst, [&] { ++calls; }, [&](OSStatus) { ++calls; });
+  auto conv = std::make_unique<AACFileConverter>(
+      src, dst, [&] { ++calls; }, [&](OSStatus) { ++calls; });
   conv->start();
   conv->cancel();
   fnd::RunLoop::main().drain();

@@ -64,16 +64,21 @@ TEST_F(AudioQueueTest, PcmInputBuffersArriveFullOnTheMainLoopOnTime) {
     AudioHardware::shared().setInputDevice(std::make_shared<VirtualMicrophone>(c.rate, c.channels, queueTestSignal));
     std::vector<InputArrival> got;
     std::shared_ptr<AudioQueue> q;
-    ASSERT_EQ(kNoErr, AudioQueue::newInput(StreamDescription::pcm16(c.rate, c.channels),
-                                           [&](AudioQueue& queue, AudioQueueBuffer* b, double st, uint32_t n,
-                                               const PacketDescription* d) {
-                                             got.push_back({fnd::now(), st, b->byteSize, n, {},
-                                                            std::string(static_cast<char*>(b->data), b->byteSize),
-                                                            fnd::RunLoop::isMainThread()});
-                                             EXPECT_EQ(nullptr, d);
-                                             queue.enqueueBuffer(b);
-                                           },
-                                           &q));
+    ASSERT_EQ(kNoErr,
+              AudioQueue::newInput(
+                  StreamDescription::pcm16(c.rate, c.channels),
+                  [&](AudioQueue& queue, AudioQueueBuffer* b, double st, uint32_t n, const PacketDescription* d) {
+                    got.push_back({fnd::now(),
+                                   st,
+                                   b->byteSize,
+                                   n,
+                                   {},
+                                   std::string(static_cast<char*>(b->data), b->byteSize),
+                                   fnd::RunLoop::isMainThread()});
+                    EXPECT_EQ(nullptr, d);
+                    queue.enqueueBuffer(b);
+                  },
+                  &q));
     for (int i = 0; i < 3; ++i) {
       AudioQueueBuffer* b = nullptr;
       ASSERT_EQ(kNoErr, q->allocateBuffer(c.bufferBytes, &b));
@@ -116,7 +121,9 @@ TEST_F(AudioQueueTest, PcmInputBuffersArriveFullOnTheMainLoopOnTime) {
 }
 
 TEST_F(AudioQueueTest, AacInputHandsBackSevenPacketsThatDecodeToTheMicrophone) {
-  auto tone = [](int64_t f, uint32_t) { return int16_t(std::lround(8000 * std::sin(2 * M_PI * 440 * double(f) / 16000))); };
+  auto tone = [](int64_t f, uint32_t) {
+    return int16_t(std::lround(8000 * std::sin(2 * M_PI * 440 * double(f) / 16000)));
+  };
   AudioHardware::shared().setInputDevice(std::make_shared<VirtualMicrophone>(16000, 1, tone));
   StreamDescription asked;
   asked.formatID = kFormatMPEG4AAC;
@@ -124,15 +131,14 @@ TEST_F(AudioQueueTest, AacInputHandsBackSevenPacketsThatDecodeToTheMicrophone) {
   asked.channelsPerFrame = 1;
   std::vector<InputArrival> got;
   std::shared_ptr<AudioQueue> q;
-  ASSERT_EQ(kNoErr, AudioQueue::newInput(asked,
-                                         [&](AudioQueue& queue, AudioQueueBuffer* b, double st, uint32_t n,
-                                             const PacketDescription* d) {
-                                           got.push_back({fnd::now(), st, b->byteSize, n,
-                                                          std::vector<PacketDescription>(d, d + n),
-                                                          std::string(static_cast<char*>(b->data), b->byteSize), true});
-                                           queue.enqueueBuffer(b);
-                                         },
-                                         &q));
+  ASSERT_EQ(kNoErr, AudioQueue::newInput(
+                        asked,
+                        [&](AudioQueue& queue, AudioQueueBuffer* b, double st, uint32_t n, const PacketDescription* d) {
+                          got.push_back({fnd::now(), st, b->byteSize, n, std::vector<PacketDescription>(d, d + n),
+                                         std::string(static_cast<char*>(b->data), b->byteSize), true});
+                          queue.enqueueBuffer(b);
+                        },
+                        &q));
   StreamDescription f;
   uint32_t size = sizeof f;
   ASSERT_EQ(kNoErr, q->getProperty(kQueuePropertyStreamDescription, &size, &f));
@@ -311,13 +317,13 @@ TEST_F(AudioQueueTest, StartFailuresSurfaceAndLeaveTheQueueStopped) {
     std::shared_ptr<AudioQueue> q;
     int calls = 0;
     if (c.input)
-      ASSERT_EQ(kNoErr, AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
-                                             [&](AudioQueue&, AudioQueueBuffer*, double, uint32_t,
-                                                 const PacketDescription*) { ++calls; },
-                                             &q));
+      ASSERT_EQ(kNoErr,
+                AudioQueue::newInput(
+                    StreamDescription::pcm16(16000, 1),
+                    [&](AudioQueue&, AudioQueueBuffer*, double, uint32_t, const PacketDescription*) { ++calls; }, &q));
     else
-      ASSERT_EQ(kNoErr, AudioQueue::newOutput(StreamDescription::pcm16(16000, 1),
-                                              [&](AudioQueue&, AudioQueueBuffer*) { ++calls; }, &q));
+      ASSERT_EQ(kNoErr, AudioQueue::newOutput(
+                            StreamDescription::pcm16(16000, 1), [&](AudioQueue&, AudioQueueBuffer*) { ++calls; }, &q));
     q->addPropertyListener(kQueuePropertyIsRunning, [&](AudioQueue&, uint32_t) { ++calls; });
     AudioQueueBuffer* b = nullptr;
     q->allocateBuffer(3202, &b);
@@ -349,13 +355,13 @@ TEST_F(AudioQueueTest, MeteringReportsTheLastBufferInDecibels) {
         16000, 1, [lvl](int64_t f, uint32_t) { return int16_t(f % 2 ? lvl : -lvl); }));
     std::shared_ptr<AudioQueue> q;
     int buffers = 0;
-    ASSERT_EQ(kNoErr, AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
-                                           [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t,
-                                               const PacketDescription*) {
-                                             ++buffers;
-                                             queue.enqueueBuffer(b);
-                                           },
-                                           &q));
+    ASSERT_EQ(kNoErr, AudioQueue::newInput(
+                          StreamDescription::pcm16(16000, 1),
+                          [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t, const PacketDescription*) {
+                            ++buffers;
+                            queue.enqueueBuffer(b);
+                          },
+                          &q));
     uint32_t on = 1;
     ASSERT_EQ(kNoErr, q->setProperty(kQueuePropertyEnableLevelMetering, 4, &on));
     AudioQueueBuffer* b = nullptr;
@@ -381,13 +387,13 @@ TEST_F(AudioQueueTest, CallsFromASerialQueueRunOnTheMainThread) {
   std::vector<bool> onMain;
   std::atomic<int> prepared{0};
   serial->async([&] {
-    OSStatus s = AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
-                                      [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t,
-                                          const PacketDescription*) {
-                                        onMain.push_back(fnd::RunLoop::isMainThread());
-                                        queue.enqueueBuffer(b);
-                                      },
-                                      &q);
+    OSStatus s = AudioQueue::newInput(
+        StreamDescription::pcm16(16000, 1),
+        [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t, const PacketDescription*) {
+          onMain.push_back(fnd::RunLoop::isMainThread());
+          queue.enqueueBuffer(b);
+        },
+        &q);
     for (int i = 0; s == kNoErr && i < 3; ++i) {
       AudioQueueBuffer* b = nullptr;
       s = q->allocateBuffer(3202, &b);

@@ -100,7 +100,8 @@ TEST_F(AudioSessionTest, InterruptionsReachTheOneListenerAndTheNotification) {
   std::vector<Heard> heard;
   auto token = fnd::NotificationCenter::defaultCenter().observe(kSessionInterruptionNotification, [&](auto& n) {
     auto opt = n.userInfo.get(kSessionInterruptionOptionKey);
-    heard.push_back({n.name, n.userInfo.get(kSessionInterruptionTypeKey).int64Value(), opt.isNil() ? -1 : opt.int64Value()});
+    heard.push_back(
+        {n.name, n.userInfo.get(kSessionInterruptionTypeKey).int64Value(), opt.isNil() ? -1 : opt.int64Value()});
     EXPECT_EQ(fnd::Value::Kind::Unsigned, n.userInfo.get(kSessionInterruptionTypeKey).kind());
   });
   ASSERT_EQ(kNoErr, s.setActive(true));
@@ -152,13 +153,13 @@ TEST_F(AudioSessionTest, RecordPermissionIsAnsweredOffTheCallersThread) {
         std::make_shared<VirtualMicrophone>(16000, 1, [](int64_t, uint32_t) { return int16_t(1234); }));
     std::shared_ptr<AudioQueue> q;
     std::vector<int16_t> got;
-    ASSERT_EQ(kNoErr, AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
-                                           [&](AudioQueue&, AudioQueueBuffer* b, double, uint32_t n,
-                                               const PacketDescription*) {
-                                             auto* p = static_cast<int16_t*>(b->data);
-                                             got.assign(p, p + n);
-                                           },
-                                           &q));
+    ASSERT_EQ(kNoErr, AudioQueue::newInput(
+                          StreamDescription::pcm16(16000, 1),
+                          [&](AudioQueue&, AudioQueueBuffer* b, double, uint32_t n, const PacketDescription*) {
+                            auto* p = static_cast<int16_t*>(b->data);
+                            got.assign(p, p + n);
+                          },
+                          &q));
     AudioQueueBuffer* b = nullptr;
     q->allocateBuffer(3202, &b);
     q->enqueueBuffer(b);
@@ -172,8 +173,8 @@ TEST_F(AudioSessionTest, RecordPermissionIsAnsweredOffTheCallersThread) {
 TEST_F(AudioSessionTest, ProximityPostsOnlyWhileMonitored) {
   AudioSession& s = AudioSession::shared();
   int posts = 0;
-  auto token = fnd::NotificationCenter::defaultCenter().observe(kProximityStateDidChangeNotification,
-                                                               [&](auto&) { ++posts; });
+  auto token =
+      fnd::NotificationCenter::defaultCenter().observe(kProximityStateDidChangeNotification, [&](auto&) { ++posts; });
   s.setProximityNear(true);
   EXPECT_EQ(0, posts);
   EXPECT_FALSE(s.proximityState());

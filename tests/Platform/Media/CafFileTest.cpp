@@ -41,8 +41,8 @@ void writeShuffled(AudioFile& f, const std::vector<int16_t>& s, uint32_t channel
 }  // namespace
 
 TEST(CafFile, PcmRoundTripsByteForByteThroughEveryReader) {
-  const PcmCase cases[] = {{16000, 1, 16000 * 3 + 17, 1}, {16000, 2, 8001, 2}, {44100, 2, 44100, 3},
-                           {8000, 1, 1, 4},              {16000, 1, 0, 5}};
+  const PcmCase cases[] = {
+      {16000, 1, 16000 * 3 + 17, 1}, {16000, 2, 8001, 2}, {44100, 2, 44100, 3}, {8000, 1, 1, 4}, {16000, 1, 0, 5}};
   testsupport::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz x" << c.channels << ", " << c.frames << " frames");
@@ -165,7 +165,8 @@ TEST(CafFile, VariablePacketsKeepTheirTableCookieAndCounts) {
       uint32_t io = uint32_t(n);
       // Appending only: a packet position other than the end is refused.
       uint32_t wrong = 1;
-      EXPECT_EQ(kFileInvalidPacketOffsetError, f->writePackets(uint32_t(data.size()), d.data(), at + 1, &wrong, data.data()));
+      EXPECT_EQ(kFileInvalidPacketOffsetError,
+                f->writePackets(uint32_t(data.size()), d.data(), at + 1, &wrong, data.data()));
       ASSERT_EQ(kNoErr, f->writePackets(uint32_t(data.size()), d.data(), at, &io, data.data()));
       at += io;
       i += n;

@@ -62,9 +62,8 @@ TEST_F(MediaDevicesTest, ToneThroughSdlReachesTheCard) {
       std::shared_ptr<AudioQueue> q;
       std::vector<uint32_t> running;
       ASSERT_EQ(kNoErr, AudioQueue::newOutput(StreamDescription::pcm16(16000, 1), nullptr, &q));
-      q->addPropertyListener(kQueuePropertyIsRunning, [&](AudioQueue& queue, uint32_t) {
-        running.push_back(queue.isRunning());
-      });
+      q->addPropertyListener(kQueuePropertyIsRunning,
+                             [&](AudioQueue& queue, uint32_t) { running.push_back(queue.isRunning()); });
       AudioQueueBuffer* b = nullptr;
       ASSERT_EQ(kNoErr, q->allocateBuffer(uint32_t(tone.size() * 2), &b));
       std::memcpy(b->data, tone.data(), tone.size() * 2);
@@ -108,13 +107,13 @@ TEST_F(MediaDevicesTest, SdlCaptureFeedsAnInputQueue) {
   AudioHardware::shared().setInputDevice(std::make_shared<SDLInputDevice>(16000, 1));
   std::string got;
   std::shared_ptr<AudioQueue> q;
-  ASSERT_EQ(kNoErr, AudioQueue::newInput(StreamDescription::pcm16(16000, 1),
-                                         [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t,
-                                             const PacketDescription*) {
-                                           got.append(static_cast<char*>(b->data), b->byteSize);
-                                           queue.enqueueBuffer(b);
-                                         },
-                                         &q));
+  ASSERT_EQ(kNoErr, AudioQueue::newInput(
+                        StreamDescription::pcm16(16000, 1),
+                        [&](AudioQueue& queue, AudioQueueBuffer* b, double, uint32_t, const PacketDescription*) {
+                          got.append(static_cast<char*>(b->data), b->byteSize);
+                          queue.enqueueBuffer(b);
+                        },
+                        &q));
   for (int i = 0; i < 3; ++i) {
     AudioQueueBuffer* b = nullptr;
     q->allocateBuffer(3202, &b);
@@ -136,7 +135,8 @@ TEST_F(MediaDevicesTest, SystemSoundsPlayOnceEachAndMix) {
   struct Sound {
     const char* name;
     std::vector<int16_t> samples;
-  } sounds[] = {{"ring_pull.wav", devicesTone(1600, 1000, 16000, 10000)}, {"tick.wav", std::vector<int16_t>(800, 3000)}};
+  } sounds[] = {{"ring_pull.wav", devicesTone(1600, 1000, 16000, 10000)},
+                {"tick.wav", std::vector<int16_t>(800, 3000)}};
   std::vector<SystemSound::SoundID> ids;
   for (auto& s : sounds) {
     const std::string raw = dir.file("s.raw"), wav = dir.file(s.name);

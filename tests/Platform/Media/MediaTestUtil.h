@@ -61,9 +61,8 @@ inline std::string asBytes(const std::vector<int16_t>& v) {
 // ffprobe's facts of the first audio stream, as key=value.
 inline std::map<std::string, std::string> probe(const std::string& path) {
   std::string out;
-  testsupport::runCommand("ffprobe -v error -count_packets -select_streams a:0 -show_streams -of default=nw=1 '" +
-                              path + "' 2>&1",
-                          &out);
+  testsupport::runCommand(
+      "ffprobe -v error -count_packets -select_streams a:0 -show_streams -of default=nw=1 '" + path + "' 2>&1", &out);
   std::map<std::string, std::string> m;
   std::istringstream in(out);
   std::string line;

@@ -85,7 +85,8 @@ TEST(Authentication, DigestMatchesTheRFC7616Examples) {
 }
 
 TEST(Authentication, BasicAndTheChoiceBetweenSchemes) {
-  auto basic = HTTPAuthentication::makeFromResponse(*challenge(401, "WWW-Authenticate", {"Basic realm=\"WallyWorld\""}));
+  auto basic =
+      HTTPAuthentication::makeFromResponse(*challenge(401, "WWW-Authenticate", {"Basic realm=\"WallyWorld\""}));
   ASSERT_TRUE(basic && basic->isValid());
   EXPECT_EQ("Basic", basic->method());
   EXPECT_EQ("WallyWorld", basic->realm());
@@ -98,7 +99,8 @@ TEST(Authentication, BasicAndTheChoiceBetweenSchemes) {
       *challenge(401, "WWW-Authenticate", {"Basic realm=\"a\", Digest realm=\"b\", nonce=\"n\"", "NTLM"}));
   EXPECT_EQ("Digest", both->method());
   EXPECT_EQ("b", both->realm());
-  auto ntlmAndBasic = HTTPAuthentication::makeFromResponse(*challenge(401, "WWW-Authenticate", {"NTLM", "Basic realm=\"r\""}));
+  auto ntlmAndBasic =
+      HTTPAuthentication::makeFromResponse(*challenge(401, "WWW-Authenticate", {"NTLM", "Basic realm=\"r\""}));
   EXPECT_EQ("Basic", ntlmAndBasic->method());
 
   auto proxy = HTTPAuthentication::makeFromResponse(*challenge(407, "Proxy-Authenticate", {"Basic realm=\"proxy\""}));
@@ -146,7 +148,8 @@ class AuthenticationLoopback : public ::testing::Test {
     server_.start();
   }
   // Asks without credentials, applies them to the same message, asks again.
-  std::pair<net::HTTPAuthenticationRef, int> roundTrip(const std::string& path, const char* user, const char* password) {
+  std::pair<net::HTTPAuthenticationRef, int> roundTrip(const std::string& path, const char* user,
+                                                       const char* password) {
     auto request = HTTPMessage::makeRequest("GET", server_.url(path));
     auto first = nettest::run(net::HTTPReadStream::create(request));
     EXPECT_EQ(401, first->response()->statusCode());
@@ -180,7 +183,8 @@ TEST(Authentication, AStaleNonceKeepsTheObjectValid) {
       *challenge(401, "WWW-Authenticate", {"Digest realm=\"r\", nonce=\"old\", qop=\"auth\""}));
   auto request = HTTPMessage::makeRequest("GET", "http://example.com/x");
   ASSERT_TRUE(auth->apply(credentials("u", "p"), *request));
-  auth->responseReceived(*challenge(401, "WWW-Authenticate", {"Digest realm=\"r\", nonce=\"new\", qop=\"auth\", stale=true"}));
+  auth->responseReceived(
+      *challenge(401, "WWW-Authenticate", {"Digest realm=\"r\", nonce=\"new\", qop=\"auth\", stale=true"}));
   EXPECT_TRUE(auth->isValid());
   ASSERT_TRUE(auth->apply(credentials("u", "p"), *request));
   EXPECT_EQ("new", param(request->headerFieldValue("Authorization"), "nonce"));

@@ -52,7 +52,7 @@ TEST(CookieDate, ParsesTheFormsServersSend) {
       {"Wed, 09 Jun 2021 10:18:14 GMT", 1623233894},
       {"Fri, 01 Jan 2038 00:00:00 GMT", 2145916800},
       {"01 Jan 69 00:00:00", 3124224000},  // two-digit years below 70 are 20xx
-      {"06 Nov 1994 08:49 GMT", -1},        // no seconds: no time
+      {"06 Nov 1994 08:49 GMT", -1},       // no seconds: no time
       {"Wed, 30 Feb 2022 10:00:00 GMT", -1},
       {"Wed, 09 Jun 1600 10:18:14 GMT", -1},
       {"tomorrow", -1},
@@ -89,7 +89,7 @@ TEST_F(CookieTest, ParsesAttributesAsTheRFCSays) {
   EXPECT_TRUE(cookies[2]->isHTTPOnly());
   ASSERT_TRUE(cookies[2]->expiresDate());
   EXPECT_EQ(time_.now() + 60, *cookies[2]->expiresDate());  // Max-Age wins over Expires
-  EXPECT_EQ("/docs", cookies[3]->path());                    // a relative Path is ignored
+  EXPECT_EQ("/docs", cookies[3]->path());                   // a relative Path is ignored
   EXPECT_EQ("http://www.example.com/docs/index.html", cookies[0]->originURL());
 }
 
@@ -148,12 +148,9 @@ TEST_F(CookieTest, TheLastPathAttributeWinsAndAnInvalidOneMeansTheDefault) {
     const char* set;
     const char* path;
   } cases[] = {
-      {"foo=bar; path=/dog; path=", "/app/sub"},
-      {"foo=bar; path=/; path=", "/app/sub"},
-      {"foo=bar; path=/dog; path=cat", "/app/sub"},
-      {"foo=bar; path=; path=/dog", "/dog"},
-      {"foo=bar; path=/dog; path=/cat", "/cat"},
-      {"foo=bar; path=/dog; Path", "/app/sub"},
+      {"foo=bar; path=/dog; path=", "/app/sub"},         {"foo=bar; path=/; path=", "/app/sub"},
+      {"foo=bar; path=/dog; path=cat", "/app/sub"},      {"foo=bar; path=; path=/dog", "/dog"},
+      {"foo=bar; path=/dog; path=/cat", "/cat"},         {"foo=bar; path=/dog; Path", "/app/sub"},
       {"foo=bar; path=/dog; secure; max-age=5", "/dog"},
   };
   for (const auto& c : cases) {
@@ -186,7 +183,7 @@ TEST_F(CookieTest, SendsCookiesByDomainPathAndScheme) {
   EXPECT_EQ("pref=dark; SID=31d4d96e407aad42; lang=en-US",
             jar_.cookieHeaderForURL("https://www.example.com/docs/guide/page"));
   EXPECT_EQ("lang=en-US", jar_.cookieHeaderForURL("http://www.example.com/docs/index.html"));  // not secure
-  EXPECT_EQ("lang=en-US", jar_.cookieHeaderForURL("https://example.com/docs/"));              // host-only SID
+  EXPECT_EQ("lang=en-US", jar_.cookieHeaderForURL("https://example.com/docs/"));               // host-only SID
   EXPECT_EQ("SID=31d4d96e407aad42; lang=en-US", jar_.cookieHeaderForURL("https://WWW.EXAMPLE.COM/docs"));
   EXPECT_EQ("lang=en-US", jar_.cookieHeaderForURL("https://www.example.com/docsfoo"));  // path boundary
   EXPECT_EQ("", jar_.cookieHeaderForURL("https://notexample.com/"));
@@ -221,7 +218,7 @@ TEST_F(CookieTest, AcceptPolicies) {
 TEST_F(CookieTest, PersistentCookiesAreKeptInAnOwnerOnlyFile) {
   receive("http://example.com/", {"p=session-token-secret; Max-Age=7776000; Path=/", "tmp=1"});
   std::string file = dir_.file("Cookies.json");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(0, ::stat(file.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
   // Nothing shows the value.
@@ -253,8 +250,12 @@ TEST_F(CookieTest, CookieHeadersAgreeWithPythonsCookieJar) {
       {"http://www.example.com/", {"later=1; Path=/; Expires=Fri, 01 Jan 2038 00:00:00 GMT"}},
   };
   std::vector<std::string> queries = {
-      "http://www.example.com/docs/index.html", "http://www.example.com/docs/guide/page", "http://example.com/",
-      "http://secure.example.com/",             "https://secure.example.com/a/b",         "http://other.org/",
+      "http://www.example.com/docs/index.html",
+      "http://www.example.com/docs/guide/page",
+      "http://example.com/",
+      "http://secure.example.com/",
+      "https://secure.example.com/a/b",
+      "http://other.org/",
   };
   fnd::Array rs;
   for (const auto& r : responses) {
@@ -272,8 +273,8 @@ TEST_F(CookieTest, CookieHeadersAgreeWithPythonsCookieJar) {
   }
   fnd::Array qs;
   for (const auto& q : queries) qs.push_back(fnd::Value(q));
-  std::ofstream(dir_.file("spec.json"))
-      << *fnd::writeJsonPretty(fnd::Value::dict({{"responses", fnd::Value(rs)}, {"queries", fnd::Value(qs)}}));
+  std::ofstream(dir_.file("spec.json")) << *fnd::writeJsonPretty(
+      fnd::Value::dict({{"responses", fnd::Value(rs)}, {"queries", fnd::Value(qs)}}));
   std::ofstream(dir_.file("jar.py")) << R"PY(
 import email.message, http.cookiejar, json, sys, urllib.request
 spec = json.load(open(sys.argv[1]))

@@ -68,8 +68,9 @@ TEST(HTTPMessage, ResponsesKeepRepeatedFields) {
 }
 
 TEST(HTTPMessage, DescriptionsHideSecrets) {
-  auto m = HTTPMessage::makeRequest("GET", "https://api.example.com/oauth/token?grant_type=password&username=u"
-                                           "&password=hunter2&client_secret=abc&p=ptoken9&x=1");
+  auto m = HTTPMessage::makeRequest("GET",
+                                    "https://api.example.com/oauth/token?grant_type=password&username=u"
+                                    "&password=hunter2&client_secret=abc&p=ptoken9&x=1");
   m->setHeaderField("Authorization", "Basic dTpodW50ZXIy");
   m->setHeaderField("Cookie", "p=session");
   m->setHeaderField("Accept", "*/*");

@@ -278,7 +278,8 @@ TEST_F(StreamTest, TimersKeepRunningWhileATransferWaits) {
   ASSERT_TRUE(ex->stream->open());
   bool fired = false;
   fnd::RunLoop::main().scheduleTimer(5, false, [&](fnd::Timer&) { fired = true; });
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return fired; }, 10, fnd::RunLoop::RunOptions{.advanceWhileBusy = true}));
+  ASSERT_TRUE(
+      fnd::RunLoop::main().runUntil([&] { return fired; }, 10, fnd::RunLoop::RunOptions{.advanceWhileBusy = true}));
   EXPECT_FALSE(ex->finished());
   slow.release();
   fnd::RunLoop::main().runUntil([&] { return ex->finished(); }, 30);

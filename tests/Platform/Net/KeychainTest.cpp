@@ -18,7 +18,7 @@ using net::Keychain;
 fnd::Bytes bytes(const std::string& s) { return fnd::Bytes(s.begin(), s.end()); }
 
 unsigned modeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 0777;
 }
@@ -107,8 +107,12 @@ TEST_F(CredentialStorageTest, SessionAndPermanentCredentials) {
   ASSERT_TRUE(storage_.defaultCredentialForProtectionSpace(*space));
   EXPECT_EQ("bob", storage_.defaultCredentialForProtectionSpace(*space)->user());
   // Another port, realm or protocol is another space.
-  EXPECT_TRUE(storage_.credentialsForProtectionSpace(*net::URLProtectionSpace::make("api.example.com", 80, "http", "Realm")).empty());
-  EXPECT_TRUE(storage_.credentialsForProtectionSpace(*net::URLProtectionSpace::make("api.example.com", 443, "https", "Other")).empty());
+  EXPECT_TRUE(
+      storage_.credentialsForProtectionSpace(*net::URLProtectionSpace::make("api.example.com", 80, "http", "Realm"))
+          .empty());
+  EXPECT_TRUE(
+      storage_.credentialsForProtectionSpace(*net::URLProtectionSpace::make("api.example.com", 443, "https", "Other"))
+          .empty());
 
   // A new launch keeps the permanent one (and the default) only.
   storage_.resetForTesting();
@@ -148,7 +152,9 @@ class TrustTest : public ::testing::Test {
   net::TrustResult evaluate(const std::string& host, std::vector<net::CertificateRef> anchors, bool only = true,
                             double date = 0) {
     auto t = net::Trust::makeForSSL({server_}, host);
-    if (!anchors.empty()) { EXPECT_EQ(0, t->setAnchorCertificates(anchors)); }
+    if (!anchors.empty()) {
+      EXPECT_EQ(0, t->setAnchorCertificates(anchors));
+    }
     t->setAnchorCertificatesOnly(only);
     if (date > 0) t->setVerifyDate(date);
     net::TrustResult r = net::TrustResult::Invalid;

@@ -18,9 +18,9 @@ TEST(MimeTypes, ByExtensionFromTheSystemTable) {
   struct Case {
     const char* ext;
     const char* type;
-  } cases[] = {{"png", "image/png"},   {"JPG", "image/jpeg"},        {"jpeg", "image/jpeg"},
-               {"mp3", "audio/mpeg"},  {"json", "application/json"}, {"html", "text/html"},
-               {".gif", "image/gif"},  {"webp", "image/webp"},       {"txt", "text/plain"}};
+  } cases[] = {{"png", "image/png"},  {"JPG", "image/jpeg"},        {"jpeg", "image/jpeg"},
+               {"mp3", "audio/mpeg"}, {"json", "application/json"}, {"html", "text/html"},
+               {".gif", "image/gif"}, {"webp", "image/webp"},       {"txt", "text/plain"}};
   for (const auto& c : cases) {
     auto t = net::mimeTypeForExtension(c.ext);
     ASSERT_TRUE(t) << c.ext;
@@ -36,9 +36,8 @@ TEST(Charsets, NamesAndConversions) {
   struct Case {
     const char* label;
     const char* canonical;
-  } cases[] = {{"utf-8", "UTF-8"},       {"UTF8", "UTF-8"},   {"latin1", "ISO-8859-1"},
-               {"ISO-8859-1", "ISO-8859-1"}, {"gbk", "GBK"}, {"gb2312", "GB2312"},
-               {"Shift_JIS", "Shift_JIS"}, {"big5", "Big5"}};
+  } cases[] = {{"utf-8", "UTF-8"}, {"UTF8", "UTF-8"},    {"latin1", "ISO-8859-1"},   {"ISO-8859-1", "ISO-8859-1"},
+               {"gbk", "GBK"},     {"gb2312", "GB2312"}, {"Shift_JIS", "Shift_JIS"}, {"big5", "Big5"}};
   for (const auto& c : cases) {
     auto n = net::canonicalCharsetName(c.label);
     ASSERT_TRUE(n) << c.label;
@@ -51,7 +50,7 @@ TEST(Charsets, NamesAndConversions) {
   struct Sample {
     const char* charset;
     std::string text;
-  } samples[] = {{"gbk", "中文字"},       {"gb18030", "中文字"}, {"big5", "中文字"},
+  } samples[] = {{"gbk", "中文字"},       {"gb18030", "中文字"},  {"big5", "中文字"},
                  {"shift_jis", "日本語"}, {"utf-16le", "中文字"}, {"latin1", "café"}};
   std::string script = "import sys\nfor c, t in [";
   for (const auto& x : samples) script += "('" + std::string(x.charset) + "', '" + x.text + "'),";
@@ -68,7 +67,8 @@ TEST(Charsets, NamesAndConversions) {
     std::string hex = out.substr(start, nl - start);
     start = nl + 1;
     fnd::Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     EXPECT_EQ(x.text, net::convertToUTF8(bytes, x.charset).value_or("?")) << x.charset;
     EXPECT_EQ(bytes, net::convertFromUTF8(x.text, x.charset).value_or(fnd::Bytes{})) << x.charset;
   }
@@ -82,9 +82,19 @@ TEST(Charsets, NamesAndConversions) {
 // mark kept as the converter keeps it, anything malformed refused.
 TEST(Charsets, Utf8ReadsAsTheConverterReadsIt) {
   std::mt19937 random(20261214);
-  const std::vector<std::vector<uint8_t>> pieces = {
-      {'a'}, {'{'}, {0},  {0xC3, 0xA9}, {0xE4, 0xBD, 0x9C}, {0xF0, 0x9F, 0x8E, 0xB5}, {0xEF, 0xBB, 0xBF},
-      {0x80}, {0xC0, 0xAF}, {0xED, 0xA0, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xE4, 0xBD}, {0xFF}};
+  const std::vector<std::vector<uint8_t>> pieces = {{'a'},
+                                                    {'{'},
+                                                    {0},
+                                                    {0xC3, 0xA9},
+                                                    {0xE4, 0xBD, 0x9C},
+                                                    {0xF0, 0x9F, 0x8E, 0xB5},
+                                                    {0xEF, 0xBB, 0xBF},
+                                                    {0x80},
+                                                    {0xC0, 0xAF},
+                                                    {0xED, 0xA0, 0x80},
+                                                    {0xF4, 0x90, 0x80, 0x80},
+                                                    {0xE4, 0xBD},
+                                                    {0xFF}};
   for (int round = 0; round < 400; ++round) {
     fnd::Bytes bytes;
     int count = std::uniform_int_distribution<int>(0, 12)(random);
@@ -127,8 +137,8 @@ TEST_F(ProxySettingsTest, ProxiesForURLs) {
   auto https = net::proxiesForURL("https://api.example.com/", s);
   EXPECT_EQ(net::kProxyTypeSOCKS, (*https)[0].type);
   EXPECT_EQ(1080, (*https)[0].port);
-  for (const char* direct : {"http://a.internal.example/", "http://internal.example/", "http://localhost:8080/",
-                             "http://10.0.0.1/x"}) {
+  for (const char* direct :
+       {"http://a.internal.example/", "http://internal.example/", "http://localhost:8080/", "http://10.0.0.1/x"}) {
     auto p = net::proxiesForURL(direct, s);
     ASSERT_EQ(1u, p->size()) << direct;
     EXPECT_EQ(net::kProxyTypeNone, (*p)[0].type) << direct;
@@ -171,9 +181,8 @@ TEST_F(ReachabilityTest, ReportsTheFirstStatusAndEveryChange) {
   auto r = net::Reachability::forHostName("api.example.com");
   EXPECT_FALSE(r->lastReportedStatus());
   std::vector<net::NetworkStatus> reports;
-  ASSERT_TRUE(r->startNotifier(fnd::RunLoop::main(), [&](net::Reachability& x) {
-    reports.push_back(x.currentReachabilityStatus());
-  }));
+  ASSERT_TRUE(r->startNotifier(fnd::RunLoop::main(),
+                               [&](net::Reachability& x) { reports.push_back(x.currentReachabilityStatus()); }));
   EXPECT_FALSE(r->startNotifier(fnd::RunLoop::main(), nullptr));
   fnd::RunLoop::main().runUntil([&] { return reports.size() == 1; }, 5);
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWWAN);

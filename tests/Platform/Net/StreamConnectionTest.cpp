@@ -98,11 +98,9 @@ struct FailureCase {
 TEST_F(ConnectionTest, TransportFailuresMapOntoThePlatformsCodes) {
   std::string huge(200 * 1024, 'a');
   std::vector<FailureCase> cases = {
-      {"closed before any reply byte",
-       [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.close(); },
+      {"closed before any reply byte", [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.close(); },
        fnd::kCFNetworkErrorDomain, net::kStreamErrorNetworkConnectionLost},
-      {"reset before any reply byte",
-       [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.reset(); },
+      {"reset before any reply byte", [](ScriptedServer::Connection& c, const ScriptedServer::Request&) { c.reset(); },
        fnd::kCFNetworkErrorDomain, net::kStreamErrorNetworkConnectionLost},
       {"truncated body",
        [](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
@@ -204,7 +202,8 @@ TEST_F(ConnectionTest, InterimRepliesAreSkipped) {
 
 TEST_F(ConnectionTest, RepeatedFieldsAreKeptAndJoined) {
   ScriptedServer server([](ScriptedServer::Connection& c, const ScriptedServer::Request&) {
-    c.send("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Folded: one\r\n two\r\nContent-Length: 0\r\n\r\n");
+    c.send(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Folded: one\r\n two\r\nContent-Length: 0\r\n\r\n");
   });
   auto ex = run(get(server.url("/")));
   ASSERT_TRUE(ex->ended);

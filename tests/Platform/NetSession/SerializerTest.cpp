@@ -59,7 +59,8 @@ TEST(HTTPRequestSerializerTest, GetPutsParametersInTheQueryAndPostInAFormBody) {
   EXPECT_EQ("http://127.0.0.1:9/api/v1/x?z=0", post->url());
   EXPECT_EQ("POST", post->httpMethod());
   EXPECT_EQ("count=20&p=t%20k", text(post->httpBody()));
-  EXPECT_EQ("application/x-www-form-urlencoded; charset=utf-8", post->valueForHTTPHeaderField("Content-Type").value_or(""));
+  EXPECT_EQ("application/x-www-form-urlencoded; charset=utf-8",
+            post->valueForHTTPHeaderField("Content-Type").value_or(""));
 }
 
 TEST(HTTPRequestSerializerTest, BadURLsAreRefusedWithAnError) {
@@ -93,8 +94,8 @@ TEST(HTTPRequestSerializerTest, MultipartBodyCarriesTextAndFileParts) {
   std::string type = request->valueForHTTPHeaderField("Content-Type").value_or("");
   ASSERT_EQ(0u, type.find("multipart/form-data; boundary="));
   std::string boundary = type.substr(type.find('=') + 1);
-  std::string expected = "--" + boundary +
-                         "\r\nContent-Disposition: form-data; name=\"duration\"\r\n\r\n12\r\n--" + boundary +
+  std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"duration\"\r\n\r\n12\r\n--" +
+                         boundary +
                          "\r\nContent-Disposition: form-data; name=\"audio\"; filename=\"voice.caf\"\r\n"
                          "Content-Type: audio/x-caf\r\n\r\n" +
                          std::string("\x01\x02\r\n--x", 7) + "\r\n--" + boundary + "--\r\n";

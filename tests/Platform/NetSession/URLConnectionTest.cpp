@@ -43,7 +43,8 @@ class Recorder : public net::URLConnectionDelegate {
   bool finished = false;
   bool failed = false;
 
-  bool connectionCanAuthenticateAgainstProtectionSpace(net::URLConnection&, const net::URLProtectionSpace& space) override {
+  bool connectionCanAuthenticateAgainstProtectionSpace(net::URLConnection&,
+                                                       const net::URLProtectionSpace& space) override {
     return answer != TrustAnswer::NotAsked && space.authenticationMethod() == net::kAuthenticationMethodServerTrust;
   }
   void connectionDidReceiveAuthenticationChallenge(net::URLConnection&, net::URLAuthenticationChallenge& c) override {
@@ -51,7 +52,8 @@ class Recorder : public net::URLConnectionDelegate {
     challengeHost = c.protectionSpace().host();
     switch (answer) {
       case TrustAnswer::Anchor: {
-        c.serverTrust()->setAnchorCertificates({net::Certificate::fromDER(testsupport::testCertificateBytes("ca.der"))});
+        c.serverTrust()->setAnchorCertificates(
+            {net::Certificate::fromDER(testsupport::testCertificateBytes("ca.der"))});
         net::TrustResult result = net::TrustResult::Invalid;
         if (c.serverTrust()->evaluate(&result) == 0 && net::trustResultIsTrusted(result)) {
           c.useCredential(net::URLAuthenticationChallenge::credentialForTrust(c.serverTrust()));
@@ -63,11 +65,8 @@ class Recorder : public net::URLConnectionDelegate {
       case TrustAnswer::Credential:
         c.useCredential(net::URLAuthenticationChallenge::credentialForTrust(c.serverTrust()));
         break;
-      case TrustAnswer::Cancel:
-        c.cancel();
-        break;
-      default:
-        c.continueWithoutCredential();
+      case TrustAnswer::Cancel: c.cancel(); break;
+      default: c.continueWithoutCredential();
     }
   }
   void connectionDidReceiveResponse(net::URLConnection& connection, const net::HTTPURLResponseRef& r) override {
@@ -251,7 +250,8 @@ TEST_F(URLConnectionTest, ServerTrustIsTheDelegatesAnswer) {
   } cases[] = {
       {"anchor, right host", server.url("/bytes/10"), TrustAnswer::Anchor, 0},
       {"anchor, localhost", server.urlWithHost("localhost", "/bytes/10"), TrustAnswer::Anchor, 0},
-      {"anchor, wrong host name", wrong.url("/bytes/10"), TrustAnswer::Anchor, net::kURLErrorServerCertificateUntrusted},
+      {"anchor, wrong host name", wrong.url("/bytes/10"), TrustAnswer::Anchor,
+       net::kURLErrorServerCertificateUntrusted},
       {"system roots only", server.url("/bytes/10"), TrustAnswer::NotAsked, net::kURLErrorServerCertificateUntrusted},
       {"without a credential", server.url("/bytes/10"), TrustAnswer::WithoutCredential,
        net::kURLErrorServerCertificateUntrusted},
@@ -268,7 +268,9 @@ TEST_F(URLConnectionTest, ServerTrustIsTheDelegatesAnswer) {
       ASSERT_TRUE(r->failed) << c.name;
       EXPECT_EQ(c.code, r->error->code()) << c.name << ": " << r->error->description();
     }
-    if (c.answer != TrustAnswer::NotAsked) { EXPECT_EQ("challenge", r->calls.front()) << c.name; }
+    if (c.answer != TrustAnswer::NotAsked) {
+      EXPECT_EQ("challenge", r->calls.front()) << c.name;
+    }
   }
 }
 

@@ -69,7 +69,8 @@ TEST_F(ObjectStore, StoreFilesArePrivateToTheUser) {
     ASSERT_TRUE(ctx->save());
   }
   std::string listing;
-  ASSERT_EQ(testsupport::runCommand("cd '" + dir_.path() + "' && find . -type f -printf '%m %p\\n' | sort", &listing), 0);
+  ASSERT_EQ(testsupport::runCommand("cd '" + dir_.path() + "' && find . -type f -printf '%m %p\\n' | sort", &listing),
+            0);
   ASSERT_NE(listing.find("RUXI.sqlite"), std::string::npos) << listing;
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.substr(0, 4), "600 ") << line;
@@ -82,7 +83,7 @@ TEST_F(ObjectStore, ValuesRoundTripWithTheirKinds) {
     auto p = ctx->insertNew<Person>();
     p->setQvId("u1");
     p->setName("张三 'quoted' \"name\"");
-    p->setFollowed(1);  // a number becomes the boolean kind
+    p->setFollowed(1);          // a number becomes the boolean kind
     p->setFollowerCount(12.9);  // a real becomes the integer kind (truncated)
     p->setTotalPlayedCount(Value(static_cast<long>(1) << 40));
     p->setRegisterTime(Value::date(1.5e9));
@@ -136,7 +137,7 @@ TEST_F(ObjectStore, EqualityPredicatesAndSortsOverStoredAndUnsavedRows) {
       {Predicate::equal("personId", "u1"), {{"createTime", true}}, {"c", "e", "a"}},
       {Predicate::equal("personId", "u1"), {{"createTime", false}}, {"a", "e", "c"}},
       {Predicate::equal("personId", "u1").andEqual("committed", true), {}, {"c"}},
-      {Predicate::equal("personId", Value()), {}, {"d"}},  // nil matches an unset value
+      {Predicate::equal("personId", Value()), {}, {"d"}},       // nil matches an unset value
       {Predicate::equal("personId", "u1' OR '1'='1"), {}, {}},  // bound, never spliced into SQL
       {Predicate(), {{"createTime", true}, {"qvId", false}}, {"c", "b", "e", "d", "a"}},
   };
@@ -272,8 +273,7 @@ TEST_F(ObjectStore, DamagedOrUnreachableFilesGiveCodedErrors) {
   };
   const Case cases[] = {
       {"truncated", [&] { std::filesystem::resize_file(path(), size / 3); }, store::kFileReadCorruptFileError},
-      {"not a database",
-       [&] { std::ofstream(path(), std::ios::trunc) << std::string(4096, 'G'); },
+      {"not a database", [&] { std::ofstream(path(), std::ios::trunc) << std::string(4096, 'G'); },
        store::kFileReadCorruptFileError},
   };
   for (const auto& c : cases) {

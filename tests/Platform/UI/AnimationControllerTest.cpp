@@ -34,8 +34,9 @@ TEST_F(AnimationControllerTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheCloc
   auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
   double start = time->now();
   double completedAt = -1;
-  View::animate(0.3, 0.2, AnimationOption::CurveLinear, [&] { v->setAlpha(0); },
-                [&](bool finished) { completedAt = fnd::now(); });
+  View::animate(
+      0.3, 0.2, AnimationOption::CurveLinear, [&] { v->setAlpha(0); },
+      [&](bool finished) { completedAt = fnd::now(); });
   EXPECT_EQ(v->alpha(), 0);
   fnd::RunLoop::main().drain();
   EXPECT_LT(completedAt, 0);
@@ -66,8 +67,8 @@ TEST_F(AnimationControllerTest, AppearanceFollowsWindowMembership) {
   EXPECT_EQ(b->presentingViewController(), a);
   EXPECT_FALSE(presented);
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return presented; }, 1));
-  EXPECT_EQ(log, (std::vector<std::string>{"b.load", "a.willDisappear", "b.willAppear", "a.didDisappear",
-                                           "b.didAppear"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"b.load", "a.willDisappear", "b.willAppear", "a.didDisappear", "b.didAppear"}));
   log.clear();
   b->dismissViewController(false);
   EXPECT_EQ(log, (std::vector<std::string>{"b.willDisappear", "a.willAppear", "b.didDisappear", "a.didAppear"}));
@@ -96,15 +97,15 @@ TEST_F(AnimationControllerTest, ApplicationStatesPostTheirNotifications) {
   driver->receiveMemoryWarning();
   EXPECT_EQ(names, (std::vector<std::string>{
                        fnd::kApplicationWillResignActiveNotification, fnd::kApplicationDidEnterBackgroundNotification,
-                       fnd::kApplicationWillEnterForegroundNotification,
-                       fnd::kApplicationDidBecomeActiveNotification,
+                       fnd::kApplicationWillEnterForegroundNotification, fnd::kApplicationDidBecomeActiveNotification,
                        fnd::kApplicationDidReceiveMemoryWarningNotification}));
   auto& app = Application::shared();
 
   // The launch posts did-finish-launching then did-become-active, once.
   names.clear();
   auto launched = fnd::NotificationCenter::defaultCenter().observe(
-      fnd::kApplicationDidFinishLaunchingNotification, [&](const fnd::Notification& note) { names.push_back(note.name); });
+      fnd::kApplicationDidFinishLaunchingNotification,
+      [&](const fnd::Notification& note) { names.push_back(note.name); });
   app.finishLaunching();
   app.finishLaunching();
   EXPECT_EQ(names, (std::vector<std::string>{fnd::kApplicationDidFinishLaunchingNotification,

@@ -32,7 +32,8 @@ class GridModel : public CollectionViewDataSource, public CollectionViewDelegate
 
   long numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<long>(counts.size()); }
   long collectionViewNumberOfItemsInSection(CollectionView&, long s) override { return counts[static_cast<size_t>(s)]; }
-  std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& v, const IndexPath& p) override {
+  std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& v,
+                                                                           const IndexPath& p) override {
     asked.push_back(p);
     auto cell = std::static_pointer_cast<TagCell>(v.dequeueReusableCellWithReuseIdentifier("tag", p));
     cell->item = p.item();
@@ -42,10 +43,13 @@ class GridModel : public CollectionViewDataSource, public CollectionViewDelegate
       CollectionView& v, const std::string& kind, const IndexPath& p) override {
     return headers ? v.dequeueReusableSupplementaryViewOfKind(kind, "head", p) : nullptr;
   }
-  void collectionViewWillDisplayCellForItemAtIndexPath(CollectionView&, CollectionViewCell&, const IndexPath& p) override {
+  void collectionViewWillDisplayCellForItemAtIndexPath(CollectionView&, CollectionViewCell&,
+                                                       const IndexPath& p) override {
     displayed.push_back(p);
   }
-  bool collectionViewShouldSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override { return !noSelect.count(p); }
+  bool collectionViewShouldSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override {
+    return !noSelect.count(p);
+  }
   void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override {
     calls.push_back("select " + std::to_string(p.item()));
   }
@@ -71,8 +75,9 @@ Grid makeGrid(std::vector<long> counts, Rect frame = {0, 0, 320, 480}) {
   g.model = std::make_shared<GridModel>();
   g.model->counts = std::move(counts);
   g.view->registerClassForCellWithReuseIdentifier<TagCell>("tag");
-  g.view->registerClassForSupplementaryViewOfKind([](const Rect& f) { return std::make_shared<CollectionReusableView>(f); },
-                                                  kCollectionElementKindSectionHeader, "head");
+  g.view->registerClassForSupplementaryViewOfKind(
+      [](const Rect& f) { return std::make_shared<CollectionReusableView>(f); }, kCollectionElementKindSectionHeader,
+      "head");
   g.view->setDataSource(g.model);
   g.view->setDelegate(g.model);
   return g;
@@ -95,17 +100,50 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesLinesAsDocumented) {
   using D = CollectionViewScrollDirection;
   const Case cases[] = {
       // 320 wide, 70-point items, spacing at least 10: four per line, justified to 80 apart.
-      {"justified", D::Vertical, {70, 70}, 10, 10, {}, {}, 6,
-       {{0, 0, 70, 70}, {250 / 3.0, 0, 70, 70}, {500 / 3.0, 0, 70, 70}, {250, 0, 70, 70},
-        {0, 80, 70, 70}, {250 / 3.0, 80, 70, 70}},
+      {"justified",
+       D::Vertical,
+       {70, 70},
+       10,
+       10,
+       {},
+       {},
+       6,
+       {{0, 0, 70, 70},
+        {250 / 3.0, 0, 70, 70},
+        {500 / 3.0, 0, 70, 70},
+        {250, 0, 70, 70},
+        {0, 80, 70, 70},
+        {250 / 3.0, 80, 70, 70}},
        {320, 150}},
-      {"insets and header", D::Vertical, {100, 50}, 5, 5, {10, 10, 20, 10}, {0, 30}, 3,
+      {"insets and header",
+       D::Vertical,
+       {100, 50},
+       5,
+       5,
+       {10, 10, 20, 10},
+       {0, 30},
+       3,
        {{10, 40, 100, 50}, {210, 40, 100, 50}, {110, 95, 100, 50}},
        {320, 30 + 10 + 50 + 5 + 50 + 20}},
-      {"single item centred", D::Vertical, {200, 40}, 0, 0, {}, {}, 2, {{60, 0, 200, 40}, {60, 40, 200, 40}}, {320, 80}},
-      {"horizontal columns", D::Horizontal, {100, 100}, 20, 10, {}, {}, 10,
-       {{0, 0, 100, 100}, {0, 380 / 3.0, 100, 100}, {0, 760 / 3.0, 100, 100}, {0, 380, 100, 100},
-        {120, 0, 100, 100}},
+      {"single item centred",
+       D::Vertical,
+       {200, 40},
+       0,
+       0,
+       {},
+       {},
+       2,
+       {{60, 0, 200, 40}, {60, 40, 200, 40}},
+       {320, 80}},
+      {"horizontal columns",
+       D::Horizontal,
+       {100, 100},
+       20,
+       10,
+       {},
+       {},
+       10,
+       {{0, 0, 100, 100}, {0, 380 / 3.0, 100, 100}, {0, 760 / 3.0, 100, 100}, {0, 380, 100, 100}, {120, 0, 100, 100}},
        {120 * 3 - 20, 480}},
   };
   for (auto& c : cases) {
@@ -179,8 +217,8 @@ TEST_F(CollectionViewTest, SelectionAsksShouldSelect) {
   g.model->noSelect.insert({0, 2});
   window->addSubview(g.view);
   driver->tap({40, 40});
-  driver->tap({200, 40});   // item 2: refused
-  driver->tap({280, 40});   // item 3
+  driver->tap({200, 40});  // item 2: refused
+  driver->tap({280, 40});  // item 3
   EXPECT_EQ(g.model->calls, (std::vector<std::string>{"select 0", "deselect 0", "select 3"}));
   EXPECT_EQ(g.view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 3}}));
   EXPECT_TRUE(g.view->cellForItemAtIndexPath({0, 3})->isSelected());
@@ -205,13 +243,21 @@ TEST_F(CollectionViewTest, ScrollToItemAndHeaders) {
   window->addSubview(g.view);
   driver->settle();
   ASSERT_TRUE(g.view->supplementaryViewForElementKind(kCollectionElementKindSectionHeader, 0));
-  EXPECT_EQ(g.view->supplementaryViewForElementKind(kCollectionElementKindSectionHeader, 0)->frame(), (Rect{0, 0, 320, 20}));
+  EXPECT_EQ(g.view->supplementaryViewForElementKind(kCollectionElementKindSectionHeader, 0)->frame(),
+            (Rect{0, 0, 320, 20}));
   // Section 1 starts at 20 + 10 lines of 80 = 820; its header there.
   using namespace CollectionViewScrollPosition;
-  struct Case { IndexPath item; unsigned pos; double offset; };
+  struct Case {
+    IndexPath item;
+    unsigned pos;
+    double offset;
+  };
   const Case cases[] = {
-      {{1, 0}, Top, 840}, {{1, 5}, Bottom, 840 + 2 * 80 - 480}, {{1, 4}, CenteredVertically, 840 + 80 + 40 - 240},
-      {{1, 39}, Top, 1640 - 480}, {{0, 0}, Bottom, 0},
+      {{1, 0}, Top, 840},
+      {{1, 5}, Bottom, 840 + 2 * 80 - 480},
+      {{1, 4}, CenteredVertically, 840 + 80 + 40 - 240},
+      {{1, 39}, Top, 1640 - 480},
+      {{0, 0}, Bottom, 0},
   };
   for (auto& c : cases) {
     g.view->scrollToItemAtIndexPath(c.item, c.pos, false);

@@ -29,12 +29,16 @@ TEST_F(ControlTest, TapSendsTouchDownThenTouchUpInside) {
   auto b = addButton({10, 10, 100, 40});
   std::vector<uint32_t> events;
   fnd::ObjectRef sender;
-  b->addTarget(nullptr, "down", [&](const fnd::ObjectRef&) { events.push_back(ControlEvent::TouchDown); },
-               ControlEvent::TouchDown);
-  b->addTarget(nullptr, "up", [&](const fnd::ObjectRef& s) {
-    events.push_back(ControlEvent::TouchUpInside);
-    sender = s;
-  }, 64);
+  b->addTarget(
+      nullptr, "down", [&](const fnd::ObjectRef&) { events.push_back(ControlEvent::TouchDown); },
+      ControlEvent::TouchDown);
+  b->addTarget(
+      nullptr, "up",
+      [&](const fnd::ObjectRef& s) {
+        events.push_back(ControlEvent::TouchUpInside);
+        sender = s;
+      },
+      64);
   EXPECT_EQ(driver->tap({50, 30}), b);
   EXPECT_EQ(events, (std::vector<uint32_t>{1, 64}));
   EXPECT_EQ(sender, b);
@@ -46,8 +50,10 @@ TEST_F(ControlTest, TapSendsTouchDownThenTouchUpInside) {
 TEST_F(ControlTest, LiftingFarOutsideIsTouchUpOutside) {
   auto b = addButton({10, 10, 100, 40});
   int inside = 0, outside = 0;
-  b->addTarget(nullptr, "in", [&](const fnd::ObjectRef&) { ++inside; }, ControlEvent::TouchUpInside);
-  b->addTarget(nullptr, "out", [&](const fnd::ObjectRef&) { ++outside; }, ControlEvent::TouchUpOutside);
+  b->addTarget(
+      nullptr, "in", [&](const fnd::ObjectRef&) { ++inside; }, ControlEvent::TouchUpInside);
+  b->addTarget(
+      nullptr, "out", [&](const fnd::ObjectRef&) { ++outside; }, ControlEvent::TouchUpOutside);
   driver->drag({50, 30}, {50, 30 + 50});  // within the 70-point margin
   driver->drag({50, 30}, {50, 30 + 150});
   EXPECT_EQ(inside, 1);
@@ -68,7 +74,8 @@ TEST_F(ControlTest, TargetsAreWeakAndRemovable) {
   bool ran = false;
   {
     auto gone = std::make_shared<Receiver>();
-    b->addTarget(gone, "x", [&](const fnd::ObjectRef&) { ran = true; }, 64);
+    b->addTarget(
+        gone, "x", [&](const fnd::ObjectRef&) { ran = true; }, 64);
   }
   driver->tap({5, 5});
   EXPECT_FALSE(ran);  // its target is gone
@@ -77,7 +84,8 @@ TEST_F(ControlTest, TargetsAreWeakAndRemovable) {
 TEST_F(ControlTest, DisabledControlsSendNothing) {
   auto b = addButton({0, 0, 100, 40});
   int n = 0;
-  b->addTarget(nullptr, "t", [&](const fnd::ObjectRef&) { ++n; }, ControlEvent::AllTouchEvents);
+  b->addTarget(
+      nullptr, "t", [&](const fnd::ObjectRef&) { ++n; }, ControlEvent::AllTouchEvents);
   b->setEnabled(false);
   driver->tap({5, 5});
   EXPECT_EQ(n, 0);
@@ -110,7 +118,8 @@ TEST_F(ControlTest, AControlKeepsItsTapsFromAncestorRecognizers) {
       std::make_shared<TapGestureRecognizer>(nullptr, "v", [&](const fnd::ObjectRef&) { ++viewTaps; }));
   auto b = std::make_shared<Button>(Rect{10, 10, 50, 50});
   v->addSubview(b);
-  b->addTarget(nullptr, "b", [&](const fnd::ObjectRef&) { ++buttonTaps; }, 64);
+  b->addTarget(
+      nullptr, "b", [&](const fnd::ObjectRef&) { ++buttonTaps; }, 64);
   driver->tap({20, 20});
   EXPECT_EQ(buttonTaps, 1);
   EXPECT_EQ(viewTaps, 0);

@@ -37,9 +37,10 @@ class ControlsSheetTest : public uitest::UITest {
 // Names of the events a control sent, in order.
 std::shared_ptr<std::vector<uint32_t>> recordEvents(Control& c) {
   auto events = std::make_shared<std::vector<uint32_t>>();
-  for (uint32_t e : {ControlEvent::TouchDown, ControlEvent::ValueChanged, ControlEvent::TouchUpInside,
-                     ControlEvent::TouchUpOutside})
-    c.addTarget(nullptr, "record" + std::to_string(e), [events, e](const fnd::ObjectRef&) { events->push_back(e); }, e);
+  for (uint32_t e :
+       {ControlEvent::TouchDown, ControlEvent::ValueChanged, ControlEvent::TouchUpInside, ControlEvent::TouchUpOutside})
+    c.addTarget(
+        nullptr, "record" + std::to_string(e), [events, e](const fnd::ObjectRef&) { events->push_back(e); }, e);
   return events;
 }
 
@@ -100,7 +101,8 @@ TEST_F(ControlsSheetTest, SwitchSegmentsIndicatorPageControlAndToolbar) {
   EXPECT_EQ(sw->frame(), (Rect{200, 10, 79, 27}));
 
   // Value changed only for a new index.
-  auto seg = std::make_shared<SegmentedControl>(Rect{10, 60, 300, 29}, std::vector<std::string>{"热门", "最新", "关注"});
+  auto seg =
+      std::make_shared<SegmentedControl>(Rect{10, 60, 300, 29}, std::vector<std::string>{"热门", "最新", "关注"});
   window->addSubview(seg);
   auto segEvents = recordEvents(*seg);
   EXPECT_EQ(seg->selectedSegmentIndex(), SegmentedControl::kNoSegment);
@@ -166,7 +168,9 @@ TEST_F(ControlsSheetTest, ActionSheetButtonsDelegateAndTheAlertRegistry) {
   AlertView::resetForTesting();
   struct Delegate : ActionSheetDelegate {
     std::vector<std::string> log;
-    void actionSheetClickedButtonAtIndex(ActionSheet&, long i) override { log.push_back("clicked " + std::to_string(i)); }
+    void actionSheetClickedButtonAtIndex(ActionSheet&, long i) override {
+      log.push_back("clicked " + std::to_string(i));
+    }
     void actionSheetWillDismissWithButtonIndex(ActionSheet&, long i) override {
       log.push_back("will " + std::to_string(i));
     }
@@ -225,7 +229,8 @@ TEST_F(ControlsSheetTest, ActionSheetButtonsDelegateAndTheAlertRegistry) {
 TEST_F(ControlsSheetTest, ProgressHudCoversTheWindowUntilDismissed) {
   int pressed = 0;
   auto button = std::make_shared<Button>(Rect{0, 0, 320, 480});
-  button->addTarget(nullptr, "p", [&](const fnd::ObjectRef&) { ++pressed; }, ControlEvent::TouchUpInside);
+  button->addTarget(
+      nullptr, "p", [&](const fnd::ObjectRef&) { ++pressed; }, ControlEvent::TouchUpInside);
   window->addSubview(button);
   ProgressHUD::show("加载中");
   EXPECT_TRUE(ProgressHUD::isVisible());

@@ -72,8 +72,8 @@ class FrameBufferTest : public uitest::UITest {
       int x = static_cast<int>(i % kept->pixelWidth()), y = static_cast<int>(i / kept->pixelWidth());
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
-    EXPECT_EQ(differ, 0u) << "between pixels (" << x0 << ", " << y0 << ") and (" << x1 << ", " << y1 << ")"
-                          << std::hex << " kept " << (differ ? kept->rgbaAt(x0, y0) : 0) << " full "
+    EXPECT_EQ(differ, 0u) << "between pixels (" << x0 << ", " << y0 << ") and (" << x1 << ", " << y1 << ")" << std::hex
+                          << " kept " << (differ ? kept->rgbaAt(x0, y0) : 0) << " full "
                           << (differ ? full->rgbaAt(x0, y0) : 0);
   }
 
@@ -129,8 +129,14 @@ TEST_F(FrameBufferTest, PartialRedrawsEqualAFullRedraw) {
   };
   std::vector<Step> steps = {
       {"text", [&] { names[1]->setText("a longer name than before"); }},
-      {"scroll 10", [&] { scroll->setContentOffset({0, 10}); }},
-      {"scroll 7.5", [&] { scroll->setContentOffset({0, 17.5}); }},
+      {"scroll 10",
+       [&] {
+         scroll->setContentOffset({0, 10});
+       }},
+      {"scroll 7.5",
+       [&] {
+         scroll->setContentOffset({0, 17.5});
+       }},
       {"colour", [&] { rows[3]->setBackgroundColor(Color::rgb(1, 0.9, 0.8, 1)); }},
       {"alignment", [&] { names[4]->setTextAlignment(TextAlignment::Right); }},
       {"text shadow", [&] { names[5]->setShadowColor(Color::rgb(1, 0, 0, 1)); }},
@@ -160,7 +166,10 @@ TEST_F(FrameBufferTest, PartialRedrawsEqualAFullRedraw) {
          rows[5]->layer().setCornerRadius(12);
          rows[5]->layer().setBorderWidth(3);
        }},
-      {"scroll back", [&] { scroll->setContentOffset({0, 0}); }},
+      {"scroll back",
+       [&] {
+         scroll->setContentOffset({0, 0});
+       }},
   };
   // Then random scrolls and text changes.
   for (int i = 0; i < 12; ++i) {

@@ -148,7 +148,7 @@ TEST(Image, NamedResourcesPickTheScreenScale) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->scale(), 2);
   EXPECT_EQ(icon->size(), (Size{4, 3}));
-  EXPECT_EQ(Image::imageNamed("icon"), icon);  // cached
+  EXPECT_EQ(Image::imageNamed("icon"), icon);            // cached
   EXPECT_EQ(Image::imageNamed("icon.png")->scale(), 2);  // the extension is optional
   auto plain = Image::imageNamed("plain.png");
   ASSERT_NE(plain, nullptr);
@@ -164,8 +164,9 @@ TEST(Image, StretchableAndResizableDrawNineSlices) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) {
       bool corner = (x != 1) && (y != 1), middle = x == 1 && y == 1;
-      rgba.insert(rgba.end(), {static_cast<uint8_t>(corner ? 255 : 0), static_cast<uint8_t>(!corner && !middle ? 255 : 0),
-                               static_cast<uint8_t>(middle ? 255 : 0), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<uint8_t>(corner ? 255 : 0), static_cast<uint8_t>(!corner && !middle ? 255 : 0),
+                   static_cast<uint8_t>(middle ? 255 : 0), 255});
     }
   auto src = Image::fromRGBA(3, 3, rgba.data());
   auto stretch = src->stretchable(1, 1);
@@ -174,7 +175,7 @@ TEST(Image, StretchableAndResizableDrawNineSlices) {
   ImageContext ctx({30, 30}, false, 1);
   ctx.context().drawImage(*stretch, {0, 0, 30, 30});
   auto out = ctx.image();
-  EXPECT_EQ(out->rgbaAt(0, 0), 0xFF0000FFu);    // a corner keeps its size
+  EXPECT_EQ(out->rgbaAt(0, 0), 0xFF0000FFu);  // a corner keeps its size
   EXPECT_EQ(out->rgbaAt(29, 29), 0xFF0000FFu);
   EXPECT_EQ(out->rgbaAt(15, 0), 0x00FF00FFu);   // an edge stretches
   EXPECT_EQ(out->rgbaAt(15, 15), 0x0000FFFFu);  // the middle fills
@@ -209,9 +210,9 @@ TEST(Image, BlurMatchesImageMagickWithEdgesClamped) {
   auto img = testPicture(96, 96, false);
   ASSERT_TRUE(img->writeToFile(dir.file("in.png")));
   std::string out;
-  int rc = testsupport::runCommand("convert '" + dir.file("in.png") +
-                                       "' -virtual-pixel edge -gaussian-blur 0x20 '" + dir.file("ref.png") + "' 2>&1",
-                                   &out);
+  int rc = testsupport::runCommand(
+      "convert '" + dir.file("in.png") + "' -virtual-pixel edge -gaussian-blur 0x20 '" + dir.file("ref.png") + "' 2>&1",
+      &out);
   if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed: " << out;
   auto ref = Image::fromFile(dir.file("ref.png"));
   ASSERT_NE(ref, nullptr);

@@ -39,7 +39,8 @@ class RenderRows : public TableViewDataSource {
 class RenderItems : public CollectionViewDataSource {
  public:
   long collectionViewNumberOfItemsInSection(CollectionView&, long) override { return 8; }
-  std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& v, const IndexPath& p) override {
+  std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& v,
+                                                                           const IndexPath& p) override {
     auto cell = v.dequeueReusableCellWithReuseIdentifier("i", p);
     cell->setBackgroundColor(Color::rgb(0, 0, 1));
     return cell;

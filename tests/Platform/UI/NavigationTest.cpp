@@ -93,13 +93,19 @@ TEST_F(NavigationTest, TransitionsCallAppearanceOncePerControllerAtStartAndEnd) 
     w.nav->pushViewController(w.b, false);
   };
   const std::vector<Case> cases = {
-      {"push animated", inWindow, [](World& w, TestDriver&) { w.nav->pushViewController(w.b, true); },
+      {"push animated",
+       inWindow,
+       [](World& w, TestDriver&) { w.nav->pushViewController(w.b, true); },
        {"b.load", "willShow:b", "a.willDisappear", "b.willAppear"},
        {"a.didDisappear", "b.didAppear", "didShow:b"}},
-      {"push", inWindow, [](World& w, TestDriver&) { w.nav->pushViewController(w.b, false); },
+      {"push",
+       inWindow,
+       [](World& w, TestDriver&) { w.nav->pushViewController(w.b, false); },
        {"b.load", "willShow:b", "a.willDisappear", "b.willAppear", "a.didDisappear", "b.didAppear", "didShow:b"},
        {}},
-      {"pop animated", withB, [](World& w, TestDriver&) { EXPECT_EQ(w.nav->popViewController(true), w.b); },
+      {"pop animated",
+       withB,
+       [](World& w, TestDriver&) { EXPECT_EQ(w.nav->popViewController(true), w.b); },
        {"willShow:a", "b.willDisappear", "a.willAppear"},
        {"b.didDisappear", "a.didAppear", "didShow:a"}},
       {"pop to root over three",
@@ -112,21 +118,25 @@ TEST_F(NavigationTest, TransitionsCallAppearanceOncePerControllerAtStartAndEnd) 
        },
        {"willShow:a", "c.willDisappear", "a.willAppear"},
        {"c.didDisappear", "a.didAppear", "didShow:a"}},
-      {"pop to", [withB](World& w, TestDriver& t) {
+      {"pop to",
+       [withB](World& w, TestDriver& t) {
          withB(w, t);
          w.nav->pushViewController(w.c, false);
        },
        [](World& w, TestDriver&) { EXPECT_EQ(w.nav->popToViewController(w.b, false).size(), 1u); },
        {"willShow:b", "c.willDisappear", "b.willAppear", "c.didDisappear", "b.didAppear", "didShow:b"},
        {}},
-      {"present a navigation stack animated", inWindow,
+      {"present a navigation stack animated",
+       inWindow,
        [](World& w, TestDriver&) {
          auto stack = std::make_shared<NavigationController>(w.p);
          w.a->presentViewController(stack, true);
        },
        {"p.load", "a.willDisappear", "p.willAppear"},
        {"a.didDisappear", "p.didAppear"}},
-      {"present animated", inWindow, [](World& w, TestDriver&) { w.a->presentViewController(w.p, true); },
+      {"present animated",
+       inWindow,
+       [](World& w, TestDriver&) { w.a->presentViewController(w.p, true); },
        {"p.load", "a.willDisappear", "p.willAppear"},
        {"a.didDisappear", "p.didAppear"}},
       {"dismiss animated",
@@ -137,13 +147,19 @@ TEST_F(NavigationTest, TransitionsCallAppearanceOncePerControllerAtStartAndEnd) 
        [](World& w, TestDriver&) { w.p->dismissViewController(true); },
        {"p.willDisappear", "a.willAppear"},
        {"p.didDisappear", "a.didAppear"}},
-      {"interactive pop finished", withB, [](World&, TestDriver& d) { d.edgePan(200, 250); },
+      {"interactive pop finished",
+       withB,
+       [](World&, TestDriver& d) { d.edgePan(200, 250); },
        {"willShow:a", "b.willDisappear", "a.willAppear"},
        {"b.didDisappear", "a.didAppear", "didShow:a"}},
-      {"interactive pop flicked", withB, [](World&, TestDriver& d) { d.edgePan(200, 100, 800); },
+      {"interactive pop flicked",
+       withB,
+       [](World&, TestDriver& d) { d.edgePan(200, 100, 800); },
        {"willShow:a", "b.willDisappear", "a.willAppear"},
        {"b.didDisappear", "a.didAppear", "didShow:a"}},
-      {"interactive pop cancelled", withB, [](World&, TestDriver& d) { d.edgePan(200, 100); },
+      {"interactive pop cancelled",
+       withB,
+       [](World&, TestDriver& d) { d.edgePan(200, 100); },
        {"willShow:a", "b.willDisappear", "a.willAppear", "a.willDisappear", "b.willAppear"},
        {"a.didDisappear", "b.didAppear"}},
       {"tab switch",
@@ -208,10 +224,12 @@ TEST_F(NavigationTest, TransitionsEndOnTheDocumentedClock) {
   EXPECT_TRUE(nav->isTransitioning());
   EXPECT_EQ(nav->topViewController(), b);
   EXPECT_EQ(b->navigationController(), nav);
-  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
-    if (didAppearAt < 0 && b->isVisible()) didAppearAt = time->now();
-    return didAppearAt >= 0;
-  }, 2));
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+      [&] {
+        if (didAppearAt < 0 && b->isVisible()) didAppearAt = time->now();
+        return didAppearAt >= 0;
+      },
+      2));
   EXPECT_NEAR(didAppearAt - start, NavigationController::kTransitionDuration, 1e-6);
   EXPECT_EQ(a->view()->superview(), nullptr);
 

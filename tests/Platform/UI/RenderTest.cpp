@@ -118,10 +118,10 @@ TEST_F(RenderTest, PatternBackgroundsBordersAndTransforms) {
   auto shot = Renderer::render(*root, 1);
   EXPECT_TRUE(near(shot->rgbaAt(10, 15), 255, 0, 0));
   EXPECT_TRUE(near(shot->rgbaAt(11, 15), 0, 0, 255));
-  EXPECT_TRUE(near(shot->rgbaAt(52, 30), 0, 255, 0));   // the left border
+  EXPECT_TRUE(near(shot->rgbaAt(52, 30), 0, 255, 0));      // the left border
   EXPECT_TRUE(near(shot->rgbaAt(70, 30), 255, 255, 255));  // inside stays clear
   EXPECT_TRUE(near(shot->rgbaAt(50, 10), 255, 255, 255));  // the rounded corner
-  EXPECT_TRUE(near(shot->rgbaAt(40, 58), 0, 0, 0));   // a tip of the diamond, above the square's edge
+  EXPECT_TRUE(near(shot->rgbaAt(40, 58), 0, 0, 0));        // a tip of the diamond, above the square's edge
   EXPECT_TRUE(near(shot->rgbaAt(31, 61), 255, 255, 255));  // the square's corner is empty now
 }
 
@@ -177,9 +177,9 @@ TEST_F(RenderTest, ViewsOutsideTheDrawnAreaAreNotPaintedButWhatReachesInIs) {
   }
   EXPECT_EQ(drawn, 5);
   EXPECT_EQ(holder->draws, 0);
-  EXPECT_TRUE(near(shot->rgbaAt(50, 50), 255, 255, 255, 0));   // row 10
-  EXPECT_TRUE(near(shot->rgbaAt(50, 150), 0, 0, 0, 0));        // row 11
-  EXPECT_TRUE(near(shot->rgbaAt(160, 110), 0, 0, 0, 0));       // the child that reaches in
+  EXPECT_TRUE(near(shot->rgbaAt(50, 50), 255, 255, 255, 0));     // row 10
+  EXPECT_TRUE(near(shot->rgbaAt(50, 150), 0, 0, 0, 0));          // row 11
+  EXPECT_TRUE(near(shot->rgbaAt(160, 110), 0, 0, 0, 0));         // the child that reaches in
   EXPECT_FALSE(near(shot->rgbaAt(295, 320), 255, 255, 255, 0));  // the shadow that falls in
 }
 
@@ -212,8 +212,8 @@ TEST_F(RenderTest, KeptScaledImagesAreExactAndPlaceIndependent) {
       cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
       cairo_t* cr = cairo_create(t);
       cairo_scale(cr, 2, 2);
-      cairo_surface_t* src = cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, sw, sh, sw * 4);
+      cairo_surface_t* src = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                                                 CAIRO_FORMAT_ARGB32, sw, sh, sw * 4);
       cairo_rectangle(cr, x, y, w, h);
       cairo_clip(cr);
       cairo_pattern_t* p = cairo_pattern_create_for_surface(src);
@@ -251,8 +251,8 @@ TEST_F(RenderTest, KeptScaledImagesAreExactAndPlaceIndependent) {
     int maxDelta = 0;
     for (size_t i = 0; i < first.size(); ++i)
       for (int k = 0; k < 32; k += 8)
-        maxDelta = std::max(maxDelta, std::abs(static_cast<int>((first[i] >> k) & 255) -
-                                               static_cast<int>((want[i] >> k) & 255)));
+        maxDelta = std::max(maxDelta,
+                            std::abs(static_cast<int>((first[i] >> k) & 255) - static_cast<int>((want[i] >> k) & 255)));
     EXPECT_LE(maxDelta, 2);
   }
 }

@@ -102,9 +102,9 @@ TEST_F(ScrollGestureTest, PullPastTheInsetSpringsBackInThePlatformOrder) {
   EXPECT_TRUE(rec->find("didEndDragging")->decelerate);
   double released = rec->find("willBeginDecelerating")->time;
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 5));
-  EXPECT_EQ(rec->order(), (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging",
-                                                    "didEndDragging", "willBeginDecelerating", "didScroll",
-                                                    "didEndDecelerating"}));
+  EXPECT_EQ(rec->order(),
+            (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging",
+                                      "willBeginDecelerating", "didScroll", "didEndDecelerating"}));
   // Every spring-back frame follows the documented curve, rising to -64.
   size_t first = rec->indexOf("willBeginDecelerating") + 1;
   size_t last = rec->indexOf("didEndDecelerating");
@@ -153,8 +153,8 @@ TEST_F(ScrollGestureTest, ReleaseVelocityDeceleratesToTheDocumentedTarget) {
     const ScrollEvent end = *rec->find("willEndDragging");
     EXPECT_NEAR(end.velocity.y, c.speed / 1000, 1e-5);
     EXPECT_EQ(end.offset.y, 100);
-    double expect = c.expectTarget >= 0 ? c.expectTarget
-                                        : std::min(520.0, 100 + end.velocity.y * c.rate / (1 - c.rate));
+    double expect =
+        c.expectTarget >= 0 ? c.expectTarget : std::min(520.0, 100 + end.velocity.y * c.rate / (1 - c.rate));
     EXPECT_DOUBLE_EQ(end.target.y, expect);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return rec->find("didEndDecelerating") != nullptr; }, 30));
     EXPECT_EQ(sv->contentOffset().y, end.target.y);
@@ -209,7 +209,8 @@ TEST_F(ScrollGestureTest, DecelerationTargetsAgreeWithPythonOnRandomFlicks) {
                                     "for a in sys.argv[1:]:\n"
                                     "  o,v,r,lo,hi=map(float,a.split(','))\n"
                                     "  t=min(max(o,lo),hi) if (o<lo or o>hi) else min(max(o+v*(r/(1-r)),lo),hi)\n"
-                                    "  print(repr(t))\"" + args.str(),
+                                    "  print(repr(t))\"" +
+                                        args.str(),
                                     &theirs),
             0);
   std::istringstream in(theirs);
@@ -263,10 +264,10 @@ TEST_F(ScrollGestureTest, AnimatedScrollsScrollRectToVisibleAndScrollToTop) {
     double expect;
   };
   const std::vector<Case> cases = {
-      {{0, 900, 10, 40}, 460},  // below: its bottom at the bottom edge
-      {{0, 200, 10, 40}, 136},  // above: its top under the inset
-      {{0, 500, 10, 40}, 136},  // already visible: no move
-      {{0, 1000, 10, 900}, 936},  // taller than the view: its top shows
+      {{0, 900, 10, 40}, 460},     // below: its bottom at the bottom edge
+      {{0, 200, 10, 40}, 136},     // above: its top under the inset
+      {{0, 500, 10, 40}, 136},     // already visible: no move
+      {{0, 1000, 10, 900}, 936},   // taller than the view: its top shows
       {{0, 1990, 10, 400}, 1520},  // past the end: clamped
   };
   for (const auto& c : cases) {
@@ -313,7 +314,8 @@ TEST_F(ScrollGestureTest, RecognizersArbitrateAsThePlatformDoes) {
   auto swipeDelegate = std::make_shared<Delegate>();
   swipe->setDelegate(swipeDelegate);
   row->addGestureRecognizer(swipe);
-  button->addTarget(nullptr, "up", [&](const fnd::ObjectRef&) { ++buttonUps; }, ControlEvent::TouchUpInside);
+  button->addTarget(
+      nullptr, "up", [&](const fnd::ObjectRef&) { ++buttonUps; }, ControlEvent::TouchUpInside);
 
   // A row swipe and the list's scroll coexist: sideways swipes, upright scrolls.
   driver->swipe({200, 120}, -100);
@@ -373,8 +375,8 @@ TEST_F(ScrollGestureTest, ContentTouchesWaitUntilItIsClearTheyAreNoScroll) {
   sv->addSubview(button);
   std::vector<uint32_t> events;
   for (uint32_t e : {ControlEvent::TouchDown, ControlEvent::TouchUpInside, ControlEvent::TouchCancel})
-    button->addTarget(nullptr, "event" + std::to_string(e), [&events, e](const fnd::ObjectRef&) { events.push_back(e); },
-                      e);
+    button->addTarget(
+        nullptr, "event" + std::to_string(e), [&events, e](const fnd::ObjectRef&) { events.push_back(e); }, e);
   using Steps = std::function<void(TestDriver&, std::vector<uint32_t>&)>;
   struct Case {
     const char* name;
@@ -385,8 +387,15 @@ TEST_F(ScrollGestureTest, ContentTouchesWaitUntilItIsClearTheyAreNoScroll) {
   };
   const uint32_t down = ControlEvent::TouchDown, up = ControlEvent::TouchUpInside, cancel = ControlEvent::TouchCancel;
   const std::vector<Case> cases = {
-      {"a quick tap arrives whole at its end", true, [](TestDriver& d, auto&) { d.tap({160, 130}); }, {down, up}, 0},
-      {"a held touch arrives after the delay", true,
+      {"a quick tap arrives whole at its end",
+       true,
+       [](TestDriver& d, auto&) {
+         d.tap({160, 130});
+       },
+       {down, up},
+       0},
+      {"a held touch arrives after the delay",
+       true,
        [down](TestDriver& d, std::vector<uint32_t>& ev) {
          d.touchDown({160, 130});
          EXPECT_TRUE(ev.empty());
@@ -394,12 +403,24 @@ TEST_F(ScrollGestureTest, ContentTouchesWaitUntilItIsClearTheyAreNoScroll) {
          EXPECT_EQ(ev, std::vector<uint32_t>{down});
          d.touchUp({160, 130});
        },
-       {down, up}, 0},
-      {"a quick drag never reaches the content", true,
-       [](TestDriver& d, auto&) { d.dragWithVelocity({160, 150}, {160, 110}, 0, 4); }, {}, 40},
-      {"without the delay a drag cancels the content's touch", false,
-       [](TestDriver& d, auto&) { d.dragWithVelocity({160, 150}, {160, 110}, 0, 4); }, {down, cancel}, 40},
-      {"a drag after the delay cancels it", true,
+       {down, up},
+       0},
+      {"a quick drag never reaches the content",
+       true,
+       [](TestDriver& d, auto&) {
+         d.dragWithVelocity({160, 150}, {160, 110}, 0, 4);
+       },
+       {},
+       40},
+      {"without the delay a drag cancels the content's touch",
+       false,
+       [](TestDriver& d, auto&) {
+         d.dragWithVelocity({160, 150}, {160, 110}, 0, 4);
+       },
+       {down, cancel},
+       40},
+      {"a drag after the delay cancels it",
+       true,
        [](TestDriver& d, auto&) {
          d.touchDown({160, 150});
          fnd::RunLoop::main().runFor(0.2);
@@ -407,7 +428,8 @@ TEST_F(ScrollGestureTest, ContentTouchesWaitUntilItIsClearTheyAreNoScroll) {
          d.touchMove({160, 110});
          d.touchUp({160, 110});
        },
-       {down, cancel}, 40},
+       {down, cancel},
+       40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,7 +451,8 @@ TEST_F(ScrollGestureTest, LongPressSwipeAndPinch) {
   });
   v->addGestureRecognizer(press);
   int taps = 0;
-  v->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(nullptr, "tap", [&](const fnd::ObjectRef&) { ++taps; }));
+  v->addGestureRecognizer(
+      std::make_shared<TapGestureRecognizer>(nullptr, "tap", [&](const fnd::ObjectRef&) { ++taps; }));
   driver->tap({100, 100});
   EXPECT_EQ(taps, 1);
   EXPECT_TRUE(presses.empty());

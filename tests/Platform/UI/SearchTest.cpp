@@ -28,7 +28,10 @@ class SearchRecorder : public SearchBarDelegate, public SearchDisplayDelegate, p
   std::vector<std::string> words{"apple", "apricot", "banana", "cherry"};
   std::vector<std::string> matches;
   bool reload = true;
-  bool searchBarShouldBeginEditing(SearchBar&) override { calls.push_back("shouldBegin"); return true; }
+  bool searchBarShouldBeginEditing(SearchBar&) override {
+    calls.push_back("shouldBegin");
+    return true;
+  }
   void searchBarTextDidBeginEditing(SearchBar&) override { calls.push_back("didBegin"); }
   void searchBarTextDidEndEditing(SearchBar&) override { calls.push_back("didEnd"); }
   void searchBarTextDidChange(SearchBar&, const std::string& t) override { calls.push_back("text " + t); }
@@ -38,7 +41,8 @@ class SearchRecorder : public SearchBarDelegate, public SearchDisplayDelegate, p
   void searchDisplayControllerDidBeginSearch(SearchDisplayController&) override { calls.push_back("didBeginSearch"); }
   void searchDisplayControllerWillEndSearch(SearchDisplayController&) override { calls.push_back("willEndSearch"); }
   void searchDisplayControllerDidEndSearch(SearchDisplayController&) override { calls.push_back("didEndSearch"); }
-  bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController&, const std::string& s) override {
+  bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController&,
+                                                               const std::string& s) override {
     calls.push_back("shouldReload " + s);
     matches.clear();
     for (auto& w : words)
@@ -147,8 +151,8 @@ TEST_F(SearchTest, TheDisplayControllerShowsResultsWhileSearching) {
   EXPECT_EQ(bar->text(), "");
   EXPECT_FALSE(bar->isFirstResponder());
   EXPECT_EQ(rec->calls,
-            (std::vector<std::string>{"willBeginSearch", "didBeginSearch", "shouldReload a", "didLoadTable", "didShowTable",
-                                      "shouldReload ap", "shouldReload apr", "shouldReload ap", "shouldReload a",
-                                      "shouldReload ", "didHideTable", "shouldReload b", "didShowTable", "willEndSearch",
-                                      "didHideTable", "didEndSearch"}));
+            (std::vector<std::string>{"willBeginSearch", "didBeginSearch", "shouldReload a", "didLoadTable",
+                                      "didShowTable", "shouldReload ap", "shouldReload apr", "shouldReload ap",
+                                      "shouldReload a", "shouldReload ", "didHideTable", "shouldReload b",
+                                      "didShowTable", "willEndSearch", "didHideTable", "didEndSearch"}));
 }

@@ -24,10 +24,10 @@ class TableViewTest : public uitest::UITest {};
 class TableModel : public TableViewDataSource, public TableViewDelegate {
  public:
   std::vector<std::vector<std::string>> sections;
-  std::vector<std::string> calls;           // "cell 0.3", "display 0.3", "end 0.3", "select 0.3", ...
-  std::vector<IndexPath> cellRequests;      // cellForRow, in order
-  std::vector<IndexPath> displays;          // willDisplay, in order
-  std::map<std::string, int> cellsMade;     // per identifier
+  std::vector<std::string> calls;        // "cell 0.3", "display 0.3", "end 0.3", "select 0.3", ...
+  std::vector<IndexPath> cellRequests;   // cellForRow, in order
+  std::vector<IndexPath> displays;       // willDisplay, in order
+  std::map<std::string, int> cellsMade;  // per identifier
   std::vector<std::pair<TableViewCellEditingStyle, IndexPath>> commits;
   std::set<IndexPath> noHighlight;
   std::set<IndexPath> notEditable;
@@ -40,7 +40,8 @@ class TableModel : public TableViewDataSource, public TableViewDelegate {
     auto m = std::make_shared<TableModel>();
     m->sections.resize(static_cast<size_t>(sectionCount));
     for (long s = 0; s < sectionCount; ++s)
-      for (long r = 0; r < n; ++r) m->sections[static_cast<size_t>(s)].push_back(std::to_string(s) + ":" + std::to_string(r));
+      for (long r = 0; r < n; ++r)
+        m->sections[static_cast<size_t>(s)].push_back(std::to_string(s) + ":" + std::to_string(r));
     return m;
   }
   static std::string key(const IndexPath& p) { return std::to_string(p.section) + "." + std::to_string(p.row); }
@@ -76,7 +77,9 @@ class TableModel : public TableViewDataSource, public TableViewDelegate {
     calls.push_back("end " + key(p));
   }
   bool tableViewShouldHighlightRowAtIndexPath(TableView&, const IndexPath& p) override { return !noHighlight.count(p); }
-  void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& p) override { calls.push_back("select " + key(p)); }
+  void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& p) override {
+    calls.push_back("select " + key(p));
+  }
   void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& p) override {
     calls.push_back("deselect " + key(p));
   }
@@ -94,7 +97,7 @@ class TableModel : public TableViewDataSource, public TableViewDelegate {
   }
   bool implementsCommitEditingStyle() const override { return true; }
   void tableViewCommitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle style,
-                                                   const IndexPath& p) override {
+                                                    const IndexPath& p) override {
     commits.emplace_back(style, p);
     if (!commitDeletes) return;
     auto& sec = sections[static_cast<size_t>(p.section)];
@@ -142,7 +145,10 @@ TEST(TableRowGeometryTest, LookupsMatchALinearWalkOnRandomTables) {
     double top = rng() % 2 ? 0 : 100;
     TableRowGeometry g(top, sections, 0);
     // The linear walk: every row's [top, bottom).
-    struct Span { IndexPath p; double y0, y1; };
+    struct Span {
+      IndexPath p;
+      double y0, y1;
+    };
     std::vector<Span> spans;
     double y = top;
     for (size_t s = 0; s < sections.size(); ++s) {
@@ -204,8 +210,9 @@ TEST_F(TableViewTest, ScrollingAThousandRowsBuildsAScreenfulAndAsksOnlyForEnteri
   // About a screenful per identifier: the 11 or 12 rows on screen share them.
   EXPECT_LE(model->cellsMade["even"], 7);
   EXPECT_LE(model->cellsMade["odd"], 7);
-  EXPECT_EQ(table->cellRequestCount(), static_cast<size_t>(std::count_if(model->calls.begin(), model->calls.end(),
-                                                                           [](auto& c) { return c.rfind("cell", 0) == 0; })));
+  EXPECT_EQ(table->cellRequestCount(),
+            static_cast<size_t>(std::count_if(model->calls.begin(), model->calls.end(),
+                                              [](auto& c) { return c.rfind("cell", 0) == 0; })));
 }
 
 TEST_F(TableViewTest, ADragScrollsCellsThroughTheReuseQueues) {
@@ -235,16 +242,23 @@ TEST_F(TableViewTest, HeightsHeadersAndLookups) {
   window->addSubview(table);
   driver->settle();
   // Header 50, section header 22, rows 44, 100, 44, 44, 44; next section header...
-  struct Case { IndexPath p; Rect rect; };
+  struct Case {
+    IndexPath p;
+    Rect rect;
+  };
   const Case cases[] = {
-      {{0, 0}, {0, 72, 320, 44}},   {{0, 1}, {0, 116, 320, 100}}, {{0, 4}, {0, 304, 320, 44}},
-      {{1, 0}, {0, 370, 320, 0}},   {{1, 1}, {0, 370, 320, 44}},  {{2, 0}, {0, 568, 320, 44}},
+      {{0, 0}, {0, 72, 320, 44}}, {{0, 1}, {0, 116, 320, 100}}, {{0, 4}, {0, 304, 320, 44}},
+      {{1, 0}, {0, 370, 320, 0}}, {{1, 1}, {0, 370, 320, 44}},  {{2, 0}, {0, 568, 320, 44}},
   };
   for (auto& c : cases) EXPECT_EQ(table->rectForRowAtIndexPath(c.p), c.rect) << c.p.description();
-  struct PointCase { Point p; std::optional<IndexPath> row; };
+  struct PointCase {
+    Point p;
+    std::optional<IndexPath> row;
+  };
   const PointCase points[] = {
-      {{10, 10}, std::nullopt}, {{10, 60}, std::nullopt}, {{10, 72}, IndexPath{0, 0}}, {{10, 215.9}, IndexPath{0, 1}},
-      {{10, 360}, std::nullopt}, {{10, 370}, IndexPath{1, 1}}, {{400, 100}, std::nullopt},
+      {{10, 10}, std::nullopt},       {{10, 60}, std::nullopt},  {{10, 72}, IndexPath{0, 0}},
+      {{10, 215.9}, IndexPath{0, 1}}, {{10, 360}, std::nullopt}, {{10, 370}, IndexPath{1, 1}},
+      {{400, 100}, std::nullopt},
   };
   for (auto& c : points) EXPECT_EQ(table->indexPathForRowAtPoint(c.p), c.row) << c.p.y;
   EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 50}));
@@ -349,7 +363,8 @@ TEST_F(TableViewTest, ReloadRowsAndReloadDataAskAgain) {
   EXPECT_TRUE(model->calls.empty());  // only marked
   driver->settle();
   EXPECT_EQ(model->cellRequests.size(), 11u);
-  EXPECT_EQ(std::count_if(model->calls.begin(), model->calls.end(), [](auto& s) { return s.rfind("end", 0) == 0; }), 11);
+  EXPECT_EQ(std::count_if(model->calls.begin(), model->calls.end(), [](auto& s) { return s.rfind("end", 0) == 0; }),
+            11);
 }
 
 TEST_F(TableViewTest, TapsHighlightSelectAndDeselect) {
@@ -386,15 +401,20 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
   table->setContentInset({64, 0, 0, 0});
   window->addSubview(table);
   driver->settle();
-  struct Case { IndexPath row; TableViewScrollPosition pos; double start; double offset; };
+  struct Case {
+    IndexPath row;
+    TableViewScrollPosition pos;
+    double start;
+    double offset;
+  };
   const Case cases[] = {
       {{0, 50}, TableViewScrollPosition::Top, -64, 50 * 44 - 64},
       {{0, 50}, TableViewScrollPosition::Bottom, -64, 51 * 44 - 480},
-      {{0, 50}, TableViewScrollPosition::None, -64, 51 * 44 - 480},  // least movement: to the bottom edge
-      {{0, 50}, TableViewScrollPosition::None, 3000, 50 * 44 - 64},  // from below: to the top edge
+      {{0, 50}, TableViewScrollPosition::None, -64, 51 * 44 - 480},          // least movement: to the bottom edge
+      {{0, 50}, TableViewScrollPosition::None, 3000, 50 * 44 - 64},          // from below: to the top edge
       {{0, 52}, TableViewScrollPosition::None, 50 * 44 - 64, 50 * 44 - 64},  // already visible
-      {{0, 99}, TableViewScrollPosition::Top, 0, 100 * 44 - 480},  // clamped to the end
-      {{0, 0}, TableViewScrollPosition::Bottom, 500, -64},  // clamped to the top
+      {{0, 99}, TableViewScrollPosition::Top, 0, 100 * 44 - 480},            // clamped to the end
+      {{0, 0}, TableViewScrollPosition::Bottom, 500, -64},                   // clamped to the top
   };
   for (auto& c : cases) {
     table->setContentOffset({0, c.start});
@@ -409,7 +429,12 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
 }
 
 TEST_F(TableViewTest, SwipeToDeleteCommitsTheSwipedRow) {
-  struct Case { const char* title; long row; bool editable; const char* shown; };
+  struct Case {
+    const char* title;
+    long row;
+    bool editable;
+    const char* shown;
+  };
   const Case cases[] = {
       {"", 3, true, "Delete"},
       {"删除", 6, true, "删除"},
@@ -524,8 +549,16 @@ TEST_F(TableViewTest, CellStylesLayOutTheirParts) {
   // Fixed metrics: Latin 0.5 em; 17 pt "Detail" = 51 wide.
   const Case cases[] = {
       {TableViewCellStyle::Default, TableViewCellAccessoryType::None, {0, 0, 320, 44}, {15, 0, 290, 44}, {}},
-      {TableViewCellStyle::Default, TableViewCellAccessoryType::DisclosureIndicator, {0, 0, 287, 44}, {15, 0, 257, 44}, {}},
-      {TableViewCellStyle::Value1, TableViewCellAccessoryType::None, {0, 0, 320, 44}, {15, 0, 233, 44}, {254, 0, 51, 44}},
+      {TableViewCellStyle::Default,
+       TableViewCellAccessoryType::DisclosureIndicator,
+       {0, 0, 287, 44},
+       {15, 0, 257, 44},
+       {}},
+      {TableViewCellStyle::Value1,
+       TableViewCellAccessoryType::None,
+       {0, 0, 320, 44},
+       {15, 0, 233, 44},
+       {254, 0, 51, 44}},
   };
   for (auto& c : cases) {
     auto cell = std::make_shared<TableViewCell>(c.style, "x");
@@ -559,7 +592,8 @@ TEST_F(TableViewTest, RefreshControlPullBeginsRefreshingOnce) {
   table->setContentOffset({0, -64});
   auto refresh = std::make_shared<RefreshControl>();
   int changes = 0;
-  refresh->addTarget(nullptr, "refresh", [&](const fnd::ObjectRef&) { ++changes; }, ControlEvent::ValueChanged);
+  refresh->addTarget(
+      nullptr, "refresh", [&](const fnd::ObjectRef&) { ++changes; }, ControlEvent::ValueChanged);
   table->addSubview(refresh);
   table->sendSubviewToBack(refresh);
   window->addSubview(table);
@@ -575,7 +609,7 @@ TEST_F(TableViewTest, RefreshControlPullBeginsRefreshingOnce) {
   EXPECT_TRUE(refresh->isRefreshing());
   EXPECT_EQ(table->contentInset().top, 124);
   EXPECT_EQ(table->contentOffset().y, -124);  // resting under the spinner
-  driver->pullDown(*table, 300);  // no second value change while refreshing
+  driver->pullDown(*table, 300);              // no second value change while refreshing
   EXPECT_EQ(changes, 1);
   refresh->endRefreshing();
   EXPECT_FALSE(refresh->isRefreshing());

@@ -96,8 +96,8 @@ TEST_F(TextInputTest, TypingBackspaceAndPasteMatchAReferenceOnRandomInput) {
   std::string script = dir.path() + "/reference.py";
   std::ofstream(script) << kTextInputReference;
   // Pieces: ASCII, CJK, astral emoji and ideographs, letters with combining marks.
-  const std::vector<std::string> pieces = {"a", "Z", "7", " ", "中", "文", "😀", "🎵", "𠀋", "e\u0301", "o\u0308\u0301",
-                                           "\u0301", "ab😀c", "中😀e\u0301"};
+  const std::vector<std::string> pieces = {
+      "a", "Z", "7", " ", "中", "文", "😀", "🎵", "𠀋", "e\u0301", "o\u0308\u0301", "\u0301", "ab😀c", "中😀e\u0301"};
   std::mt19937 rng(20);
   std::string files, got;
   for (int round = 0; round < 12; ++round) {
@@ -150,14 +150,15 @@ TEST_F(TextInputTest, TypingBackspaceAndPasteMatchAReferenceOnRandomInput) {
 }
 
 TEST_F(TextInputTest, BackspaceTakesOneComposedCharacter) {
-  struct Case { const char* text; const char* after; TextRange range; };
+  struct Case {
+    const char* text;
+    const char* after;
+    TextRange range;
+  };
   const Case cases[] = {
-      {"ab", "a", {1, 1}},
-      {"a😀", "a", {1, 2}},
-      {"xe\u0301", "x", {1, 2}},
-      {"o\u0308\u0301", "", {0, 3}},
-      {"🇨🇳", "", {0, 4}},             // a flag: two regional indicators
-      {"👍🏽", "", {0, 4}},             // an emoji with its skin tone
+      {"ab", "a", {1, 1}},           {"a😀", "a", {1, 2}}, {"xe\u0301", "x", {1, 2}},
+      {"o\u0308\u0301", "", {0, 3}}, {"🇨🇳", "", {0, 4}},  // a flag: two regional indicators
+      {"👍🏽", "", {0, 4}},                           // an emoji with its skin tone
       {"中文", "中", {1, 1}},
   };
   for (auto& c : cases) {
@@ -196,8 +197,8 @@ TEST_F(TextInputTest, FocusMovesTheKeyboardWithItsNotifications) {
   events.clear();
   driver->tapView(*b);  // focus moves: no hide in between
   fnd::RunLoop::main().runFor(Keyboard::kAnimationDuration);
-  EXPECT_EQ(events, (std::vector<std::string>{"WillChangeFrameNotification", "WillShowNotification",
-                                              "DidShowNotification"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"WillChangeFrameNotification", "WillShowNotification", "DidShowNotification"}));
   events.clear();
   b->resignFirstResponder();
   EXPECT_FALSE(Keyboard::shared().isVisible());
@@ -222,12 +223,24 @@ class FieldRecorder : public TextFieldDelegate {
  public:
   std::vector<std::string> calls;
   bool allowBegin = true, allowEnd = true, allowReturn = true, allowClear = true;
-  bool textFieldShouldBeginEditing(TextField&) override { calls.push_back("shouldBegin"); return allowBegin; }
+  bool textFieldShouldBeginEditing(TextField&) override {
+    calls.push_back("shouldBegin");
+    return allowBegin;
+  }
   void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
-  bool textFieldShouldEndEditing(TextField&) override { calls.push_back("shouldEnd"); return allowEnd; }
+  bool textFieldShouldEndEditing(TextField&) override {
+    calls.push_back("shouldEnd");
+    return allowEnd;
+  }
   void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
-  bool textFieldShouldClear(TextField&) override { calls.push_back("shouldClear"); return allowClear; }
-  bool textFieldShouldReturn(TextField&) override { calls.push_back("shouldReturn"); return allowReturn; }
+  bool textFieldShouldClear(TextField&) override {
+    calls.push_back("shouldClear");
+    return allowClear;
+  }
+  bool textFieldShouldReturn(TextField&) override {
+    calls.push_back("shouldReturn");
+    return allowReturn;
+  }
 };
 
 // A field that moves its text right of a fixed gutter and puts its left view
@@ -247,7 +260,8 @@ TEST_F(TextInputTest, FieldDelegateCallsAndEditingEvents) {
   field->setDelegate(rec);
   std::vector<std::string> events;
   auto on = [&](uint32_t ev, const char* name) {
-    field->addTarget(nullptr, name, [&events, name](const fnd::ObjectRef&) { events.push_back(name); }, ev);
+    field->addTarget(
+        nullptr, name, [&events, name](const fnd::ObjectRef&) { events.push_back(name); }, ev);
   };
   on(ControlEvent::EditingDidBegin, "begin");
   on(ControlEvent::EditingChanged, "changed");
@@ -270,13 +284,17 @@ TEST_F(TextInputTest, FieldDelegateCallsAndEditingEvents) {
   EXPECT_FALSE(field->resignFirstResponder());
   rec->allowEnd = true;
   EXPECT_TRUE(field->resignFirstResponder());
-  EXPECT_EQ(rec->calls, (std::vector<std::string>{"shouldBegin", "shouldBegin", "didBegin", "shouldReturn", "shouldReturn",
-                                                  "shouldEnd", "shouldEnd", "didEnd"}));
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"shouldBegin", "shouldBegin", "didBegin", "shouldReturn",
+                                                  "shouldReturn", "shouldEnd", "shouldEnd", "didEnd"}));
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "changed", "changed", "exit", "end"}));
 }
 
 TEST_F(TextInputTest, SideViewsAndClearButtonFollowTheirModes) {
-  struct Case { TextFieldViewMode mode; bool editing; bool shown; };
+  struct Case {
+    TextFieldViewMode mode;
+    bool editing;
+    bool shown;
+  };
   const Case cases[] = {
       {TextFieldViewMode::Never, false, false},        {TextFieldViewMode::Never, true, false},
       {TextFieldViewMode::WhileEditing, false, false}, {TextFieldViewMode::WhileEditing, true, true},
@@ -399,7 +417,12 @@ TEST_F(TextInputTest, TextViewContentSizeFollowsItsText) {
 }
 
 TEST_F(TextInputTest, EditMenuActionsFollowTheSelection) {
-  struct Case { const char* text; TextRange sel; bool editable; const char* offered; };
+  struct Case {
+    const char* text;
+    TextRange sel;
+    bool editable;
+    const char* offered;
+  };
   const Case cases[] = {
       {"", {0, 0}, true, "paste"},
       {"abc", {3, 0}, true, "paste select selectAll"},
@@ -414,8 +437,8 @@ TEST_F(TextInputTest, EditMenuActionsFollowTheSelection) {
     tv->becomeFirstResponder();
     tv->setSelectedRange(c.sel);
     std::string offered;
-    for (const char* a : {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Select, EditAction::SelectAll,
-                          EditAction::Replace, EditAction::Define})
+    for (const char* a : {EditAction::Cut, EditAction::Copy, EditAction::Paste, EditAction::Select,
+                          EditAction::SelectAll, EditAction::Replace, EditAction::Define})
       if (tv->canPerformAction(a)) offered += std::string(offered.empty() ? "" : " ") + a;
     EXPECT_EQ(offered, c.offered) << c.text << " " << c.sel.location << "+" << c.sel.length;
     tv->resignFirstResponder();
@@ -431,8 +454,12 @@ class GrowRecorder : public GrowingTextViewDelegate {
   std::vector<double> frameHeightsAtWill;
   GrowingTextView* view = nullptr;
   bool returnAllowed = true;
-  bool growingTextViewShouldBeginEditing(GrowingTextView&) override { calls.push_back("shouldBegin"); return true; }
-  bool growingTextViewShouldChangeTextInRangeReplacementText(GrowingTextView&, TextRange r, const std::string& t) override {
+  bool growingTextViewShouldBeginEditing(GrowingTextView&) override {
+    calls.push_back("shouldBegin");
+    return true;
+  }
+  bool growingTextViewShouldChangeTextInRangeReplacementText(GrowingTextView&, TextRange r,
+                                                             const std::string& t) override {
     calls.push_back("shouldChange " + std::to_string(r.location) + " " + t);
     return true;
   }
@@ -444,7 +471,10 @@ class GrowRecorder : public GrowingTextViewDelegate {
   void growingTextViewDidChangeHeight(GrowingTextView&, double h) override {
     calls.push_back("didChangeHeight " + std::to_string(static_cast<int>(h)));
   }
-  bool growingTextViewShouldReturn(GrowingTextView&) override { calls.push_back("shouldReturn"); return returnAllowed; }
+  bool growingTextViewShouldReturn(GrowingTextView&) override {
+    calls.push_back("shouldReturn");
+    return returnAllowed;
+  }
 };
 
 }  // namespace
@@ -528,13 +558,23 @@ TEST_F(TextInputTest, AttributedLabelLinksAreFoundDrawnAndTapped) {
   label->addLinkToURLWithRange("user:42", {0, 1});
   window->addSubview(label);
   // Fixed metrics at 20 points: CJK and emoji 20 wide, Latin 10, space 5.
-  struct Case { Point at; std::optional<size_t> index; const char* url; };
+  struct Case {
+    Point at;
+    std::optional<size_t> index;
+    const char* url;
+  };
   double lh = Font::systemFont(20)->lineHeight();
   double y = 50;  // centred
   const Case cases[] = {
-      {{5, y}, 0, "user:42"},   {{25, y}, 1, nullptr},  {{42, y}, 3, nullptr},
-      {{46, y}, 4, "http://www.example.com/a"},  {{214, y}, 20, "http://www.example.com/a"},
-      {{220, y}, 21, nullptr},  {{226, y}, 22, nullptr},  {{5, y - lh}, std::nullopt, nullptr}, {{299, y}, std::nullopt, nullptr},
+      {{5, y}, 0, "user:42"},
+      {{25, y}, 1, nullptr},
+      {{42, y}, 3, nullptr},
+      {{46, y}, 4, "http://www.example.com/a"},
+      {{214, y}, 20, "http://www.example.com/a"},
+      {{220, y}, 21, nullptr},
+      {{226, y}, 22, nullptr},
+      {{5, y - lh}, std::nullopt, nullptr},
+      {{299, y}, std::nullopt, nullptr},
   };
   for (auto& c : cases) {
     EXPECT_EQ(label->characterIndexAtPoint(c.at), c.index) << c.at.x << "," << c.at.y;
@@ -546,9 +586,13 @@ TEST_F(TextInputTest, AttributedLabelLinksAreFoundDrawnAndTapped) {
   driver->tap({25, y});
   EXPECT_EQ(rec->urls, (std::vector<std::string>{"http://www.example.com/a", "user:42"}));
   // Vertical alignment places the text.
-  struct Align { AttributedLabelVerticalAlignment a; double top; };
-  for (auto [a, top] : {Align{AttributedLabelVerticalAlignment::Top, 0}, Align{AttributedLabelVerticalAlignment::Bottom, 100 - lh},
-                        Align{AttributedLabelVerticalAlignment::Center, (100 - lh) / 2}}) {
+  struct Align {
+    AttributedLabelVerticalAlignment a;
+    double top;
+  };
+  for (auto [a, top] :
+       {Align{AttributedLabelVerticalAlignment::Top, 0}, Align{AttributedLabelVerticalAlignment::Bottom, 100 - lh},
+        Align{AttributedLabelVerticalAlignment::Center, (100 - lh) / 2}}) {
     label->setVerticalAlignment(a);
     EXPECT_EQ(label->textRectForBounds(label->bounds(), 1).y(), top);
     EXPECT_EQ(label->characterIndexAtPoint({5, top + 1}), 0u);

@@ -93,9 +93,10 @@ TEST_F(TextTest, TextFieldTypingGoesThroughTheDelegate) {
   auto d = std::make_shared<NoDigits>();
   field->setDelegate(d);
   int changed = 0, notified = 0;
-  field->addTarget(nullptr, "c", [&](const fnd::ObjectRef&) { ++changed; }, ControlEvent::EditingChanged);
+  field->addTarget(
+      nullptr, "c", [&](const fnd::ObjectRef&) { ++changed; }, ControlEvent::EditingChanged);
   auto token = fnd::NotificationCenter::defaultCenter().observe(kTextFieldTextDidChangeNotification,
-                                                                 [&](const fnd::Notification&) { ++notified; });
+                                                                [&](const fnd::Notification&) { ++notified; });
   driver->tap({50, 20});
   ASSERT_TRUE(field->isFirstResponder());
   driver->typeText("中a1😀");
@@ -107,7 +108,8 @@ TEST_F(TextTest, TextFieldTypingGoesThroughTheDelegate) {
   driver->pressBackspace();  // the emoji is one key
   EXPECT_EQ(field->text(), "中a");
   bool returned = false;
-  field->addTarget(nullptr, "r", [&](const fnd::ObjectRef&) { returned = true; }, ControlEvent::EditingDidEndOnExit);
+  field->addTarget(
+      nullptr, "r", [&](const fnd::ObjectRef&) { returned = true; }, ControlEvent::EditingDidEndOnExit);
   driver->pressReturn();
   EXPECT_TRUE(returned);
   field->setText("code");  // code changes tell nobody

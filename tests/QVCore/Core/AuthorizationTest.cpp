@@ -73,8 +73,9 @@ TEST(PlatformStates, PushEnabledFollowsRegistration) {
 
 TEST(PlatformStates, NetworkStatusTexts) {
   using net::NetworkStatus;
-  const std::pair<NetworkStatus, const char*> rows[] = {
-      {NetworkStatus::NotReachable, "网络不通"}, {NetworkStatus::ReachableViaWWAN, "2G/3G"}, {NetworkStatus::ReachableViaWiFi, "Wi-Fi"}};
+  const std::pair<NetworkStatus, const char*> rows[] = {{NetworkStatus::NotReachable, "网络不通"},
+                                                        {NetworkStatus::ReachableViaWWAN, "2G/3G"},
+                                                        {NetworkStatus::ReachableViaWiFi, "Wi-Fi"}};
   for (const auto& [status, text] : rows) {
     net::Reachability::forceStatusForTesting(status);
     EXPECT_EQ(NSStringTools::stringForCurrentNetworkStatus(), text);

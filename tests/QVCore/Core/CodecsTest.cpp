@@ -79,9 +79,9 @@ TEST(Gzip, UnpacksPythonGzipAndZlibStreams) {
   testsupport::TempDir dir;
   const Bytes input = bytesOf(std::string(300000, 'z') + "tail 中");
   writeFile(dir.file("in"), input);
-  ASSERT_EQ(testsupport::runCommand("python3 -c \"import gzip,zlib; d=open('" + dir.file("in") +
-                                    "','rb').read(); open('" + dir.file("g") + "','wb').write(gzip.compress(d)); open('" +
-                                    dir.file("z") + "','wb').write(zlib.compress(d, 9))\""),
+  ASSERT_EQ(testsupport::runCommand(
+                "python3 -c \"import gzip,zlib; d=open('" + dir.file("in") + "','rb').read(); open('" + dir.file("g") +
+                "','wb').write(gzip.compress(d)); open('" + dir.file("z") + "','wb').write(zlib.compress(d, 9))\""),
             0);
   EXPECT_EQ(NSDataVyGZIP::gzipUnpack(readFile(dir.file("g"))), input);
   EXPECT_EQ(NSDataVyGZIP::gzipUnpack(readFile(dir.file("z"))), input);

@@ -21,13 +21,12 @@ namespace {
 
 // One dictionary holding every kind a server reply puts under a key.
 fnd::Dictionary reply() {
-  return fnd::Dictionary{{"null", Value::null()},     {"int", Value(5)},          {"real", Value(12.9)},
-                         {"neg", Value(-3.7)},         {"s129", Value("12.9")},    {"sneg", Value("-3.7")},
-                         {"abc", Value("abc")},        {"lead", Value("  42px")},  {"yes", Value("yes")},
-                         {"true", Value("true")},      {"one", Value("1")},        {"no", Value("no")},
-                         {"zero", Value("0")},         {"T", Value(true)},         {"F", Value(false)},
-                         {"half", Value(0.5)},         {"big", Value("99999999999")},
-                         {"exp", Value("1e3")},        {"signed", Value("+0007")}, {"arr", Value(fnd::Array{})}};
+  return fnd::Dictionary{
+      {"null", Value::null()},       {"int", Value(5)},       {"real", Value(12.9)},      {"neg", Value(-3.7)},
+      {"s129", Value("12.9")},       {"sneg", Value("-3.7")}, {"abc", Value("abc")},      {"lead", Value("  42px")},
+      {"yes", Value("yes")},         {"true", Value("true")}, {"one", Value("1")},        {"no", Value("no")},
+      {"zero", Value("0")},          {"T", Value(true)},      {"F", Value(false)},        {"half", Value(0.5)},
+      {"big", Value("99999999999")}, {"exp", Value("1e3")},   {"signed", Value("+0007")}, {"arr", Value(fnd::Array{})}};
 }
 
 }  // namespace
@@ -65,12 +64,24 @@ TEST(TypedReads, FollowTheNullVersusMissingTable) {
   };
   // Key missing and JSON null (default 7 / true) are checked separately below.
   const Row rows[] = {
-      {"int", 5, 5, 5.0, true},         {"real", 12, 12, 12.9, true},     {"neg", -3, -3, -3.7, true},
-      {"s129", 12, 12, 12.9, true},     {"sneg", -3, -3, -3.7, true},    {"abc", 0, 0, 0.0, false},
-      {"lead", 42, 42, 42.0, true},     {"yes", 0, 0, 0.0, true},         {"true", 0, 0, 0.0, true},
-      {"one", 1, 1, 1.0, true},         {"no", 0, 0, 0.0, false},         {"zero", 0, 0, 0.0, false},
-      {"T", 1, 1, 1.0, true},           {"F", 0, 0, 0.0, false},          {"half", 0, 0, 0.5, true},
-      {"exp", 1000, 1, 1000.0, true},   {"signed", 7, 7, 7.0, true},      {"arr", 0, 0, 0.0, false},
+      {"int", 5, 5, 5.0, true},
+      {"real", 12, 12, 12.9, true},
+      {"neg", -3, -3, -3.7, true},
+      {"s129", 12, 12, 12.9, true},
+      {"sneg", -3, -3, -3.7, true},
+      {"abc", 0, 0, 0.0, false},
+      {"lead", 42, 42, 42.0, true},
+      {"yes", 0, 0, 0.0, true},
+      {"true", 0, 0, 0.0, true},
+      {"one", 1, 1, 1.0, true},
+      {"no", 0, 0, 0.0, false},
+      {"zero", 0, 0, 0.0, false},
+      {"T", 1, 1, 1.0, true},
+      {"F", 0, 0, 0.0, false},
+      {"half", 0, 0, 0.5, true},
+      {"exp", 1000, 1, 1000.0, true},
+      {"signed", 7, 7, 7.0, true},
+      {"arr", 0, 0, 0.0, false},
       {"big", 99999999999, INT32_MAX, 99999999999.0, true},
   };
   for (const Row& r : rows) {
@@ -186,11 +197,10 @@ class Counter : public fnd::Object {
 }  // namespace
 
 TEST(SafeArrays, PerformSendsToEveryElementThatAnswers) {
-  NSObjectTools::registerSelector("CollectionsTestCounter", "touch:with:",
-                                  [](fnd::Object& o, const fnd::Array& args) {
-                                    static_cast<Counter&>(o).calls.push_back(args.at(0).string() + args.at(1).string());
-                                    return Value();
-                                  });
+  NSObjectTools::registerSelector("CollectionsTestCounter", "touch:with:", [](fnd::Object& o, const fnd::Array& args) {
+    static_cast<Counter&>(o).calls.push_back(args.at(0).string() + args.at(1).string());
+    return Value();
+  });
   auto c1 = std::make_shared<Counter>();
   auto c2 = std::make_shared<Counter>();
   fnd::Array a{Value(c1), Value("plain"), Value(c2)};

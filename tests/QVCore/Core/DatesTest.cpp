@@ -39,14 +39,14 @@ TEST(Dates, FixedPatternsMatchPythonInTheLocalZone) {
     // Around midnight, around a New York DST change, and an ordinary time.
     for (double t : {kMorning, 1418054399.0, 1425798000.0, 1425801600.0, 0.0}) {
       std::string expected;
-      ASSERT_EQ(testsupport::runCommand(
-                    "python3 -c \"import datetime,zoneinfo; d=datetime.datetime.fromtimestamp(" + std::to_string(t) +
-                        ", zoneinfo.ZoneInfo('" + zone + "')); print(d.strftime('%m-%d %H:%M|%Y-%m-%d %H:%M|%y-%m-%d'))\"",
-                    &expected),
+      ASSERT_EQ(testsupport::runCommand("python3 -c \"import datetime,zoneinfo; d=datetime.datetime.fromtimestamp(" +
+                                            std::to_string(t) + ", zoneinfo.ZoneInfo('" + zone +
+                                            "')); print(d.strftime('%m-%d %H:%M|%Y-%m-%d %H:%M|%y-%m-%d'))\"",
+                                        &expected),
                 0);
-      EXPECT_EQ(NSDateTools::MMddHHmm(t) + "|" + NSDateTools::yyyyMMddHHmm(t) + "|" + NSDateJX::stringForShortDate(t) +
-                    "\n",
-                expected)
+      EXPECT_EQ(
+          NSDateTools::MMddHHmm(t) + "|" + NSDateTools::yyyyMMddHHmm(t) + "|" + NSDateJX::stringForShortDate(t) + "\n",
+          expected)
           << zone << " " << t;
     }
   }

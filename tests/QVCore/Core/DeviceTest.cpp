@@ -57,10 +57,14 @@ TEST(DeviceVersion, TestsFollowNumericOrdering) {
     bool b5, b6, b7, b8, b9, is7, is70;
   };
   const Row rows[] = {
-      {"4.3.5", true, true, true, true, true, false, false},    {"6.1.4", false, false, true, true, true, false, false},
-      {"7.0", false, false, false, true, true, true, true},      {"7.0.6", false, false, false, true, true, true, true},
-      {"7.1.2", false, false, false, true, true, true, false},   {"8.0", false, false, false, false, true, false, false},
-      {"9.3.2", false, false, false, false, false, false, false}, {"10.0", false, false, false, false, false, false, false},
+      {"4.3.5", true, true, true, true, true, false, false},
+      {"6.1.4", false, false, true, true, true, false, false},
+      {"7.0", false, false, false, true, true, true, true},
+      {"7.0.6", false, false, false, true, true, true, true},
+      {"7.1.2", false, false, false, true, true, true, false},
+      {"8.0", false, false, false, false, true, false, false},
+      {"9.3.2", false, false, false, false, false, false, false},
+      {"10.0", false, false, false, false, false, false, false},
   };
   for (const Row& r : rows) {
     Facts f(withVersion(r.version));
@@ -84,7 +88,8 @@ TEST(DeviceScreen, SizesModesAndBarHeights) {
     int32_t mode;
     double minusBars;
   };
-  const Row rows[] = {{320, 480, false, 0, 366}, {320, 568, true, 0, 454}, {375, 667, true, 1, 553}, {414, 736, true, 2, 622}};
+  const Row rows[] = {
+      {320, 480, false, 0, 366}, {320, 568, true, 0, 454}, {375, 667, true, 1, 553}, {414, 736, true, 2, 622}};
   for (const Row& r : rows) {
     Facts f(withScreen(r.w, r.h));
     SCOPED_TRACE(r.h);
@@ -179,7 +184,8 @@ TEST(DeviceModel, NamesAndPhotoLimits) {
     EXPECT_EQ(F::isSimulator(), std::string(r.name) == "Simulator");
     EXPECT_FLOAT_EQ(F::cropHeight(), std::string(r.name) == "iPhone 4" ? 0.747f : 0.75f);
     EXPECT_EQ(F::isLowMemory(), std::string(r.name) == "iPhone 4S" || std::string(r.name) == "iPod Touch 5G");
-    EXPECT_EQ(F::useSoftwareAudioEncoder(), std::string(r.name) == "iPhone 4" || std::string(r.name) == "iPod Touch 4G");
+    EXPECT_EQ(F::useSoftwareAudioEncoder(),
+              std::string(r.name) == "iPhone 4" || std::string(r.name) == "iPod Touch 4G");
     EXPECT_EQ(F::denyPlayerAnimation(), std::string(r.name) == "iPhone 4");
     EXPECT_TRUE(F::is64bit());
   }

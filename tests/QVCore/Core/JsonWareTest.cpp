@@ -57,18 +57,19 @@ constexpr const char* kPrintNumbers =
     "        print('r' if isinstance(v, float) else 'i', struct.pack('>d', float(v)).hex())\n";
 
 Value sample() {
-  fnd::Dictionary post{{"id", Value("1234567890")},
-                       {"caption", Value("中文 a/b \"q\" back\\slash\ttab\nnl \x01\x1f del\x7f 😀")},
-                       {"count", Value(42)},
-                       {"big", Value(9007199254740993LL)},
-                       {"huge", Value(18446744073709551615ULL)},
-                       {"neg", Value(-7)},
-                       {"real", Value(0.1)},
-                       {"tiny", Value(1e-300)},
-                       {"flag", Value(true)},
-                       {"off", Value(false)},
-                       {"none", Value::null()},
-                       {"list", Value(fnd::Array{Value(1), Value("x"), Value(fnd::Array{}), Value(fnd::Dictionary{})})}};
+  fnd::Dictionary post{
+      {"id", Value("1234567890")},
+      {"caption", Value("中文 a/b \"q\" back\\slash\ttab\nnl \x01\x1f del\x7f 😀")},
+      {"count", Value(42)},
+      {"big", Value(9007199254740993LL)},
+      {"huge", Value(18446744073709551615ULL)},
+      {"neg", Value(-7)},
+      {"real", Value(0.1)},
+      {"tiny", Value(1e-300)},
+      {"flag", Value(true)},
+      {"off", Value(false)},
+      {"none", Value::null()},
+      {"list", Value(fnd::Array{Value(1), Value("x"), Value(fnd::Array{}), Value(fnd::Dictionary{})})}};
   return Value(fnd::Array{Value(post), Value("\b\f\r")});
 }
 

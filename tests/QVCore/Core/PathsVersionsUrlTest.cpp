@@ -44,7 +44,7 @@ TEST(Versions, ComponentWiseTestCountsMissingComponentsAsZero) {
     bool smaller;
   };
   const Row rows[] = {{"4.1.0", "4.0.9", true, false}, {"4.0", "4.0.0", false, false}, {"4.0.0", "4.0.0", false, false},
-                      {"1.2", "1.2.1", false, true},   {"1.2.1", "1.2", true, false},   {"10.0", "9.9", true, false},
+                      {"1.2", "1.2.1", false, true},   {"1.2.1", "1.2", true, false},  {"10.0", "9.9", true, false},
                       {"2.0", "10", false, true}};
   for (const Row& r : rows) {
     EXPECT_EQ(V::versionCompareWithLargeAnotherString(r.a, true, r.b), r.larger) << r.a << " " << r.b;
@@ -63,8 +63,8 @@ TEST(Versions, PreReleaseOrdering) {
 
 TEST(PercentEscaping, MatchesPythonQuote) {
   const std::vector<std::string> inputs = {
-      "a b&c",  "0f3a-9bc1-DEAD-beef", "中", "a+b=c/d", "!*'();:@&=+$,/?%#[]", "~_.-", "\"<>\\^`{|}\t\n",
-      "😀 é", "100%", "key=value&x=y z",
+      "a b&c", "0f3a-9bc1-DEAD-beef", "中",  "a+b=c/d", "!*'();:@&=+$,/?%#[]",
+      "~_.-",  "\"<>\\^`{|}\t\n",     "😀 é", "100%",    "key=value&x=y z",
   };
   testsupport::TempDir dir;
   std::string script = "import urllib.parse\nfor s in [";

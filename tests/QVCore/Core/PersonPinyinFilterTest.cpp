@@ -13,8 +13,8 @@ TEST(PersonPinyinFilter, NameOrInitialsMatchTheKeyword) {
     const char* keyword;
     bool match;
   };
-  const Row rows[] = {{"zs", true}, {"ZS", true},  {"zsli", true}, {"三L", true}, {"li", true},
-                      {"cs", false}, {"zhang", false}, {"", false}};
+  const Row rows[] = {{"zs", true}, {"ZS", true},  {"zsli", true},   {"三L", true},
+                      {"li", true}, {"cs", false}, {"zhang", false}, {"", false}};
   for (const Row& r : rows) EXPECT_EQ(personMatchesKeyword(*person, r.keyword), r.match) << r.keyword;
   // The initials were kept on the person.
   EXPECT_EQ(person->nameInPinyinCapital(), std::optional<std::string>("zsLi"));

@@ -53,7 +53,7 @@ TEST(PinyinTable, StandardReadingIsAlwaysAmongTheReadings) {
     const char* reading;
   };
   const Case cases[] = {
-      {"叱", "chi"}, {"叽", "ji"}, {"拎", "lin"}, {"湮", "yan"}, {"薄", "bao"}, {"削", "xue"},
+      {"叱", "chi"}, {"叽", "ji"},    {"拎", "lin"}, {"湮", "yan"}, {"薄", "bao"}, {"削", "xue"},
       {"荨", "xun"}, {"裳", "shang"}, {"蹒", "man"}, {"隗", "kui"}, {"亙", "gen"}, {"剖", "pou"},
   };
   for (const Case& c : cases) {
@@ -77,7 +77,8 @@ TEST(PinyinTable, EveryKMandarinReadingOfUnihanIsPresent) {
       "  cp=int(p[0][2:],16)\n"
       "  if not 0x4E00<=cp<=0x9FA5: continue\n"
       "  for r in p[2].split():\n"
-      "    t=''.join(c for c in unicodedata.normalize('NFD',r.lower()).replace('u\\u0308','v') if not unicodedata.combining(c))\n"
+      "    t=''.join(c for c in unicodedata.normalize('NFD',r.lower()).replace('u\\u0308','v') if not "
+      "unicodedata.combining(c))\n"
       "    print(cp,{'ng':'n','hng':'heng','hm':'m'}.get(t,t))\n";
   ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("m.py"), script, false));
   std::string out;
@@ -88,7 +89,8 @@ TEST(PinyinTable, EveryKMandarinReadingOfUnihanIsPresent) {
   std::string reading;
   while (in >> cp >> reading) {
     const std::vector<std::string> rs = readings(cp);
-    EXPECT_NE(std::find(rs.begin(), rs.end(), reading), rs.end()) << "U+" << std::hex << cp << std::dec << " " << reading;
+    EXPECT_NE(std::find(rs.begin(), rs.end(), reading), rs.end())
+        << "U+" << std::hex << cp << std::dec << " " << reading;
     ++checked;
   }
   EXPECT_GT(checked, 20000);

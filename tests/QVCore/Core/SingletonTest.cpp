@@ -73,9 +73,9 @@ TEST(Reflection, PerformSendsOnlyWhatTheClassAnswers) {
   // Inherited from the registered superclass.
   EXPECT_EQ(NSObjectTools::performSelector(d, "join:with:and:", fnd::Value("a"), fnd::Value("b"), fnd::Value("c")),
             fnd::Value("abc"));
-  EXPECT_TRUE(NSObjectTools::performSelector(d, "note:and:and:and:", fnd::Value(1), fnd::Value(2), fnd::Value(3),
-                                             fnd::Value(4))
-                  .isNil());
+  EXPECT_TRUE(
+      NSObjectTools::performSelector(d, "note:and:and:and:", fnd::Value(1), fnd::Value(2), fnd::Value(3), fnd::Value(4))
+          .isNil());
   EXPECT_EQ(d.sent, 2);
   EXPECT_TRUE(NSObjectTools::performSelector(d, "unknown:and:and:", fnd::Value(), fnd::Value(), fnd::Value()).isNil());
   EXPECT_EQ(d.sent, 2);

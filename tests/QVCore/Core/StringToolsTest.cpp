@@ -41,7 +41,7 @@ TEST(StringTools, OccurrencesAreCountedWithoutOverlap) {
     const char* text;
     size_t count;
   };
-  const Row rows[] = {{"aa", "aaaa", 2}, {"aab", "aaab", 1}, {"", "abc", 0}, {"ab", "ababab", 3},
+  const Row rows[] = {{"aa", "aaaa", 2}, {"aab", "aaab", 1},  {"", "abc", 0},     {"ab", "ababab", 3},
                       {"x", "", 0},      {"中", "中文中", 2}, {"%@", "a%@b%@", 2}};
   for (const Row& r : rows) {
     EXPECT_EQ(S::numberOfOccurrencesOfStringInString(r.part, r.text), r.count) << r.part << " in " << r.text;
@@ -87,10 +87,10 @@ TEST(StringTools, WidthLimits) {
   EXPECT_EQ(O::limitToWidthWithSuffix("中文中文中文", 4, "…」"), "中文…」");
   EXPECT_EQ(O::limitToAsciiWidthWithSuffix("abcdef", 5, "..."), "ab...");
   EXPECT_EQ(O::limitToAsciiWidthWithSuffix("ab", 5, "..."), "ab");
-  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("abc", 5, "..."), "abc");  // fits: unchanged
+  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("abc", 5, "..."), "abc");         // fits: unchanged
   EXPECT_EQ(O::limitToAsciiWidthWithSuffix("中文中文", 6, "。"), "中文。");  // the suffix counts 2 per character
-  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("a中文", 4, ".."), "a中..");  // the kept part may be one wider
-  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("a😀😀b", 4, "."), "a.");   // never half a pair
+  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("a中文", 4, ".."), "a中..");      // the kept part may be one wider
+  EXPECT_EQ(O::limitToAsciiWidthWithSuffix("a😀😀b", 4, "."), "a.");           // never half a pair
 }
 
 TEST(StringTools, HtmlText) {
@@ -102,8 +102,7 @@ TEST(StringTools, HtmlText) {
   EXPECT_EQ(O::stringByFilteringHTMLTags("<div>x</div><div></div><br/>y"), std::optional<std::string>("x\ny"));
   EXPECT_EQ(O::stringByFilteringHTMLTags("<br><b> </b>"), std::nullopt);
   EXPECT_EQ(O::stringByFilteringHTMLTags("no tags"), std::optional<std::string>("no tags"));
-  EXPECT_EQ(O::stringByFindRepost("好听 &amp; 感谢<a href=\"u\">link</a> after"),
-            std::optional<std::string>("好听 &"));
+  EXPECT_EQ(O::stringByFindRepost("好听 &amp; 感谢<a href=\"u\">link</a> after"), std::optional<std::string>("好听 &"));
   EXPECT_EQ(O::stringByFindRepost("text <a href='x'>y</a>"), std::optional<std::string>("text "));
   EXPECT_EQ(O::stringByFindRepost("<a href='x'>y</a>"), std::nullopt);
 }

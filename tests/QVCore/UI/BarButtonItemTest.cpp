@@ -80,7 +80,7 @@ TEST_F(BarButtonItemTest, IconItemsOnEitherSide) {
   EXPECT_EQ(right->customView()->bounds().origin.x, -12);
   EXPECT_NE(buttonOf(right)->imageForState(ui::ControlState::Normal), nullptr);
   auto left = Q::iconBarbuttonItemWithThemeTargetActionAlignmentLeft("|Root|NavigationBar|ProfileMoreButton",
-                                                                      counting(&taps), true);
+                                                                     counting(&taps), true);
   EXPECT_EQ(left->customView()->bounds().origin.x, 20);
   EXPECT_EQ(buttonOf(left)->hitTestEdgeInsets(), (ui::EdgeInsets{-10, -20, -10, -20}));
 
@@ -164,7 +164,8 @@ TEST_F(BarButtonItemTest, TitledAndImageItems) {
   EXPECT_EQ(addButton->frame(), (Rect{0, 0, 76, 32}));
   EXPECT_EQ(addButton->titleForState(ui::ControlState::Normal), "发布");
   EXPECT_NE(addButton->imageForState(ui::ControlState::Normal), nullptr);
-  EXPECT_EQ(addButton->imageForState(ui::ControlState::Highlighted), addButton->imageForState(ui::ControlState::Normal));
+  EXPECT_EQ(addButton->imageForState(ui::ControlState::Highlighted),
+            addButton->imageForState(ui::ControlState::Normal));
 
   auto icon = ui::Image::imageNamed("navi_addruxi_add");
   auto iconItem = Q::initWithIconImageTargetAction(icon, {});

@@ -121,9 +121,8 @@ TEST_F(DisplayFormatsTest, RelativeTimes) {
     double ago;
     const char* want;
   } cases[] = {
-      {-1, "1秒前"},        {0, "1秒前"},         {0.3, "0秒前"},          {59.6, "60秒前"},
-      {60, "1分钟前"},      {3599, "60分钟前"},   {2 * 3600, "2小时前"},   {3 * 86400, "3天前"},
-      {40 * 86400, "1个月前"}, {400 * 86400, "1年前"},
+      {-1, "1秒前"},      {0, "1秒前"},          {0.3, "0秒前"},       {59.6, "60秒前"},        {60, "1分钟前"},
+      {3599, "60分钟前"}, {2 * 3600, "2小时前"}, {3 * 86400, "3天前"}, {40 * 86400, "1个月前"}, {400 * 86400, "1年前"},
   };
   for (const auto& c : cases) EXPECT_EQ(R::stringWithRXDate(now - c.ago), c.want) << c.ago;
 }
@@ -374,8 +373,8 @@ TEST_F(DisplayFormatsTest, TagsInACaption) {
     const char* caption;
     std::vector<std::string> tags;
   } cases[] = {
-      {"#a##b#", {"a", "b"}}, {"#a#b#", {"a"}},       {"##", {}},
-      {"听 #旅行# 和 #夏天#", {"旅行", "夏天"}}, {"#open", {}}, {"#x##x#", {"x", "x"}},
+      {"#a##b#", {"a", "b"}}, {"#a#b#", {"a"}},       {"##", {}}, {"听 #旅行# 和 #夏天#", {"旅行", "夏天"}},
+      {"#open", {}},          {"#x##x#", {"x", "x"}},
   };
   for (const auto& c : cases) EXPECT_EQ(R::ruxiTags(c.caption), c.tags) << c.caption;
 }
@@ -390,7 +389,7 @@ TEST_F(DisplayFormatsTest, ImageSizesFromNamesFallBackToTheScreenWidth) {
 }
 
 TEST_F(DisplayFormatsTest, BlanksAndTheShadowedText) {
-  auto font = ui::Font::systemFont(20);  // a blank is 5 points here
+  auto font = ui::Font::systemFont(20);                               // a blank is 5 points here
   EXPECT_EQ(R::stringForBlankWithBlankLengthFont(12, font), "    ");  // ceil(12 / 5) + 1
   EXPECT_EQ(R::stringForBlankWithBlankLengthFont(0, font), " ");
   EXPECT_EQ(R::stringForBlankWithBlankLengthFont(12, nullptr), "");

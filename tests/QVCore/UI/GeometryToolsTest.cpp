@@ -19,16 +19,26 @@ namespace {
 
 class GeometryToolsTest : public themetest::ThemeTest {};
 
-std::shared_ptr<View> viewAt(double x, double y, double w, double h) { return std::make_shared<View>(Rect{x, y, w, h}); }
+std::shared_ptr<View> viewAt(double x, double y, double w, double h) {
+  return std::make_shared<View>(Rect{x, y, w, h});
+}
 
 }  // namespace
 
 TEST(RoundingTest, RoundsInSinglePrecisionWithHalvesAwayFromZero) {
   struct Case {
     double in, out;
-  } cases[] = {{0.5, 1}, {1.5, 2}, {2.5, 3}, {-0.5, -1}, {-2.5, -3}, {1.49, 1}, {1.4999, 1},
+  } cases[] = {{0.5, 1},
+               {1.5, 2},
+               {2.5, 3},
+               {-0.5, -1},
+               {-2.5, -3},
+               {1.49, 1},
+               {1.4999, 1},
                // Closer to the half than single precision can tell: rounds as the half.
-               {2.49999999, 3}, {-1.4, -1}, {0, 0}};
+               {2.49999999, 3},
+               {-1.4, -1},
+               {0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(RoundedPointMake(c.in, c.in), (Point{c.out, c.out})) << c.in;
     EXPECT_EQ(RoundedSizeMake(c.in, 0).width, c.out) << c.in;
@@ -68,10 +78,10 @@ TEST_F(GeometryToolsTest, EdgeSettersMoveOneEdgeAndKeepTheSize) {
 
 TEST_F(GeometryToolsTest, AnchorPointsRoundOnlyInTheirGetters) {
   auto v = viewAt(10.25, 20.5, 30, 15);
-  EXPECT_EQ(T::leftCenterPosition(*v), (Point{10, 28}));      // (10.25, 28)
-  EXPECT_EQ(T::rightCenterPosition(*v), (Point{40, 28}));     // (40.25, 28)
-  EXPECT_EQ(T::topCenterPosition(*v), (Point{25, 21}));       // (25.25, 20.5)
-  EXPECT_EQ(T::bottomCenterPosition(*v), (Point{25, 36}));    // (25.25, 35.5)
+  EXPECT_EQ(T::leftCenterPosition(*v), (Point{10, 28}));        // (10.25, 28)
+  EXPECT_EQ(T::rightCenterPosition(*v), (Point{40, 28}));       // (40.25, 28)
+  EXPECT_EQ(T::topCenterPosition(*v), (Point{25, 21}));         // (25.25, 20.5)
+  EXPECT_EQ(T::bottomCenterPosition(*v), (Point{25, 36}));      // (25.25, 35.5)
   EXPECT_EQ(T::rightBottomPosition(*v), (Point{40.25, 35.5}));  // not rounded
   EXPECT_EQ(T::leftBottomPosition(*v), (Point{10.25, 35.5}));
   EXPECT_EQ(T::rightTopPosition(*v), (Point{40.25, 20.5}));
@@ -98,9 +108,9 @@ TEST_F(GeometryToolsTest, PointsInsideComeFromTheFrameSizeRounded) {
   EXPECT_EQ(T::rightTopBoundsPosition(*v), (Point{16, 0}));
   EXPECT_EQ(T::rightBottomBoundsPosition(*v), (Point{16, 10}));
   EXPECT_EQ(T::leftBottomBoundsPosition(*v), (Point{0, 10}));
-  EXPECT_EQ(T::leftCenterBoundsPosition(*v), (Point{0, 5}));    // 4.75
+  EXPECT_EQ(T::leftCenterBoundsPosition(*v), (Point{0, 5}));  // 4.75
   EXPECT_EQ(T::rightCenterBoundsPosition(*v), (Point{16, 5}));
-  EXPECT_EQ(T::topCenterBoundsPosition(*v), (Point{8, 0}));     // 7.75
+  EXPECT_EQ(T::topCenterBoundsPosition(*v), (Point{8, 0}));  // 7.75
   EXPECT_EQ(T::bottomCenterBoundsPosition(*v), (Point{8, 10}));
   EXPECT_EQ(T::boundsCenter(*v), (Point{8, 5}));
 }
@@ -183,8 +193,10 @@ TEST_F(GeometryToolsTest, EveryTapActionAddsARecognizerAndOneTapRunsThemAll) {
   v->setUserInteractionEnabled(false);
   window->addSubview(v);
   int first = 0, second = 0;
-  UIViewVyTouch::addTapActionTarget(*v, [&](const fnd::ObjectRef&) { ++first; }, nullptr, "first");
-  UIViewVyTouch::addTargetTapAction(*v, nullptr, [&](const fnd::ObjectRef&) { ++second; }, "second");
+  UIViewVyTouch::addTapActionTarget(
+      *v, [&](const fnd::ObjectRef&) { ++first; }, nullptr, "first");
+  UIViewVyTouch::addTargetTapAction(
+      *v, nullptr, [&](const fnd::ObjectRef&) { ++second; }, "second");
   EXPECT_TRUE(v->isUserInteractionEnabled());
   EXPECT_EQ(v->gestureRecognizers().size(), 2u);
   driver->tap({30, 30});
@@ -194,7 +206,8 @@ TEST_F(GeometryToolsTest, EveryTapActionAddsARecognizerAndOneTapRunsThemAll) {
 
 TEST_F(GeometryToolsTest, LinearAnimationAndTheExchangeOfPlainAnimations) {
   bool done = false;
-  T::logAnimateWithDurationAnimationsCompletion(0.5, [] {}, [&](bool) { done = true; });
+  T::logAnimateWithDurationAnimationsCompletion(
+      0.5, [] {}, [&](bool) { done = true; });
   ASSERT_EQ(ui::AnimationLog::records().size(), 1u);
   EXPECT_EQ(ui::AnimationLog::records()[0].options, ui::AnimationOption::CurveLinear);
   fnd::RunLoop::main().runUntil([&] { return done; }, 1);

@@ -65,9 +65,10 @@ TEST(PaletteTest, GreyFromOneNumberIsOpaqueRgb) {
 
 TEST(PaletteTest, ColoursFromParenthesisedText) {
   auto fallback = Color::greenColor();
-  EXPECT_TRUE(ui::colorsEqual(UIColorTools::colorWithStringDefaultColor("(218,55,42,255)", fallback), rgb(218, 55, 42)));
-  EXPECT_TRUE(ui::colorsEqual(UIColorTools::colorWithStringDefaultColor("( 218, 55,42x,255)", fallback),
-                              rgb(218, 55, 42)));
+  EXPECT_TRUE(
+      ui::colorsEqual(UIColorTools::colorWithStringDefaultColor("(218,55,42,255)", fallback), rgb(218, 55, 42)));
+  EXPECT_TRUE(
+      ui::colorsEqual(UIColorTools::colorWithStringDefaultColor("( 218, 55,42x,255)", fallback), rgb(218, 55, 42)));
   EXPECT_EQ(UIColorTools::colorWithStringDefaultColor(std::nullopt, fallback), fallback);
   for (const char* bad : {"218,55,42,255", "(218,55,42)", "(1,2,3,4,5)", "(218,55,42,255"})
     EXPECT_EQ(UIColorTools::colorWithStringDefaultColor(std::string(bad), fallback), nullptr) << bad;
@@ -112,12 +113,18 @@ TEST(PaletteTest, FontsAndLineHeights) {
     double size;
     bool bold;
   } cases[] = {
-      {UIFontRUXI::ruxiFontHuge(), 17, false},     {UIFontRUXI::ruxiFontLarge(), 15, false},
-      {UIFontRUXI::ruxiFontMiddle(), 13, false},   {UIFontRUXI::ruxiFontSmall(), 11, false},
-      {UIFontRUXI::JXFontLarge(), 16, false},      {UIFontJX::JXFontLarge(), 16, false},
-      {UIFontJX::JXFontHuge(), 19, false},         {UIFontJX::JXFontSmall(), 10, false},
-      {UIFontTheme::textFieldFont(), 15, false},   {UIFontRUXI::fontWithAudioLength(90), 14, true},
-      {UIFontRUXI::fontWithAudioLength(91), 12, true}, {UIFontRUXI::fontWithAudioLength(3599), 12, true},
+      {UIFontRUXI::ruxiFontHuge(), 17, false},
+      {UIFontRUXI::ruxiFontLarge(), 15, false},
+      {UIFontRUXI::ruxiFontMiddle(), 13, false},
+      {UIFontRUXI::ruxiFontSmall(), 11, false},
+      {UIFontRUXI::JXFontLarge(), 16, false},
+      {UIFontJX::JXFontLarge(), 16, false},
+      {UIFontJX::JXFontHuge(), 19, false},
+      {UIFontJX::JXFontSmall(), 10, false},
+      {UIFontTheme::textFieldFont(), 15, false},
+      {UIFontRUXI::fontWithAudioLength(90), 14, true},
+      {UIFontRUXI::fontWithAudioLength(91), 12, true},
+      {UIFontRUXI::fontWithAudioLength(3599), 12, true},
       {UIFontRUXI::fontWithAudioLength(3600), 10, true},
   };
   for (const auto& c : cases) {

@@ -31,46 +31,47 @@ class ThemeEngineTest : public themetest::ThemeTest {
     center = FWThemeCenter::getInstance();
     // A theme of our own for these tests: three levels of "Super", a cycle, odd values.
     center->theme()->setSettingsDict(Value::dict({
-        {"Root", Value::dict({
-                     {"Base", Value::dict({{"TextFont", Value::dict({{"Size", 10}})},
-                                           {"NormalTextColor", color(1, 2, 3, 1)},
-                                           {"TextAlignment", "Right"}})},
-                     {"Middle", Value::dict({{"Super", "|Root|Base"},
-                                             {"TextFont", Value::dict({{"Bold", true}})},
-                                             {"TextLineNumber", 2}})},
-                     {"Leaf", Value::dict({{"Super", "Root||Middle"}, {"NormalTextColor", color(9, 9, 9, 1)}})},
-                     {"Orphan", Value::dict({{"Super", "|Root|Nowhere"}, {"TextLineNumber", 3}})},
-                     {"CycleA", Value::dict({{"Super", "|Root|CycleB"}, {"A", 1}})},
-                     {"CycleB", Value::dict({{"Super", "|Root|CycleA"}, {"B", 2}})},
-                     {"Self", Value::dict({{"Super", "|Root|Self"}, {"S", 1}})},
-                     {"NotADict", "text"},
-                     {"Label", Value::dict({{"NormalTextColor", Value::dict({{"Selector", "ruxiRedColor"}})},
-                                            {"HighlightedTextColor", color(218, 55, 42, 0.5)},
-                                            {"TextShadowOffset", Value::dict({{"Width", 1}, {"Height", 2}})},
-                                            {"TextFont", Value::dict({{"Bold", "YES"}, {"Size", "13.5"}})},
-                                            {"TextAlignment", "Center"},
-                                            {"TextLineNumber", 2},
-                                            {"SizeToFit", true}})},
-                     {"Button", Value::dict({{"NormalTextColor", color(218, 55, 42, 1)},
-                                             {"TitleEdgeInsets", Value::dict({{"Left", -10}})},
-                                             {"ImageEdgeInsets", Value::dict({})},
-                                             {"SetShowsTouchWhenHighlighted", 1},
-                                             {"NormalImage", Value::dict({{"ImageName", kIcon}})},
-                                             {"SelectedImage", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})}})},
-                                             {"BgNormalImage", Value::dict({{"ImageName", kIcon},
-                                                                            {"LeftCapWidth", 5},
-                                                                            {"TopCapHeight", 6}})},
-                                             {"BgHighlightedImage",
-                                              Value::dict({{"ImageName", kIcon},
-                                                           {"TitleEdgeInsets", Value::dict({{"Top", 1}, {"Left", 2},
-                                                                                            {"Bottom", 3}, {"Right", 4}})}})}})},
-                     {"Image", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})},
-                                            {"HighlightedImage", Value::dict({{"ImageName", kIcon}})},
-                                            {"ContentMode", "BottomRight"},
-                                            {"BackgroundColor", Value::dict({{"Selector", "noSuchColor"}})},
-                                            {"SizeToFit", true}})},
-                     {"Plain", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})}})},
-                 })},
+        {"Root",
+         Value::dict({
+             {"Base", Value::dict({{"TextFont", Value::dict({{"Size", 10}})},
+                                   {"NormalTextColor", color(1, 2, 3, 1)},
+                                   {"TextAlignment", "Right"}})},
+             {"Middle",
+              Value::dict(
+                  {{"Super", "|Root|Base"}, {"TextFont", Value::dict({{"Bold", true}})}, {"TextLineNumber", 2}})},
+             {"Leaf", Value::dict({{"Super", "Root||Middle"}, {"NormalTextColor", color(9, 9, 9, 1)}})},
+             {"Orphan", Value::dict({{"Super", "|Root|Nowhere"}, {"TextLineNumber", 3}})},
+             {"CycleA", Value::dict({{"Super", "|Root|CycleB"}, {"A", 1}})},
+             {"CycleB", Value::dict({{"Super", "|Root|CycleA"}, {"B", 2}})},
+             {"Self", Value::dict({{"Super", "|Root|Self"}, {"S", 1}})},
+             {"NotADict", "text"},
+             {"Label", Value::dict({{"NormalTextColor", Value::dict({{"Selector", "ruxiRedColor"}})},
+                                    {"HighlightedTextColor", color(218, 55, 42, 0.5)},
+                                    {"TextShadowOffset", Value::dict({{"Width", 1}, {"Height", 2}})},
+                                    {"TextFont", Value::dict({{"Bold", "YES"}, {"Size", "13.5"}})},
+                                    {"TextAlignment", "Center"},
+                                    {"TextLineNumber", 2},
+                                    {"SizeToFit", true}})},
+             {"Button",
+              Value::dict(
+                  {{"NormalTextColor", color(218, 55, 42, 1)},
+                   {"TitleEdgeInsets", Value::dict({{"Left", -10}})},
+                   {"ImageEdgeInsets", Value::dict({})},
+                   {"SetShowsTouchWhenHighlighted", 1},
+                   {"NormalImage", Value::dict({{"ImageName", kIcon}})},
+                   {"SelectedImage", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})}})},
+                   {"BgNormalImage", Value::dict({{"ImageName", kIcon}, {"LeftCapWidth", 5}, {"TopCapHeight", 6}})},
+                   {"BgHighlightedImage",
+                    Value::dict(
+                        {{"ImageName", kIcon},
+                         {"TitleEdgeInsets", Value::dict({{"Top", 1}, {"Left", 2}, {"Bottom", 3}, {"Right", 4}})}})}})},
+             {"Image", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})},
+                                    {"HighlightedImage", Value::dict({{"ImageName", kIcon}})},
+                                    {"ContentMode", "BottomRight"},
+                                    {"BackgroundColor", Value::dict({{"Selector", "noSuchColor"}})},
+                                    {"SizeToFit", true}})},
+             {"Plain", Value::dict({{"NormalImage", Value::dict({{"ImageName", kIcon}})}})},
+         })},
     }));
   }
   std::shared_ptr<FWThemeCenter> center;
@@ -121,9 +122,9 @@ TEST_F(ThemeEngineTest, LongSuperChainsAreCutAfterSixtyFourSteps) {
 TEST_F(ThemeEngineTest, SuperChainsInheritWithTheNearestKeyWinningWhole) {
   Value leafValue = center->theme()->dictionaryOfSettingsWithUIType("|Root|Leaf");
   const auto& leaf = dictOf(leafValue);
-  EXPECT_EQ(leaf.get("TextAlignment").string(), "Right");        // from Base, two levels up
-  EXPECT_EQ(leaf.get("TextLineNumber").int64Value(), 2);         // from Middle
-  EXPECT_EQ(leaf.get("NormalTextColor")["R"].int64Value(), 9);   // its own
+  EXPECT_EQ(leaf.get("TextAlignment").string(), "Right");       // from Base, two levels up
+  EXPECT_EQ(leaf.get("TextLineNumber").int64Value(), 2);        // from Middle
+  EXPECT_EQ(leaf.get("NormalTextColor")["R"].int64Value(), 9);  // its own
   EXPECT_FALSE(leaf.contains("Super"));
   // One level deep: Middle's font replaces Base's whole (no "Size" left).
   EXPECT_FALSE(leaf.get("TextFont").dictPtr()->contains("Size"));
@@ -157,10 +158,11 @@ TEST_F(ThemeEngineTest, ValueReadersAndTheirDefaults) {
   EXPECT_TRUE(ui::colorsEqual(center->colorWithDict(Value()), Color::clearColor()));
   EXPECT_EQ(center->colorWithDict(color(218, 55, 42, 1))->argb32(), UIColorRUXI::ruxiRedColor()->argb32());
   EXPECT_EQ(center->colorWithDict(Value::dict({{"R", 218}, {"G", 55}, {"B", 42}}))->alpha(), 0);  // no "A"
-  EXPECT_TRUE(ui::colorsEqual(center->colorWithDict(Value::dict({{"Selector", "ruxiRedColor"}})),
-                              UIColorRUXI::ruxiRedColor()));
+  EXPECT_TRUE(
+      ui::colorsEqual(center->colorWithDict(Value::dict({{"Selector", "ruxiRedColor"}})), UIColorRUXI::ruxiRedColor()));
   EXPECT_TRUE(ui::colorsEqual(center->colorWithDict(Value::dict({{"Selector", "whiteColor"}})), Color::whiteColor()));
-  EXPECT_TRUE(ui::colorsEqual(center->colorWithDict(Value::dict({{"Selector", "launchMissiles"}})), Color::clearColor()));
+  EXPECT_TRUE(
+      ui::colorsEqual(center->colorWithDict(Value::dict({{"Selector", "launchMissiles"}})), Color::clearColor()));
 
   auto f = center->fontWithDict(Value::dict({{"Bold", true}, {"Size", 15}}));
   EXPECT_TRUE(f->isBold());

@@ -75,7 +75,8 @@ TEST_F(ThemedViewsTest, MeasuringByTypeCapsLinesAndHeights) {
   EXPECT_EQ(S::heightConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth("你", "|T|Two", 30), ui::ceilSingle(line));
   // Without a line count, 50 lines at most; the plain size stops at 10000 points.
   std::string many = repeat("你", 2000);
-  EXPECT_NEAR(S::sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(many, "|T|Any", 14).height, 50 * line, 1e-6);
+  EXPECT_NEAR(S::sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(many, "|T|Any", 14).height, 50 * line,
+              1e-6);
   double capped = S::sizeWithThemeUITypeConstrainedWidth(many, "|T|Any", 14).height;
   EXPECT_LE(capped, 10000);
   EXPECT_GT(capped, 10000 - line);
@@ -87,7 +88,8 @@ TEST_F(ThemedViewsTest, MeasuringWithAFont) {
             ui::ceilSingle(3 * line));
   EXPECT_EQ(H::heightWithFontConstrainedWidthNumberOfLines("你好你好你好", font14, 30, 2), ui::ceilSingle(2 * line));
   EXPECT_EQ(H::heightWithFontConstrainedWidthNumberOfLines("你好你好你好", font14, 30, 0), 0);
-  EXPECT_EQ(H::lineNumbersWithFontConstrainedWidthLineBreakMode("你好你好你好", font14, 30, ui::LineBreakMode::WordWrap), 3);
+  EXPECT_EQ(
+      H::lineNumbersWithFontConstrainedWidthLineBreakMode("你好你好你好", font14, 30, ui::LineBreakMode::WordWrap), 3);
   EXPECT_EQ(H::widthWithFontConstrainedheight("ab你", font14, line), 28);  // 7 + 7 + 14
   EXPECT_EQ(H::widthWithFontConstrainedheight("ab你", nullptr, line), 0);
   EXPECT_EQ(H::realSizeWithFontConstrainedToSize("ab", nullptr, {100, 100}), (ui::Size{0, 0}));
@@ -121,8 +123,11 @@ TEST_F(ThemedViewsTest, AttributedMeasuring) {
   struct Case {
     ui::TextAlignment in;
     int out;
-  } cases[] = {{ui::TextAlignment::Left, 0}, {ui::TextAlignment::Center, 2}, {ui::TextAlignment::Right, 1},
-               {ui::TextAlignment::Justified, 4}, {ui::TextAlignment::Natural, 4}};
+  } cases[] = {{ui::TextAlignment::Left, 0},
+               {ui::TextAlignment::Center, 2},
+               {ui::TextAlignment::Right, 1},
+               {ui::TextAlignment::Justified, 4},
+               {ui::TextAlignment::Natural, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(NSStringAttributeString::ctTextAlignmentFromAlignment(c.in), c.out);
     EXPECT_EQ(NSStringAttributeStringHeight::ctTextAlignmentFromAlignment(c.in), c.out);

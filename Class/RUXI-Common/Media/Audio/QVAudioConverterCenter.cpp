@@ -122,19 +122,15 @@ void runStage(std::shared_ptr<QVAudioFilterItem> item, std::optional<std::string
   if (autoBoost) {
     auto self = std::make_shared<std::weak_ptr<QVMAudioAutoBoostConverter>>();
     const fnd::Value regions = job ? job->audioRegionListAsArray() : fnd::Value();
-    auto success = onMain<QVMAudioAutoBoostConverter>(&ChainState::autoBoostConverter, self,
-                                                      [item, boosted, job] {
-                                                        LOG::debug("Audio", "auto boost converter done, dst: %@",
-                                                                   boosted);
-                                                        runStage(item, boosted, false, job, fnd::Value());
-                                                      });
-    auto failure = onMain<QVMAudioAutoBoostConverter>(&ChainState::autoBoostConverter, self,
-                                                      [item, src, job, regions] {
-                                                        LOG::warn("Audio", "auto boost converter failed, src: %@",
-                                                                  src);
-                                                        // The next stage still cuts the regions.
-                                                        runStage(item, src, false, job, regions);
-                                                      });
+    auto success = onMain<QVMAudioAutoBoostConverter>(&ChainState::autoBoostConverter, self, [item, boosted, job] {
+      LOG::debug("Audio", "auto boost converter done, dst: %@", boosted);
+      runStage(item, boosted, false, job, fnd::Value());
+    });
+    auto failure = onMain<QVMAudioAutoBoostConverter>(&ChainState::autoBoostConverter, self, [item, src, job, regions] {
+      LOG::warn("Audio", "auto boost converter failed, src: %@", src);
+      // The next stage still cuts the regions.
+      runStage(item, src, false, job, regions);
+    });
     auto boost = std::make_shared<QVMAudioAutoBoostConverter>(src, boosted, success, failure);
     *self = boost;
     boost->setRegions(regions);
@@ -147,17 +143,14 @@ void runStage(std::shared_ptr<QVAudioFilterItem> item, std::optional<std::string
   std::shared_ptr<QVMAudioFilterConverter> converter;
   auto self = std::make_shared<std::weak_ptr<QVMAudioFilterConverter>>();
   const std::string name = item ? item->btnText().value_or("(null)") : std::string("regions");
-  auto success = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self,
-                                                 [name, filtered, job] {
-                                                   LOG::debug("Audio", "filter converter %@ done, dst: %@", name,
-                                                              filtered);
-                                                   runStage(nullptr, filtered, false, job, fnd::Value());
-                                                 });
-  auto failure = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self,
-                                                 [name, src, job] {
-                                                   LOG::warn("Audio", "filter converter %@ failed, src: %@", name, src);
-                                                   runStage(nullptr, src, false, job, fnd::Value());
-                                                 });
+  auto success = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self, [name, filtered, job] {
+    LOG::debug("Audio", "filter converter %@ done, dst: %@", name, filtered);
+    runStage(nullptr, filtered, false, job, fnd::Value());
+  });
+  auto failure = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self, [name, src, job] {
+    LOG::warn("Audio", "filter converter %@ failed, src: %@", name, src);
+    runStage(nullptr, src, false, job, fnd::Value());
+  });
   if (item) {
     const float volume = job ? job->bgMusicVolume() : 0.0f;
     converter = QVMAudioFilterConverter::initWithFilterItem(*item, volume, src, filtered, success, failure);

@@ -199,8 +199,7 @@ std::vector<std::shared_ptr<QVPersonTickItem>> QVAudioFilterItem::mentionedPerso
   return ticks;
 }
 
-std::vector<std::shared_ptr<QVPersonItem>> QVAudioFilterItem::personItemsArrayFromAtUserArray(
-    const fnd::Value& array) {
+std::vector<std::shared_ptr<QVPersonItem>> QVAudioFilterItem::personItemsArrayFromAtUserArray(const fnd::Value& array) {
   std::vector<std::shared_ptr<QVPersonItem>> out;
   const fnd::Array* list = array.arrayPtr();
   if (!list) return out;

@@ -20,15 +20,15 @@ std::string audioImageName(const std::string& name) { return name + "_Audio"; }
 }  // namespace
 
 std::shared_ptr<QVAudioFilterItem> originalAudioFilterWithOriginalAudioPath(const std::string& path) {
-  auto item = std::make_shared<QVAudioFilterItem>(std::string("Original"), audioImageName("Original"), 0,
-                                                  std::nullopt, kQVAudioFilterTypePreset);
+  auto item = std::make_shared<QVAudioFilterItem>(std::string("Original"), audioImageName("Original"), 0, std::nullopt,
+                                                  kQVAudioFilterTypePreset);
   item->setLocalOriginalAudioPath(path);
   return item;
 }
 
 std::shared_ptr<QVAudioFilterItem> makeCustomAudioFilterWithNameImageFilterPath(const std::string& name,
-                                                                               std::shared_ptr<ui::Image> image,
-                                                                               const std::string& filterPath) {
+                                                                                std::shared_ptr<ui::Image> image,
+                                                                                const std::string& filterPath) {
   auto item = std::make_shared<QVAudioFilterItem>(name, std::nullopt, 0, std::nullopt, kQVAudioFilterTypeCustomMix);
   item->setBtnImage(std::move(image));
   item->setLocalFilterPath(filterPath);
@@ -36,8 +36,8 @@ std::shared_ptr<QVAudioFilterItem> makeCustomAudioFilterWithNameImageFilterPath(
 }
 
 std::shared_ptr<QVAudioFilterItem> localMusicFilterWithNameArtistAudioPath(const std::string& name,
-                                                                          const std::optional<std::string>& artist,
-                                                                          const std::string& audioPath) {
+                                                                           const std::optional<std::string>& artist,
+                                                                           const std::string& audioPath) {
   auto item = std::make_shared<QVAudioFilterItem>(name, std::nullopt, 2, std::nullopt, kQVAudioFilterTypeLocalMusic);
   item->setAudioTouched(false);
   item->setLocalFilteredAudioPath(audioPath);

@@ -26,12 +26,12 @@ namespace QVAudioFilterProvider {
 std::shared_ptr<QVAudioFilterItem> originalAudioFilterWithOriginalAudioPath(const std::string& path);
 // The recording mixed with exported library music.
 std::shared_ptr<QVAudioFilterItem> makeCustomAudioFilterWithNameImageFilterPath(const std::string& name,
-                                                                               std::shared_ptr<ui::Image> image,
-                                                                               const std::string& filterPath);
+                                                                                std::shared_ptr<ui::Image> image,
+                                                                                const std::string& filterPath);
 // Library music instead of a recording.
 std::shared_ptr<QVAudioFilterItem> localMusicFilterWithNameArtistAudioPath(const std::string& name,
-                                                                          const std::optional<std::string>& artist,
-                                                                          const std::string& audioPath);
+                                                                           const std::optional<std::string>& artist,
+                                                                           const std::string& audioPath);
 // A song of the server's music catalogue, already mixed by the server: its
 // audio's URL, length and id are the remote result.
 std::shared_ptr<QVAudioFilterItem> remotMusicFilterWithMusicItem(const QVMusicItem& music);

@@ -130,7 +130,8 @@ QVMAudioFilterConverter::Result QVMAudioFilterConverter::run() {
     return media::kNoErr;
   };
   while (!canceled()) {
-    uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(kConverterBlockPackets, packetCount - std::min(S, packetCount)));
+    uint32_t k =
+        static_cast<uint32_t>(std::min<uint64_t>(kConverterBlockPackets, packetCount - std::min(S, packetCount)));
     if (k > 0) {
       uint32_t bytes = k * 2;
       uint32_t read = k;

@@ -175,9 +175,8 @@ void QVMAudioRecorder::handleInput(media::AudioQueueBuffer* buffer, uint32_t pac
   currentPacket_ += written;
   if (queue_) queue_->enqueueBuffer(buffer);
   if (format_ == media::kFormatLinearPCM) {
-    const float left =
-        static_cast<float>(static_cast<double>(static_cast<int64_t>(recordPacketCount_) - currentPacket_) /
-                           sampleRate_);
+    const float left = static_cast<float>(
+        static_cast<double>(static_cast<int64_t>(recordPacketCount_) - currentPacket_) / sampleRate_);
     if (left <= 10) {
       fnd::NotificationCenter::defaultCenter().post(kQVMRecorderCountDownNotification, shared_from_this(),
                                                     fnd::Dictionary{{"LeftSeconds", fnd::Value(left)}});
@@ -248,7 +247,8 @@ void QVMAudioRecorder::rollback() {
   paused_ = true;
   // Discarded audio does not count against the take's maximum.
   const int64_t discarded = currentFrame() - resumePosition_;
-  recordPacketCount_ = static_cast<uint32_t>(static_cast<int64_t>(recordPacketCount_) + std::max<int64_t>(discarded, 0));
+  recordPacketCount_ =
+      static_cast<uint32_t>(static_cast<int64_t>(recordPacketCount_) + std::max<int64_t>(discarded, 0));
 }
 
 void QVMAudioRecorder::stop() {

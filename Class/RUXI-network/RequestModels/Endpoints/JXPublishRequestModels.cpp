@@ -29,7 +29,8 @@ fnd::ErrorRef JXPublishUploadRequestModel::paramsValidation() {
   // Nothing to upload: no path, no such file, a folder or an empty file.
   if (!filePath_) return NSErrorHJWebService::wsRequestParamError();
   auto attributes = fnd::FileManager::attributes(*filePath_);
-  if (!attributes || attributes->isDirectory || attributes->size == 0) return NSErrorHJWebService::wsRequestParamError();
+  if (!attributes || attributes->isDirectory || attributes->size == 0)
+    return NSErrorHJWebService::wsRequestParamError();
   return nullptr;
 }
 
@@ -86,8 +87,9 @@ fnd::ErrorRef JXMusicSelectedRequestModel::responseHanlderWithDataInfo(const fnd
   if (!page.isDict()) return NSErrorHJWebService::wsResponseDataFormatError();
   setHasNext(page["hasMore"].boolValue());
   const fnd::Value& cursor = page["nextCursorId"];
-  setCursor(cursor.isString() ? std::optional<std::string>(cursor.string())
-                              : cursor.isNumber() ? std::optional<std::string>(cursor.description()) : std::nullopt);
+  setCursor(cursor.isString()   ? std::optional<std::string>(cursor.string())
+            : cursor.isNumber() ? std::optional<std::string>(cursor.description())
+                                : std::nullopt);
   const fnd::Array* list = page["list"].arrayPtr();
   if (!list) return NSErrorHJWebService::wsResponseDataFormatError();
   std::vector<std::shared_ptr<QVMusicItem>> items;

@@ -7,7 +7,11 @@ using namespace wsqv;
 
 Endpoint WSQVTrackBaseRequestModel::track(const char* path, const char* method, uint32_t flags, int64_t count,
                                           const char* listKeyword, bool tagRequired) {
-  return Endpoint{.path = path, .method = method, .count = count, .listKeyword = listKeyword, .flags = flags,
+  return Endpoint{.path = path,
+                  .method = method,
+                  .count = count,
+                  .listKeyword = listKeyword,
+                  .flags = flags,
                   .inputs = {WSQV_IN(tag, "tag", static_cast<uint8_t>(kQuery | (tagRequired ? kRequired : 0)))}};
 }
 

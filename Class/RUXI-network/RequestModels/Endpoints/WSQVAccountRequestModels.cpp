@@ -31,7 +31,8 @@ WSQV_ENDPOINT(WSQVMyProfileRequsetModel,
 
 void WSQVMyProfileRequsetModel::fullFillRequestSettings() {
   WSQVBaseRequestModel::fullFillRequestSettings();
-  if (auto token = WSQVAccountItem::getInstance()->accessToken()) urlParameters().set("access_token", fnd::Value(*token));
+  if (auto token = WSQVAccountItem::getInstance()->accessToken())
+    urlParameters().set("access_token", fnd::Value(*token));
 }
 
 fnd::ErrorRef WSQVMyProfileRequsetModel::readResponse(const fnd::Value& response) {
@@ -70,13 +71,15 @@ fnd::ErrorRef WSQVMyProfileRequsetModel::readResponse(const fnd::Value& response
 // ---- Registration ----
 
 Endpoint WSQVRegisterRequestModel::registration(const char* path) {
-  return Endpoint{.path = path, .method = "POST", .flags = kNoLogin,
-                  .inputs = {WSQV_IN(accessTokenFrom3thParty, "accesstoken", kForm),
-                             WSQV_IN(accessToken, "access_token", kForm), WSQV_IN(refreshToken, "refreshtoken", kForm),
-                             WSQV_IN(name, "name", kForm), WSQV_IN(signature, "signature", kForm),
-                             WSQV_IN(avatarId, "avatar", kForm), WSQV_IN(openId, "openid", kForm),
-                             WSQV_IN(mobileNumber, "mobile", kForm), WSQV_IN(mobilePassword, "password", kForm),
-                             WSQV_IN(mobileVerifyCode, "mobileVerifyCode", kForm)}};
+  return Endpoint{
+      .path = path,
+      .method = "POST",
+      .flags = kNoLogin,
+      .inputs = {WSQV_IN(accessTokenFrom3thParty, "accesstoken", kForm), WSQV_IN(accessToken, "access_token", kForm),
+                 WSQV_IN(refreshToken, "refreshtoken", kForm), WSQV_IN(name, "name", kForm),
+                 WSQV_IN(signature, "signature", kForm), WSQV_IN(avatarId, "avatar", kForm),
+                 WSQV_IN(openId, "openid", kForm), WSQV_IN(mobileNumber, "mobile", kForm),
+                 WSQV_IN(mobilePassword, "password", kForm), WSQV_IN(mobileVerifyCode, "mobileVerifyCode", kForm)}};
 }
 WSQV_ENDPOINT(WSQVRegisterRequestModel, registration(nullptr))
 WSQV_ENDPOINT(WSQVRegisterWithSinaWeiboRequestModel, registration("v1/register/sina"))
@@ -99,16 +102,21 @@ fnd::ErrorRef WSQVRegisterRequestModel::readResponse(const fnd::Value& response)
 
 // ---- Phone numbers and passwords ----
 
-WSQV_ENDPOINT(WSQVMoblieStatusRequestModel, {.path = "v1/mobile/status", .flags = kNoLogin,
+WSQV_ENDPOINT(WSQVMoblieStatusRequestModel, {.path = "v1/mobile/status",
+                                             .flags = kNoLogin,
                                              .inputs = {WSQV_IN(mobileNumber, "mobile", kQuery | kRequired)}})
-WSQV_ENDPOINT(WSQVMobileVerifyRequestModel, {.path = "v1/mobile/verify", .method = "POST", .flags = kNoLogin,
+WSQV_ENDPOINT(WSQVMobileVerifyRequestModel, {.path = "v1/mobile/verify",
+                                             .method = "POST",
+                                             .flags = kNoLogin,
                                              .inputs = {WSQV_IN(mobileNumber, "mobile", kForm)}})
 WSQV_ENDPOINT(WSQVMobileVerifyCodeRequestModel,
-              {.method = "POST", .flags = kNoLogin,
+              {.method = "POST",
+               .flags = kNoLogin,
                .inputs = {WSQV_IN(verifyCode, "code", kForm | kRequired), WSQV_IN(mobileNumber, "mobile", kForm),
                           WSQV_IN(mobileNumberPassword, "password", kForm)},
                .blockPath = "v1/mobile/verify/code"})
-WSQV_ENDPOINT(WSQVChangePasswordRequestModel, {.method = "POST", .inputs = {WSQV_IN(password, "password", kForm | kRequired)},
+WSQV_ENDPOINT(WSQVChangePasswordRequestModel, {.method = "POST",
+                                               .inputs = {WSQV_IN(password, "password", kForm | kRequired)},
                                                .blockPath = "v1/password/mobile"})
 
 fnd::ErrorRef WSQVMobileVerifyCodeRequestModel::readResponse(const fnd::Value& response) {
@@ -120,15 +128,18 @@ fnd::ErrorRef WSQVMobileVerifyCodeRequestModel::readResponse(const fnd::Value& r
 
 WSQV_ENDPOINT(WSQVBindSourceRequestModel, {.method = "POST", .response = Shape::Dictionary})
 WSQV_ENDPOINT(WSQVBindSinaRequestModel,
-              {.method = "POST", .response = Shape::Dictionary,
+              {.method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(sinaAccessToken, "accesstoken", 0), WSQV_IN(userID, "uid", 0)},
                .blockPath = "v1/bind/sina"})
 WSQV_ENDPOINT(WSQVBindWechatRequestModel,
-              {.method = "POST", .response = Shape::Dictionary,
+              {.method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(wechatAccessToken, "accesstoken", kForm), WSQV_IN(openID, "openid", kForm)},
                .blockPath = "v1/bind/weixin"})
 WSQV_ENDPOINT(WSQVBindQQRequestModel,
-              {.method = "POST", .response = Shape::Dictionary,
+              {.method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(qqAccessToken, "accesstoken", kForm), WSQV_IN(openId, "openid", kForm)},
                .blockPath = "v1/bind/qqconnect"})
 
@@ -157,5 +168,5 @@ WSQV_ENDPOINT(WSQVUnBindMobileRequestModel, {.method = "POST", .blockPath = "v1/
 // ---- Leaving ----
 
 WSQV_ENDPOINT(WSQVLogoutRequestModel, {.path = "v1/logout", .flags = kNoLogin | kSilent})
-WSQV_ENDPOINT(WSQVDeleteAccountRequestModel, {.inputs = {WSQV_IN(accessToken, "access_token", kQuery)},
-                                              .blockPath = "v1/delete"})
+WSQV_ENDPOINT(WSQVDeleteAccountRequestModel,
+              {.inputs = {WSQV_IN(accessToken, "access_token", kQuery)}, .blockPath = "v1/delete"})

@@ -68,10 +68,10 @@ class WSQVRegisterRequestModel : public WSQVBaseRequestModel {
  private:
   std::optional<std::string> responseAccessToken_;
 };
-#define WSQV_REGISTER_LEAF(Name)                       \
-  class Name : public WSQVRegisterRequestModel {       \
-   public:                                             \
-    WSQV_MODEL(Name, WSQVRegisterRequestModel)         \
+#define WSQV_REGISTER_LEAF(Name)                 \
+  class Name : public WSQVRegisterRequestModel { \
+   public:                                       \
+    WSQV_MODEL(Name, WSQVRegisterRequestModel)   \
   };
 WSQV_REGISTER_LEAF(WSQVRegisterWithSinaWeiboRequestModel)
 WSQV_REGISTER_LEAF(WSQVRegisterWithWechatRequestModel)
@@ -154,10 +154,10 @@ class WSQVMobeilBindRequestModel : public WSQVBaseRequestModel {
 };
 
 // Unbinding: the signed-in account's source; no parameter.
-#define WSQV_PLAIN_ACCOUNT_MODEL(Name)                 \
-  class Name : public WSQVBaseRequestModel {           \
-   public:                                             \
-    WSQV_MODEL(Name, WSQVBaseRequestModel)             \
+#define WSQV_PLAIN_ACCOUNT_MODEL(Name)       \
+  class Name : public WSQVBaseRequestModel { \
+   public:                                   \
+    WSQV_MODEL(Name, WSQVBaseRequestModel)   \
   };
 WSQV_PLAIN_ACCOUNT_MODEL(WSQVUnBindSinaRequestModel)
 WSQV_PLAIN_ACCOUNT_MODEL(WSQVUnBindWechatRequestModel)

@@ -80,9 +80,9 @@ void QVPostAlbumMineListRequestModel::fullFillRequestSettings() {
 
 WSQV_ENDPOINT(QVPostAlbumFavorListRequestModel, albumList("v2/album/favor/list"))
 
-WSQV_ENDPOINT(WSQVAlbumRecommendListRequestModel,
-              {.path = "v2/album/recommend/list", .listKeyword = "albums",
-               .inputs = {WSQV_IN(type, "type", kQuery | kRequired)}})
+WSQV_ENDPOINT(WSQVAlbumRecommendListRequestModel, {.path = "v2/album/recommend/list",
+                                                   .listKeyword = "albums",
+                                                   .inputs = {WSQV_IN(type, "type", kQuery | kRequired)}})
 
 fnd::ErrorRef WSQVAlbumRecommendListRequestModel::readResponse(const fnd::Value& response) {
   fnd::Value albums = objectForWSKey(response, "albums");
@@ -103,11 +103,14 @@ fnd::ErrorRef WSQVAlbumSingleRequestModel::readResponse(const fnd::Value& respon
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVAlbumInfoRequestModel, {.path = "v2/album/get/info", .flags = kNoLogin | kSilent,
+WSQV_ENDPOINT(WSQVAlbumInfoRequestModel, {.path = "v2/album/get/info",
+                                          .flags = kNoLogin | kSilent,
                                           .response = Shape::Dictionary,
                                           .inputs = {WSQV_IN(albumId, "album", kQuery | kRequired)}})
 
-WSQV_ENDPOINT(WSQVAlbumPostsRequestModel, {.path = "v2/album/get/posts", .count = 20, .listKeyword = "posts",
+WSQV_ENDPOINT(WSQVAlbumPostsRequestModel, {.path = "v2/album/get/posts",
+                                           .count = 20,
+                                           .listKeyword = "posts",
                                            .flags = kNoLogin | kMain,
                                            .inputs = {WSQV_IN(albumId, "album", kQuery | kRequired)}})
 
@@ -118,8 +121,8 @@ void WSQVAlbumPostsRequestModel::listWillHandleWithInfoArray(const fnd::Array& i
   postItems_ = std::move(items);
 }
 
-WSQV_ENDPOINT(WSQVAlbumFavedRequestModel, relations("v2/album/faved", kMain | kNoLogin | kSilent,
-                                                    {WSQV_IN(albumId, "album", kQuery | kRequired)}))
+WSQV_ENDPOINT(WSQVAlbumFavedRequestModel,
+              relations("v2/album/faved", kMain | kNoLogin | kSilent, {WSQV_IN(albumId, "album", kQuery | kRequired)}))
 
 fnd::ErrorRef WSQVAlbumFavedRequestModel::readResponse(const fnd::Value&) {
   // The likers wrapped into an album item that carries nothing else.
@@ -132,20 +135,27 @@ fnd::ErrorRef WSQVAlbumFavedRequestModel::readResponse(const fnd::Value&) {
 // ---- Actions ----
 
 WSQV_ENDPOINT(WSQVAlbumCreateRequestModel,
-              {.path = "v2/album", .method = "POST", .response = Shape::Dictionary,
+              {.path = "v2/album",
+               .method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(title, "title", kForm | kRequired), WSQV_IN(summary, "summary", kForm)}})
 
 WSQV_ENDPOINT(WSQVAlbumUpdateMetaRequestModel,
-              {.path = "v2/album/update/meta", .method = "POST", .response = Shape::Dictionary,
+              {.path = "v2/album/update/meta",
+               .method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(albumId, "album", kForm | kRequired), WSQV_IN(title, "title", kForm | kRequired),
                           WSQV_IN(summary, "summary", kForm), WSQV_IN(coveryImageId, "coverImage", kForm)}})
 
 WSQV_ENDPOINT(WSQVAlbumUpdateContentRequestModel,
-              {.path = "v2/album/update/content", .method = "POST", .response = Shape::Dictionary,
+              {.path = "v2/album/update/content",
+               .method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(albumId, "album", kForm | kRequired), WSQV_IN(postIds, "post", kForm)}})
 
 Endpoint WSQVAlbumUpdatePostRequestModel::albumPost(const char* path) {
-  return Endpoint{.path = path, .method = "POST",
+  return Endpoint{.path = path,
+                  .method = "POST",
                   .inputs = {WSQV_IN(albumId, "album", kForm | kRequired), WSQV_IN(postId, "post", kForm | kRequired)}};
 }
 WSQV_ENDPOINT(WSQVAlbumUpdatePostRequestModel, albumPost(nullptr))
@@ -161,5 +171,6 @@ WSQV_ENDPOINT(WSQVAlbumFavRequestModel, albumAction("v1/album/favor"))
 WSQV_ENDPOINT(WSQVAlbumUnFavRequestModel, albumAction("v1/album/favor/delete"))
 
 WSQV_ENDPOINT(WSQVReportAlbumRequestModel,
-              {.path = "v1/report/album", .method = "POST",
+              {.path = "v1/report/album",
+               .method = "POST",
                .inputs = {WSQV_IN(albumId, "id", kForm | kRequired), WSQV_IN(type, "type", kForm | kRequired)}})

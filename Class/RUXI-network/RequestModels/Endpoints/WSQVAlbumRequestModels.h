@@ -17,15 +17,15 @@ class QVPostItem;
 
 // Three list bases side by side, alike but for where the person goes: 20
 // albums a page under "albums", each a new album item.
-#define WSQV_ALBUM_LIST_BASE(Name)                                                       \
-  class Name : public WSQVBaseRequestModel {                                             \
-   public:                                                                               \
-    WSQV_MODEL(Name, WSQVBaseRequestModel)                                               \
-    void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;              \
+#define WSQV_ALBUM_LIST_BASE(Name)                                                              \
+  class Name : public WSQVBaseRequestModel {                                                    \
+   public:                                                                                      \
+    WSQV_MODEL(Name, WSQVBaseRequestModel)                                                      \
+    void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;                     \
     const std::vector<std::shared_ptr<QVAlbumItem>>& albumItems() const { return albumItems_; } \
-                                                                                         \
-   protected:                                                                            \
-    std::vector<std::shared_ptr<QVAlbumItem>> albumItems_;                               \
+                                                                                                \
+   protected:                                                                                   \
+    std::vector<std::shared_ptr<QVAlbumItem>> albumItems_;                                      \
   };
 
 WSQV_ALBUM_LIST_BASE(WSQVAlbumsRequestModel)

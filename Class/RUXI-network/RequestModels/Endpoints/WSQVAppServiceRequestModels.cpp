@@ -24,39 +24,51 @@ std::optional<std::string> appServiceTextOf(const fnd::Value& v) {
 }  // namespace
 
 WSQV_ENDPOINT(WSQVTimeStampRequestModel, {.path = "v1/timestamp", .flags = kSilent, .response = Shape::Dictionary})
-WSQV_ENDPOINT(WSQVConstantsRequestModel,
-              {.path = "v1/extra/constants", .flags = kNoLogin | kSilent, .response = Shape::Dictionary,
-               .inputs = {WSQV_IN(lastAppVersion, "lastAppVersion", 0)}})
+WSQV_ENDPOINT(WSQVConstantsRequestModel, {.path = "v1/extra/constants",
+                                          .flags = kNoLogin | kSilent,
+                                          .response = Shape::Dictionary,
+                                          .inputs = {WSQV_IN(lastAppVersion, "lastAppVersion", 0)}})
 WSQV_ENDPOINT(WSQVUserConfigReadRequestModel,
               {.path = "v1/config", .flags = kForbidIfNotLogin | kSilent, .response = Shape::Dictionary})
 WSQV_ENDPOINT(WSQVUserConfigWriteRequestModel,
-              {.path = "v1/config", .method = "POST",
+              {.path = "v1/config",
+               .method = "POST",
                .inputs = {WSQV_IN(configKey, "key", 0), WSQV_IN(newBoolValue, "value", 0),
                           WSQV_IN(newPMState, "pmState", 0)}})
 WSQV_ENDPOINT(WSQVCountRequestModel,
-              {.path = "v1/countEx", .flags = kSilent, .response = Shape::Dictionary,
+              {.path = "v1/countEx",
+               .flags = kSilent,
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(feedId, "feedId", 0), WSQV_IN(likeFeedId, "activityFeedId", kQuery),
                           WSQV_IN(rssUpdateTime, "rssLastUpdateTimestamp", kQuery)}})
 WSQV_ENDPOINT(WSQVUserRSSCountRequestModel, rssCount(nullptr, "GET"))
-WSQV_ENDPOINT(WSQVPushBindRequestModel, {.path = "v1/extra/push/bind", .flags = kNoLogin | kSilent,
+WSQV_ENDPOINT(WSQVPushBindRequestModel, {.path = "v1/extra/push/bind",
+                                         .flags = kNoLogin | kSilent,
                                          .inputs = {WSQV_IN(accessToken, "token", kQuery)}})
 WSQV_ENDPOINT(WSQVPushUnbindRequestModel,
               {.path = "v1/extra/push/unbind", .flags = kSilent, .inputs = {WSQV_IN(accessToken, "token", kQuery)}})
 WSQV_ENDPOINT(WSQVUpdateAppRequestModel,
-              {.path = "v1/update/app", .method = "POST", .flags = kSilent,
+              {.path = "v1/update/app",
+               .method = "POST",
+               .flags = kSilent,
                .inputs = {WSQV_IN(from, "from", kForm | kRequired), WSQV_IN(to, "to", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVGatherRequestModel, {.path = "v1/extra/gather", .method = "POST",
+WSQV_ENDPOINT(WSQVGatherRequestModel, {.path = "v1/extra/gather",
+                                       .method = "POST",
                                        .flags = kForbidIfNotLogin | kSilent,
                                        .inputs = {WSQV_IN(gather, "gather", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVSplashAdRequestModel,
               {.path = "v2/ad/start", .flags = kNoLogin | kSilent, .response = Shape::Dictionary})
 WSQV_ENDPOINT(WSQVAdRequestModel, {.path = "v2/ad/leftmenu", .listKeyword = "ads", .flags = kSilent})
-WSQV_ENDPOINT(WSQVAdCloseRequestModel, {.path = "v2/ad/leftmenu/close", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVAdCloseRequestModel, {.path = "v2/ad/leftmenu/close",
+                                        .method = "POST",
+                                        .flags = kSilent,
                                         .inputs = {WSQV_IN(advertID, "id", kForm)}})
 WSQV_ENDPOINT(WSQVWebTicketRequestModel,
               {.path = "v1/extra/ticket", .method = "POST", .flags = kSilent, .response = Shape::Dictionary})
 WSQV_ENDPOINT(WSQVTemplatesRequestModel, {.path = "v1/template", .flags = kNoLogin | kSilent})
-WSQV_ENDPOINT(WSQVThirdStatsLogRequestModel, {.path = "v1/third/stats/log", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVThirdStatsLogRequestModel, {.path = "v1/third/stats/log",
+                                              .method = "POST",
+                                              .flags = kSilent,
                                               .inputs = {WSQV_IN(thirdParturl, "url", kForm)}})
 WSQV_ENDPOINT(WSQVRSSOnlyRequestModel, {.path = "v1/extra/rssonly", .flags = kSilent, .response = Shape::Number})
 
@@ -155,7 +167,9 @@ fnd::ErrorRef WSQVCountRequestModel::readResponse(const fnd::Value& response) {
 }
 
 Endpoint WSQVUserRSSCountRequestModel::rssCount(const char* path, const char* method) {
-  return Endpoint{.path = path, .method = method, .response = Shape::Dictionary,
+  return Endpoint{.path = path,
+                  .method = method,
+                  .response = Shape::Dictionary,
                   .inputs = {WSQV_IN(personId, "user", kForm | kRequired)}};
 }
 

@@ -65,8 +65,8 @@ class WSQVUserConfigReadRequestModel : public WSQVBaseRequestModel {
 
  private:
   bool pushComment_ = false, pushAt_ = false, pushLike_ = false, pushFollower_ = false, pushPrivateMessage_ = false,
-       pushAddToAlbum_ = false, pushGift_ = false, pushEvent_ = false, autoSyncFavor_ = false,
-       nearbyInvisible_ = false, denyFriendPostPush_ = false, pushPhotoDraft_ = false;
+       pushAddToAlbum_ = false, pushGift_ = false, pushEvent_ = false, autoSyncFavor_ = false, nearbyInvisible_ = false,
+       denyFriendPostPush_ = false, pushPhotoDraft_ = false;
   uint64_t pmState_ = 0;
 };
 

@@ -21,7 +21,8 @@ using NSDictionaryWSTools::objectForWSKey;
 // ---- Channel entries ----
 
 WSQV_ENDPOINT(WSQVChannelsRequestModel, {.listKeyword = "channels", .flags = kMain})
-WSQV_ENDPOINT(WSQVHotTagsRequestModel, {.path = "v2/tag/hot1", .listKeyword = "tags", .flags = kNoLogin | kSilent | kMain})
+WSQV_ENDPOINT(WSQVHotTagsRequestModel,
+              {.path = "v2/tag/hot1", .listKeyword = "tags", .flags = kNoLogin | kSilent | kMain})
 WSQV_ENDPOINT(WSQVTagHotRecommendTagRequestModel,
               {.path = "v2/tag/hot/recommendTag", .listKeyword = "tags", .flags = kNoLogin | kSilent | kMain})
 
@@ -68,7 +69,9 @@ fnd::ErrorRef QVTagOnlineListRequestModel::readResponse(const fnd::Value& respon
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVChannelBeatRequestModel, {.path = "v2/channelol/beat", .method = "POST", .flags = kNoLogin | kSilent,
+WSQV_ENDPOINT(WSQVChannelBeatRequestModel, {.path = "v2/channelol/beat",
+                                            .method = "POST",
+                                            .flags = kNoLogin | kSilent,
                                             .inputs = {WSQV_IN(channelname, "channelname", kForm | kRequired)}})
 
 // ---- Recommendations and banners ----
@@ -95,7 +98,8 @@ void WSQVRecommendGeneralBannersRequestModel::listWillHandleWithInfoArray(const 
 
 // ---- The channel menu ----
 
-WSQV_ENDPOINT(WSQVMenuDiscoveryRequestModel, {.path = "v2/channel/top2", .listKeyword = "channels", .flags = kNoLogin | kMain})
+WSQV_ENDPOINT(WSQVMenuDiscoveryRequestModel,
+              {.path = "v2/channel/top2", .listKeyword = "channels", .flags = kNoLogin | kMain})
 
 void WSQVMenuDiscoveryRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
   // Following pages add their groups; page one starts the menu anew.
@@ -138,7 +142,8 @@ void WSQVMenuDiscoveryRequestModel::loadLocalData() {
   WSQVBaseRequestModel::loadLocalData();
 }
 
-WSQV_ENDPOINT(WSQVSubchannelRequestModel, {.path = "v2/channel", .response = Shape::Dictionary,
+WSQV_ENDPOINT(WSQVSubchannelRequestModel, {.path = "v2/channel",
+                                           .response = Shape::Dictionary,
                                            .inputs = {WSQV_IN(channelId, "channel", kQuery | kRequired)}})
 
 fnd::ErrorRef WSQVSubchannelRequestModel::readResponse(const fnd::Value& response) {

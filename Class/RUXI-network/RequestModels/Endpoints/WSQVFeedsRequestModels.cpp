@@ -19,7 +19,8 @@ using NSDictionaryWSTools::objectForWSKey;
 // ---- Feeds base and its plain leaves ----
 
 Endpoint WSQVFeedsRequestModel::feeds(const char* path, uint32_t flags, std::vector<Input> inputs) {
-  return Endpoint{.path = path, .count = 20, .listKeyword = "feeds", .flags = kMain | flags, .inputs = std::move(inputs)};
+  return Endpoint{
+      .path = path, .count = 20, .listKeyword = "feeds", .flags = kMain | flags, .inputs = std::move(inputs)};
 }
 
 WSQV_ENDPOINT(WSQVFeedsRequestModel, feeds(nullptr))
@@ -153,7 +154,8 @@ fnd::ErrorRef WSQVNearbyFeedsRequestModel::handleRawDataDictionary() {
 
 void WSQVNearbyFeedsRequestModel::requestDidSuccess() {
   if (!didUseLocalCache_ && !isLoadingMore() && httpRequest_ && !httpRequest_->didUseCachedResponse()) {
-    if (auto body = httpRequest_->responseData()) QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(*body), "bath");
+    if (auto body = httpRequest_->responseData())
+      QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(*body), "bath");
   }
   WSQVFeedsRequestModel::requestDidSuccess();
 }
@@ -161,7 +163,10 @@ void WSQVNearbyFeedsRequestModel::requestDidSuccess() {
 // ---- Channel lists ----
 
 Endpoint WSQVTagFeedsRequestModel::tagFeeds(const char* path) {
-  return Endpoint{.path = path, .count = 20, .listKeyword = "discoveries", .flags = kMain | kNoLogin,
+  return Endpoint{.path = path,
+                  .count = 20,
+                  .listKeyword = "discoveries",
+                  .flags = kMain | kNoLogin,
                   .inputs = {WSQV_IN(tag, "tag", kQuery | kRequired)}};
 }
 
@@ -181,13 +186,15 @@ void WSQVTagFeedsRequestModel::listWillHandleWithInfoArray(const fnd::Array& inf
 
 // ---- Pinned post, subscriptions, cards, discovery, news ----
 
-WSQV_ENDPOINT(WSQVProfilePostTopCheckRequestModel,
-              {.path = "v2/timeline/profile/post/top", .listKeyword = "feeds", .flags = kNoLogin | kSilent,
-               .inputs = {WSQV_IN(userId, "user", kQuery | kRequired)}})
+WSQV_ENDPOINT(WSQVProfilePostTopCheckRequestModel, {.path = "v2/timeline/profile/post/top",
+                                                    .listKeyword = "feeds",
+                                                    .flags = kNoLogin | kSilent,
+                                                    .inputs = {WSQV_IN(userId, "user", kQuery | kRequired)}})
 WSQV_ENDPOINT(WSQVTimelineRSSRequestModel,
               {.path = "v2/timeline/rss", .listKeyword = "rssFeeds", .flags = kMain | kSignedInUser})
 WSQV_ENDPOINT(WSQVFeedCardsRequestModel, {.path = "v2/feedcard", .listKeyword = "feedCards", .flags = kSilent})
-WSQV_ENDPOINT(WSQVDiscoveryRequestModel, {.path = "v2/timeline/channel", .listKeyword = "discoveries",
+WSQV_ENDPOINT(WSQVDiscoveryRequestModel, {.path = "v2/timeline/channel",
+                                          .listKeyword = "discoveries",
                                           .flags = kNoLogin | kMain,
                                           .inputs = {WSQV_IN(channelId, "channel", kQuery)}})
 WSQV_ENDPOINT(WSQVTimelineNeededRequestModel,

@@ -38,10 +38,10 @@ class WSQVFeedsRequestModel : public WSQVBaseRequestModel {
   std::vector<std::shared_ptr<QVFeedItem>> feedItems_;
 };
 
-#define WSQV_FEEDS_LEAF(Name) \
+#define WSQV_FEEDS_LEAF(Name)                 \
   class Name : public WSQVFeedsRequestModel { \
-   public: \
-    WSQV_MODEL(Name, WSQVFeedsRequestModel) \
+   public:                                    \
+    WSQV_MODEL(Name, WSQVFeedsRequestModel)   \
   };
 
 WSQV_FEEDS_LEAF(WSQVTimelineRequestModel)
@@ -152,10 +152,10 @@ class WSQVTagFeedsRequestModel : public WSQVFeedsRequestModel {
   void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
 };
 
-#define WSQV_TAG_FEEDS_LEAF(Name) \
+#define WSQV_TAG_FEEDS_LEAF(Name)                \
   class Name : public WSQVTagFeedsRequestModel { \
-   public: \
-    WSQV_MODEL(Name, WSQVTagFeedsRequestModel) \
+   public:                                       \
+    WSQV_MODEL(Name, WSQVTagFeedsRequestModel)   \
   };
 WSQV_TAG_FEEDS_LEAF(WSQVHotTagFeedsRequestModel)
 WSQV_TAG_FEEDS_LEAF(WSQVNewTagFeedsRequestModel)

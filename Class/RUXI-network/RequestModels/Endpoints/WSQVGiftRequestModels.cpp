@@ -40,7 +40,7 @@ uint64_t giftUnsignedOf(const fnd::Value& response, const char* key) {
 
 }  // namespace
 
-#define WSQV_GIFT_TARGET_SETTERS(Name)                                                                 \
+#define WSQV_GIFT_TARGET_SETTERS(Name)                                                                    \
   void Name::setPostId(std::optional<std::string> v) { setGiftTarget(postId_, personId_, std::move(v)); } \
   void Name::setPersonId(std::optional<std::string> v) { setGiftTarget(personId_, postId_, std::move(v)); }
 
@@ -49,7 +49,9 @@ uint64_t giftUnsignedOf(const fnd::Value& response, const char* key) {
 // ---- The gifts on offer ----
 
 WSQV_GIFT_TARGET_SETTERS(WSQVGiftListRequestModel)
-WSQV_ENDPOINT(WSQVGiftListRequestModel, {.path = "v2/gift/list", .listKeyword = "gifts", .flags = kNoLogin | kMain,
+WSQV_ENDPOINT(WSQVGiftListRequestModel, {.path = "v2/gift/list",
+                                         .listKeyword = "gifts",
+                                         .flags = kNoLogin | kMain,
                                          .inputs = {WSQV_GIFT_TARGET_INPUTS}})
 
 fnd::ErrorRef WSQVGiftListRequestModel::errorBeforeFetchingData() {
@@ -74,7 +76,10 @@ void WSQVGiftListRequestModel::listWillHandleWithInfoArray(const fnd::Array& inf
 
 WSQV_GIFT_TARGET_SETTERS(WSQVGiftIndexBaseRequestModel)
 Endpoint WSQVGiftIndexBaseRequestModel::giftIndexes() {
-  return Endpoint{.count = 20, .listKeyword = "giftIndexes", .flags = kNoLogin | kMain, .response = Shape::Dictionary,
+  return Endpoint{.count = 20,
+                  .listKeyword = "giftIndexes",
+                  .flags = kNoLogin | kMain,
+                  .response = Shape::Dictionary,
                   .inputs = {WSQV_GIFT_TARGET_INPUTS}};
 }
 WSQV_ENDPOINT(WSQVGiftIndexBaseRequestModel, giftIndexes())
@@ -133,7 +138,10 @@ fnd::ErrorRef WSQVGiftGiftCountRequestModel::readResponse(const fnd::Value& resp
 
 WSQV_GIFT_TARGET_SETTERS(WSQVGiftUserIndexBaseRequestModel)
 Endpoint WSQVGiftUserIndexBaseRequestModel::giftUsers(std::vector<Input> inputs) {
-  Endpoint e{.count = 20, .listKeyword = "giftIndexes", .flags = kNoLogin | kMain, .response = Shape::Dictionary,
+  Endpoint e{.count = 20,
+             .listKeyword = "giftIndexes",
+             .flags = kNoLogin | kMain,
+             .response = Shape::Dictionary,
              .inputs = {WSQV_GIFT_TARGET_INPUTS}};
   for (auto& in : inputs) e.inputs.push_back(in);
   return e;
@@ -207,20 +215,11 @@ void WSQVGiftUserRankRequestModel::setRequestOptions(uint64_t v) {
   targetRequired_ = false;
   const char* period = nullptr;
   switch (v & ~static_cast<uint64_t>(0xFFFF)) {
-    case 0:
-      period = "weekly";
-      break;
-    case 0x10000:
-      period = "daily";
-      break;
-    case 0x20000:
-      period = "monthly";
-      break;
-    case 0x30000:
-      period = "alltime";
-      break;
-    default:
-      return;
+    case 0: period = "weekly"; break;
+    case 0x10000: period = "daily"; break;
+    case 0x20000: period = "monthly"; break;
+    case 0x30000: period = "alltime"; break;
+    default: return;
   }
   setModelName(std::string((v & 2) ? "v2/gift/user/rank/send/" : "v2/gift/user/rank/receive/") + period);
 }
@@ -228,7 +227,9 @@ void WSQVGiftUserRankRequestModel::setRequestOptions(uint64_t v) {
 // ---- Giving ----
 
 WSQV_ENDPOINT(WSQVGiftSendRequestModel,
-              {.path = "v2/gift/send", .method = "POST", .flags = kSilent,
+              {.path = "v2/gift/send",
+               .method = "POST",
+               .flags = kSilent,
                .inputs = {WSQV_IN(giftId, "gift", kForm | kRequired), WSQV_IN(giftCount, "count", kForm | kRequired),
                           WSQV_IN(personId, "user", 0), WSQV_IN(postId, "post", 0)}})
 
@@ -261,7 +262,9 @@ void WSQVStoreItemsRequestModel::listWillHandleWithInfoArray(const fnd::Array& i
   items_ = std::move(items);
 }
 
-WSQV_ENDPOINT(WSQVStoreIAPChargeRequestModel, {.path = "v2/iap/charge", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVStoreIAPChargeRequestModel, {.path = "v2/iap/charge",
+                                               .method = "POST",
+                                               .flags = kSilent,
                                                .inputs = {WSQV_IN(receipt, "receipt", kForm | kRequired)}})
 
 fnd::ErrorRef WSQVStoreIAPChargeRequestModel::readResponse(const fnd::Value& response) {

@@ -24,17 +24,17 @@ class QVGiftUserIndexItem;
 class QVStoreProductItem;
 
 // The target inputs of a gift base: "post" = postId when set, else "user" = personId.
-#define WSQV_GIFT_TARGET                                                \
- public:                                                                \
-  const std::optional<std::string>& postId() const { return postId_; }  \
-  virtual void setPostId(std::optional<std::string> v);                 \
+#define WSQV_GIFT_TARGET                                                   \
+ public:                                                                   \
+  const std::optional<std::string>& postId() const { return postId_; }     \
+  virtual void setPostId(std::optional<std::string> v);                    \
   const std::optional<std::string>& personId() const { return personId_; } \
-  virtual void setPersonId(std::optional<std::string> v);               \
-                                                                        \
- protected:                                                             \
-  std::optional<std::string> postId_;                                   \
-  std::optional<std::string> personId_;                                 \
-                                                                        \
+  virtual void setPersonId(std::optional<std::string> v);                  \
+                                                                           \
+ protected:                                                                \
+  std::optional<std::string> postId_;                                      \
+  std::optional<std::string> personId_;                                    \
+                                                                           \
  public:
 
 // The gifts on offer for a target (required).

@@ -30,12 +30,13 @@ void WSQVMessagesRequestModel::listWillHandleWithInfoArray(const fnd::Array& inf
   messageItems_ = std::move(items);
 }
 
-WSQV_ENDPOINT(WSQVMessageReadRequestModel,
-              {.path = "v1/message/read", .method = "POST",
-               .inputs = {WSQV_IN(messageType, "messageType", kForm | kRequired),
-                          WSQV_IN(messageIds, "messageIds", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVMessageReadRequestModel, {.path = "v1/message/read",
+                                            .method = "POST",
+                                            .inputs = {WSQV_IN(messageType, "messageType", kForm | kRequired),
+                                                       WSQV_IN(messageIds, "messageIds", kForm | kRequired)}})
 
-WSQV_ENDPOINT(WSQVMessageDeleteRequestModel, {.path = "v1/message/delete", .method = "POST",
+WSQV_ENDPOINT(WSQVMessageDeleteRequestModel, {.path = "v1/message/delete",
+                                              .method = "POST",
                                               .inputs = {WSQV_IN(messageId, "messageId", kForm | kRequired)}})
 
 void WSQVMessageDeleteRequestModel::initWithSuccessBlockFailureBlock(WSQVRequestModelHandler::Block success,
@@ -62,9 +63,10 @@ void WSQVInboxSessionsRequestModel::listWillHandleWithInfoArray(const fnd::Array
   pmSessionItems_ = std::move(items);
 }
 
-WSQV_ENDPOINT(WSQVInboxSessionMessagesRequestModel,
-              {.path = "v2/inbox/session/messages", .count = 20, .listKeyword = "pmsgs",
-               .inputs = {WSQV_IN(personId, "user", kQuery)}})
+WSQV_ENDPOINT(WSQVInboxSessionMessagesRequestModel, {.path = "v2/inbox/session/messages",
+                                                     .count = 20,
+                                                     .listKeyword = "pmsgs",
+                                                     .inputs = {WSQV_IN(personId, "user", kQuery)}})
 
 void WSQVInboxSessionMessagesRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
   setMinTimeSpent(isLoadingMore ? 0.3 : 0);
@@ -115,8 +117,10 @@ void WSQVPostPrivateImageRequestModel::fullFillPostRequestSettings() {
 // ---- Deleting ----
 
 WSQV_ENDPOINT(WSQVDeletePrivateMessageRequestModel,
-              {.path = "v1/inbox/session/message/delete", .method = "POST",
+              {.path = "v1/inbox/session/message/delete",
+               .method = "POST",
                .inputs = {WSQV_IN(privateMessageId, "message", kForm | kRequired)}})
 
-WSQV_ENDPOINT(WSQVDeleteInboxSessionRequestModel, {.path = "v1/inbox/session/delete", .method = "POST",
+WSQV_ENDPOINT(WSQVDeleteInboxSessionRequestModel, {.path = "v1/inbox/session/delete",
+                                                   .method = "POST",
                                                    .inputs = {WSQV_IN(personId, "user", kForm | kRequired)}})

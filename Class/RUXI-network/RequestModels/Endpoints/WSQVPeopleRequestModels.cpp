@@ -50,7 +50,8 @@ void WSQVProfileFollowingsRequestModel::fullFillRequestSettings() {
 
 // "user" is declared for the required check only: fullFillRequestSettings
 // leaves it out for the signed-in user's own id.
-WSQV_ENDPOINT(WSQVPersonInfoRequestModel, {.path = "v2/profile", .flags = kNoLogin | kSilent,
+WSQV_ENDPOINT(WSQVPersonInfoRequestModel, {.path = "v2/profile",
+                                           .flags = kNoLogin | kSilent,
                                            .response = Shape::Dictionary,
                                            .inputs = {WSQV_IN(userId, "user", kRequired)}})
 
@@ -88,7 +89,8 @@ void WSQVPersonInfoRequestModel::installProfileFetch() {
           }
         },
         [weak] {
-          if (auto held = weak.lock()) QVPersonItemFactory::getInstance()->webServiceCallerDidFailGetResultsWithError(held);
+          if (auto held = weak.lock())
+            QVPersonItemFactory::getInstance()->webServiceCallerDidFailGetResultsWithError(held);
         });
     model->setUserId(personId);
     model->loadLocalData();
@@ -98,7 +100,9 @@ void WSQVPersonInfoRequestModel::installProfileFetch() {
 }
 
 WSQV_ENDPOINT(WSQVUpdateProfileRequestModel,
-              {.path = "v1/update", .method = "POST", .response = Shape::Dictionary,
+              {.path = "v1/update",
+               .method = "POST",
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(name, "name", kForm), WSQV_IN(signature, "signature", kForm),
                           WSQV_IN(avatarId, "avatar", kForm), WSQV_IN(backgroundId, "background", kForm)}})
 
@@ -153,8 +157,8 @@ void WSQVFollowPersonRequestModel::requestDidSuccess() {
 }
 
 Endpoint WSQVPersonActionRequestModel::personAction(const char* path, uint32_t flags) {
-  return Endpoint{.path = path, .method = "POST", .flags = flags,
-                  .inputs = {WSQV_IN(personId, "user", kForm | kRequired)}};
+  return Endpoint{
+      .path = path, .method = "POST", .flags = flags, .inputs = {WSQV_IN(personId, "user", kForm | kRequired)}};
 }
 WSQV_ENDPOINT(WSQVPersonActionRequestModel, personAction(nullptr))
 WSQV_ENDPOINT(WSQVUnFollowPersonRequestModel, personAction("v1/relation/delete"))
@@ -169,15 +173,18 @@ fnd::ErrorRef WSQVUnFollowPersonRequestModel::readResponse(const fnd::Value& res
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVReportPostRequestModel, {.path = "v1/report/post", .method = "POST",
-                                           .inputs = {WSQV_IN(postId, "id", kForm | kRequired),
-                                                      WSQV_IN(type, "type", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVReportCommentRequestModel, {.path = "v1/report/comment", .method = "POST",
-                                              .inputs = {WSQV_IN(commendId, "id", kForm | kRequired),
-                                                         WSQV_IN(type, "type", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVReportUserRequestModel, {.path = "v1/report/user", .method = "POST",
-                                           .inputs = {WSQV_IN(personId, "id", kForm | kRequired),
-                                                      WSQV_IN(type, "type", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVReportPostRequestModel,
+              {.path = "v1/report/post",
+               .method = "POST",
+               .inputs = {WSQV_IN(postId, "id", kForm | kRequired), WSQV_IN(type, "type", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVReportCommentRequestModel,
+              {.path = "v1/report/comment",
+               .method = "POST",
+               .inputs = {WSQV_IN(commendId, "id", kForm | kRequired), WSQV_IN(type, "type", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVReportUserRequestModel,
+              {.path = "v1/report/user",
+               .method = "POST",
+               .inputs = {WSQV_IN(personId, "id", kForm | kRequired), WSQV_IN(type, "type", kForm | kRequired)}})
 
 // ---- Recommendations ----
 
@@ -210,7 +217,7 @@ WSQV_ENDPOINT(WSQVRecommendInternalUnreadRequestModel,
               {.path = "v2/recommend/internal/unread", .listKeywords = {"mobile", "weibo", "qqconnect"}})
 
 void WSQVRecommendInternalUnreadRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray,
-                                                                                const std::string& keyword) {
+                                                                                 const std::string& keyword) {
   Items* target = keyword == "mobile"      ? &mobileUnreadItems_
                   : keyword == "weibo"     ? &weiboUnreadItems_
                   : keyword == "qqconnect" ? &qqConnectUnreadItems_
@@ -234,9 +241,10 @@ void WSQVRecommendInternalUnreadRequestModel::requestDidFail(const fnd::ErrorRef
 
 // ---- Pinned posts, subscription marks ----
 
-WSQV_ENDPOINT(WSQVTopPostReqeustModel, {.path = "v2/profile/post/top", .method = "POST",
-                                        .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVUnTopPostRequestModel, {.path = "v2/profile/post/untop", .method = "POST",
+WSQV_ENDPOINT(WSQVTopPostReqeustModel,
+              {.path = "v2/profile/post/top", .method = "POST", .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVUnTopPostRequestModel, {.path = "v2/profile/post/untop",
+                                          .method = "POST",
                                           .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVUserRSSReadRequestModel, rssCount("v2/user/read", "POST"))
 WSQV_ENDPOINT(WSQVUserRSSUnReadRequestModel, rssCount("v2/user/unread", "POST"))

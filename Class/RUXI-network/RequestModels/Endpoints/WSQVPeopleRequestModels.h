@@ -19,10 +19,10 @@ class QVPersonItem;
 class QVPersonsGroupItem;
 class QVInternalUnreadItem;
 
-#define WSQV_RELATIONS_LEAF(Name)                     \
-  class Name : public WSQVRelationsRequestModel {     \
-   public:                                            \
-    WSQV_MODEL(Name, WSQVRelationsRequestModel)       \
+#define WSQV_RELATIONS_LEAF(Name)                 \
+  class Name : public WSQVRelationsRequestModel { \
+   public:                                        \
+    WSQV_MODEL(Name, WSQVRelationsRequestModel)   \
   };
 WSQV_RELATIONS_LEAF(WSQVWatchedFollowingsRequestModel)
 WSQV_RELATIONS_LEAF(WSQVFriendsRequestModel)
@@ -133,10 +133,10 @@ class WSQVUnFollowPersonRequestModel : public WSQVPersonActionRequestModel {
   std::optional<std::string> responseId_;
 };
 
-#define WSQV_PERSON_ACTION_LEAF(Name)                    \
-  class Name : public WSQVPersonActionRequestModel {     \
-   public:                                               \
-    WSQV_MODEL(Name, WSQVPersonActionRequestModel)       \
+#define WSQV_PERSON_ACTION_LEAF(Name)                \
+  class Name : public WSQVPersonActionRequestModel { \
+   public:                                           \
+    WSQV_MODEL(Name, WSQVPersonActionRequestModel)   \
   };
 WSQV_PERSON_ACTION_LEAF(WSQVAddBlacklistRequestModel)
 WSQV_PERSON_ACTION_LEAF(WSQVDeleteBlacklistRequestModel)

@@ -22,12 +22,15 @@ std::optional<std::string> postModelsTextOf(const fnd::Value& v) {
 }  // namespace
 
 Endpoint WSQVPostBaseRequestModel::postAction(const char* path) {
-  return Endpoint{.path = path, .method = "POST",
+  return Endpoint{.path = path,
+                  .method = "POST",
                   .inputs = {WSQV_IN(tag, "tag", kForm | kRequired), WSQV_IN(postId, "post", kForm | kRequired)}};
 }
 WSQV_ENDPOINT(WSQVPostBaseRequestModel, postAction(nullptr))
 
-WSQV_ENDPOINT(WSQVPostInfoRequestModel, {.path = "v2/post", .flags = kNoLogin | kSilent, .response = Shape::Dictionary,
+WSQV_ENDPOINT(WSQVPostInfoRequestModel, {.path = "v2/post",
+                                         .flags = kNoLogin | kSilent,
+                                         .response = Shape::Dictionary,
                                          .inputs = {WSQV_IN(postId, "post", kQuery | kRequired)}})
 
 fnd::ErrorRef WSQVPostInfoRequestModel::readResponse(const fnd::Value& response) {
@@ -46,7 +49,8 @@ WSQV_ENDPOINT(WSQVUnFavorPostRequestModel,
               {.path = "v1/favor/delete", .method = "POST", .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVPostDeleteRequestModel,
               {.path = "v1/post/delete", .method = "POST", .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVDeleteCommentRequestModel, {.path = "v1/comments/delete", .method = "POST",
+WSQV_ENDPOINT(WSQVDeleteCommentRequestModel, {.path = "v1/comments/delete",
+                                              .method = "POST",
                                               .inputs = {WSQV_IN(commentId, "commentId", kForm | kRequired)}})
 
 fnd::ErrorRef WSQVPostResponseIdRequestModel::readResponse(const fnd::Value& response) {
@@ -60,7 +64,9 @@ fnd::ErrorRef WSQVDeleteCommentRequestModel::readResponse(const fnd::Value& resp
 }
 
 Endpoint WSQVPostCountRequestModel::postCount(const char* path, const char* method) {
-  return Endpoint{.path = path, .method = method, .response = Shape::Number,
+  return Endpoint{.path = path,
+                  .method = method,
+                  .response = Shape::Number,
                   .inputs = {WSQV_IN(postId, "posts", kForm | kRequired)}};
 }
 WSQV_ENDPOINT(WSQVPostCountRequestModel, postCount(nullptr, "GET"))
@@ -73,7 +79,9 @@ fnd::ErrorRef WSQVPostCountRequestModel::readResponse(const fnd::Value& response
 }
 
 WSQV_ENDPOINT(WSQVIncreseCountRequestModel,
-              {.path = "v1/post/count", .method = "POST", .flags = kNoLogin | kSilent,
+              {.path = "v1/post/count",
+               .method = "POST",
+               .flags = kNoLogin | kSilent,
                .inputs = {WSQV_IN(postId, "post", kForm | kRequired), WSQV_IN(referTag, "refer", kForm),
                           WSQV_IN(fromTypeName, "from", kForm)}})
 
@@ -82,7 +90,8 @@ fnd::ErrorRef WSQVIncreseCountRequestModel::readResponse(const fnd::Value& respo
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVPostFootprintRequestModel, {.path = "v1/post/footprint", .method = "POST",
+WSQV_ENDPOINT(WSQVPostFootprintRequestModel, {.path = "v1/post/footprint",
+                                              .method = "POST",
                                               .flags = kForbidIfNotLogin,
                                               .inputs = {WSQV_IN(postIds, "posts", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVFootprintReqeustModel,
@@ -90,7 +99,10 @@ WSQV_ENDPOINT(WSQVFootprintReqeustModel,
 WSQV_ENDPOINT(WSQVPostFavorsRequestModel,
               relations("v2/favor/list", kMain | kNoLogin, {WSQV_IN(postId, "post", kQuery)}))
 
-WSQV_ENDPOINT(WSQVCommentsRequestModel, {.path = "v2/comments", .count = 20, .listKeyword = "cmts", .flags = kNoLogin,
+WSQV_ENDPOINT(WSQVCommentsRequestModel, {.path = "v2/comments",
+                                         .count = 20,
+                                         .listKeyword = "cmts",
+                                         .flags = kNoLogin,
                                          .inputs = {WSQV_IN(postId, "post", kQuery | kRequired)}})
 
 void WSQVCommentsRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
@@ -102,10 +114,12 @@ void WSQVCommentsRequestModel::listWillHandleWithInfoArray(const fnd::Array& inf
   commentItems_ = std::move(items);
 }
 
-WSQV_ENDPOINT(WSQVPostCommentRequestModel, {.path = "v1/comments", .method = "POST", .response = Shape::Dictionary,
-                                            .inputs = {WSQV_IN(postId, "post", kForm | kRequired),
-                                                       WSQV_IN(comment, "content", 0), WSQV_IN(audioPath, "audio", 0),
-                                                       WSQV_IN(atPersonIds, "at", 0)}})
+WSQV_ENDPOINT(WSQVPostCommentRequestModel,
+              {.path = "v1/comments",
+               .method = "POST",
+               .response = Shape::Dictionary,
+               .inputs = {WSQV_IN(postId, "post", kForm | kRequired), WSQV_IN(comment, "content", 0),
+                          WSQV_IN(audioPath, "audio", 0), WSQV_IN(atPersonIds, "at", 0)}})
 
 fnd::ErrorRef WSQVPostCommentRequestModel::errorBeforeFetchingData() {
   if (auto error = WSQVBaseRequestModel::errorBeforeFetchingData()) return error;

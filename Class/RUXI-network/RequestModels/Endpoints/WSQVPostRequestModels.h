@@ -47,10 +47,10 @@ class WSQVPostResponseIdRequestModel : public WSQVBaseRequestModel {
   std::optional<std::string> responseId_;
 };
 
-#define WSQV_RESPONSE_ID_LEAF(Name)                         \
-  class Name : public WSQVPostResponseIdRequestModel {      \
-   public:                                                  \
-    WSQV_MODEL(Name, WSQVPostResponseIdRequestModel)        \
+#define WSQV_RESPONSE_ID_LEAF(Name)                    \
+  class Name : public WSQVPostResponseIdRequestModel { \
+   public:                                             \
+    WSQV_MODEL(Name, WSQVPostResponseIdRequestModel)   \
   };
 WSQV_RESPONSE_ID_LEAF(WSQVFavorPostRequestModel)
 WSQV_RESPONSE_ID_LEAF(WSQVUnFavorPostRequestModel)

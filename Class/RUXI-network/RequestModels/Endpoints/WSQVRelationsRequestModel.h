@@ -17,8 +17,7 @@ class WSQVRelationsRequestModel : public WSQVBaseRequestModel {
   // A leaf's description: the base's settings, its path, flags and inputs after "user".
   // flags replace the base's (main, no login).
   static wsqv::Endpoint relations(const char* path, uint32_t flags = wsqv::kMain | wsqv::kNoLogin,
-                                  std::vector<wsqv::Input> inputs = {},
-                                  bool personRequired = false);
+                                  std::vector<wsqv::Input> inputs = {}, bool personRequired = false);
   // initWithPersonId: a list of that person, readable without an account.
   template <class T = WSQVRelationsRequestModel>
   static std::shared_ptr<T> createWithPersonId(std::optional<std::string> personId) {

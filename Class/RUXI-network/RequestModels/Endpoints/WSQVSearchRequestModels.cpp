@@ -22,7 +22,8 @@ using NSDictionaryWSTools::objectForWSKey;
 
 // ---- Full search and suggestions ----
 
-WSQV_ENDPOINT(WSQVSearchRequestModel, {.path = "v2/search", .inputs = {WSQV_IN(keyword, "keyword", kQuery | kRequired)},
+WSQV_ENDPOINT(WSQVSearchRequestModel, {.path = "v2/search",
+                                       .inputs = {WSQV_IN(keyword, "keyword", kQuery | kRequired)},
                                        .listKeywords = {"tags", "users", "albums"}})
 
 void WSQVSearchRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
@@ -32,7 +33,8 @@ void WSQVSearchRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
   WSQVBaseRequestModel::loadWithIsLoadingMore(isLoadingMore);
 }
 
-void WSQVSearchRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray, const std::string& keyword) {
+void WSQVSearchRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray,
+                                                                const std::string& keyword) {
   if (keyword == "tags") {
     std::vector<std::shared_ptr<QVTagItem>> list;
     for (const auto& entry : infoArray) {
@@ -56,7 +58,9 @@ void WSQVSearchRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array
 }
 
 // "keyword" is declared for the required check; the query carries it trimmed.
-WSQV_ENDPOINT(WSQVSearchSuggestRequestModel, {.path = "v2/search/suggest/text", .listKeyword = "texts", .flags = kNoLogin,
+WSQV_ENDPOINT(WSQVSearchSuggestRequestModel, {.path = "v2/search/suggest/text",
+                                              .listKeyword = "texts",
+                                              .flags = kNoLogin,
                                               .inputs = {WSQV_IN(keyword, "keyword", kRequired)}})
 
 void WSQVSearchSuggestRequestModel::fullFillRequestSettings() {
@@ -92,8 +96,8 @@ void WSQVSearchExternalPersonsRequestModel::listWillHandleWithInfoArray(const fn
   externalPersonItems_ = std::move(list);
 }
 
-WSQV_ENDPOINT(WSQVSearchAtRequestModel, {.path = "v2/search/at", .listKeyword = "users",
-                                         .inputs = {WSQV_IN(keyword, "key", kQuery)}})
+WSQV_ENDPOINT(WSQVSearchAtRequestModel,
+              {.path = "v2/search/at", .listKeyword = "users", .inputs = {WSQV_IN(keyword, "key", kQuery)}})
 
 void WSQVSearchAtRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
   if (!keyword_ || NSStringTools::isEmptyString(*keyword_)) return;
@@ -114,7 +118,9 @@ WSQV_ENDPOINT(WSQVNearbyPersonsRequestModel,
                         {WSQV_IN(latitude, "latitude", kQuery), WSQV_IN(longitude, "longitude", kQuery)}))
 
 WSQV_ENDPOINT(WSQVRecordMyLocationRequestModel,
-              {.path = "v1/user/nearby/recordme", .method = "POST", .flags = kSilent,
+              {.path = "v1/user/nearby/recordme",
+               .method = "POST",
+               .flags = kSilent,
                .inputs = {WSQV_IN(latitude, "latitude", kForm), WSQV_IN(longitude, "longitude", kForm)}})
 
 void WSQVRecordMyLocationRequestModel::fullFillPostRequestSettings() {
@@ -126,7 +132,9 @@ void WSQVRecordMyLocationRequestModel::fullFillPostRequestSettings() {
 WSQV_ENDPOINT(WSQVGuideRequestModel, {.path = "v1/guide", .flags = kSilent, .response = Shape::Dictionary})
 
 WSQV_ENDPOINT(WSQVPOIConstantsRequestModel,
-              {.path = "v1/poi/constants", .flags = kSilent, .response = Shape::Dictionary,
+              {.path = "v1/poi/constants",
+               .flags = kSilent,
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(latitude, "lat", kQuery), WSQV_IN(longitude, "lng", kQuery)}})
 
 fnd::ErrorRef WSQVPOIConstantsRequestModel::readResponse(const fnd::Value& response) {
@@ -151,9 +159,10 @@ bool isAPIHostAddress(const fnd::URL& url) {
 
 }  // namespace
 
-WSQV_ENDPOINT(WSQVPOIBaseRequestModel, {.flags = kSilent, .response = Shape::Dictionary,
-                                        .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kQuery),
-                                                   WSQV_IN(longitude, "lng", kQuery)}})
+WSQV_ENDPOINT(WSQVPOIBaseRequestModel,
+              {.flags = kSilent,
+               .response = Shape::Dictionary,
+               .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kQuery), WSQV_IN(longitude, "lng", kQuery)}})
 
 void WSQVPOIBaseRequestModel::fullFillRequestSettings() {
   WSQVBaseRequestModel::fullFillRequestSettings();
@@ -175,17 +184,23 @@ void WSQVPOIBaseRequestModel::fullFillPostRequestSettings() {
   }
 }
 
-WSQV_ENDPOINT(WSQVPOISearchRequestModel,
-              {.path = "/v1/search", .method = "POST", .flags = kSilent, .response = Shape::Dictionary,
-               .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kForm), WSQV_IN(longitude, "lng", kForm),
-                          WSQV_IN(qurry, "q", kForm)}})
+WSQV_ENDPOINT(WSQVPOISearchRequestModel, {.path = "/v1/search",
+                                          .method = "POST",
+                                          .flags = kSilent,
+                                          .response = Shape::Dictionary,
+                                          .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kForm),
+                                                     WSQV_IN(longitude, "lng", kForm), WSQV_IN(qurry, "q", kForm)}})
 WSQV_ENDPOINT(WSQVPOIConvertRequestModel,
-              {.path = "/v1/coord/convert", .flags = kSilent, .response = Shape::Dictionary,
+              {.path = "/v1/coord/convert",
+               .flags = kSilent,
+               .response = Shape::Dictionary,
                .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kQuery), WSQV_IN(longitude, "lng", kQuery)}})
-WSQV_ENDPOINT(WSQVPOICreateRequestModel,
-              {.path = "/v1/create", .method = "POST", .flags = kSilent, .response = Shape::Dictionary,
-               .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kForm), WSQV_IN(longitude, "lng", kForm),
-                          WSQV_IN(name, "name", kForm)}})
+WSQV_ENDPOINT(WSQVPOICreateRequestModel, {.path = "/v1/create",
+                                          .method = "POST",
+                                          .flags = kSilent,
+                                          .response = Shape::Dictionary,
+                                          .inputs = {WSQV_IN(api, "api", 0), WSQV_IN(latitude, "lat", kForm),
+                                                     WSQV_IN(longitude, "lng", kForm), WSQV_IN(name, "name", kForm)}})
 
 void WSQVPOISearchRequestModel::fullFillPostRequestSettings() {
   WSQVPOIBaseRequestModel::fullFillPostRequestSettings();

@@ -24,25 +24,18 @@ fnd::ErrorRef shareParamError() { return WSRequestErrors::errorWithCode(WSReques
 // The path word of a share code; nullptr for a code the share proxy does not know.
 const char* sharePathWord(int64_t platform) {
   switch (platform) {
-    case 16:
-      return "qqspace";
-    case 8:
-      return "qqweibo";
-    case 2:
-      return "sina";
-    default:
-      return nullptr;
+    case 16: return "qqspace";
+    case 8: return "qqweibo";
+    case 2: return "sina";
+    default: return nullptr;
   }
 }
 
 const char* invitePathWord(int64_t platform) {
   switch (platform) {
-    case 4:
-      return "qqweibo";
-    case 2:
-      return "sina";
-    default:
-      return nullptr;
+    case 4: return "qqweibo";
+    case 2: return "sina";
+    default: return nullptr;
   }
 }
 
@@ -57,8 +50,8 @@ Endpoint shareOf(std::vector<Input> inputs) { return Endpoint{.inputs = std::mov
 
 // ---- The share proxy ----
 
-WSQV_ENDPOINT(WSQVShareBaseRequestModel, shareOf({WSQV_IN(message, "message", kForm | kRequired),
-                                                  WSQV_IN(itemId, "itemId", kRequired)}))
+WSQV_ENDPOINT(WSQVShareBaseRequestModel,
+              shareOf({WSQV_IN(message, "message", kForm | kRequired), WSQV_IN(itemId, "itemId", kRequired)}))
 
 std::shared_ptr<WSQVShareBaseRequestModel> WSQVShareBaseRequestModel::shareRequestModelWithPlatform(
     int64_t platform, std::string_view itemClass, std::optional<std::string> itemId, std::optional<std::string> message,
@@ -92,8 +85,8 @@ fnd::ErrorRef WSQVShareBaseRequestModel::errorBeforeFetchingData() {
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVSharePostRequestModel, shareOf({WSQV_IN(message, "message", kForm | kRequired),
-                                                  WSQV_IN(itemId, "post", kForm | kRequired)}))
+WSQV_ENDPOINT(WSQVSharePostRequestModel,
+              shareOf({WSQV_IN(message, "message", kForm | kRequired), WSQV_IN(itemId, "post", kForm | kRequired)}))
 
 void WSQVSharePostRequestModel::initWithPlatformItemIdMessage(int64_t platform, std::optional<std::string> itemId,
                                                               std::optional<std::string> message, Block success,
@@ -103,8 +96,8 @@ void WSQVSharePostRequestModel::initWithPlatformItemIdMessage(int64_t platform, 
   setModelName(sharePath("v1/proxy/", sharePathWord(platform), "/share"));
 }
 
-WSQV_ENDPOINT(WSQVShareAlbumRequestModel, shareOf({WSQV_IN(message, "message", kForm | kRequired),
-                                                   WSQV_IN(itemId, "album", kForm | kRequired)}))
+WSQV_ENDPOINT(WSQVShareAlbumRequestModel,
+              shareOf({WSQV_IN(message, "message", kForm | kRequired), WSQV_IN(itemId, "album", kForm | kRequired)}))
 
 void WSQVShareAlbumRequestModel::initWithPlatformItemIdMessage(int64_t platform, std::optional<std::string> itemId,
                                                                std::optional<std::string> message, Block success,
@@ -114,8 +107,8 @@ void WSQVShareAlbumRequestModel::initWithPlatformItemIdMessage(int64_t platform,
   setModelName(sharePath("v1/proxy/album/", sharePathWord(platform), "/share"));
 }
 
-WSQV_ENDPOINT(WSQVShareCommonRequestModel, shareOf({WSQV_IN(text, "text", kForm | kRequired),
-                                                    WSQV_IN(imageUrl, "imageUrl", kForm | kRequired)}))
+WSQV_ENDPOINT(WSQVShareCommonRequestModel,
+              shareOf({WSQV_IN(text, "text", kForm | kRequired), WSQV_IN(imageUrl, "imageUrl", kForm | kRequired)}))
 
 void WSQVShareCommonRequestModel::initWithPlatformImageUrlContentString(int64_t platform,
                                                                         std::optional<std::string> imageUrl,
@@ -158,8 +151,8 @@ void WSQVUpdateSendWeiboRequestModel::fullFillRequestSettings() {
 
 // ---- Invitations ----
 
-WSQV_ENDPOINT(WSQVInviteRequestModel, shareOf({WSQV_IN(content, "message", kForm | kRequired),
-                                               WSQV_IN(userIds, "userId", kForm | kRequired)}))
+WSQV_ENDPOINT(WSQVInviteRequestModel,
+              shareOf({WSQV_IN(content, "message", kForm | kRequired), WSQV_IN(userIds, "userId", kForm | kRequired)}))
 
 void WSQVInviteRequestModel::initWithPlatformContentUserIds(int64_t platform, std::optional<std::string> content,
                                                             std::optional<std::vector<std::string>> userIds,
@@ -178,7 +171,8 @@ fnd::ErrorRef WSQVInviteRequestModel::errorBeforeFetchingData() {
 }
 
 WSQV_ENDPOINT(WSQVRecommendInviteSinaFriendsRequestModel,
-              {.path = "v1/proxy/sina/reg-invite", .method = "POST",
+              {.path = "v1/proxy/sina/reg-invite",
+               .method = "POST",
                .inputs = {WSQV_IN(inviteWeiboFriends, "isInviteFriends", 0)}})
 
 void WSQVRecommendInviteSinaFriendsRequestModel::fullFillRequestSettings() {
@@ -186,7 +180,9 @@ void WSQVRecommendInviteSinaFriendsRequestModel::fullFillRequestSettings() {
   urlParameters().set("isInviteFriends", fnd::Value(NSStringHJWebService::stringForWSBool(inviteWeiboFriends_)));
 }
 
-WSQV_ENDPOINT(WSQVInviteABFriendRequestModel, {.path = "v1/invite/create", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVInviteABFriendRequestModel, {.path = "v1/invite/create",
+                                               .method = "POST",
+                                               .flags = kSilent,
                                                .inputs = {WSQV_IN(invitee, "invitee", kForm | kRequired)}})
 
 void WSQVInviteABFriendRequestModel::fullFillPostRequestSettings() {
@@ -220,12 +216,11 @@ Endpoint withPageSize(Endpoint e, int64_t count) {
 WSQV_ENDPOINT(WSQVRecommendInvitersRequestModel, withPageSize(relations("v2/invite/inviters", kMain), 5000))
 WSQV_ENDPOINT(WSQVRecommendTamselRequestModel, relations("v2/recommend/tamsel", kMain | kNoLogin))
 
-#define WSQV_INTERNAL_FRIENDS_ENDPOINT(Name, path)                                                          \
-  WSQV_ENDPOINT(Name, withPageSize(relations(path, kMain, {WSQV_IN(includeAlreadyFollowed, "included", 0)}), \
-                                   5000))                                                                   \
-  void Name::fullFillRequestSettings() {                                                                    \
-    WSQVRelationsRequestModel::fullFillRequestSettings();                                                   \
-    urlParameters().set("included", fnd::Value(NSStringHJWebService::stringForWSBool(includeAlreadyFollowed_))); \
+#define WSQV_INTERNAL_FRIENDS_ENDPOINT(Name, path)                                                                  \
+  WSQV_ENDPOINT(Name, withPageSize(relations(path, kMain, {WSQV_IN(includeAlreadyFollowed, "included", 0)}), 5000)) \
+  void Name::fullFillRequestSettings() {                                                                            \
+    WSQVRelationsRequestModel::fullFillRequestSettings();                                                           \
+    urlParameters().set("included", fnd::Value(NSStringHJWebService::stringForWSBool(includeAlreadyFollowed_)));    \
   }
 WSQV_INTERNAL_FRIENDS_ENDPOINT(WSQVRecommendSinaInternalRequestModel, "v2/recommend/sina/internal")
 WSQV_INTERNAL_FRIENDS_ENDPOINT(WSQVRecommendQQWeiboInternalRequestModel, "v2/recommend/qqweibo/internal")
@@ -329,7 +324,9 @@ void WSQVHTTPSUploadAddressBookDiffRequestModel::fullFillPostRequestSettings() {
 
 // ---- The address book over the first family ----
 
-WSQV_ENDPOINT(WSQVUploadAddressBookRequestModel, {.path = "v1/mobile/contact", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVUploadAddressBookRequestModel, {.path = "v1/mobile/contact",
+                                                  .method = "POST",
+                                                  .flags = kSilent,
                                                   .inputs = {WSQV_IN(phoneNumbers, "contact", kRequired)}})
 
 fnd::ErrorRef WSQVUploadAddressBookRequestModel::errorBeforeFetchingData() {

@@ -35,9 +35,11 @@ class WSQVShareBaseRequestModel : public WSQVBaseRequestModel {
 
   // A post share model for the class "QVPostItem", an album share model for
   // "QVAlbumItem" (exact class names), nil for any other class.
-  static std::shared_ptr<WSQVShareBaseRequestModel> shareRequestModelWithPlatform(
-      int64_t platform, std::string_view itemClass, std::optional<std::string> itemId,
-      std::optional<std::string> message, Block success, Block failure);
+  static std::shared_ptr<WSQVShareBaseRequestModel> shareRequestModelWithPlatform(int64_t platform,
+                                                                                  std::string_view itemClass,
+                                                                                  std::optional<std::string> itemId,
+                                                                                  std::optional<std::string> message,
+                                                                                  Block success, Block failure);
   virtual void initWithPlatformItemIdMessage(int64_t platform, std::optional<std::string> itemId,
                                              std::optional<std::string> message, Block success, Block failure);
   fnd::ErrorRef errorBeforeFetchingData() override;
@@ -138,12 +140,12 @@ class WSQVRecommendTamselRequestModel : public WSQVRelationsRequestModel {
 
 // Members among the friends of a network or the contacts, 5000 a page;
 // "included" says whether people already followed are listed too.
-#define WSQV_INTERNAL_FRIENDS(Name)                                \
-  class Name : public WSQVRelationsRequestModel {                  \
-   public:                                                         \
-    WSQV_MODEL(Name, WSQVRelationsRequestModel)                    \
-    WSQV_BOOL(includeAlreadyFollowed, setIncludeAlreadyFollowed)   \
-    void fullFillRequestSettings() override;                       \
+#define WSQV_INTERNAL_FRIENDS(Name)                              \
+  class Name : public WSQVRelationsRequestModel {                \
+   public:                                                       \
+    WSQV_MODEL(Name, WSQVRelationsRequestModel)                  \
+    WSQV_BOOL(includeAlreadyFollowed, setIncludeAlreadyFollowed) \
+    void fullFillRequestSettings() override;                     \
   };
 WSQV_INTERNAL_FRIENDS(WSQVRecommendSinaInternalRequestModel)
 WSQV_INTERNAL_FRIENDS(WSQVRecommendQQWeiboInternalRequestModel)

@@ -92,8 +92,8 @@ void WSQVRecommendGeneralTagListRequestModel::fullFillRequestSettings() {
   }
 }
 
-void WSQVRecommendGeneralTagListRequestModel::tagItemWillBeAddedIntoTagItemsArrayRawInfo(QVTagItem& tagItem,
-                                                                                        const fnd::Dictionary& rawInfo) {
+void WSQVRecommendGeneralTagListRequestModel::tagItemWillBeAddedIntoTagItemsArrayRawInfo(
+    QVTagItem& tagItem, const fnd::Dictionary& rawInfo) {
   tagItem.setCount(items::int64ForKey(rawInfo, "postCount"));
   tagItem.setSubscribeCount(items::int64ForKey(rawInfo, "subscribedCount"));
 }
@@ -104,13 +104,15 @@ fnd::ErrorRef WSQVRecommendGeneralTagListRequestModel::readResponse(const fnd::V
 }
 
 void WSQVSubscribedTagListRequestModel::tagItemWillBeAddedIntoTagItemsArrayRawInfo(QVTagItem& tagItem,
-                                                                                  const fnd::Dictionary& rawInfo) {
+                                                                                   const fnd::Dictionary& rawInfo) {
   tagItem.setUnreadCount(items::int32ForKey(rawInfo, "unreadCount"));
 }
 
 // ---- One tag ----
 
-WSQV_ENDPOINT(WSQVTagInfoRequestModel, {.path = "v2/tag/info", .flags = kNoLogin, .response = Shape::Dictionary,
+WSQV_ENDPOINT(WSQVTagInfoRequestModel, {.path = "v2/tag/info",
+                                        .flags = kNoLogin,
+                                        .response = Shape::Dictionary,
                                         .inputs = {WSQV_IN(tag, "tag", kQuery | kRequired)}})
 
 fnd::ErrorRef WSQVTagInfoRequestModel::readResponse(const fnd::Value& response) {
@@ -135,9 +137,10 @@ fnd::ErrorRef WSQVTagInfoRequestModel::readResponse(const fnd::Value& response) 
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVTagSubscribeCountRequestModel,
-              {.path = "v2/tag/subscribeCount", .flags = kNoLogin, .response = Shape::Dictionary,
-               .inputs = {WSQV_IN(tag, "tag", kQuery | kRequired)}})
+WSQV_ENDPOINT(WSQVTagSubscribeCountRequestModel, {.path = "v2/tag/subscribeCount",
+                                                  .flags = kNoLogin,
+                                                  .response = Shape::Dictionary,
+                                                  .inputs = {WSQV_IN(tag, "tag", kQuery | kRequired)}})
 
 fnd::ErrorRef WSQVTagSubscribeCountRequestModel::readResponse(const fnd::Value& response) {
   fnd::Value count = objectForWSKey(response, "subscribeCount");
@@ -164,16 +167,17 @@ WSQV_ENDPOINT(WSQVTagSubscribeRequestModel, tagsActionOf("v1/tag/subscribe", WSQ
 WSQV_ENDPOINT(WSQVTagSubscribeEnhanceRequestModel,
               tagsActionOf("v1/tag/subscribe/enhance", WSQV_IN(tags, "tag", kForm | kRequired)))
 WSQV_ENDPOINT(WSQVTagSubscribeBaseRequestModel, tagsActionOf(nullptr, WSQV_IN(tags, "tag", kForm | kRequired)))
-WSQV_ENDPOINT(WSQVTagUnsubscribeRequestModel, tagsActionOf("v1/tag/unsubscribe", WSQV_IN(tags, "tag", kForm | kRequired)))
+WSQV_ENDPOINT(WSQVTagUnsubscribeRequestModel,
+              tagsActionOf("v1/tag/unsubscribe", WSQV_IN(tags, "tag", kForm | kRequired)))
 WSQV_ENDPOINT(WSQVTagSubscribeTopRequestModel,
               tagsActionOf("v1/tag/subscribe/top", WSQV_IN(tags, "tag", kForm | kRequired)))
 WSQV_ENDPOINT(WSQVTagSubscribeUntopRequestModel,
               tagsActionOf("v1/tag/subscribe/untop", WSQV_IN(tags, "tag", kForm | kRequired)))
 
-#define WSQV_TAGS_ACTION_CHECK(Name)                                            \
-  fnd::ErrorRef Name::errorBeforeFetchingData() {                               \
+#define WSQV_TAGS_ACTION_CHECK(Name)                                                \
+  fnd::ErrorRef Name::errorBeforeFetchingData() {                                   \
     if (auto error = WSQVBaseRequestModel::errorBeforeFetchingData()) return error; \
-    return tagsActionCheck(tags_);                                              \
+    return tagsActionCheck(tags_);                                                  \
   }
 WSQV_TAGS_ACTION_CHECK(WSQVTagSubscribeRequestModel)
 WSQV_TAGS_ACTION_CHECK(WSQVTagSubscribeEnhanceRequestModel)
@@ -182,9 +186,12 @@ WSQV_TAGS_ACTION_CHECK(WSQVTagSubscribeBaseRequestModel)
 
 // ---- Editors ----
 
-WSQV_ENDPOINT(WSQVEditorApplyRequestModel, {.path = "v2/editor/apply", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVEditorApplyRequestModel, {.path = "v2/editor/apply",
+                                            .method = "POST",
+                                            .flags = kSilent,
                                             .inputs = {WSQV_IN(tag, "tag", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVEditorInfoRequestModel, {.path = "v2/editor/info_v2", .flags = kSilent, .blockPath = "v2/editor/info"})
+WSQV_ENDPOINT(WSQVEditorInfoRequestModel,
+              {.path = "v2/editor/info_v2", .flags = kSilent, .blockPath = "v2/editor/info"})
 
 fnd::ErrorRef WSQVEditorInfoRequestModel::readResponse(const fnd::Value& response) {
   fnd::Value list = objectForWSKey(objectForWSKey(response, "tags"), "list");
@@ -203,12 +210,14 @@ fnd::ErrorRef WSQVEditorInfoRequestModel::readResponse(const fnd::Value& respons
 
 // ---- Posts inside a tag ----
 
-WSQV_ENDPOINT(WSQVTagUserPostTopRequestModel, {.path = "v2/tag/user/post/top", .method = "POST",
-                                               .inputs = {WSQV_IN(tag, "tag", kForm | kRequired),
-                                                          WSQV_IN(postId, "post", kForm | kRequired)}})
-WSQV_ENDPOINT(WSQVTagUserPostUnTopRequestModel, {.path = "v2/tag/user/post/untop", .method = "POST",
-                                                 .inputs = {WSQV_IN(tag, "tag", kForm | kRequired),
-                                                            WSQV_IN(postId, "post", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVTagUserPostTopRequestModel,
+              {.path = "v2/tag/user/post/top",
+               .method = "POST",
+               .inputs = {WSQV_IN(tag, "tag", kForm | kRequired), WSQV_IN(postId, "post", kForm | kRequired)}})
+WSQV_ENDPOINT(WSQVTagUserPostUnTopRequestModel,
+              {.path = "v2/tag/user/post/untop",
+               .method = "POST",
+               .inputs = {WSQV_IN(tag, "tag", kForm | kRequired), WSQV_IN(postId, "post", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVPostHotRequestModel, [] {
   Endpoint e = postAction("v2/tag/user/post/hot");
   e.inputs.push_back(WSQV_IN(summary, "summary", kForm));
@@ -217,10 +226,10 @@ WSQV_ENDPOINT(WSQVPostHotRequestModel, [] {
 WSQV_ENDPOINT(WSQVPostUnHotRequestModel, postAction("v2/tag/user/post/unhot"))
 WSQV_ENDPOINT(WSQVPostBlockRequestModel, postAction("v2/tag/user/post/block"))
 
-WSQV_ENDPOINT(WSQVUpdateTagRequestModel,
-              {.method = "POST", .inputs = {WSQV_IN(post, "post", kForm), WSQV_IN(addedTag, "addedTag", kForm),
-                                            WSQV_IN(deletedTag, "deletedTag", kForm)},
-               .blockPath = "v1/post/tag/update"})
+WSQV_ENDPOINT(WSQVUpdateTagRequestModel, {.method = "POST",
+                                          .inputs = {WSQV_IN(post, "post", kForm), WSQV_IN(addedTag, "addedTag", kForm),
+                                                     WSQV_IN(deletedTag, "deletedTag", kForm)},
+                                          .blockPath = "v1/post/tag/update"})
 
 // ---- Timeline ads ----
 
@@ -242,5 +251,7 @@ fnd::ErrorRef WSQVAdTimelineRequestModel::readResponse(const fnd::Value& respons
   return nullptr;
 }
 
-WSQV_ENDPOINT(WSQVAdTimelineCloseRequestModel, {.path = "v2/ad/timeline/close", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVAdTimelineCloseRequestModel, {.path = "v2/ad/timeline/close",
+                                                .method = "POST",
+                                                .flags = kSilent,
                                                 .inputs = {WSQV_IN(advertID, "id", kForm)}})

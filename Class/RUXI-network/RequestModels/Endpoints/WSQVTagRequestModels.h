@@ -108,21 +108,21 @@ class WSQVTagSubscribeCountRequestModel : public WSQVBaseRequestModel {
 
 // Actions on a set of tags: one "tag" form field per name, in order; nil or
 // no names fail with 802.
-#define WSQV_TAGS_ACTION(Name, Super)                        \
-  class Name : public Super {                                \
-   public:                                                   \
-    WSQV_MODEL(Name, Super)                                  \
-    WSQV_STRINGS(tags, setTags)                              \
-    fnd::ErrorRef errorBeforeFetchingData() override;        \
+#define WSQV_TAGS_ACTION(Name, Super)                 \
+  class Name : public Super {                         \
+   public:                                            \
+    WSQV_MODEL(Name, Super)                           \
+    WSQV_STRINGS(tags, setTags)                       \
+    fnd::ErrorRef errorBeforeFetchingData() override; \
   };
 WSQV_TAGS_ACTION(WSQVTagSubscribeRequestModel, WSQVBaseRequestModel)
 WSQV_TAGS_ACTION(WSQVTagSubscribeEnhanceRequestModel, WSQVBaseRequestModel)
 WSQV_TAGS_ACTION(WSQVTagSubscribeBaseRequestModel, WSQVBaseRequestModel)
 #undef WSQV_TAGS_ACTION
-#define WSQV_TAGS_ACTION_LEAF(Name)                              \
-  class Name : public WSQVTagSubscribeBaseRequestModel {         \
-   public:                                                       \
-    WSQV_MODEL(Name, WSQVTagSubscribeBaseRequestModel)           \
+#define WSQV_TAGS_ACTION_LEAF(Name)                      \
+  class Name : public WSQVTagSubscribeBaseRequestModel { \
+   public:                                               \
+    WSQV_MODEL(Name, WSQVTagSubscribeBaseRequestModel)   \
   };
 WSQV_TAGS_ACTION_LEAF(WSQVTagUnsubscribeRequestModel)
 WSQV_TAGS_ACTION_LEAF(WSQVTagSubscribeTopRequestModel)

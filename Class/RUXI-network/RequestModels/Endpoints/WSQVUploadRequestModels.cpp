@@ -77,7 +77,9 @@ fnd::ErrorRef WSQVUploadImageRequestModel::readResponse(const fnd::Value& respon
 
 // ---- Sound ----
 
-WSQV_ENDPOINT(WSQVUploadAudioRequestModel, {.path = "v1/upload/audio", .method = "POST", .flags = kSilent,
+WSQV_ENDPOINT(WSQVUploadAudioRequestModel, {.path = "v1/upload/audio",
+                                            .method = "POST",
+                                            .flags = kSilent,
                                             .inputs = {WSQV_IN(filePath, "audio", kRequired)}})
 
 void WSQVUploadAudioRequestModel::fullFillPostRequestSettings() {
@@ -93,7 +95,9 @@ fnd::ErrorRef WSQVUploadAudioRequestModel::readResponse(const fnd::Value& respon
 // ---- The post ----
 
 WSQV_ENDPOINT(WSQVUploadPostRequestModel,
-              {.path = "v1/post", .method = "POST", .flags = kSilent,
+              {.path = "v1/post",
+               .method = "POST",
+               .flags = kSilent,
                .inputs = {WSQV_IN(imageId, "image", kForm | kRequired), WSQV_IN(audioId, "audio", kForm | kRequired)}})
 
 void WSQVUploadPostRequestModel::setLatitude(double v) {
@@ -116,7 +120,9 @@ void WSQVUploadPostRequestModel::fullFillPostRequestSettings() {
   WSQVBaseRequestModel::fullFillPostRequestSettings();  // "image", "audio"
   auto form = formDataRequest();
   if (!form) return;
-  auto flag = [&](bool v, const char* key) { form->addPostValueForKey(fnd::Value(NSStringHJWebService::stringForWSBool(v)), key); };
+  auto flag = [&](bool v, const char* key) {
+    form->addPostValueForKey(fnd::Value(NSStringHJWebService::stringForWSBool(v)), key);
+  };
   flag(syncSina_, "syncSina");
   flag(syncQQWeibo_, "syncQQWeibo");
   flag(syncQQZone_, "syncQZone");
@@ -126,7 +132,8 @@ void WSQVUploadPostRequestModel::fullFillPostRequestSettings() {
   }
   form->addPostValueForKey(fnd::Value(static_cast<long>(*createTime_ * 1000.0)), "createTime");
   if (const fnd::Array* mentions = memtions_.arrayPtr()) {
-    if (auto text = NSArrayQVJSONWareSerializing::QVJSONString(*mentions)) form->addPostValueForKey(fnd::Value(*text), "at");
+    if (auto text = NSArrayQVJSONWareSerializing::QVJSONString(*mentions))
+      form->addPostValueForKey(fnd::Value(*text), "at");
   }
   if (tags_) {
     for (const auto& tag : *tags_) form->addPostValueForKey(fnd::Value(tag), "tag");
@@ -146,9 +153,11 @@ fnd::ErrorRef WSQVUploadPostRequestModel::readResponse(const fnd::Value& respons
 // ---- Sound filter ----
 
 WSQV_ENDPOINT(WSQVAudioFilterRequestModel,
-              {.path = "v1/audio/filter", .method = "POST",
-               .inputs = {WSQV_IN(localAudioPath, "audio", kRequired), WSQV_IN(audioType, "audioType", kForm | kRequired),
-                          WSQV_IN(resultType, "resultType", kForm), WSQV_IN(extraParam, "extraParam", 0)}})
+              {.path = "v1/audio/filter",
+               .method = "POST",
+               .inputs = {WSQV_IN(localAudioPath, "audio", kRequired),
+                          WSQV_IN(audioType, "audioType", kForm | kRequired), WSQV_IN(resultType, "resultType", kForm),
+                          WSQV_IN(extraParam, "extraParam", 0)}})
 
 std::string WSQVAudioFilterRequestModel::urlParametersWillPackageWithCurrentUrlString(const std::string& urlString) {
   std::string url = WSQVBaseRequestModel::urlParametersWillPackageWithCurrentUrlString(urlString);
@@ -178,7 +187,8 @@ fnd::ErrorRef WSQVAudioFilterRequestModel::readResponse(const fnd::Value& respon
 
 // ---- Music and templates ----
 
-WSQV_ENDPOINT(WSQVMusicSelectedRequestModel, {.path = "v2/post/music/selected", .listKeyword = "musics", .flags = kMain})
+WSQV_ENDPOINT(WSQVMusicSelectedRequestModel,
+              {.path = "v2/post/music/selected", .listKeyword = "musics", .flags = kMain})
 
 void WSQVMusicSelectedRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
   std::vector<std::shared_ptr<QVMusicItem>> items;
@@ -188,7 +198,10 @@ void WSQVMusicSelectedRequestModel::listWillHandleWithInfoArray(const fnd::Array
 
 Endpoint WSQVWatermarkTemplateRequestModel::templates(const char* path, uint32_t flags, const char* listKeyword,
                                                       std::vector<std::string> listKeywords) {
-  return Endpoint{.path = path, .listKeyword = listKeyword, .flags = flags, .response = Shape::Dictionary,
+  return Endpoint{.path = path,
+                  .listKeyword = listKeyword,
+                  .flags = flags,
+                  .response = Shape::Dictionary,
                   .inputs = {WSQV_IN(width, "width", kQuery), WSQV_IN(height, "height", kQuery),
                              WSQV_IN(locationAvailable, "locationAvailable", 0), WSQV_IN(latitude, "latitude", 0),
                              WSQV_IN(longitude, "longitude", 0)},
@@ -213,7 +226,7 @@ fnd::ErrorRef WSQVWatermarkTemplateRequestModel::readResponse(const fnd::Value& 
 }
 
 void WSQVActivityWatermarkAdRequestModel::listWillHandleWithInfoArrayKeywork(const fnd::Array& infoArray,
-                                                                            const std::string& keyword) {
+                                                                             const std::string& keyword) {
   if (keyword == "watermarks") {
     watermarkItems_.clear();
     for (const auto& entry : infoArray) watermarkItems_.push_back(QVRawItem::createWithDict<QVWatermarkItem>(entry));

@@ -231,9 +231,10 @@ void QVAPITester::runResultHook(const std::string& className, WSQVBaseRequestMod
 }
 
 void QVAPITester::finished(const std::shared_ptr<WSBaseRequestModel>& caller) {
-  running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                [&](const auto& m) { return std::static_pointer_cast<WSBaseRequestModel>(m) == caller; }),
-                 running_.end());
+  running_.erase(
+      std::remove_if(running_.begin(), running_.end(),
+                     [&](const auto& m) { return std::static_pointer_cast<WSBaseRequestModel>(m) == caller; }),
+      running_.end());
 }
 
 void QVAPITester::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::Value&) {

@@ -79,8 +79,7 @@ void perform(const fnd::Array& array, std::string_view selector, const fnd::Valu
   performAll(array, selector, fnd::Array{object});
 }
 
-void perform(const fnd::Array& array, std::string_view selector, const fnd::Value& object1,
-             const fnd::Value& object2) {
+void perform(const fnd::Array& array, std::string_view selector, const fnd::Value& object1, const fnd::Value& object2) {
   performAll(array, selector, fnd::Array{object1, object2});
 }
 

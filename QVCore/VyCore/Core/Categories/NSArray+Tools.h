@@ -30,7 +30,6 @@ fnd::Array sortedArray(const fnd::Array& array);
 // that are not objects, or do not answer the message, are passed over.
 void perform(const fnd::Array& array, std::string_view selector);
 void perform(const fnd::Array& array, std::string_view selector, const fnd::Value& object);
-void perform(const fnd::Array& array, std::string_view selector, const fnd::Value& object1,
-             const fnd::Value& object2);
+void perform(const fnd::Array& array, std::string_view selector, const fnd::Value& object1, const fnd::Value& object2);
 
 }  // namespace NSArrayTools

@@ -48,7 +48,9 @@ std::string MMddHHmm(double date) { return fnd::DateFormatter("MM-dd HH:mm").str
 
 std::string yyyyMMddHHmm(double date) { return fnd::DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(date); }
 
-std::string stringOfLoaclDateFormat(double date) { return styled(date, icu::DateFormat::kMedium, icu::DateFormat::kShort); }
+std::string stringOfLoaclDateFormat(double date) {
+  return styled(date, icu::DateFormat::kMedium, icu::DateFormat::kShort);
+}
 
 std::string stringOfLoaclDateShortFormat(double date) {
   return styled(date, icu::DateFormat::kShort, icu::DateFormat::kShort);

@@ -85,8 +85,12 @@ fnd::Value stringValueForKey(const fnd::Dictionary& d, std::string_view key, con
 int64_t integerValueForKey(const fnd::Value& d, std::string_view key, int64_t dv) {
   return integerValueForKey(asDict(d), key, dv);
 }
-int32_t intValueForKey(const fnd::Value& d, std::string_view key, int32_t dv) { return intValueForKey(asDict(d), key, dv); }
-float floatValueForKey(const fnd::Value& d, std::string_view key, float dv) { return floatValueForKey(asDict(d), key, dv); }
+int32_t intValueForKey(const fnd::Value& d, std::string_view key, int32_t dv) {
+  return intValueForKey(asDict(d), key, dv);
+}
+float floatValueForKey(const fnd::Value& d, std::string_view key, float dv) {
+  return floatValueForKey(asDict(d), key, dv);
+}
 double doubleValueForKey(const fnd::Value& d, std::string_view key, double dv) {
   return doubleValueForKey(asDict(d), key, dv);
 }
@@ -99,10 +103,18 @@ fnd::Value stringValueForKey(const fnd::Value& d, std::string_view key, const fn
 
 namespace NSMutableDictionaryTypes {
 
-void setIntegerValue(fnd::Dictionary& d, int64_t value, std::string_view key) { d.set(std::string(key), fnd::Value(value)); }
-void setIntValue(fnd::Dictionary& d, int32_t value, std::string_view key) { d.set(std::string(key), fnd::Value(value)); }
-void setFloatValue(fnd::Dictionary& d, float value, std::string_view key) { d.set(std::string(key), fnd::Value(value)); }
-void setDoubleValue(fnd::Dictionary& d, double value, std::string_view key) { d.set(std::string(key), fnd::Value(value)); }
+void setIntegerValue(fnd::Dictionary& d, int64_t value, std::string_view key) {
+  d.set(std::string(key), fnd::Value(value));
+}
+void setIntValue(fnd::Dictionary& d, int32_t value, std::string_view key) {
+  d.set(std::string(key), fnd::Value(value));
+}
+void setFloatValue(fnd::Dictionary& d, float value, std::string_view key) {
+  d.set(std::string(key), fnd::Value(value));
+}
+void setDoubleValue(fnd::Dictionary& d, double value, std::string_view key) {
+  d.set(std::string(key), fnd::Value(value));
+}
 void setBoolValue(fnd::Dictionary& d, bool value, std::string_view key) { d.set(std::string(key), fnd::Value(value)); }
 
 }  // namespace NSMutableDictionaryTypes

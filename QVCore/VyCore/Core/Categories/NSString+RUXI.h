@@ -39,30 +39,30 @@ using OptString = std::optional<std::string>;
 std::string stringWithRUXILocaleIdentifier();
 
 // ---- Counts --------------------------------------------------------------------------
-OptString stringWithRXPlayCount(int64_t count);                 // nil, "%ld次播放", "%ld万次播放" (L)
-std::string stringWithPersonTotalPlayCount(uint64_t count);     // "还没有播放过…", "共 %llu 次播放" (L)
-std::string stringWithAlbumTotalPlayCount(uint64_t count);      // "%llu次播放" (L)
-OptString stringWithMessageCount(int64_t count);                // nil, "%ld", "99+"
-std::string stringWithRXCommentCount(int64_t count);            // "立即评论", "全部%ld条评论..." (L)
-std::string stringWithRXCommentDetailCount(int64_t count);      // "还没有评论...", "全部%ld条评论" (L)
-std::string stringWithRXCommentButtonCount(int64_t count);      // "评论", "%ld 评论" (L)
-OptString stringWithRXViewedCount(int64_t count);               // nil, "%ld浏览", "%ld万浏览"
-OptString stringWithRXFeedGiftCount(int64_t count);             // nil, "%ld礼物", "%ld万礼物"
-std::string stringWithRXLikesCount(int64_t count);              // "喜欢了%d条Ruxi" (L)
-std::string stringWithRXPostFavorsCount(int64_t count);         // "%ld人喜欢" (L)
-std::string stringWithRXPostCount(int64_t count);               // "%ldRuxi" (L)
-std::string stringWithRXTagCount(int64_t count);                // "%ld条Ruxi" (L)
-std::string stringWithRXGiftCount(int64_t count);               // "礼物数: %d" (L)
-OptString stringWithRXAlbumCount(int64_t count);                // nil below 1, "%ld条Ruxi"
-OptString stringWithRXAlbumFavorCount(int64_t count);           // capped at 99999; nil below 1, "%ld收藏"
-OptString stringWithRXChannelUnreadCount(int64_t count);        // nil for 0, "%ld"
-std::string stringWithRXDiscoveryCount(int64_t count);          // always "更多" (L)
-std::string stringWithRXTipNumber(int64_t count);               // "%ld", capped at 99
-double tipNumberWidthWIthNumber(int64_t number);                // 17 up to 9, else 18
-std::string stringWithRXHeartCount(int64_t count);              // "0", "%ld", "%ldw", "99w"
+OptString stringWithRXPlayCount(int64_t count);              // nil, "%ld次播放", "%ld万次播放" (L)
+std::string stringWithPersonTotalPlayCount(uint64_t count);  // "还没有播放过…", "共 %llu 次播放" (L)
+std::string stringWithAlbumTotalPlayCount(uint64_t count);   // "%llu次播放" (L)
+OptString stringWithMessageCount(int64_t count);             // nil, "%ld", "99+"
+std::string stringWithRXCommentCount(int64_t count);         // "立即评论", "全部%ld条评论..." (L)
+std::string stringWithRXCommentDetailCount(int64_t count);   // "还没有评论...", "全部%ld条评论" (L)
+std::string stringWithRXCommentButtonCount(int64_t count);   // "评论", "%ld 评论" (L)
+OptString stringWithRXViewedCount(int64_t count);            // nil, "%ld浏览", "%ld万浏览"
+OptString stringWithRXFeedGiftCount(int64_t count);          // nil, "%ld礼物", "%ld万礼物"
+std::string stringWithRXLikesCount(int64_t count);           // "喜欢了%d条Ruxi" (L)
+std::string stringWithRXPostFavorsCount(int64_t count);      // "%ld人喜欢" (L)
+std::string stringWithRXPostCount(int64_t count);            // "%ldRuxi" (L)
+std::string stringWithRXTagCount(int64_t count);             // "%ld条Ruxi" (L)
+std::string stringWithRXGiftCount(int64_t count);            // "礼物数: %d" (L)
+OptString stringWithRXAlbumCount(int64_t count);             // nil below 1, "%ld条Ruxi"
+OptString stringWithRXAlbumFavorCount(int64_t count);        // capped at 99999; nil below 1, "%ld收藏"
+OptString stringWithRXChannelUnreadCount(int64_t count);     // nil for 0, "%ld"
+std::string stringWithRXDiscoveryCount(int64_t count);       // always "更多" (L)
+std::string stringWithRXTipNumber(int64_t count);            // "%ld", capped at 99
+double tipNumberWidthWIthNumber(int64_t number);             // 17 up to 9, else 18
+std::string stringWithRXHeartCount(int64_t count);           // "0", "%ld", "%ldw", "99w"
 std::string stringWithRXFollowCountAppendString(int64_t count, std::string_view suffix);
-std::string stringLessThanSixDigitsWithCount(int64_t count);    // "%ld" below 100000, else "%ld万"
-std::string stringLessThanFiveDigitsWithCount(int64_t count);   // "%ld" below 10000, else "%ld万"
+std::string stringLessThanSixDigitsWithCount(int64_t count);   // "%ld" below 100000, else "%ld万"
+std::string stringLessThanFiveDigitsWithCount(int64_t count);  // "%ld" below 10000, else "%ld万"
 // The receiver for a count below 1; "<receiver> 99+" above 99; else "<receiver> <count>".
 std::string stringByAppendingCount(std::string_view receiver, int64_t count);
 
@@ -135,11 +135,11 @@ OptString playerType(uint64_t type);
 // "www.ruxi.example", unless set here (an empty host restores the default).
 std::string webHost();
 void setWebHost(const std::string& host);
-std::string stringWithRXSharePostId(std::string_view postId);       // http://<web>/post/<id>
-std::string stringWithRXShareAlbumId(std::string_view albumId);     // http://<web>/album/<id>
-std::string stringWithRXUserId(std::string_view userId);            // http://<web>/profile/<id>
-std::string stringWithRXAudioUrl(std::string_view postId);          // http://<web>/audio/<id>
-std::string stringWithRXUnionTemplateCode(std::string_view code);   // http://<web>/photo/template/<code>
+std::string stringWithRXSharePostId(std::string_view postId);      // http://<web>/post/<id>
+std::string stringWithRXShareAlbumId(std::string_view albumId);    // http://<web>/album/<id>
+std::string stringWithRXUserId(std::string_view userId);           // http://<web>/profile/<id>
+std::string stringWithRXAudioUrl(std::string_view postId);         // http://<web>/audio/<id>
+std::string stringWithRXUnionTemplateCode(std::string_view code);  // http://<web>/photo/template/<code>
 // The first UTF-16 unit; 0 for the empty string.
 int32_t intValueForFirstChar(std::string_view receiver);
 
@@ -147,7 +147,8 @@ int32_t intValueForFirstChar(std::string_view receiver);
 // Blanks about as wide as the length: ceil(length / blank width) + 1 of them.
 std::string stringForBlankWithBlankLengthFont(double length, const std::shared_ptr<ui::Font>& font);
 // nil string: "."; else the blanks followed by the string.
-std::string stringBeginWithBlankLengthStringFont(double length, const OptString& string, const std::shared_ptr<ui::Font>& font);
+std::string stringBeginWithBlankLengthStringFont(double length, const OptString& string,
+                                                 const std::shared_ptr<ui::Font>& font);
 // The receiver in white with a dark-blue shadow (blur 2, offset (0, 0.5)).
 ui::AttributedString attributeStringWithShadow(std::string_view receiver);
 // The receiver quoted for a regular expression: \Q...\E with inner \E escaped.

@@ -155,7 +155,7 @@ std::string stringWithRXDate(double secondsSince1970) {
     const char* name;
   };
   static const Unit kUnits[] = {
-      {60, 1, "秒前"},          {3600, 60, "分钟前"},         {86400, 3600, "小时前"},
+      {60, 1, "秒前"},          {3600, 60, "分钟前"},          {86400, 3600, "小时前"},
       {2592000, 86400, "天前"}, {31104000, 2592000, "个月前"},
   };
   for (const Unit& u : kUnits)

@@ -80,8 +80,7 @@ std::string stringWithRXCommentItem(const QVCommentItem* comment) {
 std::string stringWithRXMessageItem(const QVMessageItem* message) {
   if (!message) return fnd::format("%@", nullptr);
   fnd::Value name = arg(nameOf(message->sender()));
-  if (message->type() == 1 || message->type() == 2)
-    return fnd::format("%@: %@", name, message->comment().value_or(""));
+  if (message->type() == 1 || message->type() == 2) return fnd::format("%@: %@", name, message->comment().value_or(""));
   return fnd::format("%@", name);
 }
 
@@ -103,7 +102,8 @@ OptString descriptionStringWithRXMessageItem(const QVMessageItem* message) {
     case 11: return fnd::format(L::format("推荐了你的Ruxi到#%@"), arg(message->tag()));
     case 12: {
       const auto& gift = message->giftItem();
-      std::string count = fnd::format(" %@个%@", fnd::format("%ld", message->count()), arg(gift ? gift->name() : std::nullopt));
+      std::string count =
+          fnd::format(" %@个%@", fnd::format("%ld", message->count()), arg(gift ? gift->name() : std::nullopt));
       return fnd::format("%@ %@", text("刚刚给你送了"), count);
     }
     case 13: return text("已收到你送的礼物:)");
@@ -243,8 +243,8 @@ std::string randomSharePhotoTemplateStringWithCode(std::string_view code) {
 }
 
 std::string playerFromStringWithType(uint64_t type) {
-  static const char* const kNames[] = {"V2",      "channl_home_rnd", "channl_dict", "channl_post", "channl_rnd",
-                                       "profile", "post",            "player",      "album"};
+  static const char* const kNames[] = {"V2",   "channl_home_rnd", "channl_dict", "channl_post", "channl_rnd", "profile",
+                                       "post", "player",          "album"};
   if (type >= 1 && type <= 9) return kNames[type - 1];
   return "Unkown";
 }
@@ -356,8 +356,6 @@ double imageHeight(std::string_view receiver) { return sizePart(receiver, "/", f
 double fakePostImageWidth(std::string_view receiver) { return sizePart(receiver, "_", true); }
 double fakePostImageHeight(std::string_view receiver) { return sizePart(receiver, "_", false); }
 
-std::string allEmoji() {
-  return "😄😊😉😍😘😝😳😁😔😌😒😂😭😪😰😓😫😱👻👿😡😢😆😋😷😎😴😲😇😏🙈🙉🙊💦💤❤💔🙏💋💍👍👎👌👊✊✌🙌☀⛅☁⚡☔❄⛄✨❌⭕❗❓💯";
-}
+std::string allEmoji() { return "😄😊😉😍😘😝😳😁😔😌😒😂😭😪😰😓😫😱👻👿😡😢😆😋😷😎😴😲😇😏🙈🙉🙊💦💤❤💔🙏💋💍👍👎👌👊✊✌🙌☀⛅☁⚡☔❄⛄✨❌⭕❗❓💯"; }
 
 }  // namespace NSStringRUXI

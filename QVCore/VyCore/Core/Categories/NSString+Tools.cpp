@@ -76,7 +76,9 @@ bool containsSubString(std::string_view s, std::string_view other) {
 
 bool isEqualIgnoringCase(std::string_view s, std::string_view other) { return fnd::caseInsensitiveEquals(s, other); }
 
-bool isEmoji(std::string_view s) { return !s.empty() && std::string_view(kEmojiList).find(s) != std::string_view::npos; }
+bool isEmoji(std::string_view s) {
+  return !s.empty() && std::string_view(kEmojiList).find(s) != std::string_view::npos;
+}
 
 std::string firstLetterCapitalizedString(std::string_view s) {
   if (s.empty()) return std::string();

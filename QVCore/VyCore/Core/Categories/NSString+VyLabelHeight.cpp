@@ -25,7 +25,8 @@ double heightWithFontConstrainedWidthLineBreakMode(std::string_view text, const 
 }
 
 double heightWithFontConstrainedWidth(std::string_view text, const ui::FontRef& font, double width) {
-  return ui::ceilSingle(heightWithFontConstrainedWidthLineBreakMode(text, font, width, ui::LineBreakMode::TruncateTail));
+  return ui::ceilSingle(
+      heightWithFontConstrainedWidthLineBreakMode(text, font, width, ui::LineBreakMode::TruncateTail));
 }
 
 double heightWithFontConstrainedWidthNumberOfLines(std::string_view text, const ui::FontRef& font, double width,

@@ -83,7 +83,7 @@ ItemRef cacheButtonItemWithTargetActionBadgeCount(const Action& action, unsigned
 }
 
 ItemRef iconBarbuttonItemWithThemeTargetActionAlignmentLeft(std::string_view type, const Action& action,
-                                                           bool alignmentLeft) {
+                                                            bool alignmentLeft) {
   auto button = typedButton({0, 0, 46, 32}, type, action);
   button->setHitTestEdgeInsets({-10, -20, -10, -20});
   ui::Rect holder{0, 0, 60, 44};

@@ -48,7 +48,7 @@ ItemRef cacheButtonItemWithTargetActionBadgeCount(const Action& action, unsigned
 // A 46 x 32 button taking touches 20 points left and right and 10 above and
 // below, centred in a 60 x 44 holder shifted by +20 (left) or -12 (right).
 ItemRef iconBarbuttonItemWithThemeTargetActionAlignmentLeft(std::string_view type, const Action& action,
-                                                           bool alignmentLeft);
+                                                            bool alignmentLeft);
 ItemRef iconBarbuttonItemWithThemeTargetAction(std::string_view type, const Action& action);
 ItemRef backButtonItemWithTargetAction(const Action& action);
 // "发布" with the image "navi_addruxi_add.png", 76 x 32, holder shifted by -12.
@@ -69,8 +69,7 @@ ItemRef initWithThemeTargetActionAnotherBarButtonThemTargetAction(std::string_vi
 ItemRef initWithIconImageTargetAction(const ui::ImageRef& image, const Action& action);
 // A button width x 44 with the two images; no holder.
 ItemRef initWithWidthNomalImageHighlightedImageTargetAction(double width, const ui::ImageRef& normalImage,
-                                                            const ui::ImageRef& highlightedImage,
-                                                            const Action& action);
+                                                            const ui::ImageRef& highlightedImage, const Action& action);
 // A 62 x 32 back button with the title, taking touches 20 points to its right
 // and 10 above and below, at (0, 6) in an unshifted 62 x 44 holder.
 ItemRef initWithBackTitleTargetAction(const std::string& title, const Action& action);

@@ -28,7 +28,7 @@ void setImageEdgeInsetsTypeTextOffSetImageOffSet(ui::Button& button, int type, d
 // Type 0 zero; 1: image (-z,0,z,0), title (y,-x,-y,0); others change nothing.
 // The image's horizontal offset is not used.
 void setImageEdgeInsetsTypeTextHorizontalOffSetTextVerticalOffSetImageHorizontalOffSetImageVerticalOffSet(
-    ui::Button& button, int type, double textHorizontalOffset, double textVerticalOffset,
-    double imageHorizontalOffset, double imageVerticalOffset);
+    ui::Button& button, int type, double textHorizontalOffset, double textVerticalOffset, double imageHorizontalOffset,
+    double imageVerticalOffset);
 
 }  // namespace UIButtonTools

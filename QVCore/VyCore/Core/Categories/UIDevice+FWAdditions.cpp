@@ -19,7 +19,9 @@ namespace UIDeviceFWAdditions {
 
 namespace {
 
-bool versionBefore(const char* version) { return fnd::numericCompare(fnd::Device::current().systemVersion, version) < 0; }
+bool versionBefore(const char* version) {
+  return fnd::numericCompare(fnd::Device::current().systemVersion, version) < 0;
+}
 
 struct PixelLimits {
   const char* model;
@@ -159,8 +161,8 @@ std::optional<std::string> macAddress(const std::string& separator) {
     char buf[64];
     const unsigned char* m = ll->sll_addr;
     const char* s = separator.c_str();
-    std::snprintf(buf, sizeof buf, "%02X%s%02X%s%02X%s%02X%s%02X%s%02X", m[0], s, m[1], s, m[2], s, m[3], s, m[4],
-                  s, m[5]);
+    std::snprintf(buf, sizeof buf, "%02X%s%02X%s%02X%s%02X%s%02X%s%02X", m[0], s, m[1], s, m[2], s, m[3], s, m[4], s,
+                  m[5]);
     out = buf;
   });
   return out;

@@ -23,7 +23,9 @@ namespace UIDeviceTools {
 
 namespace {
 
-bool versionBefore(const char* version) { return fnd::numericCompare(fnd::Device::current().systemVersion, version) < 0; }
+bool versionBefore(const char* version) {
+  return fnd::numericCompare(fnd::Device::current().systemVersion, version) < 0;
+}
 
 fnd::Value texts(std::initializer_list<const char*> items) {
   fnd::Array a;
@@ -124,6 +126,4 @@ void resetScreenCachesForTesting() {
 }  // namespace UIDeviceTools
 
 // Back to the first state between tests.
-RUXI_RESET_HOOK(UIDeviceScreenCaches, 20) {
-  UIDeviceTools::resetScreenCachesForTesting();
-}
+RUXI_RESET_HOOK(UIDeviceScreenCaches, 20) { UIDeviceTools::resetScreenCachesForTesting(); }

@@ -28,7 +28,7 @@ std::shared_ptr<ui::ImageView> viewStrechedNamed(const std::string& name) {
 }
 
 std::shared_ptr<ui::ImageView> imageViewWithImageNameHighlightedImageName(const std::string& name,
-                                                                         const std::string& highlightedName) {
+                                                                          const std::string& highlightedName) {
   return std::make_shared<ui::ImageView>(ui::Image::imageNamed(name), ui::Image::imageNamed(highlightedName));
 }
 

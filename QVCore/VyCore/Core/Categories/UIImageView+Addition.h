@@ -20,7 +20,7 @@ std::shared_ptr<ui::ImageView> imageViewWithImageName(const std::string& name);
 // height, cut to whole numbers).
 std::shared_ptr<ui::ImageView> viewStrechedNamed(const std::string& name);
 std::shared_ptr<ui::ImageView> imageViewWithImageNameHighlightedImageName(const std::string& name,
-                                                                         const std::string& highlightedName);
+                                                                          const std::string& highlightedName);
 // On a 4-inch screen the image "<name>_4i", else "<name>".
 std::shared_ptr<ui::ImageView> imageViewWithImageNameAuto(const std::string& name);
 

@@ -94,9 +94,7 @@ void setRightCenterPosition(View& v, Point p) {
   setRight(v, p.x);
   setTop(v, p.y - height(v) * 0.5);
 }
-Point topCenterPosition(const View& v) {
-  return {ui::roundSingle(left(v) + width(v) * 0.5), ui::roundSingle(top(v))};
-}
+Point topCenterPosition(const View& v) { return {ui::roundSingle(left(v) + width(v) * 0.5), ui::roundSingle(top(v))}; }
 void setTopCenterPosition(View& v, Point p) {
   setLeft(v, p.x - width(v) * 0.5);
   setTop(v, p.y);
@@ -158,10 +156,13 @@ void localInit(View&) {}
 void pass(View&) {}
 
 void logAnimateWithDurationAnimationsCompletion(double duration, const std::function<void()>& animations,
-                                               std::function<void(bool)> completion) {
-  View::animate(duration, 0, ui::AnimationOption::CurveLinear, [animations] {
-    if (animations) animations();
-  }, std::move(completion));
+                                                std::function<void(bool)> completion) {
+  View::animate(
+      duration, 0, ui::AnimationOption::CurveLinear,
+      [animations] {
+        if (animations) animations();
+      },
+      std::move(completion));
 }
 
 void swizzleAnimationBlocks() {

@@ -119,7 +119,7 @@ void localInit(ui::View& v);
 void pass(ui::View& v);
 // The platform's view animation with the linear curve (delay 0, option 0x30000).
 void logAnimateWithDurationAnimationsCompletion(double duration, const std::function<void()>& animations,
-                                               std::function<void(bool)> completion);
+                                                std::function<void(bool)> completion);
 // Exchanges the plain animation (animate(duration, animations, completion)) with
 // the linear one above: afterwards plain animations run linear; a second call
 // exchanges them back. Plain animations are class operations of every view

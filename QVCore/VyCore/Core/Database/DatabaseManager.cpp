@@ -20,14 +20,14 @@ using store::FetchRequest;
 using store::Predicate;
 
 void logUnresolved(const fnd::ErrorRef& error) {
-  std::string line = fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
+  std::string line =
+      fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
 
 fnd::Value signedInUserId() { return valueOf(WSQVAccountItem::getInstance()->uid()); }
-
 
 // The rows; nullopt when there is no context or the fetch failed (logged).
 template <class T>
@@ -93,7 +93,9 @@ void DatabaseManager::setManagedObjectContext(std::shared_ptr<store::ManagedObje
   managedObjectContext_ = std::move(context);
 }
 
-void DatabaseManager::updateContext() { setManagedObjectContext(AppDelegate::sharedAppDelegate()->managedObjectContext()); }
+void DatabaseManager::updateContext() {
+  setManagedObjectContext(AppDelegate::sharedAppDelegate()->managedObjectContext());
+}
 
 void DatabaseManager::commitDatabase() {
   auto context = managedObjectContext();

@@ -47,9 +47,7 @@ void FWTheme::setSettingsDict(fnd::Value dict) {
   resolved_.clear();
 }
 
-std::vector<std::string> FWTheme::pathesInPlistFileWithUIType(std::string_view path) {
-  return fnd::split(path, "|");
-}
+std::vector<std::string> FWTheme::pathesInPlistFileWithUIType(std::string_view path) { return fnd::split(path, "|"); }
 
 fnd::Value FWTheme::dictionaryOfSettingsWithUIType(std::string_view path) {
   std::vector<std::string> components = componentsOf(path);

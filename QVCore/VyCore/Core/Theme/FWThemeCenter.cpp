@@ -96,7 +96,8 @@ ui::ImageRef FWThemeCenter::imageWithDict(const fnd::Value& dict) {
   if (!name.isString()) return nullptr;
   ui::ImageRef image = ui::Image::imageNamed(name.string());
   if (!image) return nullptr;
-  if (has(d, "LeftCapWidth")) return image->stretchable(intValueForKey(d, "LeftCapWidth"), intValueForKey(d, "TopCapHeight"));
+  if (has(d, "LeftCapWidth"))
+    return image->stretchable(intValueForKey(d, "LeftCapWidth"), intValueForKey(d, "TopCapHeight"));
   if (has(d, "TitleEdgeInsets")) return image->resizable(edgeInsetsWithDict(entry(d, "TitleEdgeInsets")));
   return image;
 }

@@ -91,11 +91,16 @@ const std::map<std::string, ColorFn, std::less<>>& colorTable() {
 
 const std::map<std::string, FontFn, std::less<>>& fontTable() {
   static const std::map<std::string, FontFn, std::less<>> table = {
-      {"ruxiFontHuge", UIFontRUXI::ruxiFontHuge},     {"ruxiFontLarge", UIFontRUXI::ruxiFontLarge},
-      {"ruxiFontMiddle", UIFontRUXI::ruxiFontMiddle}, {"ruxiFontSmall", UIFontRUXI::ruxiFontSmall},
-      {"JXFontLarge", UIFontRUXI::JXFontLarge},       {"JXFontHuge", UIFontJX::JXFontHuge},
-      {"JXFontBig", UIFontJX::JXFontBig},             {"JXFontNormal", UIFontJX::JXFontNormal},
-      {"JXFontSmall", UIFontJX::JXFontSmall},         {"textFieldFont", UIFontTheme::textFieldFont},
+      {"ruxiFontHuge", UIFontRUXI::ruxiFontHuge},
+      {"ruxiFontLarge", UIFontRUXI::ruxiFontLarge},
+      {"ruxiFontMiddle", UIFontRUXI::ruxiFontMiddle},
+      {"ruxiFontSmall", UIFontRUXI::ruxiFontSmall},
+      {"JXFontLarge", UIFontRUXI::JXFontLarge},
+      {"JXFontHuge", UIFontJX::JXFontHuge},
+      {"JXFontBig", UIFontJX::JXFontBig},
+      {"JXFontNormal", UIFontJX::JXFontNormal},
+      {"JXFontSmall", UIFontJX::JXFontSmall},
+      {"textFieldFont", UIFontTheme::textFieldFont},
   };
   return table;
 }

@@ -67,7 +67,7 @@ ui::Size sizeWithThemeUITypeConstrainedWidth(std::string_view text, std::string_
 }
 
 ui::Size sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(std::string_view text, std::string_view type,
-                                                                   double width) {
+                                                                    double width) {
   ui::FontRef font = UIFontTheme::fontWithThemeUIType(type);
   uint64_t lines = FWThemeCenter::getInstance()->lineNumberOfThemeType(type);
   if (lines == 0) lines = kDefaultLineCount;
@@ -75,7 +75,7 @@ ui::Size sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(std::string_
 }
 
 double heightConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(std::string_view text, std::string_view type,
-                                                                   double width) {
+                                                                    double width) {
   return ui::ceilSingle(sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(text, type, width).height);
 }
 

@@ -31,10 +31,10 @@ ui::Size sizeWithThemeUITypeConstrainedWidth(std::string_view text, std::string_
 // The bounding size within (width, line height x N), N the type's line count or
 // 50 (not rounded).
 ui::Size sizeConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(std::string_view text, std::string_view type,
-                                                                   double width);
+                                                                    double width);
 // The confined height, rounded up.
 double heightConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(std::string_view text, std::string_view type,
-                                                                   double width);
+                                                                    double width);
 // The same as the previous one.
 double heightWithThemeUITypeConstrainedWidth(std::string_view text, std::string_view type, double width);
 

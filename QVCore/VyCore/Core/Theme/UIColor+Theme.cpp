@@ -13,6 +13,8 @@ ui::ColorRef textFiledTextColor() { return rgb255(34, 34, 34); }
 ui::ColorRef imagePlaceholderColor() { return rgb255(243, 241, 240); }
 ui::ColorRef imageDidLoadColor() { return ui::Color::whiteColor(); }
 
-ui::ColorRef colorWithThemeUIType(std::string_view type) { return FWThemeCenter::getInstance()->colorOfThemeType(type); }
+ui::ColorRef colorWithThemeUIType(std::string_view type) {
+  return FWThemeCenter::getInstance()->colorOfThemeType(type);
+}
 
 }  // namespace UIColorTheme

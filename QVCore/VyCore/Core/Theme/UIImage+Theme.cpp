@@ -4,7 +4,9 @@
 
 namespace UIImageTheme {
 
-ui::ImageRef imageWithThemeUIType(std::string_view type) { return FWThemeCenter::getInstance()->imageOfThemeType(type); }
+ui::ImageRef imageWithThemeUIType(std::string_view type) {
+  return FWThemeCenter::getInstance()->imageOfThemeType(type);
+}
 
 std::optional<std::string> imageNameWithThemeUIType(std::string_view type) {
   return FWThemeCenter::getInstance()->imageNameOfThemeType(type);

@@ -53,7 +53,9 @@ TEST_F(TZAlertCenterTest, HoldGrowsWithTheNumberOfWords) {
     bool animated;
     double duration;
     double hold;
-  } cases[] = {{"没有空格的中文", true, 0, 1.0}, {"one two three four five", true, 0, 1.5}, {"one two three four five", true, 2, 2.0}};
+  } cases[] = {{"没有空格的中文", true, 0, 1.0},
+               {"one two three four five", true, 0, 1.5},
+               {"one two three four five", true, 2, 2.0}};
   for (auto& c : cases) {
     TZAlertCenter::resetForTesting();
     time->clock().advanceBy(5);

@@ -72,7 +72,8 @@ TEST_F(UIKitWidgetsTest, NaviHolderPassesTouchesOnlyToItsSubviews) {
   holder->addSubview(button);
   window->addSubview(holder);
   int taps = 0;
-  button->addTarget(nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, 64);
+  button->addTarget(
+      nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, 64);
   EXPECT_EQ(driver->tap({0, 20}), button);  // drawn at -13...33
   EXPECT_EQ(taps, 1);
   EXPECT_NE(driver->tap({50, 20}), holder);  // on the holder, off the button
@@ -83,7 +84,8 @@ TEST_F(UIKitWidgetsTest, PushButtonIgnoresTapsDuringItsQuietInterval) {
   auto b = std::make_shared<QVRXButton>(ui::Rect{0, 0, 100, 40});
   window->addSubview(b);
   int taps = 0;
-  b->addTarget(nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, 64);
+  b->addTarget(
+      nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, 64);
   driver->tap({10, 10});
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(b->touchInterval(), 0.2);

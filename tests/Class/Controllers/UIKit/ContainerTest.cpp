@@ -113,9 +113,9 @@ TEST_F(ContainerTest, TheContainerFillsTheViewBelowItsTop) {
     double top, delta, fixed;
     ui::Rect expected;
   };
-  for (const Case& k : {Case{64, 0, -1, {0, 64, 320, 416}}, Case{0, -216, -1, {0, 0, 320, 264}},
-                        Case{64, 0, 0, {0, 64, 320, 480}}, Case{20, 0, -5, {0, 20, 320, 480}},
-                        Case{10.4, 0.3, -1, {0, 10, 320, 470}}}) {
+  for (const Case& k :
+       {Case{64, 0, -1, {0, 64, 320, 416}}, Case{0, -216, -1, {0, 0, 320, 264}}, Case{64, 0, 0, {0, 64, 320, 480}},
+        Case{20, 0, -5, {0, 20, 320, 480}}, Case{10.4, 0.3, -1, {0, 10, 320, 470}}}) {
     auto c = make(1);
     c->setContainerTop(k.top);
     c->setContainerHeightDelta(k.delta);

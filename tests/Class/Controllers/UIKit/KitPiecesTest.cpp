@@ -147,7 +147,7 @@ TEST_F(KitPiecesTest, TheNavigationViewShowsTitlesAndPlacesItems) {
   bar->setTitleView(titleView);
   EXPECT_EQ(bar->titleLabel(), nullptr);
   EXPECT_EQ(titleView->frame(), (ui::Rect{110, 7, 101, 31}));  // 109.5 and 6.5 made whole
-  bar->setTitle("消息");  // stored, not shown
+  bar->setTitle("消息");                                       // stored, not shown
   EXPECT_EQ(bar->title(), "消息");
   EXPECT_EQ(bar->titleLabel(), nullptr);
   bar->setTitleView(nullptr);  // the label comes back with the stored title
@@ -307,13 +307,22 @@ TEST_F(KitPiecesTest, SecondFamilyItemsShiftTheirButtonsTowardTheEdges) {
   };
   for (const Case& c : std::vector<Case>{
            {"back", cc_backButtonItemWithTargetAction(tap), 15, {0, 0, 46, 32}, "|HJNavigationBar|BackButton"},
-           {"icon", cc_iconBarbuttonItemWithThemeTargetAction("|HJNavigationBar|BackButton", tap), -12,
-            {0, 0, 46, 32}, "|HJNavigationBar|BackButton"},
-           {"empty title", cc_barButtonItemWithWithTitleButtonThemeTargetAction("", "|Root|NavigationBar|BoldButton", tap),
-            -12, {0, 0, 51, 32}, "|Root|NavigationBar|BoldButton"},
-           {"fixed width", cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth(
-                               "一个很长很长很长的标题", "|Root|NavigationBar|BoldButton", tap, 40),
-            -12, {0, 0, 40, 32}, "|Root|NavigationBar|BoldButton"},
+           {"icon",
+            cc_iconBarbuttonItemWithThemeTargetAction("|HJNavigationBar|BackButton", tap),
+            -12,
+            {0, 0, 46, 32},
+            "|HJNavigationBar|BackButton"},
+           {"empty title",
+            cc_barButtonItemWithWithTitleButtonThemeTargetAction("", "|Root|NavigationBar|BoldButton", tap),
+            -12,
+            {0, 0, 51, 32},
+            "|Root|NavigationBar|BoldButton"},
+           {"fixed width",
+            cc_barButtonItemWithWithTitleButtonThemeTargetActionFixedWidth("一个很长很长很长的标题",
+                                                                           "|Root|NavigationBar|BoldButton", tap, 40),
+            -12,
+            {0, 0, 40, 32},
+            "|Root|NavigationBar|BoldButton"},
        }) {
     SCOPED_TRACE(c.name);
     auto holder = std::dynamic_pointer_cast<QVNaviBgView>(c.item->customView());
@@ -335,9 +344,9 @@ TEST_F(KitPiecesTest, TheHairlineIsFoundByItsRoleOnAnyWidth) {
     ui::Rect line;
     bool found;
   };
-  for (const Case& c : {Case{320, {0, 44, 320, 0.5}, true}, Case{375, {0, 44, 375, 0.5}, true},
-                        Case{414, {0, 44, 414, 1}, true}, Case{375, {0, 44, 320, 0.5}, false},
-                        Case{375, {0, 44, 375, 2}, false}}) {
+  for (const Case& c :
+       {Case{320, {0, 44, 320, 0.5}, true}, Case{375, {0, 44, 375, 0.5}, true}, Case{414, {0, 44, 414, 1}, true},
+        Case{375, {0, 44, 320, 0.5}, false}, Case{375, {0, 44, 375, 2}, false}}) {
     auto root = std::make_shared<ui::View>(ui::Rect{0, 0, c.barWidth, 44});
     auto inner = std::make_shared<ui::View>(ui::Rect{0, 0, c.barWidth, 44});
     auto line = std::make_shared<ui::ImageView>(c.line);

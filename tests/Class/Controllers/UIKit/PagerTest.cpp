@@ -311,7 +311,8 @@ TEST_F(PagerTest, TabControlButtonsShareTheWidthAndSwitchOnTouchDown) {
     std::vector<double> xs;
     double buttonWidth;
   };
-  for (const Case& c : {Case{3, 320, "th_line_line_1x1", {0, 107, 214}, 106}, Case{4, 322, "", {0, 80, 160, 240}, 80}}) {
+  for (const Case& c :
+       {Case{3, 320, "th_line_line_1x1", {0, 107, 214}, 106}, Case{4, 322, "", {0, 80, 160, 240}, 80}}) {
     std::vector<std::string> titles;
     for (size_t i = 0; i < c.n; ++i) titles.push_back("T" + std::to_string(i));
     auto control = QVTabControl::create({0, 0, c.width, 44}, titles, c.separator, {"|Root|CommonView|TabButton"});

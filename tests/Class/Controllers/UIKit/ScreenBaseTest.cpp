@@ -162,8 +162,7 @@ TEST_F(ScreenBaseTest, SwipeBackNeedsTwoScreensPermissionAndAFreshAppearance) {
     size_t expectedDepth;
   };
   for (const Case& c : {Case{"stack of one", 1, true, false, 1}, Case{"allowed", 2, true, false, 1},
-                        Case{"screen forbids it", 2, false, false, 2},
-                        Case{"starts on a button", 2, true, true, 2}}) {
+                        Case{"screen forbids it", 2, false, false, 2}, Case{"starts on a button", 2, true, true, 2}}) {
     SCOPED_TRACE(c.name);
     auto nav = showStack(std::make_shared<NamedScreen>());
     if (c.depth == 2) {
@@ -238,8 +237,8 @@ TEST_F(ScreenBaseTest, LeafScreensRecordTheirVisitAndEventsContainersDoNot) {
     const char* name;  // nullptr: no record
     const char* title;
   };
-  for (const Case& c : {Case{leaf, 3.5, "FeedDetail", "详情"}, Case{untitled, 2, "NoTitle", ""},
-                        Case{container, 4, nullptr, ""}}) {
+  for (const Case& c :
+       {Case{leaf, 3.5, "FeedDetail", "详情"}, Case{untitled, 2, "NoTitle", ""}, Case{container, 4, nullptr, ""}}) {
     SCOPED_TRACE(c.screen->className());
     stats->records.clear();
     kits::FirstAnalyticsKit::shared().resetForTesting();

@@ -47,9 +47,11 @@ TEST_F(SearchBarTest, FlatBarsDropTheBandAndStyleTheCancelButton) {
   EXPECT_EQ(normal->font->pointSize(), 17);
   // The last bar made decides the disabled look of every search bar.
   auto jx = std::make_shared<JXSearchBar>(ui::Rect{0, 0, 320, 44});
-  EXPECT_EQ(ui::BarItemAppearance::titleTextAttributes("UISearchBar", ui::ControlState::Disabled)->font->pointSize(), 19);
+  EXPECT_EQ(ui::BarItemAppearance::titleTextAttributes("UISearchBar", ui::ControlState::Disabled)->font->pointSize(),
+            19);
   auto again = std::make_shared<QVSearchBar>(ui::Rect{0, 0, 320, 44});
-  EXPECT_EQ(ui::BarItemAppearance::titleTextAttributes("UISearchBar", ui::ControlState::Disabled)->font->pointSize(), 17);
+  EXPECT_EQ(ui::BarItemAppearance::titleTextAttributes("UISearchBar", ui::ControlState::Disabled)->font->pointSize(),
+            17);
 
   ASSERT_NE(jx->textField(), nullptr);
   jx->setTextFieldTextColor(ui::Color::redColor());

@@ -54,8 +54,8 @@ TEST_F(SecondFamilyTest, AppearAnimationsFollowTheBarsOfTheTwoScreens) {
     bool belowHides, hides;
     long belowGets, thisGets;
   };
-  for (const Case& c : {Case{true, true, 0, 1}, Case{true, false, 1, -1}, Case{false, true, 1, 1},
-                        Case{false, false, -1, -1}}) {
+  for (const Case& c :
+       {Case{true, true, 0, 1}, Case{true, false, 1, -1}, Case{false, true, 1, 1}, Case{false, false, -1, -1}}) {
     SCOPED_TRACE(std::to_string(c.belowHides) + std::to_string(c.hides));
     auto below = std::make_shared<HJScreen>();
     below->setNavigationBarHidden(c.belowHides);
@@ -140,12 +140,12 @@ TEST_F(SecondFamilyTest, NamesTitlesAndTheIconTitleView) {
     const char* cls;
     const char* name;
   };
-  for (const Case& c : {Case{"JXDraftBoxViewController", "DraftBox"}, Case{"QVHJMusicListViewController", "QVHJMusicList"},
-                        Case{"JXJXAViewControllerB", "AB"}})
+  for (const Case& c : {Case{"JXDraftBoxViewController", "DraftBox"},
+                        Case{"QVHJMusicListViewController", "QVHJMusicList"}, Case{"JXJXAViewControllerB", "AB"}})
     EXPECT_EQ(HJScreen(c.cls).viewControllerName(), c.name);
 
-  for (const auto& [title, width] : std::vector<std::pair<std::string, double>>{
-           {"", 24}, {std::string(200, 'x'), 180}}) {
+  for (const auto& [title, width] :
+       std::vector<std::pair<std::string, double>>{{"", 24}, {std::string(200, 'x'), 180}}) {
     HJNaviIconRightTitleView v(nullptr, title);
     EXPECT_EQ(v.frame().size, (ui::Size{width, 44}));
     EXPECT_FALSE(v.isUserInteractionEnabled());

@@ -58,8 +58,8 @@ TEST_F(BadgeTest, ImageBadgeShowsDotsOrCappedNumbersAndHidesForZero) {
     unsigned long count;
     bool hidden;
     const char* text;
-  } cases[] = {{3, 5, false, "5"},  {3, 150, false, "99"}, {3, 100, false, "99"}, {3, 0, true, nullptr},
-               {1, 7, false, ""},   {2, 1, false, ""},     {1, 0, true, nullptr},  {4, 9, true, nullptr}};
+  } cases[] = {{3, 5, false, "5"}, {3, 150, false, "99"}, {3, 100, false, "99"}, {3, 0, true, nullptr},
+               {1, 7, false, ""},  {2, 1, false, ""},     {1, 0, true, nullptr}, {4, 9, true, nullptr}};
   for (const auto& c : cases) {
     HJBadgeView badge({100, 20}, c.type);
     badge.setBadgeCount(c.count);

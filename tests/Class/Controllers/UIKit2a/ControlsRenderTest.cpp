@@ -63,7 +63,8 @@ TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
   testsupport::TempDir dir;
   auto paint = [&](const std::string& name) {
     EXPECT_TRUE(ui::Renderer::renderToPNG(*window, dir.file(name), 2));
-    if (const char* keep = std::getenv("RUXI_KEEP_RENDER")) ui::Renderer::renderToPNG(*window, std::string(keep) + name, 2);
+    if (const char* keep = std::getenv("RUXI_KEEP_RENDER"))
+      ui::Renderer::renderToPNG(*window, std::string(keep) + name, 2);
     return ui::Image::fromFile(dir.file(name));
   };
   auto shot = paint("tabbar.png");
@@ -111,18 +112,18 @@ TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
   ui::Rect cardFrame = card->convertRectToView(card->bounds(), nullptr);
   EXPECT_EQ(cardFrame.x(), 25);
   EXPECT_EQ(cardFrame.width(), 270);
-  EXPECT_GT(countControlPixels(*dimmed, {cardFrame.x() + 50, cardFrame.y() + 2, 170, 30}, isWhite), 170 * 30 * 4 * 9 / 10);
+  EXPECT_GT(countControlPixels(*dimmed, {cardFrame.x() + 50, cardFrame.y() + 2, 170, 30}, isWhite),
+            170 * 30 * 4 * 9 / 10);
   // Around the card everything is darkened: the bar's white shows at 0.3.
-  EXPECT_GT(countControlPixels(*dimmed, {0, 440, 25, 30},
-                               [](uint32_t p) { return near(p, 77, 77, 77, 6); }),
+  EXPECT_GT(countControlPixels(*dimmed, {0, 440, 25, 30}, [](uint32_t p) { return near(p, 77, 77, 77, 6); }),
             25 * 30 * 4 / 2);
   EXPECT_EQ(countControlPixels(*dimmed, {0, 440, 25, 30}, isWhite), 0);
   ui::Rect button{cardFrame.x(), cardFrame.maxY() - 50, 270, 50};
   EXPECT_GT(countControlPixels(*dimmed, button, isRuxiRed), 30) << "the red button title";
-  EXPECT_GT(countControlPixels(*dimmed, {cardFrame.x(), button.y(), 270, 1}, [](uint32_t p) {
-              return near(p, 229, 229, 229, 8);
-            }),
-            200) << "the line above the button";
+  EXPECT_GT(countControlPixels(*dimmed, {cardFrame.x(), button.y(), 270, 1},
+                               [](uint32_t p) { return near(p, 229, 229, 229, 8); }),
+            200)
+      << "the line above the button";
 }
 
 TEST_F(ControlsRenderTest, AToastWithTextAndImageDrawsTheImageAboveTheText) {
@@ -130,8 +131,8 @@ TEST_F(ControlsRenderTest, AToastWithTextAndImageDrawsTheImageAboveTheText) {
   auto screen = std::make_shared<NamedScreen>();
   window->setRootViewController(screen);
   driver->settle();
-  UIAlertViewRUXI::postAlertWithMessageImage("已收藏到你的喜欢", ui::Image::filled({20, 20}, 218 / 255.0, 55 / 255.0,
-                                                                                   42 / 255.0, 1));
+  UIAlertViewRUXI::postAlertWithMessageImage("已收藏到你的喜欢",
+                                             ui::Image::filled({20, 20}, 218 / 255.0, 55 / 255.0, 42 / 255.0, 1));
   driver->settle();
   testsupport::TempDir dir;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window, dir.file("toast.png"), 2));

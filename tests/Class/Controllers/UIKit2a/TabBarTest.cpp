@@ -172,7 +172,8 @@ TEST_F(TabBarTest, TabButtonsLayOutIconAndTitleBandsAndTheirColours) {
   EXPECT_TRUE(sameTabColour(button->titleColorForState(ui::ControlState::Normal), UIColorRUXI::ruxiTabBarTextColor()));
   ASSERT_NE(button->imageForState(ui::ControlState::Normal), nullptr);
   button->setTabHighLighted(true);
-  EXPECT_TRUE(sameTabColour(button->titleColorForState(ui::ControlState::Normal), UIColorRUXI::ruxiTabBarTextHighlightColor()));
+  EXPECT_TRUE(
+      sameTabColour(button->titleColorForState(ui::ControlState::Normal), UIColorRUXI::ruxiTabBarTextHighlightColor()));
   EXPECT_EQ(button->imageForState(ui::ControlState::Normal), ui::Image::imageNamed("tabbar_icon_timeline_h"));
 
   auto iconOnly = std::make_shared<QVTabBarItem>(std::nullopt, "tabbar_icon_publish", "tabbar_icon_publish_h");
@@ -223,8 +224,8 @@ TEST_F(TabBarTest, SecondFamilyTabsSelectReportAndCarryBadges) {
   auto text = std::make_shared<HJTabBarItem>("我", std::nullopt, std::nullopt);
   text->setShowHorizontalLine(true);
   auto reports = std::make_shared<SecondTabReports>();
-  auto bar = HJTabBar::initWithTabBarItemsBackgrounImageBottomHeightTopLineColor({home, add, text}, nullptr, 480, 50,
-                                                                                 nullptr);
+  auto bar =
+      HJTabBar::initWithTabBarItemsBackgrounImageBottomHeightTopLineColor({home, add, text}, nullptr, 480, 50, nullptr);
   bar->setDelegate(reports);
   window->addSubview(bar);
   driver->settle();

@@ -110,19 +110,19 @@ TEST_F(ToastTest, ForwardedKeyboardFramesMoveTheToastIntoTheUncoveredPart) {
   auto keyboard = [](ui::Rect r) {
     fnd::Notification n;
     n.name = ui::kKeyboardWillShowNotification;
-    n.userInfo.set(ui::kKeyboardFrameEndUserInfoKey,
-                   fnd::Value(fnd::Array{fnd::Value(r.x()), fnd::Value(r.y()), fnd::Value(r.width()),
-                                         fnd::Value(r.height())}));
+    n.userInfo.set(
+        ui::kKeyboardFrameEndUserInfoKey,
+        fnd::Value(fnd::Array{fnd::Value(r.x()), fnd::Value(r.y()), fnd::Value(r.width()), fnd::Value(r.height())}));
     return n;
   };
   struct Case {
     ui::Rect keyboard;
     ui::Rect area;
   } cases[] = {
-      {{0, 264, 320, 216}, {0, 0, 320, 264}},   // from below: the part above it
-      {{0, 0, 320, 216}, {0, 216, 320, 264}},   // at the origin, full width: the part below
-      {{0, 0, 162, 480}, {162, 0, 158, 480}},   // at the origin, full height: the part beside
-      {{0, 0, 320, 480}, {0, 0, 320, 480}},     // covering everything: the window
+      {{0, 264, 320, 216}, {0, 0, 320, 264}},  // from below: the part above it
+      {{0, 0, 320, 216}, {0, 216, 320, 264}},  // at the origin, full width: the part below
+      {{0, 0, 162, 480}, {162, 0, 158, 480}},  // at the origin, full height: the part beside
+      {{0, 0, 320, 480}, {0, 0, 320, 480}},    // covering everything: the window
   };
   for (const auto& c : cases) {
     center->keyboardWillAppear(keyboard(c.keyboard));

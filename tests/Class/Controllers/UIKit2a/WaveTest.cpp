@@ -146,8 +146,8 @@ TEST_F(WaveTest, NowPlayingItemFollowsThePlayerUnlessHidden) {
 TEST_F(WaveTest, PartnerAndPublishItemsLayOutTheirButtons) {
   int partnerTaps = 0, waveTaps = 0, publishTaps = 0;
   auto partner = QVWavePartnerBarButtonItem::initWithThemeTargetAction(
-      "|Root|NavigationBar|ProfileSettingButton", nullptr, "settingButtonPressed:",
-      [&](const fnd::ObjectRef&) { ++partnerTaps; });
+      "|Root|NavigationBar|ProfileSettingButton", nullptr,
+      "settingButtonPressed:", [&](const fnd::ObjectRef&) { ++partnerTaps; });
   ASSERT_NE(partner->partnerButton(), nullptr);
   EXPECT_EQ(partner->partnerButton()->frame(), (ui::Rect{0, 0, 46, 32}));
   EXPECT_EQ(partner->customView()->bounds().x(), -12);

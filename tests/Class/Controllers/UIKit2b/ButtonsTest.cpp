@@ -32,7 +32,8 @@ TEST_F(ControlsTest, PushButtonThrottleTimesAndStates) {
   auto b = std::make_shared<QVTextButton>(ui::Rect{0, 0, 100, 40});
   window->addSubview(b);
   int taps = 0;
-  b->addTarget(nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+  b->addTarget(
+      nullptr, "t", [&](const fnd::ObjectRef&) { ++taps; }, ui::ControlEvent::TouchUpInside);
   driver->tap({10, 10});
   fnd::RunLoop::main().runFor(0.1);
   driver->tap({10, 10});
@@ -53,9 +54,12 @@ TEST_F(ControlsTest, PushButtonThrottleTimesAndStates) {
 
   // An action that disables the button keeps it disabled after the interval.
   int disablingTaps = 0;
-  b->addTarget(nullptr, "off", [&](const fnd::ObjectRef&) {
-    if (++disablingTaps == 1) b->setEnabled(false);
-  }, ui::ControlEvent::TouchUpInside);
+  b->addTarget(
+      nullptr, "off",
+      [&](const fnd::ObjectRef&) {
+        if (++disablingTaps == 1) b->setEnabled(false);
+      },
+      ui::ControlEvent::TouchUpInside);
   driver->tap({10, 10});
   fnd::RunLoop::main().runFor(0.3);
   EXPECT_FALSE(b->isEnabled());
@@ -72,8 +76,8 @@ TEST_F(ControlsTest, PushButtonThrottleTimesAndStates) {
 
 TEST_F(ControlsTest, FlatButtonThrottlesFor0_4SecondsAndInvertsWhilePressed) {
   int taps = 0;
-  auto b = QVFlatButton::buttonWithFrame({0, 0, 100, 40}, "关注", "", nullptr, "follow:",
-                                         [&](const fnd::ObjectRef&) { ++taps; });
+  auto b = QVFlatButton::buttonWithFrame({0, 0, 100, 40}, "关注", "", nullptr,
+                                         "follow:", [&](const fnd::ObjectRef&) { ++taps; });
   EXPECT_EQ(b->touchInterval(), 0.4);
   window->addSubview(b);
   // No UI type applied ("" names none): the look comes from the title colour.
@@ -115,10 +119,12 @@ TEST_F(ControlsTest, FlatButtonThrottlesFor0_4SecondsAndInvertsWhilePressed) {
   flat->appearanceButtonWithColor(ui::Color::rgb(0.2, 0.4, 0.6));
   EXPECT_EQ(flat->layer().borderWidth(), 0);
   EXPECT_TRUE(ui::colorsEqual(flat->flatBackgroundColor(), ui::Color::clearColor()));
-  EXPECT_TRUE(ui::colorsEqual(flat->titleColorForState(ui::ControlState::Highlighted), ui::Color::rgb(0.2, 0.4, 0.6, 0.8)));
+  EXPECT_TRUE(
+      ui::colorsEqual(flat->titleColorForState(ui::ControlState::Highlighted), ui::Color::rgb(0.2, 0.4, 0.6, 0.8)));
   // The second family's flat button has no throttle.
   int hjTaps = 0;
-  flat->addTarget(nullptr, "t", [&](const fnd::ObjectRef&) { ++hjTaps; }, ui::ControlEvent::TouchUpInside);
+  flat->addTarget(
+      nullptr, "t", [&](const fnd::ObjectRef&) { ++hjTaps; }, ui::ControlEvent::TouchUpInside);
   window->addSubview(flat);
   driver->tap({10, 210});
   driver->tap({10, 210});

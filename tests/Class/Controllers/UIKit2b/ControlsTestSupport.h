@@ -24,7 +24,9 @@ struct EventCounter {
     // The counts outlive the counter: the control may send after the test.
     for (uint32_t bit = 1; bit != 0 && bit <= events; bit <<= 1) {
       if (!(events & bit)) continue;
-      control.addTarget(nullptr, "count" + std::to_string(bit), [counts = counts, bit](const fnd::ObjectRef&) { ++(*counts)[bit]; }, bit);
+      control.addTarget(
+          nullptr, "count" + std::to_string(bit), [counts = counts, bit](const fnd::ObjectRef&) { ++(*counts)[bit]; },
+          bit);
     }
   }
   int operator[](uint32_t bit) const {

@@ -42,7 +42,8 @@ class SilentDelegate : public QVCharactersViewDelegate {
 TEST_F(ControlsTest, OneRowOfTwoWordsIsBothWidthsPlusSeven) {
   auto row = std::make_shared<QVCharactersView>(ui::Rect{0, 0, 300, 20}, 3);
   row->lineHeight = 10;
-  row->setValuesWithCharacters({QVUICharacter::withTitle("12", kPlainType, 0), QVUICharacter::withTitle("关注", kPlainType, 0)});
+  row->setValuesWithCharacters(
+      {QVUICharacter::withTitle("12", kPlainType, 0), QVUICharacter::withTitle("关注", kPlainType, 0)});
   // ceil(14.4) + 15 = 30 and 24 + 15 = 39.
   EXPECT_EQ(row->buttonWithIndex(0)->frame(), (ui::Rect{0, 0, 30, 20}));
   EXPECT_EQ(row->buttonWithIndex(1)->frame(), (ui::Rect{37, 0, 39, 20}));
@@ -66,7 +67,8 @@ TEST_F(ControlsTest, OneRowOfTwoWordsIsBothWidthsPlusSeven) {
   for (const auto& v : row->subviews()) EXPECT_TRUE(v->isHidden());
   // Zero-high lines are present all the same.
   row->lineHeight = 0;
-  row->setValuesWithCharacters({QVUICharacter::withCount(3, kPlainType, 0), QVUICharacter::withCount(4, kPlainType, 0)});
+  row->setValuesWithCharacters(
+      {QVUICharacter::withCount(3, kPlainType, 0), QVUICharacter::withCount(4, kPlainType, 0)});
   EXPECT_FALSE(row->lineImageViewWithIndex(1)->isHidden());
   EXPECT_EQ(row->lineImageViewWithIndex(1)->frame().height(), 0);
   EXPECT_EQ(row->buttonWithIndex(0)->titleForState(ui::ControlState::Normal), "3");
@@ -142,7 +144,8 @@ TEST_F(ControlsTest, OperationGridCountsAndCaptions) {
                         Case{"20000", "2万"}, Case{"", "0"}, Case{"abc", "0"}, Case{"0", "0"}, Case{"100000", "10万"}})
     EXPECT_EQ(QVOperationCollectionViewCell::numberText(c.count), c.shown) << c.count;
   const char* captions[] = {"Ruxi", "关注", "粉丝", "播放", "随便听听", "停止", "关注", "设置", "签到", "已签到"};
-  for (uint64_t t = 0; t < 10; ++t) EXPECT_EQ(QVOperationCollectionCellItem::itemWithTitle("1", t)->subTitle, captions[t]);
+  for (uint64_t t = 0; t < 10; ++t)
+    EXPECT_EQ(QVOperationCollectionCellItem::itemWithTitle("1", t)->subTitle, captions[t]);
   auto item = QVOperationCollectionCellItem::itemWithTitle("1", 2);
   item->setType(42);
   EXPECT_EQ(item->type(), 42u);

@@ -41,7 +41,8 @@ TEST_F(ControlsTest, AvatarPictureIsAFifthOfAPointShortAndItsMarkWaitsToBeShown)
   avatar->setVerifiedMarkerType(0);  // the same type: nothing
   EXPECT_TRUE(UIViewTheme::themeType(*avatar->verifiedMarkerImageView()).empty());
   avatar->setVerifiedMarkerType(1);
-  EXPECT_EQ(UIViewTheme::themeType(*avatar->verifiedMarkerImageView()), "|Root|Avatar|AvatarVerifiedMarkerImageViewMiddle");
+  EXPECT_EQ(UIViewTheme::themeType(*avatar->verifiedMarkerImageView()),
+            "|Root|Avatar|AvatarVerifiedMarkerImageViewMiddle");
   EXPECT_TRUE(avatar->verifiedMarkerImageView()->isHidden());
   // Its right and bottom edges 6 points past the picture's.
   EXPECT_DOUBLE_EQ(avatar->verifiedMarkerImageView()->frame().maxX(), 51);
@@ -49,8 +50,8 @@ TEST_F(ControlsTest, AvatarPictureIsAFifthOfAPointShortAndItsMarkWaitsToBeShown)
   avatar->showVerifiedMarker(true);
   EXPECT_FALSE(avatar->verifiedMarkerImageView()->isHidden());
 
-  auto masked = std::make_shared<QVAvatarView>(ui::Rect{0, 0, 50, 50}, std::string("|Root|Avatar|AvatarMaskBorderlessMiniImageView"),
-                                               ui::Point{2, 2}, 46, 2);
+  auto masked = std::make_shared<QVAvatarView>(
+      ui::Rect{0, 0, 50, 50}, std::string("|Root|Avatar|AvatarMaskBorderlessMiniImageView"), ui::Point{2, 2}, 46, 2);
   ASSERT_TRUE(masked->shadowMaskImageView());
   EXPECT_EQ(masked->shadowMaskImageView()->frame(), (ui::Rect{0, 0, 50, 50}));
   EXPECT_EQ(UIViewTheme::themeType(*masked->verifiedMarkerImageView()), "|Root|Avatar|AvatarSVerifiedMarkerImageView");
@@ -69,7 +70,8 @@ TEST_F(ControlsTest, LineViewsAndSeparators) {
   auto shot = controlstest::paint(*hj);
   EXPECT_TRUE(near(shot->rgbaAt(50, 3), 255, 0, 0));
   EXPECT_TRUE(near(shot->rgbaAt(50, 8), 0, 0, 0));
-  EXPECT_TRUE(ui::colorsEqual(std::make_shared<HJLineView>(ui::Rect{0, 0, 1, 1})->lineColor(), ui::Color::lightGrayColor()));
+  EXPECT_TRUE(
+      ui::colorsEqual(std::make_shared<HJLineView>(ui::Rect{0, 0, 1, 1})->lineColor(), ui::Color::lightGrayColor()));
 
   auto sep = QVHorizontalSeparator::separatorWithWidth(320);
   EXPECT_EQ(sep->frame(), (ui::Rect{0, 0, 320, 1}));
@@ -142,7 +144,8 @@ TEST_F(ControlsTest, PageControlImagesComeFromTheType) {
   EXPECT_FALSE(q0->isUserInteractionEnabled());
   EXPECT_TRUE(q0->imagePageStateNormal());
   EXPECT_TRUE(q0->imagePageStateHighlighted());
-  EXPECT_NE(q0->imagePageStateHighlighted(), std::make_shared<QVPageControl>(ui::Rect{}, 1)->imagePageStateHighlighted());
+  EXPECT_NE(q0->imagePageStateHighlighted(),
+            std::make_shared<QVPageControl>(ui::Rect{}, 1)->imagePageStateHighlighted());
   EXPECT_EQ(q0->dotImage(), q0->imagePageStateNormal());
   EXPECT_EQ(q0->currentDotImage(), q0->imagePageStateHighlighted());
   auto three = std::make_shared<HJPageControl>(ui::Rect{0, 0, 100, 10}, 3);

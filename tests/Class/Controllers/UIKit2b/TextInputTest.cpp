@@ -150,9 +150,11 @@ TEST_F(ControlsTest, DigitTestsAgreeWithPythonOnRandomStrings) {
     for (int k = 0; k < n; ++k) s += alphabet[rng() % alphabet.size()];
     samples.push_back(s);
   }
-  std::string script = "import sys\nfor line in sys.stdin.read().split('\\n')[:-1]:\n"
-                       "    s = bytes.fromhex(line).decode()\n"
-                       "    print(int(s == '' or s.isdecimal()), int(len(s.encode('utf-16-le')) // 2 == 11 and (s == '' or s.isdecimal())))\n";
+  std::string script =
+      "import sys\nfor line in sys.stdin.read().split('\\n')[:-1]:\n"
+      "    s = bytes.fromhex(line).decode()\n"
+      "    print(int(s == '' or s.isdecimal()), int(len(s.encode('utf-16-le')) // 2 == 11 and (s == '' or "
+      "s.isdecimal())))\n";
   testsupport::TempDir dir;
   std::string input;
   for (const auto& s : samples) {

@@ -231,8 +231,8 @@ TEST_F(Database, OnlyADamagedStoreIsMovedAsideAndEveryMovedCopyIsKept) {
   const std::vector<std::string> drafts = {"j0", "j1", "j2"};
   auto asideCopies = [] {
     std::vector<std::string> out;
-    for (const auto& n : fnd::FileManager::contentsOfDirectory(fnd::AppHome::documentsPath()).value_or(
-             std::vector<std::string>{})) {
+    for (const auto& n :
+         fnd::FileManager::contentsOfDirectory(fnd::AppHome::documentsPath()).value_or(std::vector<std::string>{})) {
       if (n.rfind("RUXI.sqlite.unreadable-", 0) == 0) out.push_back(n);
     }
     return out;
@@ -260,8 +260,10 @@ TEST_F(Database, OnlyADamagedStoreIsMovedAsideAndEveryMovedCopyIsKept) {
          other.close();
        }},
       {"closed by its mode", [&] { std::filesystem::permissions(home_.storePath(), std::filesystem::perms::none); },
-       [&] { std::filesystem::permissions(home_.storePath(), std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_write); }},
+       [&] {
+         std::filesystem::permissions(home_.storePath(),
+                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+       }},
   };
   for (const auto& c : cases) {
     if (std::string(c.name) == "closed by its mode" && geteuid() == 0) continue;  // root reads any mode
@@ -283,7 +285,8 @@ TEST_F(Database, OnlyADamagedStoreIsMovedAsideAndEveryMovedCopyIsKept) {
   for (int round = 1; round <= 2; ++round) {
     db().setManagedObjectContext(nullptr);
     AppDelegate::sharedAppDelegate()->resetObjectStoreForTesting();
-    ASSERT_TRUE(fnd::FileManager::writeFile(home_.storePath(), "this is no database, round " + std::to_string(round), false));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFile(home_.storePath(), "this is no database, round " + std::to_string(round), false));
     relaunch();
     EXPECT_FALSE(AppDelegate::sharedAppDelegate()->persistentStoreError());
     EXPECT_EQ(asideCopies().size(), static_cast<size_t>(round));

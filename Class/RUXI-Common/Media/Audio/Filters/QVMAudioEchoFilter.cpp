@@ -30,8 +30,7 @@ QVMAudioEchoFilter::QVMAudioEchoFilter(const fnd::Value& settings)
   const float product = delayTime_ * 16000.0f;
   delaySampleCount_ = product > 0 && product < 4294967295.0f ? static_cast<uint32_t>(product) : 0;
   const uint64_t wanted = static_cast<uint64_t>(delaySampleCount_) * repeat_;
-  buffer_.assign(static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(wanted, 1u << 26), kEchoMinimumHistory)),
-                 0);
+  buffer_.assign(static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(wanted, 1u << 26), kEchoMinimumHistory)), 0);
   delayAfterStopSampleCount_ = delaySampleCount_ * std::min<uint32_t>(repeat_, 2);
 }
 
@@ -66,7 +65,7 @@ void QVMAudioEchoFilter::writeToBufferLength(const int16_t* samples, uint32_t le
 }
 
 void QVMAudioEchoFilter::readToBufferDelaySampleCountLength(int16_t* out, uint32_t delaySampleCount,
-                                                           uint32_t length) const {
+                                                            uint32_t length) const {
   const uint64_t back = static_cast<uint64_t>(delaySampleCount) + length;
   const size_t size = buffer_.size();
   // Samples from before the history began are silence.

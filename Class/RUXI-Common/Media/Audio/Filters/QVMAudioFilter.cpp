@@ -124,4 +124,3 @@ std::shared_ptr<QVMAudioFilter> QVMAudioFilter::filterWithItemBgMusicVolume(cons
   LOG::warn("Audio", "audio filter not found %@", name);
   return nullptr;
 }
-

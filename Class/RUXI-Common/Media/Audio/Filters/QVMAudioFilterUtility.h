@@ -26,9 +26,7 @@ inline int16_t saturatedSample(double v) {
 }
 
 // A mixed value stored as a sample.
-inline int16_t mixed(int16_t value1, int16_t value2) {
-  return static_cast<int16_t>(mixedValue1Value2(value1, value2));
-}
+inline int16_t mixed(int16_t value1, int16_t value2) { return static_cast<int16_t>(mixedValue1Value2(value1, value2)); }
 
 // Seconds of audio in the file (packets x frames per packet / rate); 0 when
 // its packet count cannot be read.

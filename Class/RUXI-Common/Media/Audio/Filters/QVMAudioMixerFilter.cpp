@@ -69,8 +69,8 @@ std::shared_ptr<QVMAudioMixerFilter> QVMAudioMixerFilter::initWithFilterPathBgMu
   return std::make_shared<QVMAudioMixerFilter>(std::move(clip), bgMusicVolume);
 }
 
-std::shared_ptr<QVMAudioMixerFilter> QVMAudioMixerFilter::initWithFilterItemBgMusicVolume(
-    const QVAudioFilterItem& item, float bgMusicVolume) {
+std::shared_ptr<QVMAudioMixerFilter> QVMAudioMixerFilter::initWithFilterItemBgMusicVolume(const QVAudioFilterItem& item,
+                                                                                          float bgMusicVolume) {
   std::optional<std::string> path;
   if (item.localFilterAvaliable()) {
     path = item.localFilterPath();
@@ -105,7 +105,7 @@ QVMAudioMixerFilter::QVMAudioMixerFilter(std::vector<int16_t> carrierSamples, fl
 }
 
 void QVMAudioMixerFilter::doMixSourceSamplesCarrierSamplesSampleNumber(int16_t* source, const int16_t* carrier,
-                                                                      uint32_t sampleNumber) const {
+                                                                       uint32_t sampleNumber) const {
   const float volume = bgMusicVolume();
   for (uint32_t k = 0; k < sampleNumber; ++k) {
     const int16_t background = QVMAudioFilterUtility::saturatedSample(static_cast<float>(carrier[k]) * volume);

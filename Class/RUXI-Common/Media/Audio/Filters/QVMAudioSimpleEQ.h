@@ -13,8 +13,7 @@ class QVMAudioSimpleEQ : public fnd::Object {
 
   struct State {
     double lowFilterFreq = 0, lowFilterPoles0 = 0, lowFilterPoles1 = 0, lowFilterPoles2 = 0, lowFilterPoles3 = 0;
-    double highFilterFreq = 0, highFilterPoles0 = 0, highFilterPoles1 = 0, highFilterPoles2 = 0,
-           highFilterPoles3 = 0;
+    double highFilterFreq = 0, highFilterPoles0 = 0, highFilterPoles1 = 0, highFilterPoles2 = 0, highFilterPoles3 = 0;
     double sampleDataM1 = 0, sampleDataM2 = 0, sampleDataM3 = 0;
     double lowGain = 0, midGain = 0, highGain = 0;
   };

@@ -23,8 +23,7 @@ class SimpleMixCarrierFile : public QVMAudioSimpleMixFilter::CarrierFile {
     const uint32_t channels = file_->dataFormat().channelsPerFrame;
     uint32_t bytes = count * 2 * channels;
     uint32_t packets = count;
-    const media::OSStatus status =
-        file_->readPackets(&bytes, nullptr, static_cast<int64_t>(start), &packets, out);
+    const media::OSStatus status = file_->readPackets(&bytes, nullptr, static_cast<int64_t>(start), &packets, out);
     if (status != media::kNoErr) {
       LOG::errorMessageError("Audio", "read carrier file", status);
       return -1;
@@ -72,8 +71,8 @@ QVMAudioSimpleMixFilter::QVMAudioSimpleMixFilter(std::unique_ptr<CarrierFile> au
 QVMAudioSimpleMixFilter::~QVMAudioSimpleMixFilter() = default;
 
 void QVMAudioSimpleMixFilter::doMixSourceSamplesCarrierSamplesSampleNumber(int16_t* source,
-                                                                          const int16_t* carrierFrames,
-                                                                          uint32_t sampleNumber) const {
+                                                                           const int16_t* carrierFrames,
+                                                                           uint32_t sampleNumber) const {
   const float volume = bgMusicVolume();
   for (uint32_t k = 0; k < sampleNumber; ++k) {
     const int16_t background =
