@@ -99,8 +99,8 @@ OSStatus AACFileConverter::convert(const std::string& srcPath, const std::string
   };
   for (;;) {
     if (cancelled && cancelled->load()) return fail(kConverterCancelledError);
-    int64_t n = decoder->read(pcm.data(), kBlock);
-    if (n < 0) return fail(OSStatus(n));
+    int64_t n = 0;
+    if (OSStatus s = decoder->read(pcm.data(), kBlock, &n)) return fail(s);
     if (n == 0) break;
     if (OSStatus s = encoder->encode(pcm.data(), size_t(n), data, packets)) return fail(s);
     if (OSStatus s = flush()) return fail(s);

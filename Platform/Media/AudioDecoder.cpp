@@ -69,6 +69,14 @@ struct AudioDecoder::Impl {
   std::vector<int16_t> pending;
   size_t pendingPos = 0;
   bool failed = false;
+  OSStatus failure = kNoErr;  // why, once failed
+
+  // Ends decoding with a status; always answers false.
+  bool fail(OSStatus s) {
+    if (!failed) failure = s ? s : kCodecFailedError;
+    failed = true;
+    return false;
+  }
 
   ~Impl() {
     swr_free(&swr);
@@ -106,7 +114,7 @@ struct AudioDecoder::Impl {
       if (swrFlushed || passThrough) return false;
       swrFlushed = true;
       size_t before = pending.size();
-      if (!convert(nullptr, 0)) failed = true;
+      if (!convert(nullptr, 0)) return fail(kCodecFailedError);
       return pending.size() > before;
     }
     bool ok = caf ? produceCaf() : produceAv();
@@ -119,15 +127,11 @@ struct AudioDecoder::Impl {
     if (!aac) {
       uint32_t bytes = uint32_t(packetBuffer.size());
       uint32_t packets = bytes / f.bytesPerPacket;
-      if (OSStatus s = caf->readPackets(&bytes, nullptr, nextPacket, &packets, packetBuffer.data())) {
-        failed = s != kNoErr;
-        return false;
-      }
+      if (OSStatus s = caf->readPackets(&bytes, nullptr, nextPacket, &packets, packetBuffer.data())) return fail(s);
       if (packets == 0) return false;
       nextPacket += packets;
       const uint8_t* planes[1] = {packetBuffer.data()};
-      if (!convert(planes, int(packets))) failed = true;
-      return !failed;
+      return convert(planes, int(packets)) || fail(kCodecFailedError);
     }
     for (;;) {
       if (framesLeft == 0) return false;
@@ -135,18 +139,12 @@ struct AudioDecoder::Impl {
       uint32_t bytes = uint32_t(packetBuffer.size());
       uint32_t packets = 1;
       PacketDescription d;
-      if (caf->readPackets(&bytes, &d, nextPacket, &packets, packetBuffer.data()) != kNoErr) {
-        failed = true;
-        return false;
-      }
+      if (OSStatus s = caf->readPackets(&bytes, &d, nextPacket, &packets, packetBuffer.data())) return fail(s);
       if (packets == 0) {
-        if (aac->finish(decoded)) failed = true;
+        if (OSStatus s = aac->finish(decoded)) return fail(s);
       } else {
         ++nextPacket;
-        if (aac->decode(packetBuffer.data(), d.dataByteSize, decoded)) {
-          failed = true;
-          return false;
-        }
+        if (OSStatus s = aac->decode(packetBuffer.data(), d.dataByteSize, decoded)) return fail(s);
       }
       int64_t frames = int64_t(decoded.size() / size_t(inChannels));
       int64_t start = std::min(frames, skipFrames);
@@ -156,11 +154,7 @@ struct AudioDecoder::Impl {
       if (framesLeft >= 0) framesLeft -= count;
       if (count > 0) {
         const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(decoded.data() + start * inChannels)};
-        if (!convert(planes, int(count))) {
-          failed = true;
-          return false;
-        }
-        return true;
+        return convert(planes, int(count)) || fail(kCodecFailedError);
       }
       if (packets == 0) return false;
     }
@@ -171,21 +165,14 @@ struct AudioDecoder::Impl {
       int r = avcodec_receive_frame(codec, frame);
       if (r == AVERROR(EAGAIN)) return true;
       if (r == AVERROR_EOF) return false;
-      if (r < 0) {
-        failed = true;
-        return false;
-      }
+      if (r < 0) return fail(kCodecFailedError);
       if (frame->format != inFormat || frame->sample_rate != inRate || frame->ch_layout.nb_channels != inChannels) {
         av_frame_unref(frame);  // a mid-stream format change: not supported here
-        failed = true;
-        return false;
+        return fail(kCodecUnsupportedFormatError);
       }
       bool ok = convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
       av_frame_unref(frame);
-      if (!ok) {
-        failed = true;
-        return false;
-      }
+      if (!ok) return fail(kCodecFailedError);
       gotAny = true;
     }
   }
@@ -206,8 +193,7 @@ struct AudioDecoder::Impl {
         int s = avcodec_send_packet(codec, packet);
         if (s < 0 && s != AVERROR(EAGAIN) && s != AVERROR_INVALIDDATA) {
           av_packet_unref(packet);
-          failed = true;
-          return false;
+          return fail(kCodecFailedError);
         }
       }
       av_packet_unref(packet);
@@ -253,7 +239,7 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
     } else if (f.formatID == kFormatMPEG4AAC) {
       if (OSStatus s = AACDecoder::make(f.sampleRate, f.channelsPerFrame, m.caf->magicCookie(), &m.aac)) return s;
       PacketTableInfo info = m.caf->packetTableInfo();
-      m.skipFrames = info.primingFrames;
+      m.skipFrames = std::max<int64_t>(0, info.primingFrames);  // a damaged table may say less than none
       m.framesLeft = info.numberValidFrames;
       m.packetBuffer.resize(std::max<uint32_t>(m.caf->packetSizeUpperBound(), 1));
       m.inFormat = AV_SAMPLE_FMT_S16;
@@ -317,9 +303,12 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
   return kNoErr;
 }
 
-int64_t AudioDecoder::read(int16_t* out, int64_t frames) {
+OSStatus AudioDecoder::read(int16_t* out, int64_t frames, int64_t* framesRead) {
+  if (!framesRead) return kParamErr;
+  *framesRead = 0;
   Impl& m = *impl_;
-  if (frames <= 0) return 0;
+  if (frames <= 0) return kNoErr;
+  if (!out) return kParamErr;
   const size_t ch = size_t(m.outChannels);
   int64_t done = 0;
   while (done < frames) {
@@ -335,16 +324,18 @@ int64_t AudioDecoder::read(int16_t* out, int64_t frames) {
     m.pendingPos += take * ch;
     done += int64_t(take);
   }
-  if (done == 0 && m.failed) return kCodecFailedError;
-  return done;
+  // Frames made before a failure are given first; the failure comes with the next call.
+  if (done == 0 && m.failed) return m.failure;
+  *framesRead = done;
+  return kNoErr;
 }
 
 OSStatus AudioDecoder::readAll(std::vector<int16_t>& out) {
   const size_t ch = size_t(impl_->outChannels);
   std::vector<int16_t> block(8192 * ch);
   for (;;) {
-    int64_t n = read(block.data(), 8192);
-    if (n < 0) return OSStatus(n);
+    int64_t n = 0;
+    if (OSStatus s = read(block.data(), 8192, &n)) return s;
     if (n == 0) return kNoErr;
     out.insert(out.end(), block.begin(), block.begin() + n * int64_t(ch));
   }

@@ -8,8 +8,11 @@
 //   libswresample; when no conversion is needed samples pass unchanged.
 // - AAC from a CAF file drops its priming frames and its remainder (the packet
 //   table's counts), so the output has exactly the valid frames.
-// - read() answers the frames it produced, 0 at the end, a negative status on a
-//   decode failure (the frames before it stay delivered).
+// - Every call answers a status, as the file and codec calls do: read() gives
+//   its frame count through an out parameter, so a failure's code is never
+//   taken for a number of frames. A decode failure ends the decoder: the frames
+//   before it were delivered by earlier calls, this and every later call
+//   answers the failure's status with 0 frames.
 // Threading: one object per thread at a time; any thread.
 #pragma once
 
@@ -38,8 +41,10 @@ class AudioDecoder {
   // Length in seconds as the file states it (packet table, stream or container), 0 when unknown.
   double duration() const { return duration_; }
 
-  // Fills up to frames frames (interleaved) into out.
-  int64_t read(int16_t* out, int64_t frames);
+  // Fills up to `frames` frames (interleaved) into out and sets *framesRead to
+  // the frames given, 0 at the end of the file. On a decode failure answers its
+  // status (never kNoErr) with *framesRead 0.
+  OSStatus read(int16_t* out, int64_t frames, int64_t* framesRead);
   // Whole rest of the file.
   OSStatus readAll(std::vector<int16_t>& out);
 

@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <random>
+
 #include "Class/RUXI-Common/Media/Audio/QVAudioConverterCenter.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AACFileConverter.h"
 #include "tests/Class/SoundEngine/ChainTestSupport.h"
 #include "tests/support/TempAppHome.h"
 
@@ -152,6 +155,29 @@ TEST_F(ConversionChain, fallbacksPassEachStagesInputOn) {
       EXPECT_EQ(soundtest::probeStream(job->audioPath).substr(0, 11), "aac,16000,1") << c.name;
     }
   }
+}
+
+// A real AAC recording damaged in the middle, given to the chain as it is
+// (the AAC stage decodes any file): the stage fails with an error, no ".aac"
+// is left, and the stage's source goes on as a failed AAC stage's does.
+TEST_F(ConversionChain, aCorruptedAacSourceFailsTheAacStage) {
+  const std::string pcm = recording("P.caf");
+  const std::string good = home_.path() + "/A.caf";
+  ASSERT_EQ(media::kNoErr, media::AACFileConverter::convert(pcm, good, 0));
+  fnd::Bytes bytes = fnd::FileManager::readFile(good).value_or(fnd::Bytes());
+  ASSERT_GT(bytes.size(), 6000u);
+  std::mt19937 rng(40);
+  for (size_t i = (bytes.size() - 3000) / 2, end = i + 3000; i < end; ++i) bytes[i] = static_cast<uint8_t>(rng());
+  const std::string bad = home_.path() + "/B.caf";
+  ASSERT_TRUE(fnd::FileManager::writeFile(bad, bytes, false));
+  QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(nullptr, bad, false, job_);
+  bool alwaysConverting = false;
+  runChain(*job_, &alwaysConverting);
+  EXPECT_EQ(job_->uploads, 1);
+  EXPECT_EQ(job_->audioPath, bad);
+  EXPECT_FALSE(fnd::FileManager::fileExists(home_.path() + "/B.aac"));
+  EXPECT_FALSE(QVAudioConverterCenter::converting());
+  EXPECT_FALSE(QVAudioConverterCenter::hasRunningConverter());
 }
 
 TEST_F(ConversionChain, noSourceClearsTheFlagAndUploadsNothing) {

@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <random>
+
 #include "Class/RUXI-Common/Media/Audio/FWAudioMergerFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioBoostFilter.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
@@ -16,6 +18,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVMAudioAutoBoostConverter.h"
 #include "Class/RUXI-Common/Media/Audio/QVMAudioFilterConverter.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Media/AACFileConverter.h"
 #include "Platform/Media/AudioFile.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -272,6 +275,13 @@ TEST(AudioMerger, joinsFilesAtTheSmallestRate) {
   testsupport::TempDir dir;
   soundtest::writePcmCaf(dir.file("a.caf"), soundtest::randomSamples(16000, -9000, 9000, 121));
   soundtest::writeWav(dir.file("b.wav"), soundtest::randomSamples(8000, -9000, 9000, 122));
+  soundtest::writePcmCaf(dir.file("c.caf"), soundtest::randomSamples(16000 * 5, -9000, 9000, 123));
+  ASSERT_EQ(media::AACFileConverter::convert(dir.file("c.caf"), dir.file("c-aac.caf"), 0), media::kNoErr);
+  fnd::Bytes aac = fnd::FileManager::readFile(dir.file("c-aac.caf")).value_or(fnd::Bytes());
+  ASSERT_GT(aac.size(), 12000u);
+  std::mt19937 rng(41);
+  for (size_t i = (aac.size() - 3000) / 2, end = i + 3000; i < end; ++i) aac[i] = static_cast<uint8_t>(rng());
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("damaged.caf"), aac, false));
   struct Case {
     std::vector<std::string> inputs;
     double defaultRate;
@@ -283,6 +293,8 @@ TEST(AudioMerger, joinsFilesAtTheSmallestRate) {
       {{"file://" + dir.file("a.caf"), dir.file("b.wav")}, 0, 16000, true, 1.5},
       {{dir.file("a.caf")}, 8000, 8000, true, 1.0},
       {{dir.file("a.caf"), dir.file("missing.wav")}, 0, 0, false, 0},
+      // An AAC input damaged in the middle: its decode error fails the merge.
+      {{dir.file("a.caf"), dir.file("damaged.caf")}, 0, 16000, false, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FWAudioMergerFilter::minmSampleRateWithInputFilesDefaultSamplRate(c.inputs, c.defaultRate), c.rate);

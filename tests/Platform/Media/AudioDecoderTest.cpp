@@ -2,6 +2,10 @@
 // tool's own decode of the same fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "Platform/Media/AACFileConverter.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioFile.h"
 #include "tests/Platform/Media/MediaTestUtil.h"
@@ -49,4 +53,51 @@ TEST(AudioDecoder, DecodesAndResamplesLikeTheReferenceTool) {
   EXPECT_EQ(kFileNotFoundErr, AudioDecoder::open(dir.file("none.mp3"), 0, 0, &dec));
   mediatest::writeBytes(dir.file("text.mp3"), "this is no audio at all");
   EXPECT_NE(kNoErr, AudioDecoder::open(dir.file("text.mp3"), 0, 0, &dec));
+}
+
+// A real AAC recording (speech from espeak-ng through our converter into CAF)
+// with 3 KB of its audio overwritten in the middle. ffmpeg's strict decode
+// (-xerror) stops on it, and so does ours: a clear status, never a frame count
+// read out of a failure; the frames before the damage come out first.
+TEST(AudioDecoder, ACorruptedAacRecordingEndsInAnError) {
+  if (!mediatest::haveTool("espeak-ng")) GTEST_SKIP() << "espeak-ng is not installed";
+  testsupport::TempDir dir;
+  const std::string wav = dir.file("speech.wav");
+  ASSERT_EQ(0, testsupport::runCommand("espeak-ng -s 150 -w '" + wav +
+                                       "' 'A recording long enough to be damaged in the middle of its sound.'"));
+  const std::string good = dir.file("good.caf");
+  ASSERT_EQ(kNoErr, AACFileConverter::convert(wav, good, 0));
+  std::vector<int16_t> whole;
+  ASSERT_EQ(kNoErr, decodeAudioFile(good, 0, 0, whole));
+  const std::string bad = dir.file("bad.caf");
+  mediatest::writeBytes(bad, mediatest::corruptedInTheMiddle(mediatest::readBytes(good), 3000, 40));
+  EXPECT_EQ(0, testsupport::runCommand("ffmpeg -v quiet -xerror -i '" + good + "' -f null -"));
+  EXPECT_NE(0, testsupport::runCommand("ffmpeg -v quiet -xerror -i '" + bad + "' -f null -"));
+
+  std::unique_ptr<AudioDecoder> dec;
+  ASSERT_EQ(kNoErr, AudioDecoder::open(bad, 0, 0, &dec));
+  std::vector<int16_t> block(4096);
+  int64_t frames = 0, total = 0;
+  OSStatus status = kNoErr;
+  while ((status = dec->read(block.data(), 4096, &frames)) == kNoErr && frames > 0) {
+    ASSERT_LE(frames, 4096);
+    ASSERT_TRUE(std::equal(block.begin(), block.begin() + frames, whole.begin() + total)) << "at frame " << total;
+    total += frames;
+  }
+  EXPECT_EQ(kCodecFailedError, status);
+  EXPECT_EQ(0, frames);
+  EXPECT_GT(total, 0);
+  EXPECT_LT(total, int64_t(whole.size()) / 2 + 2048);
+  // Failed stays failed.
+  EXPECT_EQ(kCodecFailedError, dec->read(block.data(), 4096, &frames));
+  EXPECT_EQ(0, frames);
+
+  std::vector<int16_t> out;
+  EXPECT_EQ(kCodecFailedError, decodeAudioFile(bad, 16000, 1, out));
+  EXPECT_EQ(kCodecFailedError, decodeAudioFile(bad, 44100, 2, out));
+  // The converter's stage: the error, and no destination.
+  const std::string dst = dir.file("out.caf");
+  EXPECT_EQ(kCodecFailedError, AACFileConverter::convert(bad, dst, 0));
+  EXPECT_FALSE(std::ifstream(dst).good());
+  EXPECT_FALSE(std::ifstream(dst + ".converting").good());
 }

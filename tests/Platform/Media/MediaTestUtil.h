@@ -80,6 +80,19 @@ inline std::string ffmpegDecode(const std::string& path, const std::string& extr
   return out;
 }
 
+inline bool haveTool(const std::string& name) {
+  return testsupport::runCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+// The file with `count` bytes from its middle replaced by seeded random bytes
+// (a file damaged on its way).
+inline std::string corruptedInTheMiddle(std::string bytes, size_t count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const size_t from = bytes.size() > count ? (bytes.size() - count) / 2 : 0;
+  for (size_t i = from; i < std::min(bytes.size(), from + count); ++i) bytes[i] = char(rng());
+  return bytes;
+}
+
 inline double rms(const int16_t* s, size_t n) {
   double acc = 0;
   for (size_t i = 0; i < n; ++i) acc += double(s[i]) * s[i];

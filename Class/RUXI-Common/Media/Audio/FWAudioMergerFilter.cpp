@@ -28,8 +28,8 @@ bool writeAudioFileWithURLToAudioFileWithFormat(const std::string& url, const me
   const int64_t framesPerChunk = 4096 / format.bytesPerFrame;
   std::vector<int16_t> chunk(static_cast<size_t>(4096 / 2));
   for (;;) {
-    const int64_t frames = decoder->read(chunk.data(), framesPerChunk);
-    if (frames < 0) return false;
+    int64_t frames = 0;
+    if (decoder->read(chunk.data(), framesPerChunk, &frames) != media::kNoErr) return false;
     if (frames == 0) return true;
     uint32_t packets = static_cast<uint32_t>(frames);
     if (output.writePackets(packets * format.bytesPerFrame, nullptr, *position, &packets, chunk.data()) !=
