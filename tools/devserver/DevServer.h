@@ -4,7 +4,8 @@
 //   Db         one SQLite connection behind a mutex, with prepared statements
 //   Seed       the demo content, made once per data folder from a seed
 //   Media      photos scaled to the asked size, files served with validators
-//   Api        the routes of both request families and the token endpoint
+//   Api        the routes of both request families (one area a file, Service.h),
+//              the token endpoint, pictures and sounds
 //
 // Everything here belongs to the one program; nothing of the client is used.
 #pragma once

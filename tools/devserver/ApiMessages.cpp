@@ -1,0 +1,189 @@
+// The API's messages: the notices of likes, comments and gifts on a person's
+// posts, and private messages between two people.
+#include "tools/devserver/Service.h"
+
+namespace devserver {
+
+class MessageArea final : public Area {
+ public:
+  using Area::Area;
+  std::vector<Route> routes() override;
+
+ private:
+  // Likes, comments and gifts on my posts, newest first (gifts only: giftsOnly).
+  Json notices(Call& c, bool giftsOnly);
+  Json notice(Call& c, const std::string& key);
+  Json hideNotice(Call& c);
+  Json sessions(Call& c);
+  Json sessionMessages(Call& c);
+  Json sendPrivate(Call& c, const std::string& text);
+  Json deleteMessage(Call& c);
+  Json deleteSession(Call& c);
+};
+
+std::vector<Route> MessageArea::routes() {
+  return {
+      {"GET", "v2/message", [this](Call& c) { return notices(c, false); }},
+      {"GET", "v2/message/gift", [this](Call& c) { return notices(c, true); }},
+      {"POST", "v1/message/read",
+       [](Call& c) {
+         c.user();
+         c.required("messageType");
+         c.required("messageIds");
+         return Json::object();
+       }},
+      {"POST", "v1/message/delete", [this](Call& c) { return hideNotice(c); }},
+      {"GET", "v2/inbox/sessions", [this](Call& c) { return sessions(c); }},
+      {"GET", "v2/inbox/session/messages", [this](Call& c) { return sessionMessages(c); }},
+      {"POST", "v1/inbox/session/message",
+       [this](Call& c) {
+         std::string text = c.required("message");
+         if (text.size() > 2000) raise(400, "消息太长了");
+         return sendPrivate(c, text);
+       }},
+      {"POST", "v1/inbox/session/image",
+       [this](Call& c) {
+         c.user();
+         c.requiredId("user");
+         return sendPrivate(c, "image:" + upload(c, "image"));
+       }},
+      {"POST", "v1/inbox/session/message/delete", [this](Call& c) { return deleteMessage(c); }},
+      {"POST", "v1/inbox/session/delete", [this](Call& c) { return deleteSession(c); }},
+  };
+}
+
+Json MessageArea::notices(Call& c, bool giftsOnly) {
+  int64_t me = c.user();
+  std::string sql =
+      "SELECT key, t FROM (SELECT 'g' || g.id AS key, g.create_time AS t FROM gift_sends g WHERE g.receiver=?1";
+  if (!giftsOnly) {
+    sql +=
+        " UNION ALL SELECT 'c' || c.id, c.create_time FROM comments c JOIN posts p ON p.id=c.post_id WHERE"
+        " p.user_id=?1 AND c.user_id<>?1 AND c.deleted=0 UNION ALL SELECT 'l' || l.user_id || '_' || l.post_id,"
+        " l.create_time FROM likes l JOIN posts p ON p.id=l.post_id WHERE p.user_id=?1 AND l.user_id<>?1";
+  }
+  sql += ") WHERE key NOT IN (SELECT notice FROM hidden_notices WHERE user_id=?1) ORDER BY t DESC, key";
+  Stmt s = db.prepare(sql);
+  s.bind(1, me);
+  std::vector<std::string> keys;
+  while (s.step()) keys.push_back(s.text(0));
+  return Json::object({{"msgs", page(c, keys, [&](const std::string& k) { return notice(c, k); })}});
+}
+
+Json MessageArea::notice(Call& c, const std::string& k) {
+  std::string rest = k.substr(1);
+  if (k[0] == 'g') {
+    Stmt g = db.prepare("SELECT gift_id, sender, post_id, create_time FROM gift_sends WHERE id=?");
+    g.bind(1, std::stoll(rest));
+    if (!g.step()) return Json();
+    return Json::object({{"id", k},
+                         {"type", "giftReceive"},
+                         {"sender", person(c, g.integer(1))},
+                         {"createTime", g.integer(3)},
+                         {"unread", false},
+                         {"count", 1},
+                         {"gift", gift(c, g.integer(0))},
+                         {"post", post(c, g.integer(2))}});
+  }
+  if (k[0] == 'c') {
+    Stmt m =
+        db.prepare("SELECT user_id, post_id, type, text, audio, audio_length, create_time FROM comments WHERE id=?");
+    m.bind(1, std::stoll(rest));
+    if (!m.step()) return Json();
+    Json n = Json::object({{"id", k},
+                           {"type", m.text(2) == "audio" ? "audiocomment" : "textcomment"},
+                           {"sender", person(c, m.integer(0))},
+                           {"createTime", m.integer(6)},
+                           {"unread", false},
+                           {"post", post(c, m.integer(1))}});
+    if (m.text(2) == "audio")
+      n.set("audio", audioOf(c, m.text(4), m.integer(5)));
+    else
+      n.set("comment", m.text(3));
+    return n;
+  }
+  int64_t liker = std::stoll(rest.substr(0, rest.find('_')));
+  int64_t postId = std::stoll(rest.substr(rest.find('_') + 1));
+  return Json::object(
+      {{"id", k},
+       {"type", "like"},
+       {"sender", person(c, liker)},
+       {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", liker, postId)},
+       {"unread", false},
+       {"post", post(c, postId)}});
+}
+
+Json MessageArea::hideNotice(Call& c) {
+  int64_t me = c.user();
+  std::string id = c.required("messageId");
+  if (id.size() > 40) raise(400, "参数 messageId 不正确");
+  Stmt s = db.prepare("INSERT OR IGNORE INTO hidden_notices(user_id, notice) VALUES(?,?)");
+  s.bind(1, me).bind(2, id).step();
+  return Json::object();
+}
+
+Json MessageArea::sessions(Call& c) {
+  int64_t me = c.user();
+  std::vector<std::string> keys =
+      ids("SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
+          " FROM messages WHERE sender=?1 OR receiver=?1 GROUP BY peer) ORDER BY t DESC, peer",
+          {me});
+  Json sessions = page(c, keys, [&](const std::string& k) {
+    int64_t peer = std::stoll(k);
+    int64_t latest = scalar(
+        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+        " ORDER BY create_time DESC, id DESC LIMIT 1",
+        me, peer);
+    return Json::object(
+        {{"id", k},
+         {"user", person(c, peer)},
+         {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
+         {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND unread=1", peer, me)},
+         {"latestMessage", privateMessage(c, latest)}});
+  });
+  return Json::object({{"sessions", std::move(sessions)}});
+}
+
+Json MessageArea::sessionMessages(Call& c) {
+  int64_t me = c.user();
+  int64_t peer = c.requiredId("user");
+  std::vector<std::string> keys =
+      ids("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
+          " ORDER BY create_time DESC, id DESC",
+          {me, peer});
+  Stmt read = db.prepare("UPDATE messages SET unread=0 WHERE sender=? AND receiver=?");
+  read.bind(1, peer).bind(2, me).step();
+  return Json::object(
+      {{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
+}
+
+Json MessageArea::sendPrivate(Call& c, const std::string& text) {
+  int64_t me = c.user();
+  int64_t peer = c.requiredId("user");
+  if (peer == me || !userExists(peer)) raise(404, "用户不存在");
+  Stmt s = db.prepare("INSERT INTO messages(sender, receiver, text, create_time, unread) VALUES(?,?,?,?,1)");
+  s.bind(1, me).bind(2, peer).bind(3, text).bind(4, nowMillis()).step();
+  return privateMessage(c, db.lastInsertId());
+}
+
+Json MessageArea::deleteMessage(Call& c) {
+  int64_t me = c.user();
+  Stmt s = db.prepare("DELETE FROM messages WHERE id=? AND (sender=?2 OR receiver=?2)");
+  s.bind(1, c.requiredId("message")).bind(2, me).step();
+  if (db.changes() == 0) raise(404, "消息不存在");
+  return Json::object();
+}
+
+Json MessageArea::deleteSession(Call& c) {
+  int64_t me = c.user();
+  int64_t peer = c.requiredId("user");
+  Stmt s = db.prepare("DELETE FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)");
+  s.bind(1, me).bind(2, peer).step();
+  return Json::object();
+}
+
+std::unique_ptr<Area> messageRoutes(Db& db, const Options& options) {
+  return std::make_unique<MessageArea>(db, options);
+}
+
+}  // namespace devserver

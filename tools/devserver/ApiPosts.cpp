@@ -1,0 +1,291 @@
+// The API's posts: a post, its likes, comments, plays and footprints, the
+// uploads and publishing, the voice effects and the compose screens' lists.
+#include <cmath>
+
+#include "tools/devserver/Service.h"
+
+namespace devserver {
+
+class PostArea final : public Area {
+ public:
+  using Area::Area;
+  std::vector<Route> routes() override;
+
+ private:
+  Json postInfo(Call& c);
+  Json like(Call& c);
+  Json unlike(Call& c);
+  Json deletePost(Call& c);
+  Json comments(Call& c);
+  Json addComment(Call& c);
+  Json deleteComment(Call& c);
+  Json countPlay(Call& c);
+  Json addFootprints(Call& c);
+  Json publish(Call& c);
+  Json voiceEffect(Call& c);
+  Json updateTags(Call& c);
+};
+
+std::vector<Route> PostArea::routes() {
+  auto unreadCount = [](Call& c) {
+    c.user();
+    c.required("posts");
+    return Json(0);
+  };
+  return {
+      {"GET", "v2/post", [this](Call& c) { return postInfo(c); }},
+      {"POST", "v1/favor", [this](Call& c) { return like(c); }},
+      {"POST", "v1/favor/delete", [this](Call& c) { return unlike(c); }},
+      {"POST", "v1/post/delete", [this](Call& c) { return deletePost(c); }},
+      {"GET", "v2/comments", [this](Call& c) { return comments(c); }},
+      {"POST", "v1/comments", [this](Call& c) { return addComment(c); }},
+      {"POST", "v1/comments/delete", [this](Call& c) { return deleteComment(c); }},
+      {"POST", "v1/post/read", unreadCount},
+      {"POST", "v1/post/unread", unreadCount},
+      {"POST", "v1/post/count", [this](Call& c) { return countPlay(c); }},
+      {"POST", "v1/post/footprint", [this](Call& c) { return addFootprints(c); }},
+      {"GET", "v2/post/footprint",
+       [this](Call& c) {
+         return usersOf(c, ids("SELECT user_id FROM footprints WHERE post_id=? ORDER BY create_time DESC, user_id",
+                               {c.requiredId("post")}));
+       }},
+      {"GET", "v2/favor/list",
+       [this](Call& c) {
+         return usersOf(c, ids("SELECT user_id FROM likes WHERE post_id=? ORDER BY create_time DESC, user_id",
+                               {c.requiredId("post")}));
+       }},
+      // Uploads and publishing (both request families).
+      {"POST", "v1/upload/image", [this](Call& c) { return Json(upload(c, "image")); }},
+      {"POST", "v1/upload/audio",
+       [this](Call& c) {
+         c.user();
+         return Json(upload(c, "audio"));
+       }},
+      {"POST", "v1/upload/haudio",
+       [this](Call& c) {
+         c.user();
+         return Json(upload(c, "audio"));
+       }},
+      {"POST", "v1/post", [this](Call& c) { return publish(c); }},
+      {"POST", "v1/audio/filter", [this](Call& c) { return voiceEffect(c); }, true},
+      {"GET", "v2/post/music/selected",
+       [](Call&) {
+         return Json::object({{"musics", emptyList()}});
+       }},
+      {"GET", "v2/act/watermarkad",
+       [](Call&) {
+         return Json::object({{"watermarks", emptyList()}, {"soundFilters", emptyList()}, {"distance", 0}, {"ttl", 0}});
+       }},
+      {"GET", "v2/weather",
+       [](Call&) {
+         return Json::object({{"tpls", emptyList()}, {"city", "杭州"}, {"distance", 0}, {"ttl", 0}});
+       }},
+      {"POST", "v1/post/tag/update", [this](Call& c) { return updateTags(c); }},
+  };
+}
+
+Json PostArea::postInfo(Call& c) {
+  int64_t id = c.requiredId("post");
+  Json p = post(c, id);
+  if (p.isNull()) raise(404, "作品不存在");
+  return Json::object(
+      {{"post", std::move(p)}, {"giftCount", scalar("SELECT COUNT(*) FROM gift_sends WHERE post_id=?", id)}});
+}
+
+Json PostArea::like(Call& c) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("post");
+  if (!postExists(id)) raise(404, "作品不存在");
+  Stmt s = db.prepare("INSERT OR IGNORE INTO likes(user_id, post_id, create_time) VALUES(?,?,?)");
+  s.bind(1, me).bind(2, id).bind(3, nowMillis()).step();
+  return Json(std::to_string(id));
+}
+
+Json PostArea::unlike(Call& c) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("post");
+  Stmt s = db.prepare("DELETE FROM likes WHERE user_id=? AND post_id=?");
+  s.bind(1, me).bind(2, id).step();
+  return Json(std::to_string(id));
+}
+
+Json PostArea::deletePost(Call& c) {
+  auto [me, id] = ownPost(c);
+  (void)me;
+  Stmt s = db.prepare("UPDATE posts SET deleted=1 WHERE id=?");
+  s.bind(1, id).step();
+  return Json(std::to_string(id));
+}
+
+Json PostArea::comments(Call& c) {
+  int64_t id = c.requiredId("post");
+  if (!postExists(id)) raise(404, "作品不存在");
+  std::vector<std::string> keys =
+      ids("SELECT id FROM comments WHERE post_id=? AND deleted=0 ORDER BY create_time DESC, id DESC", {id});
+  return Json::object({{"cmts", page(c, keys, [&](const std::string& k) { return comment(c, std::stoll(k)); })}});
+}
+
+Json PostArea::addComment(Call& c) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("post");
+  if (!postExists(id)) raise(404, "作品不存在");
+  std::string type = c.param("type").value_or("text");
+  Stmt s = db.prepare(
+      "INSERT INTO comments(post_id, user_id, type, text, audio, audio_length, create_time) VALUES(?,?,?,?,?,?,?)");
+  s.bind(1, id).bind(2, me).bind(7, nowMillis());
+  if (type == "audio") {
+    std::string key = upload(c, "audio");
+    s.bind(3, "audio").bindNull(4).bind(5, key).bind(6, soundSeconds(key));
+  } else if (type == "text") {
+    std::string text = c.required("content");
+    if (text.size() > 2000) raise(400, "评论太长了");
+    s.bind(3, "text").bind(4, text).bindNull(5).bind(6, 0);
+  } else {
+    raise(400, "参数 type 不正确");
+  }
+  s.step();
+  return comment(c, db.lastInsertId());
+}
+
+Json PostArea::deleteComment(Call& c) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("commentId");
+  Stmt s = db.prepare(
+      "SELECT c.user_id, p.user_id FROM comments c JOIN posts p ON p.id=c.post_id WHERE c.id=? AND c.deleted=0");
+  s.bind(1, id);
+  if (!s.step()) raise(404, "评论不存在");
+  if (s.integer(0) != me && s.integer(1) != me) raise(403, "没有权限");
+  Stmt d = db.prepare("UPDATE comments SET deleted=1 WHERE id=?");
+  d.bind(1, id).step();
+  return Json(std::to_string(id));
+}
+
+Json PostArea::countPlay(Call& c) {
+  int64_t id = c.requiredId("post");
+  if (!postExists(id)) raise(404, "作品不存在");
+  Stmt s = db.prepare("UPDATE posts SET played=played+1 WHERE id=?");
+  s.bind(1, id).step();
+  return Json(scalar("SELECT played FROM posts WHERE id=?", id));
+}
+
+Json PostArea::addFootprints(Call& c) {
+  int64_t me = c.user();
+  Stmt s = db.prepare("INSERT OR REPLACE INTO footprints(user_id, post_id, create_time) VALUES(?,?,?)");
+  std::vector<std::string> posts = c.params("posts");
+  if (posts.empty()) raise(400, "缺少参数 posts");
+  for (const auto& list : posts) {
+    // One id, or several joined by commas.
+    for (size_t pos = 0; pos <= list.size();) {
+      size_t end = std::min(list.find(',', pos), list.size());
+      std::string id = list.substr(pos, end - pos);
+      if (isIdText(id)) {
+        s.reset();
+        s.bind(1, me).bind(2, std::stoll(id)).bind(3, nowMillis()).step();
+      }
+      pos = end + 1;
+    }
+  }
+  return Json::object();
+}
+
+Json PostArea::publish(Call& c) {
+  int64_t me = c.user();
+  std::string image = c.required("image");
+  std::string audio = c.required("audio");
+  auto uploaded = [&](const std::string& id, const char* kind) {
+    Stmt s = db.prepare("SELECT 1 FROM uploads WHERE id=? AND kind=?");
+    s.bind(1, id).bind(2, kind);
+    if (!s.step()) raise(400, std::string("上传的") + (std::string(kind) == "image" ? "图片" : "声音") + "不存在");
+  };
+  uploaded(image, "image");
+  uploaded(audio, "audio");
+  std::string caption = c.param("attachMessage").value_or(c.param("caption").value_or(""));
+  if (caption.size() > 4000) raise(400, "描述太长了");
+  int64_t created = nowMillis();
+  Stmt s = db.prepare(
+      "INSERT INTO posts(user_id, caption, image, audio, audio_length, create_time, latitude, longitude, poi)"
+      " VALUES(?,?,?,?,?,?,?,?,?)");
+  s.bind(1, me).bind(2, caption).bind(3, image).bind(4, audio).bind(5, soundSeconds(audio)).bind(6, created);
+  auto lat = c.param("latitude"), lon = c.param("longitude");
+  try {
+    if (lat && lon) {
+      s.bind(7, std::stod(*lat)).bind(8, std::stod(*lon));
+      s.bind(9, c.param("poiName").value_or("附近"));
+    } else {
+      s.bindNull(7).bindNull(8).bindNull(9);
+    }
+  } catch (const std::logic_error&) {
+    raise(400, "位置不正确");
+  }
+  s.step();
+  int64_t id = db.lastInsertId();
+  Stmt t = db.prepare("INSERT OR IGNORE INTO post_tags(post_id, tag_id) SELECT ?, id FROM tags WHERE name=?");
+  for (const auto& tag : c.params("tag")) {
+    t.reset();
+    t.bind(1, id).bind(2, tag).step();
+  }
+  return post(c, id);
+}
+
+Json PostArea::voiceEffect(Call& c) {
+  c.user();
+  std::string type = c.required("audioType");
+  if (!isIdText(type, 3)) raise(400, "参数 audioType 不正确");
+  std::string source;
+  {
+    std::lock_guard<std::recursive_mutex> hold(db.mutex());
+    source = upload(c, "audio");
+  }
+  std::optional<MediaFile> in = mediaFile(source);
+  // The kinds the service knows: 1 as recorded, 2 a higher voice, 3 an echo, 4 a slower voice.
+  static const std::map<int, std::string> kFilters = {
+      {1, "anull"}, {2, "asetrate=44100*1.25,aresample=44100"}, {3, "aecho=0.8:0.7:60:0.4"}, {4, "atempo=0.85"}};
+  auto filter = kFilters.find(std::stoi(type));
+  if (filter == kFilters.end()) raise(400, "不支持的声音效果");
+  std::string id = "audio_" + randomHex(8);
+  std::filesystem::path out = options.dataDir / "uploads" / id;
+  bool ok = runProgram({"ffmpeg",     "-nostdin",     "-loglevel", "error", "-y",  "-i",        in->path.string(),
+                        "-af",        filter->second, "-ac",       "1",     "-ar", "44100",     "-codec:a",
+                        "libmp3lame", "-b:a",         "64k",       "-f",    "mp3", out.string()});
+  if (!ok) {
+    return Json::object({{"success", false}});
+  }
+  int64_t seconds = 0;
+  {
+    std::string probe;
+    if (runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out.string()},
+                   &probe)) {
+      seconds = std::max<int64_t>(1, std::llround(std::strtod(probe.c_str(), nullptr)));
+    }
+  }
+  std::lock_guard<std::recursive_mutex> hold(db.mutex());
+  Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,'audio/mpeg',0)");
+  m.bind(1, id).bind(2, "uploads/" + id).step();
+  Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,'audio',?,?,?)");
+  u.bind(1, id).bind(2, id).bind(3, *c.viewer).bind(4, nowMillis()).step();
+  return Json::object({{"success", true},
+                       {"audioId", id},
+                       {"audioUrl", c.origin + "/audio/" + id + ".mp3"},
+                       {"audioLength", seconds * 1000}});
+}
+
+Json PostArea::updateTags(Call& c) {
+  auto [me, id] = ownPost(c);
+  (void)me;
+  std::vector<int64_t> added = formTags(c, "addedTag", false), removed = formTags(c, "deletedTag", false);
+  Stmt add = db.prepare("INSERT OR IGNORE INTO post_tags(post_id, tag_id) VALUES(?,?)");
+  for (int64_t tag : added) {
+    add.reset();
+    add.bind(1, id).bind(2, tag).step();
+  }
+  Stmt del = db.prepare("DELETE FROM post_tags WHERE post_id=? AND tag_id=?");
+  for (int64_t tag : removed) {
+    del.reset();
+    del.bind(1, id).bind(2, tag).step();
+  }
+  return Json::object();
+}
+
+std::unique_ptr<Area> postRoutes(Db& db, const Options& options) { return std::make_unique<PostArea>(db, options); }
+
+}  // namespace devserver

@@ -1,0 +1,552 @@
+// What the API's areas share: the request's reads, the item writers, the page
+// helpers and the queries several areas ask.
+#include <fstream>
+
+#include "tools/devserver/Service.h"
+
+namespace devserver {
+
+std::string tokenOf(const httplib::Request& req) {
+  std::string token;
+  std::string cookies = req.get_header_value("Cookie");
+  for (size_t pos = 0; pos < cookies.size();) {
+    size_t end = cookies.find(';', pos);
+    if (end == std::string::npos) end = cookies.size();
+    std::string part = cookies.substr(pos, end - pos);
+    part.erase(0, part.find_first_not_of(' '));
+    if (part.rfind("p=", 0) == 0) token = part.substr(2);
+    pos = end + 1;
+  }
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
+  if (token.empty() && req.has_param("p")) token = req.get_param_value("p");
+  if (token.empty() && req.has_param("access_token")) token = req.get_param_value("access_token");
+  std::string auth = req.get_header_value("Authorization");
+  if (token.empty() && auth.rfind("Bearer ", 0) == 0) token = auth.substr(7);
+  return token;
+}
+
+// ---- One request ----
+
+std::optional<std::string> Call::param(const std::string& key) const {
+  if (req.has_param(key.c_str())) return req.get_param_value(key.c_str());
+  auto it = req.files.find(key);
+  if (it != req.files.end() && it->second.filename.empty()) return it->second.content;
+  return std::nullopt;
+}
+
+std::vector<std::string> Call::params(const std::string& key) const {
+  std::vector<std::string> out;
+  size_t n = req.get_param_value_count(key.c_str());
+  for (size_t i = 0; i < n; ++i) out.push_back(req.get_param_value(key.c_str(), i));
+  if (out.empty()) {
+    auto range = req.files.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second.filename.empty()) out.push_back(it->second.content);
+    }
+  }
+  return out;
+}
+
+std::string Call::required(const std::string& key) const {
+  auto v = param(key);
+  if (!v || v->empty()) raise(400, "缺少参数 " + key);
+  return *v;
+}
+
+int64_t Call::requiredId(const std::string& key) const {
+  std::string v = required(key);
+  if (!isIdText(v)) raise(400, "参数 " + key + " 不正确");
+  return std::stoll(v);
+}
+
+int64_t Call::user() const {
+  if (!viewer) raise(401, "需要登录");
+  return *viewer;
+}
+
+int Call::count(int fallback) const {
+  auto v = param("count");
+  if (!v || !isIdText(*v, 4)) return fallback;
+  return std::clamp(std::stoi(*v), 1, 200);
+}
+
+// ---- Queries ----
+
+int64_t Area::scalar(const std::string& sql, int64_t a, std::optional<int64_t> b) {
+  Stmt s = db.prepare(sql);
+  s.bind(1, a);
+  if (b) s.bind(2, *b);
+  return s.step() ? s.integer(0) : 0;
+}
+
+std::vector<std::string> Area::ids(const std::string& sql, std::vector<int64_t> binds) {
+  Stmt s = db.prepare(sql);
+  for (size_t i = 0; i < binds.size(); ++i) s.bind(static_cast<int>(i + 1), binds[i]);
+  std::vector<std::string> out;
+  while (s.step()) out.push_back(std::to_string(s.integer(0)));
+  return out;
+}
+
+bool Area::follows(int64_t follower, int64_t followee) {
+  Stmt s = db.prepare("SELECT 1 FROM follows WHERE follower=? AND followee=?");
+  s.bind(1, follower).bind(2, followee);
+  return s.step();
+}
+
+bool Area::postExists(int64_t id) { return scalar("SELECT COUNT(*) FROM posts WHERE id=? AND deleted=0", id) > 0; }
+
+bool Area::userExists(int64_t id) { return scalar("SELECT COUNT(*) FROM users WHERE id=?", id) > 0; }
+
+bool Area::albumExists(int64_t id) { return scalar("SELECT COUNT(*) FROM albums WHERE id=?", id) > 0; }
+
+int64_t Area::balanceOf(int64_t user) {
+  return scalar("SELECT COALESCE(MAX(balance),0) FROM coins WHERE user_id=?", user);
+}
+
+int64_t Area::postCountOf(int64_t user) {
+  return scalar("SELECT COUNT(*) FROM posts WHERE user_id=? AND deleted=0", user);
+}
+
+int64_t Area::likedPostCountOf(int64_t user) {
+  return scalar("SELECT COUNT(*) FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE l.user_id=?", user);
+}
+
+int64_t Area::receivedGiftCountOf(int64_t user) {
+  return scalar("SELECT COUNT(*) FROM gift_sends WHERE receiver=?", user);
+}
+
+int64_t Area::albumCountOf(int64_t user) { return scalar("SELECT COUNT(*) FROM albums WHERE user_id=?", user); }
+
+int64_t Area::knownUser(Call& c, const std::string& key) {
+  int64_t id = c.requiredId(key);
+  if (!userExists(id)) raise(404, "用户不存在");
+  return id;
+}
+
+std::pair<int64_t, int64_t> Area::ownPost(Call& c) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("post");
+  if (!postExists(id)) raise(404, "作品不存在");
+  if (scalar("SELECT user_id FROM posts WHERE id=?", id) != me) raise(403, "没有权限");
+  return std::make_pair(me, id);
+}
+
+int64_t Area::tagNamed(const std::string& nameOrId) {
+  Stmt s = db.prepare("SELECT id FROM tags WHERE name=? OR CAST(id AS TEXT)=?");
+  s.bind(1, nameOrId).bind(2, nameOrId);
+  if (!s.step()) raise(404, "频道不存在");
+  return s.integer(0);
+}
+
+int64_t Area::tagId(const Call& call) { return tagNamed(call.required("tag")); }
+
+std::vector<int64_t> Area::formTags(Call& c, const char* key, bool required) {
+  std::vector<int64_t> out;
+  std::vector<std::string> names = c.params(key);
+  if (required && names.empty()) raise(400, std::string("缺少参数 ") + key);
+  for (const auto& name : names) out.push_back(tagNamed(name));
+  return out;
+}
+
+// ---- Items ----
+
+Json Area::imageOf(const Call& call, const std::string& key) {
+  return Json::object({{"urlPattern", call.origin + "/img/{key}/{w}x{h}.jpg"}, {"key", key}});
+}
+
+Json Area::audioOf(const Call& call, const std::string& key, int64_t seconds) {
+  return Json::object({{"url", call.origin + "/audio/" + key + ".mp3"}, {"length", seconds}});
+}
+
+Json Area::person(const Call& call, int64_t id, bool full) {
+  Stmt s = db.prepare(
+      "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile FROM users"
+      " WHERE id=?");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  Json p = Json::object({{"id", std::to_string(id)},
+                         {"name", s.text(0)},
+                         {"avatar", imageOf(call, s.text(2))},
+                         {"verified", s.integer(4) != 0},
+                         {"followed", call.viewer ? follows(*call.viewer, id) : false},
+                         {"followedMe", call.viewer ? follows(id, *call.viewer) : false}});
+  if (!full) return p;
+  p.set("signature", s.text(1));
+  p.set("verifyInfo", s.isNull(5) ? Json() : Json(s.text(5)));
+  p.set("blocked", false);
+  p.set("blocking", false);
+  p.set("resourceUser", false);
+  p.set("config", Json::object({{"private_message_setting", 2}}));
+  p.set("background", imageOf(call, s.text(3)));
+  p.set("followerCount", scalar("SELECT COUNT(*) FROM follows WHERE followee=?", id));
+  p.set("followingCount", scalar("SELECT COUNT(*) FROM follows WHERE follower=?", id));
+  p.set("receivedGiftCount", receivedGiftCountOf(id));
+  p.set("albumCount", albumCountOf(id));
+  p.set("registerTime", s.integer(6));
+  p.set("registerSource", s.text(7));
+  p.set("totalPlayedCount", scalar("SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=? AND deleted=0", id));
+  p.set("postCount", postCountOf(id));
+  if (call.viewer && *call.viewer == id && !s.isNull(8)) {
+    p.set("extra", Json::object({{"mobile", Json::object({{"mobile", s.text(8)}})}}));
+  }
+  return p;
+}
+
+Json Area::fullPerson(Call& c, int64_t id) {
+  Json p = person(c, id, true);
+  if (!p.isNull()) {
+    p.set("blocking",
+          c.viewer ? scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", *c.viewer, id) > 0 : false);
+  }
+  return p;
+}
+
+Json Area::post(const Call& call, int64_t id) {
+  Stmt s = db.prepare(
+      "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi"
+      " FROM posts WHERE id=? AND deleted=0");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  std::string idText = std::to_string(id);
+  Json p = Json::object(
+      {{"id", idText},
+       {"statistics", "st_" + idText},
+       {"caption", s.text(1)},
+       {"captionEx", s.text(1)},
+       {"author", person(call, s.integer(0), true)},
+       {"createTime", s.integer(5)},
+       {"image", imageOf(call, s.text(2))},
+       {"imageLarge", call.origin + "/img/" + s.text(2) + ".jpg"},
+       {"audio", audioOf(call, s.text(3), s.integer(4))},
+       {"favored",
+        call.viewer ? scalar("SELECT COUNT(*) FROM likes WHERE user_id=? AND post_id=?", *call.viewer, id) > 0 : false},
+       {"likesCount", scalar("SELECT COUNT(*) FROM likes WHERE post_id=?", id)},
+       {"commentsCount", scalar("SELECT COUNT(*) FROM comments WHERE post_id=? AND deleted=0", id)},
+       {"playedCount", s.integer(6)},
+       {"viewedCount", s.integer(7)},
+       {"distance", 0},
+       {"at", Json::array()},
+       {"externalAt", Json::array()}});
+  Json tags = Json::array();
+  Stmt t = db.prepare("SELECT t.id, t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=?");
+  t.bind(1, id);
+  while (t.step()) tags.push(Json::object({{"id", std::to_string(t.integer(0))}, {"tag", t.text(1)}}));
+  p.set("tags", std::move(tags));
+  if (!s.isNull(8)) {
+    p.set("poi", Json::object({{"name", s.text(10)},
+                               {"address", "杭州市西湖区"},
+                               {"latitude", s.real(8)},
+                               {"longitude", s.real(9)},
+                               {"distance", 0}}));
+  }
+  Json favors = Json::array();
+  Stmt f = db.prepare("SELECT user_id FROM likes WHERE post_id=? ORDER BY create_time DESC LIMIT 5");
+  f.bind(1, id);
+  while (f.step()) favors.push(Json::object({{"user", person(call, f.integer(0))}, {"unread", false}}));
+  p.set("favors", std::move(favors));
+  return p;
+}
+
+Json Area::comment(const Call& call, int64_t id) {
+  Stmt s =
+      db.prepare("SELECT user_id, type, text, audio, audio_length, create_time FROM comments WHERE id=? AND deleted=0");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  Json c = Json::object({{"id", std::to_string(id)},
+                         {"type", s.text(1)},
+                         {"author", person(call, s.integer(0))},
+                         {"commentTime", s.integer(5)},
+                         {"at", Json::array()}});
+  if (s.text(1) == "audio") {
+    c.set("audio", audioOf(call, s.text(3), s.integer(4)));
+  } else {
+    c.set("comment", s.text(2));
+  }
+  return c;
+}
+
+Json Area::album(const Call& call, int64_t id, bool withPosts) {
+  Stmt s = db.prepare("SELECT user_id, title, summary, cover, create_time FROM albums WHERE id=?");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  Json a =
+      Json::object({{"id", std::to_string(id)},
+                    {"statistics", "sa_" + std::to_string(id)},
+                    {"delete", false},
+                    {"cover", imageOf(call, s.text(3))},
+                    {"title", s.text(1)},
+                    {"summary", s.text(2)},
+                    {"author", person(call, s.integer(0), true)},
+                    {"createTime", s.integer(4)},
+                    {"favored", call.viewer ? scalar("SELECT COUNT(*) FROM album_favors WHERE user_id=? AND album_id=?",
+                                                     *call.viewer, id) > 0
+                                            : false},
+                    {"likesCount", scalar("SELECT COUNT(*) FROM album_favors WHERE album_id=?", id)},
+                    {"postCount", scalar("SELECT COUNT(*) FROM album_posts ap JOIN posts p ON p.id=ap.post_id"
+                                         " AND p.deleted=0 WHERE ap.album_id=?",
+                                         id)},
+                    {"playedCount", scalar("SELECT COALESCE(SUM(p.played),0) FROM album_posts ap JOIN posts p"
+                                           " ON p.id=ap.post_id WHERE ap.album_id=?",
+                                           id)}});
+  if (withPosts) {
+    Json posts = Json::array();
+    for (const auto& k : ids("SELECT ap.post_id FROM album_posts ap JOIN posts p ON p.id=ap.post_id AND p.deleted=0"
+                             " WHERE ap.album_id=? ORDER BY ap.position LIMIT 4",
+                             {id})) {
+      posts.push(post(call, std::stoll(k)));
+    }
+    a.set("posts", std::move(posts));
+  }
+  return a;
+}
+
+Json Area::gift(const Call& call, int64_t id) {
+  Stmt s = db.prepare("SELECT name, price, image FROM gifts WHERE id=?");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  return Json::object({{"id", std::to_string(id)},
+                       {"name", s.text(0)},
+                       {"description", "送给喜欢的声音"},
+                       {"price", s.integer(1)},
+                       {"image", imageOf(call, s.text(2))}});
+}
+
+Json Area::privateMessage(const Call& call, int64_t id) {
+  Stmt s = db.prepare("SELECT sender, text, gift_id, create_time FROM messages WHERE id=?");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  std::string text = s.text(1);
+  if (text.rfind("image:", 0) == 0) {
+    return Json::object({{"id", std::to_string(id)},
+                         {"type", "image"},
+                         {"sender", person(call, s.integer(0))},
+                         {"createTime", s.integer(3)},
+                         {"image", imageOf(call, text.substr(6))}});
+  }
+  if (!s.isNull(2)) {
+    Stmt g = db.prepare("SELECT name FROM gifts WHERE id=?");
+    g.bind(1, s.integer(2));
+    if (g.step()) text += "（送你一个" + g.text(0) + "）";
+  }
+  return Json::object({{"id", std::to_string(id)},
+                       {"type", "text"},
+                       {"msg", text},
+                       {"sender", person(call, s.integer(0))},
+                       {"createTime", s.integer(3)}});
+}
+
+Json Area::tagInfo(Call& c, int64_t id) {
+  Stmt s = db.prepare("SELECT name, description, cover FROM tags WHERE id=?");
+  s.bind(1, id);
+  if (!s.step()) return Json();
+  std::string name = s.text(0), cover = s.text(2);
+  std::vector<std::string> hottest =
+      ids("SELECT pt.tag_id FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND"
+          " p.deleted=0 GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
+  return Json::object({{"id", std::to_string(id)},
+                       {"tag", name},
+                       {"description", s.text(1)},
+                       {"count", tagPostCount(id)},
+                       {"url", imageUrl(c, cover)},
+                       {"icon", imageOf(c, cover)},
+                       {"cover", imageOf(c, cover)},
+                       {"coverV51", imageOf(c, cover)},
+                       {"hot", !hottest.empty() && hottest[0] == std::to_string(id)},
+                       {"unreadCount", 0},
+                       {"gotoPage", gotoTag(name)}});
+}
+
+int64_t Area::tagPostCount(int64_t tag) {
+  return scalar("SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 WHERE pt.tag_id=?",
+                tag);
+}
+
+int64_t Area::tagSubscribers(int64_t tag) {
+  return scalar("SELECT COUNT(*) FROM tag_subscriptions WHERE tag_id=?", tag);
+}
+
+std::vector<std::string> Area::matchingTags(const std::string& keyword, bool prefix) {
+  Stmt s = db.prepare(prefix ? "SELECT id FROM tags WHERE instr(name, ?1)=1 ORDER BY id"
+                             : "SELECT id FROM tags WHERE instr(name, ?1)>0 OR instr(description, ?1)>0 ORDER BY"
+                               " instr(name, ?1)=0, id");
+  s.bind(1, keyword);
+  std::vector<std::string> out;
+  while (s.step()) out.push_back(std::to_string(s.integer(0)));
+  return out;
+}
+
+std::string Area::keywordOf(Call& c, const char* key) {
+  std::string k = c.required(key);
+  if (k.size() > 100) raise(400, "关键词太长了");
+  return k;
+}
+
+bool Area::watches(Call& c, int64_t id) {
+  return c.viewer && scalar("SELECT COUNT(*) FROM push_watches WHERE user_id=? AND followee=?", *c.viewer, id) > 0;
+}
+
+// ---- Pages ----
+
+Json Area::page(const Call& call, const std::vector<std::string>& keys,
+                const std::function<Json(const std::string&)>& make, std::optional<std::string> startAt) {
+  size_t begin = 0;
+  auto cursor = call.param("cursor");
+  if (startAt) {
+    auto it = std::find(keys.begin(), keys.end(), *startAt);
+    begin = it == keys.end() ? 0 : static_cast<size_t>(it - keys.begin());
+  } else if (cursor && !cursor->empty()) {
+    auto it = std::find(keys.begin(), keys.end(), *cursor);
+    begin = it == keys.end() ? keys.size() : static_cast<size_t>(it - keys.begin()) + 1;
+  }
+  size_t end = std::min(keys.size(), begin + static_cast<size_t>(call.count()));
+  Json list = Json::array();
+  for (size_t i = begin; i < end; ++i) {
+    Json entry = make(keys[i]);
+    if (!entry.isNull()) list.push(std::move(entry));
+  }
+  Json out = Json::object({{"list", std::move(list)}, {"hasMore", end < keys.size()}});
+  out.set("nextCursorId", end > begin ? Json(keys[end - 1]) : Json());
+  return out;
+}
+
+Json Area::postEntry(const Call& call, const std::string& key) {
+  int64_t id = std::stoll(key);
+  Json p = post(call, id);
+  if (p.isNull()) return Json();
+  return Json::object({{"type", "Post"},
+                       {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
+                       {"unread", false},
+                       {"top", false},
+                       {"post", std::move(p)}});
+}
+
+Json Area::feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword) {
+  Json out = Json::object({{keyword, page(call, keys, [&](const std::string& k) { return postEntry(call, k); })}});
+  out.set("timestamp", nowMillis());
+  return out;
+}
+
+Json Area::usersOf(const Call& call, const std::vector<std::string>& keys) {
+  return Json::object({{"users", page(call, keys, [&](const std::string& k) {
+                          return Json::object({{"id", k}, {"user", person(call, std::stoll(k))}, {"unread", false}});
+                        })}});
+}
+
+Json Area::relations(Call& c, const std::vector<std::string>& keys, std::function<void(Json&, int64_t)> extra) {
+  return Json::object({{"users", page(c, keys, [&](const std::string& k) {
+                          int64_t id = std::stoll(k);
+                          Json user = person(c, id);
+                          if (user.isNull()) return Json();
+                          Json entry = Json::object(
+                              {{"id", k}, {"user", std::move(user)}, {"unread", false}, {"watched", watches(c, id)}});
+                          if (extra) extra(entry, id);
+                          return entry;
+                        })}});
+}
+
+Json Area::relationsOf(Call& c, const std::vector<std::string>& keys, const char* connectType) {
+  return Json::object({{"users", page(c, keys, [&](const std::string& k) {
+                          Json e = Json::object({{"id", k}, {"user", person(c, std::stoll(k))}, {"unread", false}});
+                          if (connectType) e.set("connectType", connectType);
+                          return e;
+                        })}});
+}
+
+// ---- People ----
+
+void Area::checkName(const std::string& name, std::optional<int64_t> self) {
+  if (name.empty() || characters(name) > 20) raise(400, "昵称需要 1 到 20 个字");
+  if (name.find_first_of("\r\n\t") != std::string::npos) raise(400, "昵称不能包含换行");
+  Stmt s = db.prepare("SELECT id FROM users WHERE name=? AND id<>?");
+  s.bind(1, name).bind(2, self.value_or(0));
+  if (s.step()) raise(409, "昵称已被使用");
+}
+
+std::string Area::uploadedImage(Call& c, const std::string& id) {
+  Stmt s = db.prepare("SELECT media FROM uploads WHERE id=? AND kind='image' AND (user_id IS NULL OR user_id=?)");
+  s.bind(1, id).bind(2, c.viewer.value_or(0));
+  if (!s.step()) raise(400, "上传的图片不存在");
+  return s.text(0);
+}
+
+Json Area::report(Call& c, const char* kind, const char* table, const char* missing) {
+  int64_t me = c.user();
+  int64_t id = c.requiredId("id");
+  // The reasons of every report: 1 to 4.
+  std::string type = c.required("type");
+  if (type.size() != 1 || type[0] < '1' || type[0] > '4') raise(400, "参数 type 不正确");
+  std::string exists = std::string("SELECT COUNT(*) FROM ") + table + " WHERE id=?";
+  // Posts and comments are kept when deleted, marked.
+  if (std::string(table) == "posts" || std::string(table) == "comments") exists += " AND deleted=0";
+  if (scalar(exists, id) == 0) raise(404, missing);
+  Stmt s = db.prepare("INSERT INTO reports(user_id, kind, target, reason, create_time) VALUES(?,?,?,?,?)");
+  s.bind(1, me).bind(2, kind).bind(3, id).bind(4, static_cast<int64_t>(type[0] - '0')).bind(5, nowMillis()).step();
+  return Json::object();
+}
+
+// ---- Files ----
+
+std::filesystem::path Area::storeUpload(const httplib::MultipartFormData& part, const std::string& kind,
+                                        std::string* mime) {
+  if (part.content.empty()) raise(400, "文件为空");
+  *mime = sniffMime(part.content.substr(0, 16));
+  bool image = mime->rfind("image/", 0) == 0;
+  if (kind == "image" ? !image : image) raise(400, "文件类型不正确");
+  std::filesystem::path dir = options.dataDir / "uploads";
+  std::filesystem::create_directories(dir);
+  std::string name = kind + "_" + randomHex(8);
+  std::filesystem::path target = dir / name;
+  std::ofstream out(target, std::ios::binary);
+  out.write(part.content.data(), static_cast<std::streamsize>(part.content.size()));
+  if (!out) raise(500, "文件保存失败");
+  return target;
+}
+
+const httplib::MultipartFormData& Area::filePart(const Call& call, const std::string& key) {
+  auto it = call.req.files.find(key);
+  if (it == call.req.files.end() || it->second.content.empty()) raise(400, "缺少文件 " + key);
+  return it->second;
+}
+
+std::string Area::upload(Call& call, const std::string& kind) {
+  std::string mime;
+  std::filesystem::path stored = storeUpload(filePart(call, kind), kind, &mime);
+  std::string id = stored.filename().string();
+  Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
+  m.bind(1, id).bind(2, "uploads/" + id).bind(3, mime).bind(4, 0).step();
+  Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,?,?,?,?)");
+  u.bind(1, id).bind(2, kind).bind(3, id);
+  if (call.viewer)
+    u.bind(4, *call.viewer);
+  else
+    u.bindNull(4);
+  u.bind(5, nowMillis()).step();
+  return id;
+}
+
+std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key) {
+  std::lock_guard<std::recursive_mutex> hold(db.mutex());
+  Stmt s = db.prepare("SELECT path, mime FROM media WHERE key=?");
+  s.bind(1, key);
+  if (!s.step()) return std::nullopt;
+  return MediaFile{dataDir / s.text(0), s.text(1)};
+}
+
+std::optional<MediaFile> Area::mediaFile(const std::string& key) { return findMedia(db, options.dataDir, key); }
+
+int64_t Area::soundSeconds(const std::string& key) {
+  std::optional<MediaFile> file = mediaFile(key);
+  std::string out;
+  if (!file ||
+      !runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file->path.string()},
+                  &out)) {
+    return 0;
+  }
+  try {
+    return std::max<int64_t>(1, std::llround(std::stod(out)));
+  } catch (const std::logic_error&) {
+    return 0;
+  }
+}
+
+}  // namespace devserver

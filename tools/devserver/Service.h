@@ -1,0 +1,206 @@
+// The API's shared parts, for the files that add its routes: one request
+// (Call), the error a handler raises (ApiError), a route (Route), and Area, the
+// base of every API area. An area is one file: a class whose routes() lists its
+// routes and whose members are its handlers and helpers. Area itself holds the
+// database, the settings, the writers of the items every area answers (person,
+// post, comment, album...), the page helpers and the queries several areas ask.
+#pragma once
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/devserver/DevServer.h"
+
+namespace devserver {
+
+// An error a handler raises; becomes the error envelope. The client shows the
+// envelope's message only for a reply of HTTP status 200, so errors of a request
+// the service understood travel as 200 with the code in "meta"; an unknown
+// path or method keeps its HTTP status, and so does a missing sign-in (401),
+// on which the client signs out.
+struct ApiError {
+  int status;
+  std::string message;
+  int httpStatus;
+};
+
+[[noreturn]] inline void raise(int status, std::string message) {
+  throw ApiError{status, std::move(message), status == 401 ? 401 : 200};
+}
+[[noreturn]] inline void raiseForRoute(int status, std::string message) {
+  throw ApiError{status, std::move(message), status};
+}
+
+inline int64_t nowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+inline bool isIdText(const std::string& s, size_t maxLength = 18) {
+  if (s.empty() || s.size() > maxLength) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Characters of UTF-8 text.
+inline size_t characters(const std::string& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The session token a request carries (cookie "p", then the query or form, then the header).
+std::string tokenOf(const httplib::Request& req);
+
+// One request.
+struct Call {
+  const httplib::Request& req;
+  httplib::Response& res;
+  std::string origin;  // "http://127.0.0.1:8317", from the request's Host
+  std::optional<int64_t> viewer;
+  std::chrono::steady_clock::time_point start;
+
+  std::optional<std::string> param(const std::string& key) const;
+  std::vector<std::string> params(const std::string& key) const;
+  std::string required(const std::string& key) const;
+  int64_t requiredId(const std::string& key) const;
+  int64_t user() const;
+  int count(int fallback = 20) const;
+};
+
+using Handler = std::function<Json(Call&)>;
+
+// A route of the API under "/api/": method, path after "/api/", handler.
+// Handlers run one at a time on the database, except those that run a program
+// (lockFree), which take the database's lock themselves around their rows.
+struct Route {
+  const char* method;
+  std::string path;
+  Handler handler;
+  bool lockFree = false;
+};
+
+// The base of the API's areas: shared state, item writers and shared queries.
+class Area {
+ public:
+  Area(Db& database, const Options& settings) : db(database), options(settings) {}
+  virtual ~Area() = default;
+  Area(const Area&) = delete;
+  Area& operator=(const Area&) = delete;
+
+  // The area's routes.
+  virtual std::vector<Route> routes() = 0;
+
+ protected:
+  Db& db;
+  const Options& options;
+
+  // ---- Queries ----
+
+  // The first column of the first row of a query with one or two integer parameters, 0 without a row.
+  int64_t scalar(const std::string& sql, int64_t a, std::optional<int64_t> b = std::nullopt);
+  // The first column of every row, as text.
+  std::vector<std::string> ids(const std::string& sql, std::vector<int64_t> binds = {});
+  bool follows(int64_t follower, int64_t followee);
+  bool postExists(int64_t id);
+  bool userExists(int64_t id);
+  bool albumExists(int64_t id);
+  // The person's coins (0 without a purse).
+  int64_t balanceOf(int64_t user);
+  // A person's counters: posts, posts liked, gifts received, albums made.
+  int64_t postCountOf(int64_t user);
+  int64_t likedPostCountOf(int64_t user);
+  int64_t receivedGiftCountOf(int64_t user);
+  int64_t albumCountOf(int64_t user);
+  // The id a request names under key, of a person who exists (404 otherwise).
+  int64_t knownUser(Call& c, const std::string& key);
+  // The post a request names, the viewer's own: (viewer, post).
+  std::pair<int64_t, int64_t> ownPost(Call& c);
+  // The tag of a name or id (404 when there is none).
+  int64_t tagNamed(const std::string& nameOrId);
+  // The tag a request names by "tag" (name or id).
+  int64_t tagId(const Call& call);
+  // The tags of a form, all known ("tag" repeats).
+  std::vector<int64_t> formTags(Call& c, const char* key, bool required);
+
+  // ---- Items ----
+
+  Json imageOf(const Call& call, const std::string& key);
+  Json audioOf(const Call& call, const std::string& key, int64_t seconds);
+  // A person; the full form carries profile fields and counters.
+  Json person(const Call& call, int64_t id, bool full = false);
+  // The full person as the viewer sees it (the viewer's block mark included).
+  Json fullPerson(Call& c, int64_t id);
+  Json post(const Call& call, int64_t id);
+  Json comment(const Call& call, int64_t id);
+  Json album(const Call& call, int64_t id, bool withPosts);
+  Json gift(const Call& call, int64_t id);
+  Json privateMessage(const Call& call, int64_t id);
+  // A tag as the tag item reads it.
+  Json tagInfo(Call& c, int64_t id);
+  static Json gotoTag(const std::string& name) { return Json::object({{"gotoPageName", 4}, {"param", name}}); }
+  static std::string imageUrl(const Call& c, const std::string& key) { return c.origin + "/img/" + key + ".jpg"; }
+  static Json emptyList() { return Json::object({{"list", Json::array()}, {"hasMore", false}}); }
+  int64_t tagPostCount(int64_t tag);
+  int64_t tagSubscribers(int64_t tag);
+  // Tags whose name starts with (prefix) or holds the keyword (or whose description does).
+  std::vector<std::string> matchingTags(const std::string& keyword, bool prefix);
+  // A required search keyword of at most 100 bytes.
+  static std::string keywordOf(Call& c, const char* key);
+  // Whether the viewer gets pushes of the person's new posts.
+  bool watches(Call& c, int64_t id);
+
+  // ---- Pages ----
+
+  // A page of an ordered list of keys: after the cursor (the last key of the
+  // previous page), at most count entries. A cursor that is not in the list
+  // gives an empty last page.
+  Json page(const Call& call, const std::vector<std::string>& keys, const std::function<Json(const std::string&)>& make,
+            std::optional<std::string> startAt = std::nullopt);
+  Json postEntry(const Call& call, const std::string& key);
+  Json feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword = "feeds");
+  Json usersOf(const Call& call, const std::vector<std::string>& keys);
+  // A page of relation entries.
+  Json relations(Call& c, const std::vector<std::string>& keys, std::function<void(Json&, int64_t)> extra = nullptr);
+  // A page of people found through a network (connectType) or anyhow (nullptr).
+  Json relationsOf(Call& c, const std::vector<std::string>& keys, const char* connectType);
+
+  // ---- People ----
+
+  // A name people may take: 1 to 20 characters on one line, nobody else's.
+  void checkName(const std::string& name, std::optional<int64_t> self);
+  // An uploaded picture of the viewer's (or of nobody's) that can become a media key.
+  std::string uploadedImage(Call& c, const std::string& id);
+  // Reports of a post, comment, person or album: the reason 1 to 4.
+  Json report(Call& c, const char* kind, const char* table, const char* missing);
+
+  // ---- Files ----
+
+  std::filesystem::path storeUpload(const httplib::MultipartFormData& part, const std::string& kind, std::string* mime);
+  const httplib::MultipartFormData& filePart(const Call& call, const std::string& key);
+  std::string upload(Call& call, const std::string& kind);
+  std::optional<MediaFile> mediaFile(const std::string& key);
+  // Length of a sound file in whole seconds (ffprobe), 0 when unknown.
+  int64_t soundSeconds(const std::string& key);
+};
+
+// The stored file of a media key.
+std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key);
+
+// The areas, one per file.
+std::unique_ptr<Area> feedRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> postRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> messageRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> albumRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> giftRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> channelRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> peopleRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> accountRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> searchRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> sharingRoutes(Db& db, const Options& options);
+std::unique_ptr<Area> appServiceRoutes(Db& db, const Options& options);
+
+}  // namespace devserver
