@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
@@ -55,8 +57,10 @@ void AACFileConverter::cancel() {
   if (thread_.joinable()) thread_.join();
 }
 
-OSStatus AACFileConverter::convert(const std::string& srcPath, const std::string& dstPath, uint32_t bitRate,
-                                   const std::atomic<bool>* cancelled) {
+namespace {
+
+OSStatus aacConvertUnguarded(const std::string& srcPath, const std::string& dstPath, uint32_t bitRate,
+                             const std::atomic<bool>* cancelled) {
   std::unique_ptr<AudioDecoder> probe;
   if (OSStatus s = AudioDecoder::open(srcPath, 0, 0, &probe)) return s;
   double rate = probe->sourceFormat().sampleRate;
@@ -117,6 +121,23 @@ OSStatus AACFileConverter::convert(const std::string& srcPath, const std::string
   if (cancelled && cancelled->load()) return fail(kConverterCancelledError);
   if (::rename(tmp.c_str(), dstPath.c_str()) != 0) return fail(kFilePermissionsError);
   return kNoErr;
+}
+
+}  // namespace
+
+OSStatus AACFileConverter::convert(const std::string& srcPath, const std::string& dstPath, uint32_t bitRate,
+                                   const std::atomic<bool>* cancelled) {
+  // Runs on the converter's own thread: nothing may leave it as an exception.
+  OSStatus status = kNoErr;
+  try {
+    return aacConvertUnguarded(srcPath, dstPath, bitRate, cancelled);
+  } catch (const std::bad_alloc&) {
+    status = kMemFullErr;
+  } catch (const std::exception&) {
+    status = kFileUnspecifiedError;
+  }
+  ::unlink((dstPath + ".converting").c_str());  // what the failed conversion left
+  return status;
 }
 
 }  // namespace media

@@ -20,6 +20,23 @@ constexpr uint32_t kCafPcmLittleEndian = 2;
 // No real file has a larger packet or cookie; bounds what a damaged file can ask of us.
 constexpr uint64_t kCafMaxPacketBytes = 1u << 24;
 constexpr uint64_t kCafMaxCookieBytes = 1u << 20;
+// Channels of one frame: bounds a frame's size (and every buffer sized by it).
+constexpr uint32_t kCafMaxChannels = 64;
+
+// Linear PCM whose sizes agree, as writing and reading both require: whole
+// bytes per sample (at most 64 bits), one frame per packet, and a packet of
+// exactly one frame of every channel. Sizes left 0 are filled in.
+bool cafPcmSizesAgree(StreamDescription& f) {
+  if (f.bitsPerChannel == 0 || f.bitsPerChannel % 8 || f.bitsPerChannel > 64) return false;
+  if (f.formatFlags & kFormatFlagIsNonInterleaved) return false;
+  const uint32_t frameBytes = f.bitsPerChannel / 8 * f.channelsPerFrame;  // at most 8 x 64
+  if (f.framesPerPacket == 0) f.framesPerPacket = 1;
+  if (f.framesPerPacket != 1 || (f.bytesPerFrame && f.bytesPerFrame != frameBytes) ||
+      (f.bytesPerPacket && f.bytesPerPacket != frameBytes))
+    return false;
+  f.bytesPerFrame = f.bytesPerPacket = frameBytes;
+  return true;
+}
 
 void cafPutBE(std::vector<uint8_t>& out, uint64_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
@@ -147,17 +164,11 @@ OSStatus AudioFile::create(const std::string& path, uint32_t fileType, const Str
   out->reset();
   if (fileType != kFileTypeCAF) return kFileUnsupportedFileTypeError;
   StreamDescription f = format;
-  if (!(f.sampleRate > 0) || !std::isfinite(f.sampleRate) || f.channelsPerFrame == 0 || f.formatID == 0)
+  if (!(f.sampleRate > 0) || !std::isfinite(f.sampleRate) || f.channelsPerFrame == 0 ||
+      f.channelsPerFrame > kCafMaxChannels || f.formatID == 0)
     return kFileUnsupportedDataFormatError;
   if (f.formatID == kFormatLinearPCM) {
-    if (f.bitsPerChannel == 0 || f.bitsPerChannel % 8 || f.bitsPerChannel > 64) return kFileUnsupportedDataFormatError;
-    if (f.formatFlags & kFormatFlagIsNonInterleaved) return kFileUnsupportedDataFormatError;
-    uint32_t frameBytes = f.bitsPerChannel / 8 * f.channelsPerFrame;
-    if (f.framesPerPacket == 0) f.framesPerPacket = 1;
-    if (f.framesPerPacket != 1 || (f.bytesPerFrame && f.bytesPerFrame != frameBytes) ||
-        (f.bytesPerPacket && f.bytesPerPacket != frameBytes))
-      return kFileUnsupportedDataFormatError;
-    f.bytesPerFrame = f.bytesPerPacket = frameBytes;
+    if (!cafPcmSizesAgree(f)) return kFileUnsupportedDataFormatError;
   } else {
     f.bytesPerFrame = 0;  // compressed: frames have no size of their own
   }
@@ -363,13 +374,16 @@ OSStatus AudioFile::parse() {
       format_.framesPerPacket = uint32_t(cafGetBE(d + 20, 4));
       format_.channelsPerFrame = uint32_t(cafGetBE(d + 24, 4));
       format_.bitsPerChannel = uint32_t(cafGetBE(d + 28, 4));
-      if (!(format_.sampleRate > 0) || !std::isfinite(format_.sampleRate) || format_.channelsPerFrame == 0)
+      if (!(format_.sampleRate > 0) || !std::isfinite(format_.sampleRate) || format_.channelsPerFrame == 0 ||
+          format_.channelsPerFrame > kCafMaxChannels)
         return kFileInvalidFileError;
       if (format_.formatID == kFormatLinearPCM) {
         format_.formatFlags = ((cafFlags & kCafPcmFloat) ? kFormatFlagIsFloat : kFormatFlagIsSignedInteger) |
                               kFormatFlagIsPacked | ((cafFlags & kCafPcmLittleEndian) ? 0 : kFormatFlagIsBigEndian);
-        if (format_.framesPerPacket != 1 || format_.bytesPerPacket == 0) return kFileInvalidFileError;
-        format_.bytesPerFrame = format_.bytesPerPacket;
+        // A packet size that disagrees with the sample size and channels would
+        // have every reader size its buffers by a lie.
+        if (format_.bytesPerPacket == 0 || format_.framesPerPacket != 1 || !cafPcmSizesAgree(format_))
+          return kFileInvalidFileError;
       } else {
         format_.formatFlags = cafFlags;
         format_.bytesPerFrame = 0;

@@ -16,7 +16,10 @@
 // - open() reads a CAF file: PCM and compressed packets with a packet table, a
 //   "data" chunk of size -1 running to the end of the file, a truncated file
 //   answering the whole packets it holds. Anything else is a clear status, never
-//   a crash.
+//   a crash. A description is refused, as create() refuses it, when its sizes
+//   disagree (a PCM packet other than one frame of whole-byte samples of every
+//   channel) or it has more than 64 channels, so no reader sizes a buffer by a
+//   lying header.
 // - Properties by four-character code, as the platform's callers ask for them:
 //   'dfmt' StreamDescription (40 bytes), 'pcnt' packet count (u64), 'bcnt' audio
 //   byte count (u64), 'pkub' and 'psze' packet size upper bound (u32: 2 for mono

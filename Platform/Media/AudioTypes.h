@@ -78,6 +78,7 @@ inline constexpr uint32_t kFormatFlagIsNonInterleaved = 1u << 5;
 // ---- Status codes ----
 inline constexpr OSStatus kNoErr = 0;
 inline constexpr OSStatus kParamErr = -50;
+inline constexpr OSStatus kMemFullErr = -108;
 inline constexpr OSStatus kFileNotFoundErr = -43;
 inline constexpr OSStatus kFileUnspecifiedError = OSStatus(fourCC("wht?"));
 inline constexpr OSStatus kFileUnsupportedFileTypeError = OSStatus(fourCC("typ?"));

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <new>
 #include <random>
 
 #include "Class/RUXI-Common/Media/Audio/FWAudioMergerFilter.h"
@@ -203,6 +204,29 @@ TEST(FilterConverter, aWriteErrorInTheLoopIsAFailure) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(outcome.failures, 1);
   EXPECT_EQ(outcome.successes, 0);
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"R.caf"}));
+}
+
+// An exception inside a conversion (memory running out in a filter) never
+// leaves the converter's thread, which would end the process: the stage fails,
+// its failure block runs, and its part file is removed.
+class ThrowingFilterForTest : public QVMAudioFilter {
+ public:
+  uint32_t doFilterSampleNumber(int16_t*, uint32_t) override { throw std::bad_alloc(); }
+};
+
+TEST(FilterConverter, anExceptionOnItsThreadIsAFailure) {
+  testsupport::VirtualTime time;
+  testsupport::TempDir dir;
+  soundtest::writePcmCaf(dir.file("R.caf"), soundtest::tone(200, 2.0));
+  Outcome outcome;
+  auto converter = std::make_shared<QVMAudioFilterConverter>(
+      std::make_shared<ThrowingFilterForTest>(), dir.file("R.caf"), dir.file("out.caf"), [&] { ++outcome.successes; },
+      [&] { ++outcome.failures; });
+  runToEnd(converter);
+  EXPECT_EQ(outcome.failures, 1);
+  EXPECT_EQ(outcome.successes, 0);
+  EXPECT_FALSE(converter->converting());
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"R.caf"}));
 }
 

@@ -160,6 +160,12 @@ TEST(AacConverter, RunsOffTheMainThreadAndAnswersOnItOnce) {
   auto source = mediatest::speechLike(16000 * 2, 1, 16000, 9);
   writePcmCaf(src, source, 16000, 1);
   mediatest::writeBytes(dir.file("junk.caf"), "caff\0\1\0\0junk");
+  // Descriptions that lie about their packet size: the decoder's buffer was
+  // sized by the first (an exception on the converter's thread ends the
+  // process) and overrun by the second.
+  const std::string audio = mediatest::asBytes(source);
+  mediatest::writeBytes(dir.file("huge.caf"), mediatest::cafPcmFile({16000, 4294967295u, 1, 1, 16}, audio));
+  mediatest::writeBytes(dir.file("tiny.caf"), mediatest::cafPcmFile({16000, 1, 1, 2, 16}, audio));
 
   struct Case {
     const char* name;
@@ -167,7 +173,9 @@ TEST(AacConverter, RunsOffTheMainThreadAndAnswersOnItOnce) {
     bool succeeds;
   } cases[] = {{"recording", src, true},
                {"missing source", dir.file("none.caf"), false},
-               {"damaged source", dir.file("junk.caf"), false}};
+               {"damaged source", dir.file("junk.caf"), false},
+               {"packets larger than their frames", dir.file("huge.caf"), false},
+               {"packets smaller than their frames", dir.file("tiny.caf"), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dst = dir.file("out.aac");

@@ -273,3 +273,53 @@ TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
   EXPECT_NE(kNoErr, AudioFile::create(good, kFileTypeCAF, StreamDescription::pcm16(16000, 1), false, &r));
   EXPECT_EQ(bytes, readBytes(good));
 }
+
+// Descriptions whose sizes disagree are refused by the reader as the writer
+// refuses them: a 16-bit mono packet of 4,294,967,295 bytes (every reader would
+// size its buffers by it), a 16-bit stereo packet of 1 byte (reads would run
+// past their buffers), and the other kinds of lie. ffmpeg refuses the first.
+TEST(CafFile, PcmDescriptionsWhoseSizesDisagreeAreRefused) {
+  testsupport::TempDir dir;
+  const std::string audio = mediatest::asBytes(mediatest::randomSamples(8192, 12));
+  struct Case {
+    const char* name;
+    mediatest::CafPcmHeader header;
+    bool opens;
+  } cases[] = {
+      {"16-bit mono", {16000, 2, 1, 1, 16}, true},
+      {"16-bit stereo", {44100, 4, 1, 2, 16}, true},
+      {"32-bit float stereo", {48000, 8, 1, 2, 32}, true},
+      {"mono packet of 4,294,967,295 bytes", {16000, 4294967295u, 1, 1, 16}, false},
+      {"stereo packet of 1 byte", {16000, 1, 1, 2, 16}, false},
+      {"stereo packet of 2 bytes", {16000, 2, 1, 2, 16}, false},
+      {"two frames per packet", {16000, 4, 2, 1, 16}, false},
+      {"12-bit samples", {16000, 2, 1, 1, 12}, false},
+      {"no sample size", {16000, 2, 1, 1, 0}, false},
+      {"65 channels", {16000, 130, 1, 65, 16}, false},
+      {"a packet of 2^31 channels", {16000, 0, 1, 0x80000000u, 16}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("lie.caf");
+    mediatest::writeBytes(path, mediatest::cafPcmFile(c.header, audio));
+    std::unique_ptr<AudioFile> r;
+    EXPECT_EQ(c.opens ? kNoErr : kFileInvalidFileError, AudioFile::open(path, &r));
+    if (c.opens) {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(audio.size() / c.header.bytesPerPacket, r->packetCount());
+      EXPECT_EQ(c.header.bytesPerPacket, r->packetSizeUpperBound());
+    }
+    // The writer takes what the reader takes.
+    StreamDescription d;
+    d.sampleRate = c.header.rate;
+    d.formatID = kFormatLinearPCM;
+    d.formatFlags = c.header.bits == 32 ? kFormatFlagIsFloat : kFormatFlagIsSignedInteger;
+    d.bytesPerPacket = d.bytesPerFrame = c.header.bytesPerPacket;
+    d.framesPerPacket = c.header.framesPerPacket;
+    d.channelsPerFrame = c.header.channels;
+    d.bitsPerChannel = c.header.bits;
+    std::unique_ptr<AudioFile> w;
+    EXPECT_EQ(c.opens ? kNoErr : kFileUnsupportedDataFormatError,
+              AudioFile::create(dir.file("w.caf"), kFileTypeCAF, d, true, &w));
+  }
+}

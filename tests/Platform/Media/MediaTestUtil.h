@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,29 @@ inline std::string corruptedInTheMiddle(std::string bytes, size_t count, uint32_
   const size_t from = bytes.size() > count ? (bytes.size() - count) / 2 : 0;
   for (size_t i = from; i < std::min(bytes.size(), from + count); ++i) bytes[i] = char(rng());
   return bytes;
+}
+
+// A CAF file as another writer may make it: a description of linear PCM
+// (little-endian integers) as given, then "data" with the bytes.
+struct CafPcmHeader {
+  double rate = 16000;
+  uint32_t bytesPerPacket = 2;
+  uint32_t framesPerPacket = 1;
+  uint32_t channels = 1;
+  uint32_t bits = 16;
+};
+inline std::string cafPcmFile(const CafPcmHeader& h, const std::string& audio) {
+  auto be = [](uint64_t v, int n) {
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out.push_back(char(v >> (8 * i)));
+    return out;
+  };
+  uint64_t rateBits;
+  std::memcpy(&rateBits, &h.rate, 8);
+  std::string desc = be(rateBits, 8) + "lpcm" + be(2, 4) + be(h.bytesPerPacket, 4) + be(h.framesPerPacket, 4) +
+                     be(h.channels, 4) + be(h.bits, 4);
+  return std::string("caff\0\1\0\0", 8) + "desc" + be(32, 8) + desc + "data" + be(audio.size() + 4, 8) + be(0, 4) +
+         audio;
 }
 
 inline double rms(const int16_t* s, size_t n) {

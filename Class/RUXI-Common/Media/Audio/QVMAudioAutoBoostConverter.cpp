@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVMAudioAutoBoostConverter.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +46,14 @@ void QVMAudioAutoBoostConverter::start() {
   converting_.store(true);
   fnd::Activity::begin();
   std::thread([self = std::static_pointer_cast<QVMAudioAutoBoostConverter>(shared_from_this())] {
-    self->runOnThread();
+    // Nothing leaves the thread as an exception: it is the stage's failure.
+    try {
+      self->runOnThread();
+    } catch (const std::exception& e) {
+      LOG::error("Audio", "auto boost converter failed: %@", std::string(e.what()));
+      self->converting_.store(false);
+      if (!self->canceled() && self->failureBlock_) self->failureBlock_();
+    }
     fnd::Activity::end();
   }).detach();
 }

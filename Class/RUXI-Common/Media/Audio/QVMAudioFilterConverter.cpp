@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
@@ -76,15 +77,26 @@ void QVMAudioFilterConverter::start() {
 }
 
 QVMAudioFilterConverter::Result QVMAudioFilterConverter::run() {
+  // A name of its own, so a cancelled conversion still finishing never meets a
+  // newer one to the same destination.
+  const std::string partPath =
+      dstFilePath_ + ".filtering-" + std::to_string(::getpid()) + "-" + std::to_string(++gFilterConverterPartNumber);
+  // Runs on a thread of its own: nothing may leave it as an exception.
+  try {
+    return runUnguarded(partPath);
+  } catch (const std::exception& e) {
+    LOG::error("Audio", "converter failed: %@", std::string(e.what()));
+  }
+  ::unlink(partPath.c_str());
+  return Result::Failure;
+}
+
+QVMAudioFilterConverter::Result QVMAudioFilterConverter::runUnguarded(const std::string& partPath) {
   converting_->store(true);
   struct Done {
     std::atomic<bool>& flag;
     ~Done() { flag.store(false); }
   } done{*converting_};
-  // A name of its own, so a cancelled conversion still finishing never meets a
-  // newer one to the same destination.
-  const std::string partPath =
-      dstFilePath_ + ".filtering-" + std::to_string(::getpid()) + "-" + std::to_string(++gFilterConverterPartNumber);
   std::unique_ptr<media::AudioFile> src;
   std::unique_ptr<media::AudioFile> dst;
   auto fail = [&](const char* text, media::OSStatus status) {

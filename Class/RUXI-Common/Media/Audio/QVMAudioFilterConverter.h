@@ -59,7 +59,8 @@ class QVMAudioFilterConverter : public fnd::Object {
   bool canceled() const { return canceled_->load(); }
   bool converting() const { return converting_->load(); }
 
-  // The conversion on the calling thread; calls no block.
+  // The conversion on the calling thread; calls no block. Throws nothing: an
+  // exception inside (memory, a filter's) is a failure.
   Result run();
 
   const std::shared_ptr<QVMAudioFilter>& filter() const { return filter_; }
@@ -67,6 +68,8 @@ class QVMAudioFilterConverter : public fnd::Object {
   const std::string& dstFilePath() const { return dstFilePath_; }
 
  private:
+  Result runUnguarded(const std::string& partPath);
+
   std::shared_ptr<QVMAudioFilter> filter_;
   std::string srcFilePath_, dstFilePath_;
   Block successBlock_, failureBlock_;
