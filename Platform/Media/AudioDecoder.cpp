@@ -208,6 +208,8 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
                             std::unique_ptr<AudioDecoder>* out) {
   if (!out) return kParamErr;
   out->reset();
+  if (outRate != 0 && !isPlayableSampleRate(outRate)) return kParamErr;
+  if (outChannels > 8) return kParamErr;
   std::unique_ptr<AudioDecoder> dec(new AudioDecoder);
   Impl& m = *dec->impl_;
   AVChannelLayout inLayout{};
@@ -217,10 +219,10 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
     const StreamDescription& f = m.caf->dataFormat();
     dec->source_ = f;
     dec->duration_ = m.caf->estimatedDuration();
+    if (!isPlayableSampleRate(f.sampleRate) || f.channelsPerFrame == 0 || f.channelsPerFrame > 8)
+      return kFileUnsupportedDataFormatError;
     m.inRate = int(f.sampleRate);
     m.inChannels = int(f.channelsPerFrame);
-    if (double(m.inRate) != f.sampleRate || m.inChannels <= 0 || m.inChannels > 8)
-      return kFileUnsupportedDataFormatError;
     if (f.formatID == kFormatLinearPCM) {
       bool le = !(f.formatFlags & kFormatFlagIsBigEndian);
       bool isFloat = f.formatFlags & kFormatFlagIsFloat;
@@ -265,7 +267,8 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
     m.inFormat = m.codec->sample_fmt;
     m.inRate = m.codec->sample_rate;
     m.inChannels = m.codec->ch_layout.nb_channels;
-    if (m.inRate <= 0 || m.inChannels <= 0) return kFileUnsupportedDataFormatError;
+    if (!isPlayableSampleRate(m.inRate) || m.inChannels <= 0 || m.inChannels > 8)
+      return kFileUnsupportedDataFormatError;
     if (m.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&inLayout, m.inChannels);
     else

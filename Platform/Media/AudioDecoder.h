@@ -27,7 +27,10 @@ namespace media {
 
 class AudioDecoder {
  public:
-  // outRate 0 keeps the source rate, outChannels 0 the source channel count.
+  // outRate 0 keeps the source rate, else it is a rate the system plays
+  // (isPlayableSampleRate; kParamErr otherwise); outChannels 0 keeps the source
+  // channel count, else at most 8. A source at a rate the system cannot play,
+  // or of more than 8 channels, is refused (kFileUnsupportedDataFormatError).
   static OSStatus open(const std::string& path, double outRate, uint32_t outChannels,
                        std::unique_ptr<AudioDecoder>* out);
   ~AudioDecoder();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace media {
@@ -128,6 +129,12 @@ std::string statusString(OSStatus status) {
   return std::to_string(status);
 }
 
+bool isPlayableSampleRate(double rate) {
+  static constexpr double kRates[] = {8000,  11025, 12000, 16000, 22050, 24000,
+                                      32000, 44100, 48000, 64000, 88200, 96000};
+  return std::find(std::begin(kRates), std::end(kRates), rate) != std::end(kRates);
+}
+
 StreamDescription StreamDescription::pcm16(double rate, uint32_t channels) {
   StreamDescription d;
   d.sampleRate = rate;
@@ -164,8 +171,8 @@ OSStatus AudioFile::create(const std::string& path, uint32_t fileType, const Str
   out->reset();
   if (fileType != kFileTypeCAF) return kFileUnsupportedFileTypeError;
   StreamDescription f = format;
-  if (!(f.sampleRate > 0) || !std::isfinite(f.sampleRate) || f.channelsPerFrame == 0 ||
-      f.channelsPerFrame > kCafMaxChannels || f.formatID == 0)
+  if (!isPlayableSampleRate(f.sampleRate) || f.channelsPerFrame == 0 || f.channelsPerFrame > kCafMaxChannels ||
+      f.formatID == 0)
     return kFileUnsupportedDataFormatError;
   if (f.formatID == kFormatLinearPCM) {
     if (!cafPcmSizesAgree(f)) return kFileUnsupportedDataFormatError;
@@ -377,6 +384,7 @@ OSStatus AudioFile::parse() {
       if (!(format_.sampleRate > 0) || !std::isfinite(format_.sampleRate) || format_.channelsPerFrame == 0 ||
           format_.channelsPerFrame > kCafMaxChannels)
         return kFileInvalidFileError;
+      if (!isPlayableSampleRate(format_.sampleRate)) return kFileUnsupportedDataFormatError;
       if (format_.formatID == kFormatLinearPCM) {
         format_.formatFlags = ((cafFlags & kCafPcmFloat) ? kFormatFlagIsFloat : kFormatFlagIsSignedInteger) |
                               kFormatFlagIsPacked | ((cafFlags & kCafPcmLittleEndian) ? 0 : kFormatFlagIsBigEndian);
@@ -416,11 +424,9 @@ OSStatus AudioFile::parse() {
     }
     return kNoErr;
   }
-  if (!havePakt) {
-    // Variable-size packets without a table (a recording cut short): nothing can be split out.
-    dataBytes_ = 0;
-    return kNoErr;
-  }
+  // Variable-size packets without a table (a recording cut short) cannot be
+  // split out: refused, as other readers refuse it, rather than read as empty.
+  if (!havePakt) return kFileInvalidFileError;
   uint64_t declared = cafGetBE(pakt.data(), 8);
   validFrames_ = int64_t(cafGetBE(pakt.data() + 8, 8));
   priming_ = int32_t(cafGetBE(pakt.data() + 16, 4));

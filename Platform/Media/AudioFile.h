@@ -19,7 +19,9 @@
 //   a crash. A description is refused, as create() refuses it, when its sizes
 //   disagree (a PCM packet other than one frame of whole-byte samples of every
 //   channel) or it has more than 64 channels, so no reader sizes a buffer by a
-//   lying header.
+//   lying header. Rates the system cannot play are refused both ways
+//   (isPlayableSampleRate), and so are variable-size packets without a packet
+//   table (nothing can split them).
 // - Properties by four-character code, as the platform's callers ask for them:
 //   'dfmt' StreamDescription (40 bytes), 'pcnt' packet count (u64), 'bcnt' audio
 //   byte count (u64), 'pkub' and 'psze' packet size upper bound (u32: 2 for mono

@@ -87,7 +87,7 @@ OSStatus AudioQueue::newInput(const StreamDescription& format, InputCallback cal
                               std::shared_ptr<AudioQueue>* out) {
   if (!out) return kQueueInvalidParameterError;
   out->reset();
-  if (!(format.sampleRate > 0) || format.channelsPerFrame == 0 || format.channelsPerFrame > 2)
+  if (!isPlayableSampleRate(format.sampleRate) || format.channelsPerFrame == 0 || format.channelsPerFrame > 2)
     return kQueueUnsupportedFormatError;
   StreamDescription f = format;
   std::unique_ptr<AACEncoder> encoder;
@@ -115,7 +115,8 @@ OSStatus AudioQueue::newOutput(const StreamDescription& format, OutputCallback c
   StreamDescription f = format;
   if (f.formatID == kFormatLinearPCM && f.bitsPerChannel == 0 && f.channelsPerFrame)
     f = StreamDescription::pcm16(f.sampleRate, f.channelsPerFrame);
-  if (!(f.sampleRate > 0) || !f.isPCM16() || f.channelsPerFrame > 2) return kQueueUnsupportedFormatError;
+  if (!isPlayableSampleRate(f.sampleRate) || !f.isPCM16() || f.channelsPerFrame > 2)
+    return kQueueUnsupportedFormatError;
   std::shared_ptr<AudioQueue> q(new AudioQueue(false, f));
   q->outputCallback_ = std::move(callback);
   *out = std::move(q);

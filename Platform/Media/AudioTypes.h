@@ -41,6 +41,13 @@ struct StreamDescription {
 };
 static_assert(sizeof(StreamDescription) == 40);
 
+// The sample rates the system plays, and so records, converts and decodes:
+// 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200
+// and 96000 Hz. Every other rate is refused where it comes in (a file's
+// description, a queue's format, a decoder's source or output), before it is
+// turned into an integer.
+bool isPlayableSampleRate(double rate);
+
 // One packet of a variable-size stream (16 bytes).
 struct PacketDescription {
   int64_t startOffset = 0;

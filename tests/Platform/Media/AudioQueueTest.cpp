@@ -413,3 +413,21 @@ TEST_F(AudioQueueTest, CallsFromASerialQueueRunOnTheMainThread) {
   ASSERT_TRUE(loop().runUntil([&] { return stopped.load(); }, 5));
   EXPECT_FALSE(q->isRunning());
 }
+
+// Queues take only the rates the system plays: an input or output at 1 Hz or
+// 1e300 Hz is refused before its rate becomes the resampler's integer.
+TEST_F(AudioQueueTest, OnlyRatesTheSystemPlaysMakeQueues) {
+  for (double rate : {8000.0, 16000.0, 44100.0, 48000.0, 1.0, 7999.0, 44100.5, 1e300}) {
+    SCOPED_TRACE(rate);
+    const bool plays = isPlayableSampleRate(rate);
+    EXPECT_EQ(plays, rate == 8000.0 || rate == 16000.0 || rate == 44100.0 || rate == 48000.0);
+    for (const StreamDescription& format : {StreamDescription::pcm16(rate, 1), StreamDescription::aac(rate, 1)}) {
+      std::shared_ptr<AudioQueue> q;
+      EXPECT_EQ(plays ? kNoErr : kQueueUnsupportedFormatError, AudioQueue::newInput(format, nullptr, &q));
+      EXPECT_EQ(plays, q != nullptr);
+    }
+    std::shared_ptr<AudioQueue> q;
+    EXPECT_EQ(plays ? kNoErr : kQueueUnsupportedFormatError,
+              AudioQueue::newOutput(StreamDescription::pcm16(rate, 2), nullptr, &q));
+  }
+}

@@ -2,9 +2,15 @@
 // ffmpeg, sndfile-info) and our own reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "Platform/Media/AACEncoder.h"
+#include "Platform/Media/AACFileConverter.h"
+#include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioFile.h"
 #include "tests/Platform/Media/MediaTestUtil.h"
 
@@ -254,7 +260,8 @@ TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
       {"chunk runs past the end", bytes.substr(0, 8) + "desc" + std::string("\x7f\xff\xff\xff\xff\xff\xff\xff", 8),
        kFileInvalidFileError, -1},
       {"cut in the packet table", bytes.substr(0, bytes.size() - 5), kFileInvalidFileError, -1},
-      {"cut in the audio", bytes.substr(0, bytes.find("data") + 16 + 1000), kNoErr, 0},
+      // The packet table that follows the audio is gone: no packet can be split out.
+      {"cut in the audio", bytes.substr(0, bytes.find("data") + 16 + 1000), kFileInvalidFileError, -1},
       {"a table entry of zero frames", variableFrames({5, 7, 0, 9}), kNoErr, 2},
   };
   for (const auto& c : cases) {
@@ -321,5 +328,91 @@ TEST(CafFile, PcmDescriptionsWhoseSizesDisagreeAreRefused) {
     std::unique_ptr<AudioFile> w;
     EXPECT_EQ(c.opens ? kNoErr : kFileUnsupportedDataFormatError,
               AudioFile::create(dir.file("w.caf"), kFileTypeCAF, d, true, &w));
+  }
+}
+
+// AAC in CAF without its packet table (a recording cut short, a file another
+// writer left) cannot be split into packets: refused, as ffmpeg refuses it,
+// instead of opening as an empty file that converts "successfully".
+TEST(CafFile, AacWithoutAPacketTableIsRefused) {
+  testsupport::TempDir dir;
+  const std::string good = dir.file("good.caf");
+  {
+    auto speech = mediatest::speechLike(16000 * 2, 1, 16000, 31);
+    std::unique_ptr<AACEncoder> enc;
+    ASSERT_EQ(kNoErr, AACEncoder::make(16000, 1, 0, &enc));
+    std::unique_ptr<AudioFile> f;
+    ASSERT_EQ(kNoErr, AudioFile::create(good, kFileTypeCAF, enc->format(), true, &f));
+    const std::vector<uint8_t> cookie = enc->esdsCookie();
+    ASSERT_EQ(kNoErr, f->setProperty(kFilePropertyMagicCookieData, uint32_t(cookie.size()), cookie.data()));
+    std::vector<uint8_t> data;
+    std::vector<PacketDescription> d;
+    ASSERT_EQ(kNoErr, enc->encode(speech.data(), speech.size(), data, d));
+    ASSERT_EQ(kNoErr, enc->finish(data, d));
+    uint32_t n = uint32_t(d.size());
+    ASSERT_EQ(kNoErr, f->writePackets(uint32_t(data.size()), d.data(), 0, &n, data.data()));
+    ASSERT_EQ(kNoErr, f->close());
+  }
+  const std::string bytes = readBytes(good);
+  const size_t pakt = bytes.rfind("pakt");
+  ASSERT_NE(std::string::npos, pakt);
+  std::string cut = bytes.substr(0, pakt);
+  std::string open = cut;  // as a crash leaves it: "data" still says -1
+  open.replace(open.find("data") + 4, 8, std::string(8, '\xff'));
+  struct Case {
+    const char* name;
+    std::string content;
+    bool opens;
+  } cases[] = {{"with its table", bytes, true}, {"table cut off", cut, false}, {"data size -1, no table", open, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("in.caf");
+    mediatest::writeBytes(path, c.content);
+    std::unique_ptr<AudioFile> r;
+    EXPECT_EQ(c.opens ? kNoErr : kFileInvalidFileError, AudioFile::open(path, &r));
+    // ffprobe agrees.
+    EXPECT_EQ(c.opens, testsupport::runCommand("ffprobe -v quiet '" + path + "'") == 0);
+    std::unique_ptr<AudioDecoder> dec;
+    EXPECT_EQ(c.opens ? kNoErr : kFileInvalidFileError, AudioDecoder::open(path, 0, 0, &dec));
+    const std::string dst = dir.file("out.caf");
+    ::unlink(dst.c_str());
+    EXPECT_EQ(c.opens ? kNoErr : kFileInvalidFileError, AACFileConverter::convert(path, dst, 0));
+    EXPECT_EQ(c.opens, std::ifstream(dst).good());
+  }
+}
+
+// Only the rates the system plays are taken, by the file reader and writer and
+// by the decoder, both for its sources and its output: a 2 KB file at 1 Hz would
+// decode to 32 MB at 16 kHz, and 1e300 Hz cannot even become an integer.
+TEST(CafFile, OnlyRatesTheSystemPlaysAreTaken) {
+  testsupport::TempDir dir;
+  const std::string audio = mediatest::asBytes(mediatest::randomSamples(1024, 13));
+  const struct {
+    double rate;
+    bool plays;
+  } cases[] = {{8000, true},   {11025, true},   {16000, true},  {22050, true},    {44100, true},
+               {48000, true},  {96000, true},   {1, false},     {7999, false},    {15999.5, false},
+               {96001, false}, {192000, false}, {1e300, false}, {4.9e-324, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string path = dir.file("rate.caf");
+    mediatest::writeBytes(path, mediatest::cafPcmFile({c.rate, 2, 1, 1, 16}, audio));
+    std::unique_ptr<AudioFile> r;
+    EXPECT_EQ(c.plays ? kNoErr : kFileUnsupportedDataFormatError, AudioFile::open(path, &r));
+    std::unique_ptr<AudioFile> w;
+    EXPECT_EQ(c.plays ? kNoErr : kFileUnsupportedDataFormatError,
+              AudioFile::create(dir.file("w.caf"), kFileTypeCAF, StreamDescription::pcm16(c.rate, 1), true, &w));
+    std::vector<int16_t> out;
+    EXPECT_EQ(c.plays ? kNoErr : kFileUnsupportedDataFormatError, decodeAudioFile(path, 16000, 1, out));
+    // The same rate in a WAV file, read through libavformat.
+    const std::string wav = dir.file("rate.wav");
+    if (c.rate >= 1 && c.rate < 4294967296.0 && c.rate == std::floor(c.rate)) {
+      mediatest::writeBytes(wav, mediatest::wavFile(uint32_t(c.rate), 1, audio));
+      EXPECT_EQ(c.plays ? kNoErr : kFileUnsupportedDataFormatError, decodeAudioFile(wav, 16000, 1, out));
+    }
+    // As the output rate asked of the decoder.
+    std::unique_ptr<AudioDecoder> dec;
+    mediatest::writeBytes(path, mediatest::cafPcmFile({16000, 2, 1, 1, 16}, audio));
+    EXPECT_EQ(c.plays ? kNoErr : kParamErr, AudioDecoder::open(path, c.rate, 1, &dec));
   }
 }

@@ -117,6 +117,17 @@ inline std::string cafPcmFile(const CafPcmHeader& h, const std::string& audio) {
          audio;
 }
 
+// A 16-bit PCM WAV file with the given header facts.
+inline std::string wavFile(uint32_t rate, uint16_t channels, const std::string& audio) {
+  auto le = [](uint64_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out.push_back(char(v >> (8 * i)));
+    return out;
+  };
+  return "RIFF" + le(36 + audio.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+         le(uint64_t(rate) * channels * 2, 4) + le(channels * 2u, 2) + le(16, 2) + "data" + le(audio.size(), 4) + audio;
+}
+
 inline double rms(const int16_t* s, size_t n) {
   double acc = 0;
   for (size_t i = 0; i < n; ++i) acc += double(s[i]) * s[i];
