@@ -494,6 +494,8 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
     int status;
     int code;
   };
+  const std::string voicePicture =
+      "/img/" + service().query("SELECT key FROM media WHERE mime='audio/mpeg' LIMIT 1").at(0) + "/10x10.jpg";
   const std::vector<Raw> raws = {
       {"GET", "/api/v2/nothing", "", "", 404, 404},
       {"POST", "/api/v2/timeline", "", "application/x-www-form-urlencoded", 405, 405},
@@ -508,6 +510,8 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       {"GET", "/img/nokey/10x10.jpg", "", "", 404, 404},
       {"GET", "/img/..%2Fdevserver.sqlite", "", "", 404, 404},
       {"GET", "/audio/none.mp3", "", "", 404, 404},
+      // A sound is no picture to scale.
+      {"GET", voicePicture.c_str(), "", "", 415, 415},
       {"GET", "/oauth/token?grant_type=mobile", "", "", 400, 0},
   };
   httplib::Client client("127.0.0.1", service().httpPort());
@@ -520,9 +524,14 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
     fnd::Value body = fnd::parseJson(res->body);
     ASSERT_TRUE(body.isDict()) << res->body;
     if (raw.code) {
+      // One error reply everywhere: the whole envelope, whoever answered.
       EXPECT_EQ(body["meta"]["status"].int64Value(), raw.code);
       EXPECT_TRUE(body["meta"]["msg"].isString());
+      EXPECT_EQ(body["meta"]["request"].string().rfind("dev-", 0), 0u) << res->body;
+      EXPECT_TRUE(body["meta"]["cost"].isInteger()) << res->body;
+      EXPECT_EQ(body["meta"]["host"].string(), "devserver") << res->body;
       EXPECT_TRUE(body["response"].isDict());
+      EXPECT_EQ(body["response"].count(), 0u);
     } else {
       EXPECT_TRUE(body["error"].isString());
     }

@@ -6,8 +6,6 @@
 // the same envelope with an error status and a message; a request that needs a
 // signed-in user and carries no valid token gets 401 (the client signs out on it).
 // The API's routes come from its areas, one file each (Service.h).
-#include <atomic>
-
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -15,7 +13,6 @@ namespace devserver {
 struct Api::Impl {
   Db& db;
   Options options;
-  std::atomic<uint64_t> requestNumber{0};
   std::vector<std::unique_ptr<Area>> areas;
   std::map<std::pair<std::string, std::string>, Route> routes;
 
@@ -31,25 +28,8 @@ struct Api::Impl {
     }
   }
 
-  Json meta(const Call& call, int status, const std::string& message) {
-    auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - call.start);
-    char request[32];
-    std::snprintf(request, sizeof request, "dev-%06llu", static_cast<unsigned long long>(++requestNumber));
-    return Json::object({{"status", status},
-                         {"msg", message},
-                         {"request", request},
-                         {"cost", static_cast<int64_t>(cost.count())},
-                         {"host", "devserver"}});
-  }
-
-  void answer(Call& call, int status, const std::string& message, Json response, int httpStatus = 200) {
-    Json body = Json::object({{"meta", meta(call, status, message)}, {"response", std::move(response)}});
-    if (status == 401) {
-      body.set("error", "invalid_token");
-      body.set("error_description", message);
-    }
-    call.res.status = httpStatus;
-    call.res.set_content(body.dump(), "application/json");
+  static int64_t costOf(const Call& call) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - call.start).count();
   }
 
   std::optional<int64_t> viewerOf(const httplib::Request& req) {
@@ -79,12 +59,13 @@ struct Api::Impl {
       std::unique_lock<std::recursive_mutex> hold(db.mutex(), std::defer_lock);
       if (!it->second.lockFree) hold.lock();
       Json response = it->second.handler(call);
-      answer(call, 200, "OK", std::move(response));
+      res.status = 200;
+      res.set_content(envelope(200, "OK", std::move(response), costOf(call)).dump(), "application/json");
     } catch (const ApiError& e) {
-      answer(call, e.status, e.message, Json::object(), e.httpStatus);
+      replyError(res, e.httpStatus, e.status, e.message, costOf(call));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "devserver: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
-      answer(call, 500, "服务器出错了", Json::object(), 500);
+      replyError(res, 500, 500, "服务器出错了", costOf(call));
     }
   }
 
@@ -169,44 +150,32 @@ void Api::Impl::mountOAuth(httplib::Server& server) {
 // ---- Pictures and sounds ----
 
 void Api::Impl::mountMedia(httplib::Server& server) {
-  server.Get(
-      R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string key = req.matches[1];
-        int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
-        std::optional<MediaFile> source = findMedia(db, options.dataDir, key);
-        if (!source || w < 1 || h < 1) {
-          res.status = 404;
-          res.set_content("{\"meta\":{\"status\":404,\"msg\":\"图片不存在\"},\"response\":{}}", "application/json");
-          return;
-        }
-        // Sizes past the largest the service keeps come out at that size, shape kept.
-        const int kLargest = 1280;
-        if (w > kLargest || h > kLargest) {
-          double f = static_cast<double>(kLargest) / std::max(w, h);
-          w = std::max(1, static_cast<int>(w * f));
-          h = std::max(1, static_cast<int>(h * f));
-        }
-        std::filesystem::path cached =
-            options.dataDir / "cache" / (key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg");
-        std::error_code ec;
-        if (!std::filesystem::exists(cached, ec)) {
-          std::filesystem::create_directories(cached.parent_path(), ec);
-          if (!writeScaledJpeg(source->path, cached, w, h)) {
-            res.status = 415;
-            res.set_content("{\"meta\":{\"status\":415,\"msg\":\"图片无法读取\"},\"response\":{}}", "application/json");
-            return;
-          }
-        }
-        serveFile(req, res, MediaFile{cached, "image/jpeg"});
-      });
+  server.Get(R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               std::string key = req.matches[1];
+               int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
+               std::optional<MediaFile> source = findMedia(db, options.dataDir, key);
+               if (!source || w < 1 || h < 1) return replyError(res, 404, 404, "图片不存在");
+               // Sizes past the largest the service keeps come out at that size, shape kept.
+               const int kLargest = 1280;
+               if (w > kLargest || h > kLargest) {
+                 double f = static_cast<double>(kLargest) / std::max(w, h);
+                 w = std::max(1, static_cast<int>(w * f));
+                 h = std::max(1, static_cast<int>(h * f));
+               }
+               std::filesystem::path cached =
+                   options.dataDir / "cache" / (key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg");
+               std::error_code ec;
+               if (!std::filesystem::exists(cached, ec)) {
+                 std::filesystem::create_directories(cached.parent_path(), ec);
+                 if (!writeScaledJpeg(source->path, cached, w, h)) return replyError(res, 415, 415, "图片无法读取");
+               }
+               serveFile(req, res, MediaFile{cached, "image/jpeg"});
+             });
   auto original = [this](const httplib::Request& req, httplib::Response& res) {
     std::string key = req.matches[1];
     std::optional<MediaFile> file = findMedia(db, options.dataDir, key);
-    if (!file) {
-      res.status = 404;
-      res.set_content("{\"meta\":{\"status\":404,\"msg\":\"文件不存在\"},\"response\":{}}", "application/json");
-      return;
-    }
+    if (!file) return replyError(res, 404, 404, "文件不存在");
     serveFile(req, res, *file);
   };
   server.Get(R"(/img/([A-Za-z0-9_-]+)\.jpg)", original);

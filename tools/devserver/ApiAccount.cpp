@@ -34,12 +34,20 @@ class AccountArea final : public Area {
   std::vector<Route> routes() override;
 
  private:
+  // The person a phone number is bound to.
+  std::optional<int64_t> userWithMobile(const std::string& mobile);
+  // The phone number bound to a person.
+  std::optional<std::string> mobileOfUser(int64_t user);
+  void setMobile(int64_t user, const std::string& mobile);
+  // Binds an outside account to a person (and remembers it was bound once).
+  void linkOutside(const char* grant, const std::string& openId, const std::string& token, int64_t user);
+  void unlinkOutside(const char* grant, int64_t user);
   // The four sign-in sources of a person: "binded" with the bound name, or "unbind".
   Json bindStates(int64_t me);
   Json summary(Call& c);
 
   // ---- Verification codes: six digits, kept as a digest for ten minutes, five tries ----
-  static std::string mobileOf(Call& c);
+  static std::string mobileParam(Call& c);
   Json sendCode(const std::string& mobile, const char* purpose);
   // Checks a code; a good one is marked verified (a registration may follow).
   bool checkCode(const std::string& mobile, const char* purpose, const std::string& code);
@@ -78,19 +86,17 @@ std::vector<Route> AccountArea::routes() {
       {"GET", "v1/user", [this](Call& c) { return summary(c); }},
       {"GET", "v2/bind", [this](Call& c) { return bindStates(c.user()); }},
       {"GET", "v1/mobile/status", [this](Call& c) { return mobileStatus(c); }},
-      {"POST", "v1/mobile/verify", [this](Call& c) { return sendCode(mobileOf(c), "verify"); }},
+      {"POST", "v1/mobile/verify", [this](Call& c) { return sendCode(mobileParam(c), "verify"); }},
       {"POST", "v1/password/mobile/code",
        [this](Call& c) {
-         std::string mobile = mobileOf(c);
-         Stmt s = db.prepare("SELECT 1 FROM users WHERE mobile=?");
-         s.bind(1, mobile);
-         if (!s.step()) raise(404, "手机号未注册");
+         std::string mobile = mobileParam(c);
+         if (!userWithMobile(mobile)) raise(404, "手机号未注册");
          return sendCode(mobile, "reset");
        }},
       {"POST", "v1/mobile/verify/code",
        [this](Call& c) {
          std::string code = c.required("code");
-         return Json(checkCode(mobileOf(c), "verify", code));
+         return Json(checkCode(mobileParam(c), "verify", code));
        }},
       {"POST", "v1/password/mobile/reset", [this](Call& c) { return resetPassword(c); }},
       {"POST", "v1/password/mobile", [this](Call& c) { return setMobilePassword(c); }},
@@ -112,10 +118,39 @@ std::vector<Route> AccountArea::routes() {
   return out;
 }
 
-Json AccountArea::bindStates(int64_t me) {
+std::optional<int64_t> AccountArea::userWithMobile(const std::string& mobile) {
+  Stmt s = db.prepare("SELECT id FROM users WHERE mobile=?");
+  s.bind(1, mobile);
+  if (!s.step()) return std::nullopt;
+  return s.integer(0);
+}
+
+std::optional<std::string> AccountArea::mobileOfUser(int64_t user) {
   Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
-  s.bind(1, me);
-  std::string mobile = s.step() && !s.isNull(0) ? s.text(0) : "";
+  s.bind(1, user);
+  if (!s.step() || s.isNull(0)) return std::nullopt;
+  return s.text(0);
+}
+
+void AccountArea::setMobile(int64_t user, const std::string& mobile) {
+  Stmt s = db.prepare("UPDATE users SET mobile=? WHERE id=?");
+  s.bind(1, mobile).bind(2, user).step();
+}
+
+void AccountArea::linkOutside(const char* grant, const std::string& openId, const std::string& token, int64_t user) {
+  Stmt add = db.prepare("INSERT INTO socials(grant_type, open_id, token, user_id) VALUES(?,?,?,?)");
+  add.bind(1, grant).bind(2, openId).bind(3, secretDigest(grant, token)).bind(4, user).step();
+  Stmt seen = db.prepare("INSERT OR IGNORE INTO bind_history(grant_type, open_id) VALUES(?,?)");
+  seen.bind(1, grant).bind(2, openId).step();
+}
+
+void AccountArea::unlinkOutside(const char* grant, int64_t user) {
+  Stmt s = db.prepare("DELETE FROM socials WHERE grant_type=? AND user_id=?");
+  s.bind(1, grant).bind(2, user).step();
+}
+
+Json AccountArea::bindStates(int64_t me) {
+  std::string mobile = mobileOfUser(me).value_or("");
   auto social = [&](const char* grant) {
     Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
     b.bind(1, grant).bind(2, me);
@@ -145,7 +180,7 @@ Json AccountArea::summary(Call& c) {
 
 // ---- Verification codes ----
 
-std::string AccountArea::mobileOf(Call& c) {
+std::string AccountArea::mobileParam(Call& c) {
   std::string mobile = c.required("mobile");
   if (!isMobileNumber(mobile)) raise(400, "手机号不正确");
   return mobile;
@@ -200,7 +235,7 @@ void AccountArea::setPassword(int64_t user, const std::string& digest) {
 }
 
 Json AccountArea::mobileStatus(Call& c) {
-  std::string mobile = mobileOf(c);
+  std::string mobile = mobileParam(c);
   Stmt s = db.prepare("SELECT password FROM users WHERE mobile=?");
   s.bind(1, mobile);
   if (!s.step()) return Json("NotBinded");
@@ -209,14 +244,13 @@ Json AccountArea::mobileStatus(Call& c) {
 
 Json AccountArea::resetPassword(Call& c) {
   std::string code = c.required("code");
-  std::string mobile = mobileOf(c);
+  std::string mobile = mobileParam(c);
   std::string password = c.required("password");
   if (!isPasswordDigest(password)) raise(400, "参数 password 不正确");
   if (!checkCode(mobile, "reset", code)) return Json(false);
-  Stmt s = db.prepare("SELECT id FROM users WHERE mobile=?");
-  s.bind(1, mobile);
-  if (!s.step()) raise(404, "手机号未注册");
-  setPassword(s.integer(0), password);
+  std::optional<int64_t> user = userWithMobile(mobile);
+  if (!user) raise(404, "手机号未注册");
+  setPassword(*user, password);
   dropCode(mobile, "reset");
   return Json(true);
 }
@@ -224,9 +258,7 @@ Json AccountArea::resetPassword(Call& c) {
 Json AccountArea::setMobilePassword(Call& c) {
   int64_t me = c.user();
   std::string password = c.required("password");
-  Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
-  s.bind(1, me);
-  if (!s.step() || s.isNull(0)) raise(400, "请先绑定手机号");
+  if (!mobileOfUser(me)) raise(400, "请先绑定手机号");
   setPassword(me, password);
   return Json::object();
 }
@@ -276,16 +308,14 @@ Json AccountArea::issueToken(int64_t user) {
 }
 
 Json AccountArea::registerMobile(Call& c) {
-  std::string mobile = mobileOf(c);
+  std::string mobile = mobileParam(c);
   std::string password = c.required("password");
   if (!isPasswordDigest(password)) raise(400, "参数 password 不正确");
   auto code = c.param("mobileVerifyCode");
   if (!(code && !code->empty() ? checkCode(mobile, "verify", *code) : codeVerified(mobile, "verify"))) {
     raise(400, "验证码不正确");
   }
-  Stmt taken = db.prepare("SELECT 1 FROM users WHERE mobile=?");
-  taken.bind(1, mobile);
-  if (taken.step()) raise(409, "手机号已注册");
+  if (userWithMobile(mobile)) raise(409, "手机号已注册");
   std::string name = c.param("name").value_or("");
   // Without a chosen name: one made from the number, kept apart from the names taken.
   if (name.empty()) {
@@ -299,8 +329,7 @@ Json AccountArea::registerMobile(Call& c) {
     }
   }
   int64_t id = createUser(c, name, "mobile");
-  Stmt s = db.prepare("UPDATE users SET mobile=? WHERE id=?");
-  s.bind(1, mobile).bind(2, id).step();
+  setMobile(id, mobile);
   setPassword(id, password);
   dropCode(mobile, "verify");
   return issueToken(id);
@@ -322,10 +351,7 @@ Json AccountArea::registerOutside(Call& c, const char* grant) {
   s.bind(1, grant).bind(2, openId).bind(3, secretDigest(grant, token));
   if (s.step()) raise(409, "该帐号已注册");
   int64_t id = createUser(c, name, grant);
-  Stmt add = db.prepare("INSERT INTO socials(grant_type, open_id, token, user_id) VALUES(?,?,?,?)");
-  add.bind(1, grant).bind(2, openId).bind(3, secretDigest(grant, token)).bind(4, id).step();
-  Stmt seen = db.prepare("INSERT OR IGNORE INTO bind_history(grant_type, open_id) VALUES(?,?)");
-  seen.bind(1, grant).bind(2, openId).step();
+  linkOutside(grant, openId, token, id);
   return issueToken(id);
 }
 
@@ -340,12 +366,8 @@ Json AccountArea::bindOutside(Call& c, const char* source, const char* grant) {
   Stmt history = db.prepare("SELECT 1 FROM bind_history WHERE grant_type=? AND open_id=?");
   history.bind(1, grant).bind(2, openId);
   bool never = !history.step();
-  Stmt drop = db.prepare("DELETE FROM socials WHERE grant_type=? AND user_id=?");
-  drop.bind(1, grant).bind(2, me).step();
-  Stmt add = db.prepare("INSERT INTO socials(grant_type, open_id, token, user_id) VALUES(?,?,?,?)");
-  add.bind(1, grant).bind(2, openId).bind(3, secretDigest(grant, token)).bind(4, me).step();
-  Stmt seen = db.prepare("INSERT OR IGNORE INTO bind_history(grant_type, open_id) VALUES(?,?)");
-  seen.bind(1, grant).bind(2, openId).step();
+  unlinkOutside(grant, me);
+  linkOutside(grant, openId, token, me);
   return Json::object({{"neverBinded", never}});
 }
 
@@ -364,30 +386,25 @@ Json AccountArea::unbindOutside(Call& c, const char* grant) {
     raise(400, "尚未绑定该帐号");
   }
   if (!keepsASignIn(me, grant)) raise(400, "至少保留一种登录方式");
-  Stmt s = db.prepare("DELETE FROM socials WHERE grant_type=? AND user_id=?");
-  s.bind(1, grant).bind(2, me).step();
+  unlinkOutside(grant, me);
   return Json::object();
 }
 
 Json AccountArea::bindMobile(Call& c) {
   int64_t me = c.user();
   std::string code = c.required("code");
-  std::string mobile = mobileOf(c);
-  Stmt owner = db.prepare("SELECT id FROM users WHERE mobile=?");
-  owner.bind(1, mobile);
-  if (owner.step() && owner.integer(0) != me) raise(409, "该手机号已绑定其他用户");
+  std::string mobile = mobileParam(c);
+  std::optional<int64_t> owner = userWithMobile(mobile);
+  if (owner && *owner != me) raise(409, "该手机号已绑定其他用户");
   if (!checkCode(mobile, "verify", code)) raise(400, "验证码不正确");
-  Stmt s = db.prepare("UPDATE users SET mobile=? WHERE id=?");
-  s.bind(1, mobile).bind(2, me).step();
+  setMobile(me, mobile);
   dropCode(mobile, "verify");
   return Json::object();
 }
 
 Json AccountArea::unbindMobile(Call& c) {
   int64_t me = c.user();
-  Stmt s = db.prepare("SELECT mobile FROM users WHERE id=?");
-  s.bind(1, me);
-  if (!s.step() || s.isNull(0)) raise(400, "尚未绑定手机号");
+  if (!mobileOfUser(me)) raise(400, "尚未绑定手机号");
   if (!keepsASignIn(me, "mobile")) raise(400, "至少保留一种登录方式");
   Stmt u = db.prepare("UPDATE users SET mobile=NULL, salt=NULL, password=NULL WHERE id=?");
   u.bind(1, me).step();

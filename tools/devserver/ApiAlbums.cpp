@@ -20,6 +20,7 @@ class AlbumArea final : public Area {
   Json updateMeta(Call& c);
   Json addOrRemovePost(Call& c, bool add);
   Json remove(Call& c);
+  void clearPosts(int64_t album);
   Json search(Call& c);
   Json reorder(Call& c);
 };
@@ -146,12 +147,17 @@ Json AlbumArea::addOrRemovePost(Call& c, bool add) {
 
 Json AlbumArea::remove(Call& c) {
   int64_t id = ownAlbum(c);
-  for (const char* sql : {"DELETE FROM album_posts WHERE album_id=?", "DELETE FROM album_favors WHERE album_id=?",
-                          "DELETE FROM albums WHERE id=?"}) {
+  clearPosts(id);
+  for (const char* sql : {"DELETE FROM album_favors WHERE album_id=?", "DELETE FROM albums WHERE id=?"}) {
     Stmt s = db.prepare(sql);
     s.bind(1, id).step();
   }
   return Json::object();
+}
+
+void AlbumArea::clearPosts(int64_t album) {
+  Stmt clear = db.prepare("DELETE FROM album_posts WHERE album_id=?");
+  clear.bind(1, album).step();
 }
 
 Json AlbumArea::search(Call& c) {
@@ -173,10 +179,8 @@ Json AlbumArea::search(Call& c) {
 }
 
 Json AlbumArea::reorder(Call& c) {
-  int64_t me = c.user();
-  int64_t id = c.requiredId("album");
-  if (!albumExists(id)) raise(404, "专辑不存在");
-  if (scalar("SELECT user_id FROM albums WHERE id=?", id) != me) raise(403, "没有权限");
+  c.user();
+  int64_t id = ownAlbum(c);
   // Every post is checked before the album changes.
   std::vector<int64_t> posts;
   for (const auto& text : c.params("post")) {
@@ -186,8 +190,7 @@ Json AlbumArea::reorder(Call& c) {
     if (std::find(posts.begin(), posts.end(), post) == posts.end()) posts.push_back(post);
   }
   if (posts.size() > 1000) raise(400, "作品太多了");
-  Stmt clear = db.prepare("DELETE FROM album_posts WHERE album_id=?");
-  clear.bind(1, id).step();
+  clearPosts(id);
   Stmt add = db.prepare("INSERT INTO album_posts(album_id, post_id, position) VALUES(?,?,?)");
   for (size_t i = 0; i < posts.size(); ++i) {
     add.reset();

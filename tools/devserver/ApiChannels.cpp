@@ -49,6 +49,7 @@ class ChannelArea final : public Area {
   Json editorInfo(Call& c);
   // Moderation of a post inside a tag, by the tag's editors.
   Json moderate(Call& c, const char* mark, bool set);
+  bool isEditor(int64_t tag, int64_t user);
 };
 
 std::vector<Route> ChannelArea::routes() {
@@ -179,12 +180,11 @@ int64_t ChannelArea::latestTagPost(int64_t tag) {
 }
 
 Json ChannelArea::tagEntry(Call& c, int64_t id) {
-  Stmt s = db.prepare("SELECT name, cover FROM tags WHERE id=?");
-  s.bind(1, id);
-  if (!s.step()) return Json();
+  std::optional<TagRow> row = tagRow(id);
+  if (!row) return Json();
   Json entry = Json::object({{"id", std::to_string(id)},
-                             {"tag", s.text(0)},
-                             {"image", imageOf(c, s.text(1))},
+                             {"tag", row->name},
+                             {"image", imageOf(c, row->cover)},
                              {"postCount", tagPostCount(id)},
                              {"subscribedCount", tagSubscribers(id)},
                              {"unreadCount", c.viewer ? unreadInTag(*c.viewer, id) : 0}});
@@ -318,14 +318,12 @@ Json ChannelArea::channelEntry(Call& c, int64_t id) {
                            {id})) {
     posts.push(post(c, std::stoll(k)));
   }
-  Stmt s = db.prepare("SELECT name FROM tags WHERE id=?");
-  s.bind(1, id).step();
   return Json::object({{"id", std::to_string(id)},
                        {"tag", std::move(tag)},
                        {"postCount", tagPostCount(id)},
                        {"unreadCount", c.viewer ? unreadInTag(*c.viewer, id) : 0},
                        {"posts", std::move(posts)},
-                       {"gotoPage", gotoTag(s.text(0))}});
+                       {"gotoPage", gotoTag(tagName(id))}});
 }
 
 Json ChannelArea::channelsPage(Call& c, const char* keyword, const std::vector<std::string>& keys) {
@@ -350,10 +348,8 @@ Json ChannelArea::hotList(Call& c) {
           " tag_post_marks m WHERE m.tag_id=?1 AND m.post_id=p.id AND m.mark='hot') DESC, (SELECT COUNT(*) FROM likes l"
           " WHERE l.post_id=p.id) DESC, p.id DESC",
           {tag});
-  Stmt s = db.prepare("SELECT cover FROM tags WHERE id=?");
-  s.bind(1, tag).step();
   return Json::object({{"posts", page(c, keys, [&](const std::string& k) { return post(c, std::stoll(k)); })},
-                       {"image", imageUrl(c, s.text(0))}});
+                       {"image", imageUrl(c, tagRow(tag).value_or(TagRow{}).cover)}});
 }
 
 Json ChannelArea::listeners(Call& c) {
@@ -392,22 +388,20 @@ Json ChannelArea::beat(Call& c) {
 Json ChannelArea::banners(Call& c) {
   Json banners = Json::array();
   for (const auto& k : ids(byActivity() + " LIMIT 3")) {
-    Stmt s = db.prepare("SELECT name, cover FROM tags WHERE id=?");
-    s.bind(1, std::stoll(k)).step();
+    TagRow row = tagRow(std::stoll(k)).value_or(TagRow{});
     banners.push(
-        Json::object({{"id", "banner_" + k}, {"image", imageOf(c, s.text(1))}, {"gotoPage", gotoTag(s.text(0))}}));
+        Json::object({{"id", "banner_" + k}, {"image", imageOf(c, row.cover)}, {"gotoPage", gotoTag(row.name)}}));
   }
   return Json::object({{"banners", Json::object({{"list", std::move(banners)}, {"hasMore", false}})}});
 }
 
 Json ChannelArea::menuChannel(Call& c, int64_t id) {
-  Stmt s = db.prepare("SELECT name, cover FROM tags WHERE id=?");
-  s.bind(1, id);
-  if (!s.step()) return Json();
+  std::optional<TagRow> row = tagRow(id);
+  if (!row) return Json();
   return Json::object({{"id", std::to_string(id)},
-                       {"name", s.text(0)},
-                       {"icon", c.origin + "/img/" + s.text(1) + "/90x90.jpg"},
-                       {"gotoPage", gotoTag(s.text(0))}});
+                       {"name", row->name},
+                       {"icon", c.origin + "/img/" + row->cover + "/90x90.jpg"},
+                       {"gotoPage", gotoTag(row->name)}});
 }
 
 Json ChannelArea::subChannels(int64_t id) {
@@ -426,9 +420,7 @@ Json ChannelArea::menu(Call& c) {
     for (const auto& k : keys) {
       channels.push(
           Json::object({{"channel", menuChannel(c, std::stoll(k))}, {"subChannels", subChannels(std::stoll(k))}}));
-      Stmt s = db.prepare("SELECT name FROM tags WHERE id=?");
-      s.bind(1, std::stoll(k)).step();
-      names.push(s.text(0));
+      names.push(tagName(std::stoll(k)));
     }
     groups.push(Json::object({{"name", name}, {"channels", std::move(channels)}, {"tags", std::move(names)}}));
   };
@@ -442,8 +434,7 @@ Json ChannelArea::menu(Call& c) {
 Json ChannelArea::applyAsEditor(Call& c) {
   int64_t me = c.user();
   int64_t tag = tagId(c);
-  if (scalar("SELECT COUNT(*) FROM tag_editors WHERE tag_id=? AND user_id=?", tag, me) > 0)
-    raise(400, "你已经是编辑了");
+  if (isEditor(tag, me)) raise(400, "你已经是编辑了");
   Stmt s = db.prepare("INSERT OR IGNORE INTO editor_applications(tag_id, user_id, create_time) VALUES(?,?,?)");
   s.bind(1, tag).bind(2, me).bind(3, nowMillis()).step();
   return Json::object();
@@ -467,7 +458,7 @@ Json ChannelArea::moderate(Call& c, const char* mark, bool set) {
   int64_t tag = tagId(c);
   int64_t id = c.requiredId("post");
   if (!postExists(id)) raise(404, "作品不存在");
-  if (scalar("SELECT COUNT(*) FROM tag_editors WHERE tag_id=? AND user_id=?", tag, me) == 0) raise(403, "没有权限");
+  if (!isEditor(tag, me)) raise(403, "没有权限");
   if (set && scalar("SELECT COUNT(*) FROM post_tags WHERE tag_id=? AND post_id=?", tag, id) == 0) {
     raise(404, "作品不在该频道");
   }
@@ -486,6 +477,10 @@ Json ChannelArea::moderate(Call& c, const char* mark, bool set) {
     s.bind(1, tag).bind(2, id).step();
   }
   return Json::object();
+}
+
+bool ChannelArea::isEditor(int64_t tag, int64_t user) {
+  return scalar("SELECT COUNT(*) FROM tag_editors WHERE tag_id=? AND user_id=?", tag, user) > 0;
 }
 
 std::unique_ptr<Area> channelRoutes(Db& db, const Options& options) {

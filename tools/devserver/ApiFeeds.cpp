@@ -16,6 +16,10 @@ class FeedArea final : public Area {
   std::vector<std::string> profilePosts(Call& c);
   std::vector<std::string> tagPosts(Call& c);
   std::vector<std::string> hotTagPosts(Call& c);
+  // Every post, most liked first.
+  std::vector<std::string> byLikes();
+  // The posts a person liked, latest like first.
+  std::vector<std::string> likedBy(int64_t user);
 
   Json recommended(Call& c);
   Json mostLiked(Call& c);
@@ -104,15 +108,25 @@ std::vector<std::string> FeedArea::hotTagPosts(Call& c) {
       {tagId(c)});
 }
 
+std::vector<std::string> FeedArea::byLikes() {
+  return ids(
+      "SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id) DESC,"
+      " p.id DESC");
+}
+
+std::vector<std::string> FeedArea::likedBy(int64_t user) {
+  return ids(
+      "SELECT l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE l.user_id=? ORDER BY"
+      " l.create_time DESC, l.post_id DESC",
+      {user});
+}
+
 Json FeedArea::recommended(Call& c) {
   return feedsOf(c, ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (p.played + 40 * (SELECT COUNT(*) FROM"
                         " likes l WHERE l.post_id=p.id)) DESC, p.id DESC"));
 }
 
-Json FeedArea::mostLiked(Call& c) {
-  return feedsOf(c, ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE"
-                        " l.post_id=p.id) DESC, p.id DESC"));
-}
+Json FeedArea::mostLiked(Call& c) { return feedsOf(c, byLikes()); }
 
 Json FeedArea::random(Call& c) {
   std::vector<std::string> keys = ids("SELECT id FROM posts WHERE deleted=0 ORDER BY id");
@@ -137,21 +151,16 @@ Json FeedArea::activity(Call& c) {
     int64_t postId = std::stoll(k.substr(k.find('_') + 1));
     Json likes = Json::array();
     likes.push(post(c, postId));
-    return Json::object(
-        {{"type", "Likes"},
-         {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", user, postId)},
-         {"author", person(c, user)},
-         {"likesCount", 1},
-         {"likes", std::move(likes)}});
+    return Json::object({{"type", "Likes"},
+                         {"createTime", likeTime(user, postId)},
+                         {"author", person(c, user)},
+                         {"likesCount", 1},
+                         {"likes", std::move(likes)}});
   });
   return Json::object({{"feeds", std::move(feeds)}, {"timestamp", nowMillis()}});
 }
 
-Json FeedArea::likedPosts(Call& c) {
-  return feedsOf(c, ids("SELECT l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE"
-                        " l.user_id=? ORDER BY l.create_time DESC, l.post_id DESC",
-                        {c.user()}));
-}
+Json FeedArea::likedPosts(Call& c) { return feedsOf(c, likedBy(c.user())); }
 
 Json FeedArea::profilePostsFrom(Call& c) {
   std::vector<std::string> keys = profilePosts(c);
@@ -175,11 +184,7 @@ Json FeedArea::postsAndLikes(Call& c) {
                         {user}));
 }
 
-Json FeedArea::profileLikes(Call& c) {
-  return feedsOf(c, ids("SELECT l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE"
-                        " l.user_id=? ORDER BY l.create_time DESC, l.post_id DESC",
-                        {c.requiredId("user")}));
-}
+Json FeedArea::profileLikes(Call& c) { return feedsOf(c, likedBy(c.requiredId("user"))); }
 
 Json FeedArea::friendsInTag(Call& c) {
   int64_t me = c.user();
@@ -194,12 +199,7 @@ Json FeedArea::nearby(Call& c) {
   return feedsOf(c, ids("SELECT id FROM posts WHERE deleted=0 AND latitude IS NOT NULL ORDER BY id DESC"));
 }
 
-Json FeedArea::channel(Call& c) {
-  return feedsOf(c,
-                 ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE"
-                     " l.post_id=p.id) DESC, p.id DESC"),
-                 "discoveries");
-}
+Json FeedArea::channel(Call& c) { return feedsOf(c, byLikes(), "discoveries"); }
 
 std::unique_ptr<Area> feedRoutes(Db& db, const Options& options) { return std::make_unique<FeedArea>(db, options); }
 

@@ -89,7 +89,7 @@ Json GiftArea::send(Call& c) {
   } else {
     postId = c.requiredId("post");
     if (!postExists(*postId)) raise(404, "作品不存在");
-    receiver = scalar("SELECT user_id FROM posts WHERE id=?", *postId);
+    receiver = authorOf(*postId);
   }
   int64_t balance = balanceOf(me);
   if (balance < price * count) raise(402, "余额不足");

@@ -104,13 +104,12 @@ Json MessageArea::notice(Call& c, const std::string& k) {
   }
   int64_t liker = std::stoll(rest.substr(0, rest.find('_')));
   int64_t postId = std::stoll(rest.substr(rest.find('_') + 1));
-  return Json::object(
-      {{"id", k},
-       {"type", "like"},
-       {"sender", person(c, liker)},
-       {"createTime", scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", liker, postId)},
-       {"unread", false},
-       {"post", post(c, postId)}});
+  return Json::object({{"id", k},
+                       {"type", "like"},
+                       {"sender", person(c, liker)},
+                       {"createTime", likeTime(liker, postId)},
+                       {"unread", false},
+                       {"post", post(c, postId)}});
 }
 
 Json MessageArea::hideNotice(Call& c) {

@@ -15,12 +15,21 @@ class PeopleArea final : public Area {
   int64_t subject(Call& c);
   // People of the outside networks the viewer signs in with who joined too (grant: one network).
   std::vector<std::string> joinedFriends(Call& c, const char* grant);
+  Json joined(Call& c);
   Json joinedAndUnread(Call& c);
+  // The people the viewer follows who also watch for pushes.
+  Json watched(Call& c);
+  // People who follow each other with the person.
+  Json friends(Call& c);
+  // People the viewer does not follow yet, the most followed first.
+  Json toFollow(Call& c);
   Json profile(Call& c);
   Json updateProfile(Call& c);
   Json follow(Call& c);
   Json block(Call& c);
   Json personRead(Call& c, bool unread);
+  // The person no longer gets pushes of the other's new posts.
+  void unwatch(int64_t user, int64_t followee);
   // Categories of people to follow: one per channel, its most active authors.
   Json recommendGroups(Call& c);
 };
@@ -61,21 +70,8 @@ std::vector<Route> PeopleArea::routes() {
          return relations(
              c, ids("SELECT followee FROM follows WHERE follower=? ORDER BY create_time DESC, followee", {user}));
        }},
-      {"GET", "v2/relation/following/watched",
-       [this](Call& c) {
-         int64_t user = subject(c);
-         return relations(c, ids("SELECT w.followee FROM push_watches w JOIN follows f ON f.follower=w.user_id AND"
-                                 " f.followee=w.followee WHERE w.user_id=? ORDER BY f.create_time DESC, w.followee",
-                                 {user}));
-       }},
-      {"GET", "v2/relation/friend",
-       [this](Call& c) {
-         c.user();
-         int64_t user = subject(c);
-         return relations(c, ids("SELECT a.followee FROM follows a JOIN follows b ON b.follower=a.followee AND"
-                                 " b.followee=a.follower WHERE a.follower=? ORDER BY a.create_time DESC, a.followee",
-                                 {user}));
-       }},
+      {"GET", "v2/relation/following/watched", [this](Call& c) { return watched(c); }},
+      {"GET", "v2/relation/friend", [this](Call& c) { return friends(c); }},
       {"GET", "v2/blacklist",
        [this](Call& c) {
          int64_t me = c.user();
@@ -89,16 +85,7 @@ std::vector<Route> PeopleArea::routes() {
                                  " COALESCE(SUM(p.played),0) FROM posts p WHERE p.user_id=u.id AND p.deleted=0) DESC,"
                                  " u.id"));
        }},
-      {"GET", "v2/recommend/internal",
-       [this](Call& c) {
-         return relations(c, joinedFriends(c, nullptr), [&](Json& entry, int64_t id) {
-           Stmt s = db.prepare(
-               "SELECT grant_type FROM socials WHERE user_id=? AND grant_type IN (SELECT grant_type FROM"
-               " socials WHERE user_id=?) LIMIT 1");
-           s.bind(1, id).bind(2, *c.viewer);
-           if (s.step()) entry.set("connectType", s.text(0));
-         });
-       }},
+      {"GET", "v2/recommend/internal", [this](Call& c) { return joined(c); }},
       {"GET", "v2/recommend/internal/unread", [this](Call& c) { return joinedAndUnread(c); }},
       {"GET", "v2/profile", [this](Call& c) { return profile(c); }},
       {"POST", "v1/update", [this](Call& c) { return updateProfile(c); }},
@@ -107,11 +94,9 @@ std::vector<Route> PeopleArea::routes() {
        [this](Call& c) {
          int64_t me = c.user();
          int64_t id = knownUser(c, "user");
-         for (const char* sql : {"DELETE FROM follows WHERE follower=? AND followee=?",
-                                 "DELETE FROM push_watches WHERE user_id=? AND followee=?"}) {
-           Stmt s = db.prepare(sql);
-           s.bind(1, me).bind(2, id).step();
-         }
+         Stmt s = db.prepare("DELETE FROM follows WHERE follower=? AND followee=?");
+         s.bind(1, me).bind(2, id).step();
+         unwatch(me, id);
          return Json(std::to_string(id));
        }},
       {"POST", "v1/blacklist/add", [this](Call& c) { return block(c); }},
@@ -126,7 +111,11 @@ std::vector<Route> PeopleArea::routes() {
          return Json::object();
        }},
       {"POST", "v1/relation/friendPostPush/unwatch",
-       pairWrite("DELETE FROM push_watches WHERE user_id=? AND followee=?")},
+       [this](Call& c) {
+         int64_t me = c.user();
+         unwatch(me, knownUser(c, "user"));
+         return Json::object();
+       }},
       {"POST", "v1/report/post", [this](Call& c) { return report(c, "post", "posts", "作品不存在"); }},
       {"POST", "v1/report/comment", [this](Call& c) { return report(c, "comment", "comments", "评论不存在"); }},
       {"POST", "v1/report/user", [this](Call& c) { return report(c, "user", "users", "用户不存在"); }},
@@ -139,16 +128,7 @@ std::vector<Route> PeopleArea::routes() {
       {"GET", "v2/recommend/user/reg", recommended},
       {"GET", "v2/recommend/user/reg51", recommended},
       {"GET", "v2/tag/recommend/register", recommended},
-      {"GET", "v2/recommend/tamsel",
-       [this](Call& c) {
-         int64_t me = c.viewer.value_or(0);
-         return relationsOf(c,
-                            ids("SELECT u.id FROM users u WHERE u.id<>?1 AND u.id NOT IN (SELECT followee FROM follows"
-                                " WHERE follower=?1) ORDER BY (SELECT COUNT(*) FROM follows f WHERE f.followee=u.id)"
-                                " DESC, u.id",
-                                {me}),
-                            nullptr);
-       }},
+      {"GET", "v2/recommend/tamsel", [this](Call& c) { return toFollow(c); }},
   };
 }
 
@@ -165,6 +145,41 @@ std::vector<std::string> PeopleArea::joinedFriends(Call& c, const char* grant) {
   if (grant) sql += " AND s.grant_type='" + std::string(grant) + "'";
   sql += " AND s.user_id NOT IN (SELECT followee FROM follows WHERE follower=?1) ORDER BY s.user_id DESC";
   return ids(sql, {*c.viewer});
+}
+
+Json PeopleArea::joined(Call& c) {
+  return relations(c, joinedFriends(c, nullptr), [&](Json& entry, int64_t id) {
+    Stmt s = db.prepare(
+        "SELECT grant_type FROM socials WHERE user_id=? AND grant_type IN (SELECT grant_type FROM"
+        " socials WHERE user_id=?) LIMIT 1");
+    s.bind(1, id).bind(2, *c.viewer);
+    if (s.step()) entry.set("connectType", s.text(0));
+  });
+}
+
+Json PeopleArea::watched(Call& c) {
+  int64_t user = subject(c);
+  return relations(c, ids("SELECT w.followee FROM push_watches w JOIN follows f ON f.follower=w.user_id AND"
+                          " f.followee=w.followee WHERE w.user_id=? ORDER BY f.create_time DESC, w.followee",
+                          {user}));
+}
+
+Json PeopleArea::friends(Call& c) {
+  c.user();
+  int64_t user = subject(c);
+  return relations(c, ids("SELECT a.followee FROM follows a JOIN follows b ON b.follower=a.followee AND"
+                          " b.followee=a.follower WHERE a.follower=? ORDER BY a.create_time DESC, a.followee",
+                          {user}));
+}
+
+Json PeopleArea::toFollow(Call& c) {
+  int64_t me = c.viewer.value_or(0);
+  return relationsOf(c,
+                     ids("SELECT u.id FROM users u WHERE u.id<>?1 AND u.id NOT IN (SELECT followee FROM follows"
+                         " WHERE follower=?1) ORDER BY (SELECT COUNT(*) FROM follows f WHERE f.followee=u.id) DESC,"
+                         " u.id",
+                         {me}),
+                     nullptr);
 }
 
 Json PeopleArea::joinedAndUnread(Call& c) {
@@ -228,9 +243,7 @@ Json PeopleArea::follow(Call& c) {
     int64_t id = std::stoll(text);
     if (!userExists(id)) raise(404, "用户不存在");
     if (id == me) raise(400, "不能关注自己");
-    if (scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", id, me) > 0) {
-      raise(403, "对方已将你加入黑名单");
-    }
+    if (blocks(id, me)) raise(403, "对方已将你加入黑名单");
     targets.push_back(id);
   }
   Stmt s = db.prepare("INSERT OR IGNORE INTO follows(follower, followee, create_time) VALUES(?,?,?)");
@@ -291,6 +304,11 @@ Json PeopleArea::recommendGroups(Call& c) {
                               {"defaultImage", imageOf(c, t.text(3))}}));
   }
   return Json::object({{"list", std::move(groups)}, {"hasMore", false}});
+}
+
+void PeopleArea::unwatch(int64_t user, int64_t followee) {
+  Stmt s = db.prepare("DELETE FROM push_watches WHERE user_id=? AND followee=?");
+  s.bind(1, user).bind(2, followee).step();
 }
 
 std::unique_ptr<Area> peopleRoutes(Db& db, const Options& options) { return std::make_unique<PeopleArea>(db, options); }

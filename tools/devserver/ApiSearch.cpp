@@ -167,9 +167,7 @@ Json SearchArea::suggestTexts(Call& c) {
     if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
   };
   for (const auto& k : matchingTags(keyword, false)) {
-    Stmt s = db.prepare("SELECT name FROM tags WHERE id=?");
-    s.bind(1, std::stoll(k)).step();
-    add(s.text(0));
+    add(tagName(std::stoll(k)));
   }
   for (const auto& k : matchingPeople(keyword)) {
     Stmt s = db.prepare("SELECT name FROM users WHERE id=?");

@@ -103,6 +103,16 @@ int64_t Area::balanceOf(int64_t user) {
   return scalar("SELECT COALESCE(MAX(balance),0) FROM coins WHERE user_id=?", user);
 }
 
+int64_t Area::authorOf(int64_t post) { return scalar("SELECT user_id FROM posts WHERE id=?", post); }
+
+bool Area::blocks(int64_t user, int64_t other) {
+  return scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", user, other) > 0;
+}
+
+int64_t Area::likeTime(int64_t user, int64_t post) {
+  return scalar("SELECT create_time FROM likes WHERE user_id=? AND post_id=?", user, post);
+}
+
 int64_t Area::postCountOf(int64_t user) {
   return scalar("SELECT COUNT(*) FROM posts WHERE user_id=? AND deleted=0", user);
 }
@@ -127,7 +137,7 @@ std::pair<int64_t, int64_t> Area::ownPost(Call& c) {
   int64_t me = c.user();
   int64_t id = c.requiredId("post");
   if (!postExists(id)) raise(404, "作品不存在");
-  if (scalar("SELECT user_id FROM posts WHERE id=?", id) != me) raise(403, "没有权限");
+  if (authorOf(id) != me) raise(403, "没有权限");
   return std::make_pair(me, id);
 }
 
@@ -195,8 +205,7 @@ Json Area::person(const Call& call, int64_t id, bool full) {
 Json Area::fullPerson(Call& c, int64_t id) {
   Json p = person(c, id, true);
   if (!p.isNull()) {
-    p.set("blocking",
-          c.viewer ? scalar("SELECT COUNT(*) FROM blacklist WHERE user_id=? AND blocked=?", *c.viewer, id) > 0 : false);
+    p.set("blocking", c.viewer ? blocks(*c.viewer, id) : false);
   }
   return p;
 }
@@ -335,17 +344,24 @@ Json Area::privateMessage(const Call& call, int64_t id) {
                        {"createTime", s.integer(3)}});
 }
 
-Json Area::tagInfo(Call& c, int64_t id) {
+std::optional<Area::TagRow> Area::tagRow(int64_t id) {
   Stmt s = db.prepare("SELECT name, description, cover FROM tags WHERE id=?");
   s.bind(1, id);
-  if (!s.step()) return Json();
-  std::string name = s.text(0), cover = s.text(2);
+  if (!s.step()) return std::nullopt;
+  return TagRow{s.text(0), s.text(1), s.text(2)};
+}
+
+Json Area::tagInfo(Call& c, int64_t id) {
+  std::optional<TagRow> row = tagRow(id);
+  if (!row) return Json();
+  const std::string& name = row->name;
+  const std::string& cover = row->cover;
   std::vector<std::string> hottest =
       ids("SELECT pt.tag_id FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND"
           " p.deleted=0 GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
   return Json::object({{"id", std::to_string(id)},
                        {"tag", name},
-                       {"description", s.text(1)},
+                       {"description", row->description},
                        {"count", tagPostCount(id)},
                        {"url", imageUrl(c, cover)},
                        {"icon", imageOf(c, cover)},

@@ -67,6 +67,13 @@ class Json {
   std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> v_;
 };
 
+// ---- Replies ----
+
+// The API's envelope: {"meta": {"status", "msg", "request", "cost", "host"}, "response": ...}.
+Json envelope(int status, const std::string& message, Json response, int64_t costMillis);
+// The service's one error reply: the envelope with the status and message, an empty response.
+void replyError(httplib::Response& res, int httpStatus, int status, const std::string& message, int64_t costMillis = 0);
+
 // ---- SQLite ----
 
 class Stmt;

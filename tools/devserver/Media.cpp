@@ -220,11 +220,7 @@ void serveFile(const httplib::Request& req, httplib::Response& res, const MediaF
   auto size = std::filesystem::file_size(file.path, ec);
   auto mtime = std::filesystem::last_write_time(file.path, ec);
   std::optional<std::string> bytes = ec ? std::nullopt : readWhole(file.path);
-  if (!bytes) {
-    res.status = 404;
-    res.set_content("{\"meta\":{\"status\":404,\"msg\":\"文件不存在\"},\"response\":{}}", "application/json");
-    return;
-  }
+  if (!bytes) return replyError(res, 404, 404, "文件不存在");
   auto since =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(mtime).time_since_epoch())
           .count();

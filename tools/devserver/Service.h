@@ -110,6 +110,12 @@ class Area {
   bool albumExists(int64_t id);
   // The person's coins (0 without a purse).
   int64_t balanceOf(int64_t user);
+  // The author of a post (0 when there is none).
+  int64_t authorOf(int64_t post);
+  // Whether the person blocked the other.
+  bool blocks(int64_t user, int64_t other);
+  // When the person liked the post.
+  int64_t likeTime(int64_t user, int64_t post);
   // A person's counters: posts, posts liked, gifts received, albums made.
   int64_t postCountOf(int64_t user);
   int64_t likedPostCountOf(int64_t user);
@@ -139,6 +145,13 @@ class Area {
   Json album(const Call& call, int64_t id, bool withPosts);
   Json gift(const Call& call, int64_t id);
   Json privateMessage(const Call& call, int64_t id);
+  // A tag's row.
+  struct TagRow {
+    std::string name, description, cover;
+  };
+  std::optional<TagRow> tagRow(int64_t id);
+  // A tag's name ("" when there is no such tag).
+  std::string tagName(int64_t id) { return tagRow(id).value_or(TagRow{}).name; }
   // A tag as the tag item reads it.
   Json tagInfo(Call& c, int64_t id);
   static Json gotoTag(const std::string& name) { return Json::object({{"gotoPageName", 4}, {"param", name}}); }

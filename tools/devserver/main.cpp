@@ -270,13 +270,10 @@ int main(int argc, char** argv) {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (!res.body.empty()) return;
       const char* msg = res.status == 404 ? "接口不存在" : (res.status == 413 ? "请求太大" : "请求无法处理");
-      res.set_content("{\"meta\":{\"status\":" + std::to_string(res.status) + ",\"msg\":\"" + msg +
-                          "\",\"request\":\"\",\"cost\":0,\"host\":\"devserver\"},\"response\":{}}",
-                      "application/json");
+      devserver::replyError(res, res.status, res.status, msg);
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      res.status = 500;
-      res.set_content("{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"},\"response\":{}}", "application/json");
+      devserver::replyError(res, 500, 500, "服务器出错了");
     });
   };
   setUp(plain, false);
