@@ -157,6 +157,45 @@ TEST_F(ConversionChain, fallbacksPassEachStagesInputOn) {
   }
 }
 
+// When the boost fails and cutting the regions in the next stage fails too,
+// the chain fails: the raw recording, discarded audio included, is never
+// uploaded; the job is given no file. A directory in the place of a stage's
+// output makes that stage fail.
+TEST_F(ConversionChain, aFailedBoostWhoseCutFailsTooFailsTheChain) {
+  struct Case {
+    const char* name;
+    const char* choice;  // nullptr: no choice
+    uint64_t type;
+  };
+  const Case cases[] = {{"no choice", nullptr, 0},
+                        {"an effect", "Echo", kQVAudioFilterTypePreset},
+                        {"no filter for the choice", "Rain", kQVAudioFilterTypeLoop}};
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string folder = home_.path() + "/cut" + std::to_string(index++);
+    ASSERT_TRUE(fnd::FileManager::createDirectory(folder + "/R_boosted.caf", true));
+    ASSERT_TRUE(fnd::FileManager::createDirectory(folder + "/R_filtered.caf", true));
+    soundtest::writePcmCaf(folder + "/R.caf", speech_);
+    auto job = std::make_shared<FakePublishJob>();
+    job->regions = fnd::parseJson("[[16000,24000],[40000,48000]]");
+    std::shared_ptr<QVAudioFilterItem> item;
+    if (c.choice) {
+      item = std::make_shared<QVAudioFilterItem>(std::string(c.choice), std::nullopt, 0, std::nullopt, c.type);
+    }
+    QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(item, folder + "/R.caf", true, job);
+    bool alwaysConverting = false;
+    runChain(*job, &alwaysConverting);
+    EXPECT_TRUE(alwaysConverting) << c.name;
+    EXPECT_EQ(job->uploads, 1) << c.name;
+    EXPECT_EQ(job->calls, (std::vector<std::string>{"giveup", "giveup", "path:", "upload"})) << c.name;
+    EXPECT_FALSE(QVAudioConverterCenter::converting()) << c.name;
+    EXPECT_FALSE(QVAudioConverterCenter::hasRunningConverter()) << c.name;
+    for (const char* made : {"R.aac", "R_filtered.aac", "R_boosted.aac"}) {
+      EXPECT_FALSE(fnd::FileManager::fileExists(folder + "/" + made)) << c.name << ": " << made;
+    }
+  }
+}
+
 // A real AAC recording damaged in the middle, given to the chain as it is
 // (the AAC stage decodes any file): the stage fails with an error, no ".aac"
 // is left, and the stage's source goes on as a failed AAC stage's does.

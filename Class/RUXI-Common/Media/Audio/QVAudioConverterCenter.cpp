@@ -73,6 +73,17 @@ std::function<void()> onMain(std::shared_ptr<Converter> ChainState::*slot,
   };
 }
 
+// Ends the chain without a file: the job's audio path is emptied, so its
+// upload finds no file and the job is not committed.
+void failChain(const std::shared_ptr<QVAudioConverterJob>& job) {
+  if (job) {
+    job->setAudioFilePath("");
+    job->uploadAudio();
+  }
+  gConverting.store(false);
+  media::AudioSession::shared().setActive(false);
+}
+
 void runAACStage(const std::string& src, std::shared_ptr<QVAudioConverterJob> job) {
   media::AudioSession::shared().setCategory(media::kSessionCategoryPlayAndRecord);
   const std::string dst = chainBase(src) + ".aac";
@@ -147,8 +158,16 @@ void runStage(std::shared_ptr<QVAudioFilterItem> item, std::optional<std::string
     LOG::debug("Audio", "filter converter %@ done, dst: %@", name, filtered);
     runStage(nullptr, filtered, false, job, fnd::Value());
   });
-  auto failure = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self, [name, src, job] {
+  const bool cutting = regionsToCut.isArray();
+  auto failure = onMain<QVMAudioFilterConverter>(&ChainState::filterConverter, self, [name, src, job, cutting] {
     LOG::warn("Audio", "filter converter %@ failed, src: %@", name, src);
+    if (cutting) {
+      // The boost failed and the regions could not be cut either: the source
+      // still holds what the user discarded, and it is never uploaded.
+      LOG::error("Audio", "regions not cut, nothing uploaded, src: %@", src);
+      failChain(job);
+      return;
+    }
     runStage(nullptr, src, false, job, fnd::Value());
   });
   if (item) {

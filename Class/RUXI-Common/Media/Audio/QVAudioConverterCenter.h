@@ -3,7 +3,10 @@
 // ("<base>_boosted.caf"), the chosen effect or mix ("<base>_filtered.caf"),
 // AAC ("<base>.aac"), where each stage's base is its own input without ".caf".
 // Every stage passes its own input on when it fails, so a chain always ends in
-// one upload, unless a newer chain replaced it.
+// one upload, unless a newer chain replaced it. The one exception: when the
+// regions could be cut neither by the boost nor by the next stage, the source
+// (discarded audio included) is not uploaded; the chain fails, giving the job
+// an empty audio path before its upload (no file: the job is not committed).
 //
 // Contract:
 // - Main thread only. The file stages run on threads of their own; their
@@ -14,7 +17,8 @@
 // - converting() is YES from the start of a chain until its AAC stage has
 //   finished; it may be read from any thread.
 // - When the boost fails the next stage still cuts the job's regions, so audio
-//   the user discarded is never uploaded.
+//   the user discarded is never uploaded; when that cut fails too, the chain
+//   fails.
 #pragma once
 
 #include <functional>

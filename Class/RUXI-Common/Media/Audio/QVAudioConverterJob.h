@@ -17,7 +17,7 @@ class QVAudioConverterJob {
   virtual fnd::Value audioRegionListAsArray() const = 0;
   // The background-music volume chosen for the job.
   virtual float bgMusicVolume() const = 0;
-  // The file uploadAudio sends.
+  // The file uploadAudio sends; empty when the chain failed without a file to send.
   virtual void setAudioFilePath(const std::string& path) = 0;
   // Uploads the file at the audio path; without a file the job is not committed.
   virtual void uploadAudio() = 0;
