@@ -5,6 +5,12 @@
 // removeObserver(owner); or they keep the returned token, whose destruction
 // removes them. An observer removed while a post is running is not called after
 // its removal.
+//
+// A screen or any object owned by a shared_ptr observes with a method and keeps
+// the token as a member: the handler runs only while the object lives (a guard,
+// Guard.h) and the object's end removes it, with no removal to write.
+//
+//   tokens_.push_back(center.observe(kApplicationDidBecomeActiveNotification, this, &Screen::didBecomeActive));
 #pragma once
 
 #include <atomic>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Value.h"
 
 namespace fnd {
@@ -53,6 +60,12 @@ class NotificationCenter {
   // sender: only notifications from this object (nullptr: from anyone).
   void addObserver(const void* owner, const std::string& name, Handler handler, const void* sender = nullptr);
   [[nodiscard]] Token observe(const std::string& name, Handler handler, const void* sender = nullptr);
+  // The same for an owner's handler (a method, or a callable taking the owner
+  // first), run only while the owner lives (fnd::guard).
+  template <class Owner, class Fn>
+  [[nodiscard]] Token observe(const std::string& name, Owner* owner, Fn fn, const void* sender = nullptr) {
+    return observe(name, Handler(guard(owner, std::move(fn))), sender);
+  }
   void removeObserver(const void* owner);
   void removeObserver(const void* owner, const std::string& name);
 

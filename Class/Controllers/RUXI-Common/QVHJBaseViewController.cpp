@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Statistics/QVHJStat.h"
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Application.h"
@@ -78,14 +79,8 @@ void QVHJBaseViewController::updateNavigationBar(bool animated) {
   button->setFrame({0, 0, 40, 32});
   button->setTitleEdgeInsets({});
   button->setTitle("", ui::ControlState::Normal);
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  button->addTarget(
-      nullptr, "backNaviButtonPressed:",
-      [weak](const fnd::ObjectRef& sender) {
-        if (auto self = std::static_pointer_cast<QVHJBaseViewController>(weak.lock()))
-          self->backNaviButtonPressed(sender);
-      },
-      ui::ControlEvent::TouchUpInside);
+  button->addTarget(nullptr, "backNaviButtonPressed:", fnd::guard(this, &QVHJBaseViewController::backNaviButtonPressed),
+                    ui::ControlEvent::TouchUpInside);
   setLeftBarButtonItem(UIBarButtonItemVyUI::cc_barButtonItemWithButtonAlignmentLeft(button, true), animated);
   auto nav = navigationController();
   if (nav) nav->navigationBar()->setShadowImage(UIImageJX::jxImageWithColor(UIColorJX::JXLineColor()));

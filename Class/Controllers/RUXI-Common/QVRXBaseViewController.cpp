@@ -25,6 +25,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/CrashReportKit.h"
@@ -188,13 +189,8 @@ void QVRXBaseViewController::feedsPlayerDidPlay(const fnd::Notification&) {
     if (isViewOnWindow()) nowPlayingItem_->updateWaveState();
     return;
   }
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
   nowPlayingItem_ = QVWaveBarButtonItem::initWithTargetActionPartnerItem(
-      {nullptr, "nowPlayingButtonPressed:",
-       [weak](const fnd::ObjectRef& sender) {
-         if (auto self = std::static_pointer_cast<QVRXBaseViewController>(weak.lock()))
-           self->nowPlayingButtonPressed(sender);
-       }},
+      {nullptr, "nowPlayingButtonPressed:", fnd::guard(this, &QVRXBaseViewController::nowPlayingButtonPressed)},
       nowPlayingPartnerItem_);
 }
 
@@ -294,18 +290,13 @@ void QVRXBaseViewController::cancelButtonPressed(const fnd::ObjectRef&) { dismis
 void QVRXBaseViewController::addGlobalNotification() {
   if (!observePlayerNotifications_) return;
   auto& nc = fnd::NotificationCenter::defaultCenter();
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  auto route = [this, weak](void (QVRXBaseViewController::*hook)(const fnd::Notification&)) {
-    return [this, weak, hook](const fnd::Notification& n) {
-      if (auto keep = weak.lock()) (this->*hook)(n);
-    };
-  };
-  nc.addObserver(this, kQVTFeedPlayerObjectDidPlay, route(&QVRXBaseViewController::feedsPlayerDidPlay));
-  nc.addObserver(this, kQVTFeedPlayerObjectDidStop, route(&QVRXBaseViewController::feedsPlayerDidStop));
-  nc.addObserver(this, kQVTFeedPlayerObjectDidPause, route(&QVRXBaseViewController::feedsPlayerDidPause));
-  nc.addObserver(this, kQVTFeedPlayerObjectDidResume, route(&QVRXBaseViewController::feedsPlayerDidResume));
-  nc.addObserver(this, fnd::kApplicationDidBecomeActiveNotification,
-                 route(&QVRXBaseViewController::applicationDidBecomeActive));
+  using Self = QVRXBaseViewController;
+  playerObservers_.push_back(nc.observe(kQVTFeedPlayerObjectDidPlay, this, &Self::feedsPlayerDidPlay));
+  playerObservers_.push_back(nc.observe(kQVTFeedPlayerObjectDidStop, this, &Self::feedsPlayerDidStop));
+  playerObservers_.push_back(nc.observe(kQVTFeedPlayerObjectDidPause, this, &Self::feedsPlayerDidPause));
+  playerObservers_.push_back(nc.observe(kQVTFeedPlayerObjectDidResume, this, &Self::feedsPlayerDidResume));
+  playerObservers_.push_back(
+      nc.observe(fnd::kApplicationDidBecomeActiveNotification, this, &Self::applicationDidBecomeActive));
 }
 
 void QVRXBaseViewController::actionSheetWillPerformSelectorWithUserInfo(const fnd::ObjectRef&,
@@ -353,19 +344,12 @@ void QVRXBaseViewController::viewWillAppear(bool animated) {
   if (!item->leftBarButtonItem()) {
     auto parentNav = std::dynamic_pointer_cast<ui::NavigationController>(parentViewController());
     bool closeCandidate = !parentNav || parentNav->childViewControllers().size() < 2;
-    std::weak_ptr<fnd::Object> weak = weak_from_this();
     if (isModal() && closeCandidate) {
       item->setLeftBarButtonItem(UIBarButtonItemQVTheme::initWithTitleTargetAction(
-          "关闭", {nullptr, "cancelButtonPressed:", [weak](const fnd::ObjectRef& sender) {
-                     if (auto self = std::static_pointer_cast<QVRXBaseViewController>(weak.lock()))
-                       self->cancelButtonPressed(sender);
-                   }}));
+          "关闭", {nullptr, "cancelButtonPressed:", fnd::guard(this, &QVRXBaseViewController::cancelButtonPressed)}));
     } else {
       item->setLeftBarButtonItem(UIBarButtonItemQVTheme::backButtonItemWithTargetAction(
-          {nullptr, "backButtonPressed:", [weak](const fnd::ObjectRef& sender) {
-             if (auto self = std::static_pointer_cast<QVRXBaseViewController>(weak.lock()))
-               self->backButtonPressed(sender);
-           }}));
+          {nullptr, "backButtonPressed:", fnd::guard(this, &QVRXBaseViewController::backButtonPressed)}));
     }
   }
   // 4, 5.

@@ -29,12 +29,10 @@
 #include "Class/Controllers/RUXI-Common/QVTActionSheetDelegate.h"
 #include "Class/Controllers/RUXI-Common/QVTabBarDelegate.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
 
-namespace fnd {
-struct Notification;
-}
 namespace ui {
 class BarButtonItem;
 class ImageView;
@@ -208,4 +206,6 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   std::shared_ptr<QVNavigationView> navigationView_;
   std::shared_ptr<ui::ImageView> topShadowImageView_;
   std::vector<std::shared_ptr<WSQVBaseRequestModel>> survivedRequests_;
+  // The player and activation observers of addGlobalNotification (they end with the screen).
+  std::vector<fnd::NotificationCenter::Token> playerObservers_;
 };

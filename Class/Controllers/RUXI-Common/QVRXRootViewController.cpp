@@ -1,6 +1,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 
 #include "Class/Controllers/RUXI-Common/UINavigationBar+HairLineImageView.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
@@ -195,7 +196,6 @@ void QVRXRootViewController::presentChildViewController(const std::shared_ptr<QV
     currentView->setUserInteractionEnabled(false);
     pv->setFrame(RoundedRectMake(0, -cb.height(), cb.width(), cb.height()));
     container->addSubview(pv);
-    std::weak_ptr<fnd::Object> weak = weak_from_this();
     unsigned mask = childMask_;
     ui::View::animate(
         0.2,
@@ -203,14 +203,12 @@ void QVRXRootViewController::presentChildViewController(const std::shared_ptr<QV
           pv->setFrame(cb);
           pv->setAutoresizingMask(mask);
         },
-        [weak, current, child, currentView](bool) {
-          auto self = std::static_pointer_cast<QVRXRootViewController>(weak.lock());
-          if (!self) return;
+        fnd::guard(this, [current, child, currentView](QVRXRootViewController& self, bool) {
           currentView->removeFromSuperview();
           currentView->setUserInteractionEnabled(true);
-          self->viewControllersDidTransitFrom(current, child);
-          self->view()->bringSubviewToFront(self->containerView_);
-        });
+          self.viewControllersDidTransitFrom(current, child);
+          self.view()->bringSubviewToFront(self.containerView_);
+        }));
   } else {
     currentView->removeFromSuperview();
     pv->setFrame(cb);
@@ -231,21 +229,18 @@ void QVRXRootViewController::dismissChildViewController(const std::shared_ptr<QV
   containerView_->insertSubviewBelow(currentView, pv);
   if (animated) {
     double h = containerView_->bounds().height();
-    std::weak_ptr<fnd::Object> weak = weak_from_this();
     ui::View::animate(
         0.25,
         [pv, h] {
           ui::Rect f = pv->frame();
           pv->setFrame({f.x(), -h, f.width(), f.height()});
         },
-        [weak, child, current, pv](bool) {
-          auto self = std::static_pointer_cast<QVRXRootViewController>(weak.lock());
-          if (!self) return;
-          if (self->presentingChild_ == child) self->presentingChild_ = nullptr;
-          self->viewControllersDidTransitFrom(child, current);
+        fnd::guard(this, [child, current, pv](QVRXRootViewController& self, bool) {
+          if (self.presentingChild_ == child) self.presentingChild_ = nullptr;
+          self.viewControllersDidTransitFrom(child, current);
           pv->removeFromSuperview();
           child->removeFromParentViewController();
-        });
+        }));
   } else {
     if (presentingChild_ == child) presentingChild_ = nullptr;
     pv->removeFromSuperview();

@@ -10,6 +10,7 @@
 #include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+JX.h"
+#include "Platform/Foundation/Guard.h"
 
 JXBaseTableViewController::JXBaseTableViewController(ui::TableViewStyle style) : QVHJBaseTableViewController(style) {}
 
@@ -26,26 +27,20 @@ void JXBaseTableViewController::viewDidLoad() {
 }
 
 void JXBaseTableViewController::installRequestBlocks() {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  auto screen = [weak] { return std::dynamic_pointer_cast<JXBaseTableViewController>(weak.lock()); };
+  using Self = JXBaseTableViewController;
+  using ModelRef = WSHXBaseRequestModel::ModelRef;
   requestModel_->setSuccessBlock(
-      [screen](const fnd::Value&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
-        auto self = screen();
-        if (!self) return;
-        if (self->tableView()) self->tableView()->dismissLoadingSpinner();
-        self->updateSuccessTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
-      });
+      fnd::guard(this, [](Self& self, const fnd::Value&, const fnd::Value&, const ModelRef& m) {
+        if (self.tableView()) self.tableView()->dismissLoadingSpinner();
+        self.updateSuccessTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
+      }));
   requestModel_->setFailBlock(
-      [screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef& m) {
-        auto self = screen();
-        if (!self) return;
-        if (self->tableView()) self->tableView()->dismissLoadingSpinner();
-        self->updateFailTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
-      });
-  requestModel_->setCancelBlock(
-      [screen](const fnd::ErrorRef&, const fnd::Value&, const WSHXBaseRequestModel::ModelRef&) {
-        if (auto self = screen()) self->endRefreshing();
-      });
+      fnd::guard(this, [](Self& self, const fnd::ErrorRef&, const fnd::Value&, const ModelRef& m) {
+        if (self.tableView()) self.tableView()->dismissLoadingSpinner();
+        self.updateFailTableViewWithReqeustModel(std::dynamic_pointer_cast<JXBaseRequestModel>(m));
+      }));
+  requestModel_->setCancelBlock(fnd::guard(
+      this, [](Self& self, const fnd::ErrorRef&, const fnd::Value&, const ModelRef&) { self.endRefreshing(); }));
 }
 
 void JXBaseTableViewController::viewWillAppear(bool animated) {
@@ -154,15 +149,9 @@ void JXBaseTableViewController::updateSuccessTableViewWithReqeustModel(const Mod
 
   tableViewWillUpdateWithRequestModel(model);
   if (tableViewShouldReloadDataWithRequestModel(model) && tableView()) {
-    std::weak_ptr<fnd::Object> weak = weak_from_this();
-    auto screen = [weak] { return std::dynamic_pointer_cast<JXBaseTableViewController>(weak.lock()); };
     tableView()->reloadDataWithWillHandler(
-        [screen, model] {
-          if (auto self = screen()) self->tableViewWillReloadWithRequestModel(model);
-        },
-        [screen, model] {
-          if (auto self = screen()) self->tableViewDidReloadWithRequestModel(model);
-        });
+        fnd::guard(this, [model](JXBaseTableViewController& self) { self.tableViewWillReloadWithRequestModel(model); }),
+        fnd::guard(this, [model](JXBaseTableViewController& self) { self.tableViewDidReloadWithRequestModel(model); }));
   }
   tableViewDidUpdateWithRequestModel(model);
   bool local = model->didUseLocalData();

@@ -11,6 +11,7 @@
 #include "QVCore/VyCore/Core/Categories/UIWindow+Tools.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Window.h"
 
 QVHJBaseCollectionViewController::QVHJBaseCollectionViewController() = default;
@@ -118,12 +119,8 @@ void QVHJBaseCollectionViewController::setHasRefreshView(bool has) {
 void QVHJBaseCollectionViewController::startSpinRefreshView() {
   if (!refreshView_) return;
   refreshView_->startSpinAnimation();
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::dispatchAfter(kReloadDelay, fnd::mainQueue(), [weak] {
-    if (auto self = std::dynamic_pointer_cast<QVHJBaseCollectionViewController>(weak.lock())) {
-      self->collectionViewWillReload();
-    }
-  });
+  fnd::dispatchAfter(kReloadDelay, fnd::mainQueue(),
+                     fnd::guard(this, &QVHJBaseCollectionViewController::collectionViewWillReload));
 }
 
 void QVHJBaseCollectionViewController::stopSpinRefreshView() {
@@ -131,13 +128,10 @@ void QVHJBaseCollectionViewController::stopSpinRefreshView() {
     collectionView_->setContentOffset({0, 0}, true);
   }
   if (!refreshView_) return;
-  std::weak_ptr<fnd::Object> weakView = refreshView_->weak_from_this();
   auto spin = refreshView_;
   ui::View::animate(
       0.2, [spin] { UIViewTools::setLeft(*spin, kRefreshViewParkedLeft); },
-      [weakView](bool) {
-        if (auto v = std::dynamic_pointer_cast<HJSpinImageView>(weakView.lock())) v->stopSpinAnimation();
-      });
+      fnd::guard(std::weak_ptr<HJSpinImageView>(spin), [](HJSpinImageView& v, bool) { v.stopSpinAnimation(); }));
 }
 
 void QVHJBaseCollectionViewController::dragDownRefresh() {
@@ -149,12 +143,8 @@ void QVHJBaseCollectionViewController::dragDownRefresh() {
 }
 
 void QVHJBaseCollectionViewController::delayLoadImagesForOnscreenRowsAfter(double seconds) {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::dispatchAfter(seconds, fnd::mainQueue(), [weak] {
-    if (auto self = std::dynamic_pointer_cast<QVHJBaseCollectionViewController>(weak.lock())) {
-      self->loadImagesForOnscreenRows();
-    }
-  });
+  fnd::dispatchAfter(seconds, fnd::mainQueue(),
+                     fnd::guard(this, &QVHJBaseCollectionViewController::loadImagesForOnscreenRows));
 }
 
 // ---- Scrolling ------------------------------------------------------------------------------------

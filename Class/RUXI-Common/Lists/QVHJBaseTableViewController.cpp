@@ -10,6 +10,7 @@
 #include "QVCore/VyCore/Core/Categories/UIWindow+Tools.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 
@@ -28,10 +29,7 @@ std::shared_ptr<QVHJDataSource> QVHJBaseTableViewController::dataSource() {
 }
 
 void QVHJBaseTableViewController::afterDelay(double seconds, std::function<void(QVHJBaseTableViewController&)> fn) {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::dispatchAfter(seconds, fnd::mainQueue(), [weak, fn = std::move(fn)] {
-    if (auto self = std::dynamic_pointer_cast<QVHJBaseTableViewController>(weak.lock())) fn(*self);
-  });
+  fnd::dispatchAfter(seconds, fnd::mainQueue(), fnd::guard(this, std::move(fn)));
 }
 
 // ---- Life cycle -----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/IndexPathObject.h"
@@ -183,14 +184,9 @@ void QVRXTableViewController::loadImagesForOnscreenRows() {
 }
 
 void QVRXTableViewController::delayLoadImagesForOnscreenRowsAfter(double seconds) {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::RunLoop::main().performAfterDelay(
-      this, seconds,
-      [weak] {
-        if (auto self = std::dynamic_pointer_cast<QVRXTableViewController>(weak.lock()))
-          self->loadImagesForOnscreenRows();
-      },
-      "loadImagesForOnscreenRows");
+  fnd::RunLoop::main().performAfterDelay(this, seconds,
+                                         fnd::guard(this, &QVRXTableViewController::loadImagesForOnscreenRows),
+                                         "loadImagesForOnscreenRows");
 }
 
 // ---- Table delegate -------------------------------------------------------------------------------------
@@ -286,13 +282,12 @@ void QVRXTableViewController::openSwipeCellSwipeCellItemIndexPath(const std::sha
                                                                   const ui::IndexPath& path) {
   if (lastOpenCellIndexPath_ && lastOpenCellIndexPath_->row != path.row) closeLastSwipeMenuAnimated(true);
   item->setSwipMenuOpen(!item->swipMenuOpen());
-  std::weak_ptr<fnd::Object> weakSelf = weak_from_this();
   std::weak_ptr<QVRXSwipeCell> weakCell = cell;
-  cell->swipeAnimatedCompletion(true, [weakSelf, weakCell] {
-    auto self = std::dynamic_pointer_cast<QVRXTableViewController>(weakSelf.lock());
-    auto c = weakCell.lock();
-    if (self && c && self->tableView()->isEditing() && !c->isEditing()) c->setEditingHiddenMoveControl(true);
-  });
+  cell->swipeAnimatedCompletion(true, fnd::guard(this, [weakCell](QVRXTableViewController& self) {
+                                  auto c = weakCell.lock();
+                                  if (c && self.tableView()->isEditing() && !c->isEditing())
+                                    c->setEditingHiddenMoveControl(true);
+                                }));
   lastOpenCellIndexPath_ = path;
 }
 
