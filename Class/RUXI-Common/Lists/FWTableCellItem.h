@@ -1,8 +1,9 @@
 // FWTableCellItem: the row model of the first list family. An item names the
 // cell class that draws it (FWCellClass), the cell's style, accessory and
 // selection style, its height and reuse identifier, and the data object it
-// shows (rawObject). A screen keeps its items in an array (fnd::Array of
-// object values); the list table creates or reuses one cell per item.
+// shows (rawObject, read typed with as<T>()). A screen keeps its items in an
+// array of object values, which it reads and changes through FWTableRows; the
+// list table creates or reuses one cell per item.
 //
 // Item and cell point to each other weakly (cell() here, cellItem() on the
 // cell), so dropping an item from the array frees it even while a cell shows it.
@@ -77,6 +78,12 @@ class FWTableCellItem : public fnd::Object {
   }
   const fnd::Value& rawObject() const { return rawObject_; }
   virtual void setRawObject(const fnd::Value& object) { rawObject_ = object; }
+  // The object the row shows when it is a T (or a subclass), else nil:
+  // row->as<QVPostItem>().
+  template <class T>
+  std::shared_ptr<T> as() const {
+    return rawObject_.objectAs<T>();
+  }
   // "Cell<cell class name>Identifier", built on the first read and kept.
   const std::string& identifier();
   void setIdentifier(std::string identifier);

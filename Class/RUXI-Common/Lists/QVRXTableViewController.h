@@ -20,6 +20,7 @@
 
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVScrollingNavigationViewController.h"
+#include "Class/RUXI-Common/Lists/FWTableRows.h"
 #include "Class/RUXI-Common/Lists/FWTableViewDelegate.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 
@@ -45,6 +46,8 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   // ---- Fields ----------------------------------------------------------------------
   const std::shared_ptr<FWTableView>& tableView();
   const std::shared_ptr<fnd::Array>& dataSource() const { return dataSource_; }
+  // The rows of dataSource, typed (FWTableRows.h): what a screen adds and reads.
+  FWTableRows rows() const { return FWTableRows(dataSource_); }
   void setDataSource(std::shared_ptr<fnd::Array> d) { dataSource_ = d ? std::move(d) : std::make_shared<fnd::Array>(); }
   std::vector<std::shared_ptr<WSQVBaseRequestModel>>& requestPool() { return requestPool_; }
   bool allowAdjustTableViewWhenIsChildViewController() const override { return allowAdjust_; }
