@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Lists/QVRXTableViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -126,6 +127,13 @@ void QVRXTableViewController::viewDidAppear(bool animated) {
 void QVRXTableViewController::viewWillDisappear(bool animated) {
   lastContentOffset_ = tableView()->contentOffset();
   QVScrollingNavigationViewController::viewWillDisappear(animated);
+}
+
+void QVRXTableViewController::loadRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model, bool loadingMore) {
+  if (!model) return;
+  model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
+  if (std::find(requestPool_.begin(), requestPool_.end(), model) == requestPool_.end()) requestPool_.push_back(model);
+  model->loadWithIsLoadingMore(loadingMore);
 }
 
 void QVRXTableViewController::cancelAppRequests() {

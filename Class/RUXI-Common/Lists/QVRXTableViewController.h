@@ -50,6 +50,11 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   FWTableRows rows() const { return FWTableRows(dataSource_); }
   void setDataSource(std::shared_ptr<fnd::Array> d) { dataSource_ = d ? std::move(d) : std::make_shared<fnd::Array>(); }
   std::vector<std::shared_ptr<WSQVBaseRequestModel>>& requestPool() { return requestPool_; }
+  // Loads a request model of this screen (the first page, or the next when
+  // loadingMore): the screen becomes its delegate and it joins the pool, so its
+  // reply reaches the request hooks below and going away cancels it. A model
+  // cancelled earlier (the screen went away) is taken back the same way.
+  void loadRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model, bool loadingMore = false);
   bool allowAdjustTableViewWhenIsChildViewController() const override { return allowAdjust_; }
   void setAllowAdjustTableViewWhenIsChildViewController(bool a) { allowAdjust_ = a; }
   bool automaticallyAdjustTableContentInset() const { return automaticallyAdjust_; }
