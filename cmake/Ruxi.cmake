@@ -102,6 +102,10 @@ function(ruxi_test name)
     ruxi_link_group(${name} ${ARG_DEPS})
   endif()
   target_link_libraries(${name} PRIVATE ruxi_testmain ruxi_testsupport GTest::gtest)
+  # Suites of the system's own code get its test pieces (tests/support/client).
+  if(TARGET ruxi_clienttestsupport AND "QVCore" IN_LIST ARG_DEPS)
+    target_link_libraries(${name} PRIVATE ruxi_clienttestsupport)
+  endif()
   # Tests build their cases as partial aggregates on purpose. In a unity batch
   # every suite file is an included file, so GCC would warn that each TEST_F on a
   # fixture in an anonymous namespace derives from a file-local type.

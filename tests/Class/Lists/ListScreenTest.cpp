@@ -9,23 +9,17 @@
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
-#include "Class/RUXI-network/NQ/NQDownloadCache.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
-#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
-#include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/SystemSound.h"
-#include "Platform/Net/Reachability.h"
 #include "Platform/UI/TestDriver.h"
-#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
-#include "tests/Class/Lists/ListsTestSupport.h"
-#include "tests/support/ApiRoutes.h"
-#include "tests/support/ScriptedServer.h"
-
-using namespace liststest;
+#include "tests/support/TempAppHome.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/client/LoopbackApi.h"
+#include "tests/support/client/ScreenHost.h"
 
 // A page of the first family's timeline: 20 a page under "feeds".
 class ListScreenTimelineModel : public WSQVBaseRequestModel {
@@ -67,12 +61,7 @@ class ListScreenTimelineViewController : public QVListTableViewController {
     heard.push_back("more");
     start(true);
   }
-  void start(bool more) {
-    model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
-    if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
-      requestPool().push_back(model);
-    model->loadWithIsLoadingMore(more);
-  }
+  void start(bool more) { loadRequestModel(model, more); }
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override {
     heard.push_back("failed " + std::to_string(error ? error->code() : 0));
@@ -83,12 +72,13 @@ class ListScreenTimelineViewController : public QVListTableViewController {
     heard.push_back("results");
     if (!model->isLoadingMore()) dataSource()->clear();
     tableView()->trimDataSource(*dataSource());
+    auto page = rows();
     for (size_t i = 0; i < model->lastPage.size(); ++i) {
       auto item = std::make_shared<FWTableCellItem>();
       item->setCellClass<ListScreenImageCell>();
-      dataSource()->push_back(fnd::Value(fnd::ObjectRef(item)));
+      page.addCellItem(item);
     }
-    if (model->hasMoreData()) dataSource()->push_back(fnd::Value(fnd::ObjectRef(FWTableMoreCellItem::cellItem())));
+    if (model->hasMoreData()) page.addCellItem(FWTableMoreCellItem::cellItem());
     tableView()->reloadData();
     QVListTableViewController::webServiceCallerDidGetResults(caller, r);
   }
@@ -106,45 +96,28 @@ std::string listScreenPage(int entries, bool hasMore, const std::string& cursor)
          list + "]," + paging + "}}}";
 }
 
-class ListScreenTest : public ListsTest {
+class ListScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ListsTest::SetUp();
+  ListScreenTest() {
     media::SystemSound::resetForTesting();
-    net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-    setWSURLStringHost("127.0.0.1:" + std::to_string(server.port()));
-    cache = NQDownloadCache::sharedCache();
-    cache->setStoragePath(fnd::AppHome::cachesPath() + "/NQHTTPRequestCache");
-    cache->setShouldRespectCacheControlHeaders(false);
-    cache->setDefaultCachePolicy(NQCachePolicyRevalidateWhenStale);
-    NQHTTPRequest::setDefaultCache(cache);
     ListScreenImageCell::loads = &imageLoads;
   }
-  void TearDown() override {
-    window->setRootViewController(nullptr);
-    NQHTTPRequest::setDefaultCache(nullptr);
-    setWSURLStringHost("");
-    media::SystemSound::resetForTesting();
-    ListsTest::TearDown();
-  }
-  void showScreen(const std::shared_ptr<ui::ViewController>& vc) {
-    window->setRootViewController(std::make_shared<QVRXNavigationController>(vc));
-    driver->settle();
-  }
-  bool waitFor(const std::function<bool()>& done) {
-    bool ok = fnd::RunLoop::main().runUntil(done, 60);
-    fnd::RunLoop::main().drain();
-    return ok;
-  }
+  ~ListScreenTest() override { media::SystemSound::resetForTesting(); }
+  void showScreen(const std::shared_ptr<ui::ViewController>& vc) { host.open(vc); }
+  bool waitFor(const std::function<bool()>& done) { return host.waitFor(done); }
+  static void wait(double seconds) { fnd::RunLoop::main().runFor(seconds); }
   size_t rings(const std::string& name) const {
     size_t n = 0;
     for (const auto& s : media::SystemSound::played()) n += s.rfind(name, 0) == 0;
     return n;
   }
   int imageLoads = 0;
-  testsupport::ApiRoutes routes;
-  testsupport::ScriptedServer server{testsupport::answeringFrom(routes)};
-  std::shared_ptr<NQDownloadCache> cache;
+  testsupport::TempAppHome home;
+  testsupport::VirtualTime time;
+  testsupport::LoopbackApi api;
+  testsupport::ScreenHost host{{.size = {320, 480}}};
+  testsupport::ApiRoutes& routes = api.routes;
+  ui::TestDriver* driver = &host.driver();
 };
 
 }  // namespace
@@ -224,6 +197,10 @@ TEST_F(ListScreenTest, GoingAwayCancelsThePool) {
   EXPECT_TRUE(screen->requestPool().empty());
   wait(5);
   EXPECT_EQ(std::count(screen->heard.begin(), screen->heard.end(), "results"), 0) << "no report after cancelling";
+  // Loading the cancelled model again takes it back: its reply reaches the screen.
+  screen->refresh();
+  EXPECT_EQ(screen->requestPool().size(), 1u);
+  EXPECT_TRUE(waitFor([&] { return std::count(screen->heard.begin(), screen->heard.end(), "results") == 1; }));
 }
 
 TEST_F(ListScreenTest, ImagesAreAskedAtMostOncePer028SecondsAndNeverDuringFastDrags) {
@@ -231,7 +208,7 @@ TEST_F(ListScreenTest, ImagesAreAskedAtMostOncePer028SecondsAndNeverDuringFastDr
   for (int i = 0; i < 40; ++i) {
     auto item = std::make_shared<FWTableCellItem>();
     item->setCellClass<ListScreenImageCell>();
-    screen->dataSource()->push_back(fnd::Value(fnd::ObjectRef(item)));
+    screen->rows().addCellItem(item);
   }
   showScreen(screen);
   wait(0.31);
@@ -261,7 +238,7 @@ TEST_F(ListScreenTest, ReappearingReloadsOnlyAListWithItems) {
   screen->viewWillAppear(false);
   driver->settle();
   EXPECT_EQ(screen->tableView()->cellRequestCount(), asked) << "empty: no reload";
-  screen->dataSource()->push_back(fnd::Value(fnd::ObjectRef(std::make_shared<FWTableCellItem>())));
+  screen->rows().addCellItem(std::make_shared<FWTableCellItem>());
   screen->viewWillAppear(false);
   driver->settle();
   EXPECT_GT(screen->tableView()->cellRequestCount(), asked);

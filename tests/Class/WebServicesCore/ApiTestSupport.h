@@ -1,8 +1,8 @@
-// A loopback stand-in of the product API for the request-model suites: the API
-// host points at a scripted server answering by method and path (routes set by
-// the test or read from recorded route tables, a fallback reply for the rest), a response
-// cache in the test's home, reachability forced to Wi-Fi (tests may change it),
-// statistics records captured, the toast record emptied.
+// The request-model suites' fixture: a session home, the virtual clock and the
+// product API on loopback (testsupport::LoopbackApi: routes set by the test or
+// read from recorded route tables, a fallback reply for the rest, the response
+// cache in the test's home, reachability forced to Wi-Fi, tests may change it),
+// with statistics records captured and the toast record emptied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/LoopbackApi.h"
 
 namespace apitest {
 
@@ -117,14 +118,6 @@ inline std::string feedPage(int entries, bool hasMore, const std::string& cursor
 class ApiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-    setWSURLStringHost("127.0.0.1:" + std::to_string(server_.port()));
-    // The shared cache answers the request bases' class-level lookups too.
-    cache_ = NQDownloadCache::sharedCache();
-    cache_->setStoragePath(fnd::AppHome::cachesPath() + "/NQHTTPRequestCache");
-    cache_->setShouldRespectCacheControlHeaders(false);
-    cache_->setDefaultCachePolicy(NQCachePolicyRevalidateWhenStale);
-    NQHTTPRequest::setDefaultCache(cache_);
     stats_ = std::make_shared<RecordingStrategy>();
     FWStat::getInstance()->setStrategy(stats_);
     // The stamps live in this test's home, set up after the shared-state guard ran.
@@ -132,8 +125,6 @@ class ApiFixture : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(stats_->offMainThread.load(), 0) << "statistics filed off the main thread";
-    NQHTTPRequest::setDefaultCache(nullptr);
-    setWSURLStringHost("");
     FWStat::getInstance()->setStrategy(nullptr);
   }
 
@@ -152,7 +143,7 @@ class ApiFixture : public ::testing::Test {
   // Adds the routes of a recorded route table under tests/fixtures/api.
   void loadRoutes(const std::string& table) {
     std::string error;
-    ASSERT_TRUE(routes_.load(testsupport::sourceDir() + "/tests/fixtures/api/" + table, &error)) << error;
+    ASSERT_TRUE(api_.loadRoutes(table, &error)) << error;
   }
 
   // Runs the loop until the caller has heard n reports (or 60 virtual seconds pass).
@@ -169,9 +160,11 @@ class ApiFixture : public ::testing::Test {
 
   testsupport::SessionTestHome home_;
   testsupport::VirtualTime time_;
-  testsupport::ApiRoutes routes_;
-  testsupport::ScriptedServer server_{testsupport::answeringFrom(routes_)};
-  std::shared_ptr<NQDownloadCache> cache_;
+  // The API on loopback (routes, server, host, reachability, caches) and its parts by their old names.
+  testsupport::LoopbackApi api_;
+  testsupport::ApiRoutes& routes_ = api_.routes;
+  testsupport::ScriptedServer& server_ = api_.server();
+  const std::shared_ptr<NQDownloadCache>& cache_ = api_.cache();
   std::shared_ptr<RecordingStrategy> stats_;
 };
 
