@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -25,7 +26,6 @@
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowHost.h"
-#include "app/Placeholder.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   QVDataMonitor::getInstance();
 
   // The application delegate runs the launch and builds the window over the
-  // stand-in start screen.
+  // start screen.
   auto delegate = AppDelegate::sharedAppDelegate();
-  delegate->setStartScreenMaker(app::makePlaceholderController);
+  delegate->setStartScreenMaker([] { return std::make_shared<StartViewController>(); });
   ui::Application::shared().setDelegate(delegate);
   ui::Application::shared().finishLaunching();
   fnd::RunLoop::main().drain();

@@ -739,6 +739,35 @@ label("|Root|Tag|TagTrackRankListCellScoreLabel", 14, "ruxiRedColor", bold=True,
 button("|Root|Template|Button|DarkGrayTextButton", size=13, color="ruxiDarkGrayColor")
 label("|Root|UnionPicture|BlackTitleLabel", 16, "ruxiBlackColor", bold=True, align="Center")
 
+# ---- Screens' metrics ------------------------------------------------------------------------------------------------
+# A screen's own UI types carry its look (through "Super") and its metrics: "Width" and "Height" (a width of 0
+# spans the container less its margins, any other is centred), "Margins" {"Top", "Left", "Bottom", "Right"}
+# (a column's top margin follows the view above; the last view's bottom margin ends the column).
+
+
+def margins(top=0, left=0, bottom=0, right=0):
+    return {"Top": top, "Left": left, "Bottom": bottom, "Right": right}
+
+
+def metrics(path, base, width=0, height=0, margin=None, **extra):
+    s = {"Super": base, "Width": width, "Height": height, "Margins": margin or margins()}
+    s.update(extra)
+    put(path, s)
+
+
+# The start screen: its header's column (title, subtitle, sample channel tag, play count, start button) and the
+# side of its rows' thumbnails.
+metrics("|Root|Start|Header|TitleLabel", "|Root|UnionPicture|BlackTitleLabel", height=30,
+        margin=margins(16, 20, 0, 20))
+metrics("|Root|Start|Header|SubtitleLabel", "|Root|CommonView|LightGreyTitleLabel", height=22,
+        margin=margins(4, 20, 0, 20))
+metrics("|Root|Start|Header|TagButton", "|Root|Tag|TagButton", width=96, height=26, margin=margins(8))
+metrics("|Root|Start|Header|PlayCountLabel", "|Root|Feeds|PlayCountLabel", height=18,
+        margin=margins(4, 20, 0, 20), TextAlignment="Center")
+metrics("|Root|Start|Header|StartButton", "|Root|Button|DefaultRedButton", width=200, height=44,
+        margin=margins(8, 0, 10, 0))
+put("|Root|Start|PostCell|Thumbnail", {"Width": 70, "Height": 70})
+
 # ---- Control images named by the program (slider tracks and handle, page dots, spinner, cover, check) ------------
 
 

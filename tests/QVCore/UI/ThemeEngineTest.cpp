@@ -180,6 +180,28 @@ TEST_F(ThemeEngineTest, ValueReadersAndTheirDefaults) {
   EXPECT_EQ(center->lineNumberWithDict(Value()), 0u);
 }
 
+// A screen's own type: its look through "Super", its layout metrics its own.
+TEST_F(ThemeEngineTest, AScreensTypeCarriesItsMetricsAndInheritsItsLook) {
+  center->theme()->setSettingsDict(Value::dict(
+      {{"Root",
+        Value::dict({{"Look", Value::dict({{"NormalTextColor", color(1, 2, 3, 1)}, {"TextAlignment", "Center"}})},
+                     {"Screen",
+                      Value::dict({{"Title", Value::dict({{"Super", "|Root|Look"},
+                                                          {"Width", 0},
+                                                          {"Height", 30},
+                                                          {"Margins",
+                                                           Value::dict({{"Top", 16}, {"Left", 20}, {"Right", 20}})}})},
+                                   {"Bare", Value::dict({{"Height", 18}})}})}})}}));
+  EXPECT_EQ(center->sizeOfThemeType("|Root|Screen|Title"), (ui::Size{0, 30}));
+  EXPECT_EQ(center->marginsOfThemeType("|Root|Screen|Title"), (ui::EdgeInsets{16, 20, 0, 20}));
+  EXPECT_EQ(center->marginsOfThemeType("|Root|Screen|Bare"), (ui::EdgeInsets{}));
+  EXPECT_EQ(center->marginsOfThemeType("|Root|Nowhere"), (ui::EdgeInsets{}));
+  ui::Label label({0, 0, 10, 10});
+  UILabelTheme::setThemeUIType(label, "|Root|Screen|Title");
+  EXPECT_EQ(label.textAlignment(), ui::TextAlignment::Center);
+  EXPECT_EQ(label.textColor()->argb32(), center->colorWithDict(color(1, 2, 3, 1))->argb32());
+}
+
 TEST_F(ThemeEngineTest, ALabelIsStyledOnceUntilItsTypeChanges) {
   auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 10, 10});
   label->setText("标签");

@@ -130,6 +130,10 @@ ui::FontRef FWThemeCenter::fontOfThemeType(std::string_view type) {
 
 ui::Size FWThemeCenter::sizeOfThemeType(std::string_view type) { return sizeWithDict(settingsOfThemeType(type)); }
 
+ui::EdgeInsets FWThemeCenter::marginsOfThemeType(std::string_view type) {
+  return edgeInsetsWithDict(entry(settingsOfThemeType(type), "Margins"));
+}
+
 ui::ImageRef FWThemeCenter::imageOfThemeType(std::string_view type) { return imageWithDict(settingsOfThemeType(type)); }
 
 std::optional<std::string> FWThemeCenter::imageNameOfThemeType(std::string_view type) {

@@ -69,10 +69,11 @@ class FWThemeCenter : public fnd::Object {
   ui::EdgeInsets edgeInsetsWithDict(const fnd::Value& dict);
 
   // ---- A UI type's values ----------------------------------------------------------
-  ui::ColorRef colorOfThemeType(std::string_view type);  // "NormalTextColor"
-  ui::FontRef fontOfThemeType(std::string_view type);    // "TextFont"
-  ui::Size sizeOfThemeType(std::string_view type);       // "Width", "Height"
-  ui::ImageRef imageOfThemeType(std::string_view type);  // "NormalImage"
+  ui::ColorRef colorOfThemeType(std::string_view type);      // "NormalTextColor"
+  ui::FontRef fontOfThemeType(std::string_view type);        // "TextFont"
+  ui::Size sizeOfThemeType(std::string_view type);           // "Width", "Height"
+  ui::EdgeInsets marginsOfThemeType(std::string_view type);  // "Margins" (a screen's layout metrics)
+  ui::ImageRef imageOfThemeType(std::string_view type);      // "NormalImage"
   std::optional<std::string> imageNameOfThemeType(std::string_view type);
   uint64_t lineNumberOfThemeType(std::string_view type);  // "TextLineNumber"
   // The resolved settings (nil for an unknown type).

@@ -1,0 +1,5 @@
+#include "Class/Controllers/Feeds/Start/StartPostCellItem.h"
+
+#include "Class/Controllers/Feeds/Start/StartPostCell.h"
+
+StartPostCellItem::StartPostCellItem() { setCellClass<StartPostCell>(); }

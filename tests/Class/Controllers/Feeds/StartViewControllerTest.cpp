@@ -1,0 +1,152 @@
+// The start screen against the loopback API: the public timeline's first page
+// becomes its rows (read as a guest), a pull-down refresh reads it again, the
+// rows' thumbnails are drawn once loaded, the "播放中" item is in the bar only
+// while something plays, and the start button changes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/Feeds/Start/StartHeaderView.h"
+#include "Class/Controllers/Feeds/Start/StartPostCell.h"
+#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+using StartViewControllerTest = testsupport::ScreenTest;
+
+constexpr const char* kStartTimeline = "/api/v2/timeline/recommend";
+
+// The recorded page of 20 posts, its pictures served by the loopback API.
+std::string startPageServedBy(const testsupport::LoopbackApi& api) {
+  std::string page = testsupport::sourceFileText("bench/fixtures/feed20.json");
+  const std::string from = "http://img.example.com/";
+  const std::string to = "http://" + api.host() + "/";
+  for (size_t at = page.find(from); at != std::string::npos; at = page.find(from, at + to.size()))
+    page.replace(at, from.size(), to);
+  return page;
+}
+
+// A photograph stand-in: warm colours across the whole picture, none grey.
+std::string startPhotoJpeg() {
+  constexpr int kSide = 140;
+  std::vector<uint8_t> rgba(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &rgba[(y * kSide + x) * 4];
+      p[0] = static_cast<uint8_t>(220 - x / 2);
+      p[1] = static_cast<uint8_t>(40 + y / 2);
+      p[2] = 30;
+      p[3] = 255;
+    }
+  auto jpeg = ui::Image::fromRGBA(kSide, kSide, rgba.data())->jpegData(0.9);
+  return std::string(jpeg.begin(), jpeg.end());
+}
+
+std::shared_ptr<StartPostCell> startCellAt(StartViewController& screen, long row) {
+  return std::dynamic_pointer_cast<StartPostCell>(
+      screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+}
+
+}  // namespace
+
+TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown) {
+  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  EXPECT_EQ(api.requestsTo(kStartTimeline), 1u);
+  EXPECT_EQ(api.requests()[0].target.find("ruxi="), std::string::npos) << "read as a guest";
+
+  auto post = screen->rows().cellItemForRow(0)->as<QVPostItem>();
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->qvId(), "p52000000");
+  EXPECT_EQ(screen->rows().objectsOfClass<QVPostItem>().size(), 20u) << "one row per post of the page";
+  auto cell = startCellAt(*screen, 0);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->defaultTitleLabel()->text(), "录了一段吉他，献丑了 @微博好友");
+  EXPECT_EQ(cell->defaultSubtitleLabel1()->text(), "木子30");
+
+  // The list framework's pull-down refresh reads the page again; it replaces the rows.
+  auto table = screen->tableView();
+  table->doDragDownRefresh();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; }));
+  ASSERT_TRUE(host.waitFor([&] { return table->headerView()->state() == FWRefreshTableHeaderView::Normal; }));
+  EXPECT_EQ(screen->rows().cellItemsCount(), 20u);
+}
+
+TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
+  api.route("GET", kStartTimeline, startPageServedBy(api));
+  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  auto cell = startCellAt(*screen, 0);
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }))
+      << "the visible rows ask for their thumbnails once the list settles";
+
+  auto picture = host.render();
+  picture.write("start");
+  // The header: the brand-red start button, centred.
+  const auto& button = *screen->headerView()->startButton();
+  ui::Point centre = button.convertPointToView({button.bounds().width() / 2, 4}, host.windowRef().get());
+  EXPECT_TRUE(picture.isNear(centre, 0xDA372A, 12)) << std::hex << picture.rgbaAt(centre);
+  // The first row: its thumbnail is the photograph.
+  const auto& photo = *cell->photoImageView();
+  ui::Rect box = photo.convertRectToView(photo.bounds(), host.windowRef().get());
+  size_t area = static_cast<size_t>(box.width() * box.height() * picture.scale() * picture.scale());
+  ASSERT_GT(area, 0u);
+  EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), area * 8 / 10);
+}
+
+TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays) {
+  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  auto shown = [&] { return screen->navigationItem()->rightBarButtonItem() == screen->playingItem(); };
+  // The bar's right end, as drawn.
+  const ui::Rect barEnd{290, 22, 80, 40};
+  auto idle = host.render();
+  EXPECT_FALSE(shown()) << "nothing plays";
+
+  auto player = QVTFeedPlayer::getInstance();
+  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(screen->rows().cellItemForRow(0)->as<QVPostItem>()));
+  host.settle();
+  EXPECT_TRUE(shown()) << "playing";
+  auto playing = host.render();
+  size_t changed = 0;
+  for (double y = barEnd.y(); y < barEnd.y() + barEnd.height(); y += 0.5)
+    for (double x = barEnd.x(); x < barEnd.x() + barEnd.width(); x += 0.5)
+      changed += idle.rgbaAt({x, y}) != playing.rgbaAt({x, y});
+  EXPECT_GT(changed, 100u) << "the item is drawn in the bar";
+
+  player->pauseWithPlayerLevel(kQVPlayerLevelFeed);
+  EXPECT_FALSE(shown()) << "paused";
+  player->resumeWithPlayerLevel(kQVPlayerLevelFeed);
+  EXPECT_TRUE(shown()) << "resumed";
+  player->stopWithPlayerLevel(kQVPlayerLevelFeed);
+  EXPECT_FALSE(shown()) << "stopped";
+  player->resetForTesting();
+}
+
+TEST_F(StartViewControllerTest, TheStartButtonLeavesTheSubtitleAlone) {
+  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  auto header = screen->headerView();
+  host.driver().tapView(*header->startButton());
+  host.settle();
+  EXPECT_EQ(header->subtitleLabel()->text(), "下拉刷新最新的声音");
+}
