@@ -3,7 +3,9 @@
 //   ruxi                     the phone screen in a desktop window (headless
 //                            when there is no display)
 //   ruxi --headless          runs without a window
-//   ruxi --screenshot FILE   renders the key window to a PNG and exits
+//   ruxi --screenshot FILE   renders the key window to a PNG and exits, once
+//                            the screen's requests and image loads have
+//                            settled (at most 20 seconds)
 //   ruxi --run-seconds N     stops after N seconds (with the above)
 //   ruxi --background-at S   goes to the background after S seconds and
 //                            returns to the foreground a moment later
@@ -16,6 +18,7 @@
 #include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -29,11 +32,40 @@
 
 namespace {
 
+// A screenshot waits this long at most for the screen to settle.
+constexpr double kScreenshotTimeLimit = 20;
+// Settled: no request, download or decoding in flight for this long, longer
+// than the list screens wait after a reload before they ask their visible rows
+// for images (0.3 s) and than a load-more row waits before asking for a page.
+constexpr double kScreenshotQuietSpell = 1.0;
+
+// Runs the main loop until the launch's and the screen's requests and image
+// loads have settled (background activity has stayed at none for the quiet
+// spell) or the time limit has passed; answers whether they settled.
+bool runUntilSettled() {
+  auto& loop = fnd::RunLoop::main();
+  const double start = fnd::now();
+  double quietSince = -1;
+  while (fnd::now() - start < kScreenshotTimeLimit) {
+    loop.runOnce(fnd::kDefaultRunLoopMode, 0.05);
+    if (fnd::Activity::inFlight() > 0) {
+      quietSince = -1;
+    } else if (quietSince < 0) {
+      quietSince = fnd::now();
+    } else if (fnd::now() - quietSince >= kScreenshotQuietSpell) {
+      loop.drain();
+      return true;
+    }
+  }
+  loop.drain();
+  return false;
+}
+
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: ruxi [--headless] [--screenshot FILE] [--run-seconds N] [--background-at S] [--help]\n"
                "  --headless         run without a window\n"
-               "  --screenshot FILE  render the screen to a PNG file and exit\n"
+               "  --screenshot FILE  render the screen to a PNG file once it has settled and exit\n"
                "  --run-seconds N    stop after N seconds\n"
                "  --background-at S  go to the background after S seconds, back a moment later\n");
 }
@@ -83,6 +115,10 @@ int main(int argc, char** argv) {
   auto window = delegate->window();
 
   if (!screenshot.empty()) {
+    // The picture a person would see: the rows with their photos.
+    if (!runUntilSettled())
+      std::fprintf(stderr, "ruxi: the screen did not settle within %.0f s; taking the picture as it is\n",
+                   kScreenshotTimeLimit);
     // The same tiles a window's frame is drawn from.
     ui::ImageRef shot = ui::FrameBuffer::renderFull(*window);
     if (!shot || !shot->writeToFile(screenshot)) {

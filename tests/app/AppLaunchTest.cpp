@@ -1,9 +1,11 @@
 // The ruxi program against the local service: a headless run's launch reaches
 // the service (the server constants at launch and again on becoming active,
 // the public timeline's first page, the thumbnails of the rows on screen), and
-// a screenshot still renders while the service answers.
+// a screenshot still renders while the service answers, taken once the rows
+// and their photos have come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,4 +80,32 @@ TEST(AppLaunch, ScreenshotRendersWhileTheServiceAnswers) {
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->pixelWidth(), 750);
   EXPECT_EQ(img->pixelHeight(), 1334);
+}
+
+// The picture waits for the start screen's page and its rows' thumbnails: the
+// thumbnail column below the header shows photographs, not the loading row.
+TEST(AppLaunch, AScreenshotShowsTheRowsPhotos) {
+  devservertest::DevServerProcess server(6, 12, 7);
+  ASSERT_TRUE(server.ok()) << server.log();
+  testsupport::TempDir home;
+  testsupport::TempDir dir;
+  std::string shot = dir.file("screen.png");
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand(appLaunchCommand(server, home.path(), "--screenshot '" + shot + "'"), &out), 0)
+      << out;
+  auto img = ui::Image::fromFile(shot);
+  ASSERT_NE(img, nullptr);
+  // At scale 2: the thumbnails' column (x 15..85 points) under the navigation
+  // area and the start header (the top 254 points).
+  size_t photo = 0;
+  for (int y = 2 * 254; y < img->pixelHeight(); ++y) {
+    for (int x = 2 * 15; x < 2 * 85; ++x) {
+      uint32_t p = img->rgbaAt(x, y);
+      int r = static_cast<int>(p >> 24 & 0xFF), g = static_cast<int>(p >> 16 & 0xFF),
+          b = static_cast<int>(p >> 8 & 0xFF);
+      photo += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+    }
+  }
+  // More than two thumbnails' worth of coloured pixels (each is 140 x 140).
+  EXPECT_GT(photo, 2u * 140 * 140) << "saved at " << shot;
 }
