@@ -105,6 +105,9 @@ OSStatus cafErrnoStatus(int err) {
     case EACCES:
     case EPERM:
     case EROFS: return kFilePermissionsError;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return kFileDiskFullErr;
     default: return kFileUnspecifiedError;
   }
 }
@@ -205,8 +208,14 @@ OSStatus AudioFile::create(const std::string& path, uint32_t fileType, const Str
   cafPutBE(head, f.framesPerPacket, 4);
   cafPutBE(head, f.channelsPerFrame, 4);
   cafPutBE(head, f.bitsPerChannel, 4);
-  if (!cafWriteAll(fd, head.data(), head.size(), 0) || ::ftruncate(fd, off_t(head.size())) != 0)
-    return kFileUnspecifiedError;
+  if (!cafWriteAll(fd, head.data(), head.size(), 0) || ::ftruncate(fd, off_t(head.size())) != 0) {
+    // No room even for the header (a full disk): the file made here goes again.
+    const OSStatus status = cafErrnoStatus(errno);
+    ::close(fd);
+    file->fd_ = -1;
+    ::unlink(path.c_str());
+    return status;
+  }
   *out = std::move(file);
   return kNoErr;
 }
@@ -225,7 +234,7 @@ OSStatus AudioFile::startData() {
   int64_t sizeField = st.st_size + int64_t(chunk.size());
   cafPutBE(chunk, ~uint64_t(0), 8);  // -1: to the end of the file
   cafPutBE(chunk, 0, 4);             // edit count
-  if (!cafWriteAll(fd_, chunk.data(), chunk.size(), st.st_size)) return kFileUnspecifiedError;
+  if (!cafWriteAll(fd_, chunk.data(), chunk.size(), st.st_size)) return cafErrnoStatus(errno);
   dataSizeField_ = sizeField;
   dataStart_ = st.st_size + int64_t(chunk.size());
   return kNoErr;
@@ -239,6 +248,7 @@ OSStatus AudioFile::writePackets(uint32_t numBytes, const PacketDescription* des
   if (startPacket < 0) return kFileInvalidPacketOffsetError;
   uint32_t want = *ioNumPackets;
   *ioNumPackets = 0;
+  if (wasRemoved()) return kFileNotFoundErr;  // what is written now would go nowhere
   if (OSStatus s = startData()) return s;
   if (want == 0) return kNoErr;
   if (isConstantSize()) {
@@ -285,38 +295,66 @@ OSStatus AudioFile::close() {
   OSStatus status = kNoErr;
   if (writable_) {
     status = startData();
-    if (!status) {
-      std::vector<uint8_t> size;
-      cafPutBE(size, dataBytes_ + 4, 8);
-      // Constant-size data may have been written past the last whole packet by
-      // nobody else; trim anything beyond it, then add the packet table.
-      if (!cafWriteAll(fd_, size.data(), size.size(), dataSizeField_) ||
-          ::ftruncate(fd_, off_t(dataStart_ + int64_t(dataBytes_))) != 0)
-        status = kFileUnspecifiedError;
-      if (!status && !isConstantSize()) {
-        std::vector<uint8_t> pakt;
-        pakt.insert(pakt.end(), {'p', 'a', 'k', 't'});
-        std::vector<uint8_t> body;
-        PacketTableInfo info = packetTableInfo();
-        cafPutBE(body, packetSizes_.size(), 8);
-        cafPutBE(body, uint64_t(info.numberValidFrames), 8);
-        cafPutBE(body, uint32_t(info.primingFrames), 4);
-        cafPutBE(body, uint32_t(info.remainderFrames), 4);
-        for (size_t i = 0; i < packetSizes_.size(); ++i) {
-          cafPutVarint(body, packetSizes_[i]);
-          if (format_.framesPerPacket == 0) cafPutVarint(body, packetFrames_[i]);
-        }
-        cafPutBE(pakt, body.size(), 8);
-        pakt.insert(pakt.end(), body.begin(), body.end());
-        if (!cafWriteAll(fd_, pakt.data(), pakt.size(), dataStart_ + int64_t(dataBytes_)))
-          status = kFileUnspecifiedError;
-      }
-    }
-    if (::fsync(fd_) != 0 && !status) status = kFileUnspecifiedError;
+    if (!status) status = finishData();
+    if (::fsync(fd_) != 0 && !status) status = cafErrnoStatus(errno);
+    if (!status && wasRemoved()) status = kFileNotFoundErr;  // finished, but nobody can read it
   }
   ::close(fd_);
   fd_ = -1;
   return status;
+}
+
+bool AudioFile::wasRemoved() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
+}
+
+std::vector<uint8_t> AudioFile::packetTableChunk() const {
+  std::vector<uint8_t> pakt;
+  pakt.insert(pakt.end(), {'p', 'a', 'k', 't'});
+  std::vector<uint8_t> body;
+  PacketTableInfo info = packetTableInfo();
+  cafPutBE(body, packetSizes_.size(), 8);
+  cafPutBE(body, uint64_t(info.numberValidFrames), 8);
+  cafPutBE(body, uint32_t(info.primingFrames), 4);
+  cafPutBE(body, uint32_t(info.remainderFrames), 4);
+  for (size_t i = 0; i < packetSizes_.size(); ++i) {
+    cafPutVarint(body, packetSizes_[i]);
+    if (format_.framesPerPacket == 0) cafPutVarint(body, packetFrames_[i]);
+  }
+  cafPutBE(pakt, body.size(), 8);
+  pakt.insert(pakt.end(), body.begin(), body.end());
+  return pakt;
+}
+
+OSStatus AudioFile::finishData() {
+  for (int attempt = 1;; ++attempt) {
+    // Anything past the last whole packet (a write cut short) goes; then the
+    // size is patched and, for variable-size packets, the table appended.
+    if (::ftruncate(fd_, off_t(dataStart_ + int64_t(dataBytes_))) != 0) return cafErrnoStatus(errno);
+    std::vector<uint8_t> size;
+    cafPutBE(size, dataBytes_ + 4, 8);
+    if (!cafWriteAll(fd_, size.data(), size.size(), dataSizeField_)) return cafErrnoStatus(errno);
+    if (isConstantSize()) return kNoErr;
+    const std::vector<uint8_t> pakt = packetTableChunk();
+    if (cafWriteAll(fd_, pakt.data(), pakt.size(), dataStart_ + int64_t(dataBytes_))) return kNoErr;
+    const int err = errno;
+    // On a full disk the table may not fit, and packets it does not describe
+    // cannot be read: the last packets make room for it (a page more at each
+    // try), so the file keeps every packet it can.
+    if ((err != ENOSPC && err != EFBIG && err != EDQUOT) || packetSizes_.empty() || attempt > 16)
+      return cafErrnoStatus(err);
+    uint64_t freed = 0;
+    while (!packetSizes_.empty() && freed < pakt.size() + uint64_t(attempt - 1) * 4096) {
+      freed += packetSizes_.back();
+      packetSizes_.pop_back();
+      packetOffsets_.pop_back();
+      if (!packetFrames_.empty()) packetFrames_.pop_back();
+    }
+    dataBytes_ -= freed;
+    remainder_ = 0;  // the padded last packet is gone
+    maxPacketSize_ = packetSizes_.empty() ? 0 : *std::max_element(packetSizes_.begin(), packetSizes_.end());
+  }
 }
 
 AudioFile::~AudioFile() {

@@ -8,6 +8,11 @@
 //   file"), so a file left by a crash stays readable; close() (or the
 //   destructor) patches the size and, for variable-size packets, appends the
 //   packet table ("pakt").
+// - A write that fails leaves the file as it was before it (a partial packet
+//   is cut at close()); a full disk answers kFileDiskFullErr. Once the file has
+//   been removed from its folder, writes and close() answer kFileNotFoundErr.
+//   When a full disk leaves no room for the packet table, close() drops the
+//   last packets until it fits, so the file still reads.
 // - Constant-size packets (PCM) are written at any packet position (random
 //   access; a gap reads as silence). Variable-size packets are appended: their
 //   start packet must be the current packet count, and each packet comes with
@@ -97,6 +102,9 @@ class AudioFile {
   AudioFile() = default;
   bool isConstantSize() const { return format_.bytesPerPacket != 0; }
   OSStatus startData();
+  OSStatus finishData();
+  std::vector<uint8_t> packetTableChunk() const;
+  bool wasRemoved() const;
   OSStatus parse();
 
   std::string path_;

@@ -87,6 +87,7 @@ inline constexpr OSStatus kNoErr = 0;
 inline constexpr OSStatus kParamErr = -50;
 inline constexpr OSStatus kMemFullErr = -108;
 inline constexpr OSStatus kFileNotFoundErr = -43;
+inline constexpr OSStatus kFileDiskFullErr = -34;
 inline constexpr OSStatus kFileUnspecifiedError = OSStatus(fourCC("wht?"));
 inline constexpr OSStatus kFileUnsupportedFileTypeError = OSStatus(fourCC("typ?"));
 inline constexpr OSStatus kFileUnsupportedDataFormatError = OSStatus(fourCC("fmt?"));

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Class/RUXI-Common/Media/Audio/QVAudioConverterCenter.h"
@@ -193,6 +194,48 @@ TEST_F(ConversionChain, aFailedBoostWhoseCutFailsTooFailsTheChain) {
     for (const char* made : {"R.aac", "R_filtered.aac", "R_boosted.aac"}) {
       EXPECT_FALSE(fnd::FileManager::fileExists(folder + "/" + made)) << c.name << ": " << made;
     }
+  }
+}
+
+// A disk that fills under the chain (a file-size limit in CI; a small tmpfs
+// with tools/audio/disk-full). Filled during the boost, the cut of the next
+// stage fails too: the chain fails, and the raw recording is not uploaded.
+// Filled during the AAC stage: the stage fails without leaving a file and
+// passes its source on, as a failed AAC stage does.
+TEST_F(ConversionChain, aFullDiskFailsItsStageNeverUploadingDiscardedAudio) {
+  struct Case {
+    const char* name;
+    const char* choice;
+    bool boost;
+    uint64_t room;
+    const char* uploaded;  // "": the chain failed
+  };
+  const Case cases[] = {{"filled during the boost", nullptr, true, 16 * 1024, ""},
+                        {"filled during the boost, with an effect", "Echo", true, 16 * 1024, ""},
+                        {"filled during aac", nullptr, false, 6 * 1024, "R.caf"},
+                        {"full before aac", nullptr, false, 0, "R.caf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    soundtest::FillingDisk disk;
+    soundtest::writePcmCaf(disk.file("R.caf"), speech_);
+    auto job = std::make_shared<FakePublishJob>();
+    job->regions = fnd::parseJson("[[16000,24000],[40000,48000]]");
+    std::shared_ptr<QVAudioFilterItem> item = c.choice ? preset(c.choice) : nullptr;
+    disk.leaveRoom(c.room);
+    QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(item, disk.file("R.caf"), c.boost,
+                                                                                    job);
+    bool alwaysConverting = false;
+    runChain(*job, &alwaysConverting);
+    disk.release();
+    EXPECT_TRUE(alwaysConverting);
+    EXPECT_EQ(job->uploads, 1);
+    EXPECT_EQ(job->audioPath, *c.uploaded ? disk.file(c.uploaded) : std::string());
+    EXPECT_FALSE(QVAudioConverterCenter::converting());
+    std::vector<std::string> left =
+        fnd::FileManager::contentsOfDirectory(disk.folder()).value_or(std::vector<std::string>());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, std::vector<std::string>{"R.caf"});
+    EXPECT_EQ(soundtest::readPcmCaf(disk.file("R.caf")), speech_);
   }
 }
 

@@ -3,6 +3,8 @@
 // rebase of a draft, start failures, metering and interruptions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "Class/RUXI-Common/Media/Audio/QVMAudioRecorder.h"
@@ -11,6 +13,7 @@
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioFile.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/AudioSession.h"
@@ -33,9 +36,13 @@ class FinishCounter : public QVMAudioRecorderDelegate {
   void audioRecorderDidFinishRecordingSuccessfully(QVMAudioRecorder&, bool flag) override {
     ++finishes;
     lastFlag = flag;
+    errorsBeforeFinish = errors.size();
   }
+  void audioRecorderEncodeErrorDidOccurError(QVMAudioRecorder&, int32_t error) override { errors.push_back(error); }
   int finishes = 0;
   bool lastFlag = false;
+  std::vector<int32_t> errors;
+  size_t errorsBeforeFinish = 0;
 };
 
 class Recorder : public ::testing::Test {
@@ -251,6 +258,94 @@ TEST_F(Recorder, withoutALimitNothingIsWritten) {
   ASSERT_TRUE(loop().runUntil([&] { return delegate_->finishes == 1; }, 10));
   EXPECT_EQ(regionsText(r->regions()), "[]");
   EXPECT_TRUE(soundtest::readPcmCaf(dir_.file("nolimit.caf")).empty());
+}
+
+// A disk that fills mid-take: the write that fails ends the take at once (no
+// more buffers, no countdown to the limit), the error is reported and then the
+// finish, with NO; the file keeps every whole buffer written before, readable
+// by our reader and ffprobe. AAC takes too: the packet table still fits (the
+// last packets make room for it).
+TEST_F(Recorder, aFullDiskEndsTheTakeWithAnError) {
+  struct Case {
+    const char* name;
+    uint32_t format;
+    uint64_t room;
+  };
+  // The AAC take fills the disk so that its packet table no longer fits.
+  const Case cases[] = {{"pcm", media::kFormatLinearPCM, 48 * 1024}, {"aac", media::kFormatMPEG4AAC, 200 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto delegate = std::make_shared<FinishCounter>();
+    soundtest::FillingDisk disk;
+    const std::string path = disk.file("take.caf");
+    auto r = QVMAudioRecorder::initWithURLSettings(path, fnd::Value::dict({{"format", c.format}}));
+    r->setDelegate(delegate);
+    ASSERT_TRUE(r->prepareToRecord());
+    disk.leaveRoom(c.room);
+    ASSERT_TRUE(r->recordForDuration(89.5));
+    ASSERT_TRUE(loop().runUntil([&] { return delegate->finishes > 0; }, 100));
+    loop().runFor(1.0);
+    disk.release();
+    EXPECT_EQ(delegate->finishes, 1);
+    EXPECT_FALSE(delegate->lastFlag);
+    EXPECT_EQ(delegate->errors, std::vector<int32_t>{media::kFileDiskFullErr});
+    EXPECT_EQ(delegate->errorsBeforeFinish, 1u);
+    EXPECT_EQ(r->writeError(), media::kFileDiskFullErr);
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_GT(r->currentPacket(), 0);
+    EXPECT_LT(r->currentPacket(), static_cast<int64_t>(r->recordPacketCount()) * 3 / 4);  // long before the limit
+    std::unique_ptr<media::AudioFile> file;
+    ASSERT_EQ(media::AudioFile::open(path, &file), media::kNoErr);
+    if (c.format == media::kFormatLinearPCM) {
+      EXPECT_EQ(regionsText(r->regions()), "[[0," + std::to_string(r->currentPacket()) + "]]");
+      const Samples samples = soundtest::readPcmCaf(path);
+      ASSERT_EQ(static_cast<int64_t>(samples.size()), r->currentPacket());
+      for (size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i], recorderTestSignal(static_cast<int64_t>(i), 0)) << "at " << i;
+      }
+    } else {
+      EXPECT_GT(file->packetCount(), 0u);
+      EXPECT_LE(static_cast<int64_t>(file->packetCount()), r->currentPacket());
+      Samples decoded;
+      EXPECT_EQ(media::decodeAudioFile(path, 0, 0, decoded), media::kNoErr);
+      EXPECT_EQ(decoded.size(), file->packetCount() * 1024);
+    }
+    if (soundtest::haveTool("ffprobe")) {
+      // ffprobe reads as many frames (PCM) or packets (AAC) as we do.
+      const std::string entry = c.format == media::kFormatLinearPCM ? "duration_ts" : "nb_read_packets";
+      std::string out;
+      testsupport::runCommand("ffprobe -v error -count_packets -show_entries stream=" + entry + " -of csv=p=0 " + path,
+                              &out);
+      EXPECT_EQ(std::stoull(out), file->packetCount());
+    }
+  }
+}
+
+// The file removed mid-take: the next write ends the take with the error, and
+// a file removed while the take is paused fails its stop; never a success for
+// a file that is gone.
+TEST_F(Recorder, aRemovedFileEndsTheTakeWithAnError) {
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "removed while paused" : "removed while recording");
+    auto delegate = std::make_shared<FinishCounter>();
+    auto r = pcmRecorder(paused ? "paused.caf" : "running.caf");
+    r->setDelegate(delegate);
+    ASSERT_TRUE(r->recordForDuration(60));
+    runBuffers(*r, 12);
+    if (paused) {
+      EXPECT_TRUE(r->pause());
+    }
+    ASSERT_EQ(::unlink(r->url().c_str()), 0);
+    if (paused) {
+      loop().runFor(1.0);
+      r->stop();
+    }
+    ASSERT_TRUE(loop().runUntil([&] { return delegate->finishes > 0; }, 10));
+    EXPECT_FALSE(delegate->lastFlag);
+    EXPECT_EQ(delegate->errors, std::vector<int32_t>{media::kFileNotFoundErr});
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_EQ(r->currentPacket(), 12 * 1601);
+  }
 }
 
 TEST_F(Recorder, startFailuresRetryOnceOnAFreshQueue) {

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -189,6 +197,81 @@ Samples readPcmCaf(const std::string& path, uint32_t* channels) {
   if (file->readPackets(&bytes, nullptr, 0, &packets, s.data()) != media::kNoErr) return {};
   s.resize(bytes / 2);
   return s;
+}
+
+}  // namespace soundtest
+
+namespace soundtest {
+
+namespace {
+
+struct FillingDiskLimit {
+  struct rlimit previous {};
+  void (*previousHandler)(int) = SIG_DFL;
+};
+FillingDiskLimit gFillingDiskLimit;
+int gFillingDiskCount = 0;
+
+}  // namespace
+
+FillingDisk::FillingDisk() {
+  const char* small = std::getenv("RUXI_SMALL_DISK");
+  if (small && *small) {
+    small_ = true;
+    folder_ = std::string(small) + "/case" + std::to_string(++gFillingDiskCount);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  } else {
+    char tmpl[] = "/tmp/ruxi-disk-XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    EXPECT_NE(made, nullptr);
+    folder_ = made ? made : "/tmp";
+  }
+}
+
+FillingDisk::~FillingDisk() {
+  release();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void FillingDisk::leaveRoom(uint64_t bytes) {
+  release();
+  if (small_) {
+    // Fill the disk, then give back the room.
+    filler_ = folder_ + "/filler";
+    const int fd = ::open(filler_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    std::vector<char> chunk(1 << 16, 0x5a);
+    off_t size = 0;
+    for (;;) {
+      const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      size += n;
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(::ftruncate(fd, size > off_t(bytes) ? size - off_t(bytes) : 0), 0);
+    ::close(fd);
+    return;
+  }
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &gFillingDiskLimit.previous), 0);
+  gFillingDiskLimit.previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = gFillingDiskLimit.previous;
+  limited.rlim_cur = bytes;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  limited_ = true;
+}
+
+void FillingDisk::release() {
+  if (limited_) {
+    ::setrlimit(RLIMIT_FSIZE, &gFillingDiskLimit.previous);
+    std::signal(SIGXFSZ, gFillingDiskLimit.previousHandler);
+    limited_ = false;
+  }
+  if (!filler_.empty()) {
+    ::unlink(filler_.c_str());
+    filler_.clear();
+  }
 }
 
 }  // namespace soundtest

@@ -53,3 +53,35 @@ void writePcmCaf(const std::string& path, const Samples& interleaved, uint32_t c
 Samples readPcmCaf(const std::string& path, uint32_t* channels = nullptr);
 
 }  // namespace soundtest
+
+namespace soundtest {
+
+// A folder whose disk fills when the test says so. By default the files go to
+// a temporary folder and leaveRoom() limits how large any file of the process
+// may grow (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG as
+// a full disk fails with ENOSPC. When RUXI_SMALL_DISK names an empty small file
+// system (tools/audio/disk-full mounts a tmpfs), the files go there and
+// leaveRoom() fills it with a filler file up to the room left: the disk really
+// fills. Either way the limit holds until release() or the end of the object.
+class FillingDisk {
+ public:
+  FillingDisk();
+  ~FillingDisk();
+  FillingDisk(const FillingDisk&) = delete;
+  FillingDisk& operator=(const FillingDisk&) = delete;
+
+  const std::string& folder() const { return folder_; }
+  std::string file(const std::string& name) const { return folder_ + "/" + name; }
+  bool onSmallDisk() const { return small_; }
+  // About `bytes` more fit: per file under the limit, in all on the small disk.
+  void leaveRoom(uint64_t bytes);
+  void release();
+
+ private:
+  std::string folder_;
+  bool small_ = false;
+  bool limited_ = false;
+  std::string filler_;
+};
+
+}  // namespace soundtest

@@ -2,10 +2,12 @@
 // ffmpeg, sndfile-info) and our own reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include "Platform/Media/AACEncoder.h"
@@ -415,4 +417,83 @@ TEST(CafFile, OnlyRatesTheSystemPlaysAreTaken) {
     mediatest::writeBytes(path, mediatest::cafPcmFile({16000, 2, 1, 1, 16}, audio));
     EXPECT_EQ(c.plays ? kNoErr : kParamErr, AudioDecoder::open(path, c.rate, 1, &dec));
   }
+}
+
+// A disk that fills under the writer (a file-size limit here, as CI cannot
+// mount a small disk): the write that fails answers kFileDiskFullErr and adds
+// nothing, a packet cut short is not kept; when even the packet table no
+// longer fits, close() drops the last packets until it does, so the file still
+// reads, for ffprobe too. A file removed while written answers kFileNotFoundErr.
+TEST(CafFile, AFullDiskKeepsWhatTheFileCanHold) {
+  testsupport::TempDir dir;
+  struct rlimit previous {};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  auto limitTo = [&](rlim_t bytes) {
+    struct rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    return ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  };
+  const std::string aac = dir.file("aac.caf");
+  const std::string pcm = dir.file("pcm.caf");
+  const std::string packet(200, '\x21');
+  uint32_t written = 0;
+  {
+    std::unique_ptr<AudioFile> f;
+    ASSERT_EQ(kNoErr, AudioFile::create(aac, kFileTypeCAF, StreamDescription::aac(16000, 1), true, &f));
+    PacketDescription d{0, 0, 200};
+    uint32_t n = 1;
+    ASSERT_EQ(kNoErr, f->writePackets(200, &d, 0, &n, packet.data()));
+    // Room for exactly 40 packets: the table finds none.
+    ASSERT_TRUE(limitTo(rlim_t(readBytes(aac).size()) + 39 * 200));
+    for (written = 1;; ++written) {
+      n = 1;
+      const OSStatus s = f->writePackets(200, &d, written, &n, packet.data());
+      if (s != kNoErr) {
+        EXPECT_EQ(kFileDiskFullErr, s);
+        EXPECT_EQ(0u, n);
+        break;
+      }
+    }
+    EXPECT_EQ(kNoErr, f->close());
+  }
+  {
+    std::vector<int16_t> samples = mediatest::randomSamples(600, 17);
+    std::unique_ptr<AudioFile> f;
+    ASSERT_TRUE(limitTo(previous.rlim_cur));
+    ASSERT_EQ(kNoErr, AudioFile::create(pcm, kFileTypeCAF, StreamDescription::pcm16(16000, 1), true, &f));
+    uint32_t n = 600;
+    ASSERT_EQ(kNoErr, f->writePackets(1200, nullptr, 0, &n, samples.data()));
+    // The next 600 samples fit only in part.
+    ASSERT_TRUE(limitTo(rlim_t(readBytes(pcm).size()) + 1001));
+    n = 600;
+    EXPECT_EQ(kFileDiskFullErr, f->writePackets(1200, nullptr, 600, &n, samples.data()));
+    EXPECT_EQ(0u, n);
+    EXPECT_EQ(kNoErr, f->close());
+  }
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(40u, written);
+  std::unique_ptr<AudioFile> r;
+  ASSERT_EQ(kNoErr, AudioFile::open(aac, &r));
+  EXPECT_GT(r->packetCount(), 0u);
+  EXPECT_LT(r->packetCount(), 40u);
+  auto p = mediatest::probe(aac);
+  EXPECT_EQ(std::to_string(r->packetCount()), p["nb_read_packets"]);
+  ASSERT_EQ(kNoErr, AudioFile::open(pcm, &r));
+  EXPECT_EQ(600u, r->packetCount());
+  EXPECT_EQ("600", mediatest::probe(pcm)["duration_ts"]);
+
+  // Removed while written.
+  const std::string gone = dir.file("gone.caf");
+  std::unique_ptr<AudioFile> f;
+  ASSERT_EQ(kNoErr, AudioFile::create(gone, kFileTypeCAF, StreamDescription::pcm16(16000, 1), true, &f));
+  std::vector<int16_t> samples(100, 3);
+  uint32_t n = 100;
+  ASSERT_EQ(kNoErr, f->writePackets(200, nullptr, 0, &n, samples.data()));
+  ASSERT_EQ(0, ::unlink(gone.c_str()));
+  n = 100;
+  EXPECT_EQ(kFileNotFoundErr, f->writePackets(200, nullptr, 100, &n, samples.data()));
+  EXPECT_EQ(0u, n);
+  EXPECT_EQ(kFileNotFoundErr, f->close());
 }

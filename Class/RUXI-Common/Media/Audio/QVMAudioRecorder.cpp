@@ -131,6 +131,7 @@ bool QVMAudioRecorder::prepareToRecord() {
   if (file_) file_->close();
   file_.reset();
   if (media::AudioFile::create(url_, media::kFileTypeCAF, description_, true, &file_) != media::kNoErr) return false;
+  writeError_ = media::kNoErr;
   const bool pcm = format_ == media::kFormatLinearPCM;
   // The single-precision 0.1 s, as the buffers were always sized.
   bufferByteSize_ = computeBufferSize(pcm ? static_cast<double>(0.1f) : 0.5);
@@ -158,6 +159,7 @@ int64_t QVMAudioRecorder::currentFrame() const {
 
 void QVMAudioRecorder::handleInput(media::AudioQueueBuffer* buffer, uint32_t packets,
                                    const media::PacketDescription* descriptions) {
+  if (writeError_ != media::kNoErr) return;  // the take ended on that error: nothing more goes in
   int64_t count = packets;
   if (count == 0 && description_.bytesPerPacket > 0) count = buffer->byteSize / description_.bytesPerPacket;
   // Without a limit nothing is written (the take always has one).
@@ -170,6 +172,10 @@ void QVMAudioRecorder::handleInput(media::AudioQueueBuffer* buffer, uint32_t pac
   }
   if (status != media::kNoErr) {
     if (!dismissing_) LOG::errorMessageError("Audio", "recorder write packets failed", status);
+    // A full disk, a removed file: the take ends here with the error, and the
+    // file keeps what was written.
+    writeError_ = status;
+    if (queue_ && !dismissing_) queue_->stop(true);
     return;
   }
   currentPacket_ += written;
@@ -286,15 +292,22 @@ void QVMAudioRecorder::finish() {
   if (!queue_) return;
   const bool empty = !regions_.isArray() || regions_.count() == 0;
   if (empty || !paused_) addRegion();
+  media::OSStatus status = writeError_;
   if (file_) {
-    file_->close();
+    const media::OSStatus closed = file_->close();
+    if (closed != media::kNoErr) LOG::errorMessageError("Audio", "recorder close file failed", closed);
+    if (status == media::kNoErr) status = closed;
     file_.reset();
   }
   std::weak_ptr<QVMAudioRecorder> weak = std::static_pointer_cast<QVMAudioRecorder>(shared_from_this());
-  fnd::dispatchMain([weak] {
+  fnd::dispatchMain([weak, status] {
     auto self = weak.lock();
     if (!self) return;
-    if (auto d = self->delegate()) d->audioRecorderDidFinishRecordingSuccessfully(*self, true);
+    if (auto d = self->delegate()) {
+      // A take that could not be kept whole is never reported as a success.
+      if (status != media::kNoErr) d->audioRecorderEncodeErrorDidOccurError(*self, status);
+      d->audioRecorderDidFinishRecordingSuccessfully(*self, status == media::kNoErr);
+    }
   });
 }
 

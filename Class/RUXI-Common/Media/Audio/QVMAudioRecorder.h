@@ -4,7 +4,9 @@
 // file); a segment paused 1.1 s or less after it began is rolled back (its
 // audio stays in the file, no region covers it, and the take's packet limit
 // grows by it); the take stops by itself at its packet limit; a new take can
-// continue an earlier file (rebase).
+// continue an earlier file (rebase). A write that fails (a full disk, a file
+// removed mid-take) ends the take: the file keeps what was written, and the
+// finish report says NO after the error report.
 //
 // Threading: main thread only, like the audio queue it drives; every queue
 // callback arrives on the main run loop. The finish report goes out on the main
@@ -45,6 +47,8 @@ class QVMAudioRecorder : public fnd::Object {
   bool prepareToRecord();
   bool record();
   bool recordForDuration(double seconds);
+  // The status that ended the take early (kNoErr while it goes well).
+  media::OSStatus writeError() const { return writeError_; }
   // NO when the segment was rolled back.
   bool pause();
   void resume();
@@ -119,5 +123,6 @@ class QVMAudioRecorder : public fnd::Object {
   bool rebased_ = false;
   bool needAddRegion_ = true;
   bool dismissing_ = false;
+  media::OSStatus writeError_ = media::kNoErr;  // the write or close that ended the take
   std::vector<media::LevelMeterState> meterStates_;
 };

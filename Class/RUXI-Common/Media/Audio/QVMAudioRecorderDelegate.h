@@ -1,6 +1,8 @@
 // QVMAudioRecorderDelegate: what a recorder tells its owner. Every method is
-// optional; only the finish report is ever sent (always successfully, on the
-// main queue).
+// optional. The finish report is sent on the main queue at the end of every
+// take: YES when the file holds the whole take, NO when a write or the close
+// failed (a full disk, a removed file), right after the error report
+// (audioRecorderEncodeErrorDidOccurError with the status).
 #pragma once
 
 #include <cstdint>
