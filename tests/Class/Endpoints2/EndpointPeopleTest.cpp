@@ -239,7 +239,8 @@ TEST_F(People, EveryPeopleModelSendsAndReadsWhatItsRowSays) {
        {"user"},
        Login::Needed,
        true,
-       "{\"unreadCount\":0}"},
+       "{\"unreadCount\":5}",
+       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSReadRequestModel>(m).unreadCount(), 5); }},
       {"WSQVUserRSSUnReadRequestModel",
        "v2/user/unread",
        "POST",
@@ -250,7 +251,7 @@ TEST_F(People, EveryPeopleModelSendsAndReadsWhatItsRowSays) {
        Login::Needed,
        true,
        "{\"unreadCount\":3}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSUnReadRequestModel>(m).unreadCount(), 1); }},
+       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSUnReadRequestModel>(m).unreadCount(), 3); }},
   };
   runRows(rows);
 }

@@ -114,8 +114,10 @@ class WSQVUserRSSCountRequestModel : public WSQVBaseRequestModel {
   int64_t unreadCount() const { return unreadCount_; }
   const std::shared_ptr<QVPostItem>& unreadPostItem() const { return unreadPostItem_; }
 
- private:
+ protected:
   int64_t unreadCount_ = 0;
+
+ private:
   std::shared_ptr<QVPostItem> unreadPostItem_;
 };
 

@@ -248,3 +248,15 @@ WSQV_ENDPOINT(WSQVUnTopPostRequestModel, {.path = "v2/profile/post/untop",
                                           .inputs = {WSQV_IN(postId, "post", kForm | kRequired)}})
 WSQV_ENDPOINT(WSQVUserRSSReadRequestModel, rssCount("v2/user/read", "POST"))
 WSQV_ENDPOINT(WSQVUserRSSUnReadRequestModel, rssCount("v2/user/unread", "POST"))
+
+fnd::ErrorRef WSQVUserRSSReadRequestModel::readResponse(const fnd::Value& response) {
+  WSQVUserRSSCountRequestModel::readResponse(response);
+  unreadCount_ = items::integerOf(NSDictionaryWSTools::objectForWSKey(response, "unreadCount"));
+  return nullptr;
+}
+
+fnd::ErrorRef WSQVUserRSSUnReadRequestModel::readResponse(const fnd::Value& response) {
+  WSQVUserRSSCountRequestModel::readResponse(response);
+  unreadCount_ = items::integerOf(NSDictionaryWSTools::objectForWSKey(response, "unreadCount"));
+  return nullptr;
+}

@@ -214,12 +214,16 @@ class WSQVUnTopPostRequestModel : public WSQVBaseRequestModel {
   WSQV_STRING(postId, setPostId)
 };
 
-// Read and unread marks of a person's subscription entry.
+// Read and unread marks of a person's subscription entry. Both read the
+// number of unread posts the service answers as the number it is (their
+// family base reads it as a flag: 5 unread posts gave 1).
 class WSQVUserRSSReadRequestModel : public WSQVUserRSSCountRequestModel {
  public:
   WSQV_MODEL(WSQVUserRSSReadRequestModel, WSQVUserRSSCountRequestModel)
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
 };
 class WSQVUserRSSUnReadRequestModel : public WSQVUserRSSCountRequestModel {
  public:
   WSQV_MODEL(WSQVUserRSSUnReadRequestModel, WSQVUserRSSCountRequestModel)
+  fnd::ErrorRef readResponse(const fnd::Value& response) override;
 };
