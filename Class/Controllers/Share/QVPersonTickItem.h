@@ -30,6 +30,7 @@ class QVPersonTickItem : public QVRawItem {
   void setVerified(bool v) { verified_ = v; }
   const std::optional<std::string>& typeString() const { return typeString_; }
   int64_t type() const { return type_; }
+  void setType(int64_t t) { type_ = t; }
 
   // A mention item for a person of the own network ("tamsel", type 1): the
   // person's id, name (also the nickname), list-size avatar and verified mark.

@@ -239,14 +239,21 @@ TEST_F(Search, FriendSearchKeepsKnownNetworksInOrder) {
   home_.signIn("u1");
   reply(apitest::envelope(
       "{\"eusers\":{\"list\":[{\"name\":\"q\",\"type\":\"QQCONNECT\"},{\"name\":\"x\",\"type\":\"msn\"},"
-      "{\"name\":\"none\"},{\"name\":\"t\",\"type\":\"Tamsel\"},7]}}"));
-  auto m = std::make_shared<WSQVSearchSinaExternalRequestModel>();
-  ASSERT_TRUE(loadAndWait(m));
-  std::vector<std::pair<std::string, int64_t>> kept;
-  for (const auto& p : m->externalPersonItems()) kept.emplace_back(p->personName().value_or(""), p->type());
-  // An entry without a network word has type 0 (the person item's reading) and is dropped.
-  EXPECT_EQ(kept, (std::vector<std::pair<std::string, int64_t>>{{"q", 8}, {"t", 1}}));
+      "{\"name\":\"none\"},{\"name\":\"t\",\"type\":\"Tamsel\"},{\"name\":\"null\",\"type\":null},7]}}"));
+  auto kept = [](const WSQVSearchExternalPersonsRequestModel& m) {
+    std::vector<std::pair<std::string, int64_t>> out;
+    for (const auto& p : m.externalPersonItems()) out.emplace_back(p->personName().value_or(""), p->type());
+    return out;
+  };
+  // The microblog search keeps a friend that names no network, as a Weibo friend.
+  auto sina = std::make_shared<WSQVSearchSinaExternalRequestModel>();
+  ASSERT_TRUE(loadAndWait(sina));
+  EXPECT_EQ(kept(*sina), (std::vector<std::pair<std::string, int64_t>>{{"q", 8}, {"none", 2}, {"t", 1}, {"null", 2}}));
   EXPECT_EQ(countOf(lastSent().query, "key"), 0u) << "no keyword, no key";
+  // The QQ search drops it: without a network word its type is 0 (the person item's reading).
+  auto qq = std::make_shared<WSQVSearchQQWeiboExternalRequestModel>();
+  ASSERT_TRUE(loadAndWait(qq));
+  EXPECT_EQ(kept(*qq), (std::vector<std::pair<std::string, int64_t>>{{"q", 8}, {"t", 1}}));
 }
 
 TEST_F(Search, PositionsAreWrittenAsPythonWritesPercentFAndTheSameNumbersGoToAnalytics) {

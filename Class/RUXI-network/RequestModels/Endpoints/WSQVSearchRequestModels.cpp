@@ -96,6 +96,19 @@ void WSQVSearchExternalPersonsRequestModel::listWillHandleWithInfoArray(const fn
   externalPersonItems_ = std::move(list);
 }
 
+void WSQVSearchSinaExternalRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
+  std::vector<std::shared_ptr<QVExternalPersonItem>> list;
+  for (const auto& entry : infoArray) {
+    auto person = QVRawItem::createWithDict<QVExternalPersonItem>(entry);
+    if (const fnd::Dictionary* d = entry.dictPtr()) {
+      const fnd::Value* word = d->find("type");
+      if (!word || word->isNull()) person->setType(2);
+    }
+    if (person->type() != 0) list.push_back(std::move(person));
+  }
+  externalPersonItems_ = std::move(list);
+}
+
 WSQV_ENDPOINT(WSQVSearchAtRequestModel,
               {.path = "v2/search/at", .listKeyword = "users", .inputs = {WSQV_IN(keyword, "key", kQuery)}})
 

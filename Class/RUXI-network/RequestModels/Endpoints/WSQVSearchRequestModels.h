@@ -76,12 +76,15 @@ class WSQVSearchExternalPersonsRequestModel : public WSQVBaseRequestModel {
   void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
   const std::vector<std::shared_ptr<QVExternalPersonItem>>& externalPersonItems() const { return externalPersonItems_; }
 
- private:
+ protected:
   std::vector<std::shared_ptr<QVExternalPersonItem>> externalPersonItems_;
 };
+// The microblog friend search also keeps entries that name no network (no
+// "type", or null): they are Weibo friends (type 2).
 class WSQVSearchSinaExternalRequestModel : public WSQVSearchExternalPersonsRequestModel {
  public:
   WSQV_MODEL(WSQVSearchSinaExternalRequestModel, WSQVSearchExternalPersonsRequestModel)
+  void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
 };
 class WSQVSearchQQWeiboExternalRequestModel : public WSQVSearchExternalPersonsRequestModel {
  public:
