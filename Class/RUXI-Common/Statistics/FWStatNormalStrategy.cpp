@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Statistics/FWStatNormalStrategy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
@@ -48,9 +49,9 @@ fnd::Value redactedRecord(const fnd::Value& v) {
   switch (v.kind()) {
     case fnd::Value::Kind::String: {
       const std::string& s = v.string();
-      // Quick path: most texts hold no query at all.
-      if (s.find('=') == std::string::npos) return v;
-      return fnd::Value(FWStatNormalStrategy::redactedUrlText(s));
+      // Quick path: most texts hold no query and no JSON at all.
+      if (s.find('=') == std::string::npos && s.find('"') == std::string::npos) return v;
+      return fnd::Value(FWStatNormalStrategy::redactedJsonText(FWStatNormalStrategy::redactedUrlText(s)));
     }
     case fnd::Value::Kind::Array: {
       fnd::Array out;
@@ -91,6 +92,13 @@ const char* unfitRecordReason(const fnd::Value& v, size_t depth) {
   }
 }
 
+// A record that cannot be filed is left out, and said so in the log.
+void leaveOutStatRecord(int64_t type, const char* why) {
+  LOG::warn("Statistics", "record of type %ld left out: %@", static_cast<long>(type), std::string(why));
+}
+
+constexpr const char* kStatNotFinite = "a number that is not finite";
+
 }  // namespace
 
 FWStatNormalStrategy::FWStatNormalStrategy(std::string name) : FWStatStrategy(std::move(name)) {}
@@ -104,8 +112,14 @@ void FWStatNormalStrategy::addNewSessionWithLastCrashed(bool lastCrashed) {
   sessions_.push_back(std::make_shared<FWStatNormalSession>());
 }
 
+namespace {
+
+constexpr std::string_view kStatSecretKeys[] = {"access_token", "refresh_token", "oauth_token", "token", "p"};
+
+}  // namespace
+
 std::string FWStatNormalStrategy::redactedUrlText(std::string_view text) {
-  static constexpr std::string_view kKeys[] = {"access_token", "refresh_token", "oauth_token", "token", "p"};
+  const auto& kKeys = kStatSecretKeys;
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -129,6 +143,71 @@ std::string FWStatNormalStrategy::redactedUrlText(std::string_view text) {
   return out;
 }
 
+std::string FWStatNormalStrategy::redactedJsonText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    // A member name opens with a quote, plain or escaped (JSON kept in a JSON string).
+    std::string_view quote = text[i] == '"' ? "\"" : text.substr(i, 2) == "\\\"" ? "\\\"" : "";
+    if (quote.empty()) {
+      out += text[i++];
+      continue;
+    }
+    size_t nameStart = i + quote.size();
+    std::string_view key;
+    for (std::string_view k : kStatSecretKeys) {
+      if (nameStart + k.size() + quote.size() <= text.size() &&
+          fnd::caseInsensitiveEquals(text.substr(nameStart, k.size()), k) &&
+          text.substr(nameStart + k.size(), quote.size()) == quote) {
+        key = text.substr(nameStart, k.size());
+        break;
+      }
+    }
+    size_t colon = nameStart + key.size() + quote.size();
+    while (!key.empty() && colon < text.size() && (text[colon] == ' ' || text[colon] == '\t')) ++colon;
+    if (key.empty() || colon >= text.size() || text[colon] != ':') {
+      out.append(quote);
+      i = nameStart;
+      continue;
+    }
+    size_t valueStart = colon + 1;
+    while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t')) ++valueStart;
+    out.append(text.substr(i, valueStart - i));
+    size_t end = valueStart;
+    if (text.substr(valueStart, quote.size()) == quote) {
+      // A string: to its closing quote (escapes skipped), or to the end.
+      out.append(quote);
+      end = valueStart + quote.size();
+      if (quote.size() == 1) {
+        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      } else {
+        size_t close = text.find(quote, end);
+        end = close == std::string_view::npos ? text.size() : close;
+      }
+      end = std::min(end, text.size());
+      out.append(kRedactedMarker);
+    } else {
+      // Any other value: to the next separator.
+      while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']' && text[end] != ' ' &&
+             text[end] != '\n' && text[end] != '\\')
+        ++end;
+      out.append(kRedactedMarker);
+    }
+    i = end;
+  }
+  return out;
+}
+
+std::string FWStatNormalStrategy::redactedFailedUrlText(std::string_view text) {
+  size_t digits = text.size();
+  while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
+  if (digits == text.size() || digits == 0 || text[digits - 1] != '-') return redactedUrlText(text);
+  size_t dash = digits - 1;
+  if (dash > 0 && text[dash - 1] == '-') --dash;  // a negative status ("--1001")
+  return redactedUrlText(text.substr(0, dash)) + std::string(text.substr(dash));
+}
+
 std::string FWStatNormalStrategy::redactedLoginErrorText(std::string_view text) {
   static constexpr std::string_view kWord = "token ";
   size_t at = text.rfind(kWord);
@@ -149,10 +228,16 @@ void FWStatNormalStrategy::addStatObjectForType(const fnd::Value& rawRecord, int
   // One bad record must not spoil the session's file or upload: it is left
   // out, the others are kept.
   if (const char* why = unfitRecordReason(rawRecord, 0)) {
-    LOG::warn("Statistics", "record of type %ld left out: %@", static_cast<long>(type), std::string(why));
+    leaveOutStatRecord(type, why);
     return;
   }
   fnd::Value record = redactedRecord(rawRecord);
+  // A failed media load's URL ends in "-" and the HTTP status, which the
+  // redaction of a secret value at the URL's end would take with it.
+  if (type == 10 && rawRecord.isDict() && rawRecord["failedUrl"].isString()) {
+    if (fnd::Dictionary* d = record.mutableDict())
+      d->set("failedUrl", fnd::Value(redactedFailedUrlText(rawRecord["failedUrl"].string())));
+  }
   switch (type) {
     case 0: screenCountWithInfo(record); break;
     case 1: imageFilterCountWithFilterName(record); break;
@@ -226,7 +311,13 @@ void FWStatNormalStrategy::logMultiMedia(const fnd::Value& info) {
   if (NSDictionaryTypes::boolValueForKey(info, "failed")) {
     item->addFailure(NSDictionaryTools::objectForSafeKey(info, "failedUrl"));
   } else {
-    item->addSuccess(NSDictionaryTypes::doubleValueForKey(info, "timeSpent"));
+    // A time given as text can read as infinity ("1e999").
+    double seconds = NSDictionaryTypes::doubleValueForKey(info, "timeSpent");
+    if (!std::isfinite(seconds) || !std::isfinite(item->totalTimeSpent() + seconds)) {
+      leaveOutStatRecord(10, kStatNotFinite);
+      return;
+    }
+    item->addSuccess(seconds);
   }
 }
 
@@ -248,15 +339,25 @@ void FWStatNormalStrategy::handleUsage(const fnd::Value& info) {
   fnd::Value usage = session->usageInfo();
   fnd::Dictionary* d = usage.mutableDict();
   fnd::Value* entry = d->find(type);
-  if (!entry || !entry->isDict()) {
+  bool fresh = !entry || !entry->isDict();
+  // Sizes add up in single precision, times in double. A size or time given
+  // as text can read as infinity ("1e999"), and a sum can pass the largest
+  // float: such a record is left out, as the session's file and upload could
+  // not carry it.
+  float sumSize = (fresh ? 0.0f : static_cast<float>((*entry)["size"].doubleValue())) + size;
+  double sumTime = (fresh ? 0.0 : (*entry)["time"].doubleValue()) + time;
+  if (!std::isfinite(sumSize) || !std::isfinite(sumTime)) {
+    leaveOutStatRecord(13, kStatNotFinite);
+    return;
+  }
+  if (fresh) {
     d->set(type, fnd::Value::dict({{"count", fnd::Value(0)}, {"size", fnd::Value(0.0f)}}));
     entry = d->find(type);
   }
   fnd::Dictionary* e = entry->mutableDict();
   e->set("count", fnd::Value(static_cast<long>(e->get("count").int64Value() + 1)));
-  // Sizes add up in single precision, times in double.
-  e->set("size", fnd::Value(static_cast<float>(e->get("size").doubleValue()) + size));
-  e->set("time", fnd::Value(e->get("time").doubleValue() + time));
+  e->set("size", fnd::Value(sumSize));
+  e->set("time", fnd::Value(sumTime));
 }
 
 void FWStatNormalStrategy::handleCount(const fnd::Value& name) {

@@ -3,8 +3,10 @@
 // session (see FWStatNormalSession.h); with no session, records are dropped.
 //
 // Before filing, secrets are taken out of the record's texts: the values of the
-// query keys "access_token", "p" and "token" in any URL, and the outside access
-// token of a sign-in error text (type 5), are replaced by a fixed marker.
+// secret keys ("access_token", "refresh_token", "oauth_token", "token", "p") in
+// any URL and in any JSON text kept in a record (a reply's text), and the outside
+// access token of a sign-in error text (type 5), are replaced by a fixed marker;
+// a failed media load's URL keeps its "-<status>" end.
 //
 // Threading: main thread only.
 #pragma once
@@ -52,6 +54,13 @@ class FWStatNormalStrategy : public FWStatStrategy {
   // "oauth_token", "token" and "p" parameters (any letter case; after "?", "&",
   // ";" or a fragment's "#") replaced by the marker.
   static std::string redactedUrlText(std::string_view text);
+  // The text with the value of every JSON member named by one of those keys
+  // (any letter case, a string or any other value; the quotes plain, or escaped
+  // as in JSON kept inside a JSON string) replaced by the marker; a value cut
+  // off by the end of the text is replaced to the end.
+  static std::string redactedJsonText(std::string_view text);
+  // A failed media load's "<URL>-<status>": the URL redacted, the status kept.
+  static std::string redactedFailedUrlText(std::string_view text);
   // A sign-in error text with everything after its "token " word replaced.
   static std::string redactedLoginErrorText(std::string_view text);
 };

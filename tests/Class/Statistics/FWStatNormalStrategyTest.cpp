@@ -338,7 +338,62 @@ TEST(FWStatRedaction, RecordsAreFiledWithoutSecrets) {
   EXPECT_EQ(s->loginErroLogs()[0].string(), "(TencentSSO error tencent token <redacted> ");
   EXPECT_EQ(s->loginErroLogs()[1].string(), "(TencentSSO error userCancle");
   EXPECT_EQ(s->errorLogs()[0].string(), "[JSONERROR]42-http://h/api/v1/me?access_token=<redacted>");
-  EXPECT_EQ(s->multiMediaRecord("image_wifi")->failedImages()[0].string(), "http://h/i?token=<redacted>");
+  EXPECT_EQ(s->multiMediaRecord("image_wifi")->failedImages()[0].string(), "http://h/i?token=<redacted>-404");
+}
+
+TEST(FWStatRedaction, AFailedMediaUrlKeepsItsStatus) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"http://h/a.mp3?token=t1-404", "http://h/a.mp3?token=<redacted>-404"},
+      {"http://h/a.mp3?p=x&token=ab-cd--1001", "http://h/a.mp3?p=<redacted>&token=<redacted>--1001"},
+      {"http://h/a.jpg-404", "http://h/a.jpg-404"},
+      {"http://h/a.jpg?token=abc", "http://h/a.jpg?token=<redacted>"},
+      {"http://h/a.jpg?token=ab-cd", "http://h/a.jpg?token=<redacted>"},
+      {"http://h/a.jpg?Access_Token=9-0", "http://h/a.jpg?Access_Token=<redacted>-0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FWStatNormalStrategy::redactedFailedUrlText(c.in), c.out) << c.in;
+}
+
+TEST(FWStatRedaction, SecretMembersOfJsonTextsAreReplaced) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {R"({"access_token":"abc123","expires_in":7776000,"refresh_token":"r-9"})",
+       R"({"access_token":"<redacted>","expires_in":7776000,"refresh_token":"<redacted>"})"},
+      {R"({"meta":{"status":401},"Token" : "a\"b", "p":"x"})",
+       R"({"meta":{"status":401},"Token" : "<redacted>", "p":"<redacted>"})"},
+      {R"({"token":12345,"n":1})", R"({"token":<redacted>,"n":1})"},
+      {R"({"oauth_token":"cut off by the log)", R"({"oauth_token":"<redacted>)"},
+      {R"({"body":"{\"access_token\":\"s3\",\"x\":1}"})", R"({"body":"{\"access_token\":\"<redacted>\",\"x\":1}"})"},
+      {R"({"tokens":"keep","type":"token","pp":"keep"})", R"({"tokens":"keep","type":"token","pp":"keep"})"},
+      {R"("token")", R"("token")"},
+      {R"({"token")", R"({"token")"},
+      {"no json here", "no json here"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FWStatNormalStrategy::redactedJsonText(c.in), c.out) << c.in;
+}
+
+TEST(FWStatRedaction, ATokenInAReplyTextKeptInARecordIsFiledRedacted) {
+  testsupport::VirtualTime time;
+  FWStatNormalStrategy strategy;
+  strategy.addNewSessionWithLastCrashed(false);
+  strategy.addStatObjectForType(
+      Value::dict({{"name", "oauth/token"},
+                   {"network", "Wifi"},
+                   {"errorCode", "500"},
+                   {"response", R"({"access_token":"secret-a","refresh_token":"secret-r","uid":"7"})"}}),
+      4);
+  strategy.addStatObjectForType(R"([JSONERROR]7-http://h/api?a=1-{"token":"secret-t")", 9);
+  auto s = strategy.lastNormalSession();
+  std::string filed = s->failedRequests()[0]["response"].string();
+  EXPECT_EQ(filed.find("secret"), std::string::npos) << filed;
+  EXPECT_NE(filed.find(R"("uid":"7")"), std::string::npos) << filed;
+  EXPECT_EQ(s->errorLogs()[0].string(), R"([JSONERROR]7-http://h/api?a=1-{"token":"<redacted>")");
 }
 
 }  // namespace

@@ -192,6 +192,13 @@ TEST_F(FWStatTest, ABadRecordIsLeftOutAndTheRestKept) {
       {"infinite usage time", Value::dict({{"type", "apiwifi"}, {"time", inf}, {"size", 1.5}}), 13},
       {"infinite screen time", Value::dict({{"name", "Feeds"}, {"time", -inf}, {"title", "t"}}), 0},
       {"non-finite inside a failed request", Value::dict({{"name", "x"}, {"statusCode", Value(fnd::Array{inf})}}), 4},
+      {"usage size as text reading as infinity", Value::dict({{"type", "apiwifi"}, {"time", 0.25}, {"size", "1e999"}}),
+       13},
+      {"usage time as text reading as minus infinity",
+       Value::dict({{"type", "apiwifi"}, {"time", "-1e999"}, {"size", 1.5}}), 13},
+      {"usage size past the largest float", Value::dict({{"type", "apiwifi"}, {"time", 0.25}, {"size", "1e39"}}), 13},
+      {"media time as text reading as infinity",
+       Value::dict({{"mediaType", "image"}, {"network", "wifi"}, {"failed", false}, {"timeSpent", "1e999"}}), 10},
       {"upload log nested 300 deep", nested(300), 12},
       {"push payload nested 40 deep", Value::dict({{"aps", nested(40)}}), 7},
   };
