@@ -5,7 +5,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"

@@ -99,6 +99,11 @@ void QVTFeedPlayer::stopWithPlayerLevel(long level) {
   if (wasRunning) postForLevel(kQVTFeedPlayerObjectDidStop, level, object);
 }
 
+void QVTFeedPlayer::audioUrlDidDelete(const std::optional<std::string>& audioUrl) {
+  const auto& playing = wrappers_[1]->playingItem();
+  if (audioUrl && playing && playing->playerAudioUrl() == audioUrl) stopWithPlayerLevel(kQVPlayerLevelFeed);
+}
+
 void QVTFeedPlayer::playNextObject(const std::shared_ptr<QVFeedPlaying>& object) {
   if (!object || slot(object->playerLevel()) != 1) return;
   wrappers_[1]->setPlayingItem(object);

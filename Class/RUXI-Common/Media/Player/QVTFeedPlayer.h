@@ -15,9 +15,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingItemWrapper.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
@@ -41,16 +43,6 @@ class QVTAudioPlayer : public fnd::Object {
 
  private:
   int state_ = Stopped;
-};
-
-class QVFeedPlayingItemWrapper : public fnd::Object {
- public:
-  RUXI_CLASS(QVFeedPlayingItemWrapper, fnd::Object)
-  const std::shared_ptr<QVFeedPlaying>& playingItem() const { return playingItem_; }
-  void setPlayingItem(std::shared_ptr<QVFeedPlaying> item) { playingItem_ = std::move(item); }
-
- private:
-  std::shared_ptr<QVFeedPlaying> playingItem_;
 };
 
 class QVPlaylist : public fnd::Object {
@@ -98,6 +90,8 @@ class QVTFeedPlayer : public QVSingletonObject {
   // Stops the level's player and lets its playing object go; for the feed level
   // the played time of the playing post is remembered first.
   void stopWithPlayerLevel(long level);
+  // An offline file was deleted: the feed level stops when it plays that audio.
+  void audioUrlDidDelete(const std::optional<std::string>& audioUrl);
   // The feed level moves to the next object of the playlist.
   void playNextObject(const std::shared_ptr<QVFeedPlaying>& object);
   // Seconds played of a post before the feed level stopped it (0 when none).

@@ -14,7 +14,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"

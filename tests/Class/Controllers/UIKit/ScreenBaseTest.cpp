@@ -54,6 +54,14 @@ class PlayingPost : public QVFeedPlaying {
   PlayingPost(std::shared_ptr<QVPostItem> post, long level) : post_(std::move(post)), level_(level) {}
   std::shared_ptr<QVPostItem> playerPostItem() const override { return post_; }
   long playerLevel() const override { return level_; }
+  std::optional<std::string> currentPlayUrl() const override { return std::nullopt; }
+  std::optional<std::string> playerAudioUrl() const override { return std::nullopt; }
+  long playerAudioLength() const override { return 0; }
+  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long) override {}
+  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
 
  private:
   std::shared_ptr<QVPostItem> post_;

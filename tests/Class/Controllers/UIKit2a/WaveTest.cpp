@@ -7,7 +7,7 @@
 #include "Class/Controllers/RUXI-Common/QVWaveAnimationView.h"
 #include "Class/Controllers/RUXI-Common/QVWaveBarButtonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/QVWavePartnerBarButtonItem.h"
 #include "Platform/Foundation/Clock.h"
