@@ -4,6 +4,7 @@
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/NavigationController.h"
 
@@ -24,6 +25,8 @@ QVMainTabViewController::QVMainTabViewController() {
   setSupportGestruePop(false);
   setObservePlayerNotifications(true);
   setShowTabBar(true);
+  // Offline rows left waiting or downloading resume at every launch.
+  QVOfflineFileManager::getInstance()->prepareCachedItem();
 }
 
 void QVMainTabViewController::tabBarAnotherTabDidPressed(QVTabBar&, long index) {

@@ -1,51 +1,81 @@
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 
+#include <algorithm>
+
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
-
-std::shared_ptr<QVOfflineFileManager> QVOfflineFileManager::getInstance() {
-  static auto* instance = new std::shared_ptr<QVOfflineFileManager>(std::make_shared<QVOfflineFileManager>());
-  return *instance;
-}
-
-int64_t QVOfflineFileManager::stateOf(const std::optional<std::string>& postId) const {
-  std::optional<std::string> uid = items::signedInUserId();
-  if (!uid || !postId) return 5;
-  auto it = states_.find({*uid, *postId});
-  return it == states_.end() ? 5 : it->second;
-}
-
-bool QVOfflineFileManager::audioAlreadyCachedWithPostId(const std::optional<std::string>& postId) const {
-  return stateOf(postId) == 3;
-}
-
-int64_t QVOfflineFileManager::cachePostStateWithPostItem(const QVPostItem* post) const {
-  return post ? stateOf(post->qvId()) : 5;
-}
-
-void QVOfflineFileManager::setCachePostStateWithPostId(const std::string& postId, int64_t state) {
-  std::optional<std::string> uid = items::signedInUserId();
-  if (!uid) return;
-  states_[{*uid, postId}] = state;
-}
-
-std::optional<std::string> QVOfflineFileManager::offlineAudioFolderForCurrentUser() const {
-  std::optional<std::string> uid = items::signedInUserId();
-  if (!uid || !fnd::isSafePathComponent(*uid)) return std::nullopt;
-  std::string relative = fnd::appendPathComponent("tokyo", *uid);
-  std::string inDocuments = fnd::appendPathComponent(fnd::AppHome::documentsPath(), relative);
-  if (fnd::FileManager::fileExists(inDocuments)) return inDocuments;
-  std::string inCaches = fnd::appendPathComponent(fnd::AppHome::cachesPath(), relative);
-  fnd::FileManager::createDirectory(inCaches, true);
-  return inCaches;
-}
+#include "Platform/Foundation/URL.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Store/ManagedObjectContext.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
 
 namespace {
 
-uint64_t sizeBelow(const std::string& folder, int depth) {
+using Row = QVOfflineFileManager::Row;
+
+constexpr const char* kOfflineRootViewIndexKey = "offlineRootViewIndex";
+constexpr const char* kOfflineFeedSortingKey = "offlineOrderByFeedSortingAscend";
+constexpr const char* kOfflinePersonSortingKey = "offlineOrderByPersonSortingAscend";
+constexpr const char* kOfflinePersonSortingPrefix = "offlinePersonSortingAscend";
+constexpr const char* kOfflineUpgradeCompletedKey = "offlineDatabaseUpgradeCompleted";
+constexpr double kOfflineUpgradeRetryDelay = 0.3;
+constexpr unsigned kOfflineUpgradeMaxRetries = 2;
+
+std::optional<std::string> offlineString(const fnd::Value& v) {
+  if (!v.isString()) return std::nullopt;
+  return v.string();
+}
+
+// A user id becomes a folder name only when it is a plain token.
+bool offlineIsPlainToken(const std::string& s) {
+  if (s.empty() || s.size() > 64 || !fnd::isSafePathComponent(s)) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+  });
+}
+
+// The last component of the URL's path as the server named the file (decoded);
+// nullopt when the text is no URL or its last component does not decode.
+std::optional<std::string> offlineLastComponent(const std::string& audioUrl) {
+  auto url = fnd::URL::parse(audioUrl);
+  if (!url) return std::nullopt;
+  const std::string& raw = url->rawPath();
+  size_t slash = raw.rfind('/');
+  std::string last = slash == std::string::npos ? raw : raw.substr(slash + 1);
+  return fnd::percentDecode(last);
+}
+
+std::string offlineHashedName(const std::string& audioUrl) {
+  return NSStringRuXiOriginTools::md5Hash(audioUrl) + ".mp3";
+}
+
+// A file name kept in a row is used only when it is still a plain file name.
+std::optional<std::string> offlineStoredName(const CachedPost& row) {
+  auto name = offlineString(row.cachedPath());
+  if (!name || !fnd::isSafePathComponent(*name)) return std::nullopt;
+  return name;
+}
+
+std::shared_ptr<CachedPost> offlineRowOf(const fnd::Value& userInfo) {
+  return userInfo.isObject() ? std::dynamic_pointer_cast<CachedPost>(userInfo.object()) : nullptr;
+}
+
+uint64_t offlineSizeBelow(const std::string& folder, int depth) {
   auto names = fnd::FileManager::contentsOfDirectory(folder);
   if (!names || depth > 32) return 0;
   uint64_t total = 0;
@@ -53,14 +83,483 @@ uint64_t sizeBelow(const std::string& folder, int depth) {
     std::string path = fnd::appendPathComponent(folder, name);
     auto attributes = fnd::FileManager::attributes(path);
     if (!attributes) continue;
-    total += attributes->isDirectory ? sizeBelow(path, depth + 1) : attributes->size;
+    total += attributes->isDirectory ? offlineSizeBelow(path, depth + 1) : attributes->size;
   }
   return total;
 }
 
 }  // namespace
 
+std::shared_ptr<QVOfflineFileManager> QVOfflineFileManager::getInstance() {
+  static auto* instance = new std::shared_ptr<QVOfflineFileManager>(std::make_shared<QVOfflineFileManager>());
+  return *instance;
+}
+
+RUXI_RESET_HOOK(QVOfflineFileManager, 20) { QVOfflineFileManager::getInstance()->resetForTesting(); }
+
+void QVOfflineFileManager::resetForTesting() {
+  fnd::RunLoop::main().cancelPerforms(this);
+  for (const auto& request : requestPool_) {
+    request->setDelegate(nullptr);
+    request->clearDelegateAndCancel();
+  }
+  requestPool_.clear();
+  offlineFileItems_.clear();
+  offlineSettingsInfo_.reset();
+  settingsUser_.reset();
+  needReloadItems_ = false;
+  upgrading_ = false;
+  currentUpgradeIndex_ = 0;
+  upgradeCachedPostInfoLoopFinished_ = false;
+  upgradeCachedPostInfoFailedForCurrentPass_ = false;
+  failedRetryCountForCurrentPass_ = 0;
+  failedRowsForCurrentPass_.clear();
+}
+
+// ---- Rows and look-ups ----------------------------------------------------------------------------
+
+void QVOfflineFileManager::prepareCachedItem() {
+  fnd::assertMainThread();
+  offlineFileItems_ = DatabaseManager::getInstance()->cachedPosts();
+  // A copy: queuing a download may reach back into the list.
+  std::vector<Row> rows = offlineFileItems_;
+  for (const Row& row : rows) {
+    // Nothing plays at this moment.
+    if (row->playStatus().int64Value() == 3) row->setPlayStatus(fnd::Value(int64_t{2}));
+    int64_t state = row->downloadState().int64Value();
+    if (state == 0 || state == 2) QVResourceLoader::loadAudioWithCachedPost(row);
+  }
+  needReloadItems_ = false;
+}
+
+bool QVOfflineFileManager::isEmpty() {
+  if (needReloadItems_) prepareCachedItem();
+  return offlineFileItems_.empty();
+}
+
+Row QVOfflineFileManager::__cachedPostWithPostId(const std::optional<std::string>& postId) const {
+  if (!postId) return nullptr;
+  Row found;
+  for (const Row& row : offlineFileItems_)
+    if (offlineString(row->qvId()) == postId) found = row;
+  return found;
+}
+
+Row QVOfflineFileManager::cachedPostWithAudioUrl(const std::optional<std::string>& audioUrl) const {
+  if (!audioUrl) return nullptr;
+  Row found;
+  for (const Row& row : offlineFileItems_)
+    if (offlineString(row->audioUrl()) == audioUrl) found = row;
+  return found;
+}
+
+int64_t QVOfflineFileManager::cachePostStateWithPostItem(const QVPostItem* post) const {
+  Row row = post ? __cachedPostWithPostId(post->qvId()) : nullptr;
+  return row ? row->downloadState().int64Value() : 5;
+}
+
+bool QVOfflineFileManager::audioAlreadyCachedWithPostId(const std::optional<std::string>& postId) const {
+  Row row = __cachedPostWithPostId(postId);
+  return row && row->downloadState().int64Value() == 3;
+}
+
+std::optional<std::string> QVOfflineFileManager::offlineAudioFolderForCurrentUser() const {
+  std::optional<std::string> uid = items::signedInUserId();
+  if (!uid || !offlineIsPlainToken(*uid)) return std::nullopt;
+  std::string relative = fnd::appendPathComponent("tokyo", *uid);
+  // The Documents folder is used only when the offline folder already exists there.
+  std::string inDocuments = fnd::appendPathComponent(fnd::AppHome::documentsPath(), relative);
+  if (fnd::FileManager::isDirectory(inDocuments)) return inDocuments;
+  std::string inCaches = fnd::appendPathComponent(fnd::AppHome::cachesPath(), relative);
+  if (!fnd::FileManager::isDirectory(inCaches)) fnd::FileManager::createDirectory(inCaches, true);
+  return inCaches;
+}
+
+std::string QVOfflineFileManager::chooseFileName(const std::string& audioUrl, const CachedPost* except) const {
+  std::optional<std::string> name = offlineLastComponent(audioUrl);
+  if (!name || !fnd::isSafePathComponent(*name)) return offlineHashedName(audioUrl);
+  // A name another row's file has taken: a row that keeps it, or an older row
+  // that would take it first (so the oldest row of a name always has it).
+  double since = except ? except->cachedTime().dateValue() : 0;
+  for (const Row& row : offlineFileItems_) {
+    if (row.get() == except) continue;
+    auto otherUrl = offlineString(row->audioUrl());
+    if (!otherUrl || *otherUrl == audioUrl) continue;
+    if (auto stored = offlineStoredName(*row)) {
+      if (*stored == *name) return offlineHashedName(audioUrl);
+    } else if ((!except || row->cachedTime().dateValue() < since) && offlineLastComponent(*otherUrl) == name) {
+      return offlineHashedName(audioUrl);
+    }
+  }
+  return *name;
+}
+
+std::optional<std::string> QVOfflineFileManager::fileNameOfRow(const Row& row) const {
+  if (!row) return std::nullopt;
+  if (auto stored = offlineStoredName(*row)) return stored;
+  auto url = offlineString(row->audioUrl());
+  if (!url) return std::nullopt;
+  std::string name = chooseFileName(*url, row.get());
+  // Kept with the row; it reaches the store with the next commit.
+  row->setCachedPath(fnd::Value(name));
+  return name;
+}
+
+std::optional<std::string> QVOfflineFileManager::localPathForCachedPost(const Row& row) const {
+  auto folder = offlineAudioFolderForCurrentUser();
+  if (!folder) return std::nullopt;
+  auto name = fileNameOfRow(row);
+  if (!name) return std::nullopt;
+  return fnd::appendPathComponent(*folder, *name);
+}
+
+std::optional<std::string> QVOfflineFileManager::localCacheAudioFilePathWithURL(
+    const std::optional<std::string>& audioUrl) {
+  if (!audioUrl) return std::nullopt;
+  auto manager = getInstance();
+  if (Row row = manager->cachedPostWithAudioUrl(audioUrl)) return manager->localPathForCachedPost(row);
+  auto folder = manager->offlineAudioFolderForCurrentUser();
+  if (!folder) return std::nullopt;
+  return fnd::appendPathComponent(*folder, manager->chooseFileName(*audioUrl, nullptr));
+}
+
+std::optional<std::string> QVOfflineFileManager::cachedAudioPathWithAudioUrl(
+    const std::optional<std::string>& audioUrl) const {
+  Row row = cachedPostWithAudioUrl(audioUrl);
+  if (!row || row->downloadState().int64Value() != 3) return std::nullopt;
+  return localPathForCachedPost(row);
+}
+
+bool QVOfflineFileManager::isCachedPostEncryptedWithAudioUrl(const std::optional<std::string>& audioUrl) const {
+  Row row = cachedPostWithAudioUrl(audioUrl);
+  return row && row->downloadState().int64Value() == 3 && row->fileEncode().boolValue();
+}
+
+uint64_t QVOfflineFileManager::unplayedCacheItemCountForCurrentUser() const {
+  return static_cast<uint64_t>(std::count_if(offlineFileItems_.begin(), offlineFileItems_.end(),
+                                             [](const Row& row) { return row->playStatus().int64Value() == 0; }));
+}
+
 uint64_t QVOfflineFileManager::cachedFileUsedStorageSize() const {
   std::optional<std::string> folder = offlineAudioFolderForCurrentUser();
-  return folder ? sizeBelow(*folder, 0) : 0;
+  return folder ? offlineSizeBelow(*folder, 0) : 0;
+}
+
+// ---- Play status ----------------------------------------------------------------------------------
+
+void QVOfflineFileManager::applyPlayState(const Row& row, unsigned long playState, uint64_t playTime, bool byAudioUrl) {
+  int64_t current = row->playStatus().int64Value();
+  bool store;
+  if (byAudioUrl)
+    store = !(playState == 2 && current == 1);
+  else if (playState == 0)
+    store = current != 1 && current != 2;
+  else if (playState == 2)
+    store = current != 1;
+  else
+    store = true;
+  if (store) row->setPlayStatus(fnd::Value(static_cast<int64_t>(playState)));
+  row->setPlayTime(fnd::Value(playTime));
+  fnd::NotificationCenter::defaultCenter().post(kQVCachedFilePlayStatus, nullptr,
+                                                fnd::Dictionary{{kQVCachedFilePlayStatus, fnd::Value(row)}});
+}
+
+void QVOfflineFileManager::updateCachedPostWithPostIdPlayState(const std::optional<std::string>& postId,
+                                                               unsigned long playState) {
+  updateCachedPostWithPostIdPlayStatePlayTime(postId, playState, 0);
+}
+
+void QVOfflineFileManager::updateCachedPostWithPostIdPlayStatePlayTime(const std::optional<std::string>& postId,
+                                                                       unsigned long playState, uint64_t playTime) {
+  fnd::assertMainThread();
+  if (Row row = __cachedPostWithPostId(postId)) applyPlayState(row, playState, playTime, false);
+  DatabaseManager::getInstance()->commitDatabase();
+}
+
+void QVOfflineFileManager::updateCachedPostWithAudioUrlPlayState(const std::optional<std::string>& audioUrl,
+                                                                 unsigned long playState) {
+  updateCachedPostWithAudioUrlPlayStatePlayTime(audioUrl, playState, 0);
+}
+
+void QVOfflineFileManager::updateCachedPostWithAudioUrlPlayStatePlayTime(const std::optional<std::string>& audioUrl,
+                                                                         unsigned long playState, uint64_t playTime) {
+  fnd::assertMainThread();
+  for (const Row& row : offlineFileItems_)
+    if (row->playStatus().int64Value() == 3) row->setPlayStatus(fnd::Value(int64_t{2}));
+  if (Row row = cachedPostWithAudioUrl(audioUrl)) applyPlayState(row, playState, playTime, true);
+  DatabaseManager::getInstance()->commitDatabase();
+}
+
+// ---- Deleting ---------------------------------------------------------------------------------------
+
+void QVOfflineFileManager::__deleteCachedPostFromDisk(const Row& row) {
+  QVResourceLoader::removeDownloadCachedPost(row);
+  auto path = localPathForCachedPost(row);
+  if (!path) return;
+  // Whatever the row's state; errors are of no consequence here.
+  fnd::FileManager::removeItem(*path);
+  fnd::FileManager::removeItem(*path + ".download");
+}
+
+void QVOfflineFileManager::__removeFolder() {
+  auto folder = offlineAudioFolderForCurrentUser();
+  if (!folder) return;
+  auto names = fnd::FileManager::contentsOfDirectory(*folder);
+  if (!names) return;
+  for (const std::string& name : *names) fnd::FileManager::removeItem(*folder + "/" + name);
+}
+
+void QVOfflineFileManager::removeRowFromList(const Row& row) {
+  offlineFileItems_.erase(std::remove(offlineFileItems_.begin(), offlineFileItems_.end(), row),
+                          offlineFileItems_.end());
+}
+
+void QVOfflineFileManager::deleteRowFromStore(const Row& row) { DatabaseManager::getInstance()->deleteObject(row); }
+
+void QVOfflineFileManager::deleteCachedFileItem(const Row& row) {
+  fnd::assertMainThread();
+  if (!row || std::find(offlineFileItems_.begin(), offlineFileItems_.end(), row) == offlineFileItems_.end()) return;
+  QVTFeedPlayer::getInstance()->audioUrlDidDelete(offlineString(row->audioUrl()));
+  __deleteCachedPostFromDisk(row);
+  removeRowFromList(row);
+  deleteRowFromStore(row);
+  DatabaseManager::getInstance()->commitDatabase();
+  if (offlineFileItems_.empty()) __removeFolder();
+}
+
+void QVOfflineFileManager::deleteCachedForPostId(const std::optional<std::string>& postId) {
+  deleteCachedFileItem(__cachedPostWithPostId(postId));
+}
+
+void QVOfflineFileManager::deleteCachedPostWithAuthorId(const std::optional<std::string>& authorId) {
+  fnd::assertMainThread();
+  std::vector<Row> rows;
+  for (const Row& row : offlineFileItems_)
+    if (offlineString(row->authorId()) == authorId) rows.push_back(row);
+  for (const Row& row : rows) {
+    __deleteCachedPostFromDisk(row);
+    removeRowFromList(row);
+    deleteRowFromStore(row);
+  }
+  if (offlineFileItems_.empty()) __removeFolder();
+  DatabaseManager::getInstance()->commitDatabase();
+}
+
+void QVOfflineFileManager::deleteAllCachedFileItemWithAuthorId(const std::optional<std::string>& authorId) {
+  fnd::assertMainThread();
+  if (authorId) {
+    std::vector<Row> rows;
+    for (const Row& row : offlineFileItems_)
+      if (offlineString(row->authorId()) == authorId) rows.push_back(row);
+    for (const Row& row : rows) {
+      __deleteCachedPostFromDisk(row);
+      deleteRowFromStore(row);
+    }
+    DatabaseManager::getInstance()->commitDatabase();
+    for (const Row& row : rows) removeRowFromList(row);
+    return;
+  }
+  for (const Row& row : offlineFileItems_) {
+    __deleteCachedPostFromDisk(row);
+    deleteRowFromStore(row);
+  }
+  DatabaseManager::getInstance()->commitDatabase();
+  offlineFileItems_.clear();
+  __removeFolder();
+}
+
+// ---- Settings -----------------------------------------------------------------------------------------
+
+fnd::Dictionary& QVOfflineFileManager::offlineSettingsInfo() {
+  // The settings belong to the user they were read for.
+  std::optional<std::string> uid = items::signedInUserId();
+  if (!offlineSettingsInfo_ || settingsUser_ != uid) {
+    std::string key = WSQVUserSettings::getInstance()->userCustomKeyWithName("OfflineSettings");
+    fnd::Value stored = fnd::UserDefaults::standard().objectForKey(key);
+    fnd::Value parsed = stored.isString() ? fnd::parseJson(stored.string()) : fnd::Value();
+    offlineSettingsInfo_ = parsed.dictPtr() ? *parsed.dictPtr() : fnd::Dictionary();
+    settingsUser_ = uid;
+  }
+  return *offlineSettingsInfo_;
+}
+
+fnd::Value QVOfflineFileManager::setting(const std::string& key) { return offlineSettingsInfo()[key]; }
+
+void QVOfflineFileManager::setSetting(const std::string& key, fnd::Value value) {
+  offlineSettingsInfo().set(key, std::move(value));
+  saveOfflineSettings();
+}
+
+void QVOfflineFileManager::saveOfflineSettings() {
+  const fnd::Dictionary& settings = offlineSettingsInfo();
+  if (settings.empty()) return;
+  auto text = QVJSONWare::compactJSONString(fnd::Value(settings));
+  if (!text) return;
+  std::string key = WSQVUserSettings::getInstance()->userCustomKeyWithName("OfflineSettings");
+  fnd::UserDefaults::standard().setObject(fnd::Value(*text), key);
+}
+
+int64_t QVOfflineFileManager::offlineRootViewIndex() { return setting(kOfflineRootViewIndexKey).int64Value(); }
+void QVOfflineFileManager::setOfflineRootViewIndex(int64_t index) {
+  setSetting(kOfflineRootViewIndexKey, fnd::Value(index));
+}
+bool QVOfflineFileManager::offlineOrderByFeedSortingAscend() { return setting(kOfflineFeedSortingKey).boolValue(); }
+void QVOfflineFileManager::setOfflineOrderByFeedSortingAscend(bool ascend) {
+  setSetting(kOfflineFeedSortingKey, fnd::Value(ascend));
+}
+bool QVOfflineFileManager::offlineOrderByPersonSortingAscend() { return setting(kOfflinePersonSortingKey).boolValue(); }
+void QVOfflineFileManager::setOfflineOrderByPersonSortingAscend(bool ascend) {
+  setSetting(kOfflinePersonSortingKey, fnd::Value(ascend));
+}
+std::string QVOfflineFileManager::personSortingKeyWithPersonId(const std::string& personId) {
+  return kOfflinePersonSortingPrefix + personId;
+}
+bool QVOfflineFileManager::offlineOrderByPersonSortingAscendWithId(const std::optional<std::string>& personId) {
+  return setting(personId ? personSortingKeyWithPersonId(*personId) : kOfflineFeedSortingKey).boolValue();
+}
+void QVOfflineFileManager::setOfflineOrderByPersonSortingAscendWithId(bool ascend,
+                                                                      const std::optional<std::string>& personId) {
+  setSetting(personId ? personSortingKeyWithPersonId(*personId) : kOfflineFeedSortingKey, fnd::Value(ascend));
+}
+bool QVOfflineFileManager::cachedPostUpgradeCompleted() { return setting(kOfflineUpgradeCompletedKey).boolValue(); }
+void QVOfflineFileManager::setCachedPostUpgradeCompleted(bool completed) {
+  setSetting(kOfflineUpgradeCompletedKey, fnd::Value(completed));
+}
+
+// ---- Upgrade -------------------------------------------------------------------------------------------
+
+void QVOfflineFileManager::upgradeCachedPostDatabaseIfNeeded() {
+  fnd::assertMainThread();
+  if (offlineFileItems_.empty() || cachedPostUpgradeCompleted() || upgrading_) return;
+  upgradeCachedPostInfoFailedForCurrentPass_ = false;
+  failedRowsForCurrentPass_.clear();
+  __updateCachedPostDatabase();
+}
+
+void QVOfflineFileManager::__updateCachedPostDatabase() {
+  auto failedBefore = [this](const Row& row) {
+    for (const auto& weak : failedRowsForCurrentPass_)
+      if (weak.lock() == row) return true;
+    return false;
+  };
+  upgradeCachedPostInfoLoopFinished_ = false;
+  // A copy: the walk sends a request, which reaches nothing of the list.
+  std::vector<Row> rows = offlineFileItems_;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    currentUpgradeIndex_ = i;
+    upgradeCachedPostInfoLoopFinished_ = i + 1 == rows.size();
+    upgrading_ = true;
+    const Row& row = rows[i];
+    if (!row->postInfoString().isNil() || failedBefore(row)) continue;
+    // One request at a time: its reply walks again.
+    sendPostInfoRequest(row);
+    return;
+  }
+  finishUpgradePass();
+}
+
+void QVOfflineFileManager::finishUpgradePass() {
+  upgradeCachedPostInfoLoopFinished_ = false;
+  upgrading_ = false;
+  if (!upgradeCachedPostInfoFailedForCurrentPass_) {
+    failedRetryCountForCurrentPass_ = 0;
+    setCachedPostUpgradeCompleted(true);
+    return;
+  }
+  if (failedRetryCountForCurrentPass_ <= kOfflineUpgradeMaxRetries) {
+    ++failedRetryCountForCurrentPass_;
+    std::weak_ptr<QVOfflineFileManager> weak = std::static_pointer_cast<QVOfflineFileManager>(shared_from_this());
+    fnd::RunLoop::main().performAfterDelay(this, kOfflineUpgradeRetryDelay, [weak] {
+      if (auto self = weak.lock()) self->upgradeCachedPostDatabaseIfNeeded();
+    });
+    return;
+  }
+  failedRetryCountForCurrentPass_ = 0;
+  setCachedPostUpgradeCompleted(false);
+}
+
+void QVOfflineFileManager::sendPostInfoRequest(const Row& row) {
+  auto request = std::make_shared<WSQVPostInfoRequestModel>();
+  request->setPostId(offlineString(row->qvId()));
+  request->setDelegate(std::static_pointer_cast<QVOfflineFileManager>(shared_from_this()));
+  request->setUserInfo(fnd::Value(row));
+  requestPool_.push_back(request);
+  request->load();
+}
+
+void QVOfflineFileManager::removeFromRequestPool(const std::shared_ptr<WSBaseRequestModel>& request) {
+  requestPool_.erase(std::remove_if(requestPool_.begin(), requestPool_.end(),
+                                    [&](const auto& pooled) { return pooled.get() == request.get(); }),
+                     requestPool_.end());
+}
+
+void QVOfflineFileManager::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                         const fnd::Value&) {
+  auto request = std::dynamic_pointer_cast<WSQVPostInfoRequestModel>(caller);
+  Row row = request ? offlineRowOf(request->userInfo()) : nullptr;
+  if (!row) return;
+  std::optional<std::string> info = request->postItem() ? request->postItem()->infoString() : std::nullopt;
+  removeFromRequestPool(caller);
+  if (info) {
+    row->setPostInfoString(fnd::Value(*info));
+    DatabaseManager::getInstance()->commitDatabase();
+  } else {
+    // A reply without a post that can be written is no better than a failure.
+    upgradeCachedPostInfoFailedForCurrentPass_ = true;
+    failedRowsForCurrentPass_.push_back(row);
+  }
+  __updateCachedPostDatabase();
+}
+
+void QVOfflineFileManager::webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                                      const fnd::ErrorRef&) {
+  auto request = std::dynamic_pointer_cast<WSQVPostInfoRequestModel>(caller);
+  Row row = request ? offlineRowOf(request->userInfo()) : nullptr;
+  if (!row) return;
+  upgradeCachedPostInfoFailedForCurrentPass_ = true;
+  failedRowsForCurrentPass_.push_back(row);
+  removeFromRequestPool(caller);
+  // The pass goes on past the row that failed.
+  __updateCachedPostDatabase();
+}
+
+// ---- Logout ----------------------------------------------------------------------------------------------
+
+void QVOfflineFileManager::cancelDownloadAndCleanUp() {
+  fnd::assertMainThread();
+  fnd::RunLoop::main().cancelPerforms(this);
+  auto pool = std::move(requestPool_);
+  requestPool_.clear();
+  for (const auto& request : pool) {
+    request->setDelegate(nullptr);
+    request->clearDelegateAndCancel();
+  }
+  QVResourceLoader::cancelAllAudioDownloadRequest();
+  offlineFileItems_.clear();
+  failedRetryCountForCurrentPass_ = 0;
+  upgradeCachedPostInfoFailedForCurrentPass_ = false;
+  upgradeCachedPostInfoLoopFinished_ = false;
+  failedRowsForCurrentPass_.clear();
+  // No request is pending any more.
+  upgrading_ = false;
+  offlineSettingsInfo_.reset();
+  settingsUser_.reset();
+  needReloadItems_ = true;
+}
+
+// ---- Tests and tools ----------------------------------------------------------------------------------------
+
+void QVOfflineFileManager::setCachePostStateWithPostId(const std::string& postId, int64_t state) {
+  std::optional<std::string> uid = items::signedInUserId();
+  if (!uid) return;
+  Row row = __cachedPostWithPostId(postId);
+  if (!row) {
+    auto context = DatabaseManager::getInstance()->managedObjectContext();
+    row = context ? context->insertNew<CachedPost>()
+                  : std::static_pointer_cast<CachedPost>(CachedPost::entityDescription()->makeObject());
+    row->setQvId(fnd::Value(postId));
+    row->setPersonId(fnd::Value(*uid));
+    offlineFileItems_.insert(offlineFileItems_.begin(), row);
+  }
+  row->setDownloadState(fnd::Value(state));
 }
