@@ -78,12 +78,49 @@ struct AudioDecoder::Impl {
     return false;
   }
 
+  // A byte stream instead of a file (openStream).
+  std::shared_ptr<AudioByteSource> source;
+  AVIOContext* io = nullptr;
+
   ~Impl() {
     swr_free(&swr);
     avcodec_free_context(&codec);
     avformat_close_input(&fmt);
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
     av_packet_free(&packet);
     av_frame_free(&frame);
+  }
+
+  static int readSource(void* opaque, uint8_t* buffer, int size) {
+    int n = static_cast<Impl*>(opaque)->source->read(buffer, size);
+    return n > 0 ? n : n == 0 ? AVERROR_EOF : AVERROR(EIO);
+  }
+  // Only the size is answered (the length estimate from the bit rate): the
+  // stream is read forward.
+  static int64_t seekSource(void* opaque, int64_t, int whence) {
+    if (whence != AVSEEK_SIZE) return AVERROR(ENOSYS);
+    int64_t size = static_cast<Impl*>(opaque)->source->size();
+    return size >= 0 ? size : AVERROR(ENOSYS);
+  }
+
+  // Reads the container from the source, forward only.
+  bool attachSource() {
+    constexpr int kSourceBufferSize = 16384;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kSourceBufferSize));
+    fmt = avformat_alloc_context();
+    if (buffer)
+      io = avio_alloc_context(buffer, kSourceBufferSize, 0, this, &Impl::readSource, nullptr, &Impl::seekSource);
+    if (!io || !fmt) {
+      if (!io) av_free(buffer);
+      return false;
+    }
+    io->seekable = 0;
+    fmt->pb = io;
+    // What finding the stream reads before the first frame is decoded.
+    fmt->probesize = 65536;
+    fmt->max_analyze_duration = AV_TIME_BASE / 2;
+    return true;
   }
 
   // Converts n input frames (planes as libswresample takes them) into pending.
@@ -204,8 +241,22 @@ struct AudioDecoder::Impl {
 AudioDecoder::AudioDecoder() : impl_(std::make_unique<Impl>()) {}
 AudioDecoder::~AudioDecoder() = default;
 
+AudioByteSource::~AudioByteSource() = default;
+
 OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t outChannels,
                             std::unique_ptr<AudioDecoder>* out) {
+  return openWith(path, nullptr, {}, outRate, outChannels, out);
+}
+
+OSStatus AudioDecoder::openStream(std::shared_ptr<AudioByteSource> source, const std::string& formatName,
+                                  double outRate, uint32_t outChannels, std::unique_ptr<AudioDecoder>* out) {
+  if (!source) return kParamErr;
+  return openWith({}, std::move(source), formatName, outRate, outChannels, out);
+}
+
+OSStatus AudioDecoder::openWith(const std::string& path, std::shared_ptr<AudioByteSource> source,
+                                const std::string& formatName, double outRate, uint32_t outChannels,
+                                std::unique_ptr<AudioDecoder>* out) {
   if (!out) return kParamErr;
   out->reset();
   if (outRate != 0 && !isPlayableSampleRate(outRate)) return kParamErr;
@@ -214,7 +265,7 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
   Impl& m = *dec->impl_;
   AVChannelLayout inLayout{};
   quietCodecLogs();
-  if (decIsCafFile(path)) {
+  if (!source && decIsCafFile(path)) {
     if (OSStatus s = AudioFile::open(path, &m.caf)) return s;
     const StreamDescription& f = m.caf->dataFormat();
     dec->source_ = f;
@@ -250,7 +301,13 @@ OSStatus AudioDecoder::open(const std::string& path, double outRate, uint32_t ou
     }
     av_channel_layout_default(&inLayout, m.inChannels);
   } else {
-    if (avformat_open_input(&m.fmt, path.c_str(), nullptr, nullptr) < 0) {
+    const AVInputFormat* inputFormat = formatName.empty() ? nullptr : av_find_input_format(formatName.c_str());
+    if (source) {
+      m.source = std::move(source);
+      if (!m.attachSource()) return kCodecFailedError;
+    }
+    if (avformat_open_input(&m.fmt, m.io ? nullptr : path.c_str(), inputFormat, nullptr) < 0) {
+      if (m.io) return kFileUnsupportedFileTypeError;
       FILE* f = std::fopen(path.c_str(), "rb");
       if (!f) return kFileNotFoundErr;
       std::fclose(f);

@@ -25,6 +25,19 @@
 
 namespace media {
 
+// Bytes the decoder reads forward from their start (a file that is still
+// arriving): read() fills up to size bytes and answers how many, 0 at the end,
+// or a negative number to end the stream there (the decoder then ends as at
+// the end of the data; the source knows why). The size, when the source knows
+// it, lets the length be estimated from the bit rate.
+class AudioByteSource {
+ public:
+  virtual ~AudioByteSource();
+  virtual int read(uint8_t* buffer, int size) = 0;
+  // How many bytes the stream has in all, -1 while unknown.
+  virtual int64_t size() { return -1; }
+};
+
 class AudioDecoder {
  public:
   // outRate 0 keeps the source rate, else it is a rate the system plays
@@ -33,6 +46,10 @@ class AudioDecoder {
   // or of more than 8 channels, is refused (kFileUnsupportedDataFormatError).
   static OSStatus open(const std::string& path, double outRate, uint32_t outChannels,
                        std::unique_ptr<AudioDecoder>* out);
+  // The same over a byte stream in a container named as libavformat names it
+  // ("mp3"; empty to probe). The source may block in read() until bytes arrive.
+  static OSStatus openStream(std::shared_ptr<AudioByteSource> source, const std::string& formatName, double outRate,
+                             uint32_t outChannels, std::unique_ptr<AudioDecoder>* out);
   ~AudioDecoder();
   AudioDecoder(const AudioDecoder&) = delete;
   AudioDecoder& operator=(const AudioDecoder&) = delete;
@@ -53,6 +70,9 @@ class AudioDecoder {
 
  private:
   AudioDecoder();
+  static OSStatus openWith(const std::string& path, std::shared_ptr<AudioByteSource> source,
+                           const std::string& formatName, double outRate, uint32_t outChannels,
+                           std::unique_ptr<AudioDecoder>* out);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   StreamDescription source_;
