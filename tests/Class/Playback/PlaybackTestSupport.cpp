@@ -89,6 +89,7 @@ void MediaServer::answer(ScriptedServer::Connection& c, const ScriptedServer::Re
       std::lock_guard<std::mutex> lock(mutex_);
       if (auto it = posts_.find(id); it != posts_.end()) reply = it->second;
     }
+    if (hold_) c.waitForRelease();
     c.respond(reply.first, reply.second, {{"Content-Type", "application/json"}});
     return;
   }
