@@ -539,14 +539,29 @@ void GraphicsContext::drawText(const AttributedString& text, const TextLayout& l
   }
 }
 
+namespace {
+// Rounding room when a line's bottom is compared with a rect's height.
+constexpr double kTextFitSlack = 1e-6;
+}  // namespace
+
 void GraphicsContext::drawString(const std::string& text, const Font& font, const Color& color, const Rect& r,
                                  TextAlignment alignment, LineBreakMode mode) {
   TextAttributes a;
   a.font = font.withSize(font.pointSize());
   a.foregroundColor = std::make_shared<Color>(color.space(), color.components(), color.patternImage());
   AttributedString s(text, a);
-  TextLayout l = TextMeasurer::current().layout(s, r.width(), 0, mode);
+  TextMeasurer& measurer = TextMeasurer::current();
+  // As many lines as fit in the rect's height (at least one); when lines are
+  // left over, the last one shown ends as the mode says ("…" when truncating).
+  TextLayout l = measurer.layout(s, r.width(), 0, mode);
+  size_t fit = 0;
+  while (fit < l.lines.size() && l.lines[fit].top + l.lines[fit].height <= r.height() + kTextFitSlack) ++fit;
+  fit = std::max<size_t>(fit, 1);
+  if (fit < l.lines.size()) l = measurer.layout(s, r.width(), static_cast<int>(fit), mode);
+  save();
+  clipToRect(r);
   drawText(s, l, r, alignment);
+  restore();
 }
 
 }  // namespace ui

@@ -87,7 +87,9 @@ class GraphicsContext {
   // Draws laid-out text into the rectangle (top-aligned, alignment per line from
   // the paragraph style or `alignment`), with shadows as attributed.
   void drawText(const AttributedString& text, const TextLayout& layout, const Rect& r, TextAlignment alignment);
-  // One-call text: lays out in r.width with the mode and draws.
+  // One-call text: lays out in r.width with the mode and draws the lines that
+  // fit in r.height (at least one), the last ending as the mode says ("…" at
+  // its end for TruncateTail) when more text follows; clipped to r.
   void drawString(const std::string& text, const Font& font, const Color& color, const Rect& r,
                   TextAlignment alignment = TextAlignment::Left, LineBreakMode mode = LineBreakMode::WordWrap);
 

@@ -2,9 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GraphicsContext.h"
@@ -254,5 +256,95 @@ TEST_F(RenderTest, KeptScaledImagesAreExactAndPlaceIndependent) {
         maxDelta = std::max(maxDelta,
                             std::abs(static_cast<int>((first[i] >> k) & 255) - static_cast<int>((want[i] >> k) & 255)));
     EXPECT_LE(maxDelta, 2);
+  }
+}
+
+namespace {
+
+// Boxes (inclusive device pixels) of the dark ink of a black-on-white picture
+// inside a pixel rectangle: rows with ink grouped into bands (lines of text),
+// and within a band, columns with ink grouped into blobs (glyphs, dots).
+struct InkBox {
+  int x0, y0, x1, y1;
+  int height() const { return y1 - y0 + 1; }
+};
+
+bool inkAt(const Image& shot, int x, int y) { return channel(shot.rgbaAt(x, y), 24) < 128; }
+
+std::vector<InkBox> inkBands(const Image& shot, const InkBox& in) {
+  std::vector<InkBox> bands;
+  bool open = false;
+  for (int y = in.y0; y <= in.y1; ++y) {
+    bool ink = false;
+    for (int x = in.x0; x <= in.x1 && !ink; ++x) ink = inkAt(shot, x, y);
+    if (ink && !open) bands.push_back({in.x0, y, in.x1, y});
+    if (ink) bands.back().y1 = y;
+    open = ink;
+  }
+  return bands;
+}
+
+std::vector<InkBox> inkBlobs(const Image& shot, const InkBox& band) {
+  std::vector<InkBox> blobs;
+  bool open = false;
+  for (int x = band.x0; x <= band.x1; ++x) {
+    int top = -1, bottom = -1;
+    for (int y = band.y0; y <= band.y1; ++y)
+      if (inkAt(shot, x, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    if (top >= 0 && !open) blobs.push_back({x, top, x, bottom});
+    if (top >= 0)
+      blobs.back() = {blobs.back().x0, std::min(blobs.back().y0, top), x, std::max(blobs.back().y1, bottom)};
+    open = top >= 0;
+  }
+  return blobs;
+}
+
+}  // namespace
+
+// Text drawn into a rect shows the lines that fit its height, the last ending in
+// "…", and nothing outside the rect; checked on the drawn pixels: two lines of
+// strokes in a rect two and a half lines high, the second ending in three dots.
+TEST_F(RenderTest, TextInARectDrawsTheLinesThatFitTheLastEndingInAnEllipsis) {
+  TextMeasurer::useBackend(TextMeasurer::Backend::Pango);
+  auto font = Font::systemFont(14);
+  const double scale = 2;
+  const Rect r{20, 20, 100, std::floor(font->lineHeight() * 2.5)};
+  struct Case {
+    const char* name;
+    LineBreakMode mode;
+    bool dots;  // the last line ends in "…"
+  };
+  for (const Case& c : {Case{"tail", LineBreakMode::TruncateTail, true},
+                        Case{"word wrap", LineBreakMode::WordWrap, false}, Case{"clip", LineBreakMode::Clip, false}}) {
+    SCOPED_TRACE(c.name);
+    ImageContext ic({200, 160}, true, scale);
+    ic.context().fillRect({0, 0, 200, 160}, *Color::whiteColor());
+    ic.context().drawString(std::string(300, 'l'), *font, *Color::blackColor(), r, TextAlignment::Left, c.mode);
+    auto shot = ic.image();
+    const InkBox in{static_cast<int>(r.minX() * scale), static_cast<int>(r.minY() * scale),
+                    static_cast<int>(r.maxX() * scale) - 1, static_cast<int>(r.maxY() * scale) - 1};
+    // Nothing outside the rect.
+    int outside = 0;
+    for (int y = 0; y < shot->pixelHeight(); ++y)
+      for (int x = 0; x < shot->pixelWidth(); ++x)
+        if ((x < in.x0 || x > in.x1 || y < in.y0 || y > in.y1) && channel(shot->rgbaAt(x, y), 24) < 250) ++outside;
+    EXPECT_EQ(outside, 0);
+    // Two lines inside.
+    auto bands = inkBands(*shot, in);
+    ASSERT_EQ(bands.size(), 2u);
+    auto last = inkBlobs(*shot, bands.back());
+    ASSERT_GE(last.size(), 4u);
+    int stroke = last.front().height();  // an "l"
+    EXPECT_GT(stroke, 2 * scale * 5);
+    size_t n = last.size();
+    if (c.dots) {
+      for (size_t i = n - 3; i < n; ++i) EXPECT_LT(last[i].height(), stroke / 3) << "blob " << i;
+      EXPECT_EQ(last[n - 4].height(), stroke);
+    } else {
+      for (const auto& b : last) EXPECT_EQ(b.height(), stroke);
+    }
   }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Class/Controllers/RUXI-Common/TQToken.h"
 #include "Class/Controllers/RUXI-Common/TQTokenField.h"
@@ -13,6 +15,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
@@ -67,6 +70,39 @@ TEST_F(ControlsTest, TokenSizesToItsTitleWithinItsMaximum) {
   word->setSelected(true);
   auto shot = controlstest::paint(*word);
   EXPECT_TRUE(themetest::near(shot->rgbaAt(3, 3), 85, 189, 60, 6));
+}
+
+// A title longer than the token's maximum is drawn on the token's one line,
+// cut with "…": checked on the pixels, where a title once spilled line after
+// line below the token.
+TEST_F(ControlsTest, ALongTitleIsDrawnOnOneLineInsideTheToken) {
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+  auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 260, 200});
+  holder->setBackgroundColor(ui::Color::whiteColor());
+  auto token = std::make_shared<TQToken>(fnd::join(std::vector<std::string>(30, "rock"), " "));
+  token->setFrame({10, 20, token->frame().width(), token->frame().height()});
+  holder->addSubview(token);
+  ASSERT_LE(token->frame().width(), 200);
+  EXPECT_TRUE(fnd::hasSuffix(token->displayedTitle(), "…"));
+  auto shot = controlstest::paint(*holder);
+  const ui::Rect f = token->frame();
+  int outside = 0;
+  std::vector<int> inkRows;  // rows of the title's dark strokes
+  for (int y = 0; y < shot->pixelHeight(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < shot->pixelWidth(); ++x) {
+      uint32_t p = shot->rgbaAt(x, y);
+      bool inside = x >= f.minX() && x < f.maxX() && y >= f.minY() && y < f.maxY();
+      if (!inside && !themetest::near(p, 255, 255, 255, 0)) ++outside;
+      if (inside && themetest::red(p) < 100) ink = true;
+    }
+    if (ink) inkRows.push_back(y);
+  }
+  EXPECT_EQ(outside, 0);
+  ASSERT_FALSE(inkRows.empty());
+  // One line: the strokes' rows are contiguous and no taller than a line.
+  EXPECT_EQ(inkRows.back() - inkRows.front() + 1, static_cast<int>(inkRows.size()));
+  EXPECT_LE(inkRows.size(), static_cast<size_t>(std::ceil(ui::Font::systemFont(14)->lineHeight())));
 }
 
 namespace {
