@@ -122,7 +122,8 @@ void NavigationBar::layoutSubviews() {
 
   bool showBack = false;
   if (auto top = topItem()) {
-    double leftEdge = kItemMargin;
+    const double margin = itemMargin(bounds().width());
+    double leftEdge = margin;
     if (!top->leftBarButtonItems().empty()) {
       for (auto& item : top->leftBarButtonItems()) {
         auto v = itemView(item);
@@ -149,11 +150,12 @@ void NavigationBar::layoutSubviews() {
       backButton_->setTitle(title, ControlState::Normal);
       backButton_->setTitleColor(tintColor() ? tintColor() : navBarDefaultTint(), ControlState::Normal);
       backButton_->sizeToFit();
+      leftEdge = kBackButtonMargin;
       place(backButton_, leftEdge);
       leftEdge += backButton_->frame().width() + kItemSpacing;
     }
 
-    double rightEdge = bounds().width() - kItemMargin;
+    double rightEdge = bounds().width() - margin;
     for (auto& item : top->rightBarButtonItems()) {
       auto v = itemView(item);
       rightEdge -= v->frame().width();

@@ -1,10 +1,12 @@
 // NavigationBar: the bar above a navigation controller's screens, 44 points
 // high. It shows the top item: its title (or title view) centred, its left items
-// from the left edge and its right items from the right edge, kItemMargin from
-// the edges and kItemSpacing apart, each vertically centred. Without left items
+// from the left edge and its right items from the right edge, itemMargin() from
+// the edges (the phone's margins: 16 points, 20 on bars 414 points wide or
+// wider) and kItemSpacing apart, each vertically centred. Without left items
 // and below another item (unless hidden by the item) a back button shows the
-// item below's back-item title, else its title, else "Back"; tapping it calls the
-// back action (the navigation controller pops).
+// item below's back-item title, else its title, else "Back", kBackButtonMargin
+// from the left edge; tapping it calls the back action (the navigation
+// controller pops).
 //
 // Look: a background image (stretched over the bar) or the bar tint colour (the
 // default is a light grey, 0.97 white), the tint colour for item titles and the
@@ -37,8 +39,13 @@ enum class BarMetrics { Default = 0, Compact = 1 };
 class NavigationBar : public View {
  public:
   static constexpr double kHeight = 44;
-  static constexpr double kItemMargin = 8;
+  static constexpr double kItemMargin = 16;
+  static constexpr double kWideItemMargin = 20;
+  static constexpr double kWideBarWidth = 414;
+  static constexpr double kBackButtonMargin = 8;
   static constexpr double kItemSpacing = 8;
+  // The margin of the items on a bar of the width.
+  static double itemMargin(double barWidth) { return barWidth >= kWideBarWidth ? kWideItemMargin : kItemMargin; }
   static constexpr double kHairlineHeight = 0.5;
 
   NavigationBar();

@@ -308,7 +308,7 @@ TEST_F(NavigationTest, BarShowsItemsTitleBackButtonAndHairline) {
   nav->pushViewController(b, false);
   ASSERT_NE(bar->backButton(), nullptr);
   EXPECT_EQ(bar->backButton()->currentTitle(), "首页");
-  EXPECT_EQ(bar->backButton()->frame().minX(), NavigationBar::kItemMargin);
+  EXPECT_EQ(bar->backButton()->frame().minX(), NavigationBar::kBackButtonMargin);
   a->navigationItem()->setBackBarButtonItem(
       std::make_shared<BarButtonItem>("返回", BarButtonItemStyle::Plain, nullptr, "", nullptr));
   driver->settle();
@@ -326,9 +326,9 @@ TEST_F(NavigationTest, BarShowsItemsTitleBackButtonAndHairline) {
       {std::make_shared<BarButtonItem>(right1), std::make_shared<BarButtonItem>(right2), titled});
   driver->settle();
   EXPECT_EQ(bar->backButton(), nullptr);
-  EXPECT_EQ(left->frame(), (Rect{8, 7, 30, 30}));
-  EXPECT_EQ(right1->frame(), (Rect{272, 12, 40, 20}));
-  EXPECT_EQ(right2->frame(), (Rect{240, 10, 24, 24}));
+  EXPECT_EQ(left->frame(), (Rect{16, 7, 30, 30}));
+  EXPECT_EQ(right1->frame(), (Rect{264, 12, 40, 20}));
+  EXPECT_EQ(right2->frame(), (Rect{232, 10, 24, 24}));
   ASSERT_EQ(bar->rightItemViews().size(), 3u);
   driver->tapView(*bar->rightItemViews()[2]);
   EXPECT_EQ(tapped, 1);

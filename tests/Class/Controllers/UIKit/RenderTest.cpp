@@ -3,16 +3,19 @@
 // current page are where the kit puts them, before and after a tab jump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVRXPagerScrollRootViewController.h"
 #include "Class/Controllers/RUXI-Common/TabView.h"
 #include "Class/Controllers/RUXI-Common/UIBarButtonItem+VyUI.h"
+#include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/Renderer.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/UIKit/UIKitTestSupport.h"
@@ -103,4 +106,59 @@ TEST_F(RenderTest, ANavigationStackWithAPagerAndBarItemsPaintsToPNG) {
   EXPECT_EQ(countNear(*after, {0, 130, 320, 300}, 51, 153, 230), 0);
   EXPECT_GT(countNear(*after, {218, 106, 98, 2}, 218, 55, 42), 300);
   EXPECT_EQ(countNear(*after, {4, 106, 98, 2}, 218, 55, 42), 0);
+}
+
+// The kit draws a right item's button 12 points right of the place the bar gives
+// it, trusting the bar's margin: on every phone width the publish button ends
+// inside the screen with the bar's own colour beyond it, and its title is whole.
+TEST_F(RenderTest, TheRightItemStandsInsideTheScreenOnEveryPhoneWidth) {
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+  for (double width : {320.0, 375.0, 414.0}) {
+    SCOPED_TRACE(width);
+    ui::Screen::main().setSize({width, 480});
+    auto phone = std::make_shared<ui::Window>(ui::Rect{0, 0, width, 480});
+    phone->makeKeyAndVisible();
+    auto screen = std::make_shared<NamedScreen>();
+    phone->setRootViewController(std::make_shared<QVRXNavigationController>(screen));
+    driver->settle();
+    screen->navigationItem()->setRightBarButtonItem(UIBarButtonItemQVTheme::addRuXiButtonItemWithTargetAction({}));
+    driver->settle();
+    auto shot = ui::Renderer::render(*phone, 2);
+    ASSERT_EQ(shot->pixelWidth(), static_cast<int>(width * 2));
+    // Along the bar's middle row (y 42): the red button, then the bar to the edge.
+    const int row = 84;
+    int rightmostRed = -1;
+    for (int y = 44; y < 124; ++y)
+      for (int x = 0; x < shot->pixelWidth(); ++x)
+        if (near(shot->rgbaAt(x, y), 218, 55, 42, 12)) rightmostRed = std::max(rightmostRed, x);
+    // The bar's margin less the kit's 12-point shift.
+    const int buttonEnd = static_cast<int>((width - ui::NavigationBar::itemMargin(width) + 12) * 2);
+    EXPECT_LE(buttonEnd, static_cast<int>(width * 2) - 8);
+    EXPECT_LT(rightmostRed, buttonEnd);
+    EXPECT_GE(rightmostRed, buttonEnd - 3);
+    for (int x = buttonEnd + 1; x < shot->pixelWidth(); ++x)
+      EXPECT_TRUE(near(shot->rgbaAt(x, row), 252, 252, 252, 4)) << "x " << x;
+    // The title's white strokes: bright pixels with red on both sides in their
+    // row, all on the button, well before its rounded end.
+    int titlePixels = 0, rightmostTitle = -1;
+    for (int y = 44; y < 124; ++y) {
+      int firstRed = -1, lastRed = -1;
+      for (int x = 0; x < shot->pixelWidth(); ++x)
+        if (near(shot->rgbaAt(x, y), 218, 55, 42, 12)) {
+          if (firstRed < 0) firstRed = x;
+          lastRed = x;
+        }
+      for (int x = firstRed + 1; x >= 1 && x < lastRed; ++x) {
+        uint32_t p = shot->rgbaAt(x, y);
+        if (themetest::red(p) > 230 && themetest::green(p) > 230 && themetest::blue(p) > 230) {
+          ++titlePixels;
+          rightmostTitle = std::max(rightmostTitle, x);
+        }
+      }
+    }
+    EXPECT_GT(titlePixels, 100);
+    EXPECT_LT(rightmostTitle, buttonEnd - 10);
+    phone->setRootViewController(nullptr);
+  }
+  window->makeKeyAndVisible();
 }
