@@ -4,10 +4,16 @@
 //
 // translationInView is the movement since touch-down (plus whatever
 // setTranslation set), so the first Changed already includes the hysteresis.
-// velocityInView is the last move's distance over its time (touch timestamps),
-// in points per second; a lift after the touch rested still reports the last
-// move's velocity unless a stationary move came in between (velocity 0).
+// velocityInView is the recent motion: the distance the touch travelled in the
+// last kVelocityWindow seconds before its latest event (the path taken as
+// straight between events, touch timestamps), over that time, in points per
+// second. A touch that rests reports nothing while still (a finger or a mouse
+// at rest sends no moves), and its lift comes later than its last move: a lift
+// after a rest of kVelocityWindow or longer reports 0, so the drag ends there
+// without a fling.
 #pragma once
+
+#include <vector>
 
 #include "Platform/UI/GestureRecognizer.h"
 
@@ -16,6 +22,7 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
  public:
   static constexpr double kHysteresis = 10;
+  static constexpr double kVelocityWindow = 0.05;
 
   using GestureRecognizer::GestureRecognizer;
 
@@ -43,11 +50,19 @@ class PanGestureRecognizer : public GestureRecognizer {
   Point startLocation() const { return start_; }
 
  private:
+  // Adds the touch's place at a time and works out the velocity again.
+  void addSample(double time, Point p);
+  struct Sample {
+    double time;
+    Point p;
+  };
   Point start_;
   Point last_;
   Point offset_;
   Point velocity_;
-  double lastTime_ = 0;
+  // The touch's places since the newest one at least a window before the
+  // latest, oldest first.
+  std::vector<Sample> samples_;
   int touches_ = 0;
   int minTouches_ = 1;
   int maxTouches_ = 1 << 20;

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/PanGestureRecognizer.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Touch.h"
@@ -100,13 +101,19 @@ std::shared_ptr<View> TestDriver::dragAndHold(Point from, Point to, double speed
   if (!active_) return hit;
   steps = std::max(1, steps);
   double segment = std::hypot(to.x - from.x, to.y - from.y) / steps;
+  // The last moves go at the asked speed, as many as fill a pan's velocity
+  // window (or all of them), so the finger leaves at that speed.
+  int atSpeed = 0;
+  if (speed > 0 && segment > 0)
+    atSpeed = std::clamp(static_cast<int>(std::ceil(PanGestureRecognizer::kVelocityWindow * speed / segment - 1e-9)), 1,
+                         steps);
   for (int i = 1; i <= steps; ++i) {
     double t = static_cast<double>(i) / steps;
-    double dt = kFrame;
-    if (i == steps && speed > 0 && segment > 0) dt = segment / speed;
+    double dt = i > steps - atSpeed ? segment / speed : kFrame;
     touchMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, dt);
   }
-  if (speed <= 0) touchMove(to, kFrame);
+  // At rest: still for a velocity window, so nothing of the motion is left.
+  if (speed <= 0) touchMove(to, PanGestureRecognizer::kVelocityWindow);
   return hit;
 }
 

@@ -5,9 +5,10 @@
 // loop afterwards so lazy layout and posted work have run.
 //
 // Timed gestures move the virtual clock: a velocity drag makes its moves one
-// frame (kFrame seconds) apart, except the last, which takes as long as it must
-// for the finger to leave at the asked speed (a speed of 0 rests one frame at
-// the end, so the release velocity is 0). Touch timestamps are the clock's.
+// frame (kFrame seconds) apart, except the last ones, which take as long as
+// they must for the finger to move at the asked speed over a pan's whole
+// velocity window (a speed of 0 rests for that window at the end, so the
+// release velocity is 0). Touch timestamps are the clock's.
 #pragma once
 
 #include <memory>

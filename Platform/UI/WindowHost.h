@@ -45,9 +45,13 @@ class WindowHost {
   void stop();
   bool isHeadless() const { return headless_; }
 
- private:
   // Input to touches and text; true when the event was one the host handles.
+  // run() hands it every event; a touch is stamped with the clock's time as
+  // it is handled. A mouse held still sends nothing, so a drag that rests
+  // before the button comes up lifts with no velocity.
   bool handleEvent(const SDL_Event& e);
+
+ private:
   // Draws what changed in the key window and shows it.
   void present();
   struct Impl;

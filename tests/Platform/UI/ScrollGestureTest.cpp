@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +9,12 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
+#include "Platform/UI/PanGestureRecognizer.h"
 #include "Platform/UI/PinchGestureRecognizer.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SwipeGestureRecognizer.h"
 #include "Platform/UI/Touch.h"
+#include "Platform/UI/WindowHost.h"
 #include "tests/Platform/UI/UITestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -175,6 +178,70 @@ TEST_F(ScrollGestureTest, ReleaseVelocityDeceleratesToTheDocumentedTarget) {
   EXPECT_EQ(sv->contentOffset().y, 250);
   EXPECT_FALSE(rec->find("didEndDragging")->decelerate);
   EXPECT_EQ(rec->find("willBeginDecelerating"), nullptr);
+}
+
+// The release velocity is the motion of the last moments: a drag that rests
+// before the lift has none left and does not fling. The same through the window
+// host, whose mouse sends no moves while it is held still.
+TEST_F(ScrollGestureTest, ADragThatRestsBeforeTheLiftDoesNotFling) {
+  struct Case {
+    const char* name;
+    bool host;        // mouse events through the window host, else the test driver
+    double rest;      // seconds held still before the lift
+    double velocity;  // expected at the lift, points per millisecond upward
+  };
+  const double span = PanGestureRecognizer::kVelocityWindow;
+  for (const Case& c :
+       {Case{"driver, lift while moving", false, 0, 1}, Case{"driver, rest 0.3 s", false, 0.3, 0},
+        Case{"driver, rest a window", false, span, 0}, Case{"driver, rest half a window", false, span / 2, 0.5},
+        Case{"host, lift while moving", true, 0, 1}, Case{"host, rest 0.3 s", true, 0.3, 0},
+        Case{"host, rest a window", true, span, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto rec = std::make_shared<Recorder>();
+    auto sv = makeList(*window, rec);
+    if (!c.host) {
+      driver->dragAndHold({160, 400}, {160, 300}, 1000, 5);
+      fnd::RunLoop::main().runFor(c.rest);
+      driver->touchUp({160, 300});
+    } else {
+      // A left-button drag of 100 points upward at 1000 points per second in
+      // motion events 10 ms apart.
+      WindowHost host({.headless = true});
+      auto mouse = [&](uint32_t type, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+          e.motion.x = 160;
+          e.motion.y = y;
+        } else {
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.x = 160;
+          e.button.y = y;
+        }
+        EXPECT_TRUE(host.handleEvent(e));
+        TestDriver::settle();
+      };
+      mouse(SDL_MOUSEBUTTONDOWN, 400);
+      for (int y = 390; y >= 300; y -= 10) {
+        fnd::RunLoop::main().runFor(0.01);
+        mouse(SDL_MOUSEMOTION, y);
+      }
+      fnd::RunLoop::main().runFor(c.rest);
+      mouse(SDL_MOUSEBUTTONUP, 300);
+    }
+    ASSERT_NE(rec->find("willEndDragging"), nullptr);
+    const ScrollEvent end = *rec->find("willEndDragging");
+    EXPECT_NEAR(end.velocity.y, c.velocity, 1e-5);
+    EXPECT_EQ(end.offset.y, 100);
+    EXPECT_EQ(rec->find("didEndDragging")->decelerate, c.velocity > 0);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !sv->isDecelerating(); }, 30));
+    // A flick coasts on; a drag that rested stays where the finger left it.
+    if (c.velocity > 0)
+      EXPECT_GT(sv->contentOffset().y, 200);
+    else
+      EXPECT_EQ(sv->contentOffset().y, 100);
+    sv->removeFromSuperview();
+  }
 }
 
 TEST_F(ScrollGestureTest, DecelerationTargetsAgreeWithPythonOnRandomFlicks) {
