@@ -67,6 +67,16 @@ bool QVRXBaseViewController::isModal() const {
   return false;
 }
 
+bool QVRXBaseViewController::isNavigationStackRoot() const {
+  auto nav = navigationController();
+  if (!nav || nav->viewControllers().empty()) return false;
+  // The controller of this screen's chain that sits in the stack.
+  std::shared_ptr<const ui::ViewController> inStack =
+      std::static_pointer_cast<const ui::ViewController>(shared_from_this());
+  while (inStack && inStack->parentViewController() != nav) inStack = inStack->parentViewController();
+  return inStack && inStack == nav->viewControllers().front();
+}
+
 bool QVRXBaseViewController::ignoreNavigationBarHidden() const {
   auto parent = parentViewController();
   bool free = !parent || !isLeafViewController();
@@ -339,17 +349,24 @@ void QVRXBaseViewController::viewWillAppear(bool animated) {
       }
     }
   }
-  // 3. A back or close item unless the screen has its own.
+  // 3. A back or close item unless the screen has its own; none at the root
+  // of a stack, where there is nothing to go back to (a back item made before
+  // the screen became the root goes).
   auto item = navigationItem();
+  const bool stackRoot = isNavigationStackRoot();
+  if (stackRoot && item->leftBarButtonItem() && item->leftBarButtonItem() == ownBackItem_.lock())
+    item->setLeftBarButtonItem(nullptr);
   if (!item->leftBarButtonItem()) {
     auto parentNav = std::dynamic_pointer_cast<ui::NavigationController>(parentViewController());
     bool closeCandidate = !parentNav || parentNav->childViewControllers().size() < 2;
     if (isModal() && closeCandidate) {
       item->setLeftBarButtonItem(UIBarButtonItemQVTheme::initWithTitleTargetAction(
           "关闭", {nullptr, "cancelButtonPressed:", fnd::guard(this, &QVRXBaseViewController::cancelButtonPressed)}));
-    } else {
-      item->setLeftBarButtonItem(UIBarButtonItemQVTheme::backButtonItemWithTargetAction(
-          {nullptr, "backButtonPressed:", fnd::guard(this, &QVRXBaseViewController::backButtonPressed)}));
+    } else if (!stackRoot) {
+      auto back = UIBarButtonItemQVTheme::backButtonItemWithTargetAction(
+          {nullptr, "backButtonPressed:", fnd::guard(this, &QVRXBaseViewController::backButtonPressed)});
+      ownBackItem_ = back;
+      item->setLeftBarButtonItem(back);
     }
   }
   // 4, 5.

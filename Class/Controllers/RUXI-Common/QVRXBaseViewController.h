@@ -110,6 +110,9 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   bool isLeafViewController() const { return childViewControllers().empty(); }
   bool isBranchViewController() const;
   bool isModal() const;
+  // The screen (or the container holding it) is the first of its navigation
+  // stack: there is nothing to go back to.
+  bool isNavigationStackRoot() const;
   bool ignoreNavigationBarHidden() const;
   // The class name with every "ViewController" and then every "QV" removed
   // ("QVFeedDetailViewController" gives "FeedDetail").
@@ -203,6 +206,8 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   std::shared_ptr<QVTabBar> tabBar_;
   std::shared_ptr<QVWaveBarButtonItem> nowPlayingItem_;
   std::shared_ptr<QVWavePartnerBarButtonItem> nowPlayingPartnerItem_;
+  // The back item this base made (not a subclass's own left item).
+  std::weak_ptr<ui::BarButtonItem> ownBackItem_;
   std::shared_ptr<QVNavigationView> navigationView_;
   std::shared_ptr<ui::ImageView> topShadowImageView_;
   std::vector<std::shared_ptr<WSQVBaseRequestModel>> survivedRequests_;

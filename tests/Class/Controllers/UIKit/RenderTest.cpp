@@ -162,3 +162,31 @@ TEST_F(RenderTest, TheRightItemStandsInsideTheScreenOnEveryPhoneWidth) {
   }
   window->makeKeyAndVisible();
 }
+
+// The root of a window's stack has nothing to go back to: its bar shows no back
+// chevron, the screen pushed over it does, and that chevron takes it back.
+TEST_F(RenderTest, OnlyAScreenAboveTheRootShowsTheBackChevron) {
+  auto root = std::make_shared<NamedScreen>();
+  auto nav = std::make_shared<QVRXNavigationController>(root);
+  window->setRootViewController(nav);
+  driver->settle();
+  // Dark pixels of the bar's left end, where the back item stands.
+  auto leftEndInk = [&] {
+    auto shot = ui::Renderer::render(*window, 2);
+    int dark = 0;
+    for (int y = 40; y < 128; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (themetest::red(shot->rgbaAt(x, y)) < 128) ++dark;
+    return dark;
+  };
+  EXPECT_EQ(root->navigationItem()->leftBarButtonItem(), nullptr);
+  EXPECT_EQ(leftEndInk(), 0);
+  auto pushed = std::make_shared<NamedScreen>();
+  nav->pushViewController(pushed, false);
+  driver->settle();
+  EXPECT_GT(leftEndInk(), 40);
+  driver->tap({20, 42});
+  driver->advanceFrames(60);
+  EXPECT_EQ(nav->topViewController(), root);
+  EXPECT_EQ(leftEndInk(), 0);
+}

@@ -77,16 +77,16 @@ std::shared_ptr<QVPostItem> makePost(const std::string& id, const std::string& i
 
 }  // namespace
 
-TEST_F(ScreenBaseTest, ModalOnlyScreensCloseAndEveryOtherScreenGoesBack) {
+TEST_F(ScreenBaseTest, ModalOnlyScreensCloseAndScreensAboveAnotherGoBack) {
   const std::string back = "|Root|NavigationBar|BackButton";
   struct Case {
     const char* name;
     int setup;  // 0 modal stack of one, 1 second screen of a modal stack, 2 presented alone,
-                // 3 root of the window's stack, 4 own item set in viewDidLoad
+                // 3 root of the window's stack (nothing to go back to), 4 own item set in viewDidLoad
     std::string expected;
   };
   for (const Case& c : {Case{"modal stack of one", 0, "关闭"}, Case{"pushed on a modal stack", 1, back},
-                        Case{"presented with no parent", 2, "关闭"}, Case{"window root stack", 3, back},
+                        Case{"presented with no parent", 2, "关闭"}, Case{"window root stack", 3, "none"},
                         Case{"own left item", 4, "mine"}}) {
     SCOPED_TRACE(c.name);
     auto presenter = std::make_shared<NamedScreen>();
