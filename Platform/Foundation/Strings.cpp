@@ -134,6 +134,15 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string validUtf8(std::string_view s) {
+  if (isValidUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + s.size() / 2);
+  size_t i = 0;
+  while (i < s.size()) appendCodePoint(out, decodeUtf8(s, i));
+  return out;
+}
+
 std::u16string toUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());

@@ -40,6 +40,9 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
 
 // ---- UTF-8 / UTF-16 ----
 bool isValidUtf8(std::string_view s);
+// The text with every byte that is not part of well-formed UTF-8 replaced by
+// U+FFFD, one per byte, as decodeUtf8 reads them; valid text comes back as is.
+std::string validUtf8(std::string_view utf8);
 std::u16string toUtf16(std::string_view utf8);     // invalid bytes become U+FFFD
 std::string fromUtf16(std::u16string_view utf16);  // unpaired surrogates become U+FFFD
 size_t utf16Length(std::string_view utf8);

@@ -26,7 +26,7 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 TextField::~TextField() = default;
 
 void TextField::setText(const std::string& text) {
-  text_ = text;
+  text_ = fnd::validUtf8(text);
   size_t len = fnd::utf16Length(text_);
   selection_ = {len, 0};
   sideViewsChanged();
@@ -200,7 +200,10 @@ Rect TextField::caretRectForPosition(size_t position) const {
 
 // ---- Editing ------------------------------------------------------------------------------------
 
-bool TextField::replaceRange(TextRange range, const std::string& replacement) {
+bool TextField::replaceRange(TextRange range, const std::string& rawReplacement) {
+  // Field text is always valid UTF-8: a pasted byte that is not becomes U+FFFD,
+  // as it does when typed.
+  const std::string replacement = fnd::validUtf8(rawReplacement);
   range = clampedRange(range, text_);
   auto self = shared_from_this();
   auto d = delegate();

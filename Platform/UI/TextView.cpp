@@ -29,7 +29,7 @@ void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& d) {
 }
 
 void TextView::setText(const std::string& text) {
-  text_ = text;
+  text_ = fnd::validUtf8(text);
   selection_ = {fnd::utf16Length(text_), 0};
   setNeedsDisplay();
   updateContentSize();
@@ -121,7 +121,10 @@ Size TextView::sizeThatFits(Size size) const {
   return {size.width, h + inset_.top + inset_.bottom};
 }
 
-bool TextView::replaceRange(TextRange range, const std::string& replacement) {
+bool TextView::replaceRange(TextRange range, const std::string& rawReplacement) {
+  // Field text is always valid UTF-8: a pasted byte that is not becomes U+FFFD,
+  // as it does when typed.
+  const std::string replacement = fnd::validUtf8(rawReplacement);
   range = clampedRange(range, text_);
   auto self = shared_from_this();
   auto d = delegate();

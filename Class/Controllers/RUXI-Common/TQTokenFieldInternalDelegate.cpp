@@ -6,6 +6,7 @@
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/AttributedString.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 
 bool TQTokenFieldInternalDelegate::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -47,11 +48,17 @@ bool TQTokenFieldInternalDelegate::textFieldShouldChangeCharactersInRange(ui::Te
     return true;
   }
   if (!tokenField->forcePickSearchResult()) {
+    bool tokenizing = false, other = false;
     for (char32_t cp : fnd::codePoints(replacement))
-      if (tokenField->tokenizingCharacters().count(cp)) {
-        tokenField->tokenizeText();
-        return false;
-      }
+      (tokenField->tokenizingCharacters().count(cp) ? tokenizing : other) = true;
+    if (tokenizing) {
+      // A typed tokenizing character is never inserted. A paste that holds one
+      // and more goes in first and is tokenized with the rest: nothing the user
+      // pasted is dropped.
+      if (other) tokenField->setText(ui::replacingRange(tokenField->text(), range, replacement));
+      tokenField->tokenizeText();
+      return false;
+    }
   }
   auto d = delegate();
   return d ? d->textFieldShouldChangeCharactersInRange(field, range, replacement) : true;

@@ -149,6 +149,63 @@ TEST_F(TextInputTest, TypingBackspaceAndPasteMatchAReferenceOnRandomInput) {
   EXPECT_NE(got.find(" 0\n"), std::string::npos);  // the limit refused some
 }
 
+// Field text is always valid UTF-8: a paste turns each byte that is not part of
+// well-formed UTF-8 into U+FFFD, as typing the same bytes does, and the
+// delegate is asked about the text that goes in.
+TEST_F(TextInputTest, APasteOfInvalidUtf8GoesInAsTypingWouldPutIt) {
+  std::vector<std::string> pastes = {"中文\xff\xfe ok",           // bytes that never start a character
+                                     "ab\xe4\xb8",                // a character cut short at the end
+                                     "\xe4\xb8x\xe6\x96\x87",     // cut short before a whole one
+                                     "\xed\xa0\x80\xed\xb0\x80",  // a surrogate pair spelled in UTF-8
+                                     "\xc0\xaf\xf8\x88\x80\x80\x80",
+                                     "😀\x80\x80é"};
+  std::mt19937 rng(40);
+  for (int i = 0; i < 20; ++i) {  // random bytes, mostly invalid
+    std::string r;
+    for (int n = 0; n < 12; ++n) r += static_cast<char>(rng() % 256);
+    std::replace(r.begin(), r.end(), '\n', 'n');  // a typed line break is the return key
+    pastes.push_back(r);
+  }
+  for (bool useView : {false, true}) {
+    for (const std::string& pasteBytes : pastes) {
+      SCOPED_TRACE((useView ? "view " : "field ") + hexOf(pasteBytes));
+      auto pasted = std::make_shared<LimitDelegate>();
+      auto typed = std::make_shared<LimitDelegate>();
+      pasted->limit = typed->limit = 1000;
+      // The bytes pasted into one input, typed into another.
+      auto enter = [&](const std::shared_ptr<LimitDelegate>& d, bool paste) {
+        std::shared_ptr<View> input;
+        if (useView) {
+          auto tv = std::make_shared<TextView>(Rect{0, 0, 300, 200});
+          tv->setDelegate(d);
+          input = tv;
+        } else {
+          auto tf = std::make_shared<TextField>(Rect{0, 0, 300, 30});
+          tf->setDelegate(d);
+          input = tf;
+        }
+        window->addSubview(input);
+        EXPECT_TRUE(input->becomeFirstResponder());
+        if (paste)
+          driver->pasteText(pasteBytes);
+        else
+          driver->typeText(pasteBytes);
+        input->resignFirstResponder();
+        input->removeFromSuperview();
+        return useView ? std::static_pointer_cast<TextView>(input)->text()
+                       : std::static_pointer_cast<TextField>(input)->text();
+      };
+      std::string viaPaste = enter(pasted, true);
+      std::string viaTyping = enter(typed, false);
+      EXPECT_TRUE(fnd::isValidUtf8(viaPaste));
+      EXPECT_EQ(hexOf(viaPaste), hexOf(viaTyping));
+      EXPECT_EQ(viaPaste, viaTyping);
+      // The delegate heard the text that went in, in one change.
+      EXPECT_EQ(pasted->log.str(), "0 0 " + hexOf(viaTyping) + " 1\n");
+    }
+  }
+}
+
 TEST_F(TextInputTest, BackspaceTakesOneComposedCharacter) {
   struct Case {
     const char* text;

@@ -177,6 +177,30 @@ TEST_F(TokenFieldTest, CommaAndReturnMakeTrimmedTokensWithoutMarkers) {
   EXPECT_EQ(field->text(), empty() + "jazz");
 }
 
+// A paste that holds a comma goes in and is tokenized with what was typed
+// before it; nothing of it is dropped. A paste without one stays typed text, and
+// a typed comma alone still only tokenizes. Pasted bytes that are not UTF-8 turn
+// into U+FFFD as they do in any field.
+TEST_F(TokenFieldTest, APasteWithACommaIsInsertedThenTokenized) {
+  driver->typeText("ro");
+  driver->pasteText("ck, jazz ,blues");
+  EXPECT_EQ(field->tokenTitles(), (std::vector<std::string>{"rock", "jazz", "blues"}));
+  EXPECT_EQ(field->text(), empty());
+  driver->pasteText("soul");
+  EXPECT_EQ(field->text(), empty() + "soul");
+  driver->pasteText(",");
+  EXPECT_EQ(field->tokenTitles(), (std::vector<std::string>{"rock", "jazz", "blues", "soul"}));
+  EXPECT_EQ(field->text(), empty());
+  // A title the delegate refuses stays in the field as text, comma and all.
+  driver->pasteText("rock,");
+  EXPECT_EQ(field->tokens().size(), 4u);
+  EXPECT_EQ(field->text(), empty() + "rock,");
+  field->setText("");
+  driver->pasteText("f\xffnk,\xe4\xb8");
+  EXPECT_EQ(field->tokenTitles().at(4), "f\uFFFDnk");
+  EXPECT_EQ(field->tokenTitles().at(5), "\uFFFD\uFFFD");
+}
+
 TEST_F(TokenFieldTest, ReturnTakesAtMostTwentyCharacters) {
   driver->typeText("频道频道频道频道频道频道频道频道频道频道");  // 20
   driver->pressReturn();
