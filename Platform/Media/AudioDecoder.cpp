@@ -376,7 +376,9 @@ OSStatus AudioDecoder::read(int16_t* out, int64_t frames, int64_t* framesRead) {
     if (avail == 0) {
       m.pending.clear();
       m.pendingPos = 0;
-      if (m.failed || !m.produce()) break;
+      if (m.failed) break;
+      // Frames converted before a failure (or the end) are still given first.
+      if (!m.produce() && m.pending.empty()) break;
       continue;
     }
     size_t take = size_t(std::min<int64_t>(frames - done, int64_t(avail)));
