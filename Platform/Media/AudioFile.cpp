@@ -180,6 +180,7 @@ OSStatus AudioFile::create(const std::string& path, uint32_t fileType, const Str
   if (f.formatID == kFormatLinearPCM) {
     if (!cafPcmSizesAgree(f)) return kFileUnsupportedDataFormatError;
   } else {
+    if (f.bytesPerPacket > kCafMaxPacketBytes) return kFileUnsupportedDataFormatError;
     f.bytesPerFrame = 0;  // compressed: frames have no size of their own
   }
   int flags = O_RDWR | O_CREAT | O_CLOEXEC | (eraseExisting ? O_TRUNC : O_EXCL);
@@ -433,6 +434,8 @@ OSStatus AudioFile::parse() {
       } else {
         format_.formatFlags = cafFlags;
         format_.bytesPerFrame = 0;
+        // Constant-size compressed packets are bounded as a table's packets are.
+        if (format_.bytesPerPacket > kCafMaxPacketBytes) return kFileInvalidFileError;
       }
       haveDesc = true;
     } else if (type == fourCC("kuki")) {

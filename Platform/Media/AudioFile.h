@@ -23,7 +23,8 @@
 //   answering the whole packets it holds. Anything else is a clear status, never
 //   a crash. A description is refused, as create() refuses it, when its sizes
 //   disagree (a PCM packet other than one frame of whole-byte samples of every
-//   channel) or it has more than 64 channels, so no reader sizes a buffer by a
+//   channel), it has more than 64 channels or compressed packets said to be
+//   larger than 16 MiB each, so no reader sizes a buffer by a
 //   lying header. Rates the system cannot play are refused both ways
 //   (isPlayableSampleRate), and so are variable-size packets without a packet
 //   table (nothing can split them).

@@ -265,6 +265,9 @@ TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
       // The packet table that follows the audio is gone: no packet can be split out.
       {"cut in the audio", bytes.substr(0, bytes.find("data") + 16 + 1000), kFileInvalidFileError, -1},
       {"a table entry of zero frames", variableFrames({5, 7, 0, 9}), kNoErr, 2},
+      // Every packet said to be 4,156,498,904 bytes: readers would size their buffers by it.
+      {"compressed packets of 4 GB", bytes.substr(0, 36) + "\xf7\xbf\x23\xd8" + bytes.substr(40), kFileInvalidFileError,
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,6 +281,9 @@ TEST(CafFile, DamagedFilesAnswerAStatusNotACrash) {
   }
   std::unique_ptr<AudioFile> r;
   EXPECT_EQ(kFileNotFoundErr, AudioFile::open(dir.file("missing.caf"), &r));
+  StreamDescription huge = StreamDescription::aac(16000, 1);
+  huge.bytesPerPacket = 4156498904u;
+  EXPECT_EQ(kFileUnsupportedDataFormatError, AudioFile::create(dir.file("huge.caf"), kFileTypeCAF, huge, true, &r));
   // Creating without erasing refuses an existing file and leaves it as it was.
   EXPECT_NE(kNoErr, AudioFile::create(good, kFileTypeCAF, StreamDescription::pcm16(16000, 1), false, &r));
   EXPECT_EQ(bytes, readBytes(good));
