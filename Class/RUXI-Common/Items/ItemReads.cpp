@@ -119,8 +119,8 @@ const fnd::Array* arrayForKey(const fnd::Dictionary& d, std::string_view key) {
 
 void prefetchReply(const fnd::Dictionary& d) {
   const char* first = reinterpret_cast<const char*>(d.begin());
-  const char* last = reinterpret_cast<const char*>(d.end());
-  for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+  const size_t bytes = d.size() * sizeof(*d.begin());
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
   for (const auto& entry : d) {
     const fnd::Value& v = entry.second;
     if (const fnd::Dictionary* child = v.dictPtr()) {
@@ -136,10 +136,11 @@ void prefetchReplyMembers(const fnd::Dictionary& d) {
   for (const auto& entry : d) {
     const fnd::Value& v = entry.second;
     if (const fnd::Dictionary* child = v.dictPtr()) {
-      // Its first line was asked for by prefetchReply(): the rest of its entries.
+      // Its first line was asked for by prefetchReply(): the rest of its
+      // entries. An empty dictionary has no entries (and no storage).
       const char* first = reinterpret_cast<const char*>(child->begin());
-      const char* last = reinterpret_cast<const char*>(child->end());
-      for (const char* line = first + 64; line < last; line += 64) __builtin_prefetch(line);
+      const size_t bytes = child->size() * sizeof(*child->begin());
+      for (size_t offset = 64; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
     } else if (const fnd::Array* list = v.arrayPtr()) {
       for (const fnd::Value& element : *list) {
         if (const fnd::Dictionary* child = element.dictPtr()) {

@@ -109,6 +109,17 @@ TEST(ItemReads, MemberReadsMatchThePlatformKeyReads) {
 // One pass finds the members of the keys asked for, and only those: keys of one
 // length told apart at each byte, a key that is the start of another, the
 // empty key, and long keys that are never asked for.
+TEST(ItemReads, PrefetchingTakesEmptyAndSmallMembers) {
+  // Empty, one-entry and larger nested dictionaries and lists, alone and mixed.
+  for (const char* text : {R"({"thirdStats": {}})", R"({"a": {}, "b": [], "c": [{}, 1, {}]})",
+                           R"({"a": {"x": 1}, "b": {}, "c": [{"y": {}}]})", R"({})"}) {
+    fnd::Value reply = itemstest::json(text);
+    ASSERT_TRUE(reply.dictPtr()) << text;
+    items::prefetchReply(*reply.dictPtr());
+    items::prefetchReplyMembers(*reply.dictPtr());
+  }
+}
+
 TEST(ItemReads, KeyPickerFindsExactlyTheKeysAskedFor) {
   static constexpr items::KeyPicker<7> kPicker(
       {"name", "nam", "names", "nbme", "", "followingCount", "abcdefghijklmnopqrstuvwxyz01234"});

@@ -106,6 +106,18 @@ TEST(PostItem, TagsFavorsAndSongIdEdges) {
   EXPECT_FALSE(parsePost(json(R"({"xiamiSongId": [1]})"))->xiamiSongId());
 }
 
+TEST(PostItem, EmptyNestedObjectsAndListsReadAsNothing) {
+  // Empty objects and lists beside filled ones, at every place a post holds
+  // them: a reply the server sends for a post without pings, place or people.
+  itemstest::ItemsEnvironment env;
+  auto post = parsePost(json(R"({"id": "p1", "thirdStats": {}, "author": {}, "image": {}, "poi": {},
+                                 "tags": [{}], "favors": [], "atUsers": [{}, {"id": "7"}], "extra": {"a": {}}})"));
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->qvId(), "p1");
+  EXPECT_FALSE(post->imageUrlL());
+  EXPECT_TRUE(post->hasFavors());
+}
+
 TEST(PostItem, MergeFollowsTheFieldRules) {
   itemstest::ItemsEnvironment env;
   auto live = parsePost(json(R"({"id": "1", "caption": "live", "captionEx": "liveEx", "likesCount": 9, "favored": true,
