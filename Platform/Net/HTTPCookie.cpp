@@ -163,6 +163,12 @@ std::string withoutFinalDot(std::string name) {
   return name;
 }
 
+size_t finalDots(std::string_view name) {
+  size_t n = 0;
+  while (n < name.size() && name[name.size() - 1 - n] == '.') ++n;
+  return n;
+}
+
 bool domainMatches(const std::string& host, const std::string& domain) {
   if (host == domain) return true;
   if (isIPAddress(host)) return false;
@@ -196,6 +202,7 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
   std::optional<double> expires, maxAgeExpiry;
   std::string domainAttr;
   bool haveDomain = false;
+  size_t domainFinalDots = 0;  // of the last Domain attribute
   std::string pathAttr;
   while (!attrs.empty()) {
     size_t next = attrs.find(';');
@@ -218,6 +225,7 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
       if (value.empty()) continue;
       if (value[0] == '.') value = value.substr(1);
       domainAttr = withoutFinalDot(lower(value));
+      domainFinalDots = finalDots(value);
       haveDomain = true;
     } else if (name == "path") {
       // The last Path attribute wins; one that is empty or relative means the
@@ -235,6 +243,10 @@ HTTPCookieRef parseSetCookie(std::string_view line, const URLParts& url, const s
   }
   p.expiresDate = maxAgeExpiry ? maxAgeExpiry : expires;
   const std::string host = withoutFinalDot(url.host);
+  // A Domain written with a final dot names the host only as the host itself
+  // is written: "home.example.org." (or "..") set by "home.example.org" is
+  // ignored, as browsers do.
+  if (haveDomain && domainFinalDots > 0 && domainFinalDots != finalDots(url.host)) return nullptr;
   // Section 5.3 steps 5 and 6: the domain.
   if (haveDomain && !domainAttr.empty()) {
     if (isPublicSuffix(domainAttr)) {

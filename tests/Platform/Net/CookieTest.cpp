@@ -143,6 +143,87 @@ TEST_F(CookieTest, AFinalDotNeitherHidesAPublicSuffixNorMakesAnotherHost) {
   }
 }
 
+TEST_F(CookieTest, TheDomainCasesOfTheHttpStateParserTests) {
+  // The domain cases of the IETF http-state parser tests: the Set-Cookie lines
+  // home.example.org sends, and the Cookie header a later request gets. A
+  // Domain with a final dot names no host written without one (domain0014,
+  // domain0015).
+  struct Case {
+    const char* test;
+    std::vector<std::string> received;
+    const char* sentTo;  // host of the later request
+    const char* sent;    // its Cookie header
+  };
+  const std::vector<Case> cases = {
+      {"domain0001", {"foo=bar; domain=home.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0002", {"foo=bar; domain=home.example.org"}, "sibling.example.org", ""},
+      {"domain0003", {"foo=bar; domain=.home.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0004", {"foo=bar; domain=home.example.org"}, "subdomain.home.example.org", "foo=bar"},
+      {"domain0005", {"foo=bar; domain=.home.example.org"}, "subdomain.home.example.org", "foo=bar"},
+      {"domain0006", {"foo=bar; domain=.home.example.org"}, "sibling.example.org", ""},
+      {"domain0007", {"foo=bar; domain=sibling.example.org"}, "sibling.example.org", ""},
+      {"domain0008", {"foo=bar; domain=.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0009", {"foo=bar; domain=example.org"}, "home.example.org", "foo=bar"},
+      {"domain0010", {"foo=bar; domain=..home.example.org"}, "home.example.org", ""},
+      {"domain0011", {"foo=bar; domain=home..example.org"}, "home.example.org", ""},
+      {"domain0012", {"foo=bar; domain=  .home.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0013", {"foo=bar; domain=  .  home.example.org"}, "home.example.org", ""},
+      {"domain0014", {"foo=bar; domain=home.example.org."}, "home.example.org", ""},
+      {"domain0015", {"foo=bar; domain=home.example.org.."}, "home.example.org", ""},
+      {"domain0016", {"foo=bar; domain=home.example.org ."}, "home.example.org", ""},
+      {"domain0017", {"foo=bar; domain=.org"}, "home.example.org", ""},
+      {"domain0018", {"foo=bar; domain=.org."}, "home.example.org", ""},
+      {"domain0019",
+       {"foo=bar; domain=home.example.org", "foo2=bar2; domain=.home.example.org"},
+       "home.example.org",
+       "foo=bar; foo2=bar2"},
+      {"domain0020",
+       {"foo2=bar2; domain=.home.example.org", "foo=bar; domain=home.example.org"},
+       "home.example.org",
+       "foo2=bar2; foo=bar"},
+      {"domain0021", {"foo=bar; domain=\"home.example.org\""}, "home.example.org", ""},
+      {"domain0024", {"foo=bar; domain=.example.org; domain=home.example.org"}, "sibling.example.org", ""},
+      {"domain0025", {"foo=bar; domain=home.example.org; domain=.example.org"}, "sibling.example.org", "foo=bar"},
+      {"domain0026", {"foo=bar; domain=home.eXaMpLe.org"}, "home.example.org", "foo=bar"},
+      {"domain0027", {"foo=bar; domain=home.example.org:8888"}, "home.example.org", ""},
+      {"domain0028", {"foo=bar; domain=subdomain.home.example.org"}, "subdomain.home.example.org", ""},
+      {"domain0029", {"foo=bar"}, "subdomain.home.example.org", ""},
+      {"domain0033", {"foo=bar; domain=home.example.org"}, "hoMe.eXaMplE.org", "foo=bar"},
+      {"domain0034", {"foo=bar; domain=home.example.org; domain=home.example.com"}, "home.example.org", ""},
+      {"domain0035", {"foo=bar; domain=home.example.com; domain=home.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0038", {"foo=bar; domain=home.example.org; domain=home.example.org"}, "home.example.org", "foo=bar"},
+      {"domain0041", {"foo=bar; domain=.sibling.example.org"}, "sibling.example.org", ""},
+      {"domain0042", {"foo=bar; domain=.sibling.home.example.org"}, "sibling.home.example.org", ""},
+      // The last Domain attribute decides whether a final dot counts.
+      {"final dot, then none",
+       {"foo=bar; domain=home.example.org.; domain=home.example.org"},
+       "home.example.org",
+       "foo=bar"},
+      {"none, then a final dot",
+       {"foo=bar; domain=home.example.org; domain=home.example.org."},
+       "home.example.org",
+       ""},
+  };
+  for (const auto& c : cases) {
+    jar_.removeAllCookies();
+    const std::string from = std::string("http://home.example.org:8888/cookie-parser?") + c.test;
+    net::HeaderFields fields;
+    for (const auto& line : c.received) fields.emplace_back("Set-Cookie", line);
+    jar_.setCookies(HTTPCookie::cookiesWithResponseHeaderFields(fields, from), from, "");
+    const std::string to = std::string("http://") + c.sentTo + ":8888/cookie-parser-result?" + c.test;
+    EXPECT_EQ(c.sent, jar_.cookieHeaderForURL(to)) << c.test;
+  }
+  // A host written with its final dot may name itself so, with one dot only.
+  for (const char* domain : {"home.example.org.", ".home.example.org.", "example.org."}) {
+    jar_.removeAllCookies();
+    receive("http://home.example.org.:8888/", {(std::string("foo=bar; domain=") + domain).c_str()});
+    EXPECT_EQ("foo=bar", jar_.cookieHeaderForURL("http://home.example.org.:8888/")) << domain;
+  }
+  jar_.removeAllCookies();
+  receive("http://home.example.org.:8888/", {"foo=bar; domain=home.example.org.."});
+  EXPECT_EQ("", jar_.cookieHeaderForURL("http://home.example.org.:8888/"));
+}
+
 TEST_F(CookieTest, TheLastPathAttributeWinsAndAnInvalidOneMeansTheDefault) {
   struct Case {
     const char* set;
