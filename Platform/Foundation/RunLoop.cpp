@@ -74,6 +74,24 @@ void wakeAll() {
 
 std::atomic<int> gActivity{0};
 
+// Tasks and timer callbacks running now on loops other than the main one, and
+// how often such work began or ended. The test driver never moves a virtual
+// clock under them, not even where it may move while other work is in flight
+// (RunOptions::advanceWhileBusy): a callback on another loop sees the time it
+// was due at, however long the processor keeps it waiting.
+std::atomic<int> gLoopWorkRunning{0};
+std::atomic<uint64_t> gLoopWorkEvents{0};
+
+void beginLoopWork() {
+  gLoopWorkRunning.fetch_add(1);
+  gLoopWorkEvents.fetch_add(1);
+}
+
+void endLoopWork() {
+  gLoopWorkEvents.fetch_add(1);
+  if (gLoopWorkRunning.fetch_sub(1) == 1 && clockIsVirtual()) RunLoop::main().wake();
+}
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double realSeconds() {
@@ -313,9 +331,11 @@ bool RunLoop::runTasks(const std::string& mode) {
     // Each task on another thread's loop was counted as background work when
     // it was posted; the count ends once it has run.
     background = this != &main();
+    if (background) beginLoopWork();
   }
   for (auto& t : batch) t.fn();
   if (background) {
+    endLoopWork();
     for (size_t i = 0; i < batch.size(); ++i) Activity::end();
   }
   return !batch.empty();
@@ -355,7 +375,10 @@ bool RunLoop::fireTimers(const std::string& mode) {
       if (!next) break;
       // As for tasks: a timer firing on another thread's loop is background work.
       background = this != &main();
-      if (background) Activity::begin();
+      if (background) {
+        Activity::begin();
+        beginLoopWork();
+      }
       if (next->repeats_) {
         // Skip missed fires: the next date is the first one after now.
         double d = next->fireDate_ + next->interval_;
@@ -369,7 +392,10 @@ bool RunLoop::fireTimers(const std::string& mode) {
     }
     Timer::Callback cb = next->callback_;
     if (cb) cb(*next);
-    if (background) Activity::end();
+    if (background) {
+      endLoopWork();
+      Activity::end();
+    }
     fired = true;
   }
   return fired;
@@ -501,7 +527,10 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOpt
     // read before the queues: background work posts its results (here or on
     // another loop) before its count ends, so work that ends after this read
     // is found queued below.
-    bool busy = Activity::inFlight() > 0 && !options.advanceWhileBusy;
+    // Work running on another loop holds the clock in any case (it is read
+    // before and after the look, which catches work that began or ended during it).
+    const uint64_t loopWorkBefore = gLoopWorkEvents.load();
+    bool busy = (Activity::inFlight() > 0 && !options.advanceWhileBusy) || gLoopWorkRunning.load() > 0;
     bool othersDue = false;
     double next = kInf;
     {
@@ -520,6 +549,7 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeout, RunOpt
       }
     }
     if (next <= now()) othersDue = true;  // due elsewhere, or in a mode not running here
+    if (gLoopWorkRunning.load() > 0 || gLoopWorkEvents.load() != loopWorkBefore) busy = true;
     if (busy || othersDue) {
       // Wait (woken by posted work or the end of activity), briefly re-checking.
       runOnce(kDefaultRunLoopMode, 0.01);

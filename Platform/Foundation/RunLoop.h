@@ -134,7 +134,9 @@ class RunLoop {
   // ---- Test driver (main loop, virtual clock) ----
   struct RunOptions {
     // Advance the virtual clock even while background work is in flight (a
-    // request waiting on a stalled server, for a time-out test).
+    // request waiting on a stalled server, for a time-out test); never while a
+    // task or timer callback runs on another loop, so such a callback always
+    // sees the time it was due at.
     bool advanceWhileBusy = false;
     // Give up after this much real time without the predicate holding.
     double realTimeLimit = 60;

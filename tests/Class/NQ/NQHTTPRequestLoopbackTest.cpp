@@ -835,10 +835,15 @@ TEST_F(NQLoopbackTest, AnUploadRestartedAfterATimeOutTakesItsProgressBack) {
   std::vector<int64_t> amounts;
   request->setBytesSentBlock([&](uint64_t size, uint64_t) { amounts.push_back(static_cast<int64_t>(size)); });
   request->startAsynchronous();
-  for (int attempt = 1; attempt <= 2; ++attempt) {
-    ASSERT_TRUE(stalled.runMainLoopUntilRequests(attempt)) << attempt;
-    runFor(5, [&] { return request->isFinished(); });
-  }
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(1));
+  // The first attempt times out when the request's own rule says (some seconds
+  // after the last progress its status checks saw) and starts again, taking
+  // back the bytes it had sent; the clock stands still from then on until the
+  // server has read the second attempt.
+  auto tookBack = [&] { return std::any_of(amounts.begin(), amounts.end(), [](int64_t a) { return a < 0; }); };
+  ASSERT_TRUE(runFor(30, tookBack));
+  ASSERT_TRUE(stalled.runMainLoopUntilRequests(2));
+  ASSERT_TRUE(runFor(30, [&] { return request->isFinished(); }));
   ASSERT_TRUE(finish(request));
   stalled.release();
   ASSERT_TRUE(request->error());

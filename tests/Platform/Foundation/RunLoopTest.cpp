@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,6 +75,49 @@ TEST(RunLoop, WaitsForBackgroundWorkBeforeMovingTime) {
   });
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 60));
   EXPECT_FALSE(timedOut);  // the clock did not jump past the timer while work ran
+}
+
+TEST(RunLoop, TimeMovesWhileBusyOnlyBetweenAnotherLoopsCallbacks) {
+  // With advanceWhileBusy the clock moves while work is in flight (a request
+  // waiting on a server), but not while another loop runs a callback: a
+  // repeating status check on a slow thread sees each of its due times.
+  testsupport::VirtualTime time;
+  std::promise<RunLoop*> made;
+  std::thread thread([&] {
+    RunLoop& loop = RunLoop::current();
+    made.set_value(&loop);
+    loop.run();
+  });
+  RunLoop* loop = made.get_future().get();
+  std::mutex lock;
+  std::vector<double> seen;
+  std::shared_ptr<fnd::Timer> tick;
+  const double start = time.now();
+  loop->performAndWait([&] {
+    tick = loop->scheduleTimer(0.25, true, [&](fnd::Timer&) {
+      // A check that keeps its processor busy for a while, as on a loaded
+      // machine (it stops early when the clock moved under it).
+      const double due = fnd::now();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+      while (fnd::now() == due && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      std::lock_guard<std::mutex> hold(lock);
+      seen.push_back(fnd::now());
+    });
+  });
+  fnd::Activity inFlight;  // a request on its way
+  RunLoop::RunOptions options;
+  options.advanceWhileBusy = true;
+  EXPECT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return seen.size() >= 4;
+      },
+      10, options));
+  loop->performAndWait([&] { tick->invalidate(); });
+  loop->stop();
+  thread.join();
+  ASSERT_GE(seen.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(seen[i], start + 0.25 * static_cast<double>(i + 1)) << i;
 }
 
 TEST(RunLoop, SerialQueueKeepsOrder) {
