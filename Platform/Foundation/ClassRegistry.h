@@ -113,11 +113,16 @@ const bool Declaration<T, Super>::declared = Declaration<T, Super>::run();
 
 }  // namespace fnd::classes
 
+// The name given must be the class the macro stands in: a declaration copied
+// into another class with its old name fails to compile instead of answering
+// the wrong name.
 #define RUXI_CLASS(Name, Super)                                                      \
  public:                                                                             \
   using RuxiDeclaredClass = Name;                                                    \
   static constexpr std::string_view staticClassName() { return #Name; }              \
   std::string className() const override {                                           \
+    static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Name>,        \
+                  "RUXI_CLASS: the name given is not the class it stands in");       \
     static_assert(std::is_base_of_v<Super, Name>, "RUXI_CLASS: not the superclass"); \
     (void)&::fnd::classes::Declaration<Name, Super>::declared;                       \
     return std::string(staticClassName());                                           \

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 
 class QVPublishSetting : public fnd::Object {
  public:
+  RUXI_CLASS(QVPublishSetting, fnd::Object)
+
   static std::shared_ptr<QVPublishSetting> getInstance();
-  std::string className() const override { return "QVPublishSetting"; }
   int64_t imageBgType() const { return imageBgType_; }
   void setImageBgType(int64_t type) { imageBgType_ = type; }
 

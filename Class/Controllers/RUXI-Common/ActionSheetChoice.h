@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
 template <class Self>
 class ActionSheetChoice : public fnd::Object {
  public:
+  RUXI_CLASS(ActionSheetChoice, fnd::Object)
+
   ActionSheetChoice() = default;
   ActionSheetChoice(std::string title, std::string selector, fnd::Value userInfo = {})
       : buttonTitle_(std::move(title)), selector_(std::move(selector)), userInfo_(std::move(userInfo)) {}

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Image.h"
 
@@ -20,6 +21,8 @@ class ImageView;
 
 class FlatSwitchControl : public ui::Control {
  public:
+  RUXI_CLASS(FlatSwitchControl, ui::Control)
+
   static constexpr double kAnimationDuration = 0.3;
 
   bool isOn() const { return on_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/UI/GraphicsContext.h"
 
@@ -26,6 +27,8 @@ constexpr double kQVWaveRepeatForever = 9.22e18;
 // corners are curved, so whatever height the bar has, its top is round.
 class QVWaveBarView : public ui::View {
  public:
+  RUXI_CLASS(QVWaveBarView, ui::View)
+
   QVWaveBarView(const ui::Rect& frame, ui::ColorRef color, double maskHeight, double radius)
       : ui::View(frame), color_(std::move(color)), maskHeight_(maskHeight), radius_(radius) {
     setOpaque(false);

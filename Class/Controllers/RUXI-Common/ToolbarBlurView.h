@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 namespace ui {
@@ -15,6 +16,8 @@ class Toolbar;
 
 class ToolbarBlurView : public ui::View {
  public:
+  RUXI_CLASS(ToolbarBlurView, ui::View)
+
   const std::shared_ptr<ui::Toolbar>& toolbar() const { return toolbar_; }
   // The toolbar's bar tint.
   void setBlurTintColor(ui::ColorRef color);

@@ -5,11 +5,14 @@
 // JXPageControl are this control under their families' names.
 #pragma once
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImagePageControl.h"
 
 class TypedPageControl : public ui::ImagePageControl {
  public:
+  RUXI_CLASS(TypedPageControl, ui::ImagePageControl)
+
   long type() const { return type_; }
   // Made from the type on first read unless set.
   const ui::ImageRef& imagePageStateNormal();

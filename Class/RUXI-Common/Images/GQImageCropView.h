@@ -10,13 +10,15 @@
 #include <memory>
 
 #include "Class/RUXI-Common/Images/QVZoomingScrollView.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/ImageView.h"
 
 // The scroll view of the crop area: keeps its zoomed view centred.
 class ScrollView : public QVZoomingScrollView {
  public:
+  RUXI_CLASS(ScrollView, QVZoomingScrollView)
+
   using QVZoomingScrollView::QVZoomingScrollView;
-  std::string className() const override { return "ScrollView"; }
   void layoutSubviews() override;
   std::shared_ptr<ui::View> viewForZooming() override { return zoomedView_.lock(); }
   void setZoomedView(const std::shared_ptr<ui::View>& v) { zoomedView_ = v; }
@@ -31,8 +33,9 @@ class ScrollView : public QVZoomingScrollView {
 // framed by a 1-point white line.
 class GQCropOverlayView : public ui::View {
  public:
+  RUXI_CLASS(GQCropOverlayView, ui::View)
+
   using ui::View::View;
-  std::string className() const override { return "GQCropOverlayView"; }
   ui::Size cropSize() const { return cropSize_; }
   void setCropSize(ui::Size s) {
     cropSize_ = s;
@@ -47,8 +50,9 @@ class GQCropOverlayView : public ui::View {
 
 class GQImageCropView : public ui::View {
  public:
+  RUXI_CLASS(GQImageCropView, ui::View)
+
   explicit GQImageCropView(const ui::Rect& frame);
-  std::string className() const override { return "GQImageCropView"; }
   // Builds the subviews (needs the view to be owned by a shared pointer).
   void setUp();
 

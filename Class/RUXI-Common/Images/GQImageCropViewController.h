@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Services/PhotoLibrary.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Toolbar.h"
@@ -31,13 +32,14 @@ class GQImageCropControllerDelegate {
 
 class GQImageCropViewController : public ui::ViewController {
  public:
+  RUXI_CLASS(GQImageCropViewController, ui::ViewController)
+
   inline static const std::string kFailureText = "无法访问该照片，请重试";
   inline static const std::string kTemporaryFileName = "tmp-img.jpg";
   static constexpr size_t kCopyBlockSize = 4096;
 
   GQImageCropViewController();
   explicit GQImageCropViewController(const svc::PhotoAssetRef& asset);
-  std::string className() const override { return "GQImageCropViewController"; }
 
   const ui::ImageRef& sourceImage() const { return sourceImage_; }
   void setSourceImage(const ui::ImageRef& v) { sourceImage_ = v; }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Class/RUXI-Common/Images/GQImageCropViewController.h"
 #include "Class/RUXI-Common/Images/ImagePickerController.h"
 
@@ -33,9 +34,10 @@ struct GQCoordinate {
 
 class GQImagePicker : public fnd::Object, public ImagePickerControllerDelegate, public GQImageCropControllerDelegate {
  public:
+  RUXI_CLASS(GQImagePicker, fnd::Object)
+
   GQImagePicker();
   ~GQImagePicker() override;
-  std::string className() const override { return "GQImagePicker"; }
   // Makes the system picker (needs the picker to be owned by a shared pointer).
   void setUp();
 

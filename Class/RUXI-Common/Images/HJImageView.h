@@ -16,16 +16,18 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Net/URLRequest.h"
 #include "Platform/UI/ImageView.h"
 
 class HJImageView : public ui::ImageView {
  public:
+  RUXI_CLASS(HJImageView, ui::ImageView)
+
   using ImageBlock = std::function<void(HJImageView& view, const ui::ImageRef& image)>;
 
   explicit HJImageView(const ui::Rect& frame = {},
                        const std::optional<std::string>& placeHolderImageName = std::nullopt);
-  std::string className() const override { return "HJImageView"; }
 
   void loadImageWithUrl(const std::optional<std::string>& url) { loadImageWithUrlLocalImage(url, false); }
   void loadImageWithUrlLocalImage(const std::optional<std::string>& url, bool localImage);

@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Images/ImagePickerController.h"
 
 #include "Class/RUXI-Common/Images/UIImage+size.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
@@ -11,8 +12,9 @@ namespace {
 // The grid of the library's thumbnails, four to a row.
 class PhotoGridViewController : public ui::ViewController {
  public:
+  RUXI_CLASS(PhotoGridViewController, ui::ViewController)
+
   explicit PhotoGridViewController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {}
-  std::string className() const override { return "PhotoGridViewController"; }
   void viewDidLoad() override {
     setTitle("Photos");
     auto grid = std::make_shared<ui::ScrollView>(view()->bounds());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Class/RUXI-Common/Images/QVZoomingScrollView.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
@@ -28,11 +29,12 @@ class JXGalleryPhotoViewDelegate {
 
 class JXGalleryPhotoView : public QVZoomingScrollView {
  public:
+  RUXI_CLASS(JXGalleryPhotoView, QVZoomingScrollView)
+
   static constexpr double kSingleTapDelay = 0.2;
 
   explicit JXGalleryPhotoView(const ui::Rect& frame);
   ~JXGalleryPhotoView() override;
-  std::string className() const override { return "JXGalleryPhotoView"; }
   // The page set-up (needs the view to be owned by a shared pointer).
   void setUp();
   // The target-action variant: a fixed page under a clear button.

@@ -7,12 +7,14 @@
 // Threading: main thread only.
 #pragma once
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 
 class QVBlurImageView : public QVTImageView {
  public:
+  RUXI_CLASS(QVBlurImageView, QVTImageView)
+
   using QVTImageView::QVTImageView;
-  std::string className() const override { return "QVBlurImageView"; }
 
   void setImage(ui::ImageRef image) override;
   bool ignoreBlur() const { return ignoreBlur_; }

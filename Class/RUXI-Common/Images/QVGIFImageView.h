@@ -11,14 +11,16 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/GIFImageView.h"
 
 class HJImageView;
 
 class QVGIFImageView : public ui::GIFImageView {
  public:
+  RUXI_CLASS(QVGIFImageView, ui::GIFImageView)
+
   explicit QVGIFImageView(const ui::Rect& frame = {});
-  std::string className() const override { return "QVGIFImageView"; }
 
   void playWithImageUrl(const std::string& url);
   // local YES: only from the file cache. local NO: from the file cache when it

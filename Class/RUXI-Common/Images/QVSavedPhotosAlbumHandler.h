@@ -7,13 +7,15 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/UI/Image.h"
 
 class QVSavedPhotosAlbumHandler : public fnd::Object {
  public:
-  std::string className() const override { return "QVSavedPhotosAlbumHandler"; }
+  RUXI_CLASS(QVSavedPhotosAlbumHandler, fnd::Object)
+
   static std::shared_ptr<QVSavedPhotosAlbumHandler> shared();
   static void savePhotoToAlbum(const ui::ImageRef& image);
   // The save callback: does nothing.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ImageView.h"
 
@@ -36,9 +37,10 @@ class QVTImageViewDelegate {
 
 class QVTImageView : public ui::ImageView {
  public:
+  RUXI_CLASS(QVTImageView, ui::ImageView)
+
   explicit QVTImageView(const ui::Rect& frame = {}, bool changeBgColor = true, bool withBorder = false);
   ~QVTImageView() override;
-  std::string className() const override { return "QVTImageView"; }
 
   // ---- Loading ----
   // nil resets the view. Same as loadImageWithImageUrlStartASITask(url, true).

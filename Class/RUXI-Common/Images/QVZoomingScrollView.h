@@ -12,10 +12,13 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/ScrollView.h"
 
 class QVZoomingScrollView : public ui::ScrollView {
  public:
+  RUXI_CLASS(QVZoomingScrollView, ui::ScrollView)
+
   using ui::ScrollView::ScrollView;
 
   double zoomScale() const { return zoomScale_; }

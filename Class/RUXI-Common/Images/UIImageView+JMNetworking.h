@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Net/URLRequest.h"
@@ -35,9 +36,10 @@ class ImageView;
 // The library's in-memory image cache, keyed by the request's URL.
 class JMImageCache : public fnd::Object {
  public:
+  RUXI_CLASS(JMImageCache, fnd::Object)
+
   JMImageCache();
   ~JMImageCache() override;
-  std::string className() const override { return "JMImageCache"; }
   ui::ImageRef cachedImageForRequest(const net::URLRequest& request) const;
   // A nil image is not stored.
   void cacheImageForRequest(const ui::ImageRef& image, const net::URLRequest& request);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequestDelegate.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
@@ -25,9 +26,10 @@ class WSTableImageLoaderDelegate {
 
 class WSTableImageLoader : public fnd::Object, public NQHTTPRequestDelegate {
  public:
+  RUXI_CLASS(WSTableImageLoader, fnd::Object)
+
   WSTableImageLoader() = default;
   ~WSTableImageLoader() override;
-  std::string className() const override { return "WSTableImageLoader"; }
 
   std::shared_ptr<WSTableImageLoaderDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<WSTableImageLoaderDelegate>& d) { delegate_ = d; }

@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Store/EntityAttribute.h"
 #include "Platform/Store/ManagedObject.h"
 
 class CachedPost : public store::ManagedObject {
  public:
+  RUXI_CLASS(CachedPost, store::ManagedObject)
+
   static constexpr const char* kEntityName = "CachedPost";
   using store::ManagedObject::ManagedObject;
   static std::shared_ptr<const store::EntityDescription> entityDescription();

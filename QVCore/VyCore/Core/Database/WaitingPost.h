@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Store/EntityAttribute.h"
 #include "Platform/Store/ManagedObject.h"
 
 class WaitingPost : public store::ManagedObject {
  public:
+  RUXI_CLASS(WaitingPost, store::ManagedObject)
+
   static constexpr const char* kEntityName = "WaitingPost";
   using store::ManagedObject::ManagedObject;
   static std::shared_ptr<const store::EntityDescription> entityDescription();
