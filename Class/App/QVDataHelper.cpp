@@ -4,6 +4,7 @@
 
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
@@ -59,10 +60,6 @@ void removeUserDocuments(const char* keepPrefix) {
     if (keepPrefix && name.rfind(keepPrefix, 0) == 0) continue;
     fnd::FileManager::removeItem(documents + "/" + name);
   }
-}
-
-std::optional<std::string> stringOf(const fnd::Value& v) {
-  return v.isString() ? std::optional<std::string>(v.string()) : std::nullopt;
 }
 
 }  // namespace
@@ -387,8 +384,8 @@ void QVDataHelper::reportAppUpdate() {
       },
       // The record stays for the next activation or sign-in.
       [] {});
-  updateAppRequestModel_->setFrom(stringOf(record["from"]));
-  updateAppRequestModel_->setTo(stringOf(record["to"]));
+  updateAppRequestModel_->setFrom(items::stringOf(record["from"]));
+  updateAppRequestModel_->setTo(items::stringOf(record["to"]));
   updateAppRequestModel_->load();
 }
 

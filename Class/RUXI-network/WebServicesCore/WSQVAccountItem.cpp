@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
@@ -45,11 +46,6 @@ int64_t readInteger(const char* key) { return accountDefaults().integerForKey(ke
 void writeInteger(int64_t v, const char* key) {
   accountDefaults().setInteger(v, key);
   accountDefaults().synchronize();
-}
-
-WSQVAccountItem::OptString stringOf(const fnd::Value& v) {
-  if (!v.isString()) return std::nullopt;
-  return v.string();
 }
 
 fnd::Value accountValueOf(const WSQVAccountItem::OptString& s) { return s ? fnd::Value(*s) : fnd::Value(); }
@@ -152,21 +148,21 @@ std::shared_ptr<QVPersonItem> WSQVAccountItem::myselfPersonItem() {
   auto row = DatabaseManager::getInstance()->myselfPerson();
   auto item = std::make_shared<QVPersonItem>();
   myselfPersonItem_ = item;
-  item->setQvId(stringOf(row->qvId()));
-  item->setName(stringOf(row->name()));
-  item->setSignature(stringOf(row->signature()));
-  item->setAvatarUrlL(stringOf(row->avatarUrlL()));
-  item->setAvatarUrlM(stringOf(row->avatarUrlM()));
-  item->setAvatarUrlS(stringOf(row->avatarUrlS()));
-  item->setBgUrl(stringOf(row->bgUrl()));
+  item->setQvId(items::stringOf(row->qvId()));
+  item->setName(items::stringOf(row->name()));
+  item->setSignature(items::stringOf(row->signature()));
+  item->setAvatarUrlL(items::stringOf(row->avatarUrlL()));
+  item->setAvatarUrlM(items::stringOf(row->avatarUrlM()));
+  item->setAvatarUrlS(items::stringOf(row->avatarUrlS()));
+  item->setBgUrl(items::stringOf(row->bgUrl()));
   item->setFollowed(row->followed().boolValue());
   item->setBlocked(row->blocked().boolValue());
   item->setBlocking(row->blocking().boolValue());
   item->setVerifiedByWeibo(row->verifiedByWeibo().boolValue());
   item->setVerifiedByQQWeibo(row->verifiedByQQWeibo().boolValue());
-  item->setVerifiedReasonByWeibo(stringOf(row->verifiedReasonByWeibo()));
-  item->setVerifiedReasonByQQWeibo(stringOf(row->verifiedReasonByQQWeibo()));
-  item->setMobile(stringOf(row->mobile()));
+  item->setVerifiedReasonByWeibo(items::stringOf(row->verifiedReasonByWeibo()));
+  item->setVerifiedReasonByQQWeibo(items::stringOf(row->verifiedReasonByQQWeibo()));
+  item->setMobile(items::stringOf(row->mobile()));
   item->setFollowerCount(static_cast<int32_t>(row->followerCount().int64Value()));
   item->setFollowingCount(static_cast<int32_t>(row->followingCount().int64Value()));
   item->setRegisterSource(

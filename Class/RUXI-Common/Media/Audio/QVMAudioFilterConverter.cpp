@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr uint32_t kConverterBlockPackets = 10240;
 std::atomic<uint64_t> gFilterConverterPartNumber{0};
-
-uint32_t truncatedFrame(const fnd::Value& v) {
-  if (v.isInteger()) return static_cast<uint32_t>(v.uint64Value());
-  const double d = v.doubleValue();
-  if (!(d == d)) return 0;
-  return static_cast<uint32_t>(static_cast<int64_t>(d));
-}
 
 }  // namespace
 
@@ -53,7 +47,8 @@ std::optional<QVMAudioFilterConverter::Regions> QVMAudioFilterConverter::regions
   for (const fnd::Value& pair : *list) {
     const fnd::Array* p = pair.arrayPtr();
     if (!p || p->size() < 2 || !(*p)[0].isNumber() || !(*p)[1].isNumber()) continue;
-    out.emplace_back(truncatedFrame((*p)[0]), truncatedFrame((*p)[1]));
+    out.emplace_back(static_cast<uint32_t>(items::integerOf((*p)[0])),
+                     static_cast<uint32_t>(items::integerOf((*p)[1])));
   }
   return out;
 }

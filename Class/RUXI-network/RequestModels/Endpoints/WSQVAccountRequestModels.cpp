@@ -13,16 +13,6 @@
 using namespace wsqv;
 using NSDictionaryWSTools::objectForWSKey;
 
-namespace {
-
-std::optional<std::string> accountModelsTextOf(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return std::nullopt;
-}
-
-}  // namespace
-
 // ---- The signed-in account ----
 
 // Only the plain initialiser holds the load back without a token.
@@ -96,7 +86,7 @@ fnd::ErrorRef WSQVRegisterRequestModel::errorBeforeFetchingData() {
 }
 
 fnd::ErrorRef WSQVRegisterRequestModel::readResponse(const fnd::Value& response) {
-  responseAccessToken_ = accountModelsTextOf(response);
+  responseAccessToken_ = items::textOrNumberOf(response);
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Class/App/QVAdItems.h"
 #include "Class/Controllers/Share/WSQVTemplates.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+CompatibleMethods.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
@@ -14,14 +15,6 @@
 
 using namespace wsqv;
 using NSDictionaryWSTools::objectForWSKey;
-
-namespace {
-
-std::optional<std::string> appServiceTextOf(const fnd::Value& v) {
-  return v.isString() ? std::optional<std::string>(v.string()) : std::nullopt;
-}
-
-}  // namespace
 
 WSQV_ENDPOINT(WSQVTimeStampRequestModel, {.path = "v1/timestamp", .flags = kSilent, .response = Shape::Dictionary})
 WSQV_ENDPOINT(WSQVConstantsRequestModel, {.path = "v1/extra/constants",
@@ -200,7 +193,7 @@ fnd::ErrorRef WSQVAdRequestModel::readResponse(const fnd::Value& response) {
 }
 
 fnd::ErrorRef WSQVWebTicketRequestModel::readResponse(const fnd::Value& response) {
-  webToken_ = appServiceTextOf(objectForWSKey(response, "ticket"));
+  webToken_ = items::stringOf(objectForWSKey(response, "ticket"));
   return nullptr;
 }
 
@@ -262,11 +255,11 @@ fnd::ErrorRef WSQVTemplatesRequestModel::readResponse(const fnd::Value& response
   if (!response.isNil() && !response.isDict()) return formatError();
   if (!templates_) templates_ = std::make_shared<WSQVTemplates>();
   WSQVTemplates& t = *templates_;
-  for (const auto& entry : kTemplateKeys) (t.*entry.set)(appServiceTextOf(objectForWSKey(response, entry.key)));
+  for (const auto& entry : kTemplateKeys) (t.*entry.set)(items::stringOf(objectForWSKey(response, entry.key)));
   // This version's update announcement: the first three characters of the short version ("5.0.1" -> "5.0").
   std::string version = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey).substr(0, 3);
-  t.setUpdateTemplateStr(appServiceTextOf(objectForWSKey(response, "iphone.update" + version + ".content")));
-  t.setUpdateTemplateImageUrl(appServiceTextOf(objectForWSKey(response, "iphone.update" + version + ".img")));
+  t.setUpdateTemplateStr(items::stringOf(objectForWSKey(response, "iphone.update" + version + ".content")));
+  t.setUpdateTemplateImageUrl(items::stringOf(objectForWSKey(response, "iphone.update" + version + ".img")));
   return nullptr;
 }
 

@@ -113,16 +113,6 @@ fnd::ErrorRef WSQVUpdateProfileRequestModel::readResponse(const fnd::Value& resp
 
 // ---- Follow, unfollow and the other person actions ----
 
-namespace {
-
-std::optional<std::string> peopleModelsTextOf(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return std::nullopt;
-}
-
-}  // namespace
-
 WSQV_ENDPOINT(WSQVFollowPersonRequestModel,
               {.path = "v1/relation", .method = "POST", .inputs = {WSQV_IN(personId, "user", kForm)}})
 
@@ -143,7 +133,7 @@ void WSQVFollowPersonRequestModel::fullFillPostRequestSettings() {
 }
 
 fnd::ErrorRef WSQVFollowPersonRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = peopleModelsTextOf(response);
+  responseId_ = items::textOrNumberOf(response);
   return nullptr;
 }
 
@@ -169,7 +159,7 @@ WSQV_ENDPOINT(WSQVFriendPostPushUnWatchedRequestModel, personAction("v1/relation
 WSQV_ENDPOINT(WSQVRecommendIgnoreRequestModel, personAction("v1/recommend/ignore", kSilent))
 
 fnd::ErrorRef WSQVUnFollowPersonRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = peopleModelsTextOf(response);
+  responseId_ = items::textOrNumberOf(response);
   return nullptr;
 }
 

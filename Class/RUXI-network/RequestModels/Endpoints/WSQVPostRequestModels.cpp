@@ -1,5 +1,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
@@ -10,16 +11,6 @@
 
 using namespace wsqv;
 using NSDictionaryWSTools::objectForWSKey;
-
-namespace {
-
-std::optional<std::string> postModelsTextOf(const fnd::Value& v) {
-  if (v.isString()) return v.string();
-  if (v.isNumber()) return v.description();
-  return std::nullopt;
-}
-
-}  // namespace
 
 Endpoint WSQVPostBaseRequestModel::postAction(const char* path) {
   return Endpoint{.path = path,
@@ -54,12 +45,12 @@ WSQV_ENDPOINT(WSQVDeleteCommentRequestModel, {.path = "v1/comments/delete",
                                               .inputs = {WSQV_IN(commentId, "commentId", kForm | kRequired)}})
 
 fnd::ErrorRef WSQVPostResponseIdRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = postModelsTextOf(response);
+  responseId_ = items::textOrNumberOf(response);
   return nullptr;
 }
 
 fnd::ErrorRef WSQVDeleteCommentRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = postModelsTextOf(response);
+  responseId_ = items::textOrNumberOf(response);
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Class/Controllers/Publish/QVPublishItems.h"
 #include "Class/RUXI-Common/Images/UIImage+WebPP.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
@@ -18,10 +19,6 @@ using namespace wsqv;
 using NSDictionaryWSTools::objectForWSKey;
 
 namespace {
-
-std::optional<std::string> uploadTextOf(const fnd::Value& v) {
-  return v.isString() ? std::optional<std::string>(v.string()) : std::nullopt;
-}
 
 // Attaches the file as a part and gives the request the upload time-out of its size.
 void attachUploadFile(NQFormDataRequest& form, const std::string& path, const std::string& key) {
@@ -71,7 +68,7 @@ void WSQVUploadImageRequestModel::fullFillPostRequestSettings() {
 }
 
 fnd::ErrorRef WSQVUploadImageRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = uploadTextOf(response);
+  responseId_ = items::stringOf(response);
   return nullptr;
 }
 
@@ -88,7 +85,7 @@ void WSQVUploadAudioRequestModel::fullFillPostRequestSettings() {
 }
 
 fnd::ErrorRef WSQVUploadAudioRequestModel::readResponse(const fnd::Value& response) {
-  responseId_ = uploadTextOf(response);
+  responseId_ = items::stringOf(response);
   return nullptr;
 }
 
@@ -173,8 +170,8 @@ void WSQVAudioFilterRequestModel::fullFillPostRequestSettings() {
 
 fnd::ErrorRef WSQVAudioFilterRequestModel::readResponse(const fnd::Value& response) {
   filterSucceed_ = objectForWSKey(response, "success").boolValue();
-  resultAudioId_ = uploadTextOf(objectForWSKey(response, "audioId"));
-  resultAudioUrl_ = uploadTextOf(objectForWSKey(response, "audioUrl"));
+  resultAudioId_ = items::stringOf(objectForWSKey(response, "audioId"));
+  resultAudioUrl_ = items::stringOf(objectForWSKey(response, "audioUrl"));
   resultAudioLength_ = objectForWSKey(response, "audioLength").int64Value() / 1000;
   if (filterItem_) {
     filterItem_->setRemoteFilteredAudioId(resultAudioId_);
@@ -248,7 +245,7 @@ fnd::ErrorRef WSQVActivityWatermarkAdRequestModel::readResponse(const fnd::Value
 
 void WSQVWeatherTemplateRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
   // The city comes first: every template takes it as its default place text.
-  weatherTemplateCityName_ = uploadTextOf(objectForWSKey(objectForWSKey(rawDataDictionary_, "response"), "city"));
+  weatherTemplateCityName_ = items::stringOf(objectForWSKey(objectForWSKey(rawDataDictionary_, "response"), "city"));
   std::vector<std::shared_ptr<QVWatermarkTemplateItem>> items;
   for (size_t i = 0; i < infoArray.size(); ++i) {
     if (!infoArray[i].isDict()) continue;
