@@ -1,5 +1,6 @@
 #include "Class/App/QVHJIntroManager.h"
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/View.h"
 
 void QVHJIntroManager::showIntroView(const std::shared_ptr<ui::View>& overlay, ui::View& parent) {
@@ -13,4 +14,8 @@ void QVHJIntroManager::dismissIntroView() {
   if (!shown_) return;
   shown_->removeFromSuperview();
   shown_.reset();
+}
+
+RUXI_RESET_HOOK(QVHJIntroManager, 0) {
+  if (auto manager = QVSingletonObject::madeInstance<QVHJIntroManager>()) manager->resetForTesting();
 }

@@ -21,6 +21,8 @@ class QVHJIntroManager : public QVSingletonObject {
   // Shows the overlay on the parent, replacing one that shows.
   void showIntroView(const std::shared_ptr<ui::View>& overlay, ui::View& parent);
   bool isShowingIntroView() const { return static_cast<bool>(shown_); }
+  // Forgets the overlay shown (reset hooks).
+  void resetForTesting() { shown_.reset(); }
   // Takes the overlay away when one shows.
   void dismissIntroView();
 

@@ -2,6 +2,7 @@
 
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/View.h"
 
 void QVIntroManager::showIntroduceView(const std::shared_ptr<ui::View>& overlay, ui::View& parent,
@@ -37,4 +38,8 @@ void QVIntroManager::updateResetIntroStateFormVersionToVersion(const std::string
     settings->setNearbyIntroShown(false);
     settings->setShouldShowTabUpdateBadge(true);
   }
+}
+
+RUXI_RESET_HOOK(QVIntroManager, 0) {
+  if (auto manager = QVSingletonObject::madeInstance<QVIntroManager>()) manager->resetForTesting();
 }

@@ -26,6 +26,8 @@ class QVIntroManager : public QVSingletonObject {
   // Adds the overlay to the parent view and keeps it with its block.
   void showIntroduceView(const std::shared_ptr<ui::View>& overlay, ui::View& parent, std::function<void()> completion);
   size_t shownIntroduceViewCount() const { return shown_.size(); }
+  // Forgets the overlays shown (reset hooks).
+  void resetForTesting() { shown_.clear(); }
   // Removes every shown overlay; the blocks run (in showing order) only with YES.
   void hideIntroduceViewWithBlockExecuted(bool executeBlocks);
 

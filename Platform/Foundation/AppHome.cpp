@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace fnd {
 
@@ -84,3 +85,7 @@ std::string AppHome::preferencesPath() { return folder("Library/Preferences"); }
 std::string AppHome::tmpPath() { return folder("tmp"); }
 
 }  // namespace fnd
+
+// A test's home is set by its TempAppHome, which puts the previous one back;
+// this only catches a home left set.
+RUXI_RESET_HOOK(AppHomeRoot, 0) { fnd::AppHome::setRoot(""); }

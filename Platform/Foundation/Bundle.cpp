@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace fnd {
@@ -86,3 +87,5 @@ std::string Bundle::infoString(std::string_view key) const {
 }
 
 }  // namespace fnd
+
+RUXI_RESET_HOOK(MainBundle, 0) { fnd::Bundle::main().setResourcePath(""); }

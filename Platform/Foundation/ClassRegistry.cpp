@@ -1,4 +1,5 @@
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <map>
 #include <mutex>
@@ -107,3 +108,7 @@ void setMaker(std::string_view name, ObjectRef (*maker)()) {
 }  // namespace detail
 
 }  // namespace fnd::classes
+
+RUXI_STATELESS(ClassRegistry,
+               "declarations made before main and the facts layers attach to them, "
+               "the same for every test");

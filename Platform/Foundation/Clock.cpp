@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <chrono>
 #include <mutex>
@@ -86,3 +87,7 @@ void setClockAdvanceHook(std::function<void()> hook) {
 }
 
 }  // namespace fnd
+
+RUXI_STATELESS(InstalledClock,
+               "a test installs its virtual clock through VirtualTime, which puts the previous "
+               "one back; retired clocks are kept only for readers still holding them");

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -112,3 +113,5 @@ std::string uuidString() {
 }
 
 }  // namespace fnd
+
+RUXI_STATELESS(CryptoAlgorithms, "algorithm handles fetched once");

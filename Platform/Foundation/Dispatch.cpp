@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 
 namespace fnd {
@@ -194,3 +195,7 @@ void dispatchAfter(double delaySeconds, DispatchQueue& queue, std::function<void
 int globalPoolSize() { return pool().size(); }
 
 }  // namespace fnd
+
+RUXI_STATELESS(DispatchQueues,
+               "worker threads and the queues over them: their tasks end, or are drained by the "
+               "loops they post to");

@@ -15,6 +15,7 @@
 
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace fs = std::filesystem;
@@ -286,3 +287,5 @@ std::string FileManager::globallyUniqueString() {
 }
 
 }  // namespace fnd
+
+RUXI_STATELESS(UniqueStringCounter, "a counter that only makes names unique");

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <mutex>
 
@@ -39,3 +40,5 @@ std::string Locale::preferredLanguage() {
 }
 
 }  // namespace fnd
+
+RUXI_RESET_HOOK(CurrentLocale, 0) { fnd::Locale::setCurrentIdentifier("zh_CN"); }

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,3 +76,5 @@ size_t NotificationCenter::observerCount(const std::string& name) const {
 }
 
 }  // namespace fnd
+
+RUXI_STATELESS(DefaultNotificationCenter, "observers belong to their owners, who remove them or hold tokens");

@@ -13,6 +13,13 @@
 // in rank order (lower first; settings and device facts that others read on
 // reset come late), then in name order, so a run is the same on every build.
 // Hooks must be idempotent and must not need the run loop to settle.
+//
+// A process-wide object that carries nothing from one test into the next (a
+// table of constants built once, a pool of worker threads, entries that die
+// with their owners) is marked instead, with the reason, so the conventions
+// check (ctest `conventions`) knows it was thought about:
+//
+//   RUXI_STATELESS(FontFaces, "the font files found once, the same for every test");
 #pragma once
 
 #include <string>
@@ -43,3 +50,8 @@ std::vector<std::string> resetHookNames();
   [[maybe_unused]] static const bool RUXI_RESET_HOOK_CAT(ruxiResetHookRegistered_, Name) = \
       ::fnd::registerResetHook(#Name, Rank, &RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name));   \
   static void RUXI_RESET_HOOK_CAT(ruxiResetHook_, Name)()
+
+// Marks the file's process-wide object `Name` as needing no reset hook; `Why`
+// (a string literal) says why.
+#define RUXI_STATELESS(Name, Why) \
+  static_assert(sizeof(Why) > 1, "RUXI_STATELESS(" #Name "): say why the object needs no reset")

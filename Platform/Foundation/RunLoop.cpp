@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace fnd {
 
@@ -591,3 +592,5 @@ void Activity::end() {
 }
 
 }  // namespace fnd
+
+RUXI_STATELESS(RunLoops, "the loops tests run: each test runs its own work to its end");

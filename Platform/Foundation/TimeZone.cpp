@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/TimeZone.h"
 
 #include <unistd.h>
@@ -68,3 +69,5 @@ int TimeZone::secondsFromGMT(double secondsSince1970, const std::string& identif
 }
 
 }  // namespace fnd
+
+RUXI_RESET_HOOK(LocalTimeZone, 0) { fnd::TimeZone::setLocalIdentifier(""); }

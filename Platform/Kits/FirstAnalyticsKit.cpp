@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 
 namespace kits {
@@ -43,3 +44,5 @@ std::string FirstAnalyticsKit::sessionKey() const {
 }
 
 }  // namespace kits
+
+RUXI_RESET_HOOK(FirstAnalyticsKit, 0) { kits::FirstAnalyticsKit::shared().resetForTesting(); }

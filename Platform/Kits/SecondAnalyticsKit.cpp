@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Kits/SecondAnalyticsKit.h"
 
 namespace kits {
@@ -60,3 +61,5 @@ void SecondAnalyticsKit::event(const std::string& eventId, const fnd::Dictionary
 }
 
 }  // namespace kits
+
+RUXI_RESET_HOOK(SecondAnalyticsKit, 0) { kits::SecondAnalyticsKit::shared().resetForTesting(); }

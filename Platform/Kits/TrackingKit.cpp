@@ -1,6 +1,7 @@
 #include "Platform/Kits/TrackingKit.h"
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace kits {
@@ -32,3 +33,5 @@ std::vector<std::string> TrackingKit::pingedUrls() const {
 }
 
 }  // namespace kits
+
+RUXI_RESET_HOOK(TrackingKit, 0) { kits::TrackingKit::shared().resetForTesting(); }

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Kits/WeChatKit.h"
 
 #include <atomic>
@@ -13,3 +14,5 @@ bool WeChatKit::isAppInstalled() { return appInstalled.load(); }
 void WeChatKit::setAppInstalled(bool installed) { appInstalled.store(installed); }
 
 }  // namespace kits
+
+RUXI_RESET_HOOK(WeChatKit, 0) { kits::WeChatKit::setAppInstalled(false); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioDevice.h"
 #include "Platform/Media/AudioQueue.h"
@@ -216,3 +217,7 @@ void AudioHardware::scheduleOutput() {
 }
 
 }  // namespace media
+
+// Tests leave queues and devices behind: the next test starts on the quiet
+// virtual devices with no queue running.
+RUXI_RESET_HOOK(AudioHardware, 1) { media::AudioHardware::shared().resetForTesting(); }

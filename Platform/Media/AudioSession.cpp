@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Value.h"
 
@@ -339,3 +340,5 @@ void AudioSession::failActivation(OSStatus status, int count) {
 }
 
 }  // namespace media
+
+RUXI_RESET_HOOK(AudioSession, 1) { media::AudioSession::shared().resetForTesting(); }

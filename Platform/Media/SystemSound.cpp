@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioQueue.h"
 
@@ -97,3 +98,6 @@ void SystemSound::resetForTesting() {
 }
 
 }  // namespace media
+
+// Before the hardware: its queues are disposed while the hardware still knows them.
+RUXI_RESET_HOOK(SystemSound, 0) { media::SystemSound::resetForTesting(); }

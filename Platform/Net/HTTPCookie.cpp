@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/URLParts.h"
 
@@ -371,3 +372,5 @@ std::string HTTPCookie::description() const {
 }
 
 }  // namespace net
+
+RUXI_STATELESS(HTTPCookieSequence, "a counter that only orders cookies made one after the other");

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/StreamEngine.h"
@@ -422,3 +423,5 @@ void setAdditionalSystemRootsForTesting(std::vector<fnd::Bytes> roots) {
 }
 
 }  // namespace net
+
+RUXI_RESET_HOOK(AdditionalSystemRoots, 0) { net::setAdditionalSystemRootsForTesting({}); }

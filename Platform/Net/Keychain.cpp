@@ -5,6 +5,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Net/SecretFile.h"
 
 namespace net {
@@ -218,3 +219,6 @@ void Keychain::reload() {
 }
 
 }  // namespace net
+
+// The keychain file follows the app home unless a test chose one.
+RUXI_RESET_HOOK(SharedKeychain, 0) { net::Keychain::shared().setFilePath(""); }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace net {
@@ -57,3 +58,5 @@ void setMimeTypesFileForTesting(const std::string& path) {
 }
 
 }  // namespace net
+
+RUXI_RESET_HOOK(MimeTypesFile, 0) { net::setMimeTypesFileForTesting(""); }

@@ -1,5 +1,6 @@
 #include "Platform/Net/NetworkReachabilityManager.h"
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Reachability.h"
 
@@ -42,3 +43,5 @@ void NetworkReachabilityManager::stopMonitoring() {
 bool NetworkReachabilityManager::isMonitoring() const { return monitor_ && monitor_->isNotifierRunning(); }
 
 }  // namespace net
+
+RUXI_STATELESS(SharedReachabilityManager, "follows the reachability stand-in, which its own hook resets");

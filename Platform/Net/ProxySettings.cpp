@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/URLParts.h"
 
@@ -125,3 +126,5 @@ std::optional<std::vector<ProxyEntry>> proxiesForAutoConfigurationScript(std::st
 }
 
 }  // namespace net
+
+RUXI_RESET_HOOK(ForcedProxySettings, 0) { net::setSystemProxySettingsForTesting(std::nullopt); }

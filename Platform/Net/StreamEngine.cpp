@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/StreamTransfer.h"
 
@@ -191,3 +192,5 @@ void StreamEngine::finishPerform() {
 }
 
 }  // namespace net
+
+RUXI_STATELESS(StreamEngines, "one engine per run loop, held weakly: it goes with the streams it moves");

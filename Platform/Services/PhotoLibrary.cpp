@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Services/ImageMetadata.h"
 
@@ -153,3 +154,5 @@ std::optional<std::string> PhotoLibrary::writeImageDataToSavedPhotosAlbum(const 
 }
 
 }  // namespace svc
+
+RUXI_RESET_HOOK(PhotoLibraryFolder, 0) { svc::PhotoLibrary::setFolder(""); }

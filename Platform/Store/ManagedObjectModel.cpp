@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Store/ManagedObjectModel.h"
 
 #include <map>
@@ -49,3 +50,5 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::named(std::string_
 }
 
 }  // namespace store
+
+RUXI_STATELESS(ManagedObjectModels, "models registered once, the same for every test");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Touch.h"
@@ -146,3 +147,6 @@ void ActionSheet::touchesEnded(const std::vector<std::shared_ptr<Touch>>& touche
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() { return actionSheetsOnScreen(); }
 
 }  // namespace ui
+
+// A sheet left on screen would still answer taps of the next test.
+RUXI_RESET_HOOK(ActionSheetsOnScreen, 0) { ui::actionSheetsOnScreen().clear(); }

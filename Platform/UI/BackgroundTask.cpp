@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/BackgroundTask.h"
 
 #include <map>
@@ -57,3 +58,8 @@ void expireBackgroundTasks() {
 }
 
 }  // namespace ui
+
+RUXI_RESET_HOOK(BackgroundTasks, 0) {
+  std::lock_guard<std::mutex> hold(ui::tasks().mutex);
+  ui::tasks().handlers.clear();
+}

@@ -1,3 +1,4 @@
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Font.h"
 
 #include <fontconfig/fontconfig.h>
@@ -152,3 +153,5 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libharfbuzz.so\nleak:libfreetype.so\nleak:libpixman-1.so\nleak:libSDL2\nleak:libdbus-1.so\n"
          "leak:libX11.so\nleak:libubsan.so\n";
 }
+
+RUXI_STATELESS(FontFaces, "the font files found once, the same for every test");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/TextBackends.h"
 
@@ -565,3 +566,5 @@ void GraphicsContext::drawString(const std::string& text, const Font& font, cons
 }
 
 }  // namespace ui
+
+RUXI_STATELESS(ScaledImageCache, "renderings of images at sizes, the same answer in every test");

@@ -9,6 +9,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/ImageCodecs.h"
 #include "Platform/UI/Screen.h"
@@ -245,3 +246,9 @@ std::string Image::description() const {
 }
 
 }  // namespace ui
+
+// Named images come from the bundle's resources, the same for every test,
+// unless a test pointed them elsewhere.
+RUXI_RESET_HOOK(ImageResourceRoot, 0) {
+  if (!ui::resourceRootOverride().empty()) ui::setImageResourceRoot("");
+}

@@ -1,6 +1,7 @@
 #include "Platform/UI/Keyboard.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Responder.h"
 #include "Platform/UI/Screen.h"
@@ -86,3 +87,5 @@ void Keyboard::resetForTesting() {
 }
 
 }  // namespace ui
+
+RUXI_STATELESS(SharedKeyboard, "reset with the application (the SharedApplication hook)");

@@ -1,8 +1,10 @@
 #include "Platform/UI/ProgressHUD.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Label.h"
@@ -10,9 +12,25 @@
 
 namespace ui {
 
+namespace {
+std::atomic<bool> gProgressHUDMade{false};
+}  // namespace
+
 std::shared_ptr<ProgressHUD> ProgressHUD::shared() {
-  static std::shared_ptr<ProgressHUD> hud = std::make_shared<ProgressHUD>();
+  static std::shared_ptr<ProgressHUD> hud = [] {
+    gProgressHUDMade = true;
+    return std::make_shared<ProgressHUD>();
+  }();
   return hud;
+}
+
+void ProgressHUD::resetForTesting() {
+  if (!gProgressHUDMade) return;
+  auto hud = shared();
+  hud->visible_ = false;
+  ++hud->generation_;  // a fade under way leaves it where it is
+  hud->spinner_->stopAnimating();
+  hud->removeFromSuperview();
 }
 
 ProgressHUD::ProgressHUD() : View(Rect{0, 0, 320, 480}) {
@@ -83,3 +101,5 @@ bool ProgressHUD::isVisible() { return shared()->visible_; }
 std::string ProgressHUD::status() { return shared()->label_->text(); }
 
 }  // namespace ui
+
+RUXI_RESET_HOOK(ProgressHUD, 0) { ui::ProgressHUD::resetForTesting(); }

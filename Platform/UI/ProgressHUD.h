@@ -28,6 +28,8 @@ class ProgressHUD : public View {
   static std::string status();
   // The HUD view (made on first use).
   static std::shared_ptr<ProgressHUD> shared();
+  // Takes a HUD left shown off its window at once (reset hooks); makes none.
+  static void resetForTesting();
 
   ProgressHUD();
   const std::shared_ptr<View>& box() const { return box_; }

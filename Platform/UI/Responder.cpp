@@ -1,5 +1,6 @@
 #include "Platform/UI/Responder.h"
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Touch.h"
 
 namespace ui {
@@ -47,3 +48,5 @@ void Responder::touchesCancelled(const std::vector<std::shared_ptr<Touch>>& touc
 }
 
 }  // namespace ui
+
+RUXI_STATELESS(FirstResponder, "a responder that goes clears itself as the first responder");

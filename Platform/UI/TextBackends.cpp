@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/TextMeasurer.h"
 
@@ -201,3 +202,5 @@ PangoLayout* makeLayout(cairo_t* cr, const AttributedString& text, bool withColo
 
 }  // namespace pangotext
 }  // namespace ui
+
+RUXI_STATELESS(TextBackends, "fonts and the measuring context made once");

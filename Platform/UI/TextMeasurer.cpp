@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/TextBackends.h"
 
@@ -369,3 +370,5 @@ Size TextMeasurer::suggestedFrameSize(const AttributedString& text, Size constra
 }
 
 }  // namespace ui
+
+RUXI_STATELESS(TextMeasurers, "the two measurers, made once; which one is current is chosen by each program");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/GestureRecognizer.h"
@@ -501,3 +502,7 @@ std::string View::description() const {
 }
 
 }  // namespace ui
+
+RUXI_STATELESS(ViewChanges,
+               "the change counter only grows (readers compare it with their last look); the "
+               "layout timer is held weakly by the main loop's turn");

@@ -2,6 +2,7 @@
 
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 void QVPresetHandler::presetDetailPlayerFromViewController(
     const std::shared_ptr<ui::ViewController>& presenting, const fnd::ObjectRef& delegate, long type, long playerType,
@@ -22,3 +23,5 @@ void QVPresetHandler::presetDetailPlayerFromViewController(
   auto nav = std::make_shared<QVRXNavigationController>(player);
   presenting->presentViewController(nav, true);
 }
+
+RUXI_STATELESS(QVPresetHandler, "holds the presetting controller weakly: it goes with its screen");

@@ -4,6 +4,7 @@
 
 #include "Class/Controllers/RUXI-Common/QVNaviBgView.h"
 #include "Class/Controllers/RUXI-Common/QVSearchBar.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Button.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
@@ -120,3 +121,6 @@ void setBackButton(ui::BarButtonItem& item, std::shared_ptr<ui::Button> button) 
 }
 
 }  // namespace UIBarButtonItemQVSearchBar
+
+// Entries are keyed by the item's address, which a later test may reuse.
+RUXI_RESET_HOOK(SearchBarItemParts, 0) { UIBarButtonItemQVSearchBar::searchItemTable().clear(); }

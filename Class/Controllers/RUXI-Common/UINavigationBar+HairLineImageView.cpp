@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationBar.h"
 
@@ -43,3 +44,5 @@ void setHairLineImageView(ui::NavigationBar& bar, const std::shared_ptr<ui::Imag
 }
 
 }  // namespace UINavigationBarHairLineImageView
+
+RUXI_STATELESS(HairlineAttachments, "an entry answers only while the weak reference to its bar lives");

@@ -1,5 +1,6 @@
 #include "Class/Controllers/Share/QVAddressBookManager.h"
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Services/AddressBook.h"
 
@@ -30,3 +31,5 @@ std::optional<std::string> QVAddressBookManager::addressPersonNameWithPhoneNumbe
   if (it == personInfoDict_->end()) return std::nullopt;
   return it->second;
 }
+
+RUXI_RESET_HOOK(QVAddressBookManager, 0) { QVAddressBookManager::getInstance()->resetForTesting(); }

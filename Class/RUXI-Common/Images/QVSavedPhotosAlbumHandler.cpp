@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Images/QVSavedPhotosAlbumHandler.h"
 
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Services/PhotoLibrary.h"
 
 std::shared_ptr<QVSavedPhotosAlbumHandler> QVSavedPhotosAlbumHandler::shared() {
@@ -18,3 +19,5 @@ void QVSavedPhotosAlbumHandler::savePhotoToAlbum(const ui::ImageRef& image) {
   if (!saved) error = fnd::Error::make(svc::kPhotoLibraryErrorDomain, -3310);
   handler->imageDidFinishSavingWithErrorContextInfo(image, error);
 }
+
+RUXI_STATELESS(QVSavedPhotosAlbumHandler, "keeps nothing: each save reports to the caller that asked");

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/HTTPRequestOperation.h"
 #include "Platform/UI/ImageView.h"
@@ -161,3 +162,6 @@ void setJMImageWithURLRequestPlaceholderImageSuccessFailure(ui::ImageView& view,
 }
 
 }  // namespace UIImageViewJMNetworking
+
+// The image cache keeps what earlier tests loaded; a new one is made on next use.
+RUXI_RESET_HOOK(JMImageCache, 0) { UIImageViewJMNetworking::jmCacheSlot().reset(); }

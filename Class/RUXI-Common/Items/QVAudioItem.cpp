@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 void QVAudioItem::initWithDict(const fnd::Value& dict) {
   QVRawItem::initWithDict(dict);
@@ -25,3 +26,5 @@ fnd::Dictionary QVAudioItem::rawDictionary() const {
   d.set("length", fnd::Value(static_cast<long>(length_)));
   return d;
 }
+
+RUXI_STATELESS(QVAudioItemFakeRandom, "the random source of fake items: no test reads what it gave");

@@ -4,6 +4,7 @@
 
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 void QVFeedItem::initWithDict(const fnd::Value& dict) {
@@ -28,3 +29,5 @@ void QVFeedItem::initFakeItem() {
   createTime_ = fnd::now();
   type_ = static_cast<int32_t>(random() % 2);
 }
+
+RUXI_STATELESS(QVFeedItemFakeRandom, "the random source of fake items: no test reads what it gave");

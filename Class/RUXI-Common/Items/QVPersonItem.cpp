@@ -7,6 +7,7 @@
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 QVPersonItem::QVPersonItem() = default;
@@ -367,3 +368,5 @@ bool QVPersonItem::isMyself() const {
 std::string QVPersonItem::decoratorId() const {
   return fnd::format("%@%ld", "Person", static_cast<long>(items::firstCharCode(qvId()) % 5));
 }
+
+RUXI_STATELESS(QVPersonItemScratch, "scratch buffers, written afresh before each use");

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/KeyedArchive.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
@@ -212,5 +213,13 @@ std::string FWStat::networkStatusAbbr() const {
     case 2: return "1";
     case 1: return "2";
     default: return "0";
+  }
+}
+
+// A test files records with the strategy it sets; the next starts with the
+// predefined one, made again on first use (in that test's home).
+RUXI_RESET_HOOK(FWStat, 0) {
+  if (auto stat = QVSingletonObject::madeInstance<FWStat>()) {
+    stat->setStrategyName(FWStatNormalStrategy::preDefinedStrategyName());
   }
 }

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/Kits/SecondAnalyticsKit.h"
 
@@ -82,3 +83,5 @@ void QVDataMonitor::onIncreasingCounterWithEventName(const std::string& name, co
 void QVDataMonitor::handleDidRegister(const fnd::Notification&) { onEvent("onRegister"); }
 
 void QVDataMonitor::handleDidLogin(const fnd::Notification&) { onEvent("onLogin"); }
+
+RUXI_STATELESS(QVDataMonitor, "keeps nothing: it starts the kits at launch");

@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/QVMultiSet.h"
 
@@ -95,4 +96,8 @@ void QVHJStat::gatherLogCounterWithName(const fnd::Value& name) {
   std::string key = items::textOrNumberOf(name).value_or("");
   if (!session || key.empty()) return;
   QVMultiSet::addObjectWithDict(*session->eventCounter().mutableDict(), key);
+}
+
+RUXI_RESET_HOOK(QVHJStat, 0) {
+  if (auto stat = QVSingletonObject::madeInstance<QVHJStat>()) stat->resetForTesting();
 }

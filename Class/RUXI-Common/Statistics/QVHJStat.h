@@ -42,6 +42,8 @@ class QVHJStat : public QVSingletonObject {
   RUXI_CLASS(QVHJStat, QVSingletonObject)
 
   const std::vector<std::shared_ptr<QVHJSessionItem>>& sessions() const { return sessions_; }
+  // Forgets the sessions (reset hooks: the next test starts with none).
+  void resetForTesting() { sessions_.clear(); }
   // The last session, nil when there is none.
   std::shared_ptr<QVHJSessionItem> currentSession() const;
   std::string logPath() const;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/ViewController.h"
 
@@ -122,3 +123,8 @@ size_t markedControllerCountForTesting() {
 }
 
 }  // namespace UIViewControllerTools
+
+RUXI_RESET_HOOK(UIViewControllerMarks, 0) {
+  UIViewControllerTools::ownedTable().clear();
+  UIViewControllerTools::pendingTable().clear();
+}

@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Statistics/ZMSessionItem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "QVCore/VyCore/Core/AppCustomSetting.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 
@@ -58,4 +59,8 @@ void ZMStatManager::addStatObjectForType(const fnd::Value& object, int64_t type)
 void ZMStatManager::gatherLogViewControllerLengthWithObject(const fnd::Value& object) {
   if (!currentSession_ || object.isNilOrNull()) return;
   currentSession_->userPathes().mutableArray()->push_back(object);
+}
+
+RUXI_RESET_HOOK(ZMStatManager, 0) {
+  if (auto manager = QVSingletonObject::madeInstance<ZMStatManager>()) manager->resetForTesting();
 }

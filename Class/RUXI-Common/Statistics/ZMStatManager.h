@@ -32,6 +32,11 @@ class ZMStatManager : public QVSingletonObject {
   const std::vector<std::shared_ptr<ZMSessionItem>>& sessions() const { return sessions_; }
   const std::shared_ptr<ZMSessionItem>& currentSession() const { return currentSession_; }
   void setCurrentSession(std::shared_ptr<ZMSessionItem> session) { currentSession_ = std::move(session); }
+  // Forgets the sessions (reset hooks: the next test starts with none).
+  void resetForTesting() {
+    sessions_.clear();
+    currentSession_.reset();
+  }
   std::string logPath() const;
 
   void applicationDidFinishLaunchingWithApplication(ui::Application* application) { gatherLogWillBegin(); }

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/AuthenticationObject.h"
 #include "Platform/Net/HTTPCookie.h"
@@ -837,4 +838,17 @@ NQHTTPRequestRef NQHTTPRequest::HEADRequest() {
   twin->shouldAttemptPersistentConnection_ = shouldAttemptPersistentConnection_;
   twin->persistentConnectionTimeoutSeconds_ = persistentConnectionTimeoutSeconds_;
   return twin;
+}
+
+// The class-wide settings tests change (session, throttling, time-out, agent,
+// default cache) go back to their first values. Connections and the network
+// thread stay: they serve every test alike.
+RUXI_RESET_HOOK(NQHTTPRequestClassSettings, 0) {
+  NQHTTPRequest::clearSession();
+  NQHTTPRequest::setMaxBandwidthPerSecond(0);
+  NQHTTPRequest::setShouldThrottleBandwidthForWWAN(false);
+  NQHTTPRequest::setDefaultTimeOutSeconds(10.0);
+  NQHTTPRequest::setDefaultUserAgentString(std::nullopt);
+  NQHTTPRequest::setDefaultCache(nullptr);
+  NQHTTPRequest::setShouldUpdateNetworkActivityIndicator(true);
 }

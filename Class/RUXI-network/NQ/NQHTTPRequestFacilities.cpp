@@ -18,6 +18,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/Charsets.h"
@@ -677,3 +678,7 @@ void NQHTTPRequest::copySettingsInto(NQHTTPRequest& c) const {
 void NQHTTPRequest::setClientCertificateIdentity(const std::shared_ptr<net::ClientIdentity>& identity) {
   clientCertificateIdentity_ = identity;
 }
+
+RUXI_STATELESS(NQHTTPRequestFacilities,
+               "the monitor reads the reachability stand-in (reset by its own hook); the indicator's looks end "
+               "with the delayed call that serves them");

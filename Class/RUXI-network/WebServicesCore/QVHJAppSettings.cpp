@@ -1,6 +1,7 @@
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "QVCore/VyCore/Core/Categories/NSDate+Tools.h"
 
@@ -73,3 +74,5 @@ void QVHJAppSettings::updateUserUsageCount() {
   }
   setUserTodaySessions(userTodaySessions() + 1);
 }
+
+RUXI_STATELESS(QVHJAppSettings, "reads and writes the user defaults, which their own hook resets");

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Net/Certificate.h"
 #include "Platform/Net/Keychain.h"
 
@@ -39,3 +40,5 @@ bool WSCertificationManager::loadCertification() {
   certificates_ = WSCertificateKeychain::loadCertificates();
   return !certificates_.empty();
 }
+
+RUXI_STATELESS(WSCertificationManager, "the certificates read once from the program's resources");

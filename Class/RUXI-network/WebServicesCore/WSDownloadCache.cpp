@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/KeyedArchive.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -254,3 +255,7 @@ void WSDownloadCache::removeAllNonResourceCache() {
   fnd::FileManager::removeItem(storagePathAPI_);
   reset();
 }
+
+RUXI_STATELESS(WSDownloadCache,
+               "its folders follow the app home, which a test makes after the hooks run: a "
+               "test that uses the cache calls reset() once its home exists");

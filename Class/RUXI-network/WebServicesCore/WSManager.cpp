@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/HTTPSessionManager.h"
 #include "Platform/Net/NetworkActivityIndicator.h"
@@ -359,4 +360,8 @@ void WSManager::networkIndicatorIncrementActivityCount() {
 
 void WSManager::networkIndicatorDecrementActivityCount() {
   net::NetworkActivityIndicatorManager::shared().decrementActivityCount();
+}
+
+RUXI_RESET_HOOK(WSManager, 0) {
+  if (auto manager = QVSingletonObject::madeInstance<WSManager>()) manager->reset();
 }

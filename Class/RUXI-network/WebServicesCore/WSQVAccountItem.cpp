@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Net/Keychain.h"
 #include "QVCore/VyCore/Core/Database/Person.h"
@@ -207,6 +208,13 @@ void WSQVAccountItem::updateMyselfInfo2DB() {
   manager->commitDatabase();
 }
 
+void WSQVAccountItem::resetMemoryForTesting() {
+  editorInfoArray_ = fnd::Value();
+  editorTags_ = fnd::Value();
+  webTicketRequestModel_ = nullptr;
+  myselfPersonItem_.reset();
+}
+
 void WSQVAccountItem::reset() {
   setAccessToken(std::nullopt);
   for (const char* key :
@@ -238,3 +246,6 @@ bool WSQVAccountItem::canEditWithTag(const std::string& tagName) const {
   }
   return false;
 }
+
+// What the account keeps in memory; its stored part lives in the test's home.
+RUXI_RESET_HOOK(WSQVAccountItemMemory, 0) { WSQVAccountItem::getInstance()->resetMemoryForTesting(); }

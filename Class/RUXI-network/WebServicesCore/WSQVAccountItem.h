@@ -90,6 +90,9 @@ class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
   // HTTP client's response cache emptied (its replies were the user's). The push
   // token, the other counters and the editor information stay.
   void reset();
+  // Forgets what reset() clears in memory only (reset hooks: the stored part
+  // lives in each test's own home).
+  void resetMemoryForTesting();
 
   // "summaryAllowed" of the first editor entry named tagName; NO when none.
   bool canEditWithTag(const std::string& tagName) const;

@@ -29,6 +29,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/CrashReportKit.h"
@@ -554,3 +555,6 @@ void WSQVBaseRequestModel::finishFailure(const fnd::ErrorRef& error) {
     WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(error, modelName());
   tellDelegateOfFailure(error);
 }
+
+// The crash-report slot of the next model starts at 0, as the kit's keys do.
+RUXI_RESET_HOOK(WSQVBaseRequestModelIndex, 0) { requestModelIndex = 0; }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -82,3 +83,11 @@ std::string kWS_OAuthClientId() { return read(clientId()); }
 void setWSOAuthClientId(const std::string& value) { write(clientId(), value); }
 std::string kWS_OAuthClientSecret() { return read(clientSecret()); }
 void setWSOAuthClientSecret(const std::string& value) { write(clientSecret(), value); }
+
+// Hosts and keys set at run time go back to the environment's or the build's.
+RUXI_RESET_HOOK(WSServiceSettings, 0) {
+  std::lock_guard<std::mutex> hold(settingsMutex());
+  for (Setting* s :
+       {&scheme(), &webDomain(), &innerNetHost(), &mediaHost(), &staticHost(), &clientId(), &clientSecret()})
+    s->override.clear();
+}

@@ -1,4 +1,5 @@
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -32,3 +33,5 @@ void setWSURLStringHost(const std::string& host) {
   std::lock_guard<std::mutex> hold(hostMutex());
   overrideHost() = host;
 }
+
+RUXI_RESET_HOOK(WSURLStringHost, 0) { setWSURLStringHost(""); }

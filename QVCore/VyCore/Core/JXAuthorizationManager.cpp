@@ -1,5 +1,6 @@
 #include "QVCore/VyCore/Core/JXAuthorizationManager.h"
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Services/MediaAuthorization.h"
 #include "Platform/UI/AlertView.h"
 
@@ -29,3 +30,5 @@ bool JXAuthorizationManager::checkAuthorizationWithType(uint64_t type) {
   }
   return true;
 }
+
+RUXI_STATELESS(JXAuthorizationManager, "keeps nothing: it asks the authorization stand-ins, which reset themselves");

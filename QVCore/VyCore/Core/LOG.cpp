@@ -4,6 +4,7 @@
 
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 
 namespace {
@@ -121,4 +122,9 @@ std::string LOG::redactSecrets(std::string_view text) {
     }
   }
   return out;
+}
+
+RUXI_RESET_HOOK(LOGSettings, 0) {
+  LOG::sharedLOG()->setLogLevel(LOG::kLevelInfo);
+  LOG::sharedLOG()->setLogModules({});
 }

@@ -1,6 +1,7 @@
 #include "QVCore/VyCore/Core/QVLogger.h"
 
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIApplication+Tools.h"
@@ -71,6 +72,12 @@ void QVLogger::clearLogs() {
   loggerItemsDict_.clear();
 }
 
+void QVLogger::resetForTesting() {
+  if (textView_) textView_->setText("");
+  loggerItemsDict_.clear();
+  loggerItemClasses_.clear();
+}
+
 void QVLogger::reset() {
   clearLogs();
   loggerItemClasses_.clear();
@@ -94,3 +101,5 @@ std::shared_ptr<QVLoggerItem> QVLogger::loggerItemWithKeyClass(const std::string
   if (item) loggerItemsDict_[key] = item;
   return item;
 }
+
+RUXI_RESET_HOOK(QVLogger, 0) { QVLogger::getInstance()->resetForTesting(); }

@@ -53,6 +53,8 @@ class QVLogger : public fnd::Object {
   void clearLogs();
   // clearLogs, then switches every entry class off.
   void reset();
+  // reset() without making the overlay (reset hooks).
+  void resetForTesting();
 
   void setSwitchForLoggerItemClass(bool on, std::string_view className);
   bool switchForLoggerItemClass(std::string_view className) const;

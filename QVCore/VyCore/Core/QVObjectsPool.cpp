@@ -1,6 +1,7 @@
 #include "QVCore/VyCore/Core/QVObjectsPool.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 QVObjectsPool::QVObjectsPool() {
   fnd::NotificationCenter::defaultCenter().addObserver(this, fnd::kApplicationDidReceiveMemoryWarningNotification,
@@ -13,3 +14,7 @@ QVObjectsPool::QVObjectsPool() {
 }
 
 QVObjectsPool::~QVObjectsPool() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+
+RUXI_RESET_HOOK(QVObjectsPool, 0) {
+  if (auto pool = QVSingletonObject::madeInstance<QVObjectsPool>()) pool->setObjectsPool({});
+}

@@ -98,11 +98,7 @@ std::string listScreenPage(int entries, bool hasMore, const std::string& cursor)
 
 class ListScreenTest : public ::testing::Test {
  protected:
-  ListScreenTest() {
-    media::SystemSound::resetForTesting();
-    ListScreenImageCell::loads = &imageLoads;
-  }
-  ~ListScreenTest() override { media::SystemSound::resetForTesting(); }
+  ListScreenTest() { ListScreenImageCell::loads = &imageLoads; }
   void showScreen(const std::shared_ptr<ui::ViewController>& vc) { host.open(vc); }
   bool waitFor(const std::function<bool()>& done) { return host.waitFor(done); }
   static void wait(double seconds) { fnd::RunLoop::main().runFor(seconds); }

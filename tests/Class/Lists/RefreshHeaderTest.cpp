@@ -23,7 +23,6 @@ class RefreshHeaderTest : public ListsTest {
  protected:
   void SetUp() override {
     ListsTest::SetUp();
-    media::SystemSound::resetForTesting();
     for (int i = 0; i < 30; ++i) d->add(std::make_shared<FWTableCellItem>());
     table = FWTableView::make<FWListTableView>(window->bounds());
     table->setFwDelegate(d);
@@ -33,7 +32,6 @@ class RefreshHeaderTest : public ListsTest {
   }
   void TearDown() override {
     if (fingerDown) driver->touchUp(finger);
-    media::SystemSound::resetForTesting();
     ListsTest::TearDown();
   }
   // Holds a finger on the table so that the content offset is exactly y,

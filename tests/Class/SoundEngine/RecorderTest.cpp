@@ -47,18 +47,13 @@ class FinishCounter : public QVMAudioRecorderDelegate {
 
 class Recorder : public ::testing::Test {
  protected:
+  // The audio stand-ins are put back by their reset hooks around each test.
   void SetUp() override {
-    media::AudioHardware::shared().resetForTesting();
-    media::AudioSession::shared().resetForTesting();
     media::AudioHardware::shared().setInputDevice(
         std::make_shared<media::VirtualMicrophone>(16000, 1, recorderTestSignal));
     QVMAudioRecorder::setSoftwareCodec(false);
   }
-  void TearDown() override {
-    media::AudioHardware::shared().resetForTesting();
-    media::AudioSession::shared().resetForTesting();
-    loop().drain();
-  }
+  void TearDown() override { loop().drain(); }
   fnd::RunLoop& loop() { return fnd::RunLoop::main(); }
 
   std::shared_ptr<QVMAudioRecorder> pcmRecorder(const std::string& name) {

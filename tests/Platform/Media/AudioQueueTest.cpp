@@ -22,15 +22,8 @@ namespace {
 
 class AudioQueueTest : public testing::Test {
  protected:
-  void SetUp() override {
-    AudioHardware::shared().resetForTesting();
-    AudioSession::shared().resetForTesting();
-  }
-  void TearDown() override {
-    AudioHardware::shared().resetForTesting();
-    AudioSession::shared().resetForTesting();
-    fnd::RunLoop::main().drain();
-  }
+  // The audio stand-ins are put back by their reset hooks around each test.
+  void TearDown() override { fnd::RunLoop::main().drain(); }
   fnd::RunLoop& loop() { return fnd::RunLoop::main(); }
   testsupport::VirtualTime time_;
 };

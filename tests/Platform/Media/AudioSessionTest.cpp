@@ -17,15 +17,8 @@ namespace {
 
 class AudioSessionTest : public testing::Test {
  protected:
-  void SetUp() override {
-    AudioSession::shared().resetForTesting();
-    AudioHardware::shared().resetForTesting();
-  }
-  void TearDown() override {
-    AudioSession::shared().resetForTesting();
-    AudioHardware::shared().resetForTesting();
-    fnd::RunLoop::main().drain();
-  }
+  // The audio stand-ins are put back by their reset hooks around each test.
+  void TearDown() override { fnd::RunLoop::main().drain(); }
   testsupport::VirtualTime time_;
 };
 

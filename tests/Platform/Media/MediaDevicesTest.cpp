@@ -20,14 +20,8 @@ namespace {
 
 class MediaDevicesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    AudioHardware::shared().resetForTesting();
-    AudioSession::shared().resetForTesting();
-    SystemSound::resetForTesting();
-  }
+  // The audio stand-ins are put back by their reset hooks around each test.
   void TearDown() override {
-    SystemSound::resetForTesting();
-    AudioHardware::shared().resetForTesting();
     fnd::RunLoop::main().drain();
     unsetenv("SDL_AUDIODRIVER");
   }

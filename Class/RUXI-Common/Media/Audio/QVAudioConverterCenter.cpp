@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Media/AACFileConverter.h"
 #include "Platform/Media/AudioSession.h"
 #include "QVCore/VyCore/Core/LOG.h"
@@ -258,3 +259,6 @@ void convertWithSrcFilePathDstFilePathSuccessBlockFailureBlock(std::optional<std
 }
 
 }  // namespace QVAudioConverterCenter
+
+// A test may end with a conversion running: the next starts with none.
+RUXI_RESET_HOOK(QVAudioConverterCenter, 0) { QVAudioConverterCenter::stopRunningConverters(); }

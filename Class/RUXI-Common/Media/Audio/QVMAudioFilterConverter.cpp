@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioFile.h"
 #include "QVCore/VyCore/Core/LOG.h"
@@ -193,3 +194,5 @@ QVMAudioFilterConverter::Result QVMAudioFilterConverter::runUnguarded(const std:
   }
   return Result::Success;
 }
+
+RUXI_STATELESS(QVMAudioFilterConverterParts, "a counter that only makes part file names unique");

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Media/AudioFile.h"
 #include "Platform/Media/AudioQueue.h"
 #include "Platform/Media/AudioSession.h"
@@ -416,4 +417,9 @@ float QVMAudioRecorder::averagePowerForChannel(uint32_t channel) const {
 
 float QVMAudioRecorder::peakPowerForChannel(uint32_t channel) const {
   return channel < meterStates_.size() ? meterStates_[channel].peakPower : 0;
+}
+
+// After the device facts (rank 10) it is read from.
+RUXI_RESET_HOOK(QVMAudioRecorderSoftwareCodec, 20) {
+  QVMAudioRecorder::setSoftwareCodec(UIDeviceFWAdditions::useSoftwareAudioEncoder());
 }

@@ -1,4 +1,5 @@
 #include "Class/RUXI-Common/Media/Audio/QVRecorderHandler.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVRecorderHandler> QVRecorderHandler::shared() {
   static const std::shared_ptr<QVRecorderHandler> handler = std::make_shared<QVRecorderHandler>();
@@ -14,3 +15,5 @@ void QVRecorderHandler::setCurrentRecorder(const std::shared_ptr<QVMAudioRecorde
   std::lock_guard<std::mutex> lock(mutex_);
   currentRecorder_ = recorder;
 }
+
+RUXI_STATELESS(QVRecorderHandler, "holds the recording recorder weakly: it goes with its owner");

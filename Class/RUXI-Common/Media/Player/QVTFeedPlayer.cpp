@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Media/SystemSound.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 
@@ -135,4 +136,8 @@ bool QVTFeedPlayer::playRingWithNameType(const std::string& name, const std::str
   bool played = playRingResource(name, type);
   if (played) getInstance()->lastButtonPressTime_ = fnd::now();
   return played;
+}
+
+RUXI_RESET_HOOK(QVTFeedPlayer, 0) {
+  if (auto player = QVSingletonObject::madeInstance<QVTFeedPlayer>()) player->resetForTesting();
 }

@@ -5,6 +5,7 @@
 
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/NavigationController.h"
 
 namespace UINavigationControllerMusicWave {
@@ -51,3 +52,6 @@ void updateMusicWaveState(ui::NavigationController& nc) {
 }
 
 }  // namespace UINavigationControllerMusicWave
+
+// The table holds the wave views themselves: a finished test lets them go.
+RUXI_RESET_HOOK(MusicWaveAttachments, 0) { UINavigationControllerMusicWave::musicWaveAttachments().clear(); }

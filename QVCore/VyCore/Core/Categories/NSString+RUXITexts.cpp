@@ -14,6 +14,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/TextMeasurer.h"
@@ -359,3 +360,5 @@ double fakePostImageHeight(std::string_view receiver) { return sizePart(receiver
 std::string allEmoji() { return "😄😊😉😍😘😝😳😁😔😌😒😂😭😪😰😓😫😱👻👿😡😢😆😋😷😎😴😲😇😏🙈🙉🙊💦💤❤💔🙏💋💍👍👎👌👊✊✌🙌☀⛅☁⚡☔❄⛄✨❌⭕❗❓💯"; }
 
 }  // namespace NSStringRUXI
+
+RUXI_RESET_HOOK(RUXIWebHost, 0) { NSStringRUXI::setWebHost(""); }

@@ -9,6 +9,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Store/ManagedObjectContext.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Database/Person.h"
@@ -228,3 +229,5 @@ std::shared_ptr<CachedPost> DatabaseManager::cachedPostWithPostItem(const std::s
   commitDatabase();
   return row;
 }
+
+RUXI_STATELESS(DatabaseManager, "its context is the app delegate's store, reset by the AppDelegateObjectStore hook");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/ImageView.h"
@@ -222,3 +223,7 @@ void FWThemeCenter::setUIViewWithThemeUIType(ui::View& view, std::string_view ty
   if (image) context.context().drawImage(*image, {0, 0, size.width, size.height});
   view.setBackgroundColor(ui::Color::pattern(context.image()));
 }
+
+RUXI_STATELESS(FWThemeCenter,
+               "the theme file is read once; a test that loads another theme puts it back "
+               "(ThemeTestSupport)");

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilterUtility.h"
+#include "Platform/Foundation/ResetHooks.h"
 
 namespace {
 
@@ -41,3 +42,7 @@ uint32_t QVMAudioSciFiFilter::doFilterSampleNumber(int16_t* samples, uint32_t sa
   gSciFiPhase = p;
   return sampleNumber;
 }
+
+// The ring modulator's phase carries from one filter to the next in a run; a
+// test starts at phase 0.
+RUXI_RESET_HOOK(QVMAudioSciFiFilterPhase, 0) { QVMAudioSciFiFilter::setSharedPhase(0); }
