@@ -21,21 +21,33 @@ if(RUXI_SHARED_LIBS)
   endif()
 endif()
 
-# ruxi_library(NAME DIRS dir... [DEPS target...] [PKG module...] [LIBS lib...])
+# ruxi_library(NAME [DIRS dir...] [FILES pattern...] [EXCLUDE pattern...]
+#              [DEPS target...] [PKG module...] [LIBS lib...])
 #   One static library per subsystem or stand-in area, made of every .cpp below
-#   the DIRS (relative to the calling CMakeLists.txt). An area with no sources yet
-#   is an interface library, so dependants link before it is written.
+#   the DIRS and every file matching the FILES patterns, less those matching the
+#   EXCLUDE patterns (all relative to the calling CMakeLists.txt). An area with no
+#   sources yet is an interface library, so dependants link before it is written.
 #   DEPS (other ruxi_library names) and LIBS are linked PUBLIC; PKG are
 #   pkg-config modules found here.
 #   With RUXI_SHARED_LIBS, NAME is an interface target standing for ruxi_shared,
 #   and the sources compile (position-independent) as the object library
 #   NAME_objects, which ruxi_shared links.
 function(ruxi_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PKG;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;FILES;EXCLUDE;DEPS;PKG;LIBS" ${ARGN})
   set(srcs "")
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(pattern ${ARG_FILES})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(pattern ${ARG_EXCLUDE})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    if(found)
+      list(REMOVE_ITEM srcs ${found})
+    endif()
   endforeach()
   set(pkgs "")
   foreach(pkg ${ARG_PKG})

@@ -4,16 +4,24 @@
 The allowed edges are the layering table and the exceptions table of
 docs/ARCHITECTURE.md (section "Layers"): a library may include its own headers,
 every library on a lower row and the peers its row names; any other include
-between libraries must be listed, file by file, as an exception.
+between libraries must be listed, file by file, as an exception, with its
+reason. Includes in quotes and in angle brackets are read alike (an angle
+bracket include of a file of the tree is one of ours). An exception that no
+include uses any more is reported, so the table only ever lists real calls.
+
+A library's folders are folder paths, or patterns of file paths ("*" for any
+run of characters): a file matching a pattern belongs to that library, before
+any folder around it.
 
 Usage: check_layering.py [SOURCE_ROOT]   (default: the tree this script is in)
 """
+import fnmatch
 import os
 import re
 import sys
 
 SCANNED = ("Class", "QVCore", "Platform", "app")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
 
 
 def cells(line):
@@ -44,16 +52,23 @@ def read_tables(doc):
             })
         elif mode == "exceptions":
             src = row[0].strip("`")
+            why = row[2] if len(row) > 2 else ""
             for target in row[1].split(","):
                 if target.strip():
-                    exceptions.append((src, target.strip().strip("`")))
+                    exceptions.append((src, target.strip().strip("`"), why))
     return libs, exceptions
 
 
 def library_of(path, libs):
+    for lib in libs:
+        for pattern in lib["folders"]:
+            if "*" in pattern and fnmatch.fnmatchcase(path, pattern):
+                return lib
     best = None
     for lib in libs:
         for folder in lib["folders"]:
+            if "*" in folder:
+                continue
             if path == folder or path.startswith(folder + "/"):
                 if best is None or len(folder) > len(best[1]):
                     best = (lib, folder)
@@ -61,15 +76,16 @@ def library_of(path, libs):
 
 
 def excepted(src, target, exceptions):
-    for e_src, e_target in exceptions:
+    """The index of the exception that allows the include, or None."""
+    for k, (e_src, e_target, _) in enumerate(exceptions):
         if e_target != target:
             continue
         if e_src == "*" or e_src == src:
-            return True
+            return k
         # "Folder/File.*" stands for the header and source of one unit.
         if e_src.endswith(".*") and os.path.splitext(src)[0] == e_src[:-2]:
-            return True
-    return False
+            return k
+    return None
 
 
 def check(root):
@@ -101,8 +117,11 @@ def check(root):
                     m = INCLUDE.match(line)
                     if not m:
                         continue
-                    target = m.group(1)
-                    if not os.path.exists(os.path.join(root, target)):
+                    target = m.group(2)
+                    if m.group(1) == "<":
+                        if not os.path.isfile(os.path.join(root, target)):
+                            continue  # a header of an outside package
+                    elif not os.path.exists(os.path.join(root, target)):
                         local = os.path.normpath(os.path.join(os.path.dirname(src), target))
                         if os.path.exists(os.path.join(root, local)):
                             target = local
@@ -113,15 +132,21 @@ def check(root):
                         continue
                     if there["rank"] < here["rank"] or there["name"] in here["peers"]:
                         continue
-                    if excepted(src, target, exceptions):
-                        used.add((src, target))
+                    k = excepted(src, target, exceptions)
+                    if k is not None:
+                        used.add(k)
                         continue
                     problems.append(f"{src}:{number}: {here['name']} (row {here['rank']}) includes "
                                     f"{target} of {there['name']} (row {there['rank']}), an edge not in "
                                     f"the layering table")
-    for e_src, e_target in exceptions:
+    for k, (e_src, e_target, why) in enumerate(exceptions):
         if not os.path.exists(os.path.join(root, e_target)):
             problems.append(f"exception names a missing header: {e_src} -> {e_target}")
+        elif k not in used:
+            problems.append(f"unused exception: {e_src} -> {e_target}: no include needs it any more; "
+                            f"remove it from the table")
+        if not why.strip():
+            problems.append(f"exception {e_src} -> {e_target} names no reason")
     return problems
 
 
