@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AACEncoder.h"
 #include "Platform/Media/AudioDevice.h"
@@ -190,6 +191,7 @@ OSStatus AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer, uint32_t, const Pac
 // ---- Running ----
 
 void AudioQueue::setRunning(bool running) {
+  fnd::assertMainThread();
   if (running_ == running) return;
   running_ = running;
   std::vector<std::shared_ptr<PropertyListener>> fns;
@@ -292,6 +294,7 @@ OSStatus AudioQueue::stop(bool immediate) {
 }
 
 void AudioQueue::finishDrain() {
+  fnd::assertMainThread();
   AudioHardware::shared().removeRunning(*this);
   stopping_ = paused_ = false;
   setRunning(false);
@@ -310,6 +313,7 @@ OSStatus AudioQueue::dispose(bool) {
 // ---- Input ----
 
 void AudioQueue::deliverInput(AudioQueueBuffer* b) {
+  fnd::assertMainThread();
   double start = bufferStartTime_;
   uint32_t frames =
       encoder_ ? b->packetDescriptionCount * 1024 : b->byteSize / std::max<uint32_t>(1, format_.bytesPerFrame);
@@ -346,6 +350,7 @@ void AudioQueue::meter(const int16_t* s, size_t frames, uint32_t ch) {
 }
 
 void AudioQueue::captured(const int16_t* frames, size_t count, double deviceRate, uint32_t deviceChannels) {
+  fnd::assertMainThread();
   if (!running_ || paused_ || count == 0) return;
   const int16_t* in = frames;
   size_t n = count;
@@ -417,6 +422,7 @@ void AudioQueue::captured(const int16_t* frames, size_t count, double deviceRate
 // ---- Output ----
 
 void AudioQueue::returnOutput(AudioQueueBuffer* b) {
+  fnd::assertMainThread();
   std::weak_ptr<AudioQueue> weak = weak_from_this();
   fnd::RunLoop::main().perform([weak, b] {
     auto q = weak.lock();
@@ -436,6 +442,7 @@ size_t AudioQueue::framesToNextOutputBuffer(double deviceRate) const {
 bool AudioQueue::isDrained() const { return queued_.empty() && convertedPos_ >= converted_.size(); }
 
 void AudioQueue::render(int32_t* acc, size_t count, uint32_t deviceChannels, double deviceRate) {
+  fnd::assertMainThread();
   const uint32_t ch = format_.channelsPerFrame;
   const bool direct = deviceRate == format_.sampleRate && deviceChannels == ch;
   size_t mixed = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/UI/RefreshControl.h"
 #include "Platform/UI/Touch.h"
 
@@ -58,6 +59,7 @@ void CollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFactor
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, const IndexPath& path) {
+  fnd::assertMainThread();
   auto& queue = cellQueue_[identifier];
   if (!queue.empty()) {
     auto cell = std::move(queue.back());
@@ -101,6 +103,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 // ---- Data ------------------------------------------------------------------------------------
 
 void CollectionView::reloadData() {
+  fnd::assertMainThread();
   needsReload_ = true;
   setNeedsLayout();
 }
@@ -261,6 +264,7 @@ std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& path) {
+  fnd::assertMainThread();
   layoutIfNeeded();
   auto it = visible_.find(path);
   return it == visible_.end() ? nullptr : it->second;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Label.h"
@@ -89,6 +90,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> v) {
 // ---- Reload ------------------------------------------------------------------------------
 
 void TableView::reloadData() {
+  fnd::assertMainThread();
   needsReload_ = true;
   setNeedsLayout();
 }
@@ -221,6 +223,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell, const IndexP
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+  fnd::assertMainThread();
   auto it = reuse_.find(identifier);
   if (it == reuse_.end() || it->second.empty()) return nullptr;
   auto cell = std::move(it->second.back());
@@ -382,6 +385,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path) {
+  fnd::assertMainThread();
   layoutIfNeeded();
   auto it = visible_.find(path);
   return it == visible_.end() ? nullptr : it->second;
@@ -563,11 +567,13 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPos
 // ---- Updates ----------------------------------------------------------------------------------------
 
 void TableView::beginUpdates() {
+  fnd::assertMainThread();
   if (needsReload_) layoutIfNeeded();
   ++updateDepth_;
 }
 
 void TableView::endUpdates() {
+  fnd::assertMainThread();
   if (updateDepth_ == 0) return;
   if (--updateDepth_ > 0) return;
   Update u = std::move(pending_);
@@ -576,6 +582,7 @@ void TableView::endUpdates() {
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+  fnd::assertMainThread();
   if (updateDepth_ == 0) {
     if (needsReload_) layoutIfNeeded();
     applyUpdate({paths, {}, animation});
@@ -586,6 +593,7 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+  fnd::assertMainThread();
   if (updateDepth_ == 0) {
     if (needsReload_) layoutIfNeeded();
     applyUpdate({{}, paths, animation});
@@ -596,6 +604,7 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+  fnd::assertMainThread();
   if (needsReload_) {
     layoutIfNeeded();
     return;  // everything was just asked again

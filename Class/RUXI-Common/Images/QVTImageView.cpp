@@ -7,6 +7,7 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+Theme.h"
@@ -75,6 +76,7 @@ void QVTImageView::loadLocalImageWithImageUrl(const std::optional<std::string>& 
 }
 
 void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::string>& url, bool startTask) {
+  fnd::assertMainThread();
   if (!url) {
     resetImageView();
     return;
@@ -125,6 +127,7 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
 }
 
 void QVTImageView::resetImageView() {
+  fnd::assertMainThread();
   setImage(localPlaceHolderImageFileName_.empty() ? nullptr : ui::Image::imageNamed(localPlaceHolderImageFileName_));
   imageUrl_.reset();
   displayedImageUrl_.reset();
@@ -134,6 +137,7 @@ void QVTImageView::resetImageView() {
 }
 
 void QVTImageView::loadImageWithImageUrlCtdWithStartASITask(bool startTask) {
+  fnd::assertMainThread();
   if (request_) {
     request_->clearDelegatesAndCancel();
     request_.reset();
@@ -143,6 +147,7 @@ void QVTImageView::loadImageWithImageUrlCtdWithStartASITask(bool startTask) {
 }
 
 void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
+  fnd::assertMainThread();
   if (request_) {
     request_->clearDelegatesAndCancel();
     request_.reset();
@@ -174,6 +179,7 @@ void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
 }
 
 void QVTImageView::downloadDidComplete(const std::shared_ptr<NQHTTPRequest>& request, const std::string& urlString) {
+  fnd::assertMainThread();
   fnd::URL original = request->originalURL().value_or(request->url());
   if (!imageUrl_ || original.absoluteString() != *imageUrl_) return;
   FWStat::getInstance()->addStatObjectForType(fnd::Value::dict({{"mediaType", "image"},
@@ -193,6 +199,7 @@ void QVTImageView::downloadDidComplete(const std::shared_ptr<NQHTTPRequest>& req
 
 void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::Bytes>& data,
                                                      const std::string& urlString) {
+  fnd::assertMainThread();
   if (!data || imageUrl_ != urlString) return;
   if (image() && displayedImageUrl_ == urlString) return;
   auto weak = weakSelf();

@@ -84,10 +84,12 @@ RUXI_RESET_HOOK(QVResourceLoader, 20) { QVResourceLoader::getInstance()->resetFo
 // ---- Image queue -------------------------------------------------------------------------------
 
 void QVResourceLoader::loadImageRequest(const std::shared_ptr<NQHTTPRequest>& request) {
+  fnd::assertMainThread();
   if (request) getInstance()->imageDownloadQueue().addOperation(request);
 }
 
 void QVResourceLoader::cancelAllImageDownloadRequest() {
+  fnd::assertMainThread();
   auto loader = getInstance();
   loader->imageDownloadQueue().cancelAllOperations();
   // The single resources keep running; they are only no longer counted.

@@ -4,6 +4,7 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+Tools.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<WSErrorMessageCenter> WSErrorMessageCenter::getInstance() {
@@ -31,6 +32,7 @@ bool WSErrorMessageCenter::takeTurn() {
 
 void WSErrorMessageCenter::showAlertMessageWithErrorWithRequestName(const fnd::ErrorRef& error,
                                                                     const std::string& requestName) {
+  fnd::assertMainThread();
   if (!takeTurn()) return;
   const fnd::Dictionary empty;
   const fnd::Dictionary& info = error ? error->userInfo() : empty;
@@ -40,6 +42,7 @@ void WSErrorMessageCenter::showAlertMessageWithErrorWithRequestName(const fnd::E
 }
 
 void WSErrorMessageCenter::showAlertMessageWithError(const fnd::ErrorRef& error) {
+  fnd::assertMainThread();
   if (!takeTurn()) return;
   int64_t code = error ? NSErrorTools::wsCode(*error) : 0;
   auto text = error ? NSErrorTools::wsDetail(*error) : std::nullopt;
