@@ -30,6 +30,14 @@ ui::Path roundedBody(const ui::Rect& r, double radius) {
   p.closePath();
   return p;
 }
+
+// The title's text: the token's font, nothing else.
+ui::AttributedString tqTokenTitleText(const std::string& title, const ui::FontRef& font) {
+  ui::TextAttributes attributes;
+  attributes.font = font;
+  return ui::AttributedString(title, attributes);
+}
+
 }  // namespace
 
 ui::ColorRef TQToken::greyTintColor() { return ui::Color::rgb(243 / 255.0, 241 / 255.0, 239 / 255.0, 1); }
@@ -103,15 +111,15 @@ double TQToken::accessoryWidth() const {
 
 ui::Size TQToken::titleSize() const {
   double room = std::max(0.0, maxWidth_ - 14 - accessoryWidth());
-  ui::TextLayout layout = ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1,
-                                                             ui::LineBreakMode::TruncateTail);
+  ui::TextLayout layout =
+      ui::TextMeasurer::current().layout(tqTokenTitleText(title_, font_), room, 1, ui::LineBreakMode::TruncateTail);
   return layout.size;
 }
 
 std::string TQToken::displayedTitle() const {
   double room = std::max(0.0, maxWidth_ - 14 - accessoryWidth());
-  ui::TextLayout layout = ui::TextMeasurer::current().layout(ui::AttributedString(title_, {.font = font_}), room, 1,
-                                                             ui::LineBreakMode::TruncateTail);
+  ui::TextLayout layout =
+      ui::TextMeasurer::current().layout(tqTokenTitleText(title_, font_), room, 1, ui::LineBreakMode::TruncateTail);
   return layout.lines.empty() ? std::string() : layout.lines.front().displayText;
 }
 

@@ -188,7 +188,9 @@ TEST_F(Account, EveryBlockMadeAccountModelSendsWhatItsRowSaysAndHasNoPathOtherwi
     auto fresh = [&](const std::string& leaveOut) {
       auto m = withBlocks(row.model);
       for (const auto& [key, value] : row.inputs) {
-        if (key != leaveOut) EXPECT_TRUE(m->setInputValue(key, value)) << key;
+        if (key != leaveOut) {
+          EXPECT_TRUE(m->setInputValue(key, value)) << key;
+        }
       }
       return m;
     };

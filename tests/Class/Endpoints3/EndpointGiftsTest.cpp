@@ -318,7 +318,9 @@ TEST_F(Gifts, TheReceiptCheckSucceedsOnlyOnATrueResult) {
     reply(apitest::envelope(c.response));
     ASSERT_TRUE(loadAndWait(m));
     EXPECT_EQ(caller_->successes, before + (c.good ? 1 : 0));
-    if (!c.good) EXPECT_EQ(caller_->lastCode(), 805);
+    if (!c.good) {
+      EXPECT_EQ(caller_->lastCode(), 805);
+    }
     EXPECT_EQ(valueOf(lastSent().form, "receipt"), "ZXhhbXBsZQ==");
   }
   EXPECT_TRUE(toasts().empty()) << "the store's requests are silent";

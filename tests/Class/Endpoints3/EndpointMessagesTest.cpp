@@ -278,7 +278,9 @@ TEST_F(Messages, ListsHoldTheirReportsBackByPage) {
       double waited = caller_->reportTimes.back() - start;
       double least = more ? c.more : c.first;
       EXPECT_GE(waited, least - 1e-5) << (more ? "next page" : "first page");
-      if (least == 0) EXPECT_LT(waited, 0.25);
+      if (least == 0) {
+        EXPECT_LT(waited, 0.25);
+      }
     }
   }
 }

@@ -597,7 +597,9 @@ TEST_F(Share, TheFirstFamilyUploadSendsPrettyJSONWithTheTimeOutOfItsSize) {
     EXPECT_TRUE(fnd::hasPrefix(requests().back().header("Accept-Encoding"), "gzip"));
     double expected = std::max(60.0, static_cast<double>(static_cast<float>(part.body.size()) / 100.0f));
     EXPECT_EQ(m->httpRequest()->timeOutSeconds(), expected);
-    if (count > 1000) EXPECT_GT(expected, 60.0);
+    if (count > 1000) {
+      EXPECT_GT(expected, 60.0);
+    }
   }
   EXPECT_EQ(blockFailures_, 0);
 }

@@ -213,7 +213,9 @@ TEST_F(NetworkImageTest, OnlyWholeSuccessfulRepliesAreShownAndTheOthersArePurged
     EXPECT_EQ(view->imageDidLoad(), c.shown);
     EXPECT_EQ(view->image() != nullptr, c.shown);
     EXPECT_EQ(cached(c.path), c.shown);
-    if (c.shown) EXPECT_EQ(view->image()->pixels(), picture(24, 16, 1)->pixels());
+    if (c.shown) {
+      EXPECT_EQ(view->image()->pixels(), picture(24, 16, 1)->pixels());
+    }
   }
 }
 

@@ -338,7 +338,9 @@ TEST_F(NQAuthenticationTest, CredentialsAreOfferedOnlyToTheirOrigin) {
     for (size_t i = before; i < seen.size(); ++i) {
       EXPECT_TRUE(seen[i].empty() || seen[i] == "Basic Ym9iOmJ1aWxkZXI=") << c.path << " sent " << seen[i];
     }
-    if (std::string(c.path) != "/same") EXPECT_GT(seen.size(), before) << c.path;
+    if (std::string(c.path) != "/same") {
+      EXPECT_GT(seen.size(), before) << c.path;
+    }
   }
   // The first origin did get alice's answer to its own challenge.
   bool firstGotIt = false;

@@ -221,7 +221,9 @@ TEST_F(NQFaultTest, AReplyBrokenAfterItsHeaderFailsOnceAndIsNeverSentAgain) {
       // What a receiver got is the start of the body, each byte once.
       std::string got(delegate->receivedData.begin(), delegate->receivedData.end());
       EXPECT_EQ(got, pattern(got.size())) << where;
-      if (mode == Mode::File) EXPECT_FALSE(fnd::FileManager::fileExists(dir.file("f.bin"))) << where;
+      if (mode == Mode::File) {
+        EXPECT_FALSE(fnd::FileManager::fileExists(dir.file("f.bin"))) << where;
+      }
     }
     // curl gives up on the same reply (partial file or receive error) and asks once.
     const int before = requestsFor(server, "/f");
@@ -384,7 +386,9 @@ TEST_F(NQFaultTest, AFinishedDownloadReachesAnyFileSystemAndLeavesNoTemporaryFil
   bool otherFileSystem =
       ::stat("/dev/shm", &shmInfo) == 0 && shmInfo.st_dev != tmpInfo.st_dev && ::access("/dev/shm", W_OK) == 0;
   std::string shm = fnd::format("/dev/shm/nq-%@", fnd::FileManager::globallyUniqueString());
-  if (otherFileSystem) ASSERT_TRUE(fnd::FileManager::createDirectory(shm, true));
+  if (otherFileSystem) {
+    ASSERT_TRUE(fnd::FileManager::createDirectory(shm, true));
+  }
   testsupport::TempDir dir;
   struct Case {
     std::string destination;

@@ -631,7 +631,9 @@ TEST_F(ResponseCache, QueuedRepliesWrittenOnAnotherThreadWhileLookedUp) {
     cache_->queueResponseForRequest(*reply(address(i), 200, {}, body(i)), 0);
     auto asking = askingFor(address(i));
     EXPECT_TRUE(cache_->canUseCachedDataForRequest(*asking)) << i;
-    if (i % 3 == 0) EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address(i / 2)))), body(i / 2)) << i;
+    if (i % 3 == 0) {
+      EXPECT_EQ(text(cache_->cachedResponseDataForURL(url(address(i / 2)))), body(i / 2)) << i;
+    }
   }
   done = true;
   writer.join();

@@ -10,7 +10,11 @@
 
 namespace {
 
-double halved(volatile double x) { return x / 2; }
+// Through a volatile, so the compiler cannot fold the division away.
+double halved(double x) {
+  volatile double v = x;
+  return v / 2;
+}
 
 TEST(FloatingPoint, SubnormalsSurviveLibrariesThatFlushThemWhenLoaded) {
   EXPECT_FALSE(fnd::flushesSubnormals()) << "the test main left the process flushing subnormals";

@@ -187,7 +187,9 @@ TEST(Json, ObjectsKeepOrderAndNulls) {
     EXPECT_EQ(d.dictPtr()->begin()->first, "x");
     EXPECT_EQ(d["x"].int64Value(), 3);
     EXPECT_EQ(d["y"].int64Value(), 4);
-    if (extra) EXPECT_EQ(d["k29"].int64Value(), 29);
+    if (extra) {
+      EXPECT_EQ(d["k29"].int64Value(), 29);
+    }
   }
 }
 

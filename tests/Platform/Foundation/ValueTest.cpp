@@ -128,7 +128,9 @@ TEST(Value, ReadDictionariesChangeLikeBuiltOnes) {
     Dictionary taken = std::move(*again.mutableDict());  // out of the shared block
     EXPECT_TRUE(again.dictPtr()->empty());
     EXPECT_EQ(taken.size(), static_cast<size_t>(n));
-    if (n > 12) EXPECT_EQ(taken.get("k12").string(), "value number 12");
+    if (n > 12) {
+      EXPECT_EQ(taken.get("k12").string(), "value number 12");
+    }
     taken = copied;
     EXPECT_EQ(listing(taken), listing(copied));
   }

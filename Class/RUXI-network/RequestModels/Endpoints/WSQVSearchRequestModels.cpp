@@ -166,7 +166,12 @@ bool isPlaceServiceAddress(const std::optional<fnd::URL>& url) {
 // The API host as "host" or "host:port", to compare with a place address.
 bool isAPIHostAddress(const fnd::URL& url) {
   std::string host = url.host();
-  if (url.port()) host += ":" + std::to_string(*url.port());
+  // Appended piece by piece: `":" + std::to_string(...)` trips a false
+  // -Wrestrict of GCC 12 in optimised builds.
+  if (url.port()) {
+    host += ':';
+    host += std::to_string(*url.port());
+  }
   return fnd::caseInsensitiveEquals(host, kWS_URLString_Host());
 }
 

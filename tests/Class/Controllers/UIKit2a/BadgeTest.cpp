@@ -41,7 +41,9 @@ TEST_F(BadgeTest, CapsuleGrowsOnlyForTextsNearlyAsWideAsItIsHigh) {
     EXPECT_EQ(badge.text(), c.text);
     bool blank = std::string(c.text).find_first_not_of(" \n") == std::string::npos;
     EXPECT_EQ(badge.needsDisplay(), !blank) << c.text;
-    if (blank) EXPECT_EQ(badge.textSize(), (ui::Size{})) << "a blank text is not measured";
+    if (blank) {
+      EXPECT_EQ(badge.textSize(), (ui::Size{})) << "a blank text is not measured";
+    }
   }
   // The measured size stays that of the last text that was not blank.
   QVBadgeView badge({0, 0, 16, 16});
@@ -64,7 +66,9 @@ TEST_F(BadgeTest, ImageBadgeShowsDotsOrCappedNumbersAndHidesForZero) {
     HJBadgeView badge({100, 20}, c.type);
     badge.setBadgeCount(c.count);
     EXPECT_EQ(badge.isHidden(), c.hidden) << c.type << " " << c.count;
-    if (c.text) EXPECT_EQ(badge.badgeLabel()->text(), c.text) << c.type << " " << c.count;
+    if (c.text) {
+      EXPECT_EQ(badge.badgeLabel()->text(), c.text) << c.type << " " << c.count;
+    }
   }
   // The themed size is the natural width; a dot keeps it, a longer text grows
   // sideways around the same centre.
