@@ -1,6 +1,7 @@
 #include "Platform/Media/SDLAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,9 +27,31 @@ void sdlWake(const std::shared_ptr<std::atomic<bool>>& pending, bool output) {
   });
 }
 
+void sdlSilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card the ALSA library prints its own lines ("ALSA lib
+// confmisc.c:855:(parse_card) cannot find card '0'" and more) to the terminal
+// while SDL looks for a device; the caller reports the failure in its own
+// words. SDL loads the library by name at run time, so its error handler is
+// set the same way, once, when the library is there (and it stays loaded, so
+// SDL finds the same library with the handler set).
+void sdlQuietAlsa() {
+  static const bool quiet = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return setHandler && setHandler(&sdlSilentAlsaError) == 0;
+  }();
+  (void)quiet;
+}
+
 }  // namespace
 
-SDLAudioDevice::SDLAudioDevice() { ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+SDLAudioDevice::SDLAudioDevice() {
+  sdlQuietAlsa();
+  ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
 
 SDLAudioDevice::~SDLAudioDevice() {
   if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
