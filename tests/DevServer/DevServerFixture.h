@@ -3,16 +3,78 @@
 // wait on the main loop for what the client reports.
 #pragma once
 
+#include <httplib.h>
+
 #include <functional>
 #include <string>
 
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace devservertest {
+
+// A reply of the API read raw: HTTP status, the parsed body, the envelope's code.
+struct RawReply {
+  int status = 0;
+  fnd::Value body;
+  int64_t code() const { return body["meta"]["status"].int64Value(); }
+};
+
+// The API spoken raw, as one person (a bearer token) or nobody: for what the
+// client's models do not show (two people at once, headers, exact bodies).
+class RawApi {
+ public:
+  RawApi(int port, std::string token = "") : client_("127.0.0.1", port), token_(std::move(token)) {
+    client_.set_read_timeout(60);
+  }
+  RawReply get(const std::string& target, httplib::Headers headers = {}) {
+    return read(client_.Get(target.c_str(), withToken(std::move(headers))));
+  }
+  RawReply post(const std::string& path, const httplib::Params& form, httplib::Headers headers = {}) {
+    return read(client_.Post(path.c_str(), withToken(std::move(headers)), form));
+  }
+  RawReply postParts(const std::string& path, const httplib::MultipartFormDataItems& parts,
+                     httplib::Headers headers = {}) {
+    return read(client_.Post(path.c_str(), withToken(std::move(headers)), parts));
+  }
+  const std::string& token() const { return token_; }
+
+ private:
+  httplib::Headers withToken(httplib::Headers headers) const {
+    if (!token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+    return headers;
+  }
+  static RawReply read(const httplib::Result& res) {
+    RawReply out;
+    if (!res) return out;
+    out.status = res->status;
+    out.body = fnd::parseJson(res->body);
+    return out;
+  }
+  httplib::Client client_;
+  std::string token_;
+};
+
+// The reply of the phone-number grant for a demo account (password "ruxi2026").
+inline fnd::Value demoGrant(int port, const std::string& mobile) {
+  httplib::Client client("127.0.0.1", port);
+  auto res = client.Get(("/oauth/token?grant_type=mobile&client_id=" + kWS_OAuthClientId() +
+                         "&client_secret=" + kWS_OAuthClientSecret() + "&mobile=" + mobile +
+                         "&password=" + testsupport::md5HexForTest("ruxi2026"))
+                            .c_str());
+  return res && res->status == 200 ? fnd::parseJson(res->body) : fnd::Value();
+}
+
+// The API as a demo account.
+inline RawApi demoApi(int port, const std::string& mobile) {
+  return RawApi(port, demoGrant(port, mobile)["access_token"].string());
+}
 
 template <int People, int Posts, unsigned long Seed>
 class ServiceSuite : public apitest::ApiFixture {

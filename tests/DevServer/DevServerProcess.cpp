@@ -98,12 +98,12 @@ std::string DevServerProcess::log() const {
   return s.str();
 }
 
-std::vector<std::string> DevServerProcess::query(const std::string& sql) const {
-  std::vector<std::string> rows;
+namespace {
+
+// Runs the sqlite3 program on the database; its output in *text; answers its exit status.
+int devServerSqlite(std::vector<std::string> argv, std::string* text) {
   int out[2];
-  if (::pipe(out) != 0) return rows;
-  std::string db = dataDir_ + "/devserver.sqlite";
-  std::vector<std::string> argv = {"sqlite3", "-readonly", db, sql};
+  if (::pipe(out) != 0) return -1;
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -115,18 +115,31 @@ std::vector<std::string> DevServerProcess::query(const std::string& sql) const {
   int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
-  std::string text;
   char buf[4096];
   ssize_t n;
-  while (rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  while (rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
   ::close(out[0]);
-  if (rc == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
+  if (rc != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::vector<std::string> DevServerProcess::query(const std::string& sql) const {
+  std::vector<std::string> rows;
+  std::string text;
+  devServerSqlite({"sqlite3", "-readonly", dataDir_ + "/devserver.sqlite", sql}, &text);
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   return rows;
+}
+
+bool DevServerProcess::execute(const std::string& sql) const {
+  std::string text;
+  // The service may be writing: wait for its lock rather than fail.
+  return devServerSqlite({"sqlite3", "-cmd", ".timeout 10000", dataDir_ + "/devserver.sqlite", sql}, &text) == 0;
 }
 
 }  // namespace devservertest

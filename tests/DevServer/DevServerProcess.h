@@ -27,6 +27,9 @@ class DevServerProcess {
   // Rows of a query on the service's database, read with the sqlite3 program
   // (values joined by "|"), in the order the query gives.
   std::vector<std::string> query(const std::string& sql) const;
+  // Runs statements on the service's database beside it (what a test makes
+  // happen that no request can, as time passing); answers whether they ran.
+  bool execute(const std::string& sql) const;
 
  private:
   std::string dataDir_;

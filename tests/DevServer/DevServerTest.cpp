@@ -177,6 +177,65 @@ TEST_F(DevServer, TokenGrantsOverTlsTrustTheGeneratedCertificateOnly) {
   EXPECT_NE(service().log().find("https GET /oauth/token"), std::string::npos);
 }
 
+// Tokens: signing out ends the session (its refresh token too), a refresh token
+// is used once, and tokens expire as the reply announces.
+TEST_F(DevServer, SignOutEndsBothTokensARefreshTokenIsUsedOnceAndTokensExpire) {
+  httplib::Client client("127.0.0.1", service().httpPort());
+  auto grant = [&](const std::string& fields) {
+    auto res = client.Get(
+        ("/oauth/token?client_id=" + kWS_OAuthClientId() + "&client_secret=" + kWS_OAuthClientSecret() + "&" + fields)
+            .c_str());
+    return std::make_pair(res ? res->status : 0, res ? fnd::parseJson(res->body) : fnd::Value());
+  };
+  auto signedIn = [&](const std::string& access) {
+    auto res = client.Get("/api/v2/timeline", {{"Authorization", "Bearer " + access}});
+    return res && res->status == 200;
+  };
+  auto mobileGrant = [&] {
+    return grant("grant_type=mobile&mobile=13800000002&password=" + testsupport::md5HexForTest(kDemoPassword));
+  };
+  auto refreshGrant = [&](const std::string& refresh) {
+    return grant("grant_type=refresh_token&refreshtoken=" + refresh);
+  };
+
+  auto [status, first] = mobileGrant();
+  ASSERT_EQ(status, 200);
+  const std::string access = first["access_token"].string(), refresh = first["refresh_token"].string();
+  ASSERT_TRUE(signedIn(access));
+
+  // Refreshing gives a new pair; the refresh token used is spent.
+  auto [renewedStatus, renewed] = refreshGrant(refresh);
+  ASSERT_EQ(renewedStatus, 200);
+  EXPECT_NE(renewed["refresh_token"].string(), refresh);
+  EXPECT_TRUE(signedIn(renewed["access_token"].string()));
+  EXPECT_EQ(refreshGrant(refresh).first, 400);
+  auto [againStatus, again] = refreshGrant(renewed["refresh_token"].string());
+  ASSERT_EQ(againStatus, 200);
+
+  // Signing out with any access token of the session ends all of it.
+  auto out = client.Get("/api/v1/logout", {{"Authorization", "Bearer " + again["access_token"].string()}});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->status, 200);
+  EXPECT_FALSE(signedIn(again["access_token"].string()));
+  EXPECT_FALSE(signedIn(renewed["access_token"].string()));
+  EXPECT_FALSE(signedIn(access));
+  EXPECT_EQ(refreshGrant(again["refresh_token"].string()).first, 400);
+
+  // Expiry: the access token lives the announced "expires_in", no longer.
+  auto [freshStatus, fresh] = mobileGrant();
+  ASSERT_EQ(freshStatus, 200);
+  const int64_t announced = fresh["expires_in"].int64Value();
+  EXPECT_EQ(announced, 90 * 86400);
+  EXPECT_EQ(service().query("SELECT DISTINCT expires-created FROM tokens WHERE user_id=1002 AND kind='access'"),
+            std::vector<std::string>{std::to_string(announced * 1000)});
+  ASSERT_TRUE(signedIn(fresh["access_token"].string()));
+  // Time passes: every token of the person is past its end.
+  ASSERT_TRUE(service().execute("UPDATE tokens SET expires=expires-" + std::to_string(2 * announced * 1000) +
+                                " WHERE user_id=1002"));
+  EXPECT_FALSE(signedIn(fresh["access_token"].string()));
+  EXPECT_EQ(refreshGrant(fresh["refresh_token"].string()).first, 400);
+}
+
 TEST_F(DevServer, TimelinePagesFollowTheCursorToTheEnd) {
   signIn();
   auto timeline = loaded(std::make_shared<WSQVTimelineRequestModel>());

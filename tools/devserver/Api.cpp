@@ -32,16 +32,6 @@ struct Api::Impl {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - call.start).count();
   }
 
-  std::optional<int64_t> viewerOf(const httplib::Request& req) {
-    std::string token = tokenOf(req);
-    if (token.empty() || token.size() > 200) return std::nullopt;
-    std::lock_guard<std::recursive_mutex> hold(db.mutex());
-    Stmt s = db.prepare("SELECT user_id FROM tokens WHERE digest=? AND kind='access'");
-    s.bind(1, secretDigest("token", token));
-    if (s.step()) return s.integer(0);
-    return std::nullopt;
-  }
-
   void dispatch(const httplib::Request& req, httplib::Response& res, const std::string& scheme) {
     Call call{req, res, scheme + "://" + (req.has_header("Host") ? req.get_header_value("Host") : options.bindHost),
               std::nullopt, std::chrono::steady_clock::now()};
@@ -53,7 +43,10 @@ struct Api::Impl {
             std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
         raiseForRoute(otherMethod ? 405 : 404, otherMethod ? "不支持的请求方法" : "接口不存在");
       }
-      call.viewer = viewerOf(req);
+      {
+        std::lock_guard<std::recursive_mutex> hold(db.mutex());
+        call.viewer = userOfAccessToken(db, tokenOf(req));
+      }
       // Handlers run one at a time on the database, except those that run a
       // program and take the lock themselves around their rows.
       std::unique_lock<std::recursive_mutex> hold(db.mutex(), std::defer_lock);
@@ -69,83 +62,8 @@ struct Api::Impl {
     }
   }
 
-  void mountOAuth(httplib::Server& server);
   void mountMedia(httplib::Server& server);
 };
-
-// ---- Tokens ----
-
-void Api::Impl::mountOAuth(httplib::Server& server) {
-  auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-    auto fail = [&](int status, const char* error, const std::string& description) {
-      res.status = status;
-      res.set_content(Json::object({{"error", error}, {"error_description", description}}).dump(), "application/json");
-    };
-    auto param = [&](const char* key) { return req.has_param(key) ? req.get_param_value(key) : std::string(); };
-    try {
-      if (param("client_id") != options.clientId || param("client_secret") != options.clientSecret) {
-        return fail(400, "invalid_client", "unknown client");
-      }
-      std::string grant = param("grant_type");
-      std::lock_guard<std::recursive_mutex> hold(db.mutex());
-      std::optional<int64_t> user;
-      if (grant == "mobile") {
-        std::string mobile = param("mobile"), password = param("password");
-        if (mobile.empty() || password.empty()) return fail(400, "invalid_request", "mobile and password needed");
-        Stmt s = db.prepare("SELECT id, salt, password FROM users WHERE mobile=?");
-        s.bind(1, mobile);
-        if (!s.step() || s.isNull(2) || secretDigest(s.text(1), password) != s.text(2)) {
-          return fail(400, "invalid_grant", "帐号或密码错误");
-        }
-        user = s.integer(0);
-      } else if (grant == "refresh_token") {
-        Stmt s = db.prepare("SELECT user_id FROM tokens WHERE digest=? AND kind='refresh'");
-        s.bind(1, secretDigest("token", param("refreshtoken")));
-        if (!s.step()) return fail(400, "invalid_grant", "refresh token unknown");
-        user = s.integer(0);
-      } else if (grant == "weibo" || grant == "qqconnect" || grant == "weixin") {
-        std::string token = param("access_token");
-        if (token.empty()) return fail(400, "invalid_request", "access_token needed");
-        // The outside service's test accounts: a known token signs in its person; any
-        // other token is a person who has not registered here yet (401).
-        Stmt s = db.prepare("SELECT user_id FROM socials WHERE grant_type=? AND token=?");
-        s.bind(1, grant).bind(2, secretDigest(grant, token));
-        if (!s.step()) return fail(401, "unauthorized", "not registered");
-        user = s.integer(0);
-      } else if (grant == "client_credentials") {
-        // A token of the client alone, for registration.
-      } else if (grant.empty()) {
-        return fail(400, "invalid_request", "grant_type needed");
-      } else {
-        return fail(400, "unsupported_grant_type", grant);
-      }
-      std::string access = randomHex(20), refresh = randomHex(20);
-      Stmt add = db.prepare("INSERT INTO tokens(digest, user_id, kind, created) VALUES(?,?,?,?)");
-      add.bind(1, secretDigest("token", access));
-      if (user)
-        add.bind(2, *user);
-      else
-        add.bindNull(2);
-      add.bind(3, user ? "access" : "client").bind(4, nowMillis()).step();
-      if (user) {
-        add.reset();
-        add.bind(1, secretDigest("token", refresh)).bind(2, *user).bind(3, "refresh").bind(4, nowMillis()).step();
-      }
-      Json out = Json::object(
-          {{"access_token", access}, {"token_type", "bearer"}, {"expires_in", 7776000}, {"scope", "read,write"}});
-      if (user) {
-        out.set("refresh_token", refresh);
-        out.set("id", std::to_string(*user));
-      }
-      res.set_content(out.dump(), "application/json");
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "devserver: token request failed: %s\n", e.what());
-      fail(500, "server_error", "server error");
-    }
-  };
-  server.Get("/oauth/token", handler);
-  server.Post("/oauth/token", handler);
-}
 
 // ---- Pictures and sounds ----
 
@@ -193,7 +111,7 @@ void Api::mount(httplib::Server& server, bool tls) {
   server.Post(R"(/api/.*)", api);
   server.Put(R"(/api/.*)", api);
   server.Delete(R"(/api/.*)", api);
-  impl->mountOAuth(server);
+  mountOAuth(server, impl->db, impl->options);
   impl->mountMedia(server);
 }
 

@@ -300,12 +300,7 @@ int64_t AccountArea::createUser(Call& c, const std::string& name, const char* so
   return id;
 }
 
-Json AccountArea::issueToken(int64_t user) {
-  std::string access = randomHex(20);
-  Stmt s = db.prepare("INSERT INTO tokens(digest, user_id, kind, created) VALUES(?,?,'access',?)");
-  s.bind(1, secretDigest("token", access)).bind(2, user).bind(3, nowMillis()).step();
-  return Json(access);
-}
+Json AccountArea::issueToken(int64_t user) { return Json(openSession(db, user).access); }
 
 Json AccountArea::registerMobile(Call& c) {
   std::string mobile = mobileParam(c);
@@ -412,12 +407,8 @@ Json AccountArea::unbindMobile(Call& c) {
 }
 
 Json AccountArea::logout(Call& c) {
-  // The session's token stops working; nothing else changes.
-  std::string token = tokenOf(c.req);
-  if (!token.empty() && token.size() <= 200) {
-    Stmt s = db.prepare("DELETE FROM tokens WHERE digest=? AND kind='access'");
-    s.bind(1, secretDigest("token", token)).step();
-  }
+  // The session's tokens stop working, the refresh token too; nothing else changes.
+  closeSessionOf(db, tokenOf(c.req));
   return Json::object();
 }
 

@@ -33,6 +33,22 @@ const std::vector<DemoSocial>& demoSocials() {
   return socials;
 }
 
+namespace {
+
+// The life of the access tokens a data folder of an older service kept (90 days).
+constexpr int64_t kSeedAccessTokenMillis = 90LL * 86400 * 1000;
+
+// Adds a column a table of an older data folder lacks; answers whether it was missing.
+bool addColumnIfMissing(Db& db, const std::string& table, const std::string& column, const std::string& type) {
+  Stmt s = db.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=?");
+  s.bind(1, table).bind(2, column);
+  if (s.step() && s.integer(0) > 0) return false;
+  db.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + type);
+  return true;
+}
+
+}  // namespace
+
 void createSchema(Db& db) {
   db.exec(R"(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT);
@@ -42,7 +58,8 @@ CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, name TEXT NOT NULL, sig
   register_time INTEGER, source TEXT);
 CREATE TABLE IF NOT EXISTS socials(grant_type TEXT, open_id TEXT, token TEXT, user_id INTEGER,
   PRIMARY KEY(grant_type, open_id));
-CREATE TABLE IF NOT EXISTS tokens(digest TEXT PRIMARY KEY, user_id INTEGER, kind TEXT, created INTEGER);
+CREATE TABLE IF NOT EXISTS tokens(digest TEXT PRIMARY KEY, user_id INTEGER, kind TEXT, created INTEGER,
+  expires INTEGER, session TEXT);
 CREATE TABLE IF NOT EXISTS posts(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, caption TEXT, image TEXT,
   audio TEXT, audio_length INTEGER, create_time INTEGER, played INTEGER DEFAULT 0, viewed INTEGER DEFAULT 0,
   latitude REAL, longitude REAL, poi TEXT, deleted INTEGER DEFAULT 0);
@@ -105,6 +122,12 @@ CREATE TABLE IF NOT EXISTS contacts(user_id INTEGER, mobile TEXT, PRIMARY KEY(us
 CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name TEXT, avatar TEXT, verified INTEGER,
   user_id INTEGER, PRIMARY KEY(grant_type, open_id));
 )");
+  // Columns added since a data folder may have been made.
+  if (addColumnIfMissing(db, "tokens", "expires", "INTEGER")) {
+    db.exec("UPDATE tokens SET expires=created+" + std::to_string(kSeedAccessTokenMillis) + " WHERE expires IS NULL");
+  }
+  addColumnIfMissing(db, "tokens", "session", "TEXT");
+  db.exec("CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session)");
 }
 
 namespace {

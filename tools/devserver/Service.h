@@ -200,6 +200,25 @@ class Area {
   int64_t soundSeconds(const std::string& key);
 };
 
+// ---- Tokens (OAuth.cpp) ----
+
+// The life of an access token (the token reply's "expires_in") and of a refresh token, in seconds.
+constexpr int64_t kAccessTokenSeconds = 90 * 86400;
+constexpr int64_t kRefreshTokenSeconds = 2 * kAccessTokenSeconds;
+
+// A signed-in session: its id and tokens (no refresh token for the client alone).
+struct Session {
+  std::string id, access, refresh;
+};
+// The person of an access token still good.
+std::optional<int64_t> userOfAccessToken(Db& db, const std::string& token);
+// Opens a session (id: continues that one) for a person, or for the client alone.
+Session openSession(Db& db, std::optional<int64_t> user, const std::string& id = "");
+// Ends the session of an access token: every token of it stops working.
+void closeSessionOf(Db& db, const std::string& accessToken);
+// The token endpoint "/oauth/token".
+void mountOAuth(httplib::Server& server, Db& db, const Options& options);
+
 // The stored file of a media key.
 std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key);
 
