@@ -40,6 +40,7 @@ extern char** environ;
 namespace {
 
 using devservertest::DevServerProcess;
+using devservertest::RawReply;
 
 class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
  protected:
@@ -427,6 +428,65 @@ std::optional<int> reapWithin(pid_t pid, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;
+}
+
+// Each person of a conversation deletes their own view of it: a deleted
+// message or conversation stays with the other, and a new message starts the
+// conversation again for the one who deleted it.
+TEST_F(DevServerExtras, DeletingAPrivateMessageOrConversationDeletesOnlyTheDeletersView) {
+  using devservertest::RawApi;
+  RawApi a = devservertest::demoApi(service().httpPort(), "13800000001");
+  RawApi b = devservertest::demoApi(service().httpPort(), "13800000002");
+  ASSERT_FALSE(a.token().empty());
+  ASSERT_FALSE(b.token().empty());
+  auto send = [](RawApi& from, const char* to, const char* text) {
+    RawReply r = from.post("/api/v1/inbox/session/message", {{"user", to}, {"message", text}});
+    EXPECT_EQ(r.code(), 200) << r.body.description();
+    return r.body["response"]["id"].string();
+  };
+  auto conversation = [](RawApi& who, const char* peer) {
+    RawReply r = who.get(std::string("/api/v2/inbox/session/messages?count=200&user=") + peer);
+    EXPECT_EQ(r.code(), 200);
+    std::vector<std::string> texts;
+    const fnd::Value& list = r.body["response"]["pmsgs"]["list"];
+    for (size_t i = 0; i < list.count(); ++i) texts.push_back(list[i]["msg"].string());
+    return texts;
+  };
+  auto peers = [](RawApi& who) {
+    RawReply r = who.get("/api/v2/inbox/sessions?count=200");
+    EXPECT_EQ(r.code(), 200);
+    std::vector<std::string> ids;
+    const fnd::Value& list = r.body["response"]["sessions"]["list"];
+    for (size_t i = 0; i < list.count(); ++i) ids.push_back(list[i]["id"].string());
+    return ids;
+  };
+  auto has = [](const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  };
+
+  std::string first = send(a, "1002", "第一条");
+  send(b, "1001", "第二条");
+  // A deletes the first message: gone for A, still there for B.
+  EXPECT_EQ(a.post("/api/v1/inbox/session/message/delete", {{"message", first}}).code(), 200);
+  EXPECT_FALSE(has(conversation(a, "1002"), "第一条"));
+  EXPECT_TRUE(has(conversation(a, "1002"), "第二条"));
+  EXPECT_TRUE(has(conversation(b, "1001"), "第一条"));
+  // Deleting it again is deleting nothing.
+  EXPECT_EQ(a.post("/api/v1/inbox/session/message/delete", {{"message", first}}).code(), 404);
+
+  // B deletes the whole conversation: gone for B, A keeps it (but for what A deleted).
+  EXPECT_EQ(b.post("/api/v1/inbox/session/delete", {{"user", "1001"}}).code(), 200);
+  EXPECT_TRUE(conversation(b, "1001").empty());
+  EXPECT_FALSE(has(peers(b), "1001"));
+  EXPECT_TRUE(has(peers(a), "1002"));
+  EXPECT_TRUE(has(conversation(a, "1002"), "第二条"));
+  // A message both deleted is gone from the database.
+  EXPECT_TRUE(q("SELECT id FROM messages WHERE id=" + first).empty());
+
+  // A new message comes back to B alone, without what B deleted.
+  send(a, "1002", "第三条");
+  EXPECT_EQ(conversation(b, "1001"), std::vector<std::string>{"第三条"});
+  EXPECT_TRUE(has(peers(b), "1001"));
 }
 
 // A short-lived shell starts the service in the background with the option and

@@ -70,7 +70,9 @@ std::vector<Route> AppServiceArea::routes() {
          return Json::object({{"follower", 0},
                               {"gift", 0},
                               {"message", 0},
-                              {"pm", scalar("SELECT COUNT(*) FROM messages WHERE receiver=? AND unread=1", me)},
+                              {"pm", scalar("SELECT COUNT(*) FROM messages WHERE receiver=? AND unread=1 AND"
+                                            " receiver_deleted=0",
+                                            me)},
                               {"suggest", 0},
                               {"timeline", 0},
                               {"activitytimeline", 0}});

@@ -1,5 +1,7 @@
 // The API's messages: the notices of likes, comments and gifts on a person's
-// posts, and private messages between two people.
+// posts, and private messages between two people. Each of the two has their
+// own view of a conversation: deleting a message or the conversation hides it
+// from the one who deleted it; the row goes once both have.
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -19,6 +21,8 @@ class MessageArea final : public Area {
   Json sendPrivate(Call& c, const std::string& text);
   Json deleteMessage(Call& c);
   Json deleteSession(Call& c);
+  // Forgets the messages of the pair that both people deleted.
+  void purgeDeleted(int64_t a, int64_t b);
 };
 
 std::vector<Route> MessageArea::routes() {
@@ -125,19 +129,22 @@ Json MessageArea::sessions(Call& c) {
   int64_t me = c.user();
   std::vector<std::string> keys =
       ids("SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
-          " FROM messages WHERE sender=?1 OR receiver=?1 GROUP BY peer) ORDER BY t DESC, peer",
+          " FROM messages WHERE (sender=?1 AND sender_deleted=0) OR (receiver=?1 AND receiver_deleted=0) GROUP BY"
+          " peer) ORDER BY t DESC, peer",
           {me});
   Json sessions = page(c, keys, [&](const std::string& k) {
     int64_t peer = std::stoll(k);
     int64_t latest = scalar(
-        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
-        " ORDER BY create_time DESC, id DESC LIMIT 1",
+        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
+        " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC LIMIT 1",
         me, peer);
     return Json::object(
         {{"id", k},
          {"user", person(c, peer)},
          {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
-         {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND unread=1", peer, me)},
+         {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND unread=1 AND"
+                                " receiver_deleted=0",
+                                peer, me)},
          {"latestMessage", privateMessage(c, latest)}});
   });
   return Json::object({{"sessions", std::move(sessions)}});
@@ -147,8 +154,8 @@ Json MessageArea::sessionMessages(Call& c) {
   int64_t me = c.user();
   int64_t peer = c.requiredId("user");
   std::vector<std::string> keys =
-      ids("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)"
-          " ORDER BY create_time DESC, id DESC",
+      ids("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
+          " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC",
           {me, peer});
   Stmt read = db.prepare("UPDATE messages SET unread=0 WHERE sender=? AND receiver=?");
   read.bind(1, peer).bind(2, me).step();
@@ -167,18 +174,36 @@ Json MessageArea::sendPrivate(Call& c, const std::string& text) {
 
 Json MessageArea::deleteMessage(Call& c) {
   int64_t me = c.user();
-  Stmt s = db.prepare("DELETE FROM messages WHERE id=? AND (sender=?2 OR receiver=?2)");
-  s.bind(1, c.requiredId("message")).bind(2, me).step();
+  int64_t id = c.requiredId("message");
+  // Hidden on my side only.
+  Stmt s = db.prepare(
+      "UPDATE messages SET sender_deleted=(sender_deleted OR sender=?2), receiver_deleted=(receiver_deleted OR"
+      " receiver=?2) WHERE id=?1 AND ((sender=?2 AND sender_deleted=0) OR (receiver=?2 AND receiver_deleted=0))");
+  s.bind(1, id).bind(2, me).step();
   if (db.changes() == 0) raise(404, "消息不存在");
+  Stmt pair = db.prepare("SELECT sender, receiver FROM messages WHERE id=?");
+  pair.bind(1, id);
+  if (pair.step()) purgeDeleted(pair.integer(0), pair.integer(1));
   return Json::object();
 }
 
 Json MessageArea::deleteSession(Call& c) {
   int64_t me = c.user();
   int64_t peer = c.requiredId("user");
-  Stmt s = db.prepare("DELETE FROM messages WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)");
+  // Every message of the conversation, hidden on my side only.
+  Stmt s = db.prepare(
+      "UPDATE messages SET sender_deleted=(sender_deleted OR sender=?1), receiver_deleted=(receiver_deleted OR"
+      " receiver=?1) WHERE (sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)");
   s.bind(1, me).bind(2, peer).step();
+  purgeDeleted(me, peer);
   return Json::object();
+}
+
+void MessageArea::purgeDeleted(int64_t a, int64_t b) {
+  Stmt s = db.prepare(
+      "DELETE FROM messages WHERE ((sender=?1 AND receiver=?2) OR (sender=?2 AND receiver=?1)) AND sender_deleted=1"
+      " AND receiver_deleted=1");
+  s.bind(1, a).bind(2, b).step();
 }
 
 std::unique_ptr<Area> messageRoutes(Db& db, const Options& options) {
