@@ -11,9 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "Class/Controllers/Gifts/QVGiftIndexItem.h"
@@ -428,6 +432,62 @@ std::optional<int> reapWithin(pid_t pid, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;
+}
+
+// A handler's writes are one transaction: a request that fails half-way
+// leaves nothing of what it wrote, and no one ever sees half of a request.
+TEST_F(DevServerExtras, EveryHandlersWritesAreOneTransaction) {
+  using devservertest::RawApi;
+  RawApi a = devservertest::demoApi(service().httpPort(), "13800000002");
+  ASSERT_FALSE(a.token().empty());
+
+  // Pinning two channels of which the second is not subscribed: refused, and the
+  // first one is not pinned either.
+  ASSERT_EQ(a.post("/api/v1/tag/subscribe", {{"tag", "1"}}).code(), 200);
+  ASSERT_TRUE(service().execute("DELETE FROM tag_subscriptions WHERE user_id=1002 AND tag_id=2"));
+  RawReply pinned = a.post("/api/v1/tag/subscribe/top", {{"tag", "1"}, {"tag", "2"}});
+  EXPECT_EQ(pinned.code(), 400) << pinned.body.description();
+  EXPECT_EQ(q("SELECT top FROM tag_subscriptions WHERE user_id=1002 AND tag_id=1"), std::vector<std::string>{"0"});
+
+  // A gift of 9,999 roses (price 1) watched from beside the service: the coins
+  // paid and the gifts recorded change together, never one without the other.
+  ASSERT_TRUE(service().execute("INSERT OR REPLACE INTO coins(user_id, balance) VALUES(1002, 20000)"));
+  const std::string post = q("SELECT MIN(id) FROM posts WHERE user_id<>1002 AND deleted=0").at(0);
+  const int64_t sentBefore = std::stoll(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1002").at(0));
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(
+      sqlite3_open_v2((service().dataDir() + "/devserver.sqlite").c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr),
+      SQLITE_OK);
+  sqlite3_busy_timeout(reader, 10000);
+  sqlite3_stmt* look = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader,
+                               "SELECT (SELECT balance FROM coins WHERE user_id=1002), (SELECT COUNT(*) FROM"
+                               " gift_sends WHERE sender=1002)",
+                               -1, &look, nullptr),
+            SQLITE_OK);
+  std::atomic<bool> sent{false};
+  RawReply gift;
+  std::thread sender([&] {
+    gift = a.post("/api/v2/gift/send", {{"gift", "1"}, {"count", "9999"}, {"post", post}});
+    sent = true;
+  });
+  std::set<std::pair<int64_t, int64_t>> seen;
+  while (!sent) {
+    if (sqlite3_step(look) == SQLITE_ROW) seen.insert({sqlite3_column_int64(look, 0), sqlite3_column_int64(look, 1)});
+    sqlite3_reset(look);
+  }
+  sender.join();
+  sqlite3_finalize(look);
+  sqlite3_close(reader);
+  EXPECT_EQ(gift.code(), 200) << gift.body.description();
+  EXPECT_EQ(gift.body["response"]["balance"].int64Value(), 20000 - 9999);
+  const std::set<std::pair<int64_t, int64_t>> states = {{20000, sentBefore}, {20000 - 9999, sentBefore + 9999}};
+  std::vector<std::pair<int64_t, int64_t>> halves;
+  for (const auto& state : seen) {
+    if (!states.count(state)) halves.push_back(state);
+  }
+  EXPECT_TRUE(halves.empty()) << halves.size() << " half states seen, as: balance " << halves.front().first << " with "
+                              << halves.front().second - sentBefore << " gifts recorded";
 }
 
 // Each person of a conversation deletes their own view of it: a deleted

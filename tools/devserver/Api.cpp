@@ -43,15 +43,18 @@ struct Api::Impl {
             std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
         raiseForRoute(otherMethod ? 405 : 404, otherMethod ? "不支持的请求方法" : "接口不存在");
       }
-      {
+      // A handler's writes are one transaction: all of them or, when it fails, none.
+      // Those that run a program make their own transactions around their rows.
+      std::optional<Transaction> transaction;
+      if (!it->second.lockFree) {
+        transaction.emplace(db, Transaction::Kind::Write);
+        call.viewer = userOfAccessToken(db, tokenOf(req));
+      } else {
         std::lock_guard<std::recursive_mutex> hold(db.mutex());
         call.viewer = userOfAccessToken(db, tokenOf(req));
       }
-      // Handlers run one at a time on the database, except those that run a
-      // program and take the lock themselves around their rows.
-      std::unique_lock<std::recursive_mutex> hold(db.mutex(), std::defer_lock);
-      if (!it->second.lockFree) hold.lock();
       Json response = it->second.handler(call);
+      if (transaction) transaction->commit();
       res.status = 200;
       res.set_content(envelope(200, "OK", std::move(response), costOf(call)).dump(), "application/json");
     } catch (const ApiError& e) {

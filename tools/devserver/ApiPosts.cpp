@@ -233,8 +233,9 @@ Json PostArea::voiceEffect(Call& c) {
   if (!isIdText(type, 3)) raise(400, "参数 audioType 不正确");
   std::string source;
   {
-    std::lock_guard<std::recursive_mutex> hold(db.mutex());
+    Transaction transaction(db, Transaction::Kind::Write);
     source = upload(c, "audio");
+    transaction.commit();
   }
   std::optional<MediaFile> in = mediaFile(source);
   // The kinds the service knows: 1 as recorded, 2 a higher voice, 3 an echo, 4 a slower voice.
@@ -258,11 +259,12 @@ Json PostArea::voiceEffect(Call& c) {
       seconds = std::max<int64_t>(1, std::llround(std::strtod(probe.c_str(), nullptr)));
     }
   }
-  std::lock_guard<std::recursive_mutex> hold(db.mutex());
+  Transaction transaction(db, Transaction::Kind::Write);
   Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,'audio/mpeg',0)");
   m.bind(1, id).bind(2, "uploads/" + id).step();
   Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,'audio',?,?,?)");
   u.bind(1, id).bind(2, id).bind(3, *c.viewer).bind(4, nowMillis()).step();
+  transaction.commit();
   return Json::object({{"success", true},
                        {"audioId", id},
                        {"audioUrl", c.origin + "/audio/" + id + ".mp3"},

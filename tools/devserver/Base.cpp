@@ -132,6 +132,25 @@ void Db::exec(const std::string& sql) {
 }
 
 Stmt Db::prepare(const std::string& sql) { return Stmt(db_, sql); }
+
+Transaction::Transaction(Db& db, Kind kind) : db_(db), hold_(db.mutex()) {
+  db_.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  open_ = true;
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    db_.exec("ROLLBACK");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "devserver: rollback failed: %s\n", e.what());
+  }
+}
+
+void Transaction::commit() {
+  db_.exec("COMMIT");
+  open_ = false;
+}
 int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::changes() const { return sqlite3_changes(db_); }
 

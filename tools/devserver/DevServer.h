@@ -98,6 +98,23 @@ class Db {
   std::recursive_mutex mutex_;
 };
 
+// A transaction: every write of it, or none. Rolled back unless committed.
+// Write transactions begin IMMEDIATE (they hold the writer's lock from the start).
+class Transaction {
+ public:
+  enum class Kind { Read, Write };
+  Transaction(Db& db, Kind kind);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Db& db_;
+  std::unique_lock<std::recursive_mutex> hold_;
+  bool open_ = false;
+};
+
 class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql);

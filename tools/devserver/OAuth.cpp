@@ -90,7 +90,7 @@ void mountOAuth(httplib::Server& server, Db& db, const Options& options) {
         return fail(400, "invalid_client", "unknown client");
       }
       std::string grant = param("grant_type");
-      std::lock_guard<std::recursive_mutex> hold(db.mutex());
+      Transaction transaction(db, Transaction::Kind::Write);
       std::optional<int64_t> user;
       std::string sessionId;
       if (grant == "mobile") {
@@ -124,6 +124,7 @@ void mountOAuth(httplib::Server& server, Db& db, const Options& options) {
         return fail(400, "unsupported_grant_type", grant);
       }
       Session session = openSession(db, user, sessionId);
+      transaction.commit();
       Json out = Json::object({{"access_token", session.access},
                                {"token_type", "bearer"},
                                {"expires_in", kAccessTokenSeconds},
