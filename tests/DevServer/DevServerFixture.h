@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,7 @@ class RawApi {
     return read(client_.Post(path.c_str(), withToken(std::move(headers)), parts));
   }
   const std::string& token() const { return token_; }
+  void setReadTimeout(std::chrono::seconds limit) { client_.set_read_timeout(limit.count()); }
 
  private:
   httplib::Headers withToken(httplib::Headers headers) const {

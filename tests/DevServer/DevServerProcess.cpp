@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ bool devServerAccepts(int port) {
 
 }  // namespace
 
-DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
+DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed, const Extra& extra) {
   std::string pattern = (std::filesystem::temp_directory_path() / "ruxi-devserver-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return;
   dataDir_ = pattern;
@@ -49,15 +50,27 @@ DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed) {
                                    // A suite that aborts leaves no service behind. The kernel's signal
                                    // follows the spawning thread: suites start services on the main one.
                                    "--exit-with-parent=" + std::to_string(::getpid())};
+  argv.insert(argv.end(), extra.options.begin(), extra.options.end());
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  std::vector<std::string> environment = extra.environment;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = std::any_of(extra.environment.begin(), extra.environment.end(),
+                                [&](const std::string& mine) { return mine.rfind(name, 0) == 0; });
+    if (!replaced) environment.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string logFile = dataDir_ + "/devserver.log";
   posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     pid_ = -1;

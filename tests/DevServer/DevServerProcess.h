@@ -11,9 +11,15 @@ namespace devservertest {
 
 class DevServerProcess {
  public:
+  // More of a run: options of the program, and variables of its environment
+  // ("NAME=value", replacing the test's own).
+  struct Extra {
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+  };
   // Starts the program and waits (real time, polling its port file and a
   // connect) until it listens; ok() says whether it came up.
-  DevServerProcess(int people, int posts, unsigned long seed);
+  DevServerProcess(int people, int posts, unsigned long seed, const Extra& extra = {});
   ~DevServerProcess();
   DevServerProcess(const DevServerProcess&) = delete;
   DevServerProcess& operator=(const DevServerProcess&) = delete;

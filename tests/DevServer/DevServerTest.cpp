@@ -171,7 +171,9 @@ TEST_F(DevServer, TokenGrantsOverTlsTrustTheGeneratedCertificateOnly) {
   ASSERT_TRUE(reply["refresh_token"].isString());
   refresh.first->setRefreshToken(reply["refresh_token"].string());
   refresh.first->setAccessToken(reply["access_token"].string());
-  ASSERT_TRUE(requestToken(refresh));
+  ASSERT_TRUE(requestToken(refresh)) << refresh.first->rawDataDictionary().description() << "\n"
+                                     << service().log().substr(
+                                            service().log().size() > 3000 ? service().log().size() - 3000 : 0);
   EXPECT_EQ(refresh.first->rawDataDictionary()["id"].string(), "1001");
   EXPECT_NE(refresh.first->rawDataDictionary()["access_token"].string(), reply["access_token"].string());
   EXPECT_NE(service().log().find("https GET /oauth/token"), std::string::npos);

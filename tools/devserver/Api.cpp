@@ -17,6 +17,7 @@ struct Api::Impl {
   std::map<std::pair<std::string, std::string>, Route> routes;
 
   Impl(Db& d, Options o) : db(d), options(std::move(o)) {
+    makeDefaultAvatar(db, options);
     for (auto make : {feedRoutes, postRoutes, messageRoutes, albumRoutes, giftRoutes, channelRoutes, peopleRoutes,
                       accountRoutes, searchRoutes, sharingRoutes, appServiceRoutes}) {
       areas.push_back(make(db, options));
@@ -43,16 +44,16 @@ struct Api::Impl {
             std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
         raiseForRoute(otherMethod ? 405 : 404, otherMethod ? "不支持的请求方法" : "接口不存在");
       }
-      // A handler's writes are one transaction: all of them or, when it fails, none.
-      // Those that run a program make their own transactions around their rows.
+      // A handler reads one snapshot, or its writes are one transaction (all of
+      // them or, when it fails, none); those that store files or run programs
+      // make their own transactions around their rows.
+      Access access = it->second.access;
+      if (access == Access::ByMethod) access = req.method == "GET" ? Access::Read : Access::Write;
       std::optional<Transaction> transaction;
-      if (!it->second.lockFree) {
-        transaction.emplace(db, Transaction::Kind::Write);
-        call.viewer = userOfAccessToken(db, tokenOf(req));
-      } else {
-        std::lock_guard<std::recursive_mutex> hold(db.mutex());
-        call.viewer = userOfAccessToken(db, tokenOf(req));
+      if (access != Access::Own) {
+        transaction.emplace(db, access == Access::Read ? Transaction::Kind::Read : Transaction::Kind::Write);
       }
+      call.viewer = userOfAccessToken(db, tokenOf(req));
       Json response = it->second.handler(call);
       if (transaction) transaction->commit();
       res.status = 200;

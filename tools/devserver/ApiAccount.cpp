@@ -59,8 +59,8 @@ class AccountArea final : public Area {
   Json setMobilePassword(Call& c);
 
   // ---- Registration ----
-  // A default picture for people who registered without one.
-  std::string defaultPicture();
+  // The picture of people who registered without one (made at start, makeDefaultAvatar).
+  static std::string defaultPicture();
   // A new person; answers the id.
   int64_t createUser(Call& c, const std::string& name, const char* source);
   Json issueToken(int64_t user);
@@ -103,8 +103,8 @@ std::vector<Route> AccountArea::routes() {
       {"POST", "v1/register/mobile", [this](Call& c) { return registerMobile(c); }},
       {"POST", "v1/bind/mobile", [this](Call& c) { return bindMobile(c); }},
       {"POST", "v1/bind/mobile/delete", [this](Call& c) { return unbindMobile(c); }},
-      {"GET", "v1/logout", [this](Call& c) { return logout(c); }},
-      {"GET", "v1/delete", [this](Call& c) { return deleteAccount(c); }},
+      {"GET", "v1/logout", [this](Call& c) { return logout(c); }, Access::Write},
+      {"GET", "v1/delete", [this](Call& c) { return deleteAccount(c); }, Access::Write},
   };
   for (const char* source : {"sina", "weixin", "qqconnect"}) {
     const char* grant = grantOfSource(source);
@@ -265,25 +265,31 @@ Json AccountArea::setMobilePassword(Call& c) {
 
 // ---- Registration ----
 
-std::string AccountArea::defaultPicture() {
-  const std::string key = "default_avatar";
-  if (!mediaFile(key)) {
-    std::filesystem::path file = options.dataDir / "media" / "img" / (key + ".jpg");
-    std::filesystem::create_directories(file.parent_path());
-    Picture p{160, 160, std::vector<uint8_t>(160 * 160 * 3)};
-    for (int y = 0; y < 160; ++y) {
-      for (int x = 0; x < 160; ++x) {
-        double dx = x - 80, dy = y - 64, body = std::hypot(x - 80.0, y - 170.0);
-        bool figure = dx * dx + dy * dy < 30 * 30 || body < 70;
-        uint8_t* px = p.rgb.data() + (static_cast<size_t>(y) * 160 + x) * 3;
-        px[0] = px[1] = px[2] = figure ? 250 : 200;
-      }
+namespace {
+
+const char* const kAccountDefaultAvatar = "default_avatar";
+
+}  // namespace
+
+std::string AccountArea::defaultPicture() { return kAccountDefaultAvatar; }
+
+void makeDefaultAvatar(Db& db, const Options& options) {
+  const std::string key = kAccountDefaultAvatar;
+  if (findMedia(db, options.dataDir, key)) return;
+  std::filesystem::path file = options.dataDir / "media" / "img" / (key + ".jpg");
+  std::filesystem::create_directories(file.parent_path());
+  Picture p{160, 160, std::vector<uint8_t>(160 * 160 * 3)};
+  for (int y = 0; y < 160; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      double dx = x - 80, dy = y - 64, body = std::hypot(x - 80.0, y - 170.0);
+      bool figure = dx * dx + dy * dy < 30 * 30 || body < 70;
+      uint8_t* px = p.rgb.data() + (static_cast<size_t>(y) * 160 + x) * 3;
+      px[0] = px[1] = px[2] = figure ? 250 : 200;
     }
-    if (!writeJpeg(p, file)) raise(500, "头像保存失败");
-    Stmt m = db.prepare("INSERT OR REPLACE INTO media(key, path, mime, length) VALUES(?,?,'image/jpeg',0)");
-    m.bind(1, key).bind(2, "media/img/" + key + ".jpg").step();
   }
-  return key;
+  if (!writeJpeg(p, file)) throw std::runtime_error("cannot write " + file.string());
+  Stmt m = db.prepare("INSERT OR REPLACE INTO media(key, path, mime, length) VALUES(?,?,'image/jpeg',0)");
+  m.bind(1, key).bind(2, "media/img/" + key + ".jpg").step();
 }
 
 int64_t AccountArea::createUser(Call& c, const std::string& name, const char* source) {

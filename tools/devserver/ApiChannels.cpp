@@ -78,7 +78,8 @@ std::vector<Route> ChannelArea::routes() {
        }},
       {"GET", "v2/tag/hot1", [this](Call& c) { return channelsPage(c, "tags", ids(byActivity())); }},
       {"GET", "v2/tag/hot/recommendTag", [this](Call& c) { return recommendedChannels(c); }},
-      {"GET", "v2/tag/info", [this](Call& c) { return tagPage(c); }},
+      // Opening a channel reads its new posts.
+      {"GET", "v2/tag/info", [this](Call& c) { return tagPage(c); }, Access::Write},
       {"GET", "v2/tag/subscribeCount",
        [this](Call& c) {
          return Json::object({{"subscribeCount", tagSubscribers(tagId(c))}});

@@ -19,6 +19,7 @@ class MessageArea final : public Area {
   Json sessions(Call& c);
   Json sessionMessages(Call& c);
   Json sendPrivate(Call& c, const std::string& text);
+  Json sendImage(Call& c);
   Json deleteMessage(Call& c);
   Json deleteSession(Call& c);
   // Forgets the messages of the pair that both people deleted.
@@ -38,19 +39,15 @@ std::vector<Route> MessageArea::routes() {
        }},
       {"POST", "v1/message/delete", [this](Call& c) { return hideNotice(c); }},
       {"GET", "v2/inbox/sessions", [this](Call& c) { return sessions(c); }},
-      {"GET", "v2/inbox/session/messages", [this](Call& c) { return sessionMessages(c); }},
+      // Reading a conversation marks its messages read.
+      {"GET", "v2/inbox/session/messages", [this](Call& c) { return sessionMessages(c); }, Access::Write},
       {"POST", "v1/inbox/session/message",
        [this](Call& c) {
          std::string text = c.required("message");
          if (text.size() > 2000) raise(400, "消息太长了");
          return sendPrivate(c, text);
        }},
-      {"POST", "v1/inbox/session/image",
-       [this](Call& c) {
-         c.user();
-         c.requiredId("user");
-         return sendPrivate(c, "image:" + upload(c, "image"));
-       }},
+      {"POST", "v1/inbox/session/image", [this](Call& c) { return sendImage(c); }, Access::Own},
       {"POST", "v1/inbox/session/message/delete", [this](Call& c) { return deleteMessage(c); }},
       {"POST", "v1/inbox/session/delete", [this](Call& c) { return deleteSession(c); }},
   };
@@ -170,6 +167,19 @@ Json MessageArea::sendPrivate(Call& c, const std::string& text) {
   Stmt s = db.prepare("INSERT INTO messages(sender, receiver, text, create_time, unread) VALUES(?,?,?,?,1)");
   s.bind(1, me).bind(2, peer).bind(3, text).bind(4, nowMillis()).step();
   return privateMessage(c, db.lastInsertId());
+}
+
+Json MessageArea::sendImage(Call& c) {
+  c.user();
+  c.requiredId("user");
+  // The picture is stored before the database is written.
+  StoredFile picture = storeUpload(c, "image");
+  Transaction transaction(db, Transaction::Kind::Write);
+  recordUpload(c, picture);
+  Json reply = sendPrivate(c, "image:" + picture.id);
+  transaction.commit();
+  picture.keep();
+  return reply;
 }
 
 Json MessageArea::deleteMessage(Call& c) {

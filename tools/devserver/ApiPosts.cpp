@@ -38,7 +38,7 @@ std::vector<Route> PostArea::routes() {
       {"POST", "v1/favor/delete", [this](Call& c) { return unlike(c); }},
       {"POST", "v1/post/delete", [this](Call& c) { return deletePost(c); }},
       {"GET", "v2/comments", [this](Call& c) { return comments(c); }},
-      {"POST", "v1/comments", [this](Call& c) { return addComment(c); }},
+      {"POST", "v1/comments", [this](Call& c) { return addComment(c); }, Access::Own},
       {"POST", "v1/comments/delete", [this](Call& c) { return deleteComment(c); }},
       {"POST", "v1/post/read", unreadCount},
       {"POST", "v1/post/unread", unreadCount},
@@ -55,19 +55,21 @@ std::vector<Route> PostArea::routes() {
                                {c.requiredId("post")}));
        }},
       // Uploads and publishing (both request families).
-      {"POST", "v1/upload/image", [this](Call& c) { return Json(upload(c, "image")); }},
+      {"POST", "v1/upload/image", [this](Call& c) { return Json(upload(c, "image")); }, Access::Own},
       {"POST", "v1/upload/audio",
        [this](Call& c) {
          c.user();
          return Json(upload(c, "audio"));
-       }},
+       },
+       Access::Own},
       {"POST", "v1/upload/haudio",
        [this](Call& c) {
          c.user();
          return Json(upload(c, "audio"));
-       }},
-      {"POST", "v1/post", [this](Call& c) { return publish(c); }},
-      {"POST", "v1/audio/filter", [this](Call& c) { return voiceEffect(c); }, true},
+       },
+       Access::Own},
+      {"POST", "v1/post", [this](Call& c) { return publish(c); }, Access::Own},
+      {"POST", "v1/audio/filter", [this](Call& c) { return voiceEffect(c); }, Access::Own},
       {"GET", "v2/post/music/selected",
        [](Call&) {
          return Json::object({{"musics", emptyList()}});
@@ -128,23 +130,40 @@ Json PostArea::comments(Call& c) {
 Json PostArea::addComment(Call& c) {
   int64_t me = c.user();
   int64_t id = c.requiredId("post");
-  if (!postExists(id)) raise(404, "作品不存在");
+  {
+    Transaction look(db, Transaction::Kind::Read);
+    if (!postExists(id)) raise(404, "作品不存在");
+  }
   std::string type = c.param("type").value_or("text");
-  Stmt s = db.prepare(
-      "INSERT INTO comments(post_id, user_id, type, text, audio, audio_length, create_time) VALUES(?,?,?,?,?,?,?)");
-  s.bind(1, id).bind(2, me).bind(7, nowMillis());
+  // A voice is stored and measured before the database is written.
+  std::optional<StoredFile> voice;
+  int64_t seconds = 0;
+  std::string text;
   if (type == "audio") {
-    std::string key = upload(c, "audio");
-    s.bind(3, "audio").bindNull(4).bind(5, key).bind(6, soundSeconds(key));
+    voice.emplace(storeUpload(c, "audio"));
+    seconds = soundSeconds(voice->path);
   } else if (type == "text") {
-    std::string text = c.required("content");
+    text = c.required("content");
     if (text.size() > 2000) raise(400, "评论太长了");
-    s.bind(3, "text").bind(4, text).bindNull(5).bind(6, 0);
   } else {
     raise(400, "参数 type 不正确");
   }
+  Transaction transaction(db, Transaction::Kind::Write);
+  if (!postExists(id)) raise(404, "作品不存在");
+  Stmt s = db.prepare(
+      "INSERT INTO comments(post_id, user_id, type, text, audio, audio_length, create_time) VALUES(?,?,?,?,?,?,?)");
+  s.bind(1, id).bind(2, me).bind(7, nowMillis());
+  if (voice) {
+    recordUpload(c, *voice);
+    s.bind(3, "audio").bindNull(4).bind(5, voice->id).bind(6, seconds);
+  } else {
+    s.bind(3, "text").bind(4, text).bindNull(5).bind(6, 0);
+  }
   s.step();
-  return comment(c, db.lastInsertId());
+  Json reply = comment(c, db.lastInsertId());
+  transaction.commit();
+  if (voice) voice->keep();
+  return reply;
 }
 
 Json PostArea::deleteComment(Call& c) {
@@ -197,6 +216,16 @@ Json PostArea::publish(Call& c) {
     s.bind(1, id).bind(2, kind);
     if (!s.step()) raise(400, std::string("上传的") + (std::string(kind) == "image" ? "图片" : "声音") + "不存在");
   };
+  // The voice is measured before the database is written.
+  std::optional<MediaFile> voice;
+  {
+    Transaction look(db, Transaction::Kind::Read);
+    uploaded(image, "image");
+    uploaded(audio, "audio");
+    voice = mediaFile(audio);
+  }
+  int64_t seconds = voice ? soundSeconds(voice->path) : 0;
+  Transaction transaction(db, Transaction::Kind::Write);
   uploaded(image, "image");
   uploaded(audio, "audio");
   std::string caption = c.param("attachMessage").value_or(c.param("caption").value_or(""));
@@ -205,7 +234,7 @@ Json PostArea::publish(Call& c) {
   Stmt s = db.prepare(
       "INSERT INTO posts(user_id, caption, image, audio, audio_length, create_time, latitude, longitude, poi)"
       " VALUES(?,?,?,?,?,?,?,?,?)");
-  s.bind(1, me).bind(2, caption).bind(3, image).bind(4, audio).bind(5, soundSeconds(audio)).bind(6, created);
+  s.bind(1, me).bind(2, caption).bind(3, image).bind(4, audio).bind(5, seconds).bind(6, created);
   auto lat = c.param("latitude"), lon = c.param("longitude");
   try {
     if (lat && lon) {
@@ -224,47 +253,57 @@ Json PostArea::publish(Call& c) {
     t.reset();
     t.bind(1, id).bind(2, tag).step();
   }
-  return post(c, id);
+  Json reply = post(c, id);
+  transaction.commit();
+  return reply;
 }
 
 Json PostArea::voiceEffect(Call& c) {
   c.user();
   std::string type = c.required("audioType");
   if (!isIdText(type, 3)) raise(400, "参数 audioType 不正确");
-  std::string source;
+  StoredFile source = storeUpload(c, "audio");
   {
     Transaction transaction(db, Transaction::Kind::Write);
-    source = upload(c, "audio");
+    recordUpload(c, source);
     transaction.commit();
+    source.keep();
   }
-  std::optional<MediaFile> in = mediaFile(source);
   // The kinds the service knows: 1 as recorded, 2 a higher voice, 3 an echo, 4 a slower voice.
   static const std::map<int, std::string> kFilters = {
       {1, "anull"}, {2, "asetrate=44100*1.25,aresample=44100"}, {3, "aecho=0.8:0.7:60:0.4"}, {4, "atempo=0.85"}};
   auto filter = kFilters.find(std::stoi(type));
   if (filter == kFilters.end()) raise(400, "不支持的声音效果");
   std::string id = "audio_" + randomHex(8);
-  std::filesystem::path out = options.dataDir / "uploads" / id;
-  bool ok = runProgram({"ffmpeg",     "-nostdin",     "-loglevel", "error", "-y",  "-i",        in->path.string(),
-                        "-af",        filter->second, "-ac",       "1",     "-ar", "44100",     "-codec:a",
-                        "libmp3lame", "-b:a",         "64k",       "-f",    "mp3", out.string()});
+  StoredFile result(id, "audio", "audio/mpeg", options.dataDir / "uploads" / id);
+  bool ok = runProgram({"ffmpeg",
+                        "-nostdin",
+                        "-loglevel",
+                        "error",
+                        "-y",
+                        "-i",
+                        source.path.string(),
+                        "-af",
+                        filter->second,
+                        "-ac",
+                        "1",
+                        "-ar",
+                        "44100",
+                        "-codec:a",
+                        "libmp3lame",
+                        "-b:a",
+                        "64k",
+                        "-f",
+                        "mp3",
+                        result.path.string()});
   if (!ok) {
     return Json::object({{"success", false}});
   }
-  int64_t seconds = 0;
-  {
-    std::string probe;
-    if (runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out.string()},
-                   &probe)) {
-      seconds = std::max<int64_t>(1, std::llround(std::strtod(probe.c_str(), nullptr)));
-    }
-  }
+  int64_t seconds = soundSeconds(result.path);
   Transaction transaction(db, Transaction::Kind::Write);
-  Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,'audio/mpeg',0)");
-  m.bind(1, id).bind(2, "uploads/" + id).step();
-  Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,'audio',?,?,?)");
-  u.bind(1, id).bind(2, id).bind(3, *c.viewer).bind(4, nowMillis()).step();
+  recordUpload(c, result);
   transaction.commit();
+  result.keep();
   return Json::object({{"success", true},
                        {"audioId", id},
                        {"audioUrl", c.origin + "/audio/" + id + ".mp3"},

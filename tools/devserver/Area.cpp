@@ -502,46 +502,50 @@ Json Area::report(Call& c, const char* kind, const char* table, const char* miss
 
 // ---- Files ----
 
-std::filesystem::path Area::storeUpload(const httplib::MultipartFormData& part, const std::string& kind,
-                                        std::string* mime) {
-  if (part.content.empty()) raise(400, "文件为空");
-  *mime = sniffMime(part.content.substr(0, 16));
-  bool image = mime->rfind("image/", 0) == 0;
+Area::StoredFile::~StoredFile() {
+  std::error_code ec;
+  if (!kept_ && !path.empty()) std::filesystem::remove(path, ec);
+}
+
+Area::StoredFile Area::storeUpload(const Call& call, const std::string& kind) {
+  auto it = call.req.files.find(kind);
+  if (it == call.req.files.end() || it->second.content.empty()) raise(400, "缺少文件 " + kind);
+  const std::string& content = it->second.content;
+  std::string mime = sniffMime(content.substr(0, 16));
+  bool image = mime.rfind("image/", 0) == 0;
   if (kind == "image" ? !image : image) raise(400, "文件类型不正确");
   std::filesystem::path dir = options.dataDir / "uploads";
   std::filesystem::create_directories(dir);
-  std::string name = kind + "_" + randomHex(8);
-  std::filesystem::path target = dir / name;
-  std::ofstream out(target, std::ios::binary);
-  out.write(part.content.data(), static_cast<std::streamsize>(part.content.size()));
+  std::string id = kind + "_" + randomHex(8);
+  StoredFile stored(id, kind, mime, dir / id);
+  std::ofstream out(stored.path, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) raise(500, "文件保存失败");
-  return target;
+  return stored;
 }
 
-const httplib::MultipartFormData& Area::filePart(const Call& call, const std::string& key) {
-  auto it = call.req.files.find(key);
-  if (it == call.req.files.end() || it->second.content.empty()) raise(400, "缺少文件 " + key);
-  return it->second;
-}
-
-std::string Area::upload(Call& call, const std::string& kind) {
-  std::string mime;
-  std::filesystem::path stored = storeUpload(filePart(call, kind), kind, &mime);
-  std::string id = stored.filename().string();
+void Area::recordUpload(const Call& call, const StoredFile& file) {
   Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
-  m.bind(1, id).bind(2, "uploads/" + id).bind(3, mime).bind(4, 0).step();
+  m.bind(1, file.id).bind(2, "uploads/" + file.id).bind(3, file.mime).bind(4, 0).step();
   Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,?,?,?,?)");
-  u.bind(1, id).bind(2, kind).bind(3, id);
+  u.bind(1, file.id).bind(2, file.kind).bind(3, file.id);
   if (call.viewer)
     u.bind(4, *call.viewer);
   else
     u.bindNull(4);
   u.bind(5, nowMillis()).step();
-  return id;
+}
+
+std::string Area::upload(Call& call, const std::string& kind) {
+  StoredFile stored = storeUpload(call, kind);
+  Transaction transaction(db, Transaction::Kind::Write);
+  recordUpload(call, stored);
+  transaction.commit();
+  stored.keep();
+  return stored.id;
 }
 
 std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key) {
-  std::lock_guard<std::recursive_mutex> hold(db.mutex());
   Stmt s = db.prepare("SELECT path, mime FROM media WHERE key=?");
   s.bind(1, key);
   if (!s.step()) return std::nullopt;
@@ -550,11 +554,9 @@ std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir,
 
 std::optional<MediaFile> Area::mediaFile(const std::string& key) { return findMedia(db, options.dataDir, key); }
 
-int64_t Area::soundSeconds(const std::string& key) {
-  std::optional<MediaFile> file = mediaFile(key);
+int64_t Area::soundSeconds(const std::filesystem::path& file) {
   std::string out;
-  if (!file ||
-      !runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file->path.string()},
+  if (!runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()},
                   &out)) {
     return 0;
   }

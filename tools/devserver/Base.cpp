@@ -1,9 +1,8 @@
-// JSON writer, SQLite wrapper and the digest helpers of the service.
+// JSON writer, the digest helpers and the program runner of the service.
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,100 +104,6 @@ std::string Json::dump() const {
   write(out);
   return out;
 }
-
-// ---- SQLite ----
-
-Db::Db(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw std::runtime_error("cannot open " + file.string() + ": " + why);
-  }
-  sqlite3_busy_timeout(db_, 5000);
-  exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
-}
-
-Db::~Db() { sqlite3_close(db_); }
-
-void Db::exec(const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string why = message ? message : "error";
-    sqlite3_free(message);
-    throw std::runtime_error("sqlite: " + why);
-  }
-}
-
-Stmt Db::prepare(const std::string& sql) { return Stmt(db_, sql); }
-
-Transaction::Transaction(Db& db, Kind kind) : db_(db), hold_(db.mutex()) {
-  db_.exec(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-  open_ = true;
-}
-
-Transaction::~Transaction() {
-  if (!open_) return;
-  try {
-    db_.exec("ROLLBACK");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "devserver: rollback failed: %s\n", e.what());
-  }
-}
-
-void Transaction::commit() {
-  db_.exec("COMMIT");
-  open_ = false;
-}
-int64_t Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-int Db::changes() const { return sqlite3_changes(db_); }
-
-Stmt::Stmt(sqlite3* db, const std::string& sql) {
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
-    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db) + " in " + sql);
-  }
-}
-
-Stmt::~Stmt() { sqlite3_finalize(st_); }
-
-Stmt& Stmt::bind(int i, long long v) {
-  sqlite3_bind_int64(st_, i, v);
-  return *this;
-}
-Stmt& Stmt::bind(int i, double v) {
-  sqlite3_bind_double(st_, i, v);
-  return *this;
-}
-Stmt& Stmt::bind(int i, const std::string& v) {
-  sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-Stmt& Stmt::bindNull(int i) {
-  sqlite3_bind_null(st_, i);
-  return *this;
-}
-
-bool Stmt::step() {
-  int rc = sqlite3_step(st_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  throw std::runtime_error(std::string("sqlite step: ") + sqlite3_errmsg(sqlite3_db_handle(st_)));
-}
-
-void Stmt::reset() {
-  sqlite3_reset(st_);
-  sqlite3_clear_bindings(st_);
-}
-
-int64_t Stmt::integer(int col) const { return sqlite3_column_int64(st_, col); }
-double Stmt::real(int col) const { return sqlite3_column_double(st_, col); }
-std::string Stmt::text(int col) const {
-  const unsigned char* t = sqlite3_column_text(st_, col);
-  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st_, col)))
-           : std::string();
-}
-bool Stmt::isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
 
 // ---- Digests ----
 

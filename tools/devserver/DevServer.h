@@ -1,7 +1,7 @@
 // The local stand-in of the product API: shared declarations of its parts.
 //
 //   Json       a small JSON value and its compact writer (replies only)
-//   Db         one SQLite connection behind a mutex, with prepared statements
+//   Db         SQLite: a connection per thread, transactions, statements
 //   Seed       the demo content, made once per data folder from a seed
 //   Media      photos scaled to the asked size, files served with validators
 //   Api        the routes of both request families (one area a file, Service.h),
@@ -75,8 +75,14 @@ Json envelope(int status, const std::string& message, Json response, int64_t cos
 void replyError(httplib::Response& res, int httpStatus, int status, const std::string& message, int64_t costMillis = 0);
 
 // ---- SQLite ----
+//
+// Many threads answer at once, each on a connection of its own (opened on its
+// first use; WAL, so readers never wait for the writer). Writers take turns:
+// one write transaction at a time. Db's calls act on the calling thread's
+// connection.
 
 class Stmt;
+class Connection;
 
 class Db {
  public:
@@ -85,21 +91,47 @@ class Db {
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
 
+  // The calling thread's connection.
+  Connection& connection();
   // Runs statements without results; throws std::runtime_error on failure.
+  void exec(const std::string& sql);
+  Stmt prepare(const std::string& sql);
+  int64_t lastInsertId();
+  int changes();
+
+ private:
+  friend class Transaction;
+  std::filesystem::path file_;
+  uint64_t serial_;
+  std::mutex connectionsMutex_;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::mutex writer_;  // held by the write transaction running
+};
+
+// One SQLite connection, used by one thread.
+class Connection {
+ public:
+  explicit Connection(const std::filesystem::path& file);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
   void exec(const std::string& sql);
   Stmt prepare(const std::string& sql);
   int64_t lastInsertId() const;
   int changes() const;
-  // Every use of the connection holds this lock (the server answers on many threads).
-  std::recursive_mutex& mutex() { return mutex_; }
 
  private:
+  friend class Stmt;
+  friend class Transaction;
   sqlite3* db_ = nullptr;
-  std::recursive_mutex mutex_;
+  bool readOnly_ = false;  // in a reading transaction: statements that write are refused
 };
 
-// A transaction: every write of it, or none. Rolled back unless committed.
-// Write transactions begin IMMEDIATE (they hold the writer's lock from the start).
+// A transaction on the calling thread's connection, rolled back unless
+// committed. Read: one snapshot of the database, statements that write are
+// refused. Write: every write of it or none; it begins IMMEDIATE and holds the
+// writers' turn until it ends.
 class Transaction {
  public:
   enum class Kind { Read, Write };
@@ -110,16 +142,16 @@ class Transaction {
   void commit();
 
  private:
-  Db& db_;
-  std::unique_lock<std::recursive_mutex> hold_;
+  Connection& connection_;
+  std::unique_lock<std::mutex> turn_;
   bool open_ = false;
 };
 
 class Stmt {
  public:
-  Stmt(sqlite3* db, const std::string& sql);
+  Stmt(Connection& connection, const std::string& sql);
   ~Stmt();
-  Stmt(Stmt&& o) noexcept : st_(o.st_) { o.st_ = nullptr; }
+  Stmt(Stmt&& o) noexcept : connection_(o.connection_), st_(o.st_) { o.st_ = nullptr; }
   Stmt(const Stmt&) = delete;
 
   Stmt& bind(int i, long v) { return bind(i, static_cast<long long>(v)); }
@@ -138,6 +170,7 @@ class Stmt {
   bool isNull(int col) const;
 
  private:
+  Connection* connection_;
   sqlite3_stmt* st_ = nullptr;
 };
 

@@ -392,7 +392,6 @@ std::vector<std::filesystem::path> photographSources() {
 }  // namespace
 
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
-  std::lock_guard<std::recursive_mutex> hold(db.mutex());
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
       std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/3";
@@ -512,8 +511,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   }
 
   // The rows, in one transaction.
-  db.exec("BEGIN");
   try {
+    Transaction transaction(db, Transaction::Kind::Write);
     for (const char* table : {"media",
                               "users",
                               "socials",
@@ -817,9 +816,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
 
     Stmt setMeta = db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?,?)");
     setMeta.bind(1, "seed").bind(2, signature).step();
-    db.exec("COMMIT");
+    transaction.commit();
   } catch (const std::exception& e) {
-    db.exec("ROLLBACK");
     return fail(e.what());
   }
 

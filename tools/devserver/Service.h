@@ -73,14 +73,18 @@ struct Call {
 
 using Handler = std::function<Json(Call&)>;
 
+// How a handler uses the database: it reads one snapshot (Read), its writes are
+// one transaction (Write), or it opens its own transactions around its rows,
+// its file work and the programs it runs outside them (Own). By the method when
+// not said: GET reads, the others write.
+enum class Access { ByMethod, Read, Write, Own };
+
 // A route of the API under "/api/": method, path after "/api/", handler.
-// Handlers run one at a time on the database, except those that run a program
-// (lockFree), which take the database's lock themselves around their rows.
 struct Route {
   const char* method;
   std::string path;
   Handler handler;
-  bool lockFree = false;
+  Access access = Access::ByMethod;
 };
 
 // The base of the API's areas: shared state, item writers and shared queries.
@@ -192,12 +196,38 @@ class Area {
 
   // ---- Files ----
 
-  std::filesystem::path storeUpload(const httplib::MultipartFormData& part, const std::string& kind, std::string* mime);
-  const httplib::MultipartFormData& filePart(const Call& call, const std::string& key);
+  // An upload's file, stored and not yet in the database; removed when
+  // dropped unless kept (once its rows are committed).
+  class StoredFile {
+   public:
+    StoredFile(std::string id, std::string kind, std::string mime, std::filesystem::path path)
+        : id(std::move(id)), kind(std::move(kind)), mime(std::move(mime)), path(std::move(path)) {}
+    StoredFile(StoredFile&& o) noexcept
+        : id(std::move(o.id)),
+          kind(std::move(o.kind)),
+          mime(std::move(o.mime)),
+          path(std::move(o.path)),
+          kept_(o.kept_) {
+      o.kept_ = true;
+    }
+    StoredFile& operator=(StoredFile&&) = delete;
+    ~StoredFile();
+    void keep() { kept_ = true; }
+    std::string id, kind, mime;
+    std::filesystem::path path;
+
+   private:
+    bool kept_ = false;
+  };
+  // Stores the file part named kind ("image" or "audio") of the request; no database work.
+  StoredFile storeUpload(const Call& call, const std::string& kind);
+  // The rows of a stored upload (inside the caller's write transaction).
+  void recordUpload(const Call& call, const StoredFile& file);
+  // Stores and records an upload in a write transaction of its own; answers its id.
   std::string upload(Call& call, const std::string& kind);
   std::optional<MediaFile> mediaFile(const std::string& key);
-  // Length of a sound file in whole seconds (ffprobe), 0 when unknown.
-  int64_t soundSeconds(const std::string& key);
+  // Length of a sound file in whole seconds (ffprobe; no database work), 0 when unknown.
+  static int64_t soundSeconds(const std::filesystem::path& file);
 };
 
 // ---- Tokens (OAuth.cpp) ----
@@ -218,6 +248,9 @@ Session openSession(Db& db, std::optional<int64_t> user, const std::string& id =
 void closeSessionOf(Db& db, const std::string& accessToken);
 // The token endpoint "/oauth/token".
 void mountOAuth(httplib::Server& server, Db& db, const Options& options);
+
+// Makes the picture of people who register without one, once per data folder.
+void makeDefaultAvatar(Db& db, const Options& options);
 
 // The stored file of a media key.
 std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key);
