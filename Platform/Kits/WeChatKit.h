@@ -1,16 +1,86 @@
-// WeChatKit: stand-in of the WeChat kit's facts about the device. No WeChat app
-// exists on this platform, so it is reported missing unless the host program or
-// a test says otherwise.
+// WeChatKit: stand-in of the WeChat kit and of the WeChat app behind it: the
+// app's presence and interface support, the registration of the program's app
+// id, and sign-in: an authorisation request (scope and state) sent to the app,
+// whose answer comes back as a URL the program hands to handleOpenURL.
 //
-// Threading: any thread.
+// The stand-in app answers every request it takes with the next scripted
+// answer (by default success with the code "demo-weixin-code", which the
+// test service's token endpoint exchanges for the test account): a URL
+// "<app id>://oauth?code=...&state=...&errCode=..." returned to the program
+// through KitReturnPath, from the app identifier kAppIdentifier, carrying the
+// request's state unchanged. The kit reads only an answer to the request it
+// sent last, for the app id it registered; any other URL is not its own.
+//
+// No WeChat app exists on this platform, so it is reported missing unless the
+// host program or a test says otherwise. Calls are recorded (recorder(), kit
+// name "WeChatKit"); codes are never written to the log.
+//
+// Threading: the facts (installed, interface support) from any thread; the
+// rest on the main thread.
 #pragma once
+
+#include <string>
+
+#include "Platform/Kits/RecordingKit.h"
 
 namespace kits {
 
+struct WeChatAuthRequest {
+  std::string scope;
+  std::string state;
+};
+
+// The app's answer to an authorisation request.
+struct WeChatAuthResponse {
+  int errCode = 0;  // WeChatKit::kErr...
+  std::string code;
+  std::string state;
+};
+
+class WeChatKitDelegate {
+ public:
+  virtual ~WeChatKitDelegate() = default;
+  // A request the WeChat app sends to the program.
+  virtual void onReq() {}
+  virtual void onResp(const WeChatAuthResponse& response) {}
+};
+
 class WeChatKit {
  public:
+  static constexpr int kErrSuccess = 0;
+  static constexpr int kErrCommon = -1;
+  static constexpr int kErrUserCancel = -2;
+  static constexpr int kErrSentFail = -3;
+  static constexpr int kErrAuthDeny = -4;
+  static constexpr int kErrUnsupport = -5;
+  // The identifier of the WeChat app (the source of the URLs it opens).
+  static constexpr const char* kAppIdentifier = "app.wechat.example";
+
   static bool isAppInstalled();
   static void setAppInstalled(bool installed);
+  static bool isAppSupportApi();
+  static void setAppSupportApi(bool supported);
+
+  static bool registerApp(const std::string& appId);
+  static std::string registeredAppId();
+  // Hands the request to the WeChat app; NO when the app is missing or does not
+  // support the interface, or no app id is registered.
+  static bool sendAuthRequest(const WeChatAuthRequest& request);
+  // Reads the app's answer and tells the delegate; NO for a URL that is not the
+  // answer to the pending request.
+  static bool handleOpenURL(const std::string& url, WeChatKitDelegate* delegate);
+
+  // ---- The WeChat app (the host program, tests) ----
+  struct Answer {
+    int errCode = kErrSuccess;
+    std::string code;
+  };
+  static void setNextAnswer(Answer answer);
+  static Answer testAccountAnswer() { return {kErrSuccess, "demo-weixin-code"}; }
+
+  static RecordingKit& recorder();
+  // Back to the first state.
+  static void reset();
 };
 
 }  // namespace kits
