@@ -4,6 +4,14 @@
 
 #include "Class/App/QVBundleSettings.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Account/TencentEngine.h"
+#include "Class/Controllers/Account/WeChatEngine.h"
+#include "Class/Controllers/Account/WeiboEngine.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Platform/Kits/KitReturnPath.h"
+#include "Platform/Kits/TencentOAuth.h"
+#include "Platform/Kits/WeiboKit.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSHJGlobal.h"
@@ -95,7 +103,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   WSQVPersonInfoRequestModel::installProfileFetch();
   // 13. The upgrade check (constants, bindings, a pending upgrade report).
   QVDataHelper::getInstance()->checkAppUpdate();
-  // 14. The outside sign-in kits are not built: nothing to register.
+  // 14. The outside sign-in kits; the URLs their apps return with come here.
+  QVLoginManager::getInstance()->login3thParty();
+  kits::setReturnURLHandler([](const std::string& url, const std::string& sourceApplication) {
+    AppDelegate::sharedAppDelegate()->applicationOpenURL(url, sourceApplication);
+  });
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
@@ -121,6 +133,16 @@ void AppDelegate::applicationDidBecomeActive() {
   WSQVAccountItem::getInstance()->exchangeWebToken();
   // 7. The upgrade check.
   hub->checkAppUpdate();
+}
+
+bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {
+  if (url.find("oauth") != std::string::npos) return WeChatEngine::getInstance()->handleOpenURL(url);
+  if (sourceApplication == kits::WeiboKit::kAppIdentifier) return WeiboEngine::getInstance()->handleOpenURL(url);
+  const bool handled = kits::TencentOAuth::HandleOpenURL(url);
+  FWStat::getInstance()->addStatObjectForType(fnd::Value(handled ? "tencentSSOSuccessCount" : "tencentSSOFailureCount"),
+                                              14);
+  if (!handled) TencentEngine::getInstance()->setQqSSOFailed(true);
+  return handled;
 }
 
 void AppDelegate::applicationWillResignActive() {

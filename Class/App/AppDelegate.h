@@ -48,6 +48,10 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate {
   void applicationWillEnterForeground() override;
   void applicationWillTerminate() override;
   void applicationDidReceiveMemoryWarning() override;
+  // A URL by which an outside app returns: WeChat's ("oauth" in it), the
+  // microblog app's (by its source), else the QQ kit's (an unclaimed one marks
+  // the QQ app's sign-in as failed, so the next one uses the web page).
+  bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
 
   // ---- Window ----
   // The main window (black), made by the launch; nil before.

@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -80,6 +81,8 @@ void QVDataHelper::resetForTesting() {
   updateAppRequestModel_.reset();
   configKeysRequestModel_.reset();
   editorInfoRequestModel_.reset();
+  pushBindRequestModel_.reset();
+  myselfInfoRequestModel_.reset();
 }
 
 // Back to no unread posts, no account facts and no running requests between tests.
@@ -307,6 +310,41 @@ void QVDataHelper::refreshEditorInfo() {
   if (!QVLoginManager::getInstance()->isLoggedIn()) return;
   editorInfoRequestModel_ = std::make_shared<WSQVEditorInfoRequestModel>();
   editorInfoRequestModel_->load();
+}
+
+void QVDataHelper::apnBind() {
+  auto settings = WSQVUserSettings::getInstance();
+  auto token = WSQVAccountItem::getInstance()->apnToken();
+  if (!token || token->empty()) {
+    settings->setApnBindFailed(true);
+    return;
+  }
+  auto model = std::make_shared<WSQVPushBindRequestModel>();
+  model->initWithSuccessBlockFailureBlock([] { WSQVUserSettings::getInstance()->setApnBindFailed(false); },
+                                          [] { WSQVUserSettings::getInstance()->setApnBindFailed(true); });
+  model->setDisplayErrorInfo(false);
+  model->setAccessToken(*token);
+  pushBindRequestModel_ = model;
+  model->load();
+}
+
+void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
+                                                                       std::function<void()> failure) {
+  auto account = WSQVAccountItem::getInstance();
+  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
+  auto model = std::make_shared<WSQVPersonInfoRequestModel>();
+  // The model stores the own person (item and Person row) as it reads the reply.
+  model->initWithSuccessBlockFailureBlock(
+      [success] {
+        if (success) success();
+      },
+      [failure] {
+        if (failure) failure();
+      });
+  model->setDisplayErrorInfo(false);
+  model->setUserId(account->uid());
+  myselfInfoRequestModel_ = model;
+  model->load();
 }
 
 void QVDataHelper::didReceiveMemoryWarning() {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@
 class WSQVConstantsRequestModel;
 class WSQVCountRequestModel;
 class WSQVEditorInfoRequestModel;
+class WSQVPersonInfoRequestModel;
+class WSQVPushBindRequestModel;
 class WSQVUpdateAppRequestModel;
 class WSQVUserConfigReadRequestModel;
 
@@ -99,6 +102,15 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   void checkDefaultConfigKeys();
   // While signed in: reloads the editor info (the model stores it).
   void refreshEditorInfo();
+  // With a stored push token: binds it to the account ("v1/extra/push/bind";
+  // the binding is marked failed when the request fails); without one: marks
+  // the push binding as failed.
+  void apnBind();
+  // While signed in: reloads the user's own profile into the session's person
+  // item and the store's Person row, then runs the success block (the failure
+  // block when the request fails). Signed out: nothing.
+  void refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
+                                                           std::function<void()> failure);
   // Drops the request slots (a running counter reload is forgotten).
   void didReceiveMemoryWarning();
 
@@ -163,4 +175,6 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   std::shared_ptr<WSQVUpdateAppRequestModel> updateAppRequestModel_;
   std::shared_ptr<WSQVUserConfigReadRequestModel> configKeysRequestModel_;
   std::shared_ptr<WSQVEditorInfoRequestModel> editorInfoRequestModel_;
+  std::shared_ptr<WSQVPushBindRequestModel> pushBindRequestModel_;
+  std::shared_ptr<WSQVPersonInfoRequestModel> myselfInfoRequestModel_;
 };

@@ -22,3 +22,14 @@ done
 # The photo page's placeholder: a grey picture frame on dark grey, 320 x 320 points at 2x.
 "$convert" -size 640x640 xc:'#222222' -stroke '#555555' -strokewidth 8 -fill none \
   -draw "rectangle 220,240 420,400" -draw "circle 270,290 285,290" "$out/img_picture_bg@2x.png"
+# The sign-in placeholder's picture: a warm gradient with sound rings around a
+# point above the middle, 320 x 568 points at 1x and 2x (shown aspect-filled).
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  w=$((320 * scale)); h=$((568 * scale)); cx=$((160 * scale)); cy=$((300 * scale))
+  rings=""
+  for r in 36 72 108 144 180; do rings="$rings circle $cx,$cy $((cx + r * scale)),$cy"; done
+  "$convert" -size ${w}x${h} gradient:'#E8674A-#5E1F3D' -fill none -stroke 'rgba(255,255,255,0.28)' \
+    -strokewidth $((3 * scale)) -draw "$rings" -fill 'rgba(255,255,255,0.9)' -stroke none \
+    -draw "circle $cx,$cy $((cx + 14 * scale)),$cy" -quality 90 "$out/needlogin_introl$suffix.jpg"
+done

@@ -544,10 +544,12 @@ label("|Root|Introduction|RecommondLabel", 15, align="Center", lines=0)
 button("|Root|Introduction|RecommondOKButton", base="|Root|Base|RedButton", size=15)
 
 # ---- Sign-in ----------------------------------------------------------------------------------------------------------
-for name, color, ch in (("LoginPhoneButton", RED, "手"), ("LoginQQButton", (18, 150, 219), "Q"),
+for name, color, ch in (("LoginQQButton", (18, 150, 219), "Q"),
                         ("LoginSinaButton", (230, 22, 45), "微"), ("LoginTencentButton", (0, 158, 224), "腾"),
                         ("LoginWechatButton", (26, 173, 25), "信")):
     button("|Root|Login|" + name, normal=tile(color, ch, 44), size=12, color="ruxiDarkGrayColor")
+# The login home's text links ("注册账号", "忘记密码"): no picture of their own.
+button("|Root|Login|LoginPhoneButton", size=14, color="ruxiBlackColor")
 label("|Root|Login|RegisterUserInfoTitle", 16, bold=True, align="Center")
 button("|Root|Login|SMSConfirmButton", base="|Root|Base|RedButton", size=14)
 
@@ -914,6 +916,35 @@ image("table_edit_Button", 22, 22, edit_button)
 image("table_accessory_arrow_red_small", 8, 13, small_arrow)
 named_dot("profile_album_new", RED, 8)
 image("darkview_bg", 10, 10, dark_background)
+
+
+
+# ---- Sign-in images named by the program (login home, the sign-in placeholder) --------------------------------------
+
+
+def login_logo(ctx, w, h):
+    """The product mark: a red disc with sound bars, and the name beside it."""
+    glyphs.disc(ctx, h / 2, h / 2, h, RED, 0.5)
+    glyphs.bars(ctx, h / 2, h / 2, h * 0.7, WHITE)
+    ctx.select_font_face(glyphs.CJK_FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(h * 0.62)
+    ext = ctx.text_extents("Ruxi")
+    ctx.move_to(h + 10 - ext.x_bearing, h / 2 - ext.height / 2 - ext.y_bearing)
+    glyphs._rgba(ctx, BLACK)
+    ctx.show_text("Ruxi")
+
+
+def need_login_title(ctx, w, h):
+    """The placeholder's title picture: two lines of white text."""
+    glyphs.text(ctx, w / 2, h * 0.3, h, WHITE, "用声音分享你的故事", scale=0.36)
+    glyphs.text(ctx, w / 2, h * 0.75, h, (255, 255, 255, 0.85), "登录后就能点赞、评论和发布", bold=False, scale=0.24)
+
+
+named_glyph("login_close", "cross", DARK_GRAY, 18)
+image("login_ruxi_logo", 150, 48, login_logo)
+round_bg(WHITE, 4, outline=LIGHT_GRAY, name="textfield_bg")
+image("needlogin_introl_button_bg", 12, 10, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 4), glyphs._fill(ctx, RED)))
+image("needlogin_introl_title", 260, 72, need_login_title)
 
 
 def main():

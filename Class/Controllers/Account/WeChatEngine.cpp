@@ -1,0 +1,251 @@
+#include "Class/Controllers/Account/WeChatEngine.h"
+
+#include "Class/Controllers/Account/QVSocialKeychain.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/URL.h"
+#include "QVCore/VyCore/Core/LOG.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
+
+namespace {
+
+constexpr const char* kWeChatOpenIDKey = "WeChatOpenID";
+constexpr const char* kWeChatAccessTokenKey = "WeChatAccessToken";
+constexpr const char* kWeChatRefreshTokenKey = "WeChatRefreshToken";
+
+bool weChatHasText(const std::optional<std::string>& s) { return s && !s->empty(); }
+
+// Requests to WeChat are never kept: their addresses and replies carry secrets.
+void weChatPrepareRequest(NQHTTPRequest& request) {
+  request.setDownloadCache(nullptr);
+  request.setUseCookiePersistence(false);
+  request.setDefaultResponseEncoding("UTF-8");
+}
+
+}  // namespace
+
+std::shared_ptr<WeChatEngine> WeChatEngine::getInstance() {
+  static const auto instance = std::make_shared<WeChatEngine>();
+  return instance;
+}
+
+std::string WeChatEngine::urlSchemeString() const { return "WX_" + QVSocialSettings::weChatAppId(); }
+
+// ---- Keychain ----
+
+void WeChatEngine::saveAuthorizeDataToKeychain() {
+  const std::string service = keychainServiceName();
+  QVSocialKeychain::setPasswordForServiceAccount(openID_, service, kWeChatOpenIDKey);
+  QVSocialKeychain::setPasswordForServiceAccount(accessToken_, service, kWeChatAccessTokenKey);
+  QVSocialKeychain::setPasswordForServiceAccount(refreshToken_, service, kWeChatRefreshTokenKey);
+}
+
+void WeChatEngine::readAuthorizeDataFromKeychain() {
+  const std::string service = keychainServiceName();
+  openID_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatOpenIDKey);
+  accessToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatAccessTokenKey);
+  refreshToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatRefreshTokenKey);
+}
+
+void WeChatEngine::deleteAuthorizeDataInKeychain() {
+  openID_.reset();
+  accessToken_.reset();
+  refreshToken_.reset();
+  const std::string service = keychainServiceName();
+  for (const char* account : {kWeChatOpenIDKey, kWeChatAccessTokenKey, kWeChatRefreshTokenKey}) {
+    QVSocialKeychain::deletePasswordForServiceAccount(service, account);
+  }
+}
+
+bool WeChatEngine::isLoggedIn() {
+  readAuthorizeDataFromKeychain();
+  return weChatHasText(openID_) && weChatHasText(accessToken_) && weChatHasText(refreshToken_);
+}
+
+void WeChatEngine::logOut() {
+  openID_.reset();
+  accessToken_.reset();
+  deleteAuthorizeDataInKeychain();
+}
+
+bool WeChatEngine::handleOpenURL(const std::string& url) { return kits::WeChatKit::handleOpenURL(url, this); }
+
+void WeChatEngine::runFailureBlock() {
+  if (!failureBlock_) return;
+  Block block = failureBlock_;
+  block();
+}
+
+void WeChatEngine::runSuccessBlock() {
+  if (!successBlock_) return;
+  Block block = successBlock_;
+  block();
+}
+
+// ---- Sign-in ----
+
+void WeChatEngine::logInWithSuccessBlockFailureBlock(Block success, Block failure) {
+  logOut();
+  successBlock_ = std::move(success);
+  failureBlock_ = std::move(failure);
+  pendingState_.clear();
+  ++exchange_;
+  if (kits::WeChatKit::isAppInstalled() && kits::WeChatKit::isAppSupportApi()) {
+    // A state of its own for each request: an answer that does not carry it is
+    // not the answer to this request.
+    fnd::Bytes random = fnd::randomBytes(8);
+    uint64_t number = 0;
+    for (uint8_t b : random) number = number << 8 | b;
+    pendingState_ = fnd::format("%@%llu", kStatePrefix, static_cast<unsigned long long>(number));
+    if (kits::WeChatKit::sendAuthRequest({kScope, pendingState_})) return;
+    pendingState_.clear();
+  }
+  runFailureBlock();
+}
+
+void WeChatEngine::onResp(const kits::WeChatAuthResponse& response) {
+  if (pendingState_.empty()) {
+    // No request waits for an answer: not ours to act on.
+    LOG::warn("Login", "a WeChat answer without a waiting request was ignored");
+    return;
+  }
+  const bool ours = response.state == pendingState_;
+  pendingState_.clear();
+  if (!ours) {
+    LOG::warn("Login", "a WeChat answer without the state of the pending request was ignored");
+    runFailureBlock();
+    return;
+  }
+  if (response.errCode != kits::WeChatKit::kErrSuccess || response.code.empty()) {
+    runFailureBlock();
+    return;
+  }
+  getAccessTokenWithCode(response.code);
+}
+
+void WeChatEngine::getAccessTokenWithCode(const std::string& code) {
+  const std::string address = fnd::format(
+      "%@?appid=%@&secret=%@&code=%@&grant_type=%@", QVSocialSettings::weChatAPIOrigin() + kAccessTokenPath,
+      fnd::percentEncode(QVSocialSettings::weChatAppId()), fnd::percentEncode(QVSocialSettings::weChatAppSecret()),
+      fnd::percentEncode(code), "authorization_code");
+  const uint64_t exchange = ++exchange_;
+  auto url = fnd::URL::parse(address);
+  if (!url) {
+    exchangeDidFinish(exchange, std::nullopt);
+    return;
+  }
+  // The HTTP client reads the endpoint on its network thread; the reply comes
+  // back to the main queue.
+  auto request = NQHTTPRequest::requestWithURL(*url);
+  weChatPrepareRequest(*request);
+  request->setTimeOutSeconds(kExchangeTimeout);
+  std::weak_ptr<NQHTTPRequest> weakRequest = request;
+  request->setCompletionBlock([weakRequest, exchange] {
+    auto finished = weakRequest.lock();
+    std::optional<fnd::Bytes> data;
+    if (finished && finished->responseStatusCode() == 200) {
+      if (auto body = finished->responseData()) data = *body;
+    }
+    WeChatEngine::getInstance()->exchangeDidFinish(exchange, data);
+  });
+  request->setFailedBlock([exchange] { WeChatEngine::getInstance()->exchangeDidFinish(exchange, std::nullopt); });
+  exchangeRequest_ = request;
+  request->startAsynchronous();
+}
+
+void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd::Bytes>& data) {
+  if (exchange != exchange_) return;
+  exchangeRequest_.reset();
+  if (!data) {
+    // Nothing came back: the sign-in cannot go on.
+    runFailureBlock();
+    return;
+  }
+  fnd::Value reply = QVJSONWare::objectFromJSONData(*data);
+  const fnd::Dictionary* d = reply.dictPtr();
+  if (!d || d->contains("errcode")) {
+    runFailureBlock();
+    return;
+  }
+  auto token = items::stringForKey(*d, "access_token");
+  auto openID = items::stringForKey(*d, "openid");
+  if (!weChatHasText(token) || !weChatHasText(openID)) {
+    runFailureBlock();
+    return;
+  }
+  accessToken_ = token;
+  openID_ = openID;
+  refreshToken_ = items::stringForKey(*d, "refresh_token");
+  saveAuthorizeDataToKeychain();
+  runSuccessBlock();
+}
+
+// ---- Profile ----
+
+void WeChatEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure) {
+  successBlock_ = std::move(success);
+  failureBlock_ = std::move(failure);
+  if (!weChatHasText(accessToken_) || !weChatHasText(openID_)) return;
+  auto url =
+      fnd::URL::parse(fnd::format("%@?access_token=%@&openid=%@", QVSocialSettings::weChatAPIOrigin() + kUserInfoPath,
+                                  fnd::percentEncode(*accessToken_), fnd::percentEncode(*openID_)));
+  if (!url) {
+    runFailureBlock();
+    return;
+  }
+  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
+  auto request = NQHTTPRequest::requestWithURL(*url);
+  weChatPrepareRequest(*request);
+  std::weak_ptr<NQHTTPRequest> weakRequest = request;
+  request->setCompletionBlock([weakRequest] {
+    if (auto finished = weakRequest.lock()) WeChatEngine::getInstance()->userInfoRequestFinished(finished);
+  });
+  request->setFailedBlock([weakRequest] {
+    auto engine = WeChatEngine::getInstance();
+    auto failed = weakRequest.lock();
+    if (!failed || failed != engine->userInfoRequest_) return;
+    engine->userInfoRequest_.reset();
+    engine->runFailureBlock();
+  });
+  userInfoRequest_ = request;
+  request->startAsynchronous();
+}
+
+void WeChatEngine::userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request) {
+  if (request != userInfoRequest_) return;
+  userInfoRequest_.reset();
+  if (request->responseStatusCode() != 200 ||
+      request->url().absoluteString().find(kUserInfoPath) == std::string::npos) {
+    runFailureBlock();
+    return;
+  }
+  auto body = request->responseData();
+  fnd::Value parsed = QVJSONWare::objectFromJSONData(body ? *body : fnd::Bytes());
+  fnd::Dictionary info;
+  if (const fnd::Dictionary* d = parsed.dictPtr()) {
+    for (const auto& [key, value] : *d) info.set(key, value);
+  }
+  userInfo_ = fnd::Value(std::move(info));
+  runSuccessBlock();
+}
+
+void WeChatEngine::resetForTesting() {
+  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
+  if (exchangeRequest_) exchangeRequest_->clearDelegatesAndCancel();
+  exchangeRequest_.reset();
+  userInfoRequest_.reset();
+  successBlock_ = nullptr;
+  failureBlock_ = nullptr;
+  openID_.reset();
+  accessToken_.reset();
+  refreshToken_.reset();
+  userInfo_ = fnd::Value();
+  pendingState_.clear();
+  ++exchange_;
+}
+
+RUXI_RESET_HOOK(WeChatEngine, 10) { WeChatEngine::getInstance()->resetForTesting(); }

@@ -1,0 +1,100 @@
+// WeChatEngine: the program's own wrapper over the WeChat kit for sign-in. It
+// asks the WeChat app for an authorisation (scope "snsapi_userinfo" and a state
+// made afresh for each request: "RuxiWXReqSate" and random digits), checks
+// that the answer carries that state, exchanges the answer's code for
+// WeChat's access token, refresh token and open id at WeChat's token endpoint,
+// keeps these in the keychain (service "WX_<app id>_WeChatServiceName") and
+// reads the WeChat user's profile.
+//
+// Every outcome is reported through the stored blocks (each sign-in or profile
+// call replaces both); callers read the results from the properties. A
+// refused or foreign answer, a token endpoint that cannot be reached or
+// answers "errcode", and a failed or refused profile read run the failure
+// block. Every query value sent is percent-encoded; the app secret is a
+// setting and the exchange address (which carries it) is never logged nor
+// kept in the response cache.
+//
+// The code exchange is read by the HTTP client on its network thread and
+// reported on the main queue; everything else runs on the main thread. The
+// instance is made once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Value.h"
+#include "Platform/Kits/WeChatKit.h"
+
+class NQHTTPRequest;
+
+class WeChatEngine : public fnd::Object, public kits::WeChatKitDelegate {
+ public:
+  static std::shared_ptr<WeChatEngine> getInstance();
+  RUXI_CLASS(WeChatEngine, fnd::Object)
+
+  using Block = std::function<void()>;
+  using OptString = std::optional<std::string>;
+
+  static constexpr const char* kScope = "snsapi_userinfo";
+  static constexpr const char* kStatePrefix = "RuxiWXReqSate";
+  static constexpr const char* kAccessTokenPath = "/sns/oauth2/access_token";
+  static constexpr const char* kUserInfoPath = "/sns/userinfo";
+  static constexpr const char* kRefreshTokenPath = "/sns/oauth2/refresh_token";
+  static constexpr double kExchangeTimeout = 30;
+
+  // ---- Operations ----
+  void logInWithSuccessBlockFailureBlock(Block success, Block failure);
+  void getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure);
+  // Reloads the keychain values; YES with an open id, a token and a refresh token.
+  bool isLoggedIn();
+  void logOut();
+  bool handleOpenURL(const std::string& url);
+  // Exchanges an authorisation code for WeChat's tokens (see above).
+  void getAccessTokenWithCode(const std::string& code);
+
+  // "WX_" + the app id.
+  std::string urlSchemeString() const;
+  std::string keychainServiceName() const { return urlSchemeString() + "_WeChatServiceName"; }
+  void saveAuthorizeDataToKeychain();
+  void readAuthorizeDataFromKeychain();
+  void deleteAuthorizeDataInKeychain();
+
+  // ---- Properties ----
+  const OptString& openID() const { return openID_; }
+  const OptString& accessToken() const { return accessToken_; }
+  const OptString& refreshToken() const { return refreshToken_; }
+  // The last profile reply's top-level members (a dictionary; nil before one).
+  const fnd::Value& userInfo() const { return userInfo_; }
+  // The state of the authorisation request waiting for its answer ("" when none).
+  const std::string& pendingState() const { return pendingState_; }
+  const Block& successBlock() const { return successBlock_; }
+  const Block& failureBlock() const { return failureBlock_; }
+
+  // ---- Kit callbacks ----
+  void onReq() override {}
+  void onResp(const kits::WeChatAuthResponse& response) override;
+
+  // Forgets blocks, requests and values (tests); the keychain stays.
+  void resetForTesting();
+
+ private:
+  void exchangeDidFinish(uint64_t exchange, const std::optional<fnd::Bytes>& data);
+  void userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request);
+  void runFailureBlock();
+  void runSuccessBlock();
+
+  OptString openID_;
+  OptString accessToken_;
+  OptString refreshToken_;
+  fnd::Value userInfo_;
+  std::string pendingState_;
+  uint64_t exchange_ = 0;  // the exchange whose reply counts
+  Block successBlock_;
+  Block failureBlock_;
+  std::shared_ptr<NQHTTPRequest> userInfoRequest_;
+  std::shared_ptr<NQHTTPRequest> exchangeRequest_;
+};

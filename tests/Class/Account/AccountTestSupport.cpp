@@ -1,0 +1,85 @@
+#include "tests/Class/Account/AccountTestSupport.h"
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "tests/support/TestSupport.h"
+
+namespace accounttest {
+
+namespace {
+
+void appendCodePoint(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> randomTexts(size_t count, size_t maxLength, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < count; ++i) {
+    std::string s;
+    size_t length = rng() % (maxLength + 1);
+    for (size_t j = 0; j < length; ++j) {
+      switch (rng() % 6) {
+        case 0:
+        case 1: appendCodePoint(s, 0x20 + rng() % 0x5F); break;  // printable ASCII
+        case 2: appendCodePoint(s, "!*'();:@&=+$,/?%#[]~-._ "[rng() % 24]); break;
+        case 3: appendCodePoint(s, 0x01 + rng() % 0x1F); break;  // controls
+        case 4: appendCodePoint(s, rng() % 2 ? 0xE0 + rng() % 0x20 : 0x4E00 + rng() % 0x5000); break;
+        default: appendCodePoint(s, 0x1F300 + rng() % 0x300); break;
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<std::string> pythonEach(const std::string& expression, const std::vector<std::string>& texts) {
+  testsupport::TempDir dir;
+  fnd::Array list;
+  for (const auto& t : texts) list.push_back(fnd::Value(t));
+  auto json = fnd::writeJsonPretty(fnd::Value(std::move(list)));
+  if (!json) return {};
+  const std::string in = dir.file("in.json");
+  if (!fnd::FileManager::writeFile(in, fnd::Bytes(json->begin(), json->end()), true)) return {};
+  std::string out;
+  const std::string script =
+      "import json, sys, hashlib, urllib.parse\n"
+      "texts = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "print(json.dumps([(" +
+      expression + ") for s in texts]))\n";
+  const std::string scriptPath = dir.file("each.py");
+  if (!fnd::FileManager::writeFile(scriptPath, fnd::Bytes(script.begin(), script.end()), true)) return {};
+  if (testsupport::runCommand("python3 " + scriptPath + " " + in, &out) != 0) return {};
+  fnd::Value parsed = fnd::parseJson(fnd::Bytes(out.begin(), out.end()));
+  std::vector<std::string> results;
+  if (const fnd::Array* a = parsed.arrayPtr()) {
+    for (const auto& v : *a) results.push_back(v.string());
+  }
+  return results;
+}
+
+void pointOutsideServicesAt(const std::string& origin) {
+  QVSocialSettings::setWeiboOAuthOrigin(origin);
+  QVSocialSettings::setWeiboAPIOrigin(origin);
+  QVSocialSettings::setWeiboUploadOrigin(origin);
+  QVSocialSettings::setWeChatAPIOrigin(origin);
+  QVSocialSettings::setQqAPIBase(origin + "/qq/");
+}
+
+}  // namespace accounttest

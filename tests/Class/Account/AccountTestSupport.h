@@ -1,0 +1,27 @@
+// Pieces of the account suites: random texts, an outside reference (python3)
+// run over a list of texts, and the outside services' web APIs played by the
+// suite's loopback server (the engines' origins pointed at it).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/Account/QVSocialSettings.h"
+
+namespace accounttest {
+
+// Random UTF-8 texts: ASCII (reserved and unreserved characters, spaces,
+// controls), Latin, CJK and emoji, of 0 to maxLength code points.
+std::vector<std::string> randomTexts(size_t count, size_t maxLength, uint32_t seed);
+
+// Runs python3 with `expression` evaluated for each text `s` (a str) and
+// returns the results as text, in order; empty when python3 failed.
+std::vector<std::string> pythonEach(const std::string& expression, const std::vector<std::string>& texts);
+
+// Points every outside service at the loopback origin ("http://127.0.0.1:<port>"):
+// the microblog API and upload hosts, WeChat's API and QQ's API base ("<origin>/qq/").
+void pointOutsideServicesAt(const std::string& origin);
+
+}  // namespace accounttest
