@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Class/RUXI-Common/Items/ItemAccount.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
@@ -36,11 +37,6 @@ constexpr const char* kOfflineUpgradeCompletedKey = "offlineDatabaseUpgradeCompl
 constexpr double kOfflineUpgradeRetryDelay = 0.3;
 constexpr unsigned kOfflineUpgradeMaxRetries = 2;
 
-std::optional<std::string> offlineString(const fnd::Value& v) {
-  if (!v.isString()) return std::nullopt;
-  return v.string();
-}
-
 // A user id becomes a folder name only when it is a plain token.
 bool offlineIsPlainToken(const std::string& s) {
   if (s.empty() || s.size() > 64 || !fnd::isSafePathComponent(s)) return false;
@@ -66,7 +62,7 @@ std::string offlineHashedName(const std::string& audioUrl) {
 
 // A file name kept in a row is used only when it is still a plain file name.
 std::optional<std::string> offlineStoredName(const CachedPost& row) {
-  auto name = offlineString(row.cachedPath());
+  auto name = items::stringOf(row.cachedPath());
   if (!name || !fnd::isSafePathComponent(*name)) return std::nullopt;
   return name;
 }
@@ -141,7 +137,7 @@ Row QVOfflineFileManager::__cachedPostWithPostId(const std::optional<std::string
   if (!postId) return nullptr;
   Row found;
   for (const Row& row : offlineFileItems_)
-    if (offlineString(row->qvId()) == postId) found = row;
+    if (items::stringOf(row->qvId()) == postId) found = row;
   return found;
 }
 
@@ -149,7 +145,7 @@ Row QVOfflineFileManager::cachedPostWithAudioUrl(const std::optional<std::string
   if (!audioUrl) return nullptr;
   Row found;
   for (const Row& row : offlineFileItems_)
-    if (offlineString(row->audioUrl()) == audioUrl) found = row;
+    if (items::stringOf(row->audioUrl()) == audioUrl) found = row;
   return found;
 }
 
@@ -183,7 +179,7 @@ std::string QVOfflineFileManager::chooseFileName(const std::string& audioUrl, co
   double since = except ? except->cachedTime().dateValue() : 0;
   for (const Row& row : offlineFileItems_) {
     if (row.get() == except) continue;
-    auto otherUrl = offlineString(row->audioUrl());
+    auto otherUrl = items::stringOf(row->audioUrl());
     if (!otherUrl || *otherUrl == audioUrl) continue;
     if (auto stored = offlineStoredName(*row)) {
       if (*stored == *name) return offlineHashedName(audioUrl);
@@ -197,7 +193,7 @@ std::string QVOfflineFileManager::chooseFileName(const std::string& audioUrl, co
 std::optional<std::string> QVOfflineFileManager::fileNameOfRow(const Row& row) const {
   if (!row) return std::nullopt;
   if (auto stored = offlineStoredName(*row)) return stored;
-  auto url = offlineString(row->audioUrl());
+  auto url = items::stringOf(row->audioUrl());
   if (!url) return std::nullopt;
   std::string name = chooseFileName(*url, row.get());
   // Kept with the row; it reaches the store with the next commit.
@@ -319,7 +315,7 @@ void QVOfflineFileManager::deleteRowFromStore(const Row& row) { DatabaseManager:
 void QVOfflineFileManager::deleteCachedFileItem(const Row& row) {
   fnd::assertMainThread();
   if (!row || std::find(offlineFileItems_.begin(), offlineFileItems_.end(), row) == offlineFileItems_.end()) return;
-  QVTFeedPlayer::getInstance()->audioUrlDidDelete(offlineString(row->audioUrl()));
+  QVTFeedPlayer::getInstance()->audioUrlDidDelete(items::stringOf(row->audioUrl()));
   __deleteCachedPostFromDisk(row);
   removeRowFromList(row);
   deleteRowFromStore(row);
@@ -335,7 +331,7 @@ void QVOfflineFileManager::deleteCachedPostWithAuthorId(const std::optional<std:
   fnd::assertMainThread();
   std::vector<Row> rows;
   for (const Row& row : offlineFileItems_)
-    if (offlineString(row->authorId()) == authorId) rows.push_back(row);
+    if (items::stringOf(row->authorId()) == authorId) rows.push_back(row);
   for (const Row& row : rows) {
     __deleteCachedPostFromDisk(row);
     removeRowFromList(row);
@@ -350,7 +346,7 @@ void QVOfflineFileManager::deleteAllCachedFileItemWithAuthorId(const std::option
   if (authorId) {
     std::vector<Row> rows;
     for (const Row& row : offlineFileItems_)
-      if (offlineString(row->authorId()) == authorId) rows.push_back(row);
+      if (items::stringOf(row->authorId()) == authorId) rows.push_back(row);
     for (const Row& row : rows) {
       __deleteCachedPostFromDisk(row);
       deleteRowFromStore(row);
@@ -480,7 +476,7 @@ void QVOfflineFileManager::finishUpgradePass() {
 
 void QVOfflineFileManager::sendPostInfoRequest(const Row& row) {
   auto request = std::make_shared<WSQVPostInfoRequestModel>();
-  request->setPostId(offlineString(row->qvId()));
+  request->setPostId(items::stringOf(row->qvId()));
   request->setDelegate(std::static_pointer_cast<QVOfflineFileManager>(shared_from_this()));
   request->setUserInfo(fnd::Value(row));
   requestPool_.push_back(request);

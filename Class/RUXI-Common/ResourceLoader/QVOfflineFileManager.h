@@ -47,8 +47,6 @@ class QVOfflineFileManager : public fnd::Object, public WebServiceCallerDeletage
   using Row = std::shared_ptr<CachedPost>;
 
   static std::shared_ptr<QVOfflineFileManager> getInstance();
-  // Forgets the states kept in memory (reset hooks).
-  void resetForTesting() { states_.clear(); }
   RUXI_CLASS(QVOfflineFileManager, fnd::Object)
 
   // ---- Rows and look-ups ----

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/Media/AudioStream.h"
 
@@ -25,3 +26,5 @@ void QVAudioRouteManager::changeRouteWithPlayingBack(bool) {
   fnd::assertMainThread();
   media::AudioSession::shared().setProximityMonitoringEnabled(false);
 }
+
+RUXI_STATELESS(QVAudioRouteManager, "holds nothing: it turns the proximity sensor off on every stream state change");
