@@ -65,6 +65,12 @@ void AudioHardware::injectStartFailure(OSStatus status, int count) {
 }
 
 void AudioHardware::resetForTesting() {
+  // The devices stop first, so the queues stopped below are not mixed or
+  // captured once more: a test's virtual clock may already be gone, and a
+  // sink would catch up on every frame since it started by the real one.
+  if (inputStarted_ && input_) input_->stop();
+  if (outputStarted_ && output_) output_->stop();
+  inputStarted_ = outputStarted_ = false;
   for (auto& q : hwLive(inputs_)) q->stop(true);
   for (auto& q : hwLive(outputs_)) q->stop(true);
   inputs_.clear();
@@ -73,9 +79,6 @@ void AudioHardware::resetForTesting() {
   if (outputTimer_) outputTimer_->invalidate();
   captureTimer_.reset();
   outputTimer_.reset();
-  if (inputStarted_ && input_) input_->stop();
-  if (outputStarted_ && output_) output_->stop();
-  inputStarted_ = outputStarted_ = false;
   input_ = std::make_shared<VirtualMicrophone>(16000, 1);
   output_ = std::make_shared<RecordingSink>(16000, 1, false);
   failures_ = 0;

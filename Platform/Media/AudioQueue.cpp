@@ -295,8 +295,10 @@ OSStatus AudioQueue::stop(bool immediate) {
 
 void AudioQueue::finishDrain() {
   fnd::assertMainThread();
-  AudioHardware::shared().removeRunning(*this);
+  // No longer stopping before the hardware mixes once more on the way out:
+  // that mix must not find this drain again and finish it a second time.
   stopping_ = paused_ = false;
+  AudioHardware::shared().removeRunning(*this);
   setRunning(false);
 }
 

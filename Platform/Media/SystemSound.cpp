@@ -99,5 +99,6 @@ void SystemSound::resetForTesting() {
 
 }  // namespace media
 
-// Before the hardware: its queues are disposed while the hardware still knows them.
-RUXI_RESET_HOOK(SystemSound, 0) { media::SystemSound::resetForTesting(); }
+// After the hardware: its devices are stopped, so disposing the sounds' queues
+// mixes nothing more.
+RUXI_RESET_HOOK(SystemSound, 2) { media::SystemSound::resetForTesting(); }
