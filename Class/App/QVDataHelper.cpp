@@ -7,7 +7,11 @@
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
@@ -17,6 +21,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -24,10 +29,14 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Application.h"
+#include "QVCore/VyCore/Core/LOG.h"
+#include "Class/App/QVAdItems.h"
 
 namespace {
 
 constexpr double kCountReloadInterval = 0.4;
+// A splash reply read from the response cache is followed by the network's this much later.
+constexpr double kSplashNetworkReloadDelay = 10;
 constexpr double kUpdatePromptInterval = 86400;
 constexpr const char* kFirstVersion = "1.0.0";
 // The play history: kept through a cache clear.
@@ -82,20 +91,98 @@ void QVDataHelper::resetForTesting() {
   configKeysRequestModel_.reset();
   editorInfoRequestModel_.reset();
   pushBindRequestModel_.reset();
+  pushUnbindRequestModel_.reset();
+  myProfileRequestModel_.reset();
+  splashAdRequestModel_.reset();
+  splashReloadPending_ = false;
   myselfInfoRequestModel_.reset();
 }
 
 // Back to no unread posts, no account facts and no running requests between tests.
 RUXI_RESET_HOOK(QVDataHelperCounts, 10) { QVDataHelper::getInstance()->resetForTesting(); }
 
-// ---- Caches files ----
+// ---- Log files ----
+
+std::optional<std::string> QVDataHelper::fileNameUserId() {
+  auto uid = WSQVAccountItem::getInstance()->uid();
+  if (!uid || uid->empty()) return std::nullopt;
+  for (char c : *uid) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!plain) {
+      LOG::error("App", "a user id that is not a plain token names no file (%@ characters)",
+                 static_cast<int64_t>(uid->size()));
+      return std::nullopt;
+    }
+  }
+  return uid;
+}
 
 std::string QVDataHelper::cachesLogFilePath(const std::string& name) {
-  // "%@%@" of the name and the id: nobody signed in reads as "(null)".
-  std::string fileName = name + WSQVAccountItem::getInstance()->uid().value_or("(null)");
-  if (!fnd::isSafePathComponent(fileName)) return "";
-  return cachesLogFolder() + "/" + fileName;
+  auto uid = fileNameUserId();
+  if (!uid || !fnd::isSafePathComponent(name + *uid)) return "";
+  const std::string folder = cachesLogFolder();
+  if (!fnd::FileManager::isDirectory(folder)) fnd::FileManager::createDirectory(folder, true);
+  return folder + "/" + name + *uid;
 }
+
+std::string QVDataHelper::documentsLogFilePathWithFileName(const std::string& name) {
+  auto uid = fileNameUserId();
+  if (!uid || !fnd::isSafePathComponent(name + *uid)) return "";
+  return fnd::AppHome::documentsPath() + "/" + name + *uid;
+}
+
+std::string QVDataHelper::cachesFilePathWithFolderNameFileNameAppendUserId(const std::string& folder,
+                                                                           const std::string& file, bool appendUserId) {
+  if (folder.empty() && file.empty()) return "";
+  const std::string caches = fnd::AppHome::cachesPath();
+  if (folder.empty()) return fnd::isSafePathComponent(file) ? caches + "/" + file : "";
+  std::optional<std::string> uid;
+  if (appendUserId) {
+    uid = fileNameUserId();
+    if (!uid) return "";
+  }
+  if (!fnd::isSafePathComponent(folder)) return "";
+  const std::string dir = caches + "/" + folder;
+  if (!fnd::FileManager::isDirectory(dir)) fnd::FileManager::createDirectory(dir, true);
+  if (file.empty()) return uid ? dir + *uid : dir;
+  std::string last = file + uid.value_or("");
+  if (!fnd::isSafePathComponent(last)) return "";
+  return dir + "/" + last;
+}
+
+std::string QVDataHelper::tempFolder() {
+  const std::string path = fnd::appendPathComponent(fnd::FileManager::temporaryDirectory(), "Incomplete");
+  if (!fnd::FileManager::isDirectory(path) && !fnd::FileManager::createDirectory(path, true)) return "";
+  return path;
+}
+
+namespace {
+
+// The bytes a log file holds for a value: raw bytes, a string's UTF-8, a
+// property list of an array or dictionary; nil for anything else.
+std::optional<fnd::Bytes> logFileBytes(const fnd::Value& data) {
+  if (const fnd::Bytes* raw = data.dataPtr()) return *raw;
+  if (const std::string* text = data.stringPtr()) return fnd::Bytes(text->begin(), text->end());
+  if (data.isArray() || data.isDict()) return fnd::writePropertyList(data);
+  return std::nullopt;
+}
+
+bool writeLogFile(const fnd::Value& data, const std::string& path) {
+  if (path.empty()) return false;
+  auto bytes = logFileBytes(data);
+  if (!bytes) return false;
+  return fnd::FileManager::writeFile(path, *bytes, true);
+}
+
+// The property list of the file when it is of the kind asked for; nil otherwise.
+fnd::Value readLogFileList(const std::string& path, bool array) {
+  if (path.empty() || !fnd::FileManager::fileExists(path)) return {};
+  fnd::Value v = fnd::readPropertyListFile(path);
+  if (array ? !v.isArray() : !v.isDict()) return {};
+  return v;
+}
+
+}  // namespace
 
 std::optional<fnd::Bytes> QVDataHelper::dataReadFromCachesLogFile(const std::string& name) {
   std::string path = cachesLogFilePath(name);
@@ -103,21 +190,30 @@ std::optional<fnd::Bytes> QVDataHelper::dataReadFromCachesLogFile(const std::str
   return fnd::FileManager::readFile(path);
 }
 
+fnd::Value QVDataHelper::arrayReadFromCachesLogFile(const std::string& name) {
+  return readLogFileList(cachesLogFilePath(name), true);
+}
+
+fnd::Value QVDataHelper::dictReadFromCachesLogFile(const std::string& name) {
+  return readLogFileList(cachesLogFilePath(name), false);
+}
+
+fnd::Value QVDataHelper::arrayReadFromDocumentsLogFile(const std::string& name) {
+  return readLogFileList(documentsLogFilePathWithFileName(name), true);
+}
+
 bool QVDataHelper::writeDataToCachesLogFile(const fnd::Value& data, const std::string& name) {
-  std::string path = cachesLogFilePath(name);
+  if (!logFileBytes(data)) return false;
+  return writeLogFile(data, cachesLogFilePath(name));
+}
+
+bool QVDataHelper::writeDataToDocumentsLogFile(const fnd::Value& data, const std::string& name) {
+  if (!logFileBytes(data)) return false;
+  const std::string path = documentsLogFilePathWithFileName(name);
   if (path.empty()) return false;
-  std::optional<fnd::Bytes> bytes;
-  if (const fnd::Bytes* raw = data.dataPtr()) {
-    bytes = *raw;
-  } else if (data.isArray() || data.isDict()) {
-    bytes = fnd::writePropertyList(data);
-  }
-  if (!bytes) return false;
-  if (!fnd::FileManager::isDirectory(cachesLogFolder()) &&
-      !fnd::FileManager::createDirectory(cachesLogFolder(), true)) {
-    return false;
-  }
-  return fnd::FileManager::writeFile(path, *bytes, true);
+  if (!fnd::FileManager::isDirectory(fnd::AppHome::documentsPath()))
+    fnd::FileManager::createDirectory(fnd::AppHome::documentsPath(), true);
+  return writeLogFile(data, path);
 }
 
 // ---- Counters ----
@@ -347,11 +443,75 @@ void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::func
   model->load();
 }
 
+void QVDataHelper::apnUnbind() {
+  auto settings = WSQVUserSettings::getInstance();
+  auto token = WSQVAccountItem::getInstance()->apnToken();
+  if (!token || token->empty()) {
+    settings->setApnUnBindFailed(true);
+    return;
+  }
+  auto model = std::make_shared<WSQVPushUnbindRequestModel>();
+  model->initWithSuccessBlockFailureBlock([] { WSQVUserSettings::getInstance()->setApnUnBindFailed(false); },
+                                          [] { WSQVUserSettings::getInstance()->setApnUnBindFailed(true); });
+  model->setDisplayErrorInfo(false);
+  model->setAccessToken(*token);
+  pushUnbindRequestModel_ = model;
+  model->load();
+}
+
+void QVDataHelper::refreshMyProfile() {
+  if (!myProfileRequestModel_) {
+    myProfileRequestModel_ = std::make_shared<WSQVMyProfileRequsetModel>();
+    myProfileRequestModel_->setDelegate(getInstance());
+  }
+  myProfileRequestModel_->load();
+}
+
+void QVDataHelper::refreshSplashInfo() {
+  if (!splashAdRequestModel_) {
+    splashAdRequestModel_ = std::make_shared<WSQVSplashAdRequestModel>();
+    splashAdRequestModel_->setDelegate(getInstance());
+  }
+  splashAdRequestModel_->loadLocalData();
+}
+
+void QVDataHelper::splashAdDidLoad() {
+  auto model = splashAdRequestModel_;
+  auto item = model->splashAdItem();
+  fnd::NotificationCenter::defaultCenter().post(kQVSplashAdNotification, item);
+  if (item) {
+    for (const fnd::Value& url : item->preDownloadImageURLs()) {
+      const std::string* text = url.stringPtr();
+      if (text && !text->empty() && !NQDownloadCacheVyTools::cachedFileDidExistWithURLString(*text))
+        QVResourceLoader::loadImageWithUrl(*text);
+    }
+    const auto& image = item->imageURL();
+    if (image && !image->empty() && !NQDownloadCacheVyTools::cachedFileDidExistWithURLString(*image))
+      QVResourceLoader::loadImageWithUrl(*image);
+  }
+  const auto& request = model->httpRequest();
+  const bool fromCache = request && request->didUseCachedResponse();
+  if (fromCache && !splashReloadPending_) {
+    // The network's reply refreshes the item and the cache for the next launch.
+    splashReloadPending_ = true;
+    std::weak_ptr<WSQVSplashAdRequestModel> weakModel = model;
+    fnd::dispatchAfter(kSplashNetworkReloadDelay, fnd::mainQueue(), [weakModel] {
+      if (auto again = weakModel.lock()) again->load();
+    });
+    return;
+  }
+  splashReloadPending_ = false;
+  splashAdRequestModel_.reset();
+}
+
 void QVDataHelper::didReceiveMemoryWarning() {
   countRequestModel_.reset();
+  pushBindRequestModel_.reset();
+  pushUnbindRequestModel_.reset();
   constantsRequestModel_.reset();
   configKeysRequestModel_.reset();
   updateAppRequestModel_.reset();
+  if (WSQVAccountItem::getInstance()->myselfPersonItem()) myselfInfoRequestModel_.reset();
 }
 
 // ---- Reply routing ----
@@ -364,6 +524,8 @@ void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseReq
     constantsDidLoad();
   } else if (configKeysRequestModel_ && caller.get() == configKeysRequestModel_.get()) {
     configKeysDidLoad();
+  } else if (splashAdRequestModel_ && caller.get() == splashAdRequestModel_.get()) {
+    splashAdDidLoad();
   }
 }
 
@@ -376,6 +538,10 @@ void QVDataHelper::webServiceCallerDidFailGetResultsWithError(const std::shared_
     countRequestModel_.reset();
   } else if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
     constantsRequestModel_.reset();
+  } else if (splashAdRequestModel_ && caller.get() == splashAdRequestModel_.get()) {
+    // No "SplashAd": the splash screens go on without an item.
+    splashReloadPending_ = false;
+    splashAdRequestModel_.reset();
   }
 }
 

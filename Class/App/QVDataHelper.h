@@ -5,11 +5,18 @@
 // server, the server constants with the new-version badges and update prompts,
 // the server-side user settings, the editor info, and the cache clearing.
 //
-// Also the signed-in user's caches files, which keep small replies between
-// launches (the nearby timeline's first page):
-// Caches/<bundle identifier>.caches/<name><user id>. And two facts of the
-// account: the suggestion count the unread-counter display reads, and whether
-// the outside account just bound was never bound before.
+// Also the signed-in user's log files, small whole files in which other parts
+// keep histories, recent lists and snapshots: Documents/<name><user id> and
+// Caches/<bundle identifier>.caches/<name><user id>. A user id becomes part of
+// a file name only when it is a plain token (letters and digits); signed out,
+// or with any other id, there is no path (""), every read is nil and every
+// write NO (an unusable id is logged). And two facts of the account: the
+// suggestion count the unread-counter display reads, and whether the outside
+// account just bound was never bound before.
+//
+// The splash reply: refreshSplashInfo posts "SplashAd" with the program's own
+// splash item (a cached reply at once, the network's 10 s later) and fetches
+// the images named for later splashes ahead.
 //
 // Counters live in memory only. The hub is the delegate of its counter,
 // constants and user-settings models and routes their replies by slot; the
@@ -34,26 +41,54 @@ class WSQVConstantsRequestModel;
 class WSQVCountRequestModel;
 class WSQVEditorInfoRequestModel;
 class WSQVPersonInfoRequestModel;
+class WSQVMyProfileRequsetModel;
 class WSQVPushBindRequestModel;
+class WSQVPushUnbindRequestModel;
+class WSQVSplashAdRequestModel;
 class WSQVUpdateAppRequestModel;
 class WSQVUserConfigReadRequestModel;
 
 inline constexpr const char* kQVMessageCountUpdatedNotification = "MessageCountUpdated";
+// Object: the splash reply's QVSplashAdItem.
+inline constexpr const char* kQVSplashAdNotification = "SplashAd";
 
 class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public ui::AlertViewDelegate {
  public:
   static std::shared_ptr<QVDataHelper> getInstance();
   RUXI_CLASS(QVDataHelper, fnd::Object)
 
-  // ---- Caches files ----
-  // The file of that name for the signed-in user; "" when the name and the
-  // user id do not make a plain file name.
+  // ---- Log files ----
+  // The signed-in user's id when it can be part of a file name (letters and
+  // digits only); nil signed out or (logged) for any other id.
+  static std::optional<std::string> fileNameUserId();
+  // Caches/<bundle identifier>.caches/<name><uid> (the folder is made when
+  // missing); "" without a usable user id or when the name is not a plain
+  // file name.
   static std::string cachesLogFilePath(const std::string& name);
+  // Documents/<name><uid>; "" as above.
+  static std::string documentsLogFilePathWithFileName(const std::string& name);
+  // Caches/<folder> (made when missing)/<file>, followed by the user id when
+  // `appendUserId`; without a file the folder itself (+ the id when asked);
+  // with an empty folder Caches/<file>, never followed by the id; "" when both
+  // are empty, when the id is asked for and unusable, or for a name that is not
+  // a plain path component.
+  static std::string cachesFilePathWithFolderNameFileNameAppendUserId(const std::string& folder,
+                                                                      const std::string& file, bool appendUserId);
+  // The system temporary folder's "Incomplete", made on every call; "" when it
+  // cannot be made.
+  static std::string tempFolder();
   // The bytes of the file; nil when there is none.
   static std::optional<fnd::Bytes> dataReadFromCachesLogFile(const std::string& name);
-  // Writes data (bytes, or an array or dictionary as a property list)
-  // atomically, creating the folder when needed; false when nothing was written.
+  // A property-list array or dictionary of the file; nil when the file is
+  // missing, malformed, of the other kind, or nobody is signed in.
+  static fnd::Value arrayReadFromCachesLogFile(const std::string& name);
+  static fnd::Value dictReadFromCachesLogFile(const std::string& name);
+  static fnd::Value arrayReadFromDocumentsLogFile(const std::string& name);
+  // Writes data (bytes, a string as UTF-8, or an array or dictionary as a
+  // property list) atomically, creating the folder when needed; false when
+  // nothing was written (another kind of value, signed out, a failed write).
   static bool writeDataToCachesLogFile(const fnd::Value& data, const std::string& name);
+  static bool writeDataToDocumentsLogFile(const fnd::Value& data, const std::string& name);
 
   // ---- Counters (of the shared hub) ----
   // The number of unread timeline posts (0 when none), as the last count
@@ -111,7 +146,18 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   // block when the request fails). Signed out: nothing.
   void refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
                                                            std::function<void()> failure);
-  // Drops the request slots (a running counter reload is forgotten).
+  // With a stored push token: unbinds it ("v1/extra/push/unbind"), marking
+  // the unbinding failed or not; without one: marks it failed.
+  void apnUnbind();
+  // Reloads the account record ("v1/user"; the model stores what it reads).
+  void refreshMyProfile();
+  // Loads the splash reply (a cached one first) and posts "SplashAd" with its
+  // item; a cached reply is followed by the network's 10 s later, posted again.
+  // The item's images not yet in the download cache are fetched ahead.
+  void refreshSplashInfo();
+  // Drops the request slots (a running counter reload is forgotten); the own
+  // person request only once the account holds the person; the splash,
+  // profile and editor slots stay.
   void didReceiveMemoryWarning();
 
   // ---- Upgrades ----
@@ -149,6 +195,8 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   const std::shared_ptr<WSQVUserConfigReadRequestModel>& configKeysRequestModel() const {
     return configKeysRequestModel_;
   }
+  const std::shared_ptr<WSQVSplashAdRequestModel>& splashAdRequestModel() const { return splashAdRequestModel_; }
+  const std::shared_ptr<WSQVPersonInfoRequestModel>& personInfoRequestModel() const { return myselfInfoRequestModel_; }
 
   // Back to the first state (tests).
   void resetForTesting();
@@ -157,6 +205,7 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   void countDidLoad();
   void constantsDidLoad();
   void configKeysDidLoad();
+  void splashAdDidLoad();
   void showUpdatePromptsWithLastVersion(const std::string& last);
   void showUpdateAlert(const std::string& message, bool withIgnore);
 
@@ -176,5 +225,10 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   std::shared_ptr<WSQVUserConfigReadRequestModel> configKeysRequestModel_;
   std::shared_ptr<WSQVEditorInfoRequestModel> editorInfoRequestModel_;
   std::shared_ptr<WSQVPushBindRequestModel> pushBindRequestModel_;
+  std::shared_ptr<WSQVPushUnbindRequestModel> pushUnbindRequestModel_;
+  std::shared_ptr<WSQVMyProfileRequsetModel> myProfileRequestModel_;
+  std::shared_ptr<WSQVSplashAdRequestModel> splashAdRequestModel_;
+  // Set while the network reload after a cached splash reply is under way.
+  bool splashReloadPending_ = false;
   std::shared_ptr<WSQVPersonInfoRequestModel> myselfInfoRequestModel_;
 };

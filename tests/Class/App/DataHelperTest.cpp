@@ -4,6 +4,7 @@
 // driven by the server constants.
 #include <gtest/gtest.h>
 
+#include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
@@ -11,6 +12,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Net/Reachability.h"
@@ -307,6 +309,72 @@ TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
   constants("{\"least_version\":\"9.0.0\",\"update_content\":\"必须升级\"}");
   EXPECT_EQ(ui::AlertView::shownAlerts().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The splash reply: posted with its item; a reply read from the response cache
+// is posted at once and followed 10 s later by the network's, posted again.
+TEST_F(DataHelperTest, ASplashReplyFromTheCacheIsFollowedByTheNetworksTenSecondsLater) {
+  std::vector<std::shared_ptr<QVSplashAdItem>> items;
+  fnd::NotificationCenter::defaultCenter().addObserver(
+      &items, kQVSplashAdNotification,
+      [&items](const fnd::Notification& n) { items.push_back(fnd::objectCast<QVSplashAdItem>(n.object)); });
+  route("GET", "/api/v2/ad/start", apitest::envelope("{\"showSeconds\":2.5,\"preDownload\":[]}"));
+  hub->refreshSplashInfo();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->splashAdRequestModel(); }, 60));
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_TRUE(items[0]);
+  EXPECT_DOUBLE_EQ(items[0]->showSeconds(), 2.5);
+  EXPECT_FALSE(items[0]->imageURL());
+  EXPECT_EQ(sentTo("v2/ad/start").size(), 1u);
+
+  // The next launch: the stored reply at once, the network's after 10 s.
+  route("GET", "/api/v2/ad/start", apitest::envelope("{\"showSeconds\":4}"));
+  hub->refreshSplashInfo();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return items.size() == 2; }, 60));
+  const double cachedAt = fnd::now();
+  EXPECT_DOUBLE_EQ(items[1]->showSeconds(), 2.5);
+  EXPECT_EQ(sentTo("v2/ad/start").size(), 1u) << "the cached reply needs no request";
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return items.size() == 3; }, 60));
+  EXPECT_GE(fnd::now() - cachedAt, 10 - 1e-6);
+  EXPECT_DOUBLE_EQ(items[2]->showSeconds(), 4);
+  EXPECT_EQ(sentTo("v2/ad/start").size(), 2u);
+  fnd::RunLoop::main().drain();
+  EXPECT_FALSE(hub->splashAdRequestModel()) << "the slot is cleared after the network's reply";
+
+  fnd::NotificationCenter::defaultCenter().removeObserver(&items);
+}
+
+TEST_F(DataHelperTest, AFailedSplashReplyPostsNothing) {
+  int splash = 0;
+  fnd::NotificationCenter::defaultCenter().addObserver(&splash, kQVSplashAdNotification,
+                                                       [&splash](const fnd::Notification&) { ++splash; });
+  route("GET", "/api/v2/ad/start", apitest::envelope("[1]"));
+  hub->refreshSplashInfo();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->splashAdRequestModel(); }, 60));
+  idle(1);
+  EXPECT_EQ(splash, 0);
+  fnd::NotificationCenter::defaultCenter().removeObserver(&splash);
+}
+
+TEST_F(DataHelperTest, PushUnbindingAndTheMemoryWarningKeepTheirSlots) {
+  hub->apnUnbind();
+  EXPECT_TRUE(WSQVUserSettings::getInstance()->apnUnBindFailed()) << "no push token stored";
+  idle(1);
+  EXPECT_TRUE(sentTo("v1/extra/push/unbind").empty());
+
+  home_.signIn("u1");
+  hub->refreshSplashInfo();
+  hub->refreshMyselfPersonInfoWithSuccessBlockFailureBlock(nullptr, nullptr);
+  ASSERT_TRUE(hub->personInfoRequestModel());
+  hub->didReceiveMemoryWarning();
+  EXPECT_TRUE(hub->splashAdRequestModel()) << "the splash slot is kept";
+  // A signed-in account always holds its own person (made from the store's row).
+  EXPECT_FALSE(hub->personInfoRequestModel());
+  EXPECT_FALSE(hub->countRequestModel());
 }
 
 }  // namespace
