@@ -942,6 +942,33 @@ def need_login_title(ctx, w, h):
 
 named_glyph("login_close", "cross", DARK_GRAY, 18)
 image("login_ruxi_logo", 150, 48, login_logo)
+
+
+def intro_swipe(ctx, w, h):
+    """The swipe-to-next hint: a left and a right chevron around two lines of text."""
+    glyphs.chevron(ctx, 24, h / 2, 40, WHITE, "left")
+    glyphs.chevron(ctx, w - 24, h / 2, 40, WHITE, "right")
+    glyphs.text(ctx, w / 2, h * 0.38, h * 0.3, WHITE, "左右滑动", scale=0.62)
+    glyphs.text(ctx, w / 2, h * 0.68, h * 0.3, WHITE, "切换上一首、下一首", bold=False, scale=0.5)
+
+
+def intro_info(ctx, w, h):
+    """The player's second hint line."""
+    glyphs.text(ctx, w / 2, h / 2, h, WHITE, "点这里看声音的详情", bold=False, scale=0.45)
+
+
+def intro_confirm(ctx, w, h):
+    """The hints' confirm button: white outline with "知道了"."""
+    ctx.set_line_width(1.5)
+    rounded_rect(ctx, 1, 1, w - 2, h - 2, h / 2 - 1)
+    glyphs._rgba(ctx, WHITE)
+    ctx.stroke()
+    glyphs.text(ctx, w / 2, h / 2, h, WHITE, "知道了", scale=0.42)
+
+
+image("intro_feeddetail_swip", 240, 100, intro_swipe)
+image("intro_feeddetail_Info", 180, 30, intro_info)
+image("introl_confrim", 120, 40, intro_confirm)
 round_bg(WHITE, 4, outline=LIGHT_GRAY, name="textfield_bg")
 image("needlogin_introl_button_bg", 12, 10, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 4), glyphs._fill(ctx, RED)))
 image("needlogin_introl_title", 260, 72, need_login_title)

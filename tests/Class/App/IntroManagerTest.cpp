@@ -1,0 +1,80 @@
+// The rating prompt: due without a reference date (signed in or not), after
+// more than 86400 s signed in and 172800 s signed out; every button moves the
+// date ten years ahead; the buttons open the store page, run the feedback
+// block, or do nothing more.
+#include <gtest/gtest.h>
+
+#include "Class/App/QVIntroManager.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Value.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
+#include "tests/support/TempAppHome.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class IntroManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::AlertView::resetForTesting(); }
+  void TearDown() override { ui::AlertView::resetForTesting(); }
+  void signIn() {
+    WSQVAccountItem::getInstance()->setAccessToken("tok-intro");
+    WSQVAccountItem::getInstance()->setUid("7");
+  }
+  bool offer(std::function<void()> feedBack = nullptr) {
+    return QVIntroManager::getInstance()->showAppraiseAlterWithFeedBackBlock(std::move(feedBack));
+  }
+  testsupport::TempAppHome home;
+  testsupport::VirtualTime time;
+};
+
+TEST_F(IntroManagerTest, ThePromptIsDueByTheReferenceDateAndTheSignIn) {
+  auto settings = WSQVUserSettings::getInstance();
+  struct Row {
+    bool signedIn;
+    std::optional<double> ago;  // seconds before now; nil: no date stored
+    bool due;
+  };
+  const Row rows[] = {
+      {false, std::nullopt, true}, {true, std::nullopt, true}, {true, 86400, false},  {true, 86401, true},
+      {false, 86401, false},       {false, 172800, false},     {false, 172801, true}, {true, -5, false},
+  };
+  for (const Row& r : rows) {
+    WSQVAccountItem::getInstance()->reset();
+    if (r.signedIn) signIn();
+    settings->setFirstLaunchDate(r.ago ? std::optional<double>(fnd::now() - *r.ago) : std::nullopt);
+    ui::AlertView::resetForTesting();
+    EXPECT_EQ(offer(), r.due) << r.signedIn << " " << r.ago.value_or(-1);
+    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), r.due ? 1u : 0u);
+  }
+}
+
+TEST_F(IntroManagerTest, EveryButtonMovesTheDateTenYearsAhead) {
+  auto settings = WSQVUserSettings::getInstance();
+  for (int button = 0; button < 3; ++button) {
+    settings->setFirstLaunchDate(std::nullopt);
+    ui::AlertView::resetForTesting();
+    int feedbacks = 0;
+    ASSERT_TRUE(offer([&feedbacks] { ++feedbacks; }));
+    auto alert = ui::AlertView::topMostAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "为了Ruxi变得更好，去赏个评价吧，您的支持是Ruxi成长的动力");
+    ASSERT_EQ(alert->buttonTitles(),
+              (std::vector<std::string>{"😟残忍拒绝，下次再说", "👍感觉不错，鼓励鼓励", "👎做的一般，提个意见"}));
+    alert->pressButton(button);
+    ASSERT_TRUE(settings->firstLaunchDate());
+    EXPECT_DOUBLE_EQ(*settings->firstLaunchDate(), fnd::now() + QVIntroManager::kAppraiseDateAhead);
+    EXPECT_EQ(feedbacks, button == 2 ? 1 : 0);
+    EXPECT_FALSE(offer()) << "not due again";
+  }
+  // The feedback choice without a block only stores the date.
+  settings->setFirstLaunchDate(std::nullopt);
+  ASSERT_TRUE(offer(nullptr));
+  ui::AlertView::topMostAlert()->pressButton(2);
+  EXPECT_TRUE(settings->firstLaunchDate());
+}
+
+}  // namespace
