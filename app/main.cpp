@@ -15,7 +15,6 @@
 #include <string>
 
 #include "Class/App/AppDelegate.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Clock.h"
@@ -106,16 +105,15 @@ int main(int argc, char** argv) {
   QVDataMonitor::getInstance();
 
   // The application delegate runs the launch and builds the window over the
-  // start screen.
+  // splash screen, which hands over to the main tabs.
   auto delegate = AppDelegate::sharedAppDelegate();
-  delegate->setStartScreenMaker([] { return std::make_shared<StartViewController>(); });
   ui::Application::shared().setDelegate(delegate);
   ui::Application::shared().finishLaunching();
   fnd::RunLoop::main().drain();
   auto window = delegate->window();
 
   if (!screenshot.empty()) {
-    // The picture a person would see: the rows with their photos.
+    // The picture a person would see: the main tabs, their rows with their photos.
     if (!runUntilSettled())
       std::fprintf(stderr, "ruxi: the screen did not settle within %.0f s; taking the picture as it is\n",
                    kScreenshotTimeLimit);

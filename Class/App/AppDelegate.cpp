@@ -3,12 +3,28 @@
 #include <cstdio>
 
 #include "Class/App/QVBundleSettings.h"
+#include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVSplashViewController.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Kits/OnlineConfigKit.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Font.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeiboKit.h"
@@ -61,6 +77,25 @@ void moveStoreAside(const std::string& path) {
   }
 }
 
+// The splash network's ids when the online parameters name none: settings
+// (Info.plist), with these values when the settings are absent.
+constexpr const char* kDefaultSplashAdPublisherID = "c85e03a1";
+constexpr const char* kDefaultSplashAdUnitTagID = "2740183";
+
+std::string appDelegateSetting(const char* key, const char* fallback) {
+  std::string value = fnd::Bundle::main().infoString(key);
+  return value.empty() ? fallback : value;
+}
+
+// The declared class or one of its superclasses is the one named.
+bool appDelegateIsKindOf(std::string name, const std::string& target) {
+  for (int depth = 0; depth < 64 && !name.empty(); ++depth) {
+    if (name == target) return true;
+    name = fnd::classes::superclassName(name).value_or("");
+  }
+  return false;
+}
+
 bool isDamagedStore(const fnd::ErrorRef& error) {
   return error && error->domain() == store::kStoreErrorDomain && error->code() == store::kFileReadCorruptFileError;
 }
@@ -83,7 +118,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   LOG::sharedLOG()->setLogModules({"Audio", "NewPost"});
   // 3. The analytics front starts both services by itself on the
   //    did-finish-launching notification that follows this call (QVDataMonitor).
-  // 4. No online-parameter kit is built: nothing to update.
+  // 4. Fresh online parameters; the splash network's ids follow them.
+  kits::OnlineConfigKit::shared().updateOnlineConfigWithAppKey(QVDataMonitor::analyticsAppKey());
+  onlineConfigObserver_ = fnd::NotificationCenter::defaultCenter().observe(
+      kits::kOnlineConfigDidFinishedNotification, this, &AppDelegate::updateOnlineConfigComplete);
   // 5. Internal-network mode off.
   WSQVUserSettings::getInstance()->setInnerNet(false);
   // 6. Publishing is not built: no unfinished publish job to turn into a draft.
@@ -111,16 +149,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
-  // 16. The root: the root navigation controller. (The side-menu container and
-  //     the album side panel around it are not built.)
+  // 16. The root: the root navigation controller over the splash screen. (The
+  //     side-menu container and the album side panel around it are not built.)
   window_->setRootViewController(navigationController());
   window_->makeKeyAndVisible();
-  // 17. The splash screen and its ads are not built: no splash decision.
+  // 17. The network splash decision.
+  willShowBaiduSplashad();
   return true;
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-  // 1. No push handler is built: no badge of its own to clear.
+  // 1. The icon badge cleared (the push handler's own badge work comes with it).
+  ui::Application::shared().setApplicationIconBadgeNumber(0);
   auto hub = QVDataHelper::getInstance();
   // 2. The editor info (signed in only).
   hub->refreshEditorInfo();
@@ -136,6 +176,9 @@ void AppDelegate::applicationDidBecomeActive() {
 }
 
 bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {
+  // A file handed to the program is accepted (the program's own scheme and
+  // its file handling come with the URL handler).
+  if (url.rfind("file:", 0) == 0) return true;
   if (url.find("oauth") != std::string::npos) return WeChatEngine::getInstance()->handleOpenURL(url);
   if (sourceApplication == kits::WeiboKit::kAppIdentifier) return WeiboEngine::getInstance()->handleOpenURL(url);
   const bool handled = kits::TencentOAuth::HandleOpenURL(url);
@@ -152,8 +195,8 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-  // Neither the online-parameter kit nor the splash screen is built: nothing
-  // to refresh and no splash to show again.
+  kits::OnlineConfigKit::shared().updateOnlineConfigWithAppKey(QVDataMonitor::analyticsAppKey());
+  checkShouldShowSplash();
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -165,8 +208,12 @@ void AppDelegate::applicationDidReceiveMemoryWarning() { QVDataHelper::getInstan
 
 std::shared_ptr<QVRXNavigationController> AppDelegate::navigationController() {
   if (!navigationController_) {
-    // The splash screen is not built: the program's start screen stands first.
-    auto first = startScreenMaker_ ? startScreenMaker_() : std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::ViewController> first;
+    if (startScreenMaker_) {
+      first = startScreenMaker_();
+    } else {
+      first = std::make_shared<QVSplashViewController>();
+    }
     navigationController_ = std::make_shared<QVRXNavigationController>(first);
   }
   return navigationController_;
@@ -176,6 +223,229 @@ void AppDelegate::resetWindowForTesting() {
   window_.reset();
   navigationController_.reset();
   startScreenMaker_ = nullptr;
+  mainTabViewController_.reset();
+  showSplash_ = showBaiduSplashAd_ = showSelfSplashAd_ = false;
+  baiduPublisherID_.clear();
+  baiduAdUnitTagID_.clear();
+  splashAdImageView_.reset();
+  customSplashView_.reset();
+  productIconImageView_.reset();
+  skipButton_.reset();
+  splash_.reset();
+  splashAdItem_.reset();
+  onlineConfigObserver_ = {};
+  splashAdObserver_ = {};
+  splashAdObserved_ = false;
+  ++splashGeneration_;
+}
+
+// ---- The current screen ----
+
+std::shared_ptr<QVRXBaseViewController> AppDelegate::lastBaseViewController() {
+  auto nav = sharedAppDelegate()->navigationController_;
+  if (!nav) return nullptr;
+  return std::dynamic_pointer_cast<QVRXBaseViewController>(nav->visibleViewController());
+}
+
+bool AppDelegate::lastBaseViewControllerIsClass(const std::string& className) {
+  auto last = lastBaseViewController();
+  return last && appDelegateIsKindOf(last->className(), className);
+}
+
+bool AppDelegate::lastBaseViewControllerIsViewController(const ui::ViewController& screen) {
+  return lastBaseViewControllerIsClass(screen.className());
+}
+
+void AppDelegate::setMainTabViewController(std::shared_ptr<QVMainTabViewController> tabs) {
+  mainTabViewController_ = std::move(tabs);
+}
+
+void AppDelegate::revertToMainTabViewControllerWithTabIndex(long tab) {
+  auto nav = navigationController();
+  auto stack = nav->viewControllers();
+  std::shared_ptr<ui::ViewController> tabs = mainTabViewController_;
+  while (stack.size() > 1 && stack.back() != tabs) stack.pop_back();
+  nav->setViewControllers(stack, false);
+  if (tabs && !stack.empty() && stack.back() == tabs) {
+    mainTabViewController_->dimissPresentingViewControllerAndChangeTabIndex(tab);
+    return;
+  }
+  auto shared = QVMainTabViewController::getInstance();
+  mainTabViewController_ = shared;
+  shared->setInitialTabIndex(tab);
+  nav->pushViewController(shared, false);
+}
+
+void AppDelegate::dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(long tab) {
+  auto nav = navigationController();
+  if (auto visible = nav->visibleViewController()) visible->dismissViewController(false);
+  if (auto last = lastBaseViewController()) last->dismissViewController(false);
+  revertToMainTabViewControllerWithTabIndex(tab);
+}
+
+// ---- Splash ----
+
+void AppDelegate::readSplashNetworkIds() {
+  auto& kit = kits::OnlineConfigKit::shared();
+  baiduPublisherID_ = kit.getConfigParams("BD_AppID")
+                          .value_or(appDelegateSetting("RUXISplashAdPublisherID", kDefaultSplashAdPublisherID));
+  baiduAdUnitTagID_ =
+      kit.getConfigParams("BD_AdID").value_or(appDelegateSetting("RUXISplashAdUnitTagID", kDefaultSplashAdUnitTagID));
+}
+
+void AppDelegate::updateOnlineConfigComplete(const fnd::Notification&) { readSplashNetworkIds(); }
+
+void AppDelegate::willShowBaiduSplashad() {
+  readSplashNetworkIds();
+  QVSplashViewController::decideSplash(showSplash_, showBaiduSplashAd_, showSelfSplashAd_);
+  if (showBaiduSplashAd_) {
+    addSplashImageView();
+    loadBaiduModAdSplash();
+  }
+}
+
+const std::shared_ptr<QVTImageView>& AppDelegate::splashAdImageView() {
+  if (!splashAdImageView_) {
+    splashAdImageView_ = std::make_shared<QVTImageView>(ui::Screen::main().bounds());
+    splashAdImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    splashAdImageView_->setNeedReset(false);
+  }
+  return splashAdImageView_;
+}
+
+void AppDelegate::addSplashImageView() {
+  const auto& image = splashAdImageView();
+  if (auto name = QVSplashViewController::launchImageNameForScreenHeight(ui::Screen::main().bounds().height()))
+    image->setImage(ui::Image::imageNamed(*name));
+  if (window_) window_->addSubview(image);
+}
+
+void AppDelegate::loadBaiduModAdSplash() {
+  readSplashNetworkIds();
+  auto self = std::static_pointer_cast<AppDelegate>(shared_from_this());
+  splash_ = std::make_shared<kits::SplashAdKitSplash>(self, baiduAdUnitTagID_, true);
+  const ui::Rect frame = window_ ? window_->frame() : ui::Screen::main().bounds();
+  customSplashView_ = std::make_shared<ui::View>(frame);
+  customSplashView_->setBackgroundColor(ui::Color::clearColor());
+  if (window_) window_->addSubview(customSplashView_);
+  productIconImageView_ = std::make_shared<QVTImageView>(frame);
+  productIconImageView_->setBackgroundColor(ui::Color::clearColor());
+  customSplashView_->addSubview(productIconImageView_);
+  const ui::Rect screen = ui::Screen::main().bounds();
+  auto container = std::make_shared<ui::View>(RoundedRectMake(0, 0, screen.width(), screen.height()));
+  customSplashView_->addSubview(container);
+  splash_->loadAndDisplayUsingContainerView(container);
+  // The kit sets no limit of its own: an ad that never reports leaves after ours.
+  const uint64_t generation = ++splashGeneration_;
+  fnd::dispatchAfter(kSplashOverlayTimeLimit, fnd::mainQueue(), [generation] {
+    auto delegate = sharedAppDelegate();
+    if (delegate->splashGeneration_ != generation || delegate->skipButton_) return;
+    if (delegate->customSplashView_) delegate->removeSplashOverlays();
+  });
+}
+
+void AppDelegate::splashSuccessPresentScreen(kits::SplashAdKitSplash&) {
+  std::fprintf(stderr, "splashSuccessPresentScreen\n");
+  ++splashGeneration_;  // the ad shows: it leaves by skip or dismissal
+  auto button = std::make_shared<ui::Button>(RoundedRectMake(0, 25, 50, 20));
+  UIViewTools::setRight(*button, ui::Screen::main().bounds().width() - 15);
+  button->setBackgroundColor(ui::Color::blackColor()->withAlpha(0.4));
+  button->setTitle("跳过", 0);
+  button->setTitleColor(ui::Color::whiteColor(), 0);
+  button->titleLabel()->setFont(ui::Font::systemFont(13));
+  button->setHitTestEdgeInsets({-10, -5, -10, -5});
+  UIViewVyTouch::addTargetTapAction(*button, std::static_pointer_cast<AppDelegate>(shared_from_this()),
+                                    &AppDelegate::skipButtonClicked, "skipButtonClicked:");
+  button->layer().setBorderWidth(1);
+  button->layer().setCornerRadius(8);
+  button->setClipsToBounds(true);
+  skipButton_ = button;
+  std::weak_ptr<ui::Button> weakButton = button;
+  fnd::dispatchAfter(0.5, fnd::mainQueue(), [weakButton] {
+    auto b = weakButton.lock();
+    auto delegate = sharedAppDelegate();
+    if (b && delegate->customSplashView_) delegate->customSplashView_->addSubview(b);
+  });
+}
+
+void AppDelegate::skipButtonClicked(const fnd::ObjectRef&) { removeSplashOverlays(); }
+
+void AppDelegate::splashlFailPresentScreenWithError(kits::SplashAdKitSplash&, int code) {
+  std::fprintf(stderr, "splashlFailPresentScreen withError:%d\n", code);
+  removeSplashOverlays();
+}
+
+void AppDelegate::splashDidDismissScreen(kits::SplashAdKitSplash&) {
+  std::fprintf(stderr, "splashDidDismissScreen\n");
+  removeSplashOverlays();
+  splashAdImageView_.reset();
+}
+
+void AppDelegate::splashDidClicked(kits::SplashAdKitSplash&) { std::fprintf(stderr, "splashDidClicked\n"); }
+
+void AppDelegate::removeSplashOverlays() {
+  if (customSplashView_) customSplashView_->removeFromSuperview();
+  if (splashAdImageView_) splashAdImageView_->removeFromSuperview();
+  customSplashView_.reset();
+  skipButton_.reset();
+}
+
+void AppDelegate::checkShouldShowSplash() {
+  fnd::Value last = fnd::UserDefaults::standard().objectForKey("LastResignActiveDate");
+  if (last.isDate() && fnd::now() - last.dateValue() < kSplashAgainAfter) return;
+  willShowBaiduSplashad();
+  if (!showSelfSplashAd_) return;
+  addSplashImageView();
+  // One observation, however often the application comes back.
+  if (!splashAdObserved_) {
+    splashAdObserved_ = true;
+    splashAdObserver_ = fnd::NotificationCenter::defaultCenter().observe(kQVSplashAdNotification, this,
+                                                                         &AppDelegate::reSetsplashAdItem);
+  }
+  QVDataHelper::getInstance()->refreshSplashInfo();
+  // No reply (a failed request, nothing cached): the launch image leaves after the limit.
+  const uint64_t generation = ++splashGeneration_;
+  fnd::dispatchAfter(kSplashOverlayTimeLimit, fnd::mainQueue(), [generation] {
+    auto delegate = sharedAppDelegate();
+    if (delegate->splashGeneration_ == generation) delegate->removeOwnSplashImage();
+  });
+}
+
+void AppDelegate::reSetsplashAdItem(const fnd::Notification& n) {
+  if (auto item = fnd::objectCast<QVSplashAdItem>(n.object)) reloadSplashAdImageWithSplashAdItem(item);
+}
+
+void AppDelegate::reloadSplashAdImageWithSplashAdItem(const std::shared_ptr<QVSplashAdItem>& item) {
+  splashAdItem_ = item;
+  ++splashGeneration_;  // a reply came: the display time decides from here
+  if (!item || !item->imageURL() || item->imageURL()->empty()) {
+    removeOwnSplashImage();
+    return;
+  }
+  const auto& image = splashAdImageView();
+  if (NQDownloadCacheVyTools::cachedFileDidExistWithURLString(*item->imageURL())) {
+    image->loadLocalImageWithImageUrl(item->imageURL());
+  } else {
+    image->loadImageWithImageUrl(item->imageURL());
+  }
+  if (item->showSeconds() == 0) {
+    removeOwnSplashImage();
+    return;
+  }
+  std::shared_ptr<QVTImageView> shown = image;
+  const double growth = QVSplashViewController::kSplashGrowth;
+  ui::View::animate(
+      item->showSeconds(), [shown, growth] { shown->setTransform(shown->transform().scaled(growth, growth)); },
+      [shown](bool) {
+        shown->removeFromSuperview();
+        auto delegate = sharedAppDelegate();
+        if (delegate->splashAdImageView_ == shown) delegate->splashAdImageView_.reset();
+      });
+}
+
+void AppDelegate::removeOwnSplashImage() {
+  if (splashAdImageView_) splashAdImageView_->removeFromSuperview();
+  splashAdImageView_.reset();
 }
 
 // ---- Store ----

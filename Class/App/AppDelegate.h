@@ -1,6 +1,7 @@
 // AppDelegate: the application's delegate. It runs the launch sequence (logger
-// modules, settings bridge, HTTP defaults, the person map's profile fetch, the
-// upgrade check, then the window over the root navigation controller), answers
+// modules, online parameters, settings bridge, HTTP defaults, the person map's
+// profile fetch, the upgrade check, the window over the root navigation
+// controller and its splash screen, then the network splash decision), answers
 // the life-cycle events (becoming active reloads the editor info and the unread
 // counters, reports a pending upgrade and runs the upgrade check; resigning and
 // terminating save the store; a memory warning drops the data hub's requests),
@@ -15,6 +16,15 @@
 // mode) leaves the file where it is. When no store could be opened, the context
 // exists without one, every fetch and save reports a coded error, and
 // persistentStoreError() holds the failure.
+//
+// The splash over the running application: at launch, when the online
+// parameters choose the ad network, the launch image and the network's ad
+// cover the window until the ad is skipped, fails, is dismissed or its time
+// limit passes; back in the foreground after an hour or more in the
+// background ("LastResignActiveDate"), the same decision runs again, and the
+// program's own splash image covers the window for its display time. That
+// overlay goes when the splash reply fails, shows no image, or after a time
+// limit when no reply comes.
 #pragma once
 
 #include <functional>
@@ -23,6 +33,8 @@
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Kits/SplashAdKit.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application.h"
 
 namespace store {
@@ -31,11 +43,17 @@ class ManagedObjectModel;
 class PersistentStoreCoordinator;
 }  // namespace store
 namespace ui {
+class Button;
+class View;
 class ViewController;
-}
+}  // namespace ui
+class QVMainTabViewController;
+class QVRXBaseViewController;
 class QVRXNavigationController;
+class QVSplashAdItem;
+class QVTImageView;
 
-class AppDelegate : public fnd::Object, public ui::ApplicationDelegate {
+class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public kits::SplashAdKitDelegate {
  public:
   static std::shared_ptr<AppDelegate> sharedAppDelegate();
   RUXI_CLASS(AppDelegate, fnd::Object)
@@ -53,13 +71,64 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate {
   // the QQ app's sign-in as failed, so the next one uses the web page).
   bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
 
+  // ---- The current screen ----
+  // The root navigation controller's visible screen when it is a base screen, else nil.
+  static std::shared_ptr<QVRXBaseViewController> lastBaseViewController();
+  static bool lastBaseViewControllerIsClass(const std::string& className);
+  static bool lastBaseViewControllerIsViewController(const ui::ViewController& screen);
+  // The main tab screen in use (nil before the splash handed over).
+  const std::shared_ptr<QVMainTabViewController>& mainTabViewController() const { return mainTabViewController_; }
+  void setMainTabViewController(std::shared_ptr<QVMainTabViewController> tabs);
+  // Back to the main tabs on the tab: the screens above the main tabs go (the
+  // shared main tab screen is pushed when the stack holds none).
+  void revertToMainTabViewControllerWithTabIndex(long tab);
+  void revertToMainTabViewController() { revertToMainTabViewControllerWithTabIndex(0); }
+  // The same after the visible screen and the last base screen dismissed what they present.
+  void dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(long tab);
+  void dismissAllViewControllersAndRevertToMainTabViewController() {
+    dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(0);
+  }
+
+  // ---- Splash ----
+  // The delegate's decision (kept from one decision to the next), then the
+  // network ad when it is chosen.
+  void willShowBaiduSplashad();
+  // In the foreground: after 3600 s or more since the last resign-active (or
+  // with none stored) the decision runs again and the own splash shows when chosen.
+  void checkShouldShowSplash();
+  static constexpr double kSplashAgainAfter = 3600;
+  // How long the window-level overlays wait for the network ad or the splash reply.
+  static constexpr double kSplashOverlayTimeLimit = 5;
+  bool showSplash() const { return showSplash_; }
+  bool showBaiduSplashAd() const { return showBaiduSplashAd_; }
+  bool showSelfSplashAd() const { return showSelfSplashAd_; }
+  // The network's ids: the online parameters "BD_AppID" and "BD_AdID", else the settings.
+  const std::string& baiduPublisherID() const { return baiduPublisherID_; }
+  const std::string& baiduAdUnitTagID() const { return baiduAdUnitTagID_; }
+  const std::shared_ptr<QVTImageView>& splashAdImageView();
+  const std::shared_ptr<ui::View>& customSplashView() const { return customSplashView_; }
+  const std::shared_ptr<ui::Button>& skipButton() const { return skipButton_; }
+  const std::shared_ptr<kits::SplashAdKitSplash>& splash() const { return splash_; }
+  void addSplashImageView();
+  void loadBaiduModAdSplash();
+  void skipButtonClicked(const fnd::ObjectRef& sender);
+  void reSetsplashAdItem(const fnd::Notification& n);
+  void reloadSplashAdImageWithSplashAdItem(const std::shared_ptr<QVSplashAdItem>& item);
+  void updateOnlineConfigComplete(const fnd::Notification& n);
+  // The splash-ad kit's delegate.
+  std::string publisherId() override { return baiduPublisherID_; }
+  void splashSuccessPresentScreen(kits::SplashAdKitSplash& splash) override;
+  void splashlFailPresentScreenWithError(kits::SplashAdKitSplash& splash, int code) override;
+  void splashDidDismissScreen(kits::SplashAdKitSplash& splash) override;
+  void splashDidClicked(kits::SplashAdKitSplash& splash) override;
+
   // ---- Window ----
   // The main window (black), made by the launch; nil before.
   std::shared_ptr<ui::Window> window() const override { return window_; }
-  // The root navigation controller, made on first read with the start screen
+  // The root navigation controller, made on first read with the splash screen
   // as its only screen.
   std::shared_ptr<QVRXNavigationController> navigationController();
-  // What the root navigation controller starts with (the program's start screen).
+  // What the root navigation controller starts with instead of the splash screen (tests).
   using StartScreenMaker = std::function<std::shared_ptr<ui::ViewController>()>;
   void setStartScreenMaker(StartScreenMaker maker) { startScreenMaker_ = std::move(maker); }
 
@@ -79,7 +148,27 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate {
   void resetWindowForTesting();
 
  private:
+  void removeSplashOverlays();
+  void removeOwnSplashImage();
+  void readSplashNetworkIds();
   StartScreenMaker startScreenMaker_;
+  std::shared_ptr<QVMainTabViewController> mainTabViewController_;
+  bool showSplash_ = false;
+  bool showBaiduSplashAd_ = false;
+  bool showSelfSplashAd_ = false;
+  std::string baiduPublisherID_;
+  std::string baiduAdUnitTagID_;
+  std::shared_ptr<QVTImageView> splashAdImageView_;
+  std::shared_ptr<ui::View> customSplashView_;
+  std::shared_ptr<ui::View> productIconImageView_;
+  std::shared_ptr<ui::Button> skipButton_;
+  std::shared_ptr<kits::SplashAdKitSplash> splash_;
+  std::shared_ptr<QVSplashAdItem> splashAdItem_;
+  fnd::NotificationCenter::Token onlineConfigObserver_;
+  fnd::NotificationCenter::Token splashAdObserver_;
+  bool splashAdObserved_ = false;
+  // Counts the overlays shown, so a time limit only removes its own.
+  uint64_t splashGeneration_ = 0;
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<QVRXNavigationController> navigationController_;
   std::shared_ptr<const store::ManagedObjectModel> managedObjectModel_;

@@ -1,4 +1,5 @@
-// The ruxi program against the local service: a headless run's launch reaches
+// The ruxi program against the local service: a headless run's launch (the
+// splash, then the main tabs) reaches
 // the service (the server constants at launch and again on becoming active,
 // the public timeline's first page, the thumbnails of the rows on screen), and
 // a screenshot still renders while the service answers, taken once the rows
@@ -108,4 +109,9 @@ TEST(AppLaunch, AScreenshotShowsTheRowsPhotos) {
   }
   // More than two thumbnails' worth of coloured pixels (each is 140 x 140).
   EXPECT_GT(photo, 2u * 140 * 140) << "saved at " << shot;
+  // The splash has handed over to the main tabs: their bar's red publish disc
+  // in the middle of the bottom 50 points (off its white cross).
+  uint32_t publish = img->rgbaAt(2 * 175, 2 * 630);
+  EXPECT_GT(static_cast<int>(publish >> 24 & 0xFF), 190) << "saved at " << shot;
+  EXPECT_LT(static_cast<int>(publish >> 16 & 0xFF), 110) << "saved at " << shot;
 }

@@ -940,10 +940,19 @@ def need_login_title(ctx, w, h):
     glyphs.text(ctx, w / 2, h * 0.75, h, (255, 255, 255, 0.85), "登录后就能点赞、评论和发布", bold=False, scale=0.24)
 
 
+def launch_image(ctx, w, h):
+    """The launch picture: the product mark, white on red, above the middle."""
+    glyphs._rgba(ctx, RED)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    d = w * 0.3
+    glyphs.disc(ctx, w / 2, h * 0.42, d, WHITE, 0.5)
+    glyphs.bars(ctx, w / 2, h * 0.42, d * 0.7, RED)
+    glyphs.text(ctx, w / 2, h * 0.42 + d * 0.95, d * 0.6, WHITE, "Ruxi", scale=0.6)
+
+
 named_glyph("login_close", "cross", DARK_GRAY, 18)
 image("login_ruxi_logo", 150, 48, login_logo)
-
-
 def intro_swipe(ctx, w, h):
     """The swipe-to-next hint: a left and a right chevron around two lines of text."""
     glyphs.chevron(ctx, 24, h / 2, 40, WHITE, "left")
@@ -969,6 +978,11 @@ def intro_confirm(ctx, w, h):
 image("intro_feeddetail_swip", 240, 100, intro_swipe)
 image("intro_feeddetail_Info", 180, 30, intro_info)
 image("introl_confrim", 120, 40, intro_confirm)
+# Launch pictures by screen height (480, 568, 667, 736 points).
+image("Default", 320, 480, launch_image)
+image("Default_568h", 320, 568, launch_image)
+image("Default_6", 375, 667, launch_image)
+image("Default_6p", 414, 736, launch_image)
 round_bg(WHITE, 4, outline=LIGHT_GRAY, name="textfield_bg")
 image("needlogin_introl_button_bg", 12, 10, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 4), glyphs._fill(ctx, RED)))
 image("needlogin_introl_title", 260, 72, need_login_title)

@@ -107,3 +107,132 @@ TEST_F(LaunchTest, SignedInActivationReloadsCountersReportsTheUpgradeAndReadsThe
 }
 
 }  // namespace
+
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVSplashViewController.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Kits/OnlineConfigKit.h"
+#include "Platform/Kits/SplashAdKit.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Screen.h"
+
+namespace {
+
+class SplashLaunchTest : public LaunchTest {
+ protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    delegate->setStartScreenMaker(nullptr);
+  }
+  void parameters(fnd::Dictionary d) {
+    fnd::FileManager::createDirectory(fnd::AppHome::libraryPath(), true);
+    ASSERT_TRUE(fnd::writePropertyListFile(kits::OnlineConfigKit::parametersPath(), fnd::Value(std::move(d))));
+  }
+  bool onWindow(const std::shared_ptr<ui::View>& v) const {
+    return v && delegate->window() && v->superviewPtr() == delegate->window().get();
+  }
+};
+
+TEST_F(SplashLaunchTest, TheLaunchStartsOnTheSplashAndTheNetworkAdLeavesWhenItFails) {
+  parameters({{"showSplash", fnd::Value("1")}, {"showSelf", fnd::Value("1")}, {"BD_AppID", fnd::Value("ab12cd34")}});
+  // The parameters come with the launch's update; the decision reads them.
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  ASSERT_EQ(delegate->navigationController()->viewControllers().size(), 1u);
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<QVSplashViewController>(delegate->navigationController()->viewControllers()[0]));
+  EXPECT_TRUE(delegate->showBaiduSplashAd());
+  EXPECT_EQ(delegate->baiduPublisherID(), "ab12cd34");
+  EXPECT_TRUE(onWindow(delegate->customSplashView()));
+  EXPECT_TRUE(onWindow(delegate->splashAdImageView()));
+  // No ad network on this machine: the kit fails and both overlays go.
+  fnd::RunLoop::main().runFor(0.5);
+  EXPECT_FALSE(delegate->customSplashView());
+  EXPECT_FALSE(onWindow(delegate->splashAdImageView()));
+}
+
+TEST_F(SplashLaunchTest, AShownNetworkAdGetsItsSkipButtonHalfASecondLater) {
+  kits::SplashAdKit::shared().setOutcomeForTesting(kits::SplashAdKit::Outcome::Show);
+  parameters({{"showSplash", fnd::Value("1")}, {"showSelf", fnd::Value("1")}});
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  fnd::RunLoop::main().runFor(kits::SplashAdKit::kReportDelay + 0.1);
+  ASSERT_TRUE(delegate->skipButton());
+  EXPECT_FALSE(delegate->skipButton()->superviewPtr()) << "not before 0.5 s";
+  fnd::RunLoop::main().runFor(0.5);
+  ASSERT_TRUE(delegate->skipButton()->superviewPtr());
+  EXPECT_EQ(delegate->skipButton()->frame().width(), 50);
+  EXPECT_EQ(delegate->skipButton()->frame().x() + 50, ui::Screen::main().bounds().width() - 15);
+  delegate->skipButtonClicked(nullptr);
+  EXPECT_FALSE(delegate->customSplashView());
+  EXPECT_FALSE(onWindow(delegate->splashAdImageView()));
+  // The ad stays while shown: no time limit removes it.
+  fnd::RunLoop::main().runFor(AppDelegate::kSplashOverlayTimeLimit + 1);
+}
+
+TEST_F(SplashLaunchTest, AnAdThatNeverReportsLeavesAfterTheTimeLimit) {
+  kits::SplashAdKit::shared().setOutcomeForTesting(kits::SplashAdKit::Outcome::Silent);
+  parameters({{"showSplash", fnd::Value("1")}, {"showSelf", fnd::Value("1")}});
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  fnd::RunLoop::main().runFor(AppDelegate::kSplashOverlayTimeLimit - 0.5);
+  EXPECT_TRUE(onWindow(delegate->customSplashView()));
+  fnd::RunLoop::main().runFor(1);
+  EXPECT_FALSE(delegate->customSplashView());
+  EXPECT_FALSE(onWindow(delegate->splashAdImageView()));
+}
+
+TEST_F(SplashLaunchTest, TheForegroundSplashNeedsAnHourAndLeavesWithoutAReply) {
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  fnd::RunLoop::main().runFor(1);
+  parameters({{"showSplash", fnd::Value("1")}, {"showSelf", fnd::Value("0")}});
+  auto& defaults = fnd::UserDefaults::standard();
+  defaults.setObject(fnd::Value::date(fnd::now() - 3599), "LastResignActiveDate");
+  delegate->applicationWillEnterForeground();
+  EXPECT_FALSE(onWindow(delegate->splashAdImageView())) << "3599 s: nothing";
+
+  // 3600 s: the own splash; the reply holds no image, so the launch image goes.
+  route("GET", "/api/v2/ad/start", apitest::envelope("{\"showSeconds\":2}"));
+  defaults.setObject(fnd::Value::date(fnd::now() - 3600), "LastResignActiveDate");
+  delegate->applicationWillEnterForeground();
+  EXPECT_TRUE(delegate->showSelfSplashAd());
+  EXPECT_TRUE(onWindow(delegate->splashAdImageView()));
+  idle(2);
+  EXPECT_FALSE(onWindow(delegate->splashAdImageView()));
+
+  // A failing splash request: the launch image leaves after the time limit.
+  route("GET", "/api/v2/ad/start", apitest::envelope("[]"));
+  defaults.setObject(fnd::Value::date(fnd::now() - 7200), "LastResignActiveDate");
+  delegate->applicationWillEnterForeground();
+  auto shown = delegate->splashAdImageView();
+  EXPECT_TRUE(onWindow(shown));
+  fnd::RunLoop::main().runFor(AppDelegate::kSplashOverlayTimeLimit + 0.5);
+  EXPECT_FALSE(shown->superviewPtr());
+}
+
+TEST_F(SplashLaunchTest, ReturningToTheMainTabsDropsTheScreensAboveThem) {
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  auto nav = delegate->navigationController();
+  // No main tabs on the stack: the shared one is pushed over the one screen left.
+  auto a = std::make_shared<ui::ViewController>();
+  nav->pushViewController(a, false);
+  delegate->revertToMainTabViewControllerWithTabIndex(2);
+  auto shared = QVMainTabViewController::getInstance();
+  EXPECT_EQ(delegate->mainTabViewController(), shared);
+  EXPECT_EQ(shared->currentTabIndex(), 2);
+  // Pushed over the one screen left, then alone on the stack from its first display.
+  ASSERT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->viewControllers()[0], shared);
+  // [tabs, A, B] leaves [.., tabs] and keeps the same main tab object.
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  delegate->revertToMainTabViewControllerWithTabIndex(0);
+  ASSERT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(nav->viewControllers()[0], shared);
+  EXPECT_EQ(shared->currentTabIndex(), 0);
+  EXPECT_TRUE(delegate->applicationOpenURL("file:///tmp/x.caf", ""));
+}
+
+}  // namespace
