@@ -9,6 +9,7 @@
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -54,14 +55,13 @@ QVLoginHomeViewController::QVLoginHomeViewController() {
 }
 
 QVLoginHomeViewController::~QVLoginHomeViewController() {
-  fnd::NotificationCenter::defaultCenter().removeObserver(this);
   // The manager's screen was this one: it is gone now.
   auto manager = QVLoginManager::getInstance();
   if (!manager->currentViewController()) manager->setCurrentViewController(nullptr);
 }
 
-std::weak_ptr<QVLoginHomeViewController> QVLoginHomeViewController::weakHome() {
-  return std::static_pointer_cast<QVLoginHomeViewController>(shared_from_this());
+void QVLoginHomeViewController::closeAfter(double seconds) {
+  fnd::dispatchAfter(seconds, fnd::mainQueue(), fnd::guard(this, &QVLoginHomeViewController::successAction));
 }
 
 // ---- Views ----
@@ -93,15 +93,12 @@ void QVLoginHomeViewController::viewDidLoad() {
   const double width = view()->bounds().width();
   const double height = UIDeviceTools::screenHeight();
   const bool below7 = UIDeviceTools::below7();
-  auto weak = weakHome();
+  using Self = QVLoginHomeViewController;
 
   // A tap on the background closes the keyboard.
-  UIViewVyTouch::addTapActionTarget(
-      *view(),
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->dismissKeyboard();
-      },
-      nullptr, "dismissKeyboard");
+  UIViewVyTouch::addTapActionTarget(*view(),
+                                    fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.dismissKeyboard(); }),
+                                    nullptr, "dismissKeyboard");
 
   if (isPresent_) {
     closeButton_ = std::make_shared<ui::Button>(RoundedRectMake(20, below7 ? 20 : 40, 18, 18));
@@ -109,12 +106,9 @@ void QVLoginHomeViewController::viewDidLoad() {
     closeButton_->setImage(close, ui::ControlState::Normal);
     closeButton_->setImage(close, ui::ControlState::Highlighted);
     UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*closeButton_, {-10, -10, -10, -10});
-    closeButton_->addTarget(
-        nullptr, "backButtonAction",
-        [weak](const fnd::ObjectRef&) {
-          if (auto self = weak.lock()) self->backButtonAction();
-        },
-        ui::ControlEvent::TouchUpInside);
+    closeButton_->addTarget(nullptr, "backButtonAction",
+                            fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.backButtonAction(); }),
+                            ui::ControlEvent::TouchUpInside);
     view()->addSubview(closeButton_);
   }
 
@@ -143,31 +137,24 @@ void QVLoginHomeViewController::viewDidLoad() {
   const double loginTop = passwordBackground_->frame().maxY() + 20;
   loginButton_ = QVFlatButton::buttonWithFrame(
       RoundedRectMake(20, loginTop, width - 40, kLoginFieldHeight), "登录", "|Root|Button|DefaultRedButton", nullptr,
-      "doLogin",
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->doLogin();
-      },
-      true);
+      "doLogin", fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.doLogin(); }), true);
   loginButton_->titleLabel()->setFont(ui::Font::systemFont(15));
   view()->addSubview(loginButton_);
 
   // "注册账号" | "忘记密码" under the login button, either side of a short line.
   const double linksTop = loginButton_->frame().maxY() + 26;
-  auto makeLink = [&](const std::string& title, const std::string& action, std::function<void()> run) {
+  auto makeLink = [&](const std::string& title, const std::string& action, void (Self::*run)()) {
     auto button = QVFlatButton::buttonWithFrame(
-        {}, title, "|Root|Login|LoginPhoneButton", nullptr, action, [run](const fnd::ObjectRef&) { run(); }, true);
+        {}, title, "|Root|Login|LoginPhoneButton", nullptr, action,
+        fnd::guard(this, [run](Self& self, const fnd::ObjectRef&) { (self.*run)(); }), true);
     button->setImage(nullptr, ui::ControlState::Normal);
     button->setImage(nullptr, ui::ControlState::Highlighted);
     button->sizeToFit();
     view()->addSubview(button);
     return button;
   };
-  auto registerButton = makeLink("注册账号", "registerMobile", [weak] {
-    if (auto self = weak.lock()) self->registerMobile();
-  });
-  auto forgetButton = makeLink("忘记密码", "resetMobilePasswordButtonTouched", [weak] {
-    if (auto self = weak.lock()) self->resetMobilePasswordButtonTouched();
-  });
+  auto registerButton = makeLink("注册账号", "registerMobile", &Self::registerMobile);
+  auto forgetButton = makeLink("忘记密码", "resetMobilePasswordButtonTouched", &Self::resetMobilePasswordButtonTouched);
   forgetButton->setTitleColor(ui::Color::lightGrayColor(), ui::ControlState::Normal);
   forgetButton->setTitleColor(ui::Color::lightGrayColor(), ui::ControlState::Highlighted);
   registerButton_ = registerButton;
@@ -184,30 +171,30 @@ void QVLoginHomeViewController::viewDidLoad() {
 
   // The three outside sign-ins along the bottom: image above title.
   auto makeSocial = [&](const std::string& title, const std::string& theme, const std::string& action,
-                        std::function<void()> run) {
+                        void (Self::*run)()) {
     auto button = QVFlatButton::buttonWithFrame(
         RoundedRectMake(0, 0, kLoginSocialWidth, kLoginSocialHeight), title, theme, nullptr, action,
-        [run](const fnd::ObjectRef&) { run(); }, true);
+        fnd::guard(this, [run](Self& self, const fnd::ObjectRef&) { (self.*run)(); }), true);
     button->setImageEdgeInsets({0, 0, 20, 0});
     button->setTitleEdgeInsets({60, -50, 0, 0});
     view()->addSubview(button);
     return button;
   };
-  wechatButton_ = makeSocial("微信登录", "|Root|Login|LoginWechatButton", "wechatLoginButtonTouched", [weak] {
-    if (auto self = weak.lock()) self->wechatLoginButtonTouched();
-  });
-  tencentButton_ = makeSocial("QQ登录", "|Root|Login|LoginQQButton", "qqLoginButtonTouched", [weak] {
-    if (auto self = weak.lock()) self->qqLoginButtonTouched();
-  });
-  sinaButton_ = makeSocial("微博登录", "|Root|Login|LoginSinaButton", "sinaLoginButtonTouched", [weak] {
-    if (auto self = weak.lock()) self->sinaLoginButtonTouched();
-  });
+  wechatButton_ = makeSocial("微信登录", "|Root|Login|LoginWechatButton", "wechatLoginButtonTouched",
+                             &Self::wechatLoginButtonTouched);
+  tencentButton_ =
+      makeSocial("QQ登录", "|Root|Login|LoginQQButton", "qqLoginButtonTouched", &Self::qqLoginButtonTouched);
+  sinaButton_ =
+      makeSocial("微博登录", "|Root|Login|LoginSinaButton", "sinaLoginButtonTouched", &Self::sinaLoginButtonTouched);
   layoutSocialButtons();
+}
 
-  fnd::NotificationCenter::defaultCenter().addObserver(this, kResetPsdLoginSuccNotification,
-                                                       [weak](const fnd::Notification&) {
-                                                         if (auto self = weak.lock()) self->resetPsdAndLoginSucc();
-                                                       });
+void QVLoginHomeViewController::addGlobalNotification() {
+  QVRXBaseViewController::addGlobalNotification();
+  // A password set after a reset signs the user in: the whole login closes.
+  observers_.push_back(fnd::NotificationCenter::defaultCenter().observe(
+      kResetPsdLoginSuccNotification, this,
+      [](QVLoginHomeViewController& self, const fnd::Notification&) { self.resetPsdAndLoginSucc(); }));
 }
 
 void QVLoginHomeViewController::layoutSocialButtons() {
@@ -255,10 +242,7 @@ bool QVLoginHomeViewController::doLogin() {
   } else {
     userNameTextField_->resignFirstResponder();
     passwordTextField_->resignFirstResponder();
-    auto weak = weakHome();
-    fnd::dispatchAfter(kLoginDelay, fnd::mainQueue(), [weak] {
-      if (auto self = weak.lock()) self->doDoLoginThings();
-    });
+    fnd::dispatchAfter(kLoginDelay, fnd::mainQueue(), fnd::guard(this, &QVLoginHomeViewController::doDoLoginThings));
   }
   return false;
 }
@@ -295,42 +279,24 @@ void QVLoginHomeViewController::statusDidArrive(const fnd::Value& status, const 
 
 void QVLoginHomeViewController::mobileLoginButtonTouched() {
   ui::ProgressHUD::show();
-  auto weak = weakHome();
   QVLoginManager::getInstance()->loginToPlatform(
       QVLoginManager::kPlatformMobile, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        // The manager finishes the sign-in before the login closes.
-        fnd::dispatchAfter(0, fnd::mainQueue(), [weak] {
-          if (auto self = weak.lock()) self->successAction();
-        });
-      },
-      loginHomeFailed);
+      // The manager finishes the sign-in before the login closes.
+      fnd::guard(this, [](QVLoginHomeViewController& self) { self.closeAfter(0); }), loginHomeFailed);
 }
 
 // ---- Outside sign-ins ----
 
 void QVLoginHomeViewController::wechatLoginButtonTouched() {
-  auto weak = weakHome();
   QVLoginManager::getInstance()->loginToPlatform(
       QVLoginManager::kPlatformWechat, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        fnd::dispatchAfter(kSocialCloseDelay, fnd::mainQueue(), [weak] {
-          if (auto self = weak.lock()) self->successAction();
-        });
-      },
-      loginHomeFailed);
+      fnd::guard(this, [](QVLoginHomeViewController& self) { self.closeAfter(kSocialCloseDelay); }), loginHomeFailed);
 }
 
 void QVLoginHomeViewController::sinaLoginButtonTouched() {
-  auto weak = weakHome();
   QVLoginManager::getInstance()->loginToPlatform(
       QVLoginManager::kPlatformSina, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        fnd::dispatchAfter(kSocialCloseDelay, fnd::mainQueue(), [weak] {
-          if (auto self = weak.lock()) self->successAction();
-        });
-      },
-      loginHomeFailed);
+      fnd::guard(this, [](QVLoginHomeViewController& self) { self.closeAfter(kSocialCloseDelay); }), loginHomeFailed);
 }
 
 void QVLoginHomeViewController::qqLoginButtonTouched() {
@@ -357,27 +323,17 @@ void QVLoginHomeViewController::qqLoginButtonTouched() {
 
 void QVLoginHomeViewController::startQQLogin() {
   FWStat::getInstance()->addStatObjectForType(fnd::Value("tencentSSOBeginCount"), 14);
-  auto weak = weakHome();
   QVLoginManager::getInstance()->loginToPlatform(
       QVLoginManager::kPlatformQQ, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        fnd::dispatchAfter(kSocialCloseDelay, fnd::mainQueue(), [weak] {
-          if (auto self = weak.lock()) self->successAction();
-        });
-      },
-      loginHomeFailed);
+      fnd::guard(this, [](QVLoginHomeViewController& self) { self.closeAfter(kSocialCloseDelay); }), loginHomeFailed);
 }
 
 // ---- Registration, password, closing ----
 
 void QVLoginHomeViewController::registerMobile() {
-  auto weak = weakHome();
   QVLoginManager::getInstance()->registerToMobileWithViewController(
       std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        if (auto self = weak.lock()) self->successAction();
-      },
-      loginHomeFailed);
+      fnd::guard(this, &QVLoginHomeViewController::successAction), loginHomeFailed);
 }
 
 void QVLoginHomeViewController::resetMobilePasswordButtonTouched() {

@@ -18,9 +18,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/TextField.h"
 
 namespace ui {
@@ -80,16 +82,20 @@ class QVLoginHomeViewController : public QVRXBaseViewController, public ui::Text
   bool textFieldShouldReturn(ui::TextField& field) override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  // "QVRUXIDidResetPsdLoginSuccNotification" runs resetPsdAndLoginSucc while the screen lives.
+  void addGlobalNotification() override;
 
  private:
   void statusDidArrive(const fnd::Value& status, const std::string& number, const std::string& password);
   void startQQLogin();
-  std::weak_ptr<QVLoginHomeViewController> weakHome();
+  // successAction after a delay on the main loop, while the screen lives.
+  void closeAfter(double seconds);
   std::shared_ptr<ui::TextField> makeField(const ui::Rect& background, const std::string& placeholder,
                                            std::shared_ptr<ui::ImageView>* backgroundOut);
   void layoutSocialButtons();
 
   bool isPresent_ = false;
+  std::vector<fnd::NotificationCenter::Token> observers_;
   std::shared_ptr<ui::Button> closeButton_;
   std::shared_ptr<ui::ImageView> sloganImageView_;
   std::shared_ptr<ui::TextField> userNameTextField_;
