@@ -1,0 +1,240 @@
+// Sign-in against the local service (tools/devserver) run as a program: the
+// demo account by phone number and password through the login manager (the
+// status check, the mobile grant, the routine's replies stored), a wrong
+// password, and the three outside sign-ins with the service's test tokens
+// (WeChat's code exchanged at a loopback stand-in of WeChat's endpoint), each
+// ending signed in as the person the service bound to that token; a token the
+// service does not know is a person to register. Then the whole way a person
+// goes: an action asks the login gate, the login home shows, the demo account's
+// number and password are typed and "登录" tapped, and the login closes with
+// the action run once, signed in as the demo account.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Account/QVLoginHomeViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Account/WeChatEngine.h"
+#include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/QVFlatButton.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Kits/KitReturnPath.h"
+#include "Platform/Kits/TencentOAuth.h"
+#include "Platform/Kits/WeChatKit.h"
+#include "Platform/Kits/WeiboKit.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+#include "tests/Class/Account/AccountTestSupport.h"
+#include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/ApiRoutes.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace {
+
+class SignInScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(SignInScreen, QVRXBaseViewController)
+};
+
+class DevServerSignIn : public devservertest::ServiceSuite<6, 12, 44> {
+ protected:
+  void SetUp() override {
+    ServiceSuite::SetUp();
+    accounttest::pointOutsideServicesAt("http://127.0.0.1:" + std::to_string(outside.port()));
+    manager = QVLoginManager::getInstance();
+    manager->login3thParty();
+    kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
+      AppDelegate::sharedAppDelegate()->applicationOpenURL(url, source);
+    });
+    QVLoginManager::HandOvers handOvers;
+    handOvers.registration = [this](const QVLoginManager::Registration& r) {
+      registrations.push_back(r);
+      return std::make_shared<SignInScreen>();
+    };
+    manager->setHandOvers(handOvers);
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    screen = std::make_shared<SignInScreen>();
+    window->setRootViewController(std::make_shared<QVRXNavigationController>(screen));
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kQVRUXIDidLoginNotification, [this](const fnd::Notification&) { events.push_back("didLogin"); });
+  }
+  void TearDown() override {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    window->setRootViewController(nullptr);
+    ServiceSuite::TearDown();
+  }
+  void signIn(unsigned code) {
+    manager->loginToPlatform(
+        code, screen, [this] { events.push_back("success"); }, [this] { events.push_back("failure"); });
+  }
+  bool signedInEvent() { return std::count(events.begin(), events.end(), "didLogin") > 0; }
+  static std::string one(const std::string& sql) {
+    auto rows = service().query(sql);
+    return rows.empty() ? std::string() : rows[0];
+  }
+  std::shared_ptr<QVWeiboURLViewController> presentedPage() {
+    auto nav = std::dynamic_pointer_cast<JXNavigationController>(screen->presentedViewController());
+    return nav && !nav->viewControllers().empty()
+               ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
+               : nullptr;
+  }
+
+  testsupport::ApiRoutes outsideRoutes;
+  testsupport::ScriptedServer outside{testsupport::answeringFrom(outsideRoutes)};
+  std::shared_ptr<QVLoginManager> manager;
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<SignInScreen> screen;
+  std::vector<std::string> events;
+  std::vector<QVLoginManager::Registration> registrations;
+};
+
+TEST_F(DevServerSignIn, TheDemoAccountSignsInByPhoneNumber) {
+  fnd::Value status;
+  manager->checkMobileNumberStatues(
+      "13800000001", [&](const fnd::Value& v) { status = v; }, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !status.isNil(); }));
+  EXPECT_EQ(status, fnd::Value("Registered"));
+
+  manager->loginToPlatform(
+      256, screen, [this] { events.push_back("success"); }, [this] { events.push_back("failure"); });
+  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
+  ASSERT_TRUE(waitFor([&] { return signedInEvent(); }));
+  EXPECT_EQ(events, (std::vector<std::string>{"success", "didLogin"}));
+  auto account = WSQVAccountItem::getInstance();
+  EXPECT_EQ(account->uid(), one("SELECT id FROM users WHERE mobile='13800000001'"));
+  // The routine's own profile reply becomes the signed-in person.
+  ASSERT_TRUE(waitFor([&] { return account->myselfPersonItem() && account->myselfPersonItem()->name(); }));
+  EXPECT_EQ(account->myselfPersonItem()->name(), one("SELECT name FROM users WHERE mobile='13800000001'"));
+  EXPECT_NE(service().log().find("/api/v2/bind"), std::string::npos) << "the bindings were reloaded";
+}
+
+TEST_F(DevServerSignIn, AWrongPasswordIsRefused) {
+  manager->loginToPlatform(
+      256, screen, [this] { events.push_back("success"); }, [this] { events.push_back("failure"); });
+  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "not-it", false, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"failure"});
+  EXPECT_EQ(toasts(), std::vector<std::string>{"你的手机号还没有注册"});
+  EXPECT_FALSE(manager->isLoggedIn());
+}
+
+TEST_F(DevServerSignIn, TheOutsideTestAccountsSignIn) {
+  const std::string first = one("SELECT user_id FROM socials WHERE grant_type='weibo'");
+  const std::string second = one("SELECT user_id FROM socials WHERE grant_type='qqconnect'");
+  const std::string third = one("SELECT user_id FROM socials WHERE grant_type='weixin'");
+  ASSERT_FALSE(first.empty());
+
+  // The microblog service's web page.
+  signIn(2);
+  ASSERT_TRUE(waitFor([&] { return presentedPage() != nullptr; }));
+  presentedPage()->approveButtonPressed();
+  ASSERT_TRUE(waitFor([&] { return signedInEvent(); }));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), first);
+
+  // QQ's web page.
+  events.clear();
+  WSQVAccountItem::getInstance()->reset();
+  signIn(8);
+  ASSERT_TRUE(waitFor([&] { return signedInEvent(); }));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), second);
+
+  // WeChat's app, its code exchanged at WeChat's endpoint.
+  outsideRoutes.add(
+      "GET", "/sns/oauth2/access_token",
+      testsupport::RouteReply{
+          200, R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"rw"})", {}});
+  kits::WeChatKit::setAppInstalled(true);
+  events.clear();
+  WSQVAccountItem::getInstance()->reset();
+  signIn(512);
+  ASSERT_TRUE(waitFor([&] { return signedInEvent(); }));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), third);
+}
+
+TEST_F(DevServerSignIn, ATokenTheServiceDoesNotKnowIsAPersonToRegister) {
+  kits::TencentOAuth::setNextAnswer(
+      {kits::TencentAnswer::Kind::Login, true, "qq-unknown-1", "qq-open-unknown", 7776000});
+  outsideRoutes.add("POST", "/qq/user/get_info",
+                    testsupport::RouteReply{200, R"({"ret":0,"data":{"nick":"新朋友","head":"http://q/h"}})", {}});
+  auto item = QVRawItem::createWithDict<QVConstantItem>(fnd::Value(fnd::Dictionary()));
+  item->setNotShowMobileBindQQRegister(true);
+  WSQVUserSettings::getInstance()->setConstantItem(item);
+  signIn(8);
+  ASSERT_TRUE(waitFor([&] { return !registrations.empty(); }));
+  EXPECT_EQ(registrations[0].userSource, 4u);
+  EXPECT_EQ(registrations[0].userInfo["name"], fnd::Value("新朋友"));
+  EXPECT_EQ(registrations[0].userInfo["avatar_large"], fnd::Value("http://q/h/100"));
+  EXPECT_EQ(registrations[0].accessTokenFrom3thParty, "qq-unknown-1");
+  EXPECT_FALSE(manager->isLoggedIn());
+  EXPECT_TRUE(events.empty());
+}
+
+// The login home in a window over the service: the gate, typing and tapping.
+class DevServerLoginHome : public devservertest::ServiceSuite<6, 12, 44> {
+ protected:
+  std::shared_ptr<QVLoginHomeViewController> presentedHome() {
+    auto nav = QVCheckLoginManager::getInstance()->currentNavController();
+    return nav && !nav->viewControllers().empty()
+               ? std::dynamic_pointer_cast<QVLoginHomeViewController>(nav->viewControllers().front())
+               : nullptr;
+  }
+  static std::string one(const std::string& sql) {
+    auto rows = service().query(sql);
+    return rows.empty() ? std::string() : rows[0];
+  }
+  testsupport::ScreenHost host;
+};
+
+TEST_F(DevServerLoginHome, SigningInThereLetsTheWaitingActionProceed) {
+  auto screen = host.open<SignInScreen>();
+  int acted = 0;
+  int didLogin = 0;
+  auto token = fnd::NotificationCenter::defaultCenter().observe(kQVRUXIDidLoginNotification,
+                                                                [&](const fnd::Notification&) { ++didLogin; });
+  ASSERT_TRUE(QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+      screen, [&](const fnd::ObjectRef&) { ++acted; }));
+  ASSERT_TRUE(host.waitFor([&] { return presentedHome() && presentedHome()->view()->window(); }));
+  auto home = presentedHome();
+  host.settle();
+
+  host.driver().tapView(*home->userNameTextField());
+  ASSERT_TRUE(home->userNameTextField()->isFirstResponder());
+  ASSERT_TRUE(host.driver().typeText("13800000001"));
+  host.driver().tapView(*home->passwordTextField());
+  ASSERT_TRUE(host.driver().typeText("ruxi2026"));
+  host.render().write("login-home-typed");
+  EXPECT_EQ(acted, 0);
+  host.driver().tapView(*home->loginButton());
+
+  ASSERT_TRUE(host.waitFor([&] { return acted > 0 && screen->presentedViewController() == nullptr; }, 120));
+  host.settle();
+  EXPECT_EQ(acted, 1) << "the action that waited runs once";
+  EXPECT_EQ(didLogin, 1);
+  EXPECT_TRUE(QVLoginManager::getInstance()->isLoggedIn());
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), one("SELECT id FROM users WHERE mobile='13800000001'"));
+  EXPECT_EQ(WSQVUserSettings::getInstance()->mobileLoginNumber(), "13800000001");
+  EXPECT_FALSE(QVCheckLoginManager::getInstance()->presetLogin());
+  // Signed in, the next action acts at once.
+  EXPECT_FALSE(QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+      screen, [&](const fnd::ObjectRef&) { ++acted; }));
+  EXPECT_EQ(acted, 1);
+  const std::string log = service().log();
+  EXPECT_NE(log.find("/api/v1/mobile/status"), std::string::npos);
+  EXPECT_NE(log.find("/oauth/token"), std::string::npos);
+  EXPECT_EQ(log.find("ruxi2026"), std::string::npos) << "the password never leaves in the clear";
+}
+
+}  // namespace
