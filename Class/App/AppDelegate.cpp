@@ -25,7 +25,10 @@
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
+#include "Platform/Kits/CrashReportKit.h"
 #include "Platform/Kits/KitReturnPath.h"
+#include "Platform/Kits/SecondAnalyticsKit.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -164,7 +167,15 @@ void AppDelegate::applicationDidBecomeActive() {
   auto hub = QVDataHelper::getInstance();
   // 2. The editor info (signed in only).
   hub->refreshEditorInfo();
-  // 3. The crash-report and analytics stand-ins take no user identity.
+  // 3. The signed-in user named to the crash reports and the second analytics
+  //    service (nothing is cleared when nobody is signed in).
+  auto account = WSQVAccountItem::getInstance();
+  if (auto uid = account->uid(); uid && !uid->empty()) {
+    kits::CrashReportKit::setUserIdentifier(*uid);
+    auto me = account->myselfPersonItem();
+    kits::CrashReportKit::setUserName(me && me->name() ? *me->name() : std::string());
+    kits::SecondAnalyticsKit::shared().setUserId(*uid);
+  }
   // 4. The unread counters (throttled, signed in only).
   hub->updateMessageCount();
   // 5. A pending upgrade report (signed in only).
@@ -462,14 +473,14 @@ std::shared_ptr<store::PersistentStoreCoordinator> AppDelegate::persistentStoreC
   fnd::ErrorRef error;
   persistentStoreError_ = nullptr;
   if (!coordinator->addSQLiteStore(path, &error)) {
-    logUnresolved(error);
+    storeDidFail(StoreFailure::Open, error);
     // Only a damaged file is moved aside. A file merely locked by another
     // process or closed to us by its mode holds the user's rows: it stays where
     // it is and the failure is reported.
     if (isDamagedStore(error) && fnd::FileManager::fileExists(path)) {
       moveStoreAside(path);
       error = nullptr;
-      if (!coordinator->addSQLiteStore(path, &error)) logUnresolved(error);
+      if (!coordinator->addSQLiteStore(path, &error)) storeDidFail(StoreFailure::Open, error);
     }
     persistentStoreError_ = error;
   }
@@ -489,14 +500,20 @@ void AppDelegate::saveContext() {
   if (!context || !context->hasChanges()) return;
   fnd::ErrorRef error;
   if (!context->save(&error)) {
-    logUnresolved(error);
+    storeDidFail(StoreFailure::Save, error);
     context->rollback();
   }
+}
+
+void AppDelegate::storeDidFail(StoreFailure kind, const fnd::ErrorRef& error) {
+  logUnresolved(error);
+  if (storeFailureHandler_) storeFailureHandler_(kind, error);
 }
 
 void AppDelegate::resetObjectStoreForTesting() {
   managedObjectContext_.reset();
   persistentStoreCoordinator_.reset();
+  storeFailureHandler_ = nullptr;
 }
 
 // Back to the first state between tests.

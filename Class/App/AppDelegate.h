@@ -140,6 +140,12 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // Saves the context when it has changes (on resign-active and termination). A
   // failed save is logged and its changes rolled back, so later saves succeed.
   void saveContext();
+  // Every failure of the local store (opening, saving) goes through one place:
+  // the console line "Unresolved error %@, %@", then this handler (tests
+  // observe it). The process goes on either way.
+  enum class StoreFailure { Open, Save };
+  using StoreFailureHandler = std::function<void(StoreFailure, const fnd::ErrorRef&)>;
+  void setStoreFailureHandler(StoreFailureHandler handler) { storeFailureHandler_ = std::move(handler); }
 
   // Drops the store stack so the next read opens the store of the current app
   // home (tests switch homes).
@@ -148,6 +154,7 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   void resetWindowForTesting();
 
  private:
+  void storeDidFail(StoreFailure kind, const fnd::ErrorRef& error);
   void removeSplashOverlays();
   void removeOwnSplashImage();
   void readSplashNetworkIds();
@@ -175,4 +182,5 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   std::shared_ptr<store::PersistentStoreCoordinator> persistentStoreCoordinator_;
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext_;
   fnd::ErrorRef persistentStoreError_;
+  StoreFailureHandler storeFailureHandler_;
 };

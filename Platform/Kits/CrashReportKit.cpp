@@ -17,7 +17,37 @@ fnd::Dictionary& keys() {
   return values;
 }
 
+struct CrashReportUser {
+  std::string identifier;
+  std::string name;
+};
+
+CrashReportUser& crashReportUser() {
+  static CrashReportUser user;
+  return user;
+}
+
 }  // namespace
+
+void CrashReportKit::setUserIdentifier(const std::string& identifier) {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  crashReportUser().identifier = identifier;
+}
+
+void CrashReportKit::setUserName(const std::string& name) {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  crashReportUser().name = name;
+}
+
+std::string CrashReportKit::userIdentifier() {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  return crashReportUser().identifier;
+}
+
+std::string CrashReportKit::userName() {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  return crashReportUser().name;
+}
 
 void CrashReportKit::setObjectValue(const std::string& value, const std::string& key) {
   std::lock_guard<std::mutex> hold(keysMutex());
@@ -37,6 +67,7 @@ fnd::Value CrashReportKit::customValue(const std::string& key) {
 void CrashReportKit::resetForTesting() {
   std::lock_guard<std::mutex> hold(keysMutex());
   keys().clear();
+  crashReportUser() = {};
 }
 
 }  // namespace kits

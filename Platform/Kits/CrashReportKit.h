@@ -17,6 +17,11 @@ class CrashReportKit {
   static void setIntValue(int value, const std::string& key);
   // Nil when the key was never set.
   static fnd::Value customValue(const std::string& key);
+  // Who the reports would name ("" until set).
+  static void setUserIdentifier(const std::string& identifier);
+  static void setUserName(const std::string& name);
+  static std::string userIdentifier();
+  static std::string userName();
   static void resetForTesting();
 };
 

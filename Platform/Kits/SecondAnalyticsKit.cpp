@@ -29,6 +29,25 @@ void SecondAnalyticsKit::setAppVersion(const std::string& version) {
   record("setAppVersion", {{"appVersion", version}});
 }
 
+void SecondAnalyticsKit::setUserId(const std::string& userId) {
+  record("setUserId", {{"userId", userId}});
+  std::lock_guard lock(stateMutex_);
+  userId_ = userId;
+}
+
+std::string SecondAnalyticsKit::userId() const {
+  std::lock_guard lock(stateMutex_);
+  return userId_;
+}
+
+void SecondAnalyticsKit::reset() {
+  {
+    std::lock_guard lock(stateMutex_);
+    userId_.clear();
+  }
+  resetForTesting();
+}
+
 std::string SecondAnalyticsKit::appVersion() const {
   std::lock_guard lock(stateMutex_);
   return appVersion_;
@@ -62,4 +81,4 @@ void SecondAnalyticsKit::event(const std::string& eventId, const fnd::Dictionary
 
 }  // namespace kits
 
-RUXI_RESET_HOOK(SecondAnalyticsKit, 0) { kits::SecondAnalyticsKit::shared().resetForTesting(); }
+RUXI_RESET_HOOK(SecondAnalyticsKit, 0) { kits::SecondAnalyticsKit::shared().reset(); }

@@ -28,6 +28,12 @@ class SecondAnalyticsKit : public RecordingKit {
   void startWithConfig(const Config& config);
   bool started() const;
 
+  // The user the sessions are counted for ("" until set).
+  void setUserId(const std::string& userId);
+  std::string userId() const;
+  // Forgets the calls and the user (tests).
+  void reset();
+
   void beginLogPageView(const std::string& pageName);
   void endLogPageView(const std::string& pageName);
   void event(const std::string& eventId, const fnd::Dictionary& attributes = {});
@@ -37,6 +43,7 @@ class SecondAnalyticsKit : public RecordingKit {
   mutable std::mutex stateMutex_;
   Config config_;
   std::string appVersion_;
+  std::string userId_;
   bool started_ = false;
 };
 

@@ -236,3 +236,43 @@ TEST_F(SplashLaunchTest, ReturningToTheMainTabsDropsTheScreensAboveThem) {
 }
 
 }  // namespace
+
+#include "Platform/Kits/CrashReportKit.h"
+#include "Platform/Kits/SecondAnalyticsKit.h"
+#include "Platform/Store/ManagedObjectContext.h"
+
+namespace {
+
+// A damaged store file: the one failure handler hears of it, the file is moved
+// aside and an empty store is started; the process goes on.
+TEST_F(LaunchTest, AnUnopenableStoreGoesThroughTheFailureHandlerAndAnEmptyOneStarts) {
+  const std::string store = fnd::AppHome::documentsPath() + "/RUXI.sqlite";
+  fnd::FileManager::createDirectory(fnd::AppHome::documentsPath(), true);
+  ASSERT_TRUE(fnd::FileManager::writeFile(store, std::string(4096, 'x'), true));
+  delegate->resetObjectStoreForTesting();
+  std::vector<AppDelegate::StoreFailure> failures;
+  delegate->setStoreFailureHandler([&failures](AppDelegate::StoreFailure kind, const fnd::ErrorRef& error) {
+    EXPECT_TRUE(error);
+    failures.push_back(kind);
+  });
+  ASSERT_TRUE(delegate->managedObjectContext());
+  EXPECT_EQ(failures, std::vector<AppDelegate::StoreFailure>{AppDelegate::StoreFailure::Open});
+  EXPECT_FALSE(delegate->persistentStoreError()) << "an empty store was started";
+  auto names = fnd::FileManager::contentsOfDirectory(fnd::AppHome::documentsPath());
+  ASSERT_TRUE(names);
+  size_t aside = 0;
+  for (const auto& name : *names) aside += name.find("RUXI.sqlite.unreadable-") == 0;
+  EXPECT_EQ(aside, 1u);
+}
+
+TEST_F(LaunchTest, BecomingActiveNamesTheSignedInUserToTheCrashReportsAndAnalytics) {
+  delegate->applicationDidBecomeActive();
+  EXPECT_EQ(kits::CrashReportKit::userIdentifier(), "") << "nobody signed in";
+  home_.signIn("u9");
+  delegate->applicationDidBecomeActive();
+  EXPECT_EQ(kits::CrashReportKit::userIdentifier(), "u9");
+  EXPECT_EQ(kits::SecondAnalyticsKit::shared().userId(), "u9");
+  idle(1);
+}
+
+}  // namespace
