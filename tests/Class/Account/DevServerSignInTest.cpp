@@ -8,11 +8,14 @@
 // goes: an action asks the login gate, the login home shows, the demo account's
 // number and password are typed and "登录" tapped, and the login closes with
 // the action run once, signed in as the demo account.
+// In the running client: signed out, the main tabs' publish item shows the
+// login; after signing in there the item goes on to the composer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
@@ -26,11 +29,13 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
@@ -235,6 +240,61 @@ TEST_F(DevServerLoginHome, SigningInThereLetsTheWaitingActionProceed) {
   EXPECT_NE(log.find("/api/v1/mobile/status"), std::string::npos);
   EXPECT_NE(log.find("/oauth/token"), std::string::npos);
   EXPECT_EQ(log.find("ruxi2026"), std::string::npos) << "the password never leaves in the clear";
+}
+
+TEST_F(DevServerLoginHome, SignedOutThePublishItemShowsTheLoginAndAfterASignInItPublishes) {
+  // No rating prompt in the way: it was answered a moment ago.
+  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+  int composers = 0;
+  QVMainTabViewController::services().startPublishSession = [&](QVMainTabViewController&, bool) { ++composers; };
+  auto tabs = QVMainTabViewController::make();
+  host.open(tabs);
+  host.settle();
+  // The publish item in the middle of the tab bar, along the bottom 50 points.
+  const ui::Point publishItem{375.0 / 2, 667 - 25};
+
+  host.driver().tap(publishItem);
+  ASSERT_TRUE(host.waitFor([&] { return presentedHome() && presentedHome()->view()->window(); }));
+  host.settle();
+  EXPECT_EQ(composers, 0) << "signed out: the login comes instead";
+  auto home = presentedHome();
+  auto picture = host.render();
+  picture.write("publish-item-login");
+  // What a person sees over the tabs: the red 登录 button across the screen,
+  // the logo's red disc, the phone field's frame, no tab bar left uncovered.
+  const ui::Rect login = home->loginButton()->frame();
+  EXPECT_TRUE(picture.isNear({login.origin.x + 8, login.midY()}, 0xDA372A, 6));
+  EXPECT_TRUE(picture.isNear({login.maxX() - 8, login.midY()}, 0xDA372A, 6));
+  EXPECT_GT(picture.countWhere(
+                home->sloganImageView()->frame(),
+                [](uint32_t p) { return testsupport::pixels::red(p) > 200 && testsupport::pixels::green(p) < 80; }),
+            200u);
+  EXPECT_TRUE(picture.isNear({187, 667 - 25}, 0xFFFFFF)) << "the login covers the tab bar";
+
+  host.driver().tapView(*home->userNameTextField());
+  ASSERT_TRUE(host.driver().typeText("13800000001"));
+  host.driver().tapView(*home->passwordTextField());
+  ASSERT_TRUE(host.driver().typeText("ruxi2026"));
+  host.driver().tapView(*home->loginButton());
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        return QVLoginManager::getInstance()->isLoggedIn() && !tabs->navigationController()->presentedViewController();
+      },
+      120));
+  // The login slides away.
+  ASSERT_TRUE(host.waitFor([&] { return home->view()->window() == nullptr; }));
+  host.settle();
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), one("SELECT id FROM users WHERE mobile='13800000001'"));
+  EXPECT_EQ(composers, 0) << "the press is repeated after the sign-in";
+  auto after = host.render();
+  after.write("publish-item-signed-in");
+  EXPECT_FALSE(after.isNear({login.origin.x + 8, login.midY()}, 0xDA372A, 6)) << "the tabs show again";
+
+  host.driver().tap(publishItem);
+  host.settle();
+  EXPECT_EQ(composers, 1) << "signed in, the publish item goes on to the composer";
+  EXPECT_EQ(presentedHome(), nullptr);
+  EXPECT_EQ(tabs->currentTabIndex(), 0);
 }
 
 }  // namespace
