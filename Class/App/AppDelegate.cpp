@@ -294,6 +294,21 @@ void AppDelegate::dismissAllViewControllersAndRevertToMainTabViewControllerWithT
   revertToMainTabViewControllerWithTabIndex(tab);
 }
 
+void AppDelegate::dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndexPageIndexAnimation(
+    long tab, long page, bool animated) {
+  dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(tab);
+  if (mainTabViewController_) mainTabViewController_->swichTabIndexPageIndexAnimation(tab, page, animated);
+}
+
+void AppDelegate::dismissAllViewControllersAndRevertToTimelineWithTimelineType(long pageType) {
+  if (mainTabViewController_) mainTabViewController_->swichTabIndexPageIndexAnimation(0, pageType, false);
+  dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(0);
+}
+
+std::string AppDelegate::applicationDocumentsDirectory() { return fnd::AppHome::documentsPath(); }
+
+std::string AppDelegate::applicationCachesDirectory() { return fnd::AppHome::cachesPath(); }
+
 // ---- Splash ----
 
 void AppDelegate::readSplashNetworkIds() {

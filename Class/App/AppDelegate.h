@@ -88,6 +88,14 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   void dismissAllViewControllersAndRevertToMainTabViewController() {
     dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndex(0);
   }
+  // The same, then the main tabs switch to the tab and the home's page.
+  void dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndexPageIndexAnimation(long tab, long page,
+                                                                                               bool animated);
+  // The home's page first (tab 0, unanimated), then back to the main tabs on tab 0.
+  void dismissAllViewControllersAndRevertToTimelineWithTimelineType(long pageType);
+  // The user-domain Documents and Caches folders.
+  static std::string applicationDocumentsDirectory();
+  static std::string applicationCachesDirectory();
 
   // ---- Splash ----
   // The delegate's decision (kept from one decision to the next), then the

@@ -233,6 +233,15 @@ TEST_F(SplashLaunchTest, ReturningToTheMainTabsDropsTheScreensAboveThem) {
   EXPECT_EQ(nav->viewControllers()[0], shared);
   EXPECT_EQ(shared->currentTabIndex(), 0);
   EXPECT_TRUE(delegate->applicationOpenURL("file:///tmp/x.caf", ""));
+
+  // A presented screen goes too, and the tab and page follow.
+  shared->presentViewController(std::make_shared<ui::ViewController>(), false);
+  delegate->dismissAllViewControllersAndRevertToMainTabViewControllerWithTabIndexPageIndexAnimation(2, 1, false);
+  EXPECT_EQ(shared->presentedViewController(), nullptr);
+  EXPECT_EQ(shared->currentTabIndex(), 2);
+  delegate->dismissAllViewControllersAndRevertToTimelineWithTimelineType(2);
+  EXPECT_EQ(shared->currentTabIndex(), 0);
+  EXPECT_EQ(AppDelegate::applicationDocumentsDirectory(), fnd::AppHome::documentsPath());
 }
 
 }  // namespace
