@@ -55,8 +55,8 @@ TEST(AppLaunch, LaunchRequestsReachTheLocalService) {
   // The start screen reads the first page of the public timeline.
   EXPECT_EQ(appLaunchCount(lines, "GET /api/v2/timeline/recommend?"), 1u) << all;
   EXPECT_EQ(appLaunchCount(lines, "&count=20 -> 200"), 1u) << all;
-  // Its rows on screen load their thumbnails through the network image path.
-  EXPECT_GE(appLaunchCount(lines, "GET /img/"), 3u) << all;
+  // Its cards on screen load their photos and avatars through the network image path.
+  EXPECT_GE(appLaunchCount(lines, "GET /img/"), 2u) << all;
   for (const auto& line : lines) {
     if (line.find("/img/") != std::string::npos) {
       EXPECT_NE(line.find("-> 200"), std::string::npos) << line;

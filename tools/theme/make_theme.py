@@ -534,6 +534,36 @@ gray("|Root|Feeds|SimplePostDetailLabel", 12, lines=0)
 gray("|Root|Feeds|SimplePostDetailShortLabel", 12, lines=2)
 label("|Root|Feeds|SimplePostTitleLabel", 15, bold=True, lines=1)
 
+# The feed card's own pictures, named as the card asks for them.
+def named_glyph(name, glyph, color, w, h, size=None, disc=None):
+    def draw(ctx, ww, hh):
+        if disc:
+            glyphs.disc(ctx, ww / 2, hh / 2, min(ww, hh), disc, 0.5)
+        glyphs.GLYPHS[glyph](ctx, ww / 2, hh / 2, size or min(ww, hh), color)
+
+    return image(name, w, h, draw)
+
+
+named_glyph("post_feed_more", "dots", DARK_GRAY, 22, 22)
+named_glyph("post_feed_album", "plus", DARK_GRAY, 22, 22)
+named_glyph("post_feed_comment", "bubble", DARK_GRAY, 22, 22)
+named_glyph("post_feed_share", "share", DARK_GRAY, 22, 22)
+named_glyph("feeddetail_like", "heart_fill", (255, 255, 255, 0.9), 33, 29, 30)
+named_glyph("feeddetail_liked", "heart_fill", RED, 33, 29, 30)
+named_glyph("alert_heart", "heart_fill", RED, 80, 80, 64)
+
+
+def post_shadow_draw(ctx, ww, hh):
+    g = cairo.LinearGradient(0, 0, 0, hh)
+    g.add_color_stop_rgba(0, 0, 0, 0, 0.0)
+    g.add_color_stop_rgba(1, 0, 0, 0, 0.45)
+    ctx.rectangle(0, 0, ww, hh)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+image("post_shadow", 5, 74, post_shadow_draw)
+
 # ---- Gifts, introduction -----------------------------------------------------------------------------------------
 gray("|Root|Gift|GiftDescriptionLabel", 12, align="Center", lines=2)
 button("|Root|Gift|ProfilePresentGiftButton", base="|Root|Base|RedButton", normal=icon("gift", WHITE, 18), size=14)

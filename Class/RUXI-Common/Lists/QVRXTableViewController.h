@@ -86,7 +86,7 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   void fakeDragdownRefrash();
 
   // ---- Images of the visible rows ----------------------------------------------------------
-  void loadImagesForOnscreenRows();
+  virtual void loadImagesForOnscreenRows();
   void delayLoadImagesForOnscreenRowsAfter(double seconds);
   void delayLoadImagesForOnscreenRows() override { delayLoadImagesForOnscreenRowsAfter(kImageLoadDelay); }
   void longDelayLoadImagesForOnscreenRows() { delayLoadImagesForOnscreenRowsAfter(kLongImageLoadDelay); }

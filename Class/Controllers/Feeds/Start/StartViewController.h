@@ -1,8 +1,9 @@
 // StartViewController: the program's start screen until the main tabs are
-// built: the public timeline's first page (the recommended posts, read as a
-// guest) as rows of the list framework under the start header, read when the
-// screen loads and again on every pull-down refresh; the "播放中" bar item
-// shows while the feed player plays or buffers.
+// built: a feed list (QVFeedsTableViewController) of post cards over the public
+// timeline (the recommended posts, read as a guest) under the start header: the
+// stored page first, then the network, more pages from the load-more row, a
+// pull-down refresh; play and like from the cards; the "播放中" bar item shows
+// while the feed player plays or buffers.
 //
 // It is also the model to copy for a first-family list screen over a request
 // model (docs/ARCHITECTURE.md, "Adding a screen"): declared with RUXI_CLASS,
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-#include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 
 namespace ui {
 class BarButtonItem;
@@ -24,14 +25,14 @@ class BarButtonItem;
 class StartHeaderView;
 class WSQVHotFeedsRequestModel;
 
-class StartViewController : public QVListTableViewController {
+class StartViewController : public QVFeedsTableViewController {
  public:
   StartViewController();
   ~StartViewController() override;
-  RUXI_CLASS(StartViewController, QVListTableViewController)
+  RUXI_CLASS(StartViewController, QVFeedsTableViewController)
 
-  // The model of the public timeline's first page, made when the view loads.
-  const std::shared_ptr<WSQVHotFeedsRequestModel>& requestModel() const { return requestModel_; }
+  // The public timeline's model (the list's request model), made when the view loads.
+  std::shared_ptr<WSQVHotFeedsRequestModel> hotFeedsRequestModel() const;
   const std::shared_ptr<StartHeaderView>& headerView() const { return headerView_; }
   // The "播放中" item (in the bar only while something plays).
   const std::shared_ptr<ui::BarButtonItem>& playingItem() const { return playingItem_; }
@@ -44,20 +45,9 @@ class StartViewController : public QVListTableViewController {
   void feedsPlayerDidPause(const fnd::Notification& n) override;
   void feedsPlayerDidResume(const fnd::Notification& n) override;
 
-  // ---- The table's delegate ----------------------------------------------------------------
-  // A pull-down refresh reads the first page again.
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-
-  // ---- The request models' delegate ----------------------------------------------------------
-  // The page's posts become the rows, then the base ends the refresh.
-  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                     const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
-
  private:
   void updatePlayingItem();
 
-  std::shared_ptr<WSQVHotFeedsRequestModel> requestModel_;
   std::shared_ptr<StartHeaderView> headerView_;
   std::shared_ptr<ui::BarButtonItem> playingItem_;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyNetwork.h"
@@ -80,6 +81,16 @@ bool isEmoji(std::string_view s) {
   return !s.empty() && std::string_view(kEmojiList).find(s) != std::string_view::npos;
 }
 
+bool isEmojiUnit(char16_t unit) {
+  // The list's units, one bit each, made once from the list.
+  static const std::vector<bool> units = [] {
+    std::vector<bool> set(0x10000, false);
+    for (char16_t u : fnd::toUtf16(kEmojiList)) set[u] = u >= 0x80;
+    return set;
+  }();
+  return units[unit];
+}
+
 std::string firstLetterCapitalizedString(std::string_view s) {
   if (s.empty()) return std::string();
   size_t firstEnd = fnd::utf8OffsetOfUtf16Index(s, 1);
@@ -118,3 +129,5 @@ std::string encodeString(std::string_view s) { return NSStringVyNetwork::stringB
 std::optional<std::string> decodeString(std::string_view s) { return NSStringRuXiOriginTools::URLDecodedString(s); }
 
 }  // namespace NSStringTools
+
+RUXI_STATELESS(NSStringToolsEmojiUnits, "the emoji list's units, made once from constant text");

@@ -32,6 +32,10 @@ bool isEqualIgnoringCase(std::string_view s, std::string_view other);
 // YES when the string occurs, as a contiguous piece, in the built-in list of the
 // emoji keyboard's emoji.
 bool isEmoji(std::string_view s);
+// YES when the UTF-16 unit occurs in that list's UTF-16 form (both halves of a
+// listed emoji's surrogate pair do); no ASCII unit counts, so digits, "#" and
+// "*" of keycap sequences are never emoji on their own. Safe from any thread.
+bool isEmojiUnit(char16_t unit);
 // The first character upper-cased, the rest unchanged ("" stays "").
 std::string firstLetterCapitalizedString(std::string_view s);
 // Without its last n characters ("" when it has no more than n).

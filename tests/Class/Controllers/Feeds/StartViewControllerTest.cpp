@@ -1,14 +1,21 @@
-// The start screen against the loopback API: the public timeline's first page
-// becomes its rows (read as a guest), a pull-down refresh reads it again, the
-// rows' thumbnails are drawn once loaded, the "播放中" item is in the bar only
-// while something plays, and the start button changes nothing.
+// The start screen against the loopback API: a feed list whose first page of the
+// public timeline (read as a guest) becomes post cards with separators and a
+// load-more row, a pull-down refresh reads it again, the cards' photos, hearts,
+// badges, play buttons, operation bars and linked captions are drawn, the
+// "播放中" item is in the bar only while something plays, and the start button
+// changes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Class/Controllers/Feeds/Start/StartHeaderView.h"
-#include "Class/Controllers/Feeds/Start/StartPostCell.h"
+#include "Class/Controllers/Feeds/QVPostFeedCell.h"
+#include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVAttributedLabel.h"
+#include "Class/Controllers/RUXI-Common/QVCharactersView.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -56,8 +63,8 @@ std::string startPhotoJpeg() {
   return std::string(jpeg.begin(), jpeg.end());
 }
 
-std::shared_ptr<StartPostCell> startCellAt(StartViewController& screen, long row) {
-  return std::dynamic_pointer_cast<StartPostCell>(
+std::shared_ptr<QVPostFeedCell> startCellAt(StartViewController& screen, long row) {
+  return std::dynamic_pointer_cast<QVPostFeedCell>(
       screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
 }
 
@@ -66,36 +73,45 @@ std::shared_ptr<StartPostCell> startCellAt(StartViewController& screen, long row
 TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown) {
   api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
   auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   EXPECT_EQ(api.requestsTo(kStartTimeline), 1u);
   EXPECT_EQ(api.requests()[0].target.find("ruxi="), std::string::npos) << "read as a guest";
 
-  auto post = screen->rows().cellItemForRow(0)->as<QVPostItem>();
-  ASSERT_TRUE(post);
-  EXPECT_EQ(post->qvId(), "p52000000");
-  EXPECT_EQ(screen->rows().objectsOfClass<QVPostItem>().size(), 20u) << "one row per post of the page";
+  // A card and a separator per post, then the load-more row (the page says there is more).
+  auto rows = screen->rows();
+  ASSERT_EQ(rows.cellItemsCount(), 41u);
+  for (uint64_t i = 0; i < 40; i += 2) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(i))) << i;
+    auto separator = std::dynamic_pointer_cast<QVSeparatorCellItem>(rows.cellItemForRow(i + 1));
+    ASSERT_TRUE(separator) << i + 1;
+    EXPECT_EQ(separator->cellHeight(), 10);
+  }
+  EXPECT_TRUE(std::dynamic_pointer_cast<FWTableMoreCellItem>(rows.lastCellItem()));
+  auto first = std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(0));
+  ASSERT_TRUE(first && first->postItem());
+  EXPECT_EQ(first->postItem()->qvId(), "p52000000");
   auto cell = startCellAt(*screen, 0);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->defaultTitleLabel()->text(), "录了一段吉他，献丑了 @微博好友");
-  EXPECT_EQ(cell->defaultSubtitleLabel1()->text(), "木子30");
+  EXPECT_EQ(cell->authorNameLabel()->text(), "木子30");
+  EXPECT_EQ(cell->captionLabel()->text(), "录了一段吉他，献丑了 @微博好友");
 
   // The list framework's pull-down refresh reads the page again; it replaces the rows.
   auto table = screen->tableView();
   table->doDragDownRefresh();
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; }));
   ASSERT_TRUE(host.waitFor([&] { return table->headerView()->state() == FWRefreshTableHeaderView::Normal; }));
-  EXPECT_EQ(screen->rows().cellItemsCount(), 20u);
+  EXPECT_EQ(screen->currentPostCount(), 20u);
 }
 
 TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
   api.route("GET", kStartTimeline, startPageServedBy(api));
   api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
   auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   auto cell = startCellAt(*screen, 0);
   ASSERT_TRUE(cell);
   ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }))
-      << "the visible rows ask for their thumbnails once the list settles";
+      << "the visible cards ask for their photos once the list settles";
 
   auto picture = host.render();
   picture.write("start");
@@ -103,7 +119,7 @@ TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
   const auto& button = *screen->headerView()->startButton();
   ui::Point centre = button.convertPointToView({button.bounds().width() / 2, 4}, host.windowRef().get());
   EXPECT_TRUE(picture.isNear(centre, 0xDA372A, 12)) << std::hex << picture.rgbaAt(centre);
-  // The first row: its thumbnail is the photograph.
+  // The first card: its photo is the photograph.
   const auto& photo = *cell->photoImageView();
   ui::Rect box = photo.convertRectToView(photo.bounds(), host.windowRef().get());
   size_t area = static_cast<size_t>(box.width() * box.height() * picture.scale() * picture.scale());
@@ -114,7 +130,7 @@ TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
 TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays) {
   api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
   auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   auto shown = [&] { return screen->navigationItem()->rightBarButtonItem() == screen->playingItem(); };
   // The bar's right end, as drawn.
   const ui::Rect barEnd{290, 22, 80, 40};
@@ -122,7 +138,8 @@ TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays)
   EXPECT_FALSE(shown()) << "nothing plays";
 
   auto player = QVTFeedPlayer::getInstance();
-  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(screen->rows().cellItemForRow(0)->as<QVPostItem>()));
+  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(
+      std::dynamic_pointer_cast<QVPostFeedCellItem>(screen->rows().cellItemForRow(0))->postItem()));
   host.settle();
   EXPECT_TRUE(shown()) << "playing";
   auto playing = host.render();
@@ -144,7 +161,7 @@ TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays)
 TEST_F(StartViewControllerTest, TheStartButtonLeavesTheSubtitleAlone) {
   api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
   auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   auto header = screen->headerView();
   host.driver().tapView(*header->startButton());
   host.settle();

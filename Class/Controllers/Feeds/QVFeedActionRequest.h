@@ -1,0 +1,42 @@
+// QVFeedActionRequest: a single action of a feed row (like, unlike, a read
+// mark) sent on its own: unlike a page load it is not cancelled when the
+// screen goes away, it runs until the service answers. It keeps itself and its
+// model alive until then and calls its completion once with the outcome; the
+// completion reaches the shared post even when the screen is gone.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Object.h"
+
+class WSQVBaseRequestModel;
+
+class QVFeedActionRequest : public fnd::Object, public WebServiceCallerDeletage {
+ public:
+  using Completion = std::function<void(bool succeeded)>;
+  RUXI_CLASS(QVFeedActionRequest, fnd::Object)
+
+  // Loads the model (first page) and answers the running action.
+  static std::shared_ptr<QVFeedActionRequest> send(const std::shared_ptr<WSQVBaseRequestModel>& model,
+                                                   Completion completion);
+  const std::shared_ptr<WSQVBaseRequestModel>& requestModel() const { return model_; }
+  bool finished() const { return !self_; }
+
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                     const fnd::Value& results) override;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
+  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
+
+ private:
+  void finish(bool succeeded);
+  std::shared_ptr<WSQVBaseRequestModel> model_;
+  Completion completion_;
+  std::shared_ptr<QVFeedActionRequest> self_;
+};

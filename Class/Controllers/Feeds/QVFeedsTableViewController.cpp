@@ -1,0 +1,506 @@
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Feeds/QVFeedActionRequest.h"
+#include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVPostFeedCell.h"
+#include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/RUXI-Common/Items/QVLikeFeedItem.h"
+#include "Class/RUXI-Common/Items/QVPostDecoratorItem.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWListTableView.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/IndexPathObject.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
+
+namespace {
+
+// The row actions a feed list answers.
+void registerFeedsListSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto route = [](void (QVFeedsTableViewController::*method)(const fnd::Value&)) {
+      return [method](fnd::Object& receiver, const fnd::Array& args) {
+        if (auto* list = dynamic_cast<QVFeedsTableViewController*>(&receiver))
+          (list->*method)(args.empty() ? fnd::Value() : args.front());
+        return fnd::Value();
+      };
+    };
+    const std::string cls(QVFeedsTableViewController::staticClassName());
+    using L = QVFeedsTableViewController;
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kPlayButtonPressed,
+                                    route(&L::postFeedCellPlayButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kCannotPlayAudio,
+                                    route(&L::postFeedCellCannotPlayAudioWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kDoubleTap, route(&L::postFeedCellDoubleTapWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kLikeButtonPressed,
+                                    route(&L::postFeedCellLikeButtonPressedWithInfo));
+    NSObjectTools::registerSelector(
+        cls, "simplePostFeedCellMarkButtonPressedWithInfo:", route(&L::simplePostFeedCellMarkButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, "simplePostFeedCellDeleteButtonPressedWithInfo:",
+                                    route(&L::simplePostFeedCellDeleteButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, "likeAlbumCellPostViewPressed:", route(&L::likeAlbumCellPostViewPressed));
+  });
+}
+
+// The post a row shows (a post row's entry), else nil.
+std::shared_ptr<QVPostItem> feedsListPostOfItem(const FWTableCellItemRef& item) {
+  auto entry = item ? item->as<QVPostFeedItem>() : nullptr;
+  return entry ? entry->postItem() : nullptr;
+}
+
+std::optional<ui::IndexPath> feedsListIndexPathOfInfo(const fnd::Value& info) {
+  auto path = info["FWTableIndexPath"].objectAs<ui::IndexPathObject>();
+  if (!path) return std::nullopt;
+  return path->indexPath();
+}
+
+// A like undone or an unlike undone: flag, count (never below 0) and likers.
+void feedsListApplyLike(QVPostItem& post, bool liked) {
+  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
+  if (liked) {
+    post.setLikesCount(post.likesCount() + 1);
+    if (me) post.appendFavorRelation(me);
+  } else {
+    post.setLikesCount(std::max<int64_t>(0, post.likesCount() - 1));
+    if (me) post.removeFavorRelation(me);
+  }
+  post.setFavored(liked);
+}
+
+}  // namespace
+
+QVFeedsTableViewController::QVFeedsTableViewController() {
+  registerFeedsListSelectors();
+  setLoadLocalData(true);
+  setObservePlayerNotifications(true);
+}
+
+QVFeedsTableViewController::~QVFeedsTableViewController() { fnd::RunLoop::main().cancelPerforms(this); }
+
+void QVFeedsTableViewController::setRequestModel(std::shared_ptr<WSQVFeedsRequestModel> model) {
+  requestModel_ = std::move(model);
+}
+
+// ---- Rows ------------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<QVPostFeedCellItem>> QVFeedsTableViewController::postFeedCellItemsWithPostItems(
+    const std::vector<std::shared_ptr<QVPostItem>>& posts) {
+  return postFeedCellItemsWithPostItemsPostFeedCellStyle(posts, postFeedCellStyle_);
+}
+
+std::vector<std::shared_ptr<QVPostFeedCellItem>>
+QVFeedsTableViewController::postFeedCellItemsWithPostItemsPostFeedCellStyle(
+    const std::vector<std::shared_ptr<QVPostItem>>& posts, unsigned long style) {
+  std::vector<std::shared_ptr<QVPostFeedCellItem>> items;
+  for (const auto& post : posts) {
+    auto entry = std::make_shared<QVPostFeedItem>();
+    entry->setType(1);
+    entry->setPostItem(post);
+    auto item = std::make_shared<QVPostFeedCellItem>();
+    item->setPostFeedCellStyle(style);
+    item->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(entry)));
+    item->setCloseSwipeAction(true);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+unsigned long QVFeedsTableViewController::currentPostCount() const {
+  unsigned long n = 0;
+  for (const auto& item : rows())
+    if (std::dynamic_pointer_cast<QVPostFeedCellItem>(item)) ++n;
+  return n;
+}
+
+std::vector<std::shared_ptr<QVPostItem>> QVFeedsTableViewController::playlistPostItemsFromIndex(long) {
+  std::vector<std::shared_ptr<QVPostItem>> posts;
+  if (!playlistAutoGenerateSupporting_) return posts;
+  for (const auto& item : rows()) {
+    if (!std::dynamic_pointer_cast<QVPostFeedCellItem>(item)) continue;
+    if (auto post = feedsListPostOfItem(item)) posts.push_back(std::move(post));
+  }
+  return posts;
+}
+
+void QVFeedsTableViewController::updateCellItems() {
+  for (const auto& item : rows()) {
+    auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(item);
+    if (card && card->postFeedCellStyle() == 0) card->reloadRawObject();
+  }
+}
+
+std::vector<ui::IndexPath> QVFeedsTableViewController::cellItemIndexPathArrayWillDelete() {
+  std::vector<ui::IndexPath> paths;
+  if (!indexPathOfItemToDelete_) return paths;
+  long row = indexPathOfItemToDelete_->row;
+  auto rows = this->rows();
+  if (row < 0 || static_cast<uint64_t>(row) >= rows.cellItemsCount()) return paths;
+  paths.push_back(ui::IndexPath::forRow(row, 0));
+  if (std::dynamic_pointer_cast<QVSeparatorCellItem>(rows.cellItemForRow(static_cast<uint64_t>(row) + 1)))
+    paths.push_back(ui::IndexPath::forRow(row + 1, 0));
+  return paths;
+}
+
+void QVFeedsTableViewController::postItemDidDelete(const std::shared_ptr<QVPostItem>& post) {
+  if (!post) return;
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto other = feedsListPostOfItem(rows.cellItemForRow(i));
+    if (other && other->qvId() && other->qvId() == post->qvId()) {
+      indexPathOfItemToDelete_ = ui::IndexPath::forRow(static_cast<long>(i), 0);
+      break;
+    }
+  }
+  // The player's playlist drops the post too.
+  auto playlist = QVTFeedPlayer::getInstance()->playlist();
+  auto posts = playlist->playlistPostItems();
+  std::erase_if(posts, [&post](const auto& p) { return p && p->qvId() == post->qvId(); });
+  playlist->setPlaylistPostItems(std::move(posts));
+}
+
+void QVFeedsTableViewController::cellFootprintCount(const std::shared_ptr<FWTableCellItem>& item) {
+  auto post = feedsListPostOfItem(item);
+  if (post && post->qvId()) viewedPostIds_.push_back(*post->qvId());
+}
+
+// ---- Turning a reply into rows -------------------------------------------------------------
+
+void QVFeedsTableViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                               const fnd::Value& results) {
+  QVListTableViewController::webServiceCallerDidGetResults(caller, results);
+  auto model = std::dynamic_pointer_cast<WSQVFeedsRequestModel>(caller);
+  if (!model || model != requestModel_) return;
+  if (model->customHandle()) {
+    std::erase_if(requestPool(), [&model](const auto& m) { return m == model; });
+    return;
+  }
+  const auto& request = model->httpRequest();
+  const bool cached = request && request->didUseCachedResponse();
+  auto rows = this->rows();
+  if (model->isLoadingMore()) {
+    tableView()->trimDataSource(*rows.array());
+  } else if (dataSourceShouldClearWithRequestModel(model)) {
+    rows.clear();
+  }
+
+  std::vector<FWTableCellItemRef> page;
+  bool measuredFirstCard = false;
+  for (const auto& entry : model->feedItems()) {
+    if (!entry) continue;
+    std::shared_ptr<QVFeedCellItem> item;
+    if (entry->type() == 2) {
+      item = std::make_shared<QVLikeFeedCellItem>();
+    } else if (entry->type() == 1) {
+      item = std::make_shared<QVPostFeedCellItem>();
+    } else {
+      continue;
+    }
+    item->setPlayerFromType(playerStatisticsFromType());
+    item->setDidUseCachedResponse(cached);
+    item->setPostFeedCellStyle(postFeedCellStyle_);
+    fnd::Value raw(std::static_pointer_cast<fnd::Object>(entry));
+    cellItemWillSetRawObjectRequestModelCellItem(raw, model, item);
+    item->setRawObject(raw);
+    if (!cellItemShouldAddWithRequestModelCellItem(model, item)) continue;
+    page.push_back(item);
+    auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(item);
+    if (!measuredFirstCard && entry->type() == 1 && card && card->postFeedCellStyle() == 0) {
+      // The page's first card is measured at once: the first screen lays out with its true height.
+      card->calculateCaptionAttributedString();
+      card->calculateCellHeight();
+      measuredFirstCard = true;
+    }
+    page.push_back(QVSeparatorCellItem::itemWithHeight(kSeparatorHeight));
+  }
+  cellItemsWillAddWithRequestModelCellItems(model, page);
+  rows.addCellItems(page);
+
+  if (model->hasMoreData()) {
+    rows.addCellItem(FWTableMoreCellItem::cellItem());
+  } else if (!rows.isEmpty()) {
+    if (std::dynamic_pointer_cast<QVSeparatorCellItem>(rows.lastCellItem()))
+      rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
+    rows.addCellItem(FWTablePlaceholderCellItem::itemWithDataSource(*rows.array(), tableView()->bounds().height(),
+                                                                    kEndSpacerExtraHeight));
+  }
+
+  cellItemsDidAddWithRequestModelCellItems(model, page);
+  if (tableViewShouldReloadDataWithRequestModel(model)) tableView()->reloadData();
+  dataSourceDidUpdateWithRequestModel(model);
+  delayLoadImagesForOnscreenRows();
+
+  // A stored reply is followed by exactly one reload from the network.
+  if (!ignoreAutoUpdateRequestModel_ && cached) loadRequestModel(model, false);
+}
+
+void QVFeedsTableViewController::cellItemsDidAddWithRequestModelCellItems(
+    const std::shared_ptr<WSQVFeedsRequestModel>&, const std::vector<FWTableCellItemRef>& items) {
+  // What the pass reads is copied here; it hands back whole values.
+  struct Job {
+    std::weak_ptr<QVPostFeedCellItem> item;
+    QVPostFeedCellItem::CaptionInput input;
+    QVPostFeedCellItem::CaptionResult result;
+  };
+  auto jobs = std::make_shared<std::vector<Job>>();
+  for (const auto& row : items) {
+    auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row);
+    if (!card || card->postFeedCellStyle() != 0 || card->captionHeight() > 0 || card->captionBuilt()) continue;
+    auto post = card->postItem();
+    if (!post || !post->captionEx() || post->captionEx()->empty()) continue;
+    jobs->push_back({card, QVPostFeedCellItem::captionInputOfPost(*post), {}});
+  }
+  if (jobs->empty()) return;
+  ++captionPassesRunning_;
+  auto done = fnd::guard(this, [jobs](QVFeedsTableViewController& self) {
+    --self.captionPassesRunning_;
+    for (auto& job : *jobs) {
+      auto card = job.item.lock();
+      if (!card) continue;
+      card->setCaptionResult(std::move(job.result));
+      card->calculateCellHeight();
+    }
+    self.tableView()->reloadData();
+    self.delayLoadImagesForOnscreenRows();
+  });
+  fnd::globalQueue().async([jobs, done]() mutable {
+    for (auto& job : *jobs) job.result = QVPostFeedCellItem::captionWithInput(job.input);
+    fnd::mainQueue().async(std::move(done));
+  });
+}
+
+// ---- The screen --------------------------------------------------------------------------------
+
+void QVFeedsTableViewController::viewDidLoad() {
+  QVListTableViewController::viewDidLoad();
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  // The list redraws its play buttons when the player moves to the next post.
+  feedObservers_.push_back(
+      nc.observe(kQVTFeedPlayerObjectPlaylistNext, this, &QVFeedsTableViewController::feedsPlayerDidPlay));
+}
+
+void QVFeedsTableViewController::viewWillAppear(bool animated) {
+  updateCellItems();
+  QVListTableViewController::viewWillAppear(animated);
+  if (isFirstDisplay() && loadLocalData() && requestModel_ && viewWillAppearShouldLoadRequestModel(requestModel_)) {
+    auto self = std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock());
+    requestModel_->setDelegate(self);
+    if (std::find(requestPool().begin(), requestPool().end(), requestModel_) == requestPool().end())
+      requestPool().push_back(requestModel_);
+    requestModel_->loadLocalData();
+  }
+  setRefreshRequestWhenAppear(false);
+}
+
+void QVFeedsTableViewController::viewDidAppear(bool animated) {
+  QVListTableViewController::viewDidAppear(animated);
+  if (indexPathOfItemToDelete_) {
+    auto paths = cellItemIndexPathArrayWillDelete();
+    indexPathOfItemToDelete_.reset();
+    if (!paths.empty()) tableView()->deleteCellAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
+  }
+}
+
+void QVFeedsTableViewController::cancelAppRequests() {
+  if (requestModel_) {
+    saveRequestModel(requestModel_);
+    requestModel_->clearDelegateAndCancel();
+  }
+  QVListTableViewController::cancelAppRequests();
+}
+
+void QVFeedsTableViewController::feedsPlayerDidPlay(const fnd::Notification& n) {
+  QVListTableViewController::feedsPlayerDidPlay(n);
+  if (isViewLoaded() && view()->window()) tableView()->reloadData();
+}
+
+void QVFeedsTableViewController::feedsPlayerDidStop(const fnd::Notification& n) {
+  QVListTableViewController::feedsPlayerDidStop(n);
+  if (isViewLoaded() && view()->window()) tableView()->reloadData();
+}
+
+// ---- The table's delegate ------------------------------------------------------------------------
+
+void QVFeedsTableViewController::itemsWillReloadWithTableView(FWTableView& table) {
+  QVListTableViewController::itemsWillReloadWithTableView(table);
+  if (requestModel_) loadRequestModel(requestModel_, false);
+}
+
+void QVFeedsTableViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
+  QVListTableViewController::moreItemsWillLoadWithTableView(table);
+  if (!requestModel_) return;
+  if (requestModel_->count() == 2) requestModel_->setCount(20);
+  loadRequestModel(requestModel_, true);
+}
+
+void QVFeedsTableViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(
+    FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
+    const std::shared_ptr<FWTableCellItem>& item) {
+  QVListTableViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(table, cell, path, item);
+  if (!dynamic_cast<QVPostFeedCell*>(&cell) || !item) return;
+  // One report per showing: a pending one for the same row starts over.
+  const std::string key = "cellFootprintCount:" + std::to_string(reinterpret_cast<uintptr_t>(item.get()));
+  auto& loop = fnd::RunLoop::main();
+  loop.cancelPerforms(this, key);
+  std::weak_ptr<FWTableCellItem> weakItem = item;
+  loop.performAfterDelay(this, kFootprintDelay,
+                         fnd::guard(this,
+                                    [weakItem](QVFeedsTableViewController& self) {
+                                      if (auto it = weakItem.lock()) self.cellFootprintCount(it);
+                                    }),
+                         key);
+}
+
+void QVFeedsTableViewController::loadImagesForOnscreenRows() {
+  QVListTableViewController::loadImagesForOnscreenRows();
+  auto rows = this->rows();
+  if (rows.isEmpty() || !Ru_Reachability_rx::isReachableViaWiFi()) return;
+  auto visible = tableView()->indexPathsForVisibleRows();
+  if (visible.empty()) return;
+  long last = 0;
+  for (const auto& path : visible) last = std::max(last, path.row);
+  auto next = std::dynamic_pointer_cast<QVFeedCellItem>(rows.cellItemForRow(static_cast<uint64_t>(last) + 1));
+  if (next) next->loadResources();
+}
+
+void QVFeedsTableViewController::reloadAndLoadImages() {
+  tableView()->reloadData();
+  delayLoadImagesForOnscreenRows();
+}
+
+// ---- Cell actions -----------------------------------------------------------------------------------
+
+void QVFeedsTableViewController::postFeedCellPlayButtonPressedWithInfo(const fnd::Value& info) {
+  preparePlayIndexPath_ = feedsListIndexPathOfInfo(info);
+  auto item = info["FWTableCellItem"].objectAs<QVPostFeedCellItem>();
+  if (!item) return;
+  auto player = QVTFeedPlayer::getInstance();
+  if (preparePlayIndexPath_)
+    player->playlist()->setPlaylistPostItems(playlistPostItemsFromIndex(preparePlayIndexPath_->row));
+  auto playing = item->playingObject();
+  // Plays, pauses or resumes the row's post.
+  switch (player->playerPlayStateWithObject(*playing)) {
+    case QVTAudioPlayer::Playing:
+    case QVTAudioPlayer::Buffering: player->pauseWithPlayerLevel(kQVPlayerLevelFeed); break;
+    case QVTAudioPlayer::Paused: player->resumeWithPlayerLevel(kQVPlayerLevelFeed); break;
+    default: player->playObject(playing); break;
+  }
+}
+
+void QVFeedsTableViewController::postFeedCellCannotPlayAudioWithInfo(const fnd::Value&) {
+  UIAlertViewRUXI::postAlertWithMessage("网络不可用，请检查网络设置");
+  tableView()->reloadData();
+}
+
+void QVFeedsTableViewController::postFeedCellDoubleTapWithInfo(const fnd::Value& info) {
+  auto self = std::dynamic_pointer_cast<ui::ViewController>(weak_from_this().lock());
+  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(self)) return;
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(item, feedsListPostOfItem(item), nullptr, true);
+}
+
+void QVFeedsTableViewController::postFeedCellLikeButtonPressedWithInfo(const fnd::Value& info) {
+  auto self = std::dynamic_pointer_cast<ui::ViewController>(weak_from_this().lock());
+  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(self)) return;
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(item, feedsListPostOfItem(item), nullptr, false);
+}
+
+void QVFeedsTableViewController::likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(
+    const std::shared_ptr<FWTableCellItem>& item, const std::shared_ptr<QVPostItem>& post,
+    const std::shared_ptr<ui::Button>& button, bool showHeartAlert) {
+  if (!post || post->isFake()) return;
+  const bool like = showHeartAlert || !post->favored();
+  std::weak_ptr<QVFeedsTableViewController> weakList =
+      std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this());
+  // Undoes the change on a refusal; reaches the shared post even when the list is gone.
+  auto undo = [post, weakList](bool liked) {
+    return [post, weakList, liked](bool succeeded) {
+      if (succeeded) return;
+      feedsListApplyLike(*post, !liked);
+      if (auto list = weakList.lock()) list->tableView()->delayReloadData();
+    };
+  };
+  if (like) {
+    if (!post->favored()) {
+      feedsListApplyLike(*post, true);
+      if (button) UIButtonTheme::setThemeUIType(*button, "|Root|Feeds|Operation|LikedButton");
+      auto model = std::make_shared<WSQVFavorPostRequestModel>();
+      model->setPostId(post->qvId());
+      model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
+      QVFeedActionRequest::send(model, undo(true));
+    }
+  } else {
+    auto model = std::make_shared<WSQVUnFavorPostRequestModel>();
+    model->setPostId(post->qvId());
+    model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
+    feedsListApplyLike(*post, false);
+    if (button) UIButtonTheme::setThemeUIType(*button, "|Root|Feeds|Operation|LikeButton");
+    QVFeedActionRequest::send(model, undo(false));
+  }
+  if (item) item->reloadRawObject();
+  reloadAndLoadImages();
+  if (showHeartAlert) {
+    UIAlertViewRUXI::postAlertWithMessageImageAnimatedDuration("", ui::Image::imageNamed("alert_heart"), true, 0.5);
+  }
+}
+
+void QVFeedsTableViewController::simplePostFeedCellMarkButtonPressedWithInfo(const fnd::Value& info) {
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  auto post = feedsListPostOfItem(item);
+  if (!post) return;
+  auto decorator = post->decoratorItemAs<QVPostDecoratorItem>();
+  const bool markAsRead = !decorator || decorator->markAsRead();
+  std::shared_ptr<WSQVPostCountRequestModel> model;
+  if (markAsRead) {
+    model = std::make_shared<WSQVPostReadRequestModel>();
+    if (decorator) decorator->setPlayStateWithPostItem(3, post.get());
+  } else {
+    model = std::make_shared<WSQVPostUnreadRequestModel>();
+    if (decorator) decorator->setPlayStateWithPostItem(1, post.get());
+  }
+  fnd::NotificationCenter::defaultCenter().post("QVRSSMayChangedNotification", post,
+                                                fnd::Dictionary{{"markAsRead", fnd::Value(markAsRead)}});
+  model->setPostId(post->qvId());
+  QVFeedActionRequest::send(model, nullptr);
+  closeLastSwipeMenuAnimated(true);
+}
+
+void QVFeedsTableViewController::simplePostFeedCellDeleteButtonPressedWithInfo(const fnd::Value& info) {
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  auto post = feedsListPostOfItem(item);
+  auto path = feedsListIndexPathOfInfo(info);
+  if (!post) return;
+  auto model = std::make_shared<WSQVUnFavorPostRequestModel>();
+  model->setPostId(post->qvId());
+  model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
+  const bool wasLiked = post->favored();
+  post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
+  if (auto me = WSQVAccountItem::getInstance()->myselfPersonItem()) post->removeFavorRelation(me);
+  post->setFavored(!wasLiked);
+  // A refusal gives the post its like back; the row stays removed.
+  QVFeedActionRequest::send(model, [post](bool succeeded) {
+    if (!succeeded) feedsListApplyLike(*post, true);
+  });
+  if (path) tableView()->deleteCellAtIndexPath(*path, ui::TableViewRowAnimation::Fade);
+}

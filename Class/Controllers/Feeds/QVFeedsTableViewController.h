@@ -1,0 +1,152 @@
+// QVFeedsTableViewController: the one-column list of posts every post list is
+// built on. It owns one feed request model (a subclass makes it), turns each
+// page into rows (a post row or a like-activity row per entry, each followed by
+// a 10-point separator, then a load-more row or an end spacer), builds the
+// captions of a page's cards off the main thread (only the page's first card is
+// measured at once), loads more pages and refreshes, fetches the row below the
+// visible ones ahead on Wi-Fi, reports viewed posts, and drops the row of a
+// post deleted elsewhere on its next appearance.
+//
+// From a row the user plays the post with the whole list as the playlist and
+// likes or unlikes it at once (undone when the service refuses); the compact
+// rows mark posts heard or unheard and remove them from the user's likes.
+// Single actions run to completion even when the screen goes away; only page
+// loads are cancelled and revived with the screen.
+//
+// Subclasses shape it through the hooks below, in the order the list asks them.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedDeleting.h"
+#include "Class/RUXI-Common/Media/Player/QVPlaylistSupporting.h"
+
+class FWTableCellItem;
+class QVFeedCellItem;
+class QVPostFeedCellItem;
+class QVPostItem;
+class WSQVFeedsRequestModel;
+namespace ui {
+class Button;
+}
+
+class QVFeedsTableViewController : public QVListTableViewController,
+                                   public QVPlaylistSupporting,
+                                   public QVFeedDeleting {
+ public:
+  static constexpr double kSeparatorHeight = 10;
+  static constexpr double kEndSpacerExtraHeight = 50;
+  static constexpr double kFootprintDelay = 0.9;
+
+  QVFeedsTableViewController();
+  ~QVFeedsTableViewController() override;
+  RUXI_CLASS(QVFeedsTableViewController, QVListTableViewController)
+
+  // ---- Settings ---------------------------------------------------------------------
+  const std::shared_ptr<WSQVFeedsRequestModel>& requestModel() const { return requestModel_; }
+  void setRequestModel(std::shared_ptr<WSQVFeedsRequestModel> model);
+  unsigned long postFeedCellStyle() const { return postFeedCellStyle_; }
+  void setPostFeedCellStyle(unsigned long style) { postFeedCellStyle_ = style; }
+  bool ignoreAutoUpdateRequestModel() const { return ignoreAutoUpdateRequestModel_; }
+  void setIgnoreAutoUpdateRequestModel(bool v) { ignoreAutoUpdateRequestModel_ = v; }
+  bool playlistAutoGenerateSupporting() const { return playlistAutoGenerateSupporting_; }
+  void setPlaylistAutoGenerateSupporting(bool v) { playlistAutoGenerateSupporting_ = v; }
+  const std::optional<ui::IndexPath>& indexPathOfItemToDelete() const { return indexPathOfItemToDelete_; }
+  const std::optional<ui::IndexPath>& preparePlayIndexPath() const { return preparePlayIndexPath_; }
+
+  // ---- Hooks -------------------------------------------------------------------------
+  virtual unsigned long feedDetailPresetFromType() { return 0; }
+  virtual unsigned long playerStatisticsFromType() { return 0; }
+  virtual bool viewWillAppearShouldLoadRequestModel(const std::shared_ptr<WSQVFeedsRequestModel>&) { return true; }
+  virtual bool dataSourceShouldClearWithRequestModel(const std::shared_ptr<WSQVFeedsRequestModel>&) { return true; }
+  virtual void cellItemWillSetRawObjectRequestModelCellItem(const fnd::Value& entry,
+                                                            const std::shared_ptr<WSQVFeedsRequestModel>& model,
+                                                            const std::shared_ptr<QVFeedCellItem>& item) {}
+  virtual bool cellItemShouldAddWithRequestModelCellItem(const std::shared_ptr<WSQVFeedsRequestModel>& model,
+                                                         const std::shared_ptr<QVFeedCellItem>& item) {
+    return true;
+  }
+  virtual void cellItemsWillAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
+                                                         const std::vector<FWTableCellItemRef>& items) {}
+  // Starts the page's background caption pass.
+  virtual void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
+                                                        const std::vector<FWTableCellItemRef>& items);
+  virtual bool tableViewShouldReloadDataWithRequestModel(const std::shared_ptr<WSQVFeedsRequestModel>&) { return true; }
+  virtual void dataSourceDidUpdateWithRequestModel(const std::shared_ptr<WSQVFeedsRequestModel>&) {}
+  // The post row to delete and the separator right below it.
+  virtual std::vector<ui::IndexPath> cellItemIndexPathArrayWillDelete();
+  // Every post of the list in list order, whatever the index; empty when the
+  // list does not fill the playlist.
+  std::vector<std::shared_ptr<QVPostItem>> playlistPostItemsFromIndex(long index) override;
+
+  // ---- Rows --------------------------------------------------------------------------
+  std::vector<std::shared_ptr<QVPostFeedCellItem>> postFeedCellItemsWithPostItems(
+      const std::vector<std::shared_ptr<QVPostItem>>& posts);
+  std::vector<std::shared_ptr<QVPostFeedCellItem>> postFeedCellItemsWithPostItemsPostFeedCellStyle(
+      const std::vector<std::shared_ptr<QVPostItem>>& posts, unsigned long style);
+  unsigned long currentPostCount() const;
+  // The cards recompute their layout values from their posts.
+  void updateCellItems();
+  void postItemDidDelete(const std::shared_ptr<QVPostItem>& post) override;
+  // Reports a displayed row's post as viewed (0.9 s after display).
+  void cellFootprintCount(const std::shared_ptr<FWTableCellItem>& item);
+  // The posts reported as viewed, in order (the batch waiting for upload).
+  const std::vector<std::string>& viewedPostIds() const { return viewedPostIds_; }
+  // Background caption passes still running.
+  int captionPassesRunning() const { return captionPassesRunning_; }
+
+  // ---- The screen ----------------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void cancelAppRequests() override;
+  void feedsPlayerDidPlay(const fnd::Notification& n) override;
+  void feedsPlayerDidStop(const fnd::Notification& n) override;
+
+  // ---- The table's delegate ----------------------------------------------------------------
+  void itemsWillReloadWithTableView(FWTableView& table) override;
+  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
+                                                             const ui::IndexPath& path,
+                                                             const std::shared_ptr<FWTableCellItem>& item) override;
+  // The visible rows' images, then the next row's ahead on Wi-Fi.
+  void loadImagesForOnscreenRows() override;
+
+  // ---- Cell actions --------------------------------------------------------------------------
+  void postFeedCellPlayButtonPressedWithInfo(const fnd::Value& info);
+  void postFeedCellCannotPlayAudioWithInfo(const fnd::Value& info);
+  void postFeedCellDoubleTapWithInfo(const fnd::Value& info);
+  void postFeedCellLikeButtonPressedWithInfo(const fnd::Value& info);
+  void simplePostFeedCellMarkButtonPressedWithInfo(const fnd::Value& info);
+  void simplePostFeedCellDeleteButtonPressedWithInfo(const fnd::Value& info);
+  void likeAlbumCellPostViewPressed(const fnd::Value&) {}
+  // Likes (or unlikes) the post at once and tells the service; undone when the
+  // service refuses. With showHeartAlert a liked post stays liked and the heart
+  // toast shows.
+  void likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(const std::shared_ptr<FWTableCellItem>& item,
+                                                                 const std::shared_ptr<QVPostItem>& post,
+                                                                 const std::shared_ptr<ui::Button>& button,
+                                                                 bool showHeartAlert);
+
+  // ---- Requests --------------------------------------------------------------------------------
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                     const fnd::Value& results) override;
+  using QVListTableViewController::webServiceCallerDidGetResults;
+
+ private:
+  void reloadAndLoadImages();
+  std::shared_ptr<WSQVFeedsRequestModel> requestModel_;
+  unsigned long postFeedCellStyle_ = 0;
+  bool ignoreAutoUpdateRequestModel_ = false;
+  bool playlistAutoGenerateSupporting_ = true;
+  std::optional<ui::IndexPath> indexPathOfItemToDelete_;
+  std::optional<ui::IndexPath> preparePlayIndexPath_;
+  std::vector<std::string> viewedPostIds_;
+  int captionPassesRunning_ = 0;
+  std::vector<fnd::NotificationCenter::Token> feedObservers_;
+};
