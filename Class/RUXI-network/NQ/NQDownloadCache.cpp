@@ -18,6 +18,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Image.h"
@@ -261,8 +262,10 @@ std::optional<std::string> NQDownloadCache::keyForURL(const fnd::URL& url) {
 }
 
 const std::set<std::string>& NQDownloadCache::fileExtensionsToHandleAsHTML() {
-  static const std::set<std::string> extensions = {"asp", "aspx", "jsp", "php", "rb", "py", "pl", "cgi"};
-  return extensions;
+  // Constant, and never destroyed: the network thread may still file a reply
+  // while the program exits and the other statics go.
+  static const auto* extensions = new std::set<std::string>{"asp", "aspx", "jsp", "php", "rb", "py", "pl", "cgi"};
+  return *extensions;
 }
 
 std::string NQDownloadCache::fileExtensionForURL(const fnd::URL& url) {
@@ -668,3 +671,5 @@ void NQDownloadCache::removeCachedPath() {
   deleteInBackground(std::move(doomed), true);
   setNewCatchPath();
 }
+
+RUXI_STATELESS(NQDownloadCacheHtmlExtensions, "a constant set of file extensions, made once");
