@@ -167,3 +167,62 @@ TEST_F(StartViewControllerTest, TheStartButtonLeavesTheSubtitleAlone) {
   host.settle();
   EXPECT_EQ(header->subtitleLabel()->text(), "下拉刷新最新的声音");
 }
+
+// The first card as a person sees it once scrolled to the top of the list: the
+// play button's disc darkens the photo's centre, the heart and the badge sit on
+// the photo, the operation bar draws its buttons and counts, and the caption
+// with its mention is drawn under the title.
+TEST_F(StartViewControllerTest, TheFirstCardShowsItsPartsByPixels) {
+  api.route("GET", kStartTimeline, startPageServedBy(api));
+  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
+  auto cell = startCellAt(*screen, 0);
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }));
+  auto* window = host.windowRef().get();
+  // The heart ("99+" in white over the red heart: the post is liked), before scrolling.
+  {
+    auto top = host.render();
+    const auto& heart = *cell->likeButton();
+    EXPECT_GT(top.countWhere(
+                  heart.convertRectToView(heart.bounds(), window),
+                  [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 90; }),
+              50u);
+  }
+  auto table = screen->tableView();
+  table->setContentOffset({0, cell->frame().y() + 200 - table->contentInset().top}, false);
+  host.settle();
+  auto picture = host.render();
+  picture.write("card");
+  auto boxOf = [&](const ui::View& v) { return v.convertRectToView(v.bounds(), window); };
+  auto count = [&](const ui::Rect& box, auto pred) { return picture.countWhere(box, pred); };
+  auto dark = [](uint32_t p) {
+    return testsupport::pixels::red(p) < 120 && testsupport::pixels::green(p) < 120 &&
+           testsupport::pixels::blue(p) < 120;
+  };
+  auto white = [](uint32_t p) {
+    return testsupport::pixels::red(p) > 230 && testsupport::pixels::green(p) > 230 &&
+           testsupport::pixels::blue(p) > 230;
+  };
+  // The play button: a dark disc with a white triangle over the warm photo.
+  ui::Rect play = boxOf(*cell->audioPlayButton());
+  EXPECT_GT(count(play, dark), 100u);
+  EXPECT_GT(count(play, white), 20u);
+  // The badge's white text.
+  EXPECT_GT(count(boxOf(*cell->charactersView()), white), 10u);
+  // The operation bar: its counts in grey and its four buttons.
+  ui::Rect bar = boxOf(*cell->operationView());
+  auto grey = [](uint32_t p) {
+    int r = testsupport::pixels::red(p), g = testsupport::pixels::green(p), b = testsupport::pixels::blue(p);
+    return r < 200 && std::abs(r - g) < 20 && std::abs(g - b) < 25;
+  };
+  EXPECT_GT(count(boxOf(*cell->operationView()->moreButton()), grey), 10u);
+  EXPECT_GT(count(boxOf(*cell->operationView()->shareButton()), grey), 10u);
+  EXPECT_GT(count(boxOf(*cell->operationView()->playCountLabel()), grey), 10u);
+  EXPECT_GT(bar.height(), 0);
+  // The caption's text is drawn.
+  ui::Rect caption = boxOf(*cell->captionLabel());
+  ASSERT_GT(caption.height(), 0);
+  EXPECT_GT(count(caption, dark), 50u);
+}
