@@ -890,6 +890,29 @@ named_glyph("close_button", "cross", DARK_GRAY, 18)
 image("tabbar_top_shadow", 5, 12, tab_bar_top_shadow)
 
 
+# ---- The floating now-playing button: a white ring with a thin outline, and a shade over the edge of
+# the post's picture inside it (the middle, where the bars stand, stays clear).
+
+
+def music_wave_ring(ctx, w, h):
+    glyphs.disc(ctx, w / 2, h / 2, w, LIGHT_GRAY, 0.5)
+    glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5 - 1.0 / w)
+
+
+def music_wave_shade(ctx, w, h):
+    r = w / 2
+    shade = cairo.RadialGradient(w / 2, h / 2, r * 0.7, w / 2, h / 2, r)
+    shade.add_color_stop_rgba(0, 0, 0, 0, 0)
+    shade.add_color_stop_rgba(1, 0, 0, 0, 0.22)
+    ctx.arc(w / 2, h / 2, r, 0, 2 * math.pi)
+    ctx.set_source(shade)
+    ctx.fill()
+
+
+image("musicwave_cycle", 60, 60, music_wave_ring)
+image("musicwave_cycle_mask", 53, 53, music_wave_shade)
+
+
 # ---- List images named by the program (refresh arrow, empty list, edit button, small arrow, markers) ------------------
 
 

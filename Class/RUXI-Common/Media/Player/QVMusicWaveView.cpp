@@ -1,51 +1,173 @@
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
 
+#include <cmath>
+
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
-#include "Platform/UI/Color.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
+
+namespace {
+
+// Key heights (points) of each bar, in order.
+const QVMusicWaveView::HeightValues kQVMusicWaveHeights = {{
+    {10, 5, 7, 20, 6, 3, 10, 18, 12, 7, 5, 6, 13, 7, 10},
+    {7, 6, 10, 5, 7, 13, 6, 13, 18, 13, 18, 13, 9, 12, 7},
+    {12, 15, 10, 6, 10, 18, 10, 12, 20, 3, 6, 10, 4, 10, 3},
+    {3, 9, 10, 5, 7, 13, 6, 13, 18, 13, 6, 13, 9, 12, 7},
+    {10, 12, 7, 13, 6, 3, 10, 20, 12, 7, 5, 6, 13, 7, 10},
+    {13, 20, 10, 6, 10, 20, 10, 12, 6, 3, 6, 15, 4, 10, 3},
+}};
+
+// Repeats "until removed".
+constexpr double kQVMusicWaveForever = 9.223372e18;
+
+// The picture's circle inside the 60-point ring.
+constexpr double kQVMusicWavePictureInset = 3.5;
+constexpr double kQVMusicWavePictureSide = 53;
+
+// A bar: its colour shows through a mask as high as the tallest bar whose top
+// corners are curved by the corner radius, so whatever its height, its top is
+// round (square with the radius 0 the view keeps).
+class QVMusicWaveBarView : public ui::View {
+ public:
+  RUXI_CLASS(QVMusicWaveBarView, ui::View)
+
+  QVMusicWaveBarView(const ui::Rect& frame, ui::ColorRef color, double maskHeight, double radius)
+      : ui::View(frame), color_(std::move(color)), maskHeight_(maskHeight), radius_(radius) {
+    setOpaque(false);
+    setUserInteractionEnabled(false);
+  }
+  void drawRect(ui::GraphicsContext& context, const ui::Rect&) override {
+    if (!color_) return;
+    ui::Rect b = bounds();
+    context.save();
+    context.clipToRect(b.intersection({0, 0, b.width(), maskHeight_}));
+    context.fillRoundedRect({0, 0, b.width(), maskHeight_ + 2 * radius_}, radius_, *color_);
+    context.restore();
+  }
+
+ private:
+  ui::ColorRef color_;
+  double maskHeight_;
+  double radius_;
+};
+
+}  // namespace
 
 QVMusicWaveView::QVMusicWaveView(const ui::Rect& frame, int type) : ui::View(frame), type_(type) {
   setBackgroundColor(ui::Color::clearColor());
-  imageView_ = std::make_shared<ui::ImageView>(ui::Rect{6, 6, frame.width() - 12, frame.height() - 12});
-  imageView_->setClipsToBounds(true);
-  imageView_->layer().setCornerRadius((frame.width() - 12) / 2);
-  addSubview(imageView_);
+  setOpaque(false);
+  if (type_ == 1) {
+    ringView_ = std::make_shared<ui::ImageView>(bounds());
+    ringView_->setImage(ui::Image::imageNamed("musicwave_cycle"));
+    addSubview(ringView_);
+    imageView_ = std::make_shared<QVTImageView>(
+        ui::Rect{kQVMusicWavePictureInset, kQVMusicWavePictureInset, kQVMusicWavePictureSide, kQVMusicWavePictureSide},
+        false);
+    imageView_->setBackgroundColor(ui::Color::lightGrayColor());
+    imageView_->layer().setCornerRadius(kQVMusicWavePictureSide / 2);
+    imageView_->setClipsToBounds(true);
+    imageView_->setNeedReset(false);
+    auto mask = std::make_shared<ui::ImageView>(imageView_->bounds());
+    mask->setImage(ui::Image::imageNamed("musicwave_cycle_mask"));
+    imageView_->addSubview(mask);
+    addSubview(imageView_);
+  }
+  initWavesWithWaveColorWaveCount(UIColorRUXI::ruxiRedColor(), 6);
+}
+
+const QVMusicWaveView::HeightValues& QVMusicWaveView::heightValuesArr() { return kQVMusicWaveHeights; }
+
+void QVMusicWaveView::initWavesWithWaveColorWaveCount(const ui::ColorRef& color, int count) {
+  setClipsToBounds(true);
+  setBackgroundColor(ui::Color::clearColor());
+  const ui::Rect b = bounds();
+  const double baseline = barMaxValue_ + (b.height() - barMaxValue_) / 2;
+  double x = (b.width() - (count - 1) * (barWidth_ + barMargin_) - barWidth_) / 2;
+  const double offsets[3] = {3, 12, 8};
+  for (int i = 0; i < count; ++i) {
+    double h = barMinValue_ + 1 + offsets[i % 3];
+    auto bar = layerWithFrameWithWaveColor({x, baseline, barWidth_, h}, color);
+    addSubview(bar);
+    // The anchor is the bottom-left corner while the position is still the
+    // slot's centre: the bar stands on the baseline, half a bar to the right.
+    bar->layer().setPosition({x + barWidth_ / 2, baseline});
+    layers_.push_back(std::move(bar));
+    x += barWidth_ + barMargin_;
+  }
+}
+
+std::shared_ptr<ui::View> QVMusicWaveView::layerWithFrameWithWaveColor(const ui::Rect& frame,
+                                                                       const ui::ColorRef& color) const {
+  auto bar = std::make_shared<QVMusicWaveBarView>(frame, color, barMaxValue_, barCornerRadius_);
+  bar->layer().setAnchorPoint({0, 1});
+  return bar;
+}
+
+ui::LayerAnimation QVMusicWaveView::moveAnimationWithLayerIndex(const ui::View&, size_t index) const {
+  ui::LayerAnimation a;
+  a.keyPath = "bounds.size.height";
+  if (index < kQVMusicWaveHeights.size()) a.values = kQVMusicWaveHeights[index];
+  a.calculationMode = "paced";
+  a.duration = 5;
+  a.repeatCount = kQVMusicWaveForever;
+  a.removedOnCompletion = true;
+  a.beginTime = fnd::now();
+  return a;
+}
+
+ui::LayerAnimation QVMusicWaveView::moveAnimationWithLayer(const ui::View&) const {
+  ui::LayerAnimation a;
+  a.keyPath = "position.y";
+  a.fromValue = 10;
+  a.toValue = 30;
+  a.duration = 1;
+  a.repeatCount = kQVMusicWaveForever;
+  a.beginTime = fnd::now();
+  return a;
 }
 
 void QVMusicWaveView::loadImageWithPostItem(const std::shared_ptr<QVPostItem>& post) {
   post_ = post;
   imageUrl_.clear();
   if (!post) return;
-  if (post->imageUrlM() && !post->imageUrlM()->empty())
-    imageUrl_ = *post->imageUrlM();
-  else if (post->imageUrlL())
-    imageUrl_ = *post->imageUrlL();
-  setNeedsDisplay();
+  std::optional<std::string> url;
+  if (const auto& item = post->imageItem())
+    url = item->imageUrlWithSide(static_cast<uint64_t>(kQVMusicWavePictureSide));
+  else if (post->imageUrlM() && !post->imageUrlM()->empty())
+    url = post->imageUrlM();  // a post made without its image description
+  else
+    url = post->imageUrlL();
+  if (url) imageUrl_ = *url;
+  if (imageView_ && url) imageView_->loadImageWithImageUrl(url);
 }
 
 void QVMusicWaveView::startMusicAnimation() {
-  if (animating_) return;
-  animating_ = true;
-  ++turnsAdded_;
-  setNeedsDisplay();
+  for (size_t i = 0; i < layers_.size(); ++i)
+    layers_[i]->layer().addAnimation(kMoveAnimationKey, moveAnimationWithLayerIndex(*layers_[i], i));
+  if (imageView_ && !imageView_->layer().animationForKey(kRotationAnimationKey)) {
+    ui::LayerAnimation turn;
+    turn.keyPath = "transform.rotation.z";
+    turn.toValue = 6.2831855;
+    turn.duration = 50;
+    turn.repeatCount = kQVMusicWaveForever;
+    turn.removedOnCompletion = false;
+    turn.beginTime = fnd::now();
+    imageView_->layer().addAnimation(kRotationAnimationKey, std::move(turn));
+    ++turnsAdded_;
+  }
 }
 
 void QVMusicWaveView::stopMusicAnimation() {
-  if (!animating_) return;
-  animating_ = false;
-  setNeedsDisplay();
+  for (auto& bar : layers_) bar->layer().removeAllAnimations();
+  if (imageView_) imageView_->layer().removeAllAnimations();
 }
 
-void QVMusicWaveView::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
-  const ui::Rect b = bounds();
-  // The ring, the placeholder disc the image sits on, and three bars while playing.
-  context.fillEllipse(b, *ui::Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0));
-  context.fillEllipse({b.x() + 4, b.y() + 4, b.width() - 8, b.height() - 8},
-                      *ui::Color::rgb(233 / 255.0, 229 / 255.0, 224 / 255.0));
-  if (!animating_) return;
-  double w = 3, gap = 2, x0 = b.width() / 2 - (3 * w + 2 * gap) / 2, base = b.height() / 2 + 8;
-  const double heights[] = {8, 14, 10};
-  for (int i = 0; i < 3; ++i)
-    context.fillRect({x0 + i * (w + gap), base - heights[i], w, heights[i]}, *ui::Color::whiteColor());
+bool QVMusicWaveView::isAnimating() const {
+  return !layers_.empty() && layers_.front()->layer().animationForKey(kMoveAnimationKey) != nullptr;
 }

@@ -128,7 +128,9 @@ TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
 }
 
 TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays) {
-  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
+  // Pictures on loopback: the floating now-playing button loads the played post's.
+  api.route("GET", kStartTimeline, startPageServedBy(api));
+  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
   auto screen = host.open<StartViewController>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   auto shown = [&] { return screen->navigationItem()->rightBarButtonItem() == screen->playingItem(); };

@@ -236,7 +236,7 @@ TEST_F(ScreenBaseTest, LeafScreensRecordTheirVisitAndEventsContainersDoNot) {
   auto container = std::make_shared<QVRXRootViewController>();
   container->initWithViewControllers({std::make_shared<NamedScreen>("QVChildViewController")});
   auto& player = *QVTFeedPlayer::getInstance();
-  auto feedPost = makePost("p1", "http://img/1");
+  auto feedPost = makePost("p1", "http://127.0.0.1:9/img/1");
   player.playObject(std::make_shared<PlayingPost>(feedPost, 1));
 
   struct Case {
@@ -331,8 +331,8 @@ TEST_F(ScreenBaseTest, TheFloatingButtonFollowsThePlayerAndTheScreen) {
   EXPECT_TRUE(wave->isHidden());  // nothing played yet
 
   auto& player = *QVTFeedPlayer::getInstance();
-  auto post1 = makePost("1", "http://img/1");
-  auto post2 = makePost("2", "http://img/2");
+  auto post1 = makePost("1", "http://127.0.0.1:9/img/1");
+  auto post2 = makePost("2", "http://127.0.0.1:9/img/2");
   auto playing = std::make_shared<PlayingPost>(post1, 1);
   struct Step {
     const char* name;
@@ -342,19 +342,19 @@ TEST_F(ScreenBaseTest, TheFloatingButtonFollowsThePlayerAndTheScreen) {
     const char* image;
   };
   for (const Step& s : std::vector<Step>{
-           {"play", [&] { player.playObject(playing); }, false, true, "http://img/1"},
-           {"pause", [&] { player.pauseWithPlayerLevel(1); }, false, false, "http://img/1"},
-           {"resume", [&] { player.resumeWithPlayerLevel(1); }, false, true, "http://img/1"},
+           {"play", [&] { player.playObject(playing); }, false, true, "http://127.0.0.1:9/img/1"},
+           {"pause", [&] { player.pauseWithPlayerLevel(1); }, false, false, "http://127.0.0.1:9/img/1"},
+           {"resume", [&] { player.resumeWithPlayerLevel(1); }, false, true, "http://127.0.0.1:9/img/1"},
            {"next", [&] { player.playNextObject(std::make_shared<PlayingPost>(post2, 1)); }, false, true,
-            "http://img/2"},
+            "http://127.0.0.1:9/img/2"},
            {"back in the foreground while paused",
             [&] {
               player.pauseWithPlayerLevel(1);
               driver->enterBackground();
               driver->enterForeground();
             },
-            false, false, "http://img/2"},
-           {"stop", [&] { player.stopWithPlayerLevel(1); }, true, false, "http://img/2"},
+            false, false, "http://127.0.0.1:9/img/2"},
+           {"stop", [&] { player.stopWithPlayerLevel(1); }, true, false, "http://127.0.0.1:9/img/2"},
        }) {
     SCOPED_TRACE(s.name);
     s.act();

@@ -19,6 +19,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Renderer.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "tests/Class/Controllers/UIKit/UIKitTestSupport.h"
 
@@ -110,6 +111,40 @@ TEST_F(TabBarTest, MainBarSharesTheWidthAndMakesRoomForTheIndicatorWhilePlaying)
   bar->setCurrentIndex(7);
   EXPECT_EQ(bar->currentIndex(), 7);
   for (const auto& b : bar->tabBarButtons()) EXPECT_FALSE(b->isTabHighLighted());
+}
+
+TEST_F(TabBarTest, WhilePlayingTheRightQuarterShowsSixRedBarsOnTheBarAndNothingElse) {
+  auto bar = showMainBar(*window, nullptr);
+  bar->reloadTabItemsWithPlaying(true);
+  bar->musicWave()->startMusicAnimation();
+  driver->settle();
+  // The quarter is (240, 430, 80, 50): six bars one point wide in slots three
+  // points apart from x = 32 of it, each half a point right of its slot,
+  // standing on y = 35 of it with their first heights.
+  const double heights[6] = {7, 16, 12, 7, 16, 12};
+  const auto& bars = bar->musicWave()->layers();
+  ASSERT_EQ(bars.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(bars[i]->frame(), (ui::Rect{32.5 + 3.0 * static_cast<double>(i), 35 - heights[i], 1, heights[i]})) << i;
+  auto shot = ui::Renderer::render(*window, 2);
+  ASSERT_NE(shot, nullptr);
+  // Every device pixel of the quarter under the bar's top line is the bar's
+  // white or, inside a bar, the brand red.
+  int wrong = 0;
+  std::string first;
+  for (int py = 2 * 431; py < 2 * 480; ++py)
+    for (int px = 2 * 240; px < 2 * 320; ++px) {
+      double x = (px + 0.5) / 2, y = (py + 0.5) / 2;
+      bool inBar = false;
+      for (int i = 0; i < 6; ++i) {
+        double left = 272.5 + 3 * i;
+        inBar |= x > left && x < left + 1 && y > 465 - heights[i] && y < 465;
+      }
+      uint32_t p = shot->rgbaAt(px, py);
+      bool ok = inBar ? themetest::near(p, 218, 55, 42, 2) : themetest::near(p, 255, 255, 255, 2);
+      if (!ok && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y) + (inBar ? " in a bar" : "");
+    }
+  EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
 }
 
 TEST_F(TabBarTest, TabsReportOtherSameCustomAndLongPresses) {

@@ -25,7 +25,7 @@ class WaveTest : public UIKitTest {};
 
 std::shared_ptr<QVFeedPlaying> waveFeedPlaying() {
   auto post = std::make_shared<QVPostItem>();
-  post->setImageUrlM("http://img/wave");
+  post->setImageUrlM("http://127.0.0.1:9/img/wave");
   return std::make_shared<QVFeedPlayingPlaceHolder>(post);
 }
 
