@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/View.h"
 #include "Platform/Foundation/ResetHooks.h"
 
@@ -25,16 +26,19 @@ void run(AnimationRecord rec, const std::function<void()>& animations, std::func
     rec.duration = 0;
     rec.delay = 0;
   }
+  // Only a kept record is marked when its completion runs.
+  const bool kept = fnd::keepsTestRecords();
   AnimationLog::record(rec);
-  size_t index = log().size() - 1;
+  size_t index = kept ? log().size() - 1 : 0;
   uint64_t generation = gGeneration;
   // End values at once.
   if (animations) animations();
   double wait = rec.delay + rec.duration;
-  fnd::RunLoop::main().scheduleTimer(wait, false, [index, generation, completion = std::move(completion)](fnd::Timer&) {
-    if (generation == gGeneration) AnimationLog::markCompleted(index);
-    if (completion) completion(true);
-  });
+  fnd::RunLoop::main().scheduleTimer(wait, false,
+                                     [kept, index, generation, completion = std::move(completion)](fnd::Timer&) {
+                                       if (kept && generation == gGeneration) AnimationLog::markCompleted(index);
+                                       if (completion) completion(true);
+                                     });
 }
 }  // namespace
 
@@ -49,7 +53,9 @@ int AnimationLog::pendingCount() {
     if (!r.completed) ++n;
   return n;
 }
-void AnimationLog::record(const AnimationRecord& r) { log().push_back(r); }
+void AnimationLog::record(const AnimationRecord& r) {
+  if (fnd::keepsTestRecords()) log().push_back(r);
+}
 void AnimationLog::markCompleted(size_t index) {
   if (index < log().size()) log()[index].completed = true;
 }

@@ -1,7 +1,9 @@
 // Records of view animations. The headless UI sets end values at once and runs
 // completions on the main loop when delay + duration have passed on the clock
-// (timers of fnd::RunLoop, so tests move virtual time to see them). Every
-// animate call is recorded here so tests can read durations, delays, options.
+// (timers of fnd::RunLoop, so tests move virtual time to see them). While
+// records for tests are kept (fnd::keepsTestRecords, on in the test programs,
+// off in the program) every animate call is recorded here so tests can read
+// durations, delays, options.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +23,13 @@ struct AnimationRecord {
 
 class AnimationLog {
  public:
-  // Every animation since the last clear, oldest first.
+  // Every animation since the last clear, oldest first (none while records
+  // for tests are not kept).
   static const std::vector<AnimationRecord>& records();
   static void clear();
   // Animations whose completion has not run yet.
   static int pendingCount();
+  // Keeps the record only while records for tests are kept.
   static void record(const AnimationRecord& r);
   static void markCompleted(size_t index);
 };

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/Keyboard.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
@@ -94,7 +95,7 @@ void TZAlertCenter::fillViewFromFirstEntry() {
   const Entry& e = alerts_.front();
   alertView_->setMessageText(e.message);
   alertView_->setImage(e.image);
-  shownLog().push_back(e.message);
+  if (fnd::keepsTestRecords()) shownLog().push_back(e.message);
 }
 
 void TZAlertCenter::finishFirst() {

@@ -64,7 +64,8 @@ class TZAlertCenter : public fnd::Object {
   double lastAlertTime() const { return lastAlertTime_; }
 
   // ---- Test hooks --------------------------------------------------------------
-  // Messages of the toasts that started showing, oldest first.
+  // Messages of the toasts that started showing, oldest first; kept only while
+  // records for tests are kept (fnd::keepsTestRecords).
   static const std::vector<std::string>& shownMessagesForTesting();
   // A fresh centre (idle, empty queue, no last time) and an empty record.
   static void resetForTesting();

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/View.h"
@@ -49,6 +50,30 @@ TEST_F(AnimationControllerTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheCloc
   EXPECT_EQ(r.options, 0x30000u);
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(AnimationLog::pendingCount(), 0);
+}
+
+TEST_F(AnimationControllerTest, OnlyATestThatAsksKeepsRecordsOfAnimations) {
+  auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
+  int completions = 0;
+  {
+    // As in the program: nothing is kept, however many animations run, and
+    // every one still sets its end values and completes on the clock.
+    fnd::TestRecordsScope program(false);
+    for (int i = 0; i < 1000; ++i)
+      View::animate(
+          0.25, [&, i] { v->setAlpha(i % 2); }, [&](bool) { ++completions; });
+    EXPECT_TRUE(AnimationLog::records().empty());
+    EXPECT_EQ(v->alpha(), 1);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return completions == 1000; }, 5));
+    EXPECT_EQ(AnimationLog::pendingCount(), 0);
+  }
+  // A test's own records again, the program's completions left out.
+  View::animate(
+      0.25, [&] { v->setAlpha(0.5); }, [&](bool) { ++completions; });
+  ASSERT_EQ(AnimationLog::records().size(), 1u);
+  EXPECT_EQ(AnimationLog::pendingCount(), 1);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return completions == 1001; }, 5));
+  EXPECT_TRUE(AnimationLog::records()[0].completed);
 }
 
 TEST_F(AnimationControllerTest, AppearanceFollowsWindowMembership) {

@@ -4,6 +4,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Screen.h"
 #include "tests/Platform/UI/UITestSupport.h"
@@ -45,6 +46,23 @@ TEST_F(TZAlertCenterTest, BurstsShowOnlyTheFirstAndLaterToastsQueue) {
   EXPECT_NEAR(fnd::now() - t0, 1.35 + 1.35, 1e-5);
   EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), (std::vector<std::string>{"第一条", "第三条"}));
   EXPECT_FALSE(onScreen());
+}
+
+TEST_F(TZAlertCenterTest, OnlyATestThatAsksKeepsTheShownMessages) {
+  {
+    // As in the program: toasts show, one after the other, and nothing is kept.
+    fnd::TestRecordsScope program(false);
+    for (int i = 0; i < 50; ++i) {
+      UIAlertViewRUXI::postAlertWithMessage("第" + std::to_string(i) + "条");
+      EXPECT_TRUE(onScreen());
+      EXPECT_EQ(TZAlertCenter::defaultCenter()->alertView()->text(), "第" + std::to_string(i) + "条");
+      runUntilIdle();
+    }
+    EXPECT_TRUE(TZAlertCenter::shownMessagesForTesting().empty());
+  }
+  UIAlertViewRUXI::postAlertWithMessage("测试要的");
+  runUntilIdle();
+  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), (std::vector<std::string>{"测试要的"}));
 }
 
 TEST_F(TZAlertCenterTest, HoldGrowsWithTheNumberOfWords) {
