@@ -348,3 +348,38 @@ TEST_F(RenderTest, TextInARectDrawsTheLinesThatFitTheLastEndingInAnEllipsis) {
     }
   }
 }
+
+// An emoji in a caption is drawn from the colour emoji font: a yellow thumb
+// after the black characters, where a missing font would leave a box drawn in
+// the text's own black.
+TEST_F(RenderTest, AnEmojiInACaptionDrawsInColour) {
+  TextMeasurer::useBackend(TextMeasurer::Backend::Pango);
+  auto font = Font::systemFont(24);
+  const double scale = 2;
+  ImageContext ic({160, 40}, true, scale);
+  ic.context().fillRect({0, 0, 160, 40}, *Color::whiteColor());
+  ic.context().drawString("好听\U0001F44D", *font, *Color::blackColor(), {0, 0, 160, 40}, TextAlignment::Left,
+                          LineBreakMode::Clip);
+  auto shot = ic.image();
+  auto yellow = [](uint32_t p) { return channel(p, 24) > 200 && channel(p, 16) > 140 && channel(p, 8) < 110; };
+  auto colourful = [](uint32_t p) {
+    int r = channel(p, 24), g = channel(p, 16), b = channel(p, 8);
+    return std::max({r, g, b}) - std::min({r, g, b}) > 40;
+  };
+  // The two characters take 48 points; the emoji follows them.
+  int yellowAfter = 0, colourfulBefore = 0, inkBefore = 0;
+  for (int y = 0; y < shot->pixelHeight(); ++y)
+    for (int x = 0; x < shot->pixelWidth(); ++x) {
+      uint32_t p = shot->rgbaAt(x, y);
+      if (x < 46 * scale) {
+        colourfulBefore += colourful(p);
+        inkBefore += channel(p, 24) < 128;
+      } else if (x >= 48 * scale) {
+        yellowAfter += yellow(p);
+      }
+    }
+  EXPECT_GT(inkBefore, 200) << "the black characters";
+  EXPECT_EQ(colourfulBefore, 0);
+  // Most of a glyph about 24 points square at scale 2 is the thumb's yellow.
+  EXPECT_GT(yellowAfter, 24 * 24 * 4 / 4) << "the emoji in colour";
+}
