@@ -69,9 +69,7 @@ void usage(FILE* out) {
                "  --background-at S  go to the background after S seconds, back a moment later\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   fnd::restoreFloatingPointDefaults();
   bool headless = false;
   std::string screenshot;
@@ -157,4 +155,15 @@ int main(int argc, char** argv) {
   media::AudioHardware::shared().setOutputDevice(nullptr);
   media::AudioHardware::shared().setInputDevice(nullptr);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = runProgram(argc, argv);
+  // Transfers still finishing on their own threads use process-wide objects to
+  // the last moment: the process ends here, as a phone ends an app, without
+  // destroying those objects under them.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

@@ -45,8 +45,12 @@ TEST(AppLaunch, LaunchRequestsReachTheLocalService) {
   devservertest::DevServerProcess server(6, 12, 7);
   ASSERT_TRUE(server.ok()) << server.log();
   testsupport::TempDir home;
+  testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(testsupport::runCommand(appLaunchCommand(server, home.path(), "--headless --run-seconds 3"), &out), 0)
+  // Until the screen has settled (its rows and their photos in), however slow the machine.
+  ASSERT_EQ(
+      testsupport::runCommand(appLaunchCommand(server, home.path(), "--screenshot '" + dir.file("s.png") + "'"), &out),
+      0)
       << out;
   auto lines = appLaunchRequests(server.log());
   std::string all = server.log();

@@ -92,8 +92,9 @@ uint64_t registrationSource() {
   void WSQVUserSettings::set##Setter(Coordinate v) { writeCoordinate(v, key); }
 
 std::shared_ptr<WSQVUserSettings> WSQVUserSettings::getInstance() {
-  static const auto instance = std::make_shared<WSQVUserSettings>();
-  return instance;
+  // Never destroyed: transfer threads read the settings until the process ends.
+  static const auto* instance = new std::shared_ptr<WSQVUserSettings>(std::make_shared<WSQVUserSettings>());
+  return *instance;
 }
 
 // ---- Intro and guide flags ----
