@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/UI/GIFDecoder.h"
 #include "Platform/UI/Image.h"
 
 namespace ui::codecs {
@@ -175,17 +176,6 @@ std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint8_t
 // ---- GIF ------------------------------------------------------------------------
 
 namespace {
-struct MemReader {
-  const std::vector<uint8_t>* bytes;
-  size_t pos = 0;
-};
-int gifRead(GifFileType* gif, GifByteType* buf, int len) {
-  auto* r = static_cast<MemReader*>(gif->UserData);
-  size_t n = std::min<size_t>(static_cast<size_t>(len), r->bytes->size() - r->pos);
-  std::memcpy(buf, r->bytes->data() + r->pos, n);
-  r->pos += n;
-  return static_cast<int>(n);
-}
 int gifWrite(GifFileType* gif, const GifByteType* buf, int len) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
   out->insert(out->end(), buf, buf + len);
@@ -194,78 +184,26 @@ int gifWrite(GifFileType* gif, const GifByteType* buf, int len) {
 }  // namespace
 
 bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
-  MemReader reader{&bytes, 0};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&reader, gifRead, &error);
-  if (!gif) return false;
-  struct Closer {
-    GifFileType* gif;
-    ~Closer() {
-      int ignored = 0;
-      DGifCloseFile(gif, &ignored);
-    }
-  } closer{gif};
-  if (!acceptsPictureSize(static_cast<uint64_t>(std::max(gif->SWidth, 0)),
-                          static_cast<uint64_t>(std::max(gif->SHeight, 0))))
-    return false;
-  // Only the first frame is read, record by record, so that a frame's declared
-  // size is checked before its pixels are taken (later frames are never read).
-  int transparent = -1;
-  for (;;) {
-    GifRecordType type;
-    if (DGifGetRecordType(gif, &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return false;
-    if (type == EXTENSION_RECORD_TYPE) {
-      int code = 0;
-      GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
-      GraphicsControlBlock gcb;
-      if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
-        transparent = gcb.TransparentColor;
-      while (block) {
-        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
-      }
-      continue;
-    }
-    if (type != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif) != GIF_OK) return false;
-    const GifImageDesc& d = gif->Image;
-    if (!acceptsPictureSize(static_cast<uint64_t>(std::max(d.Width, 0)), static_cast<uint64_t>(std::max(d.Height, 0))))
-      return false;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map) return false;
-    std::vector<GifPixelType> raster(static_cast<size_t>(d.Width) * d.Height);
-    auto readRow = [&](int y) {
-      return DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_OK;
-    };
-    if (d.Interlace) {
-      static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < d.Height; y += step[pass])
-          if (!readRow(y)) return false;
-    } else {
-      for (int y = 0; y < d.Height; ++y)
-        if (!readRow(y)) return false;
-    }
-    out->width = gif->SWidth;
-    out->height = gif->SHeight;
-    out->rgba.assign(static_cast<size_t>(out->width) * out->height * 4, 0);
-    for (int y = 0; y < d.Height; ++y) {
-      int oy = d.Top + y;
-      if (oy < 0 || oy >= out->height) continue;
-      for (int x = 0; x < d.Width; ++x) {
-        int ox = d.Left + x;
-        if (ox < 0 || ox >= out->width) continue;
-        int idx = raster[static_cast<size_t>(y) * d.Width + x];
-        if (idx == transparent || idx >= map->ColorCount) continue;
-        uint8_t* p = out->rgba.data() + (static_cast<size_t>(oy) * out->width + ox) * 4;
-        p[0] = map->Colors[idx].Red;
-        p[1] = map->Colors[idx].Green;
-        p[2] = map->Colors[idx].Blue;
-        p[3] = 255;
-      }
-    }
-    return true;
+  // The frame decoder reads the first frame only, clipped to the canvas, so a
+  // frame's declared size never takes memory.
+  auto decoder = GIFDecoder::open(bytes.data(), bytes.size(), kMaxDecodedPixels);
+  double delay = 0;
+  if (!decoder || !decoder->advance(&delay)) return false;
+  out->width = decoder->canvasWidth();
+  out->height = decoder->canvasHeight();
+  const std::vector<uint32_t>& canvas = decoder->canvas();
+  out->rgba.resize(canvas.size() * 4);
+  // Every canvas pixel is opaque or wholly transparent: its premultiplied word
+  // is its straight colour.
+  uint8_t* p = out->rgba.data();
+  for (uint32_t word : canvas) {
+    p[0] = static_cast<uint8_t>(word >> 16);
+    p[1] = static_cast<uint8_t>(word >> 8);
+    p[2] = static_cast<uint8_t>(word);
+    p[3] = static_cast<uint8_t>(word >> 24);
+    p += 4;
   }
+  return true;
 }
 
 std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>& rgba) {

@@ -139,7 +139,19 @@ TEST(GIFFrames, FramesAndDelaysMatchImageMagick) {
 
 TEST_F(PhotoPageTest, AGifPlaysItsFramesOnTheClock) {
   testsupport::TempDir dir;
-  auto data = std::make_shared<const std::vector<uint8_t>>(imagestest::readBytes(makeGif(dir)));
+  std::string path = makeGif(dir);
+  auto data = std::make_shared<const std::vector<uint8_t>>(imagestest::readBytes(path));
+  ASSERT_EQ(testsupport::runCommand(imagestest::imageMagick("convert") + " " + imagestest::quoted(path) +
+                                    " -coalesce " + imagestest::quoted(dir.file("c%d.pam"))),
+            0);
+  std::vector<imagestest::Rgba> coalesced(3);
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(imagestest::readPAM(dir.file("c" + std::to_string(i) + ".pam"), &coalesced[i])) << i;
+    auto& p = coalesced[i].pixels;
+    for (size_t at = 0; at < p.size(); at += 4) {
+      if (p[at + 3] == 0) p[at] = p[at + 1] = p[at + 2] = 0;
+    }
+  }
   auto view = std::make_shared<ui::GIFImageView>(ui::Rect{0, 0, 12, 8});
   view->setGIFData(data);
   view->startGIF();
@@ -148,7 +160,8 @@ TEST_F(PhotoPageTest, AGifPlaysItsFramesOnTheClock) {
   for (auto [advance, frame] : steps) {
     fnd::RunLoop::main().runFor(advance);
     EXPECT_EQ(view->currentFrameIndex(), frame);
-    EXPECT_EQ(view->image(), view->frames().images[frame]);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(ui::codecs::toRGBA(*view->image()), coalesced[frame].pixels) << frame;
   }
   view->stopGIF();
   fnd::RunLoop::main().runFor(2);
@@ -174,6 +187,8 @@ class GifCacheTest : public uitest::UITest {
   ScriptedServer server_{[this](ScriptedServer::Connection& c, const ScriptedServer::Request& r) {
     if (r.target == "/anim.gif")
       c.respond(200, std::string(gif_.begin(), gif_.end()), {{"Content-Type", "image/gif"}});
+    else if (r.target == "/empty.gif")
+      c.respond(200, "", {{"Content-Type", "image/gif"}});
     else
       c.respond(404, "none");
   }};
@@ -217,6 +232,24 @@ TEST_F(GifCacheTest, AGifIsDownloadedOnceAndThenPlayedFromTheFileCache) {
   failing->playWithImageUrl(server_.url("/missing.gif"));
   fnd::RunLoop::main().runFor(3);
   EXPECT_FALSE(failing->isGIFPlaying());
+}
+
+TEST_F(GifCacheTest, AnEmptyBodyPlaysNothing) {
+  // A reply of no bytes is kept in the file cache as it came, and shows nothing.
+  std::string url = server_.url("/empty.gif");
+  auto view = std::make_shared<QVGIFImageView>(ui::Rect{0, 0, 12, 8});
+  view->playWithImageUrl(url);
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return view->gifData() != nullptr; }, 30));
+  EXPECT_TRUE(view->gifData()->empty());
+  fnd::RunLoop::main().runFor(1);
+  EXPECT_FALSE(view->image());
+  EXPECT_FALSE(view->isGIFPlaying());
+  // And again from the file cache.
+  auto again = std::make_shared<QVGIFImageView>(ui::Rect{0, 0, 12, 8});
+  again->playWithImageUrlLocal(url, true);
+  fnd::RunLoop::main().runFor(1);
+  EXPECT_FALSE(again->image());
+  EXPECT_FALSE(again->isGIFPlaying());
 }
 
 TEST_F(GifCacheTest, SavingPutsAnUprightJpegIntoTheAlbum) {
