@@ -19,24 +19,65 @@ JMImageCache::~JMImageCache() { fnd::NotificationCenter::defaultCenter().removeO
 ui::ImageRef JMImageCache::cachedImageForRequest(const net::URLRequest& request) const {
   std::lock_guard<std::mutex> hold(mutex_);
   auto found = images_.find(request.url());
-  return found == images_.end() ? nullptr : found->second;
+  if (found == images_.end()) return nullptr;
+  recent_.splice(recent_.begin(), recent_, found->second);
+  return found->second->image;
 }
 
 void JMImageCache::cacheImageForRequest(const ui::ImageRef& image, const net::URLRequest& request) {
   if (!image) return;
+  const size_t cost = costOfImage(*image);
   std::lock_guard<std::mutex> hold(mutex_);
-  images_[request.url()] = image;
+  if (auto found = images_.find(request.url()); found != images_.end()) {
+    totalCost_ -= found->second->cost;
+    recent_.erase(found->second);
+    images_.erase(found);
+  }
+  if (cost > totalCostLimit_) return;
+  recent_.push_front(Entry{request.url(), image, cost});
+  images_[request.url()] = recent_.begin();
+  totalCost_ += cost;
+  trimLocked();
+}
+
+void JMImageCache::trimLocked() {
+  while (totalCost_ > totalCostLimit_ && !recent_.empty()) {
+    const Entry& oldest = recent_.back();
+    totalCost_ -= oldest.cost;
+    images_.erase(oldest.url);
+    recent_.pop_back();
+  }
 }
 
 void JMImageCache::removeAllObjects() {
   std::lock_guard<std::mutex> hold(mutex_);
   images_.clear();
+  recent_.clear();
+  totalCost_ = 0;
 }
 
 size_t JMImageCache::count() const {
   std::lock_guard<std::mutex> hold(mutex_);
   return images_.size();
 }
+
+size_t JMImageCache::totalCost() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return totalCost_;
+}
+
+size_t JMImageCache::totalCostLimit() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return totalCostLimit_;
+}
+
+void JMImageCache::setTotalCostLimit(size_t bytes) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  totalCostLimit_ = bytes;
+  trimLocked();
+}
+
+size_t JMImageCache::costOfImage(const ui::Image& image) { return image.pixels().size() * sizeof(uint32_t); }
 
 namespace UIImageViewJMNetworking {
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,22 +34,46 @@ namespace ui {
 class ImageView;
 }
 
-// The library's in-memory image cache, keyed by the request's URL.
+// The library's in-memory image cache, keyed by the request's URL. It holds
+// decoded images up to a total of pixel bytes, letting the least recently used
+// go first when a new one would pass it, and empties on memory warnings.
 class JMImageCache : public fnd::Object {
  public:
   RUXI_CLASS(JMImageCache, fnd::Object)
 
+  // 32 MiB of pixels: about eleven full-screen pictures of a 640 x 1136 screen,
+  // or four hundred 140 x 140 thumbnails.
+  static constexpr size_t kDefaultTotalCostLimit = size_t{32} << 20;
+
   JMImageCache();
   ~JMImageCache() override;
+  // A hit counts as a use.
   ui::ImageRef cachedImageForRequest(const net::URLRequest& request) const;
-  // A nil image is not stored.
+  // A nil image, or one larger than the whole limit, is not stored.
   void cacheImageForRequest(const ui::ImageRef& image, const net::URLRequest& request);
   void removeAllObjects();
   size_t count() const;
+  // The pixel bytes held, and the most the cache holds (a smaller limit lets
+  // images go at once).
+  size_t totalCost() const;
+  size_t totalCostLimit() const;
+  void setTotalCostLimit(size_t bytes);
+  // What an image costs: its pixel bytes.
+  static size_t costOfImage(const ui::Image& image);
 
  private:
+  struct Entry {
+    std::string url;
+    ui::ImageRef image;
+    size_t cost = 0;
+  };
+  void trimLocked();
+
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, ui::ImageRef> images_;
+  mutable std::list<Entry> recent_;  // the most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> images_;
+  size_t totalCost_ = 0;
+  size_t totalCostLimit_ = kDefaultTotalCostLimit;
 };
 
 namespace UIImageViewJMNetworking {

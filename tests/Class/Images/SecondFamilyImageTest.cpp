@@ -263,4 +263,42 @@ TEST_F(SecondFamilyImageTest, FailuresAndUndecodableBodies) {
   EXPECT_EQ(WSDownloadCache::getInstance()->imageWithUrl(url("/junk")), nullptr);
 }
 
+TEST(SecondFamilyMemoryCache, KeepsTheMostRecentlyUsedWithinItsBytes) {
+  // Forty pictures of 1 MiB of pixels each: the cache keeps 32 MiB of them, the
+  // least recently used going first (the first one, used again and again, stays).
+  JMImageCache cache;
+  EXPECT_EQ(cache.totalCostLimit(), JMImageCache::kDefaultTotalCostLimit);
+  auto request = [](int i) { return net::URLRequest("http://img.example/" + std::to_string(i)); };
+  std::vector<ui::ImageRef> images;
+  for (int i = 0; i < 40; ++i) {
+    images.push_back(picture(512, 512, static_cast<uint32_t>(i)));
+    cache.cacheImageForRequest(images.back(), request(i));
+    if (i % 4 == 0) {
+      EXPECT_EQ(cache.cachedImageForRequest(request(0)), images[0]) << i;
+    }
+    EXPECT_LE(cache.totalCost(), cache.totalCostLimit()) << i;
+  }
+  EXPECT_EQ(cache.count(), 32u);
+  EXPECT_EQ(cache.totalCost(), size_t{32} << 20);
+  EXPECT_EQ(cache.cachedImageForRequest(request(0)), images[0]);
+  for (int i = 1; i <= 8; ++i) EXPECT_FALSE(cache.cachedImageForRequest(request(i))) << i;
+  for (int i = 9; i < 40; ++i) EXPECT_EQ(cache.cachedImageForRequest(request(i)), images[i]) << i;
+
+  // Replacing an entry counts its new size; an image larger than the whole
+  // limit is not kept and pushes nothing out.
+  cache.cacheImageForRequest(picture(16, 16, 1), request(20));
+  EXPECT_EQ(cache.totalCost(), (size_t{31} << 20) + 16 * 16 * 4);
+  cache.cacheImageForRequest(picture(3000, 3000, 2), request(41));
+  EXPECT_FALSE(cache.cachedImageForRequest(request(41)));
+  EXPECT_EQ(cache.count(), 32u);
+  // A lower limit lets the least recently used go at once.
+  cache.setTotalCostLimit(size_t{4} << 20);
+  EXPECT_LE(cache.totalCost(), size_t{4} << 20);
+  EXPECT_EQ(cache.count(), 4u);  // three pictures and the small one
+  EXPECT_EQ(cache.cachedImageForRequest(request(39)), images[39]);
+  cache.removeAllObjects();
+  EXPECT_EQ(cache.totalCost(), 0u);
+  EXPECT_EQ(cache.count(), 0u);
+}
+
 }  // namespace
