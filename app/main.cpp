@@ -25,6 +25,7 @@
 #include "Platform/Media/SDLAudioDevice.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/MemoryWarningMonitor.h"
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowHost.h"
@@ -148,6 +149,8 @@ int runProgram(int argc, char** argv) {
     fnd::dispatchAfter(backgroundAt + kBackgroundSpell, fnd::mainQueue(),
                        [] { ui::Application::shared().setApplicationState(ui::ApplicationState::Active); });
   }
+  // The platform warns of memory once the footprint passes its limit (a setting).
+  ui::MemoryWarningMonitor::shared().start();
   int status = host.run();
   ui::Application::shared().terminate();
   fnd::RunLoop::main().drain();

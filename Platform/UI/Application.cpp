@@ -78,7 +78,7 @@ void Application::finishLaunching() {
   nc.post(fnd::kApplicationDidBecomeActiveNotification);
 }
 
-void Application::simulateMemoryWarning() {
+void Application::sendMemoryWarning() {
   if (delegate_) delegate_->applicationDidReceiveMemoryWarning();
   fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
 }

@@ -75,8 +75,11 @@ class Application : public Responder {
   // notification) as the application starts active. Later calls do nothing.
   void finishLaunching();
   bool hasFinishedLaunching() const { return launched_; }
-  // Posts the memory warning notification and calls the delegate.
-  void simulateMemoryWarning();
+  // A memory warning: calls the delegate and posts the notification (sent by
+  // MemoryWarningMonitor when the footprint passes its limit).
+  void sendMemoryWarning();
+  // The same, asked for by hand (tests, the test driver).
+  void simulateMemoryWarning() { sendMemoryWarning(); }
   // Calls the delegate's will-terminate and posts the notification.
   void terminate();
 

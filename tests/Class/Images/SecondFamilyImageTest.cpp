@@ -15,6 +15,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/MemoryWarningMonitor.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
@@ -299,6 +300,28 @@ TEST(SecondFamilyMemoryCache, KeepsTheMostRecentlyUsedWithinItsBytes) {
   cache.removeAllObjects();
   EXPECT_EQ(cache.totalCost(), 0u);
   EXPECT_EQ(cache.count(), 0u);
+}
+
+TEST(SecondFamilyMemoryCache, IsEmptiedWhenTheFootprintPassesThePlatformsLimit) {
+  testsupport::VirtualTime time;
+  auto cache = std::make_shared<JMImageCache>();
+  UIImageViewJMNetworking::setSharedJMImageCache(cache);
+  for (int i = 0; i < 5; ++i)
+    cache->cacheImageForRequest(picture(64, 64, static_cast<uint32_t>(i)),
+                                net::URLRequest("http://img.example/" + std::to_string(i)));
+  auto& monitor = ui::MemoryWarningMonitor::shared();
+  uint64_t footprint = uint64_t{100} << 20;
+  monitor.setFootprintReader([&] { return footprint; });
+  monitor.setFootprintLimit(uint64_t{400} << 20);
+  monitor.start();
+  fnd::RunLoop::main().runFor(3);
+  EXPECT_EQ(cache->count(), 5u);
+  footprint = uint64_t{500} << 20;
+  fnd::RunLoop::main().runFor(1);
+  EXPECT_EQ(cache->count(), 0u);
+  EXPECT_EQ(cache->totalCost(), 0u);
+  monitor.stop();
+  UIImageViewJMNetworking::setSharedJMImageCache(std::make_shared<JMImageCache>());
 }
 
 }  // namespace
