@@ -115,6 +115,22 @@ std::optional<std::vector<ProxyEntry>> proxiesForURL(std::string_view url, const
   return out;
 }
 
+std::string proxyAutoConfigurationText(const fnd::Bytes& file) {
+  std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  if (fnd::isValidUtf8(bytes)) return std::string(bytes);
+  std::string text;
+  text.reserve(file.size() * 2);
+  for (uint8_t byte : file) {
+    if (byte < 0x80) {
+      text += static_cast<char>(byte);
+    } else {
+      text += static_cast<char>(0xC0 | (byte >> 6));
+      text += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return text;
+}
+
 std::optional<std::vector<ProxyEntry>> proxiesForAutoConfigurationScript(std::string_view, std::string_view,
                                                                          fnd::ErrorRef* error) {
   if (error) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Value.h"
 
 namespace net {
 
@@ -52,6 +53,10 @@ void setSystemProxySettingsForTesting(std::optional<SystemProxySettings> setting
 // host), with *error set.
 std::optional<std::vector<ProxyEntry>> proxiesForURL(std::string_view url, const SystemProxySettings& settings,
                                                      fnd::ErrorRef* error = nullptr);
+
+// The text of a proxy auto-configuration file: its bytes when they are valid
+// UTF-8, else the bytes read as ISO-8859-1 (every byte one character).
+std::string proxyAutoConfigurationText(const fnd::Bytes& file);
 
 // Proxy auto-configuration scripts are not run: always nullopt with an error
 // (kCFErrorDomainCFNetwork, code 1 "unsupported"), so callers go without a PAC proxy.

@@ -231,4 +231,152 @@ put("reply_second", b"\x01" + envelope({"item": {"id": "9", "title": "t"}}).enco
 put("reply_second", b"\x00" + envelope(trimmed(post, 1)).encode())
 put("reply_second", b"\x00" + envelope({}, 813).encode())
 put("reply_second", b"\x02" + json.dumps({"meta": "bad", "response": []}).encode())
+# ---- GIF frames, picture metadata and thumbnails ------------------------------------------
+
+
+def gif_file(width, height, frames, palette=None, loop=True):
+    """A GIF written here, frame by frame, with literal LZW codes (a clear code
+    every 254 codes keeps them 9 bits wide). A frame is (left, top, w, h,
+    pixels, disposal, delay, transparent or None, interlace); its rectangle may
+    lie outside the canvas."""
+    palette = palette or [(i, 255 - i, (i * 37) % 256) for i in range(256)]
+    out = bytearray(b"GIF89a" + struct.pack("<HH", width, height) + bytes([0xF7, 0, 0]))
+    for r, g, b in palette:
+        out += bytes([r, g, b])
+    if loop:
+        out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for left, top, w, h, pixels, disposal, delay, transparent, interlace in frames:
+        flags = (disposal << 2) | (1 if transparent is not None else 0)
+        out += b"\x21\xf9\x04" + bytes([flags]) + struct.pack("<H", delay) + bytes([transparent or 0, 0])
+        out += b"\x2c" + struct.pack("<HHHH", left, top, w, h) + bytes([0x40 if interlace else 0])
+        codes = []
+        for i, p in enumerate(pixels):
+            if i % 254 == 0:
+                codes.append(256)
+            codes.append(p)
+        codes.append(257)
+        bits, nbits, data = 0, 0, bytearray()
+        for c in codes:
+            bits |= c << nbits
+            nbits += 9
+            while nbits >= 8:
+                data.append(bits & 0xFF)
+                bits >>= 8
+                nbits -= 8
+        if nbits:
+            data.append(bits & 0xFF)
+        out += b"\x08"
+        for at in range(0, len(data), 255):
+            block = data[at:at + 255]
+            out += bytes([len(block)]) + block
+        out += b"\x00"
+    return bytes(out + b"\x3b")
+
+
+def frame(left, top, w, h, index=lambda x, y: 1, disposal=0, delay=10, transparent=None, interlace=False):
+    return (left, top, w, h, [index(x, y) for y in range(h) for x in range(w)], disposal, delay, transparent,
+            interlace)
+
+
+for name in os.listdir(os.path.join(CORPUS, "image_gif")) if os.path.isdir(os.path.join(CORPUS, "image_gif")) else []:
+    put("gif_frames", open(os.path.join(CORPUS, "image_gif", name), "rb").read())
+every_disposal = gif_file(24, 16, [
+    frame(0, 0, 24, 16, lambda x, y: (x + y) % 5, 1, 20),
+    frame(4, 3, 10, 8, lambda x, y: 9 + x % 3, 2, 50, transparent=10, interlace=True),
+    frame(8, 6, 12, 6, lambda x, y: 40 + y, 3, 7),
+    frame(0, 0, 3, 3, lambda x, y: 200, 0, 0)])
+put("gif_frames", every_disposal)
+put("gif_frames", every_disposal[:len(every_disposal) * 2 // 3])  # cut inside a frame
+put("gif_frames", gif_file(40, 30, [frame(0, 0, 40, 30, lambda x, y: x % 7),
+                                    frame(25, 20, 200, 120, lambda x, y: 1 + (x // 3 + y) % 5, 2, transparent=3),
+                                    frame(500, 400, 6, 6, lambda x, y: 99)]))  # frames past the canvas
+put("gif_frames", gif_file(8000, 8000, [frame(i * 1000, i * 1000, 1, 1) for i in range(6)]))  # a huge canvas
+put("gif_frames", gif_file(2048, 2048, [frame(0, 0, 2, 2)] * 3))  # at the canvas bound
+put("gif_frames", b"")
+put("gif_frames", b"GIF89a")
+with tempfile.TemporaryDirectory() as tmp:
+    subprocess.run(["convert", "-size", "20x12", "-delay", "4", "xc:red", "xc:lime", "xc:blue",
+                    "-dispose", "previous", "(", "-size", "5x5", "xc:yellow", "-repage", "+3+2", ")",
+                    "-loop", "0", "-layers", "optimize", "m.gif"], check=True, cwd=tmp)
+    put("gif_frames", open(os.path.join(tmp, "m.gif"), "rb").read())
+
+# Real photographs (the desktop backgrounds package, with their cameras' EXIF),
+# made small, and the same with an orientation, GPS and an XMP packet written
+# by exiftool.
+PHOTOS = "/usr/share/backgrounds/mate/nature"
+with tempfile.TemporaryDirectory() as tmp:
+    for photo, size in [("Dune.jpg", "96x"), ("Storm.jpg", "64x"), ("Blinds.jpg", "80x")]:
+        source = os.path.join(PHOTOS, photo)
+        if not os.path.exists(source):
+            continue
+        small = os.path.join(tmp, "small-" + photo)
+        subprocess.run(["convert", source, "-resize", size, "-quality", "50", small], check=True)
+        put("exif_metadata", open(small, "rb").read())
+        put("jpeg_thumbnail", bytes([0x0A]) + open(small, "rb").read())
+    dune = os.path.join(tmp, "small-Dune.jpg")
+    if os.path.exists(dune):
+        for i, args in enumerate([["-Orientation=6", "-n"], ["-Orientation=8", "-n"],
+                                  ["-GPSLatitude=30.25", "-GPSLatitudeRef=N", "-GPSLongitude=120.15",
+                                   "-GPSLongitudeRef=E"],
+                                  ["-XMP-crs:Exposure2012=+0.5", "-Orientation=3", "-n"]]):
+            edited = os.path.join(tmp, "edited%d.jpg" % i)
+            shutil.copy(dune, edited)
+            subprocess.run(["exiftool", "-q", "-overwrite_original"] + args + [edited], check=True)
+            put("exif_metadata", open(edited, "rb").read())
+            put("jpeg_thumbnail", bytes([0x08 | (i % 8)]) + open(edited, "rb").read())
+    src = os.path.join(tmp, "g.png")
+    subprocess.run(["convert", "-size", "300x200", "gradient:navy-orange", src], check=True)
+    for i, args in enumerate([["-quality", "70"], ["-interlace", "JPEG"], ["-colorspace", "Gray"],
+                              ["-colorspace", "CMYK"], ["-resize", "31x17!"]]):
+        out = os.path.join(tmp, "t%d.jpg" % i)
+        subprocess.run(["convert", src] + args + [out], check=True)
+        put("jpeg_thumbnail", bytes([i * 0x11]) + open(out, "rb").read())
+    put("exif_metadata", open(os.path.join(tmp, "t0.jpg"), "rb").read())
+    put("exif_metadata", open(src, "rb").read())
+put("exif_metadata", b"Exif\x00\x00II*\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00"
+                     b"\x00\x00\x00\x00\x00\x00")
+
+# ---- Content-Type charsets, PAC files, certificates ------------------------------------------
+for content_type, body in [
+        ("application/json; charset=utf-8", '{"meta":{"status":200},"response":{"name":"中文"}}'.encode()),
+        ("text/html; charset=GBK", "<p>你好，世界</p>".encode("gbk")),
+        ("text/plain;charset=\"ISO-8859-1\"", "café".encode("latin-1")),
+        ("text/xml; Charset=UTF-16LE", "<a>ü</a>".encode("utf-16-le")),
+        ("application/json;charset=x-unknown", b"{}"),
+        ("  text/plain ; charset = big5 ; q=1", "繁體".encode("big5")),
+        ("text/plain; charset=utf-8", b"\xef\xbb\xbfbom \xff bad"),
+        ("image/gif", b"GIF89a"),
+        ("text/plain; format=flowed; charset=windows-1252", b"\x93quoted\x94"),
+        ("", b""),
+]:
+    put("content_type", content_type.encode() + b"\n" + body)
+
+for script in [
+        'function FindProxyForURL(url, host) {\n  if (isPlainHostName(host) || dnsDomainIs(host, ".example.test"))\n'
+        '    return "DIRECT";\n  if (shExpMatch(url, "https:*")) return "PROXY secure.example.test:8443";\n'
+        '  return "PROXY proxy.example.test:3128; SOCKS socks.example.test:1080; DIRECT";\n}\n',
+        '// 代理设置\nfunction FindProxyForURL(url, host) { return "DIRECT"; }\n',
+        '\ufefffunction FindProxyForURL(u, h) { return isInNet(myIpAddress(), "10.0.0.0", "255.0.0.0") ? '
+        '"PROXY 10.0.0.1:80" : "DIRECT"; }\n']:
+    put("pac_file", script)
+put("pac_file", "// Caf\u00e9 proxy\nfunction FindProxyForURL(u, h) { return \"DIRECT\"; }\n".encode("latin-1"))
+put("pac_file", b"")
+
+system_certificates = "/etc/ssl/certs"
+names = sorted(f for f in os.listdir(system_certificates) if f.endswith(".pem"))[:3] \
+    if os.path.isdir(system_certificates) else []
+for name in names:
+    pem = open(os.path.join(system_certificates, name), "rb").read()
+    put("certificate", pem)
+    der = subprocess.run(["openssl", "x509", "-outform", "der"], input=pem, capture_output=True, check=True).stdout
+    put("certificate", der)
+put("certificate", fixture("resources/public_key.der"))
+with tempfile.TemporaryDirectory() as tmp:
+    key, cert = os.path.join(tmp, "k.pem"), os.path.join(tmp, "c.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                    "-keyout", key, "-out", cert, "-days", "30", "-subj", "/CN=api.example.test/O=Ruxi \u6d4b\u8bd5",
+                    "-addext", "subjectAltName=DNS:api.example.test,IP:127.0.0.1"], check=True,
+                   capture_output=True)
+    put("certificate", open(cert, "rb").read())
+
 print("seeds written to", CORPUS)

@@ -160,15 +160,7 @@ void NQHTTPRequest::readPACFileChunk() {
   }
   const bool atEnd = n == 0;
   closePACFileRead();
-  if (atEnd && PACFileData_) {
-    std::optional<std::string> script;
-    if (fnd::isValidUtf8(std::string_view(reinterpret_cast<const char*>(PACFileData_->data()), PACFileData_->size()))) {
-      script = std::string(PACFileData_->begin(), PACFileData_->end());
-    } else {
-      script = net::convertToUTF8(*PACFileData_, net::kCharsetISOLatin1);
-    }
-    runPACScript(script);
-  }
+  if (atEnd && PACFileData_) runPACScript(net::proxyAutoConfigurationText(*PACFileData_));
   PACFileData_.reset();
   startRequest();
 }
