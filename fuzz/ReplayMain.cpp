@@ -1,22 +1,34 @@
-// The replay driver: runs every file of the folders (or files) named on the
-// command line through the entry point once, in name order, as libFuzzer would
-// with -runs=0. A broken invariant or a sanitizer report aborts the run.
+// The replay program: runs every file of the folders (or files) named on the
+// command line through the named entry point once, in name order, as libFuzzer
+// would with -runs=0. A broken invariant or a sanitizer report aborts the run.
+//
+//   fuzz_replay ENTRY INPUT...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz/ReplayEntries.h"
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  const fuzzreplay::Entry* entry = nullptr;
+  if (argc >= 2) {
+    for (const auto& e : fuzzreplay::entries())
+      if (std::strcmp(e.name, argv[1]) == 0) entry = &e;
+  }
+  if (!entry) {
+    std::fprintf(stderr, "usage: %s ENTRY INPUT...; entries:", argv[0]);
+    for (const auto& e : fuzzreplay::entries()) std::fprintf(stderr, " %s", e.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   std::vector<std::filesystem::path> files;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     std::filesystem::path p(argv[i]);
     if (std::filesystem::is_directory(p)) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(p))
@@ -37,12 +49,11 @@ int main(int argc, char** argv) {
     std::ifstream in(f, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so reads past its end are caught.
-    std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    auto* data = new uint8_t[exact.size() ? exact.size() : 1];
-    std::copy(exact.begin(), exact.end(), data);
-    LLVMFuzzerTestOneInput(data, exact.size());
+    auto* data = new uint8_t[bytes.empty() ? 1 : bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), data);
+    entry->run(data, bytes.size());
     delete[] data;
   }
-  std::printf("%zu inputs replayed\n", files.size());
+  std::printf("%s: %zu inputs replayed\n", entry->name, files.size());
   return 0;
 }
