@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
@@ -167,11 +168,8 @@ void QVRXNavigationController::viewDidLoad() {
 
 void QVRXNavigationController::addNotification() {
   auto& nc = fnd::NotificationCenter::defaultCenter();
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  auto route = [this, weak](void (QVRXNavigationController::*handler)(const fnd::Notification&)) {
-    return [this, weak, handler](const fnd::Notification& n) {
-      if (auto keep = weak.lock()) (this->*handler)(n);
-    };
+  auto route = [this](void (QVRXNavigationController::*handler)(const fnd::Notification&)) {
+    return fnd::guard(this, handler);
   };
   nc.addObserver(this, kQVTFeedPlayerObjectDidPlay, route(&QVRXNavigationController::feedsPlayerDidPlay));
   nc.addObserver(this, kQVTFeedPlayerObjectDidStop, route(&QVRXNavigationController::feedsPlayerDidStop));
