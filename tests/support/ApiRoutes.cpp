@@ -96,6 +96,7 @@ RouteReply ApiRoutes::replyFor(const std::string& method, const std::string& tar
   std::string path = pathOf(target);
   std::lock_guard<std::mutex> hold(mutex_);
   auto it = routes_.find({upper(method), path});
+  if (it == routes_.end()) it = routes_.find({"*", path});
   if (it != routes_.end()) return it->second;
   unmatched_.push_back(upper(method) + " " + path);
   if (fallback_) return *fallback_;
@@ -114,6 +115,7 @@ std::vector<std::string> ApiRoutes::unmatched() const {
 ScriptedServer::Script answeringFrom(const ApiRoutes& routes) {
   return [&routes](ScriptedServer::Connection& c, const ScriptedServer::Request& request) {
     RouteReply r = routes.replyFor(request.method, request.target);
+    if (r.hold && !c.waitForRelease()) return;
     c.respond(r.status, r.body, r.fields);
   };
 }

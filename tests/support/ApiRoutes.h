@@ -11,7 +11,8 @@
 // gives it inline (an object or array, written back as JSON, or a string sent
 // as it is). "status" defaults to 200; replies are "application/json".
 //
-// A request is matched on its method and its path without the query. A request
+// A request is matched on its method and its path without the query; a route
+// whose method is "*" answers its path for any method no route names. A request
 // no route matches gets the fallback reply when one is set, otherwise a 404 in
 // the product's error envelope; either way it is listed by unmatched().
 //
@@ -34,12 +35,13 @@ struct RouteReply {
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> fields;  // Content-Type added when absent
+  bool hold = false;  // answered only once the test releases the server (ScriptedServer::release)
 };
 
 class ApiRoutes {
  public:
-  // Adds or replaces the reply of METHOD on PATH ("/v2/timeline"; a path given
-  // without its leading "/" gets one).
+  // Adds or replaces the reply of METHOD ("*" for any) on PATH ("/v2/timeline";
+  // a path given without its leading "/" gets one).
   void add(const std::string& method, const std::string& path, RouteReply reply);
   // Reads a route table; answers the number of routes added, or nullopt with
   // *error saying which route or file was wrong (nothing is added then).
@@ -63,7 +65,7 @@ class ApiRoutes {
 };
 
 // A scripted server's script that answers every request from the routes (which
-// must outlive the server).
+// must outlive the server), a held reply once the server is released.
 ScriptedServer::Script answeringFrom(const ApiRoutes& routes);
 
 }  // namespace testsupport

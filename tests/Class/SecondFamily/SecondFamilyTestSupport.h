@@ -1,10 +1,10 @@
-// A loopback stand-in of the product API for the second request family, the
-// HTTPS base and the token requests: the API host points at a scripted server
-// that answers each path with the reply a test set (200 "{}" as JSON when none),
-// a fresh application home (defaults, keychain, cookies, caches), a bundle
-// folder holding the app's Info.plist and the test CA as "ca.der", reachability
-// forced to Wi-Fi, the engine's pools, throttle and file cache emptied, and the
-// toast record cleared.
+// The second request family's, the HTTPS base's and the token requests' suites'
+// fixture: a fresh application home (defaults, keychain, cookies, caches), the
+// virtual clock, a bundle folder holding the app's Info.plist and the test CA as
+// "ca.der", the product API on loopback (testsupport::LoopbackApi: the API host,
+// reachability forced to Wi-Fi, put back at the end) answering each path, for
+// any method, with the reply a test set (200 "{}" as JSON when none), the
+// engine's pools, throttle and file cache emptied, and the toast record cleared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/LoopbackApi.h"
 
 namespace sftest {
 
@@ -39,7 +40,7 @@ struct Reply {
   int status = 200;
   std::string body = "{}";
   testsupport::ScriptedServer::Fields fields = {{"Content-Type", "application/json"}};
-  bool hold = false;  // wait for release() before answering
+  bool hold = false;  // wait for server_.release() before answering
 };
 
 inline std::string envelope(const std::string& response, int status = 200, const std::string& msg = "") {
@@ -69,9 +70,7 @@ class ApiFixture : public ::testing::Test {
     net::Keychain::shared().reload();
     net::HTTPCookieStorage::shared().resetForTesting();
     Ru_Reachability_rx::resetForTesting();
-    net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-    setWSURLStringHost(host());
-    setWSURLStringScheme("");
+    api_.fallback("{}", 200, {{"Content-Type", "application/json"}});
     WSManager::getInstance()->reset();
     WSDownloadCache::getInstance()->reset();
     TZAlertCenter::resetForTesting();
@@ -80,22 +79,18 @@ class ApiFixture : public ::testing::Test {
   void TearDown() override {
     server_.release();
     fnd::RunLoop::main().runFor(1);
-    net::Reachability::forceStatusForTesting(std::nullopt);
     Ru_Reachability_rx::resetForTesting();
-    setWSURLStringHost("");
-    setWSURLStringScheme("");
     WSManager::getInstance()->reset();
     WSManager::getInstance()->networkIndicatorEnabled(false);
     TZAlertCenter::resetForTesting();
   }
 
-  std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+  std::string host() const { return api_.host(); }
   std::string apiURL(const std::string& path) const { return "http://" + host() + "/api/" + path; }
 
   // The reply for a path (the request target without its query).
   void reply(const std::string& path, Reply r) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    replies_[path] = std::move(r);
+    api_.routes.add("*", path, testsupport::RouteReply{r.status, std::move(r.body), std::move(r.fields), r.hold});
   }
   void reply(const std::string& path, const std::string& body, int status = 200,
              testsupport::ScriptedServer::Fields fields = {{"Content-Type", "application/json"}}) {
@@ -122,20 +117,8 @@ class ApiFixture : public ::testing::Test {
   testsupport::TempAppHome home_;
   testsupport::VirtualTime time_;
   TestBundle bundle_;
-  std::mutex mutex_;
-  std::map<std::string, Reply> replies_;
-  testsupport::ScriptedServer server_{
-      [this](testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request& request) {
-        std::string path = request.target.substr(0, request.target.find('?'));
-        Reply r;
-        {
-          std::lock_guard<std::mutex> hold(mutex_);
-          auto it = replies_.find(path);
-          if (it != replies_.end()) r = it->second;
-        }
-        if (r.hold && !c.waitForRelease()) return;
-        c.respond(r.status, r.body, r.fields);
-      }};
+  testsupport::LoopbackApi api_;
+  testsupport::ScriptedServer& server_ = api_.server();
 };
 
 // The query of a request target as name -> value (values still escaped).

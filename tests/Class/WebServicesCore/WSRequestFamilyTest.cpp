@@ -324,3 +324,14 @@ TEST(ApiRoutesTable, BadTablesAreRefusedWithTheRouteNamedAndNothingAdded) {
   EXPECT_EQ(routes.replyFor("POST", "/v1/x").status, 404);
   EXPECT_EQ(routes.unmatched(), std::vector<std::string>{"POST /v1/x"});
 }
+
+TEST(ApiRoutesTable, AnAnyMethodRouteAnswersItsPathForMethodsNoRouteNames) {
+  testsupport::ApiRoutes routes;
+  routes.add("*", "/v1/upload", testsupport::RouteReply{202, "any", {}});
+  routes.add("POST", "/v1/upload", testsupport::RouteReply{201, "post", {}});
+  EXPECT_EQ(routes.replyFor("POST", "/v1/upload?x=1").body, "post");
+  EXPECT_EQ(routes.replyFor("GET", "/v1/upload").body, "any");
+  EXPECT_EQ(routes.replyFor("delete", "/v1/upload").status, 202);
+  EXPECT_EQ(routes.replyFor("GET", "/v1/uploads").status, 404);
+  EXPECT_EQ(routes.unmatched(), std::vector<std::string>{"GET /v1/uploads"});
+}
