@@ -1,6 +1,7 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 
 #include "Class/App/QVDataHelper.h"
+#include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/TencentEngine.h"
@@ -664,7 +665,8 @@ void QVLoginManager::bindToMobileNumberWithAction(int64_t action, bool newRegist
                                                   const OptString& accessTokenFrom3thParty, const OptString& openId,
                                                   PhoneInfoBlock success, Block failure) {
   PhoneNumberEntry entry{action, newRegister, accessTokenFrom3thParty, openId, std::move(success), std::move(failure)};
-  ScreenRef screen = handOvers_.phoneNumberEntry ? handOvers_.phoneNumberEntry(entry) : nullptr;
+  ScreenRef screen = handOvers_.phoneNumberEntry ? handOvers_.phoneNumberEntry(entry)
+                                                 : QVBindPhoneNumberViewController::makeWithEntry(entry);
   if (!screen) {
     LOG::warn("Login", "the phone number entry screen is not available");
     return;

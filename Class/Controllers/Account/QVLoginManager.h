@@ -23,7 +23,8 @@
 //
 // The screens of the phone paths, the registration profile, the onboarding
 // screen and the address-book upload belong to other parts of the program:
-// they give the manager their makers (HandOvers). Without one, the step that
+// they give the manager their makers (HandOvers); the phone number entry
+// screen is the manager's own unless one is given. Without the others, the step that
 // needs it does nothing but log (the upload runs its failure block at once,
 // as with an address book that cannot be read).
 //
@@ -174,6 +175,8 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
     Block successBlock;
     Block failureBlock;
     PhoneInfoBlock verifySuccessBlock;
+    // Seconds the code already sent stays good (0: a new code, the whole limit).
+    double countDownTime = 0;
   };
   struct Registration {  // the registration profile screen
     fnd::Value userInfo;
