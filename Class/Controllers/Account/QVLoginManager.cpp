@@ -303,79 +303,52 @@ void QVLoginManager::tokenStep(uint64_t source, const std::function<void(WSQVLog
   model->load();
 }
 
-void QVLoginManager::loginWithSinaAccessTokenRefreshTokenWithMobileInfo(const OptString& accessToken,
-                                                                        const OptString& refreshToken,
-                                                                        const fnd::Value& mobileInfo) {
+void QVLoginManager::socialTokenStep(uint64_t source, const fnd::Value& info, bool givesTouchesBack,
+                                     const std::function<void(WSQVLoginOAuthToken&)>& fill) {
   auto weak = weakSelf();
   tokenStep(
-      kSourceSina,
-      [&](WSQVLoginOAuthToken& t) {
-        t.setAccessToken(accessToken);
-        t.setRefreshToken(refreshToken);
-      },
-      [weak, mobileInfo] {
-        auto self = weak.lock();
-        if (!self || !self->tokenRequestModel_) return;
-        if (self->tokenRequestModel_->needRegister()) {
-          self->socialUserDidNeedRegister(kSourceSina, mobileInfo);
-        } else {
-          self->socialTokenDidSucceed(kSourceSina, mobileInfo);
-        }
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->socialTokenDidFail(kSourceSina);
-      });
-}
-
-void QVLoginManager::loginWithTencentAccessTokenOpenId(const OptString& accessToken, const OptString& openId) {
-  auto weak = weakSelf();
-  tokenStep(
-      kSourceTencent,
-      [&](WSQVLoginOAuthToken& t) {
-        t.setAccessToken(accessToken);
-        t.setOpenId(openId);
-      },
-      [weak] {
+      source, fill,
+      [weak, source, info, givesTouchesBack] {
         auto self = weak.lock();
         if (!self || !self->tokenRequestModel_) return;
         // The reply, either way, gives the screens their touches back.
-        self->setCurrentNavigationInteraction(true);
+        if (givesTouchesBack) self->setCurrentNavigationInteraction(true);
         if (self->tokenRequestModel_->needRegister()) {
-          self->socialUserDidNeedRegister(kSourceTencent, fnd::Value());
+          self->socialUserDidNeedRegister(source, info);
         } else {
-          self->socialTokenDidSucceed(kSourceTencent, fnd::Value());
+          self->socialTokenDidSucceed(source, info);
         }
       },
-      [weak] {
-        if (auto self = weak.lock()) self->socialTokenDidFail(kSourceTencent);
+      [weak, source] {
+        if (auto self = weak.lock()) self->socialTokenDidFail(source);
       });
+}
+
+void QVLoginManager::loginWithSinaAccessTokenRefreshTokenWithMobileInfo(const OptString& accessToken,
+                                                                        const OptString& refreshToken,
+                                                                        const fnd::Value& mobileInfo) {
+  socialTokenStep(kSourceSina, mobileInfo, false, [&](WSQVLoginOAuthToken& t) {
+    t.setAccessToken(accessToken);
+    t.setRefreshToken(refreshToken);
+  });
+}
+
+void QVLoginManager::loginWithTencentAccessTokenOpenId(const OptString& accessToken, const OptString& openId) {
+  socialTokenStep(kSourceTencent, fnd::Value(), true, [&](WSQVLoginOAuthToken& t) {
+    t.setAccessToken(accessToken);
+    t.setOpenId(openId);
+  });
   // Until the reply, the screens take no touches.
   setCurrentNavigationInteraction(false);
 }
 
 void QVLoginManager::loginWithWechatAccessTokenOpenIdRefreshToken(const OptString& accessToken, const OptString& openId,
                                                                   const OptString& refreshToken) {
-  auto weak = weakSelf();
-  tokenStep(
-      kSourceWechat,
-      [&](WSQVLoginOAuthToken& t) {
-        t.setAccessToken(accessToken);
-        t.setRefreshToken(refreshToken);
-        t.setOpenId(openId);
-      },
-      [weak] {
-        auto self = weak.lock();
-        if (!self || !self->tokenRequestModel_) return;
-        self->setCurrentNavigationInteraction(true);
-        if (self->tokenRequestModel_->needRegister()) {
-          self->socialUserDidNeedRegister(kSourceWechat, fnd::Value());
-        } else {
-          self->socialTokenDidSucceed(kSourceWechat, fnd::Value());
-        }
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->socialTokenDidFail(kSourceWechat);
-      });
+  socialTokenStep(kSourceWechat, fnd::Value(), true, [&](WSQVLoginOAuthToken& t) {
+    t.setAccessToken(accessToken);
+    t.setRefreshToken(refreshToken);
+    t.setOpenId(openId);
+  });
 }
 
 void QVLoginManager::socialTokenDidSucceed(uint64_t source, const fnd::Value& mobileInfo) {

@@ -271,6 +271,10 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
   void setUpObservers();
   void loginWithEngineKitStep(uint64_t source, const ScreenRef& viewController, Block success, Block failure,
                               const fnd::Value& mobileInfo);
+  // The token step of a social sign-in: its reply registers or signs in the
+  // source's user (with `info`), and gives touches back when asked.
+  void socialTokenStep(uint64_t source, const fnd::Value& info, bool givesTouchesBack,
+                       const std::function<void(WSQVLoginOAuthToken&)>& fill);
   void tokenStep(uint64_t source, const std::function<void(WSQVLoginOAuthToken&)>& fill, std::function<void()> success,
                  std::function<void()> failure);
   void socialTokenDidSucceed(uint64_t source, const fnd::Value& mobileInfo);
