@@ -28,6 +28,7 @@ class DevServerProcess {
   int httpPort() const { return httpPort_; }
   int httpsPort() const { return httpsPort_; }
   const std::string& dataDir() const { return dataDir_; }
+  pid_t pid() const { return pid_; }
   // What the service logged (one line per request).
   std::string log() const;
   // Rows of a query on the service's database, read with the sqlite3 program

@@ -557,6 +557,11 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
   };
   const std::string voicePicture =
       "/img/" + service().query("SELECT key FROM media WHERE mime='audio/mpeg' LIMIT 1").at(0) + "/10x10.jpg";
+  const std::string notAPicture =
+      "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"f\"\r\n\r\nnot a picture\r\n--b--\r\n";
+  const std::string signedInUpload =
+      "/api/v1/upload/image?access_token=" +
+      devservertest::demoGrant(service().httpPort(), "13800000002")["access_token"].string();
   const std::vector<Raw> raws = {
       {"GET", "/api/v2/nothing", "", "", 404, 404},
       {"POST", "/api/v2/timeline", "", "application/x-www-form-urlencoded", 405, 405},
@@ -564,9 +569,9 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       {"POST", "/api/v1/comments", "post=1", "application/x-www-form-urlencoded", 401, 401},
       {"GET", "/api/v2/comments?post=", "", "", 200, 400},
       {"GET", "/api/v2/post?post=99999999999999999999999", "", "", 200, 400},
-      {"POST", "/api/v1/upload/image",
-       "--b\r\nContent-Disposition: form-data; name=\"image\"; filename=\"f\"\r\n\r\nnot a picture\r\n--b--\r\n",
-       "multipart/form-data; boundary=b", 200, 400},
+      {"POST", signedInUpload.c_str(), notAPicture, "multipart/form-data; boundary=b", 200, 400},
+      // A photo upload needs a sign-in.
+      {"POST", "/api/v1/upload/image", notAPicture, "multipart/form-data; boundary=b", 401, 401},
       {"POST", "/api/v1/upload/image", "--b\r\nbroken", "multipart/form-data; boundary=b", 400, 400},
       {"GET", "/img/nokey/10x10.jpg", "", "", 404, 404},
       {"GET", "/img/..%2Fdevserver.sqlite", "", "", 404, 404},

@@ -15,8 +15,10 @@ struct Api::Impl {
   Options options;
   std::vector<std::unique_ptr<Area>> areas;
   std::map<std::pair<std::string, std::string>, Route> routes;
+  PictureCache pictures;
 
-  Impl(Db& d, Options o) : db(d), options(std::move(o)) {
+  Impl(Db& d, Options o)
+      : db(d), options(std::move(o)), pictures(options.dataDir / "cache", options.pictureCacheBytes) {
     makeDefaultAvatar(db, options);
     for (auto make : {feedRoutes, postRoutes, messageRoutes, albumRoutes, giftRoutes, channelRoutes, peopleRoutes,
                       accountRoutes, searchRoutes, sharingRoutes, appServiceRoutes}) {
@@ -72,28 +74,30 @@ struct Api::Impl {
 // ---- Pictures and sounds ----
 
 void Api::Impl::mountMedia(httplib::Server& server) {
-  server.Get(R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)",
-             [this](const httplib::Request& req, httplib::Response& res) {
-               std::string key = req.matches[1];
-               int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
-               std::optional<MediaFile> source = findMedia(db, options.dataDir, key);
-               if (!source || w < 1 || h < 1) return replyError(res, 404, 404, "图片不存在");
-               // Sizes past the largest the service keeps come out at that size, shape kept.
-               const int kLargest = 1280;
-               if (w > kLargest || h > kLargest) {
-                 double f = static_cast<double>(kLargest) / std::max(w, h);
-                 w = std::max(1, static_cast<int>(w * f));
-                 h = std::max(1, static_cast<int>(h * f));
-               }
-               std::filesystem::path cached =
-                   options.dataDir / "cache" / (key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg");
-               std::error_code ec;
-               if (!std::filesystem::exists(cached, ec)) {
-                 std::filesystem::create_directories(cached.parent_path(), ec);
-                 if (!writeScaledJpeg(source->path, cached, w, h)) return replyError(res, 415, 415, "图片无法读取");
-               }
-               serveFile(req, res, MediaFile{cached, "image/jpeg"});
-             });
+  server.Get(
+      R"(/img/([A-Za-z0-9_-]+)/(\d{1,4})x(\d{1,4})\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string key = req.matches[1];
+        int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
+        std::optional<MediaFile> source = findMedia(db, options.dataDir, key);
+        if (!source || w < 1 || h < 1) return replyError(res, 404, 404, "图片不存在");
+        // Sizes past the largest the service keeps come out at that size, shape kept.
+        const int kLargest = 1280;
+        if (w > kLargest || h > kLargest) {
+          double f = static_cast<double>(kLargest) / std::max(w, h);
+          w = std::max(1, static_cast<int>(w * f));
+          h = std::max(1, static_cast<int>(h * f));
+        }
+        std::string name = key + "_" + std::to_string(w) + "x" + std::to_string(h) + ".jpg";
+        auto make = [&](const std::filesystem::path& target) { return writeScaledJpeg(source->path, target, w, h); };
+        // Twice when the picture went from the cache between being found and being read.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+          std::optional<std::filesystem::path> cached = pictures.get(name, make);
+          if (!cached) return replyError(res, 415, 415, "图片无法读取");
+          res = httplib::Response();
+          serveFile(req, res, MediaFile{*cached, "image/jpeg"});
+          if (res.status != 404) return;
+        }
+      });
   auto original = [this](const httplib::Request& req, httplib::Response& res) {
     std::string key = req.matches[1];
     std::optional<MediaFile> file = findMedia(db, options.dataDir, key);
@@ -117,6 +121,16 @@ void Api::mount(httplib::Server& server, bool tls) {
   server.Delete(R"(/api/.*)", api);
   mountOAuth(server, impl->db, impl->options);
   impl->mountMedia(server);
+  server.set_payload_max_length(64u << 20);
+  // Failures the library answers itself (no route, an unreadable body) get the envelope too.
+  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    const char* msg = res.status == 404 ? "接口不存在" : (res.status == 413 ? "请求太大" : "请求无法处理");
+    replyError(res, res.status, res.status, msg);
+  });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    replyError(res, 500, 500, "服务器出错了");
+  });
 }
 
 }  // namespace devserver

@@ -12,41 +12,54 @@ class FeedArea final : public Area {
   std::vector<Route> routes() override;
 
  private:
-  std::vector<std::string> followedPosts(Call& c);
-  std::vector<std::string> profilePosts(Call& c);
-  std::vector<std::string> tagPosts(Call& c);
-  std::vector<std::string> hotTagPosts(Call& c);
+  // The lists, ranked as of a snapshot (Area::Ranked): by post id where the
+  // order never changes, by likes, plays or times where it does.
+  std::vector<Ranked> followedPosts(Call& c);
+  std::vector<Ranked> profilePosts(Call& c, bool ascending);
+  std::vector<Ranked> tagPosts(Call& c);
+  std::vector<Ranked> hotTagPosts(Call& c, int64_t at);
   // Every post, most liked first.
-  std::vector<std::string> byLikes();
+  std::vector<Ranked> byLikes(int64_t at);
   // The posts a person liked, latest like first.
-  std::vector<std::string> likedBy(int64_t user);
+  std::vector<Ranked> likedBy(int64_t user, int64_t at);
 
+  // A timeline of a list: the page after the cursor.
+  Json feeds(Call& c, const std::function<std::vector<Ranked>(int64_t)>& list, const char* keyword = "feeds",
+             bool ascending = false);
+  Json profile(Call& c);
   Json recommended(Call& c);
-  Json mostLiked(Call& c);
   Json random(Call& c);
   Json activity(Call& c);
-  Json likedPosts(Call& c);
   Json profilePostsFrom(Call& c);
   Json postsAndLikes(Call& c);
-  Json profileLikes(Call& c);
   Json friendsInTag(Call& c);
-  Json nearby(Call& c);
-  Json channel(Call& c);
 };
 
 std::vector<Route> FeedArea::routes() {
+  auto followed = [this](Call& c) { return feeds(c, [&](int64_t) { return followedPosts(c); }); };
+  auto tag = [this](const char* keyword) {
+    return [this, keyword](Call& c) {
+      return feeds(
+          c, [&](int64_t) { return tagPosts(c); }, keyword);
+    };
+  };
+  auto hot = [this](Call& c) {
+    return feeds(
+        c, [&](int64_t at) { return hotTagPosts(c, at); }, "discoveries");
+  };
   return {
-      {"GET", "v2/timeline", [this](Call& c) { return feedsOf(c, followedPosts(c)); }},
-      {"GET", "v2/timeline/post", [this](Call& c) { return feedsOf(c, followedPosts(c)); }},
+      {"GET", "v2/timeline", followed},
+      {"GET", "v2/timeline/post", followed},
       {"GET", "v2/timeline/recommend", [this](Call& c) { return recommended(c); }},
-      {"GET", "v2/timeline/topfaved", [this](Call& c) { return mostLiked(c); }},
+      {"GET", "v2/timeline/topfaved", [this](Call& c) { return feeds(c, [&](int64_t at) { return byLikes(at); }); }},
       {"GET", "v2/timeline/recommend/random", [this](Call& c) { return random(c); }},
       {"GET", "v2/timeline/activity", [this](Call& c) { return activity(c); }},
-      {"GET", "v2/favor/post", [this](Call& c) { return likedPosts(c); }},
-      {"GET", "v2/timeline/profile", [this](Call& c) { return feedsOf(c, profilePosts(c)); }},
+      {"GET", "v2/favor/post", [this](Call& c) { return feeds(c, [&](int64_t at) { return likedBy(c.user(), at); }); }},
+      {"GET", "v2/timeline/profile", [this](Call& c) { return profile(c); }},
       {"GET", "v2/timeline/profile/post", [this](Call& c) { return profilePostsFrom(c); }},
       {"GET", "v2/timeline/profile/postandlike", [this](Call& c) { return postsAndLikes(c); }},
-      {"GET", "v2/timeline/profile/fav", [this](Call& c) { return profileLikes(c); }},
+      {"GET", "v2/timeline/profile/fav",
+       [this](Call& c) { return feeds(c, [&](int64_t at) { return likedBy(c.requiredId("user"), at); }); }},
       {"GET", "v2/timeline/profile/post/top",
        [](Call& c) {
          c.requiredId("user");
@@ -54,12 +67,21 @@ std::vector<Route> FeedArea::routes() {
          return Json::object({{"feeds", Json::object({{"list", Json::array()}, {"hasMore", false}})}});
        }},
       {"GET", "v2/timeline/tag/friend", [this](Call& c) { return friendsInTag(c); }},
-      {"GET", "v2/tag/channlplay", [this](Call& c) { return feedsOf(c, tagPosts(c)); }},
-      {"GET", "v2/timeline/tag/new_new", [this](Call& c) { return feedsOf(c, tagPosts(c), "discoveries"); }},
-      {"GET", "v2/timeline/tag/hot", [this](Call& c) { return feedsOf(c, hotTagPosts(c), "discoveries"); }},
-      {"GET", "v2/timeline/tag/hot_new", [this](Call& c) { return feedsOf(c, hotTagPosts(c), "discoveries"); }},
-      {"GET", "v2/timeline/nearby", [this](Call& c) { return nearby(c); }},
-      {"GET", "v2/timeline/channel", [this](Call& c) { return channel(c); }},
+      {"GET", "v2/tag/channlplay", tag("feeds")},
+      {"GET", "v2/timeline/tag/new_new", tag("discoveries")},
+      {"GET", "v2/timeline/tag/hot", hot},
+      {"GET", "v2/timeline/tag/hot_new", hot},
+      {"GET", "v2/timeline/nearby",
+       [this](Call& c) {
+         return feeds(c, [&](int64_t) {
+           return ranked("SELECT id, id, 0 FROM posts WHERE deleted=0 AND latitude IS NOT NULL ORDER BY id DESC");
+         });
+       }},
+      {"GET", "v2/timeline/channel",
+       [this](Call& c) {
+         return feeds(
+             c, [&](int64_t at) { return byLikes(at); }, "discoveries");
+       }},
       {"GET", "v2/timeline/rss",
        [](Call& c) {
          c.user();
@@ -77,56 +99,74 @@ std::vector<Route> FeedArea::routes() {
   };
 }
 
-std::vector<std::string> FeedArea::followedPosts(Call& c) {
+Json FeedArea::feeds(Call& c, const std::function<std::vector<Ranked>(int64_t)>& list, const char* keyword,
+                     bool ascending) {
+  int64_t at = pagingSnapshot(c);
+  return rankedFeedsOf(c, at, list(at), keyword, ascending);
+}
+
+std::vector<Area::Ranked> FeedArea::followedPosts(Call& c) {
   int64_t me = c.user();
-  return ids(
-      "SELECT id FROM posts WHERE deleted=0 AND (user_id=? OR user_id IN (SELECT followee FROM follows"
+  return ranked(
+      "SELECT id, id, 0 FROM posts WHERE deleted=0 AND (user_id=? OR user_id IN (SELECT followee FROM follows"
       " WHERE follower=?)) ORDER BY id DESC",
       {me, me});
 }
 
-std::vector<std::string> FeedArea::profilePosts(Call& c) {
+std::vector<Area::Ranked> FeedArea::profilePosts(Call& c, bool ascending) {
   int64_t user = c.requiredId("user");
   if (!userExists(user)) raise(404, "用户不存在");
-  bool ascending = c.param("asc").value_or("") == "true";
-  return ids(
-      std::string("SELECT id FROM posts WHERE deleted=0 AND user_id=? ORDER BY id ") + (ascending ? "ASC" : "DESC"),
-      {user});
+  return ranked(std::string("SELECT id, id, 0 FROM posts WHERE deleted=0 AND user_id=? ORDER BY id ") +
+                    (ascending ? "ASC" : "DESC"),
+                {user});
 }
 
-std::vector<std::string> FeedArea::tagPosts(Call& c) {
-  return ids(
-      "SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
+std::vector<Area::Ranked> FeedArea::tagPosts(Call& c) {
+  return ranked(
+      "SELECT p.id, p.id, 0 FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
       " ORDER BY p.id DESC",
       {tagId(c)});
 }
 
-std::vector<std::string> FeedArea::hotTagPosts(Call& c) {
-  return ids(
-      "SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
-      " ORDER BY (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id) DESC, p.id DESC",
-      {tagId(c)});
+// Likes and plays count as of the snapshot; posts made after it wait for a first page.
+std::vector<Area::Ranked> FeedArea::hotTagPosts(Call& c, int64_t at) {
+  return ranked(
+      "SELECT id, n, id FROM (SELECT p.id, (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?2)"
+      " AS n FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=?1 AND p.deleted=0 AND"
+      " p.create_time<=?2) ORDER BY n DESC, id DESC",
+      {tagId(c), at});
 }
 
-std::vector<std::string> FeedArea::byLikes() {
-  return ids(
-      "SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id) DESC,"
-      " p.id DESC");
+std::vector<Area::Ranked> FeedArea::byLikes(int64_t at) {
+  return ranked(
+      "SELECT id, n, id FROM (SELECT p.id, (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?1)"
+      " AS n FROM posts p WHERE p.deleted=0 AND p.create_time<=?1) ORDER BY n DESC, id DESC",
+      {at});
 }
 
-std::vector<std::string> FeedArea::likedBy(int64_t user) {
-  return ids(
-      "SELECT l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE l.user_id=? ORDER BY"
-      " l.create_time DESC, l.post_id DESC",
-      {user});
+std::vector<Area::Ranked> FeedArea::likedBy(int64_t user, int64_t at) {
+  return ranked(
+      "SELECT l.post_id, l.create_time, l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0"
+      " WHERE l.user_id=? AND l.create_time<=? ORDER BY l.create_time DESC, l.post_id DESC",
+      {user, at});
+}
+
+Json FeedArea::profile(Call& c) {
+  bool ascending = c.param("asc").value_or("") == "true";
+  return feeds(
+      c, [&](int64_t) { return profilePosts(c, ascending); }, "feeds", ascending);
 }
 
 Json FeedArea::recommended(Call& c) {
-  return feedsOf(c, ids("SELECT p.id FROM posts p WHERE p.deleted=0 ORDER BY (p.played + 40 * (SELECT COUNT(*) FROM"
-                        " likes l WHERE l.post_id=p.id)) DESC, p.id DESC"));
+  // Plays and likes as of the snapshot: the plays counted since are taken off.
+  return feeds(c, [&](int64_t at) {
+    return ranked(
+        "SELECT id, score, id FROM (SELECT p.id, p.played - (SELECT COUNT(*) FROM plays y WHERE y.post_id=p.id AND"
+        " y.create_time>?1) + 40 * (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?1) AS"
+        " score FROM posts p WHERE p.deleted=0 AND p.create_time<=?1) ORDER BY score DESC, id DESC",
+        {at});
+  });
 }
-
-Json FeedArea::mostLiked(Call& c) { return feedsOf(c, byLikes()); }
 
 Json FeedArea::random(Call& c) {
   std::vector<std::string> keys = ids("SELECT id FROM posts WHERE deleted=0 ORDER BY id");
@@ -138,68 +178,64 @@ Json FeedArea::random(Call& c) {
 
 Json FeedArea::activity(Call& c) {
   int64_t me = c.user();
+  int64_t at = pagingSnapshot(c);
   // What the people I follow liked, newest first: one entry per like.
-  Stmt s = db.prepare(
-      "SELECT l.user_id, l.post_id, l.create_time FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0"
-      " WHERE l.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY l.create_time DESC,"
-      " l.user_id, l.post_id");
-  s.bind(1, me);
-  std::vector<std::string> keys;
-  while (s.step()) keys.push_back(std::to_string(s.integer(0)) + "_" + std::to_string(s.integer(1)));
-  Json feeds = page(c, keys, [&](const std::string& k) {
+  std::vector<Ranked> likes = ranked(
+      "SELECT l.user_id || '_' || l.post_id, l.create_time, l.rowid FROM likes l JOIN posts p ON p.id=l.post_id AND"
+      " p.deleted=0 WHERE l.user_id IN (SELECT followee FROM follows WHERE follower=?) AND l.create_time<=? ORDER BY"
+      " l.create_time DESC, l.rowid DESC",
+      {me, at});
+  Json feeds = rankedPage(c, at, likes, [&](const std::string& k) {
     int64_t user = std::stoll(k.substr(0, k.find('_')));
     int64_t postId = std::stoll(k.substr(k.find('_') + 1));
-    Json likes = Json::array();
-    likes.push(post(c, postId));
+    Json liked = Json::array();
+    liked.push(post(c, postId));
     return Json::object({{"type", "Likes"},
                          {"createTime", likeTime(user, postId)},
                          {"author", person(c, user)},
                          {"likesCount", 1},
-                         {"likes", std::move(likes)}});
+                         {"likes", std::move(liked)}});
   });
   return Json::object({{"feeds", std::move(feeds)}, {"timestamp", nowMillis()}});
 }
 
-Json FeedArea::likedPosts(Call& c) { return feedsOf(c, likedBy(c.user())); }
-
 Json FeedArea::profilePostsFrom(Call& c) {
-  std::vector<std::string> keys = profilePosts(c);
   auto cursor = c.param("cursor");
   // "_<post>" starts the first page at that (pinned) post.
   if (cursor && cursor->size() > 1 && (*cursor)[0] == '_') {
+    bool ascending = c.param("asc").value_or("") == "true";
+    int64_t at = nowMillis();
     Json out = Json::object(
-        {{"feeds", page(
-                       c, keys, [&](const std::string& k) { return postEntry(c, k); }, cursor->substr(1))}});
-    out.set("timestamp", nowMillis());
+        {{"feeds", rankedPage(
+                       c, at, profilePosts(c, ascending), [&](const std::string& k) { return postEntry(c, k); },
+                       ascending, cursor->substr(1))}});
+    out.set("timestamp", at);
     return out;
   }
-  return feedsOf(c, keys);
+  return profile(c);
 }
 
 Json FeedArea::postsAndLikes(Call& c) {
   int64_t user = c.requiredId("user");
-  return feedsOf(c, ids("SELECT id FROM (SELECT id, create_time AS t FROM posts WHERE user_id=?1 AND deleted=0"
-                        " UNION SELECT l.post_id, l.create_time FROM likes l JOIN posts p ON p.id=l.post_id AND"
-                        " p.deleted=0 WHERE l.user_id=?1) GROUP BY id ORDER BY MAX(t) DESC, id DESC",
-                        {user}));
+  return feeds(c, [&](int64_t at) {
+    return ranked(
+        "SELECT id, MAX(t), id FROM (SELECT id, create_time AS t FROM posts WHERE user_id=?1 AND deleted=0 AND"
+        " create_time<=?2 UNION SELECT l.post_id, l.create_time FROM likes l JOIN posts p ON p.id=l.post_id AND"
+        " p.deleted=0 WHERE l.user_id=?1 AND l.create_time<=?2) GROUP BY id ORDER BY MAX(t) DESC, id DESC",
+        {user, at});
+  });
 }
-
-Json FeedArea::profileLikes(Call& c) { return feedsOf(c, likedBy(c.requiredId("user"))); }
 
 Json FeedArea::friendsInTag(Call& c) {
   int64_t me = c.user();
   int64_t tag = tagId(c);
-  return feedsOf(c, ids("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND"
-                        " p.deleted=0 AND p.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY p.id"
-                        " DESC",
-                        {tag, me}));
+  return feeds(c, [&](int64_t) {
+    return ranked(
+        "SELECT p.id, p.id, 0 FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0 AND"
+        " p.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY p.id DESC",
+        {tag, me});
+  });
 }
-
-Json FeedArea::nearby(Call& c) {
-  return feedsOf(c, ids("SELECT id FROM posts WHERE deleted=0 AND latitude IS NOT NULL ORDER BY id DESC"));
-}
-
-Json FeedArea::channel(Call& c) { return feedsOf(c, byLikes(), "discoveries"); }
 
 std::unique_ptr<Area> feedRoutes(Db& db, const Options& options) { return std::make_unique<FeedArea>(db, options); }
 

@@ -175,7 +175,7 @@ Json MessageArea::sendImage(Call& c) {
   // The picture is stored before the database is written.
   StoredFile picture = storeUpload(c, "image");
   Transaction transaction(db, Transaction::Kind::Write);
-  recordUpload(c, picture);
+  recordUpload(c, picture, true);
   Json reply = sendPrivate(c, "image:" + picture.id);
   transaction.commit();
   picture.keep();

@@ -154,7 +154,7 @@ Json PostArea::addComment(Call& c) {
       "INSERT INTO comments(post_id, user_id, type, text, audio, audio_length, create_time) VALUES(?,?,?,?,?,?,?)");
   s.bind(1, id).bind(2, me).bind(7, nowMillis());
   if (voice) {
-    recordUpload(c, *voice);
+    recordUpload(c, *voice, true);
     s.bind(3, "audio").bindNull(4).bind(5, voice->id).bind(6, seconds);
   } else {
     s.bind(3, "text").bind(4, text).bindNull(5).bind(6, 0);
@@ -182,8 +182,23 @@ Json PostArea::deleteComment(Call& c) {
 Json PostArea::countPlay(Call& c) {
   int64_t id = c.requiredId("post");
   if (!postExists(id)) raise(404, "作品不存在");
-  Stmt s = db.prepare("UPDATE posts SET played=played+1 WHERE id=?");
-  s.bind(1, id).step();
+  // A play counts once an hour for each listener: the person signed in, else
+  // the device ("Device-Id", sent without sign-in too), else the address.
+  std::string listener;
+  if (c.viewer) {
+    listener = "user:" + std::to_string(*c.viewer);
+  } else {
+    std::string device = c.req.get_header_value("Device-Id");
+    if (device.empty()) device = c.param("Device-Id").value_or("");
+    listener = device.empty() ? "address:" + c.req.remote_addr : "device:" + device.substr(0, 100);
+  }
+  int64_t now = nowMillis();
+  Stmt s = db.prepare("INSERT OR IGNORE INTO plays(post_id, viewer, hour, create_time) VALUES(?,?,?,?)");
+  s.bind(1, id).bind(2, listener).bind(3, now / kPlayPeriodMillis).bind(4, now).step();
+  if (db.changes() > 0) {
+    Stmt count = db.prepare("UPDATE posts SET played=played+1 WHERE id=?");
+    count.bind(1, id).step();
+  }
   return Json(scalar("SELECT played FROM posts WHERE id=?", id));
 }
 
@@ -228,6 +243,8 @@ Json PostArea::publish(Call& c) {
   Transaction transaction(db, Transaction::Kind::Write);
   uploaded(image, "image");
   uploaded(audio, "audio");
+  useUpload(image);
+  useUpload(audio);
   std::string caption = c.param("attachMessage").value_or(c.param("caption").value_or(""));
   if (caption.size() > 4000) raise(400, "描述太长了");
   int64_t created = nowMillis();

@@ -425,6 +425,95 @@ Json Area::page(const Call& call, const std::vector<std::string>& keys,
   return out;
 }
 
+namespace {
+
+// A ranked cursor: "<snapshot>.<rank>.<tie>".
+struct RankedCursor {
+  int64_t snapshot = 0, rank = 0, tie = 0;
+};
+
+std::optional<RankedCursor> readRankedCursor(const std::string& text) {
+  RankedCursor out;
+  int64_t* fields[] = {&out.snapshot, &out.rank, &out.tie};
+  size_t pos = 0;
+  for (int i = 0; i < 3; ++i) {
+    size_t end = i < 2 ? text.find('.', pos) : text.size();
+    if (end == std::string::npos) return std::nullopt;
+    std::string part = text.substr(pos, end - pos);
+    bool negative = !part.empty() && part[0] == '-';
+    if (!isIdText(negative ? part.substr(1) : part)) return std::nullopt;
+    *fields[i] = std::stoll(part);
+    pos = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int64_t Area::pagingSnapshot(const Call& call) {
+  auto cursor = call.param("cursor");
+  if (cursor) {
+    if (auto read = readRankedCursor(*cursor)) return read->snapshot;
+  }
+  return nowMillis();
+}
+
+std::vector<Area::Ranked> Area::ranked(const std::string& sql, std::vector<int64_t> binds) {
+  Stmt s = db.prepare(sql);
+  for (size_t i = 0; i < binds.size(); ++i) s.bind(static_cast<int>(i + 1), binds[i]);
+  std::vector<Ranked> out;
+  while (s.step()) out.push_back(Ranked{s.text(0), s.integer(1), s.integer(2)});
+  return out;
+}
+
+Json Area::rankedPage(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
+                      const std::function<Json(const std::string&)>& make, bool ascending,
+                      std::optional<std::string> startAt) {
+  size_t begin = 0;
+  auto cursor = call.param("cursor");
+  auto key = [](const Ranked& r) { return std::make_pair(r.rank, r.tie); };
+  if (startAt) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Ranked& r) { return r.key == *startAt; });
+    begin = it == entries.end() ? 0 : static_cast<size_t>(it - entries.begin());
+  } else if (cursor && !cursor->empty()) {
+    if (auto place = readRankedCursor(*cursor)) {
+      // The first entry past the last one given, in the order.
+      std::pair<int64_t, int64_t> last{place->rank, place->tie};
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const Ranked& r) { return ascending ? key(r) > last : key(r) < last; });
+      begin = static_cast<size_t>(it - entries.begin());
+    } else {
+      // A cursor of the key alone (an older reply's): after that entry, none when it is gone.
+      auto it = std::find_if(entries.begin(), entries.end(), [&](const Ranked& r) { return r.key == *cursor; });
+      begin = it == entries.end() ? entries.size() : static_cast<size_t>(it - entries.begin()) + 1;
+    }
+  }
+  size_t end = std::min(entries.size(), begin + static_cast<size_t>(call.count()));
+  Json list = Json::array();
+  for (size_t i = begin; i < end; ++i) {
+    Json entry = make(entries[i].key);
+    if (!entry.isNull()) list.push(std::move(entry));
+  }
+  Json out = Json::object({{"list", std::move(list)}, {"hasMore", end < entries.size()}});
+  if (end > begin) {
+    const Ranked& last = entries[end - 1];
+    out.set("nextCursorId",
+            std::to_string(snapshot) + "." + std::to_string(last.rank) + "." + std::to_string(last.tie));
+  } else {
+    out.set("nextCursorId", Json());
+  }
+  return out;
+}
+
+Json Area::rankedFeedsOf(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries, const char* keyword,
+                         bool ascending) {
+  Json out = Json::object(
+      {{keyword, rankedPage(
+                     call, snapshot, entries, [&](const std::string& k) { return postEntry(call, k); }, ascending)}});
+  out.set("timestamp", nowMillis());
+  return out;
+}
+
 Json Area::postEntry(const Call& call, const std::string& key) {
   int64_t id = std::stoll(key);
   Json p = post(call, id);
@@ -482,7 +571,9 @@ std::string Area::uploadedImage(Call& c, const std::string& id) {
   Stmt s = db.prepare("SELECT media FROM uploads WHERE id=? AND kind='image' AND (user_id IS NULL OR user_id=?)");
   s.bind(1, id).bind(2, c.viewer.value_or(0));
   if (!s.step()) raise(400, "上传的图片不存在");
-  return s.text(0);
+  std::string media = s.text(0);
+  useUpload(id);
+  return media;
 }
 
 Json Area::report(Call& c, const char* kind, const char* table, const char* missing) {
@@ -524,25 +615,60 @@ Area::StoredFile Area::storeUpload(const Call& call, const std::string& kind) {
   return stored;
 }
 
-void Area::recordUpload(const Call& call, const StoredFile& file) {
+void Area::recordUpload(const Call& call, const StoredFile& file, bool used) {
   Stmt m = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
   m.bind(1, file.id).bind(2, "uploads/" + file.id).bind(3, file.mime).bind(4, 0).step();
-  Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time) VALUES(?,?,?,?,?)");
+  Stmt u = db.prepare("INSERT INTO uploads(id, kind, media, user_id, create_time, used) VALUES(?,?,?,?,?,?)");
   u.bind(1, file.id).bind(2, file.kind).bind(3, file.id);
   if (call.viewer)
     u.bind(4, *call.viewer);
   else
     u.bindNull(4);
-  u.bind(5, nowMillis()).step();
+  u.bind(5, nowMillis()).bind(6, used ? 1 : 0).step();
 }
 
 std::string Area::upload(Call& call, const std::string& kind) {
+  // A photo comes from a person signed in, or from the client registering one (its own token).
+  if (!call.viewer && !isClientToken(db, tokenOf(call.req))) raise(401, "需要登录");
   StoredFile stored = storeUpload(call, kind);
   Transaction transaction(db, Transaction::Kind::Write);
   recordUpload(call, stored);
   transaction.commit();
   stored.keep();
+  expireUploads();
   return stored.id;
+}
+
+void Area::useUpload(const std::string& id) {
+  Stmt s = db.prepare("UPDATE uploads SET used=1 WHERE id=?");
+  s.bind(1, id).step();
+}
+
+void Area::expireUploads() {
+  std::vector<std::filesystem::path> gone;
+  {
+    Transaction transaction(db, Transaction::Kind::Write);
+    Stmt s = db.prepare(
+        "SELECT u.id, m.path FROM uploads u LEFT JOIN media m ON m.key=u.media WHERE u.used=0 AND u.create_time<?");
+    s.bind(1, nowMillis() - kUnusedUploadMillis);
+    std::vector<std::string> expired;
+    while (s.step()) {
+      expired.push_back(s.text(0));
+      if (!s.isNull(1)) gone.push_back(options.dataDir / s.text(1));
+    }
+    Stmt forgetMedia = db.prepare("DELETE FROM media WHERE key=(SELECT media FROM uploads WHERE id=?)");
+    Stmt forgetUpload = db.prepare("DELETE FROM uploads WHERE id=?");
+    for (const std::string& id : expired) {
+      forgetMedia.reset();
+      forgetMedia.bind(1, id).step();
+      forgetUpload.reset();
+      forgetUpload.bind(1, id).step();
+    }
+    transaction.commit();
+  }
+  // The files go once their rows are gone.
+  std::error_code ec;
+  for (const auto& file : gone) std::filesystem::remove(file, ec);
 }
 
 std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir, const std::string& key) {

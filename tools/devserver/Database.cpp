@@ -77,7 +77,39 @@ Connection::Connection(const std::filesystem::path& file) {
   exec("PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;");
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+  for (auto& [sql, kept] : statements_) {
+    for (sqlite3_stmt* st : kept) sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Connection::take(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end() && !it->second.empty()) {
+    sqlite3_stmt* st = it->second.back();
+    it->second.pop_back();
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(db_) + " in " + sql);
+  }
+  return st;
+}
+
+void Connection::giveBack(sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  // A statement is kept per text; a few of the same text when they were in use at once.
+  auto& kept = statements_[sqlite3_sql(st)];
+  if (kept.size() < 4 && statements_.size() <= kMaxStatements) {
+    kept.push_back(st);
+  } else {
+    sqlite3_finalize(st);
+  }
+}
 
 void Connection::exec(const std::string& sql) {
   char* message = nullptr;
@@ -125,13 +157,11 @@ void Transaction::commit() {
 
 // ---- Statements ----
 
-Stmt::Stmt(Connection& connection, const std::string& sql) : connection_(&connection) {
-  if (sqlite3_prepare_v2(connection.db_, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
-    throw std::runtime_error(std::string("sqlite prepare: ") + sqlite3_errmsg(connection.db_) + " in " + sql);
-  }
-}
+Stmt::Stmt(Connection& connection, const std::string& sql) : connection_(&connection), st_(connection.take(sql)) {}
 
-Stmt::~Stmt() { sqlite3_finalize(st_); }
+Stmt::~Stmt() {
+  if (st_) connection_->giveBack(st_);
+}
 
 Stmt& Stmt::bind(int i, long long v) {
   sqlite3_bind_int64(st_, i, v);

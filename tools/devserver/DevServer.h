@@ -108,7 +108,8 @@ class Db {
   std::mutex writer_;  // held by the write transaction running
 };
 
-// One SQLite connection, used by one thread.
+// One SQLite connection, used by one thread. Its statements are prepared once
+// and kept by their text: a statement made again takes the kept one back.
 class Connection {
  public:
   explicit Connection(const std::filesystem::path& file);
@@ -124,7 +125,12 @@ class Connection {
  private:
   friend class Stmt;
   friend class Transaction;
+  // A kept statement of the text, or a new one; the statement goes back when its Stmt ends.
+  sqlite3_stmt* take(const std::string& sql);
+  void giveBack(sqlite3_stmt* st);
+  static constexpr size_t kMaxStatements = 1024;
   sqlite3* db_ = nullptr;
+  std::map<std::string, std::vector<sqlite3_stmt*>> statements_;
   bool readOnly_ = false;  // in a reading transaction: statements that write are refused
 };
 
@@ -189,6 +195,13 @@ struct Options {
   std::string clientId;
   std::string clientSecret;
   bool quiet = false;
+  // Serving: worker threads (0: the machine's cores), the time a request's
+  // head may take and the time a kept-alive connection may wait.
+  int workers = 0;
+  int headMillis = 10000;
+  int idleMillis = 5000;
+  // Bytes the scaled pictures kept under cache/ may take.
+  int64_t pictureCacheBytes = int64_t(256) << 20;
 };
 
 // ---- Demo content ----
@@ -245,6 +258,26 @@ Picture coverScaled(const Picture& source, int width, int height, double cropX =
                     double zoom = 1.0);
 // The content type of a file from its first bytes.
 std::string sniffMime(const std::string& head);
+// The scaled pictures kept in a folder within a size budget: when a new one
+// passes the budget, those asked least recently go. Safe from any thread.
+class PictureCache {
+ public:
+  // Takes in the files the folder holds already (the oldest written go first).
+  PictureCache(std::filesystem::path dir, int64_t budget);
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+  // The kept file of a name, made by make (which writes the path given) when
+  // missing; nullopt when it cannot be made.
+  std::optional<std::filesystem::path> get(const std::string& name,
+                                           const std::function<bool(const std::filesystem::path&)>& make);
+  int64_t bytes() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Answers a file: validators (ETag, Last-Modified), 304, Range (by the library).
 void serveFile(const httplib::Request& req, httplib::Response& res, const MediaFile& file);
 
@@ -254,7 +287,9 @@ class Api {
  public:
   Api(Db& db, Options options);
   ~Api();
-  // Adds every route to a listener (plain or TLS; both serve the same content).
+  // Adds every route to a listener (plain or TLS; both serve the same content),
+  // the service's error replies for what the library answers itself, and the
+  // largest request body.
   void mount(httplib::Server& server, bool tls);
 
  private:

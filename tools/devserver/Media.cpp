@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <sstream>
 
 #include "tools/devserver/DevServer.h"
@@ -213,6 +216,111 @@ bool writeScaledJpeg(const std::filesystem::path& source, const std::filesystem:
   std::optional<Picture> picture = readPicture(source, std::max(width, height));
   if (!picture) return false;
   return writeJpeg(coverScaled(*picture, width, height), target, quality);
+}
+
+// ---- The picture cache ----
+
+struct PictureCache::State {
+  std::filesystem::path dir;
+  int64_t budget;
+  mutable std::mutex mutex;
+  // Most recently asked first.
+  std::list<std::string> order;
+  struct Entry {
+    std::list<std::string>::iterator place;
+    int64_t size;
+  };
+  std::unordered_map<std::string, Entry> entries;
+  int64_t total = 0;
+
+  void add(const std::string& name, int64_t size) {
+    order.push_front(name);
+    entries[name] = Entry{order.begin(), size};
+    total += size;
+  }
+  // Removes the least recently asked until within the budget (never keep).
+  void shrink(const std::string& keep) {
+    while (total > budget && !order.empty()) {
+      const std::string& last = order.back();
+      if (last == keep) {
+        if (order.size() == 1) break;
+        order.splice(order.begin(), order, std::prev(order.end()));
+        continue;
+      }
+      std::error_code ec;
+      std::filesystem::remove(dir / last, ec);
+      total -= entries[last].size;
+      entries.erase(last);
+      order.pop_back();
+    }
+  }
+};
+
+PictureCache::PictureCache(std::filesystem::path dir, int64_t budget) : state_(std::make_unique<State>()) {
+  state_->dir = std::move(dir);
+  state_->budget = budget;
+  std::error_code ec;
+  std::filesystem::create_directories(state_->dir, ec);
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> found;
+  for (const auto& entry : std::filesystem::directory_iterator(state_->dir, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    // A file left half-written by a run that stopped goes.
+    if (entry.path().filename().string().find(".part") != std::string::npos) {
+      std::filesystem::remove(entry.path(), ec);
+      continue;
+    }
+    found.emplace_back(entry.last_write_time(ec), entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [time, path] : found) {
+    state_->add(path.filename().string(), static_cast<int64_t>(std::filesystem::file_size(path, ec)));
+  }
+  state_->shrink("");
+}
+
+PictureCache::~PictureCache() = default;
+
+int64_t PictureCache::bytes() const {
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  return state_->total;
+}
+
+std::optional<std::filesystem::path> PictureCache::get(const std::string& name,
+                                                       const std::function<bool(const std::filesystem::path&)>& make) {
+  std::filesystem::path file = state_->dir / name;
+  {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    auto it = state_->entries.find(name);
+    if (it != state_->entries.end()) {
+      state_->order.splice(state_->order.begin(), state_->order, it->second.place);
+      return file;
+    }
+  }
+  // Made apart and moved in whole, so no reader sees half a picture.
+  std::filesystem::path part = state_->dir / (name + ".part" + randomHex(4));
+  std::error_code ec;
+  if (!make(part)) {
+    std::filesystem::remove(part, ec);
+    return std::nullopt;
+  }
+  int64_t size = static_cast<int64_t>(std::filesystem::file_size(part, ec));
+  std::lock_guard<std::mutex> hold(state_->mutex);
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    return std::nullopt;
+  }
+  auto it = state_->entries.find(name);
+  if (it != state_->entries.end()) {
+    // Made twice at once: the second replaced the first.
+    state_->total += size - it->second.size;
+    it->second.size = size;
+    state_->order.splice(state_->order.begin(), state_->order, it->second.place);
+  } else {
+    state_->add(name, size);
+  }
+  state_->shrink(name);
+  return file;
 }
 
 void serveFile(const httplib::Request& req, httplib::Response& res, const MediaFile& file) {

@@ -33,6 +33,13 @@ std::optional<int64_t> userOfAccessToken(Db& db, const std::string& token) {
   return std::nullopt;
 }
 
+bool isClientToken(Db& db, const std::string& token) {
+  if (token.empty() || token.size() > 200) return false;
+  Stmt s = db.prepare("SELECT 1 FROM tokens WHERE digest=? AND kind='client' AND expires>?");
+  s.bind(1, tokenDigest(token)).bind(2, nowMillis());
+  return s.step();
+}
+
 Session openSession(Db& db, std::optional<int64_t> user, const std::string& id) {
   int64_t now = nowMillis();
   forgetExpiredTokens(db, now);

@@ -131,6 +131,16 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
   addColumnIfMissing(db, "messages", "sender_deleted", "INTEGER DEFAULT 0");
   addColumnIfMissing(db, "messages", "receiver_deleted", "INTEGER DEFAULT 0");
   db.exec("CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session)");
+  // An upload is kept while unused for a day; those of older data folders are kept.
+  if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");
+  db.exec(R"(
+CREATE INDEX IF NOT EXISTS uploads_unused ON uploads(used, create_time);
+CREATE INDEX IF NOT EXISTS likes_post ON likes(post_id, create_time);
+CREATE INDEX IF NOT EXISTS gift_sends_post ON gift_sends(post_id);
+CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee);
+CREATE TABLE IF NOT EXISTS plays(post_id INTEGER, viewer TEXT, hour INTEGER, create_time INTEGER,
+  PRIMARY KEY(post_id, viewer, hour));
+)");
 }
 
 namespace {

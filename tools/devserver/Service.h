@@ -177,7 +177,29 @@ class Area {
   // gives an empty last page.
   Json page(const Call& call, const std::vector<std::string>& keys, const std::function<Json(const std::string&)>& make,
             std::optional<std::string> startAt = std::nullopt);
+  // A list in an order that may change while a person pages through it
+  // (likes, plays): each entry with its place in the order, rank then tie,
+  // both descending unless the list ascends. The reply's "nextCursorId" holds
+  // the place of the last entry given and the time the first page was made
+  // (the snapshot its list is ranked as of), so a page follows its previous
+  // one in the order that one was made from: entries that move meanwhile are
+  // neither skipped nor given twice.
+  struct Ranked {
+    std::string key;
+    int64_t rank = 0;
+    int64_t tie = 0;
+  };
+  // The time the paging began: the cursor's, or now on a first page.
+  static int64_t pagingSnapshot(const Call& call);
+  // Entries of a query whose columns are key, rank and tie.
+  std::vector<Ranked> ranked(const std::string& sql, std::vector<int64_t> binds = {});
+  // A page of entries ranked as of the snapshot.
+  Json rankedPage(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
+                  const std::function<Json(const std::string&)>& make, bool ascending = false,
+                  std::optional<std::string> startAt = std::nullopt);
   Json postEntry(const Call& call, const std::string& key);
+  Json rankedFeedsOf(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
+                     const char* keyword = "feeds", bool ascending = false);
   Json feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword = "feeds");
   Json usersOf(const Call& call, const std::vector<std::string>& keys);
   // A page of relation entries.
@@ -221,14 +243,25 @@ class Area {
   };
   // Stores the file part named kind ("image" or "audio") of the request; no database work.
   StoredFile storeUpload(const Call& call, const std::string& kind);
-  // The rows of a stored upload (inside the caller's write transaction).
-  void recordUpload(const Call& call, const StoredFile& file);
+  // The rows of a stored upload (inside the caller's write transaction); used:
+  // the request itself uses it (a voice comment), else it waits to be used.
+  void recordUpload(const Call& call, const StoredFile& file, bool used = false);
   // Stores and records an upload in a write transaction of its own; answers its id.
   std::string upload(Call& call, const std::string& kind);
+  // Marks an upload used (published, a picture of a person): it is kept.
+  void useUpload(const std::string& id);
+  // Removes the uploads nobody used within a day (their rows and files).
+  void expireUploads();
   std::optional<MediaFile> mediaFile(const std::string& key);
   // Length of a sound file in whole seconds (ffprobe; no database work), 0 when unknown.
   static int64_t soundSeconds(const std::filesystem::path& file);
 };
+
+// A listener's plays of a post count once in this period.
+constexpr int64_t kPlayPeriodMillis = 3600LL * 1000;
+
+// An upload nobody used is kept this long.
+constexpr int64_t kUnusedUploadMillis = 86400LL * 1000;
 
 // ---- Tokens (OAuth.cpp) ----
 
@@ -242,6 +275,8 @@ struct Session {
 };
 // The person of an access token still good.
 std::optional<int64_t> userOfAccessToken(Db& db, const std::string& token);
+// Whether a token is one of the client alone still good (the client grant, for registration).
+bool isClientToken(Db& db, const std::string& token);
 // Opens a session (id: continues that one) for a person, or for the client alone.
 Session openSession(Db& db, std::optional<int64_t> user, const std::string& id = "");
 // Ends the session of an access token: every token of it stops working.

@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Front.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ const char* kDevServerUsage =
     "  --reset            throw the content away and seed anew (the certificate stays)\n"
     "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
     "  --quiet            do not log requests\n"
+    "  --workers N        threads answering requests (default: the machine's cores, at least 4)\n"
+    "  --head-timeout MS  time a request's head may take to arrive (default 10000)\n"
+    "  --idle-timeout MS  time a kept-alive connection may wait for a request (default 5000)\n"
+    "  --picture-cache MB room for the scaled pictures kept under DATA/cache (default 256);\n"
+    "                     the pictures asked least recently go first\n"
     "  --exit-with-parent[=PID]\n"
     "                     end when the process that started this one ends (PID:\n"
     "                     that process, else the parent at start); for scripts\n"
@@ -182,6 +189,14 @@ int main(int argc, char** argv) {
       options.reset = true;
     } else if (arg == "--port-file" && i + 1 < argc) {
       options.portFile = argv[++i];
+    } else if (arg == "--workers") {
+      options.workers = static_cast<int>(value(1, 256));
+    } else if (arg == "--head-timeout") {
+      options.headMillis = static_cast<int>(value(50, 600000));
+    } else if (arg == "--idle-timeout") {
+      options.idleMillis = static_cast<int>(value(50, 600000));
+    } else if (arg == "--picture-cache") {
+      options.pictureCacheBytes = value(1, 1 << 20) << 20;
     } else if (arg == "--quiet") {
       options.quiet = true;
     } else if (arg == "--exit-with-parent") {
@@ -207,6 +222,12 @@ int main(int argc, char** argv) {
   options.clientId = id && *id ? id : "ruxiios2fm";
   options.clientSecret = secret && *secret ? secret : kDevServerBuiltInSecret;
 
+  // Many clients may keep connections open at once: as many files as the system lets this process have.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::error_code ec;
   if (options.reset) {
     // The content goes; the certificate (which clients may already trust) stays.
@@ -243,7 +264,12 @@ int main(int argc, char** argv) {
   }
 
   devserver::Api api(*db, options);
-  httplib::Server plain;
+  // Plain HTTP: slow or idle clients wait apart from the workers (Front.h).
+  devserver::FrontLimits limits;
+  limits.workers = options.workers;
+  limits.headMillis = options.headMillis;
+  limits.idleMillis = options.idleMillis;
+  devserver::FrontServer plain(limits);
   std::unique_ptr<httplib::SSLServer> tls;
   if (options.tlsPort >= 0) {
     tls = std::make_unique<httplib::SSLServer>((options.dataDir / "tls" / "cert.pem").c_str(),
@@ -265,16 +291,11 @@ int main(int argc, char** argv) {
   auto setUp = [&](httplib::Server& server, bool isTls) {
     api.mount(server, isTls);
     server.set_logger(logger(isTls ? "https" : "http"));
-    server.set_payload_max_length(64u << 20);
-    // Failures the library answers itself (no route, an unreadable body) get the envelope too.
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return;
-      const char* msg = res.status == 404 ? "接口不存在" : (res.status == 413 ? "请求太大" : "请求无法处理");
-      devserver::replyError(res, res.status, res.status, msg);
-    });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      devserver::replyError(res, 500, 500, "服务器出错了");
-    });
+    // The TLS listener answers on the library's own workers: these bound what a slow client holds there.
+    server.set_tcp_nodelay(true);
+    server.set_read_timeout(std::max(1, options.headMillis / 1000));
+    server.set_keep_alive_timeout(std::max(1, options.idleMillis / 1000));
+    server.set_write_timeout(30);
   };
   setUp(plain, false);
   if (tls) setUp(*tls, true);
