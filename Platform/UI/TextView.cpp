@@ -31,6 +31,7 @@ void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& d) {
 void TextView::setText(const std::string& text) {
   text_ = fnd::validUtf8(text);
   selection_ = {fnd::utf16Length(text_), 0};
+  marked_ = {};
   setNeedsDisplay();
   updateContentSize();
 }
@@ -121,7 +122,7 @@ Size TextView::sizeThatFits(Size size) const {
   return {size.width, h + inset_.top + inset_.bottom};
 }
 
-bool TextView::replaceRange(TextRange range, const std::string& rawReplacement) {
+bool TextView::replaceRange(TextRange range, const std::string& rawReplacement, bool markReplacement) {
   // Field text is always valid UTF-8: a pasted byte that is not becomes U+FFFD,
   // as it does when typed.
   const std::string replacement = fnd::validUtf8(rawReplacement);
@@ -130,19 +131,37 @@ bool TextView::replaceRange(TextRange range, const std::string& rawReplacement) 
   auto d = delegate();
   if (d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
   text_ = replacingRange(text_, range, replacement);
-  selection_ = {range.location + fnd::utf16Length(replacement), 0};
+  const size_t inserted = fnd::utf16Length(replacement);
+  selection_ = {range.location + inserted, 0};
+  marked_ = markReplacement ? TextRange{range.location, inserted} : TextRange{};
   setNeedsDisplay();
   updateContentSize();
   if (isScrollEnabled()) scrollRectToVisible(caretRectForPosition(selection_.location), false);
-  if (d) d->textViewDidChange(*this);
-  fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, self);
+  announceChange();
   return true;
+}
+
+void TextView::announceChange() {
+  auto self = shared_from_this();
+  if (auto d = delegate()) d->textViewDidChange(*this);
+  fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, self);
 }
 
 void TextView::insertText(const std::string& text) {
   if (!editable_) return;
-  if (text == "\n" && !isReturnKeyEnabled()) return;
-  replaceRange(selection_, text);
+  if (text == "\n" && !isReturnKeyEnabled() && !hasMarkedText()) return;
+  replaceRange(hasMarkedText() ? marked_ : selection_, text);
+}
+
+void TextView::setMarkedText(const std::string& text) {
+  if (!editable_) return;
+  replaceRange(hasMarkedText() ? marked_ : selection_, text, !text.empty());
+}
+
+void TextView::unmarkText() {
+  if (!hasMarkedText()) return;
+  marked_ = {};
+  announceChange();
 }
 
 void TextView::deleteBackward() {

@@ -10,7 +10,9 @@
 // with the whole string, return is the text "\n" unless the return key is
 // disabled by enablesReturnKeyAutomatically on an empty text), then
 // textViewDidChange and "UITextViewTextDidChangeNotification"; the caret is
-// then scrolled into view when scrolling is on. Setting text() by code tells
+// then scrolled into view when scrolling is on. An input method's composing
+// text is marked (setMarkedText) until it is committed (unmarkText, or a
+// typed candidate replacing it). Setting text() by code tells
 // nobody, as on the platform. Focus shows the simulated keyboard.
 #pragma once
 
@@ -94,8 +96,23 @@ class TextView : public ScrollView {
   // The size the text takes at the current width (what contentSize follows).
   Size textContentSize() const;
 
+  // A typed key replaces the marked text when there is some (a committed
+  // candidate), else the selection.
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+
+  // ---- Marked text (an input method composing, as pinyin) ----------------------------
+  // The composing range, UTF-16; length 0 when nothing is marked.
+  TextRange markedTextRange() const { return marked_; }
+  bool hasMarkedText() const { return marked_.length > 0; }
+  // Replaces the marked text (else the selection) with `text`, through the
+  // delegate's should-change, and marks what it inserted: the delegate's
+  // did-change and the change notification already see it marked. Empty text
+  // removes the marked text.
+  void setMarkedText(const std::string& text);
+  // Commits the marked text as it stands: nothing is marked any more, and the
+  // delegate and the change notification hear of it (the text is unchanged).
+  void unmarkText();
   // Edit-menu actions offered now (EditAction names); overridable.
   virtual bool canPerformAction(const std::string& action) const;
 
@@ -115,7 +132,8 @@ class TextView : public ScrollView {
   void updateContentSize();
 
  private:
-  bool replaceRange(TextRange range, const std::string& replacement);
+  bool replaceRange(TextRange range, const std::string& replacement, bool markReplacement = false);
+  void announceChange();
   double layoutWidth() const;
   std::string text_;
   FontRef font_;
@@ -127,6 +145,7 @@ class TextView : public ScrollView {
   bool editing_ = false;
   EdgeInsets inset_{8, 0, 8, 0};
   TextRange selection_;
+  TextRange marked_;
   std::weak_ptr<TextViewDelegate> textDelegate_;
 };
 
