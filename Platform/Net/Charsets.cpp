@@ -2,6 +2,8 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -107,6 +109,59 @@ std::optional<fnd::Bytes> convertFromUTF8(std::string_view text, std::string_vie
   if (U_FAILURE(err)) return std::nullopt;
   out.resize(static_cast<size_t>(n));
   return out;
+}
+
+std::optional<EncodedLength> encodedLength(std::string_view rawText, std::string_view charset, size_t maxBytes) {
+  Converter c = open(charset);
+  if (!c) return std::nullopt;
+  const std::string valid = fnd::isValidUtf8(rawText) ? std::string() : fnd::validUtf8(rawText);
+  const std::string_view text = valid.empty() ? rawText : std::string_view(valid);
+  EncodedLength result;
+  if (text.empty()) return result;
+  // UTF-16 with, for each unit, the UTF-8 offset of the character it starts.
+  std::vector<UChar> utf16;
+  std::vector<int32_t> utf8Offsets;
+  utf16.reserve(text.size() + 1);
+  utf8Offsets.reserve(text.size() + 1);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    if (cp < 0) cp = 0xFFFD;
+    if (U_IS_BMP(cp)) {
+      utf16.push_back(static_cast<UChar>(cp));
+      utf8Offsets.push_back(start);
+    } else {
+      utf16.push_back(U16_LEAD(cp));
+      utf16.push_back(U16_TRAIL(cp));
+      utf8Offsets.push_back(start);
+      utf8Offsets.push_back(start);
+    }
+  }
+  // Each output byte names the UTF-16 unit of the character it came from.
+  std::vector<char> out(utf16.size() * 4 + 16);
+  std::vector<int32_t> sources(out.size());
+  char* target = out.data();
+  const UChar* source = utf16.data();
+  int32_t* offsets = sources.data();
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_fromUnicode(c.get(), &target, out.data() + out.size(), &source, utf16.data() + utf16.size(), offsets, true,
+                   &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  result.bytes = static_cast<size_t>(target - out.data());
+  if (result.bytes <= maxBytes) {
+    result.fittingPrefixLength = text.size();
+  } else {
+    // The first byte past the limit belongs to a character that does not fit:
+    // the prefix ends where that character starts.
+    const int32_t unit = sources[maxBytes];
+    result.fittingPrefixLength = unit >= 0 && static_cast<size_t>(unit) < utf8Offsets.size()
+                                     ? static_cast<size_t>(utf8Offsets[static_cast<size_t>(unit)])
+                                     : 0;
+  }
+  return result;
 }
 
 }  // namespace net

@@ -34,4 +34,15 @@ bool isUTF8AsIs(const uint8_t* bytes, size_t length, std::string_view charset);
 // character has no form in it.
 std::optional<fnd::Bytes> convertFromUTF8(std::string_view text, std::string_view charset);
 
+// What UTF-8 text takes in the charset, from one conversion: its bytes there,
+// and the UTF-8 length of its longest prefix, cut between characters, whose
+// form there takes at most `maxBytes` (the whole text when it fits).
+struct EncodedLength {
+  size_t bytes = 0;
+  size_t fittingPrefixLength = 0;
+};
+// nullopt when the charset is unknown or a character has no form in it.
+std::optional<EncodedLength> encodedLength(std::string_view text, std::string_view charset,
+                                           size_t maxBytes = static_cast<size_t>(-1));
+
 }  // namespace net
