@@ -552,6 +552,28 @@ named_glyph("feeddetail_like", "heart_fill", (255, 255, 255, 0.9), 33, 29, 30)
 named_glyph("feeddetail_liked", "heart_fill", RED, 33, 29, 30)
 named_glyph("alert_heart", "heart_fill", RED, 80, 80, 64)
 
+# The post screen's pictures: the icons over the post's picture (white, pressed
+# white, red and pressed red), the channel button's frame, the like buttons and
+# hearts, the likers' round mask, the comment bar and the voice comment's
+# play triangle.
+for _name, _glyph in (("feeddetail_more", "dots"), ("feeddetail_album", "plus"), ("feeddetail_share", "share")):
+    named_glyph(_name, _glyph, WHITE, 26, 26)
+    named_glyph(_name + "_h", _glyph, (255, 255, 255, 0.5), 26, 26)
+    named_glyph(_name + "_red", _glyph, RED, 26, 26)
+    named_glyph(_name + "_red_h", _glyph, RED_DARK, 26, 26)
+round_bg(WHITE, 10, outline=LIGHT_GRAY, name="feeddetail_tag_bg")
+round_bg(WHITE, 14, outline=LIGHT_GRAY, name="feeddetail_like_btn")
+round_bg((255, 236, 234), 14, outline=RED, name="feeddetail_liked_btn")
+named_glyph("feeddetail_like_small", "heart", DARK_GRAY, 16, 16)
+named_glyph("feeddetail_liked_small", "heart_fill", RED, 16, 16)
+image("avatar_mask_small_round", 30, 30, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5))
+image("toolbar_background", 10, 50,
+      lambda ctx, w, h: (glyphs._rgba(ctx, GROUP_BG), ctx.paint(), ctx.rectangle(0, 0, w, 0.5),
+                         glyphs._fill(ctx, LIGHT_GRAY)))
+image("comment_audio_play_button", 8, 10,
+      lambda ctx, w, h: (ctx.move_to(0, 0), ctx.line_to(w, h / 2), ctx.line_to(0, h), ctx.close_path(),
+                         glyphs._fill(ctx, WHITE)))
+
 
 def post_shadow_draw(ctx, ww, hh):
     g = cairo.LinearGradient(0, 0, 0, hh)
