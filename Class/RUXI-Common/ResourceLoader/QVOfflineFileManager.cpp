@@ -1,19 +1,27 @@
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/Media/Player/QVAudioPlayerX.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Platform/Foundation/Clock.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
@@ -87,7 +95,17 @@ uint64_t offlineSizeBelow(const std::string& folder, int depth) {
 }  // namespace
 
 std::shared_ptr<QVOfflineFileManager> QVOfflineFileManager::getInstance() {
-  static auto* instance = new std::shared_ptr<QVOfflineFileManager>(std::make_shared<QVOfflineFileManager>());
+  static auto* instance = [] {
+    auto made = new std::shared_ptr<QVOfflineFileManager>(std::make_shared<QVOfflineFileManager>());
+    // The loader reports this manager's downloads for the life of the process.
+    QVResourceLoader::getInstance()->setCachedDownloadDelegate(*made);
+    QVOfflineFileManager* manager = made->get();
+    manager->lastNetworkStatus_ = unsigned(Ru_Reachability_rx::sharedReachability()->currentReachabilityStatus());
+    manager->reachabilityObserver_ = fnd::NotificationCenter::defaultCenter().observe(
+        kRu_Reachability_rxChangedNotification,
+        [manager](const fnd::Notification& n) { manager->reachabilityChanged(n); });
+    return made;
+  }();
   return *instance;
 }
 
@@ -558,4 +576,189 @@ void QVOfflineFileManager::setCachePostStateWithPostId(const std::string& postId
     offlineFileItems_.insert(offlineFileItems_.begin(), row);
   }
   row->setDownloadState(fnd::Value(state));
+}
+
+// ---- Downloads ---------------------------------------------------------------------------------------
+
+bool QVOfflineFileManager::isInList(const Row& row) const {
+  return row && std::find(offlineFileItems_.begin(), offlineFileItems_.end(), row) != offlineFileItems_.end();
+}
+
+void QVOfflineFileManager::postRowNotification(const char* name, const Row& row, bool cancelled) {
+  fnd::Dictionary info;
+  if (row) info.set(name, fnd::Value(row));
+  if (cancelled) info.set("cancelDownload", fnd::Value(true));
+  fnd::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+}
+
+void QVOfflineFileManager::cachedFileAction(const std::shared_ptr<QVPostItem>& post) {
+  fnd::assertMainThread();
+  if (!post || post->mute()) return;
+  switch (cachePostStateWithPostItem(post.get())) {
+    case 5: addCachedPost(DatabaseManager::getInstance()->cachedPostWithPostItem(post)); break;
+    case 2: pauseDownloadingCachFile(__cachedPostWithPostId(post->qvId())); break;
+    case 1: continueDownloadCachFile(__cachedPostWithPostId(post->qvId())); break;
+    default: break;
+  }
+}
+
+void QVOfflineFileManager::addCachedPost(const Row& row) {
+  FWStat::getInstance()->addStatObjectForType(fnd::Value("audioCachePressedCount"), 14);
+  if (!row) return;
+  offlineFileItems_.insert(offlineFileItems_.begin(), row);
+  auto audioUrl = items::stringOf(row->audioUrl());
+  if (auto completed = QVAudioPlayerX::completedCachePathForUrl(audioUrl)) {
+    auto local = localPathForCachedPost(row);
+    auto attributes = fnd::FileManager::attributes(*completed);
+    fnd::ErrorRef error;
+    if (local && fnd::FileManager::fileExists(*local)) fnd::FileManager::removeItem(*local);
+    if (!local || !attributes || !fnd::FileManager::copyItem(*completed, *local, &error)) {
+      UIAlertViewRUXI::postAlertWithMessage("缓存音频文件发生错误, 请稍后重试");
+      removeRowFromList(row);
+      return;
+    }
+    row->setDownloadState(fnd::Value(int64_t{3}));
+    row->setDownloadSize(fnd::Value(attributes->size));
+    row->setTotalSize(fnd::Value(attributes->size));
+    // The stream cache carries the same scramble as a download.
+    row->setFileEncode(fnd::Value(true));
+    DatabaseManager::getInstance()->commitDatabase();
+    auto self = std::static_pointer_cast<QVOfflineFileManager>(shared_from_this());
+    fnd::RunLoop::main().perform([self, row] { self->postRowNotification(kQVCachedFileDownloadFinish, row); });
+    return;
+  }
+  row->setDownloadState(fnd::Value(int64_t{2}));
+  DatabaseManager::getInstance()->commitDatabase();
+  QVResourceLoader::loadAudioWithCachedPost(row);
+  netWorkChangedShowAlertAskContinueDonwload();
+}
+
+void QVOfflineFileManager::pauseDownloadingCachFile(const Row& row) {
+  if (!row) return;
+  row->setDownloadState(fnd::Value(int64_t{1}));
+  QVResourceLoader::removeDownloadCachedPost(row);
+  DatabaseManager::getInstance()->commitDatabase();
+}
+
+void QVOfflineFileManager::continueDownloadCachFile(const Row& row) {
+  if (!row) return;
+  row->setDownloadState(fnd::Value(int64_t{2}));
+  QVResourceLoader::loadAudioWithCachedPost(row);
+  DatabaseManager::getInstance()->commitDatabase();
+}
+
+void QVOfflineFileManager::cachedPostDownloadingTotalSizeDownloadSize(const Row& row, uint64_t totalSize,
+                                                                      uint64_t downloadSize) {
+  if (!row || row->downloadState().int64Value() != 2) return;
+  if (!downloadBeginTime_) {
+    downloadBeginTime_ = fnd::now();
+    downLoadIntervalSize_ = 0;
+    updateTime_ = 0;
+  }
+  if (row->totalSize().uint64Value() == 0) {
+    row->setTotalSize(fnd::Value(totalSize));
+    row->setDownloadLeftTime(fnd::Value(0.0));
+  }
+  uint64_t total = row->totalSize().uint64Value();
+  row->setDownloadSize(fnd::Value(std::min(row->downloadSize().uint64Value() + downloadSize, total)));
+  calculateDownloadleftTimeDownloadSize(row, downloadSize);
+  postRowNotification(kQVCachedFileDownloading, row);
+}
+
+void QVOfflineFileManager::calculateDownloadleftTimeDownloadSize(const Row& row, uint64_t bytes) {
+  downLoadIntervalSize_ += bytes;
+  double now = std::floor(fnd::now());
+  double begin = std::floor(downloadBeginTime_.value_or(now));
+  if (updateTime_ + 1 <= now && now - begin >= 1) {
+    row->setDownloadLeftTime(fnd::Value(float(double(downLoadIntervalSize_) / (now - begin))));
+    updateTime_ = now;
+  }
+}
+
+void QVOfflineFileManager::cachedPostDownloadFinshed(const Row& row) {
+  if (isInList(row)) {
+    row->setDownloadState(fnd::Value(int64_t{3}));
+    uint64_t total = row->totalSize().uint64Value();
+    row->setDownloadSize(fnd::Value(total));
+    auto local = localPathForCachedPost(row);
+    auto attributes = local ? fnd::FileManager::attributes(*local) : std::nullopt;
+    uint64_t size = attributes ? attributes->size : 0;
+    if (size < total) {
+      if (local) fnd::FileManager::removeItem(*local);
+      row->setDownloadState(fnd::Value(int64_t{1}));
+      row->setDownloadSize(fnd::Value());
+      row->setTotalSize(fnd::Value());
+      DatabaseManager::getInstance()->commitDatabase();
+      downloadBeginTime_.reset();
+      postRowNotification(kQVCachedFileDownloadError, row);
+      return;
+    }
+    row->setFileEncode(fnd::Value(true));
+    DatabaseManager::getInstance()->commitDatabase();
+  }
+  downloadBeginTime_.reset();
+  postRowNotification(kQVCachedFileDownloadFinish, row);
+}
+
+void QVOfflineFileManager::cachedPostDownloadFailure(const Row& row) {
+  if (isInList(row)) {
+    row->setDownloadState(fnd::Value(int64_t{1}));
+    DatabaseManager::getInstance()->commitDatabase();
+  }
+  downloadBeginTime_.reset();
+  postRowNotification(kQVCachedFileDownloadError, row);
+}
+
+void QVOfflineFileManager::cachedPostDownloadCancleed(const Row& row) {
+  if (isInList(row)) {
+    row->setDownloadState(fnd::Value(int64_t{1}));
+    DatabaseManager::getInstance()->commitDatabase();
+  }
+  downloadBeginTime_.reset();
+  postRowNotification(kQVCachedFileDownloadError, row, true);
+}
+
+void QVOfflineFileManager::reachabilityChanged(const fnd::Notification&) {
+  bool wifi = Ru_Reachability_rx::isReachableViaWiFi(), wwan = Ru_Reachability_rx::isReachableViaWWAN();
+  if (wifi && !wwan && lastNetworkStatus_ == 1) {
+    lastNetworkStatus_ = 2;
+    for (const auto& row : std::vector<Row>(offlineFileItems_)) {
+      if (row->downloadState().int64Value() != 1) continue;
+      row->setDownloadState(fnd::Value(int64_t{2}));
+      QVResourceLoader::loadAudioWithCachedPost(row);
+    }
+    fnd::NotificationCenter::defaultCenter().post(kOfflineTableViewReloadData);
+    return;
+  }
+  unsigned current = unsigned(Ru_Reachability_rx::sharedReachability()->currentReachabilityStatus());
+  if (lastNetworkStatus_ == current) return;
+  double now = fnd::now();
+  if (netWorkChangTimeInterval_ != 0 && now - netWorkChangTimeInterval_ <= 2) return;
+  if (wwan)
+    lastNetworkStatus_ = 1;
+  else if (wifi)
+    lastNetworkStatus_ = 2;
+  if (QVResourceLoader::getInstance()->audioDownloadQueue().operationCount() > 0) {
+    if (!wifi && wwan) netWorkChangTimeInterval_ = now;
+    netWorkChangedShowAlertAskContinueDonwload();
+  }
+}
+
+void QVOfflineFileManager::netWorkChangedShowAlertAskContinueDonwload() {
+  if (!items::signedInUserId()) return;
+  if (Ru_Reachability_rx::isReachableViaWiFi() || !Ru_Reachability_rx::isReachableViaWWAN()) return;
+  auto alert = ui::AlertView::make("", "缓存音频，将会消耗一些流量，是否继续缓存?", "取消", {"确定"});
+  auto self = std::static_pointer_cast<QVOfflineFileManager>(shared_from_this());
+  alert->setCallback([self](ui::AlertView& shown, int index) {
+    if (index != shown.cancelButtonIndex()) {
+      for (const auto& row : std::vector<Row>(self->offlineFileItems_)) {
+        if (row->downloadState().int64Value() == 3) continue;
+        row->setDownloadState(fnd::Value(int64_t{2}));
+        QVResourceLoader::loadAudioWithCachedPost(row);
+      }
+    }
+    fnd::NotificationCenter::defaultCenter().post(kOfflineTableViewReloadData);
+  });
+  alert->show();
+  QVResourceLoader::cancelAllAudioDownloadRequest();
 }

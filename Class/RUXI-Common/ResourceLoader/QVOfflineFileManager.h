@@ -32,8 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Object.h"
 
 class CachedPost;
@@ -41,8 +43,15 @@ class QVPostItem;
 class WSQVPostInfoRequestModel;
 
 inline constexpr const char* kQVCachedFilePlayStatus = "QVCachedFilePlayStatus";
+// Download notifications (object nil; the row under the name's own key).
+inline constexpr const char* kQVCachedFileDownloadFinish = "QVCachedFileDownloadFinish";
+inline constexpr const char* kQVCachedFileDownloadError = "QVCachedFileDownloadError";
+inline constexpr const char* kQVCachedFileDownloading = "QVCachedFileDownloading";
+inline constexpr const char* kOfflineTableViewReloadData = "OfflineTableViewReloadData";
 
-class QVOfflineFileManager : public fnd::Object, public WebServiceCallerDeletage {
+class QVOfflineFileManager : public fnd::Object,
+                             public WebServiceCallerDeletage,
+                             public QVResourceLoaderCachedDownloadDelegate {
  public:
   using Row = std::shared_ptr<CachedPost>;
 
@@ -133,6 +142,34 @@ class QVOfflineFileManager : public fnd::Object, public WebServiceCallerDeletage
   using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
   using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
+  // ---- Downloads ----
+  // The action of every cache control: a post without a row gets one and is
+  // cached (its complete stream cache copied, else downloaded); a downloading
+  // post pauses, a paused one continues; waiting, cached and uncacheable posts
+  // and posts without audio change nothing.
+  void cachedFileAction(const std::shared_ptr<QVPostItem>& post);
+  void addCachedPost(const Row& row);
+  void pauseDownloadingCachFile(const Row& row);
+  void continueDownloadCachFile(const Row& row);
+  // The loader's reports: progress (sizes capped at the total, the speed an
+  // average since the download began, refreshed at most once a second), an
+  // accepted file (a short one is deleted and the row paused), a failure and a
+  // cancellation (the row paused).
+  void cachedPostDownloadingTotalSizeDownloadSize(const Row& row, uint64_t totalSize, uint64_t downloadSize) override;
+  void cachedPostDownloadFinshed(const Row& row) override;
+  void cachedPostDownloadFailure(const Row& row) override;
+  void cachedPostDownloadCancleed(const Row& row) override;
+  void calculateDownloadleftTimeDownloadSize(const Row& row, uint64_t bytes);
+  const std::optional<double>& downloadBeginTime() const { return downloadBeginTime_; }
+  // The network changed: back on Wi-Fi from mobile data, paused rows resume;
+  // onto mobile data with downloads queued, the question comes (a second
+  // change within 2 s of a recorded switch is ignored).
+  void reachabilityChanged(const fnd::Notification& n);
+  // Signed in, on mobile data and not on Wi-Fi: asks before caching goes on and
+  // stops every download meanwhile; "确定" queues every row not cached again.
+  void netWorkChangedShowAlertAskContinueDonwload();
+  unsigned lastNetworkStatus() const { return lastNetworkStatus_; }
+
   // ---- Logout ----
   // Cancels the upgrade's requests and every audio download, empties the list and
   // forgets the folder, the settings and the counters; the next isEmpty() loads
@@ -163,7 +200,16 @@ class QVOfflineFileManager : public fnd::Object, public WebServiceCallerDeletage
   void sendPostInfoRequest(const Row& row);
   void removeFromRequestPool(const std::shared_ptr<WSBaseRequestModel>& request);
 
+  bool isInList(const Row& row) const;
+  void postRowNotification(const char* name, const Row& row, bool cancelled = false);
+
   std::vector<Row> offlineFileItems_;
+  std::optional<double> downloadBeginTime_;
+  double netWorkChangTimeInterval_ = 0;
+  unsigned lastNetworkStatus_ = 0;
+  fnd::NotificationCenter::Token reachabilityObserver_;
+  uint64_t downLoadIntervalSize_ = 0;
+  double updateTime_ = 0;
   std::optional<fnd::Dictionary> offlineSettingsInfo_;
   std::optional<std::string> settingsUser_;
   bool needReloadItems_ = false;
