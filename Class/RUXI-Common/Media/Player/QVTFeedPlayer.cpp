@@ -900,6 +900,9 @@ void QVTFeedPlayer::applicationDidBecomeActive(const fnd::Notification&) {
 
 void QVTFeedPlayer::applicationWillTerminate(const fnd::Notification&) { stop(); }
 
-RUXI_RESET_HOOK(QVTFeedPlayer, 0) {
+// After the sound devices' hook (rank 1): stopping a stream asks its queue the
+// time, which mixes up to now while the output still runs; by then the test's
+// clock is gone and the device would catch up on every frame since it started.
+RUXI_RESET_HOOK(QVTFeedPlayer, 2) {
   if (auto player = QVSingletonObject::madeInstance<QVTFeedPlayer>()) player->resetForTesting();
 }
