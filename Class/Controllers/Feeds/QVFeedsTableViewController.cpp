@@ -173,10 +173,7 @@ void QVFeedsTableViewController::postItemDidDelete(const std::shared_ptr<QVPostI
     }
   }
   // The player's playlist drops the post too.
-  auto playlist = QVTFeedPlayer::getInstance()->playlist();
-  auto posts = playlist->playlistPostItems();
-  std::erase_if(posts, [&post](const auto& p) { return p && p->qvId() == post->qvId(); });
-  playlist->setPlaylistPostItems(std::move(posts));
+  QVTFeedPlayer::getInstance()->playlist()->postItemDidDelete(post);
 }
 
 void QVFeedsTableViewController::cellFootprintCount(const std::shared_ptr<FWTableCellItem>& item) {
@@ -395,16 +392,12 @@ void QVFeedsTableViewController::postFeedCellPlayButtonPressedWithInfo(const fnd
   auto item = info["FWTableCellItem"].objectAs<QVPostFeedCellItem>();
   if (!item) return;
   auto player = QVTFeedPlayer::getInstance();
-  if (preparePlayIndexPath_)
-    player->playlist()->setPlaylistPostItems(playlistPostItemsFromIndex(preparePlayIndexPath_->row));
-  auto playing = item->playingObject();
+  player->playlist()->appendPlayingObjectsAlbumItem(preparePlayIndexPath_
+                                                        ? playlistPostItemsFromIndex(preparePlayIndexPath_->row)
+                                                        : std::vector<std::shared_ptr<QVPostItem>>{},
+                                                    nullptr);
   // Plays, pauses or resumes the row's post.
-  switch (player->playerPlayStateWithObject(*playing)) {
-    case QVTAudioPlayer::Playing:
-    case QVTAudioPlayer::Buffering: player->pauseWithPlayerLevel(kQVPlayerLevelFeed); break;
-    case QVTAudioPlayer::Paused: player->resumeWithPlayerLevel(kQVPlayerLevelFeed); break;
-    default: player->playObject(playing); break;
-  }
+  player->playButtonPressedWithObject(item->playingObject());
 }
 
 void QVFeedsTableViewController::postFeedCellCannotPlayAudioWithInfo(const fnd::Value&) {

@@ -15,7 +15,6 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
-#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
@@ -236,12 +235,14 @@ void QVPostFeedCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
 
   topIconImageView_->setHidden(!cardItem->pinned());
 
-  // The player's present state for this post: the button's face and the line.
+  // The player's present state for this post: the player re-binds its level to
+  // this row when it plays the post, then the button's face and the line.
   auto player = QVTFeedPlayer::getInstance();
   auto playing = cardItem->playingObject();
+  player->uiSettingsWithObject(playing);
   unsigned long state = static_cast<unsigned long>(player->playerPlayStateWithObject(*playing));
   audioPlayButtonUpdateWithPlayerState(state);
-  if (state == 0) slider_->setValue(0);
+  slider_->setValue(state == 0 ? 0.f : static_cast<float>(player->processWithObject(*playing)));
 
   if (post->isFake()) {
     const auto& path = post->imageUrlL();
@@ -304,13 +305,9 @@ void QVPostFeedCell::showAvatarOnTableIndexPath(FWTableView& table, const ui::In
 // ---- Taps --------------------------------------------------------------------------------
 
 bool QVPostFeedCell::canPlayNow(QVPostFeedCellItem& item) {
-  auto post = item.postItem();
-  if (!post) return false;
-  // Its audio kept offline, the feed level already playing, or the service reachable.
-  if (post->downloaded()) return true;
-  if (QVTFeedPlayer::getInstance()->audioPlayerForLevel(kQVPlayerLevelFeed)->state() != QVTAudioPlayer::Stopped)
-    return true;
-  return Ru_Reachability_rx::isReachable();
+  if (!item.postItem()) return false;
+  // Its audio cached, the feed level already playing, or the service reachable.
+  return QVTFeedPlayer::getInstance()->isResponsibility(*item.playingObject());
 }
 
 void QVPostFeedCell::report(const fnd::ObjectRef& control, const fnd::Value& userInfo, const char* selector) {

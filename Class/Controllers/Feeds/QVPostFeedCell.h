@@ -70,7 +70,7 @@ class QVPostFeedCell : public QVFeedCell,
   // Whether a fake post's photo may be read from this path: only a file inside
   // the publishing jobs' folder.
   static bool fakePhotoPathAllowed(const std::string& path);
-  // Whether the player can play the row's post now: its audio kept offline,
+  // Whether the player can play the row's post now (the player's answer): its audio cached,
   // the feed level already playing, or the service reachable.
   static bool canPlayNow(QVPostFeedCellItem& item);
 

@@ -50,7 +50,8 @@ void QVHistoryList::appendPlayingObject(const QVFeedPlaying& object) {
 
 void QVHistoryList::postItemDidDelete(const std::shared_ptr<QVPostItem>& post) {
   if (!post) return;
-  posts_.erase(std::remove(posts_.begin(), posts_.end(), post), posts_.end());
+  // Every entry equal to it: the same post, or another object of the same id.
+  std::erase_if(posts_, [&post](const auto& p) { return p && p->isEqual(*post); });
 }
 
 void QVHistoryList::clearAll() {

@@ -85,7 +85,8 @@ std::shared_ptr<QVPostItem> QVPlaylist::previousPlaylistPostItemWithPlayingObjec
 
 void QVPlaylist::postItemDidDelete(const std::shared_ptr<QVPostItem>& post) {
   if (!post) return;
-  posts_.erase(std::remove(posts_.begin(), posts_.end(), post), posts_.end());
+  // Every entry equal to it: the same post, or another object of the same id.
+  std::erase_if(posts_, [&post](const auto& p) { return p && p->isEqual(*post); });
 }
 
 size_t QVPlaylist::indexOfPostItem(const std::shared_ptr<QVPostItem>& post) const {

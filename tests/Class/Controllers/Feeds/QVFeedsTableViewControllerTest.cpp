@@ -42,16 +42,19 @@ class FeedsListScreen : public QVFeedsTableViewController {
   }
 };
 
-// A reply page: posts "p<first>".. with captions naming person 7, and the given
-// extra entries of other types.
-std::string feedsPage(int first, int count, bool hasMore, int otherEntries = 0, int likeEntries = 0) {
+// A reply page: posts "p<first>".. with captions naming person 7, each with its
+// own voice "/a/p<n>.mp3" on the audio host, and the given extra entries of
+// other types.
+std::string feedsPage(int first, int count, bool hasMore, int otherEntries = 0, int likeEntries = 0,
+                      const std::string& audioHost = "127.0.0.1:9") {
   std::string list;
   for (int i = first; i < first + count; ++i) {
     if (!list.empty()) list += ",";
     list += R"({"type":"Post","createTime":1418000000000,"post":{"id":"p)" + std::to_string(i) +
             R"(","captionEx":"第)" + std::to_string(i) + R"(条 {@_h:7} 😀好听","at":[{"id":"7","name":"Ann"}],)" +
             R"("author":{"id":"a)" + std::to_string(i) + R"(","name":"作者)" + std::to_string(i) + R"("},)" +
-            R"("audio":{"url":"http://127.0.0.1:9/a.mp3","length":30},"likesCount":)" + std::to_string(i % 3) +
+            R"("audio":{"url":"http://)" + audioHost + "/a/p" + std::to_string(i) +
+            R"(.mp3","length":2},"likesCount":)" + std::to_string(i % 3) +
             R"(,"favored":false,"playedCount":5,"commentsCount":1}})";
   }
   for (int i = 0; i < otherEntries; ++i) list += std::string(list.empty() ? "" : ",") + R"({"type":"Banner"})";
@@ -221,7 +224,12 @@ TEST_F(QVFeedsTableViewControllerTest, ShownCardsAreReportedViewedAfterNineTenth
 }
 
 TEST_F(QVFeedsTableViewControllerTest, PlayHandsEveryPostOfTheListInOrderAndTogglesTheCard) {
-  api.route("GET", kFeedsListPath, feedsPage(1, 4, false));
+  api.route("GET", kFeedsListPath, feedsPage(1, 4, false, 0, 0, api.host()));
+  // Every post's voice, served by the loopback API.
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  for (int i = 1; i <= 4; ++i)
+    api.routes.add("GET", "/a/p" + std::to_string(i) + ".mp3", {200, voice, {{"Content-Type", "audio/mpeg"}}});
   auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 4; }));
   auto player = QVTFeedPlayer::getInstance();
@@ -232,16 +240,21 @@ TEST_F(QVFeedsTableViewControllerTest, PlayHandsEveryPostOfTheListInOrderAndTogg
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(playlist[i]->qvId(), "p" + std::to_string(i + 1)) << "whatever the row";
   }
   auto card = cardAt(*screen, 0);
-  EXPECT_EQ(player->playerPlayStateWithObject(*card->playingObject()), QVTAudioPlayer::Playing);
+  auto stateOfCard = [&] { return player->playerPlayStateWithObject(*card->playingObject()); };
+  EXPECT_TRUE(player->isPlayingWithObject(*card->playingObject())) << "the last press loaded the first card";
+  EXPECT_EQ(player->lastPlayingPostItem(), card->postItem());
+  ASSERT_TRUE(host.waitFor([&] { return stateOfCard() == QVTAudioPlayer::Playing; }));
   EXPECT_EQ(player->lastPlayingPostItem(), card->postItem());
   host.settle();
   auto cell = std::dynamic_pointer_cast<QVPostFeedCell>(card->cell());
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->audioPlayButtonState(), 2u) << "the card shows the pause face";
   screen->postFeedCellPlayButtonPressedWithInfo(actionInfo(*screen, 0));
-  EXPECT_EQ(player->playerPlayStateWithObject(*card->playingObject()), QVTAudioPlayer::Paused);
+  ASSERT_TRUE(host.waitFor([&] { return stateOfCard() == QVTAudioPlayer::Paused; }));
+  EXPECT_TRUE(player->playingItemWrapperWithPlayerLevel(kQVPlayerLevelFeed)->userPause()) << "the user's pause";
   screen->postFeedCellPlayButtonPressedWithInfo(actionInfo(*screen, 0));
-  EXPECT_EQ(player->playerPlayStateWithObject(*card->playingObject()), QVTAudioPlayer::Playing);
+  ASSERT_TRUE(host.waitFor([&] { return stateOfCard() == QVTAudioPlayer::Playing; }));
+  EXPECT_EQ(api.requestsTo("/a/p1.mp3"), 1u) << "the first card's voice, streamed once";
 }
 
 TEST_F(QVFeedsTableViewControllerTest, ALikeShowsAtOnceReachesTheServiceAndRollsBackWhenRefused) {
