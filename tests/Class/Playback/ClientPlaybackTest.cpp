@@ -104,7 +104,8 @@ TEST_F(ClientPlayback, ATappedCardPlaysFromTheServiceAndTheNextCardFollows) {
   ui::Rect box = wave->convertRectToView(wave->bounds(), nullptr);
   size_t changed = 0;
   for (double y = box.y(); y < box.y() + box.height(); y += 1)
-    for (double x = box.x(); x < box.x() + box.width(); x += 1) changed += idle.rgbaAt({x, y}) != playing.rgbaAt({x, y});
+    for (double x = box.x(); x < box.x() + box.width(); x += 1)
+      changed += idle.rgbaAt({x, y}) != playing.rgbaAt({x, y});
   EXPECT_GT(changed, 200u);
 
   // The next card's post follows by itself.
