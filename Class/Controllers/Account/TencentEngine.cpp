@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include "Class/Controllers/Account/QVSocialKeychain.h"
+#include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
@@ -130,7 +131,7 @@ void TencentEngine::logInWithSuccessBlockFailureBlock(Block success, Block failu
 
 void TencentEngine::tencentDidLogin() {
   const auto& token = tencentOAuth_->accessToken();
-  if (token && !token->empty()) {
+  if (QVSocialRequests::hasText(token)) {
     openId_ = tencentOAuth_->openId();
     accessToken_ = token;
     expireTime_ = tencentOAuth_->expirationDate().value_or(0);
@@ -179,9 +180,7 @@ std::shared_ptr<NQHTTPRequest> TencentEngine::platformRequest(
   request->addPostValueForKey(fnd::Value(appKey_), "oauth_consumer_key");
   request->addPostValueForKey(fnd::Value(deviceIPAdress()), "clientip");
   for (const auto& [key, value] : extra) request->addPostValueForKey(fnd::Value(value), key);
-  request->setDefaultResponseEncoding("UTF-8");
-  request->setDownloadCache(nullptr);
-  request->setUseCookiePersistence(false);
+  QVSocialRequests::prepareRequest(*request);
   return request;
 }
 

@@ -1,6 +1,7 @@
 #include "Class/Controllers/Account/WeChatEngine.h"
 
 #include "Class/Controllers/Account/QVSocialKeychain.h"
+#include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
@@ -16,15 +17,6 @@ namespace {
 constexpr const char* kWeChatOpenIDKey = "WeChatOpenID";
 constexpr const char* kWeChatAccessTokenKey = "WeChatAccessToken";
 constexpr const char* kWeChatRefreshTokenKey = "WeChatRefreshToken";
-
-bool weChatHasText(const std::optional<std::string>& s) { return s && !s->empty(); }
-
-// Requests to WeChat are never kept: their addresses and replies carry secrets.
-void weChatPrepareRequest(NQHTTPRequest& request) {
-  request.setDownloadCache(nullptr);
-  request.setUseCookiePersistence(false);
-  request.setDefaultResponseEncoding("UTF-8");
-}
 
 }  // namespace
 
@@ -63,7 +55,8 @@ void WeChatEngine::deleteAuthorizeDataInKeychain() {
 
 bool WeChatEngine::isLoggedIn() {
   readAuthorizeDataFromKeychain();
-  return weChatHasText(openID_) && weChatHasText(accessToken_) && weChatHasText(refreshToken_);
+  return QVSocialRequests::hasText(openID_) && QVSocialRequests::hasText(accessToken_) &&
+         QVSocialRequests::hasText(refreshToken_);
 }
 
 void WeChatEngine::logOut() {
@@ -141,7 +134,7 @@ void WeChatEngine::getAccessTokenWithCode(const std::string& code) {
   // The HTTP client reads the endpoint on its network thread; the reply comes
   // back to the main queue.
   auto request = NQHTTPRequest::requestWithURL(*url);
-  weChatPrepareRequest(*request);
+  QVSocialRequests::prepareRequest(*request);
   request->setTimeOutSeconds(kExchangeTimeout);
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
   request->setCompletionBlock([weakRequest, exchange] {
@@ -173,7 +166,7 @@ void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd:
   }
   auto token = items::stringForKey(*d, "access_token");
   auto openID = items::stringForKey(*d, "openid");
-  if (!weChatHasText(token) || !weChatHasText(openID)) {
+  if (!QVSocialRequests::hasText(token) || !QVSocialRequests::hasText(openID)) {
     runFailureBlock();
     return;
   }
@@ -189,7 +182,7 @@ void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd:
 void WeChatEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure) {
   successBlock_ = std::move(success);
   failureBlock_ = std::move(failure);
-  if (!weChatHasText(accessToken_) || !weChatHasText(openID_)) return;
+  if (!QVSocialRequests::hasText(accessToken_) || !QVSocialRequests::hasText(openID_)) return;
   auto url =
       fnd::URL::parse(fnd::format("%@?access_token=%@&openid=%@", QVSocialSettings::weChatAPIOrigin() + kUserInfoPath,
                                   fnd::percentEncode(*accessToken_), fnd::percentEncode(*openID_)));
@@ -199,7 +192,7 @@ void WeChatEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block 
   }
   if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
   auto request = NQHTTPRequest::requestWithURL(*url);
-  weChatPrepareRequest(*request);
+  QVSocialRequests::prepareRequest(*request);
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
   request->setCompletionBlock([weakRequest] {
     if (auto finished = weakRequest.lock()) WeChatEngine::getInstance()->userInfoRequestFinished(finished);

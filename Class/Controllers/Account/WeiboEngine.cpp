@@ -3,6 +3,7 @@
 #include "Class/App/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVSocialKeychain.h"
+#include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -34,15 +35,6 @@ class WeiboPageDelegate : public QVWeiboURLViewControllerDelegate {
   }
   void authorizeCanceled() override { WeiboEngine::getInstance()->authorizeCanceled(); }
 };
-
-bool weiboHasText(const std::optional<std::string>& s) { return s && !s->empty(); }
-
-// Requests to the service are never kept: their addresses and replies carry tokens.
-void weiboPrepareRequest(NQHTTPRequest& request) {
-  request.setDownloadCache(nullptr);
-  request.setUseCookiePersistence(false);
-  request.setDefaultResponseEncoding("UTF-8");
-}
 
 }  // namespace
 
@@ -86,7 +78,7 @@ void WeiboEngine::deleteAuthorizeDataInKeychain() {
 
 bool WeiboEngine::isLoggedIn() {
   readAuthorizeDataFromKeychain();
-  return weiboHasText(userID_) && weiboHasText(accessToken_) && expireTime_ > 0;
+  return QVSocialRequests::hasText(userID_) && QVSocialRequests::hasText(accessToken_) && expireTime_ > 0;
 }
 
 void WeiboEngine::logOut() {
@@ -161,8 +153,8 @@ void WeiboEngine::didReceiveWeiboResponse(const kits::WeiboAuthorizeResponse& re
   refreshToken_ = response.refreshToken;
   expireTime_ = response.expirationDate.value_or(0);
   saveAuthorizeDataToKeychain();
-  if (weiboHasText(accessToken_) && weiboHasText(userID_) && expireTime_ != 0 && weiboHasText(refreshToken_) &&
-      successBlock_) {
+  if (QVSocialRequests::hasText(accessToken_) && QVSocialRequests::hasText(userID_) && expireTime_ != 0 &&
+      QVSocialRequests::hasText(refreshToken_) && successBlock_) {
     Block block = successBlock_;
     block();
     return;
@@ -235,7 +227,7 @@ void WeiboEngine::dismissSinaViewController() {
 void WeiboEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure) {
   successBlock_ = std::move(success);
   failureBlock_ = std::move(failure);
-  if (!weiboHasText(accessToken_) || !weiboHasText(userID_)) return;
+  if (!QVSocialRequests::hasText(accessToken_) || !QVSocialRequests::hasText(userID_)) return;
   std::string address =
       fnd::format("%@?source=%@&uid=%@&access_token=%@", QVSocialSettings::weiboAPIOrigin() + kUserInfoPath,
                   fnd::percentEncode(QVSocialSettings::weiboAppKey()), fnd::percentEncode(*userID_),
@@ -247,7 +239,7 @@ void WeiboEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block f
   }
   if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
   auto request = NQHTTPRequest::requestWithURL(*url);
-  weiboPrepareRequest(*request);
+  QVSocialRequests::prepareRequest(*request);
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
   request->setCompletionBlock([weakRequest] {
     if (auto finished = weakRequest.lock()) WeiboEngine::getInstance()->userInfoRequestFinished(finished);
@@ -322,7 +314,7 @@ void WeiboEngine::sendWeiboWithTextImageNameImageUrl(const std::string& text, co
   } else {
     return;
   }
-  weiboPrepareRequest(*request);
+  QVSocialRequests::prepareRequest(*request);
   // Neither the reply nor a failure is used; the stored blocks belong to
   // sign-in and the profile.
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
