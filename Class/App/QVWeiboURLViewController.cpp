@@ -1,6 +1,7 @@
 #include "Class/App/QVWeiboURLViewController.h"
 
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
@@ -66,19 +67,15 @@ void QVWeiboURLViewController::viewDidLoad() {
   UILabelTheme::setThemeUIType(*detailLabel_, "|Root|CommonView|LightGreyTitleLabel");
   detailLabel_->setTextAlignment(ui::TextAlignment::Center);
   view()->addSubview(detailLabel_);
-  std::weak_ptr<QVWeiboURLViewController> weak = std::static_pointer_cast<QVWeiboURLViewController>(shared_from_this());
+  using Self = QVWeiboURLViewController;
   approveButton_ = QVFlatButton::buttonWithFrame(
       RoundedRectMake(20, 190, width - 40, 45), "授权", "|Root|Button|DefaultRedButton", nullptr, "approve",
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->approveButtonPressed();
-      },
-      true);
+      fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.approveButtonPressed(); }), true);
   view()->addSubview(approveButton_);
 
-  page_.setNavigationPolicy([weak](const std::string& url) {
-    auto self = weak.lock();
-    return self ? self->shouldStartLoad(url) : false;
-  });
+  // A page whose screen is gone loads nothing (the guard answers false).
+  page_.setNavigationPolicy(
+      fnd::guard(this, [](Self& self, const std::string& url) { return self.shouldStartLoad(url); }));
   // Every authorisation starts signed out at the service.
   if (auto target = fnd::URL::parse(urlString_)) {
     auto& cookies = net::HTTPCookieStorage::shared();
