@@ -1063,6 +1063,27 @@ image("needlogin_introl_button_bg", 12, 10, lambda ctx, w, h: (rounded_rect(ctx,
 image("needlogin_introl_title", 260, 72, need_login_title)
 
 
+def named_tile(name, color, ch, size):
+    """A picture the account screens ask for by name: a rounded tile with a white character."""
+    def draw(ctx, w, h):
+        rounded_rect(ctx, 1, 1, w - 2, h - 2, w * 0.24)
+        glyphs._rgba(ctx, color)
+        ctx.fill()
+        glyphs.text(ctx, w / 2, h / 2, w, WHITE, ch, scale=0.5)
+
+    image(name, size, size, draw)
+
+
+# The microblog binding offer: its logo, and the small mark on the red button.
+named_tile("login_BindWeibo_SinaLogo", (230, 22, 45), "微", 72)
+image("login_sina_logo_h", 20, 20, lambda ctx, w, h: glyphs.text(ctx, w / 2, h / 2, w, WHITE, "微", scale=0.8))
+# The account binding rows' icons.
+named_tile("set_mobile_icon", (255, 140, 0), "手", 30)
+named_tile("set_sina_icon", (230, 22, 45), "微", 30)
+named_tile("set_qq_icon", (18, 150, 219), "Q", 30)
+named_tile("set_wechat_icon", (26, 173, 25), "信", 30)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
