@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Account/QVVerifyPhoneNumberViewController.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
@@ -188,8 +189,9 @@ void QVBindPhoneNumberViewController::next() {
     auto failure = failureBlock_;
     verification.failureBlock = failure;
     verification.countDownTime = std::ceil(countDownTime_);
-    QVLoginManager::ScreenRef screen =
-        manager->handOvers().phoneVerification ? manager->handOvers().phoneVerification(verification) : nullptr;
+    QVLoginManager::ScreenRef screen = manager->handOvers().phoneVerification
+                                           ? manager->handOvers().phoneVerification(verification)
+                                           : QVVerifyPhoneNumberViewController::makeWithVerification(verification);
     if (!screen) {
       LOG::warn("Login", "the phone verification screen is not available");
       return;

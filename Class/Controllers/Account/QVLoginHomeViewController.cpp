@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr const char* kResetPsdLoginSuccNotification = "QVRUXIDidResetPsdLoginSuccNotification";
 constexpr double kLoginFieldHeight = 45;
 constexpr double kLoginSocialWidth = 50;
 constexpr double kLoginSocialHeight = 70;
@@ -193,7 +192,7 @@ void QVLoginHomeViewController::addGlobalNotification() {
   QVRXBaseViewController::addGlobalNotification();
   // A password set after a reset signs the user in: the whole login closes.
   observers_.push_back(fnd::NotificationCenter::defaultCenter().observe(
-      kResetPsdLoginSuccNotification, this,
+      kQVRUXIDidResetPsdLoginSuccNotification, this,
       [](QVLoginHomeViewController& self, const fnd::Notification&) { self.resetPsdAndLoginSucc(); }));
 }
 

@@ -32,6 +32,9 @@ class TextField;
 }  // namespace ui
 class QVFlatButton;
 
+// Posted by the verification screen once a reset password signs the user in.
+inline constexpr const char* kQVRUXIDidResetPsdLoginSuccNotification = "QVRUXIDidResetPsdLoginSuccNotification";
+
 class QVLoginHomeViewController : public QVRXBaseViewController, public ui::TextFieldDelegate {
  public:
   // The navigation bar hidden, swipe-back off.

@@ -4,6 +4,7 @@
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/Account/QVVerifyPhoneNumberViewController.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
@@ -599,8 +600,9 @@ void QVLoginManager::requestMoblieActionVerifyCodeForMobile(int64_t action, cons
         if (!self) return;
         PhoneVerification verification{action, newRegister,         accessToken,         number,
                                        openId, self->successBlock_, self->failureBlock_, success};
-        ScreenRef screen =
-            self->handOvers_.phoneVerification ? self->handOvers_.phoneVerification(verification) : nullptr;
+        ScreenRef screen = self->handOvers_.phoneVerification
+                               ? self->handOvers_.phoneVerification(verification)
+                               : QVVerifyPhoneNumberViewController::makeWithVerification(verification);
         if (!screen) {
           LOG::warn("Login", "the phone verification screen is not available");
           return;

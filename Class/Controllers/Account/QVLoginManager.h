@@ -23,8 +23,8 @@
 //
 // The screens of the phone paths, the registration profile, the onboarding
 // screen and the address-book upload belong to other parts of the program:
-// they give the manager their makers (HandOvers); the phone number entry
-// screen is the manager's own unless one is given. Without the others, the step that
+// they give the manager their makers (HandOvers); the phone number entry and
+// verification screens are the manager's own unless others are given. Without the others, the step that
 // needs it does nothing but log (the upload runs its failure block at once,
 // as with an address book that cannot be read).
 //
