@@ -20,6 +20,18 @@ namespace {
 
 constexpr double kPlistEpoch = 978307200.0;  // 2001-01-01 in seconds since 1970
 constexpr int kPlistMaxDepth = 512;
+constexpr const char* kPlistUIDKey = "CF$UID";
+
+// A dictionary whose only entry is "CF$UID" with a non-negative integer: a UID
+// of a keyed archive.
+bool isPlistUIDDictionary(const Value& v, uint64_t& uid) {
+  const Dictionary* d = v.dictPtr();
+  if (!d || d->size() != 1) return false;
+  const Value& n = d->get(kPlistUIDKey);
+  if (!n.isInteger() || n.isBool() || (n.kind() == Value::Kind::Integer && n.int64Value() < 0)) return false;
+  uid = n.uint64Value();
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Binary reading.
@@ -32,7 +44,8 @@ constexpr int kPlistMaxDepth = 512;
 
 class BinaryReader {
  public:
-  BinaryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  BinaryReader(const uint8_t* data, size_t size, bool uidsAsDictionaries = false)
+      : data_(data), size_(size), uidsAsDictionaries_(uidsAsDictionaries) {}
 
   bool read(Value& out) {
     if (size_ < 8 + 32 || std::memcmp(data_, "bplist00", 8) != 0) return false;
@@ -153,10 +166,11 @@ class BinaryReader {
         out = Value(fromUtf16(units));
         return true;
       }
-      case 0x8: {  // UID (keyed archives of other writers): its integer
+      case 0x8: {  // UID (keyed archives): its integer, or {"CF$UID": n} when asked
         size_t bytes = size_t{low} + 1;
         if (bytes > 8 || !has(pos, bytes)) return false;
-        out = Value(static_cast<unsigned long>(be(data_ + pos, bytes)));
+        Value n(static_cast<unsigned long>(be(data_ + pos, bytes)));
+        out = uidsAsDictionaries_ ? Value(Dictionary{{kPlistUIDKey, std::move(n)}}) : std::move(n);
         return true;
       }
       case 0xA:    // array
@@ -205,6 +219,7 @@ class BinaryReader {
 
   const uint8_t* data_;
   size_t size_;
+  bool uidsAsDictionaries_ = false;
   size_t offsetSize_ = 0, refSize_ = 0;
   uint64_t objectCount_ = 0, tableOffset_ = 0;
   size_t budget_ = 0;
@@ -481,6 +496,8 @@ class XmlWriter {
 
 class BinaryWriter {
  public:
+  explicit BinaryWriter(bool uids = false) : uids_(uids) {}
+
   Bytes write(const Value& root) {
     std::vector<uint64_t> offsets;
     count_ = countObjects(root);
@@ -510,6 +527,8 @@ class BinaryWriter {
   // Objects to write: one per value, with equal strings (keys included) written once.
   uint64_t countObjects(const Value& v) {
     if (v.isString()) return strings_.emplace(v.string(), 0).second ? 1 : 0;
+    uint64_t uid = 0;
+    if (uids_ && isPlistUIDDictionary(v, uid)) return 1;
     uint64_t n = 1;
     if (v.isArray()) {
       for (const Value& item : *v.arrayPtr()) n += countObjects(item);
@@ -563,6 +582,14 @@ class BinaryWriter {
     if (v.isString()) return emitString(v.string());
     uint64_t self = next_++;
     if (offsets_->size() <= self) offsets_->resize(self + 1);
+    uint64_t uid = 0;
+    if (uids_ && isPlistUIDDictionary(v, uid)) {
+      (*offsets_)[self] = body_->size();
+      size_t n = bytesFor(uid);
+      body_->push_back(static_cast<uint8_t>(0x80 | (n - 1)));
+      putBe(uid, n);
+      return self;
+    }
     std::vector<uint64_t> refs;
     if (v.isArray()) {
       for (const Value& item : *v.arrayPtr()) refs.push_back(emit(item));
@@ -608,6 +635,7 @@ class BinaryWriter {
     return self;
   }
 
+  bool uids_ = false;
   uint64_t count_ = 0;
   size_t refSize_ = 1;
   uint64_t next_ = 0;
@@ -639,6 +667,19 @@ Value readPropertyList(const Bytes& bytes, ErrorRef* error) {
   }
   if (error) *error = nullptr;
   return out;
+}
+
+Value readPropertyListWithUIDs(const Bytes& bytes) {
+  Value out;
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "bplist00", 8) != 0) return Value();
+  if (!BinaryReader(bytes.data(), bytes.size(), true).read(out)) return Value();
+  return out;
+}
+
+std::optional<Bytes> writeBinaryPropertyListWithUIDs(const Value& v) {
+  bool xmlOk = true;
+  if (!checkValue(v, 0, xmlOk)) return std::nullopt;
+  return BinaryWriter(true).write(v);
 }
 
 Value readPropertyListFile(const std::string& path) {

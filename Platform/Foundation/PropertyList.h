@@ -37,6 +37,12 @@ Value readPropertyListFile(const std::string& path);
 // True when every value below v has a plist form.
 bool isPropertyListValue(const Value& v);
 std::optional<Bytes> writePropertyList(const Value& v, bool binary = false);
+// Keyed archives: the binary form with UIDs. Reading gives each UID as a
+// dictionary {"CF$UID": n} (the form XML archives spell it in); writing turns
+// every dictionary whose only entry is "CF$UID" with a non-negative integer
+// into a UID. Nil / nullopt as above; an XML file reads as nil.
+Value readPropertyListWithUIDs(const Bytes& bytes);
+std::optional<Bytes> writeBinaryPropertyListWithUIDs(const Value& v);
 // Writes atomically (a temporary file beside the target, then rename).
 bool writePropertyListFile(const std::string& path, const Value& v, bool binary = false);
 

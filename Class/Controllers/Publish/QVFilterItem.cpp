@@ -1,6 +1,6 @@
 #include "Class/Controllers/Publish/QVFilterItem.h"
 
-#include "Platform/Foundation/KeyedArchive.h"
+#include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/UI/Image.h"
 
 namespace {
@@ -58,7 +58,8 @@ void QVFilterItem::initWithCoder(const fnd::Dictionary& coder) {
   btnPlaceholderImageName_ = codedString(coder, "BtnPlaceholderImageName");
   const fnd::Value& style = coder.get("SelectionStyle");
   selectionStyle_ = style.isInteger() ? style.uint64Value() : 0;
-  customSelector_ = codedString(coder, "CustomSelector");
+  const OptString selectorName = codedString(coder, "CustomSelector");
+  customSelector_ = selectorName ? customSelectorNamed(*selectorName) : std::nullopt;
   const fnd::Value& isNew = coder.get("IsNew");
   isNew_ = isNew.isBool() && isNew.boolValue();
 }
@@ -95,10 +96,30 @@ std::shared_ptr<QVFilterItem> QVFilterItem::unarchivedValue(const fnd::Value& ar
   return item;
 }
 
+QVFilterItem::OptString QVFilterItem::customSelectorNamed(const std::string& name) {
+  // The actions pickers perform for an action choice.
+  static constexpr const char* kFilterItemActions[] = {"uploadMusicButtonTouched"};
+  for (const char* action : kFilterItemActions) {
+    if (name == action) return name;
+  }
+  return std::nullopt;
+}
+
 bool QVFilterItem::writeToDataFileAtomically(const std::string& path, bool atomically) const {
-  return fnd::writeKeyedArchive(path, archivedValue(), atomically);
+  fnd::ArchivedObject root;
+  const std::string name = className();
+  for (const fnd::Value& c : filterItemClassChain(name)) root.classes.push_back(c.string());
+  if (root.classes.empty()) return false;
+  encodeWithCoder(root.fields);
+  return fnd::writeKeyedArchiveFile(path, root, atomically);
 }
 
 std::shared_ptr<QVFilterItem> QVFilterItem::readFromDataFile(const std::string& path) {
-  return unarchivedValue(fnd::readKeyedArchive(path));
+  auto root = fnd::readKeyedArchiveFile(path, [](const std::string& name, const std::vector<std::string>&) {
+    return !filterItemClassChain(name).empty();
+  });
+  if (!root) return nullptr;
+  fnd::Dictionary coder = root->fields;
+  coder.set(kFilterItemClassKey, root->classes.front());
+  return unarchivedValue(fnd::Value(std::move(coder)));
 }

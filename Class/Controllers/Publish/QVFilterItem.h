@@ -2,11 +2,15 @@
 // source, selection style, an optional action selector by name, a "new" mark),
 // with keyed coding and a file form.
 //
-// The file form is this program's keyed archive (fnd::writeKeyedArchive) of a
+// The file form is the platform's keyed archive (fnd::writeKeyedArchiveFile)
+// whose root object is the item: its class chain and the coded keys in the
+// order they are written. archivedValue() is the same in memory as one
 // dictionary: "$class" (the item's class name), "$classes" (its class chain,
-// most derived first), then the coded keys in the order they are written.
-// Reading makes an object only of a declared subclass of QVFilterItem, by the
-// stored class name; anything else reads as nil.
+// most derived first), then the coded keys. Reading makes an object only of a
+// declared subclass of QVFilterItem, by the stored class name, from values of
+// the archive's plain value classes; anything else reads as nil. An action
+// selector is read back only when its name is one of the actions the pickers
+// have (customSelectorNamed); another name reads as none.
 //
 // Threading: a plain model object, used by one thread at a time.
 #pragma once
@@ -48,6 +52,8 @@ class QVFilterItem : public fnd::Object {
   // The archive as a value, and back.
   fnd::Value archivedValue() const;
   static std::shared_ptr<QVFilterItem> unarchivedValue(const fnd::Value& archive);
+  // The action of that name when a picker has it; nil for any other name.
+  static OptString customSelectorNamed(const std::string& name);
 
   const OptString& filterId() const { return filterId_; }
   void setFilterId(OptString v) { filterId_ = std::move(v); }

@@ -75,7 +75,8 @@ TEST(SoundChoice, archiveRoundTripFollowsTheRestoreRules) {
       {kQVAudioFilterTypeRemoteMusic, true, false}, {2, false, false},
   };
   for (const Case& c : cases) {
-    QVAudioFilterItem item(std::string("Cat"), std::string("Cat_Audio"), 1, std::string("pick"), c.type);
+    QVAudioFilterItem item(std::string("Cat"), std::string("Cat_Audio"), 1, std::string("uploadMusicButtonTouched"),
+                           c.type);
     item.setFilterId(std::string("99"));
     item.setBtnImageUrl(std::string("http://i/1.png"));
     item.setAudioType(1);
@@ -100,7 +101,7 @@ TEST(SoundChoice, archiveRoundTripFollowsTheRestoreRules) {
     EXPECT_EQ(restored->btnText(), "Cat");
     EXPECT_EQ(restored->btnImageName(), "Cat_Audio");
     EXPECT_EQ(restored->selectionStyle(), 1u);
-    EXPECT_EQ(restored->customSelector(), "pick");
+    EXPECT_EQ(restored->customSelector(), "uploadMusicButtonTouched");
     EXPECT_TRUE(restored->isNew());
     EXPECT_EQ(restored->filterId(), "99");
     EXPECT_EQ(restored->audioTitle(), "title");
@@ -132,26 +133,21 @@ TEST(SoundChoice, archiveReadsBackInPython) {
   ASSERT_TRUE(item->writeToDataFileAtomically(path, true));
   const std::string out = soundtest::python(
       "import plistlib\n"
-      "d = open('" +
+      "d = plistlib.loads(open('" +
       path +
-      "','rb').read()\n"
-      "assert d[:8] == b'RUXIKA01'\n"
-      "def node(n):\n"
-      "    t = n['t']\n"
-      "    if t == 'm': return [(k.decode(), node(v)) for k, v in n['v']]\n"
-      "    if t == 'a': return [node(v) for v in n['v']]\n"
-      "    if t == 's': return n['v'].decode()\n"
-      "    if t == 'n': return None\n"
-      "    return n['v']\n"
-      "root = node(plistlib.loads(d[8:])['root'])\n"
-      "keys = [k for k, v in root]\n"
-      "vals = dict(root)\n"
-      "print(vals['$class'], ','.join(vals['$classes']))\n"
-      "print(','.join(k for k in keys if not k.startswith('$')))\n"
-      "print(vals['AudioFilterType'], vals['CustomFilteredAudioId'], vals['LocalFilterPath'], "
-      "repr(vals['Message']))\n");
+      "','rb').read())\n"
+      "assert d['$archiver'] == 'NSKeyedArchiver' and d['$version'] == 100000\n"
+      "objs = d['$objects']\n"
+      "root = objs[d['$top']['root'].data]\n"
+      "def val(v):\n"
+      "    return objs[v.data] if isinstance(v, plistlib.UID) else v\n"
+      "cls = objs[root['$class'].data]\n"
+      "print(cls['$classname'], ','.join(cls['$classes']))\n"
+      "print(','.join(k for k in root if not k.startswith('$')))\n"
+      "print(val(root['AudioFilterType']), val(root['CustomFilteredAudioId']), val(root['LocalFilterPath']), "
+      "repr(val(root['Message'])))\n");
   EXPECT_EQ(out,
-            "QVAudioFilterItem QVAudioFilterItem,QVFilterItem\n"
+            "QVAudioFilterItem QVAudioFilterItem,QVFilterItem,NSObject\n"
             "BtnText,SelectionStyle,IsNew,AudioType,AudioDuration,AtPerons,AudioFilterType,MaxLength,Message,"
             "CustomFilteredAudioId,LocalFilterPath,RemoteFilteredAudioLength\n"
             "9223372036854775805 123 /m/x.caf '哎呀, 变声失败啦\\n请稍后重试'");
