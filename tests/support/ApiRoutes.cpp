@@ -1,5 +1,7 @@
 #include "tests/support/ApiRoutes.h"
 
+#include <strings.h>
+
 #include <filesystem>
 
 #include "Platform/Foundation/FileManager.h"
@@ -117,6 +119,10 @@ ScriptedServer::Script answeringFrom(const ApiRoutes& routes) {
     RouteReply r = routes.replyFor(request.method, request.target);
     if (r.hold && !c.waitForRelease()) return;
     c.respond(r.status, r.body, r.fields);
+    // A reply that says so ends its connection (a body cut short by the peer going away).
+    for (const auto& [name, value] : r.fields) {
+      if (strcasecmp(name.c_str(), "Connection") == 0 && strcasecmp(value.c_str(), "close") == 0) c.close();
+    }
   };
 }
 

@@ -36,6 +36,8 @@ struct RouteReply {
   std::string body;
   std::vector<std::pair<std::string, std::string>> fields;  // Content-Type added when absent
   bool hold = false;  // answered only once the test releases the server (ScriptedServer::release)
+  // A field "Connection: close" ends the connection after the reply (with a
+  // larger Content-Length, a body cut in the middle).
 };
 
 class ApiRoutes {

@@ -1,32 +1,595 @@
 #include "Class/Controllers/Publish/QVPostSession.h"
 
+#include <cmath>
+
+#include "Class/Controllers/Publish/QVPublishProgressItem.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/JXPublishRequestModels.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/BoxedValue.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/MusicService.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "QVCore/VyCore/Core/LOG.h"
 #include "QVCore/VyCore/Core/QVJSONWare.h"
 
+namespace {
+
+constexpr const char* kPublishFolderName = "RUXI_Publish_v1";
+
+struct PostSessionClassState {
+  std::vector<std::shared_ptr<QVPostSession>> live;
+  std::optional<std::string> replacementAudioUrl;
+};
+
+PostSessionClassState& postSessionState() {
+  static PostSessionClassState state;
+  return state;
+}
+
+RUXI_RESET_HOOK(QVPostSessionLiveJobs, 0) {
+  postSessionState().live.clear();
+  postSessionState().replacementAudioUrl.reset();
+}
+
+std::optional<std::string> postSessionText(const fnd::Value& v) { return items::stringOf(v); }
+
+bool postSessionBeginsWithFolder(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// A stored path carried over to the current application home: one already under
+// the current Documents or Caches folder stays; one under an earlier home's
+// Documents or Library/Caches folder gets the same tail under the current one;
+// anything else (outside both, or climbing out with "..") is not accepted.
+std::optional<std::string> rerootedPublishPath(const std::string& path) {
+  const std::string documents = fnd::AppHome::documentsPath();
+  const std::string caches = fnd::AppHome::cachesPath();
+  auto safeTail = [](const std::string& tail) {
+    if (tail.empty()) return false;
+    size_t start = 0;
+    while (start <= tail.size()) {
+      size_t end = std::min(tail.find('/', start), tail.size());
+      std::string part = tail.substr(start, end - start);
+      if (part == ".." || part == ".") return false;
+      start = end + 1;
+    }
+    return true;
+  };
+  for (const auto& [folder, root] : {std::pair<std::string, std::string>{"Documents", documents},
+                                     std::pair<std::string, std::string>{"Library/Caches", caches}}) {
+    if (postSessionBeginsWithFolder(path, root)) {
+      return safeTail(path.substr(root.size() + 1)) ? std::optional<std::string>(path) : std::nullopt;
+    }
+  }
+  for (const auto& [folder, root] : {std::pair<std::string, std::string>{"Documents", documents},
+                                     std::pair<std::string, std::string>{"Library/Caches", caches}}) {
+    const std::string marker = "/" + folder + "/";
+    const size_t at = path.rfind(marker);
+    if (at == std::string::npos) continue;
+    std::string tail = path.substr(at + marker.size());
+    if (!safeTail(tail)) return std::nullopt;
+    return root + "/" + tail;
+  }
+  return std::nullopt;
+}
+
+bool postSessionFileExists(const fnd::Value& path) {
+  return path.isString() && !path.string().empty() && fnd::FileManager::fileExists(path.string());
+}
+
+}  // namespace
+
+QVPostSession::~QVPostSession() { LOG::debug("Post", "Session dealloc"); }
+
+// ---- Creation ----
+
+std::string QVPostSession::archivePathFor(const std::string& folder, const std::string& sessionId) {
+  return folder + "/" + NSStringRuXiOriginTools::md5Hash(sessionId) + ".flt";
+}
+
+std::string QVPostSession::uniqueSessionId(double now) {
+  long long seconds = static_cast<long long>(std::floor(now));
+  auto used = [](const std::string& id) {
+    for (const auto& job : postSessionState().live) {
+      if (job->sessionId() == id) return true;
+    }
+    std::string folder =
+        NSStringVyPath::filePathOfDocumentFolderWithName(fnd::format("/%@/%@", kPublishFolderName, id));
+    return fnd::FileManager::fileExists(folder) || DatabaseManager::getInstance()->hasWaitingPostWithId(id);
+  };
+  std::string id = fnd::format("%lld", seconds);
+  while (used(id)) id = fnd::format("%lld", ++seconds);
+  return id;
+}
+
+void QVPostSession::prepareNew() {
+  observing_ = false;
+  const double now = fnd::now();
+  sessionId_ = uniqueSessionId(now);
+  createTime_ = now;
+  LOG::debug("NewPost", "Session created %@", fnd::Value(sessionId_));
+  syncToSina_ = true;
+  syncToWechat_ = true;
+  fileDir_ = NSStringVyPath::filePathOfDocumentFolderWithName(fnd::format("/%@/%@", kPublishFolderName, sessionId_));
+  audioFilterItemPath_ = archivePathFor(fileDir_, sessionId_);
+  fnd::FileManager::createDirectory(fileDir_, true);
+  DatabaseManager::getInstance()->waitingPostWithId(sessionId_);
+}
+
+void QVPostSession::joinLiveSessions() {
+  uploadProgressBlock_ = [](const std::string& sessionId, float progress) {
+    fnd::NotificationCenter::defaultCenter().post(
+        kQVPostUploadProgressNotification, nullptr,
+        fnd::Dictionary{{"uploadProgress", fnd::Value(progress)}, {"sessionID", fnd::Value(sessionId)}});
+  };
+  postSessionState().live.push_back(std::static_pointer_cast<QVPostSession>(shared_from_this()));
+  live_ = true;
+  observing_ = true;
+}
+
+std::shared_ptr<QVPostSession> QVPostSession::init() {
+  fnd::assertMainThread();
+  auto job = std::make_shared<QVPostSession>();
+  job->prepareNew();
+  job->joinLiveSessions();
+  return job;
+}
+
+std::shared_ptr<QVPostSession> QVPostSession::initWithWaitingPost(const std::shared_ptr<WaitingPost>& row) {
+  if (!row) return init();
+  fnd::assertMainThread();
+  auto job = std::make_shared<QVPostSession>();
+  job->restoreFrom(*row);
+  job->joinLiveSessions();
+  return job;
+}
+
+void QVPostSession::restoreFrom(const WaitingPost& row) {
+  observing_ = false;
+  sessionId_ = postSessionText(row.qvId()).value_or("");
+  LOG::debug("NewPost", "Session created %@", fnd::Value(sessionId_));
+  const fnd::Value created = row.createTime();
+  createTime_ = created.isDate() ? created.dateValue() : 0;
+  caption_ = postSessionText(row.caption());
+  captionEx_ = postSessionText(row.captionEx());
+  captionMemtions_ = postSessionText(row.captionMemtions());
+  imageFilePath_ = postSessionText(row.imageUrlL());
+  audioFilePath_ = postSessionText(row.audioUrl());
+  imageResponseId_ = postSessionText(row.imageResponseId());
+  audioResponseId_ = postSessionText(row.audioResponseId());
+  syncToSina_ = row.syncToSina().boolValue();
+  syncToWechat_ = row.syncToWechat().boolValue();
+  locationCoordinate_ = {row.latitude().doubleValue(), row.longitude().doubleValue()};
+  if (auto at = postSessionText(row.at()); at && !at->empty()) {
+    fnd::Value parsed = QVJSONWare::objectFromJSONString(*at);
+    if (parsed.isArray()) mentions_ = parsed;
+  }
+  attachMessage_ = postSessionText(row.attachMessage());
+  tags_.clear();
+  if (auto text = postSessionText(row.tags()); text && !text->empty()) {
+    size_t start = 0;
+    while (start <= text->size()) {
+      size_t end = std::min(text->find(',', start), text->size());
+      tags_.push_back(text->substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  fileDir_ = postSessionText(row.fileDir()).value_or("");
+  committed_ = row.committed().boolValue();
+  noAudio_ = row.noAudio().boolValue();
+  audioRegionList_ = postSessionText(row.audioRegionList());
+  audioFilterItemPath_ = postSessionText(row.audioFilterItemPath());
+  sourceAudioPath_ = postSessionText(row.sourceAudioPath());
+  bgMusicVolume_ = static_cast<float>(row.bgMusicVolume().doubleValue());
+
+  // The archived choice, written again in the job's current folder.
+  std::shared_ptr<QVAudioFilterItem> choice;
+  if (audioFilterItemPath_) {
+    choice = std::dynamic_pointer_cast<QVAudioFilterItem>(QVFilterItem::readFromDataFile(*audioFilterItemPath_));
+  }
+  if (choice) {
+    audioFilterItemPath_ = archivePathFor(fileDir_, sessionId_);
+    choice->writeToDataFileAtomically(*audioFilterItemPath_, true);
+  }
+  const std::optional<std::string> songId = postSessionText(row.xiamiSongId());
+  const bool hasSong = songId && !songId->empty();
+  if (choice) choice->setIsXiamiMusic(hasSong);
+  if (!choice || choice->filterType() == 3) {
+    choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(sourceAudioPath_.value_or(""));
+  }
+  audioFilterItemPath_ = archivePathFor(fileDir_, sessionId_);
+  audioFilterItem_ = choice;
+  saveAudioFilterItemToDisk(choice);
+
+  xiamiSongId_ = hasSong ? songId : std::nullopt;
+  if (hasSong) {
+    char* end = nullptr;
+    long long number = std::strtoll(songId->c_str(), &end, 10);
+    if (end && *end == '\0') {
+      std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+      kits::MusicService::shared().findSongById(number, [weak](std::optional<kits::MusicSong> song) {
+        auto job = weak.lock();
+        if (job && song && !song->location.empty()) job->setXiamiSongUrl(song->location);
+      });
+    }
+  }
+  title_ = postSessionText(row.title());
+}
+
+// ---- Class operations ----
+
+std::vector<std::shared_ptr<QVPostSession>> QVPostSession::liveSessions() { return postSessionState().live; }
+
+void QVPostSession::changePostAudioUrl(OptString url) { postSessionState().replacementAudioUrl = std::move(url); }
+
+QVPostSession::OptString QVPostSession::postAudioUrl() { return postSessionState().replacementAudioUrl; }
+
+void QVPostSession::cleanUp() {
+  fnd::assertMainThread();
+  // Drafting may add or drop live jobs; the list as it stood is turned over.
+  auto jobs = postSessionState().live;
+  for (const auto& job : jobs) job->failedToDraft();
+  postSessionState().live.clear();
+  for (const auto& job : jobs) job->live_ = false;
+}
+
+void QVPostSession::rescueFailedWaitingPost() {
+  fnd::assertMainThread();
+  auto db = DatabaseManager::getInstance();
+  for (const auto& row : db->waitingPosts()) {
+    bool changed = false;
+    if (row->committed().boolValue()) {
+      row->setCommitted(false);
+      changed = true;
+    }
+    auto carry = [&](const fnd::Value& stored, auto setter) {
+      if (!stored.isString() || stored.string().empty()) return;
+      std::optional<std::string> moved = rerootedPublishPath(stored.string());
+      fnd::Value next = moved ? fnd::Value(*moved) : fnd::Value();
+      if (next != stored) {
+        ((*row).*setter)(next);
+        changed = true;
+      }
+    };
+    carry(row->fileDir(), &WaitingPost::setFileDir);
+    carry(row->sourceAudioPath(), &WaitingPost::setSourceAudioPath);
+    carry(row->imageUrlL(), &WaitingPost::setImageUrlL);
+    carry(row->audioUrl(), &WaitingPost::setAudioUrl);
+    const fnd::Value storedChoicePath = row->audioFilterItemPath();
+    carry(storedChoicePath, &WaitingPost::setAudioFilterItemPath);
+    std::shared_ptr<QVAudioFilterItem> choice;
+    if (postSessionFileExists(row->audioFilterItemPath())) {
+      const std::string path = row->audioFilterItemPath().string();
+      choice = std::dynamic_pointer_cast<QVAudioFilterItem>(QVFilterItem::readFromDataFile(path));
+      if (choice) choice->updateCacheFilterPathsWithFilterItemPath(path);
+    }
+    auto hasText = [](const fnd::Value& v) { return v.isString() && !v.string().empty(); };
+    if (!hasText(row->imageUrlL())) {
+      db->deleteObject(row);
+      continue;
+    }
+    if (!hasText(row->imageResponseId()) && !postSessionFileExists(row->imageUrlL())) {
+      db->deleteObject(row);
+      continue;
+    }
+    if (!hasText(row->audioResponseId()) && !row->noAudio().boolValue() && !postSessionFileExists(row->audioUrl()) &&
+        !postSessionFileExists(row->sourceAudioPath()) && !(choice && choice->isMusicFilterType())) {
+      db->deleteObject(row);
+      continue;
+    }
+    if (changed) db->commitDatabase();
+  }
+}
+
+// ---- Watching its own fields ----
+
+void QVPostSession::setNoAudio(bool v) {
+  noAudio_ = v;
+  if (observing_ && v) {
+    audioFilePath_ = std::string();
+    setAudioResponseId(std::string());
+  }
+}
+
+void QVPostSession::setXiamiSongId(OptString v) {
+  xiamiSongId_ = std::move(v);
+  if (observing_) examineSendCondition(false);
+}
+
+void QVPostSession::setImageResponseId(OptString v) {
+  imageResponseId_ = std::move(v);
+  if (observing_) examineSendCondition(false);
+}
+
+void QVPostSession::setAudioResponseId(OptString v) {
+  audioResponseId_ = std::move(v);
+  if (observing_) examineSendCondition(false);
+}
+
+void QVPostSession::setCommitted(bool v) {
+  committed_ = v;
+  if (observing_) examineSendCondition(true);
+}
+
+void QVPostSession::examineSendCondition(bool committedChanged) {
+  if (committedChanged) {
+    if (!committed_) return;
+    if (canceled_) {
+      setCommitted(false);
+      return;
+    }
+  }
+  const bool hasSong = xiamiSongId_ && !xiamiSongId_->empty();
+  const bool ready = imageResponseId_.has_value() && (audioResponseId_.has_value() || noAudio_ || hasSong);
+  if (ready && committed_ && !hasSendRequest_) {
+    sendPost();
+    hasSendRequest_ = true;
+  }
+}
+
+// ---- Uploads and the post ----
+
+bool QVPostSession::hasUploadableFile(const OptString& path) {
+  if (!path || path->empty()) return false;
+  auto attributes = fnd::FileManager::attributes(*path);
+  return attributes && !attributes->isDirectory && attributes->size > 0;
+}
+
+void QVPostSession::failUploadSoon() {
+  // As a failed request would, on a later turn: the commit that asked for the
+  // upload finishes first (committed, row saved, placeholder shown), then the
+  // job becomes a draft.
+  std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+  fnd::dispatchMain([weak] {
+    if (auto job = weak.lock()) job->failedToDraft();
+  });
+}
+
+void QVPostSession::uploadImage() {
+  fnd::assertMainThread();
+  if (!hasUploadableFile(imageFilePath_)) {
+    LOG::error("NewPost", "Session %@ has no photo to upload", fnd::Value(sessionId_));
+    failUploadSoon();
+    return;
+  }
+  if (!uploadImageRequestModel_) {
+    uploadImageRequestModel_ = std::make_shared<JXPublishUploadImageRequestModel>();
+    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+    uploadImageRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
+      auto job = weak.lock();
+      auto upload = std::dynamic_pointer_cast<JXPublishUploadImageRequestModel>(model);
+      if (!job || !upload) return;
+      job->setImageResponseId(upload->imageResponseId());
+      job->updateProgress(2);
+    });
+    uploadImageRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto&) {
+      if (auto job = weak.lock()) job->failedToDraft();
+    });
+  }
+  uploadImageRequestModel_->setFilePath(imageFilePath_);
+  uploadImageRequestModel_->load();
+  if (!audioResponseId_) updateProgress(1);
+}
+
+void QVPostSession::uploadAudio() {
+  fnd::assertMainThread();
+  if (!hasUploadableFile(audioFilePath_)) {
+    LOG::error("NewPost", "Session %@ has no sound to upload", fnd::Value(sessionId_));
+    failUploadSoon();
+    return;
+  }
+  if (!uploadAudioRequestModel_) {
+    uploadAudioRequestModel_ = JXPublishUploadAudioRequestModel::initWithHqAudio(false);
+    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+    uploadAudioRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
+      auto job = weak.lock();
+      auto upload = std::dynamic_pointer_cast<JXPublishUploadAudioRequestModel>(model);
+      if (!job || !upload) return;
+      job->setAudioResponseId(upload->audioResponseId());
+      job->updateProgress(2);
+    });
+    uploadAudioRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto&) {
+      if (auto job = weak.lock()) job->failedToDraft();
+    });
+  }
+  uploadAudioRequestModel_->setHqAudio(hqAudio_);
+  uploadAudioRequestModel_->setFilePath(audioFilePath_);
+  uploadAudioRequestModel_->load();
+  if (!imageResponseId_) updateProgress(1);
+}
+
+void QVPostSession::sendPost() {
+  fnd::assertMainThread();
+  if (!postRequestModel_) {
+    postRequestModel_ = std::make_shared<JXPublishPostRequestModel>();
+    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+    postRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
+      auto job = weak.lock();
+      auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model);
+      if (!job || !post) return;
+      post->setPostSession(nullptr);
+      auto progressItem = QVPublishProgressItem::itemWithPostItem(post->postItem());
+      progressItem->setSyncToWechat(job->syncToWechat());
+      fnd::Dictionary info{{"sessionId", fnd::Value(job->sessionId())},
+                           {"progressItem", fnd::Value(fnd::ObjectRef(progressItem))}};
+      fnd::NotificationCenter::defaultCenter().post(kQVSendFeedSuccessNotification,
+                                                    fnd::BoxedValue::make(fnd::Value(std::move(info))));
+      job->removeFromCoreData();
+    });
+    postRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto& model) {
+      if (auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model)) post->setPostSession(nullptr);
+      if (auto job = weak.lock()) job->failedToDraft();
+    });
+  }
+  postRequestModel_->setPostSession(std::static_pointer_cast<QVPostSession>(shared_from_this()));
+  postRequestModel_->load();
+}
+
 fnd::Dictionary QVPostSession::postParameters() const {
   fnd::Dictionary out;
-  auto text = [&](const char* key, const std::optional<std::string>& v) {
+  auto text = [&](const char* key, const OptString& v) {
     if (v) out.set(key, fnd::Value(*v));
   };
-  out.set("createTime", fnd::Value(static_cast<long>(createTime * 1000.0)));
-  text("image", imageResponseId);
-  text("audio", audioResponseId);
-  if (latitude != 0 && longitude != 0) {
-    out.set("latitude", fnd::Value(latitude));
-    out.set("longitude", fnd::Value(longitude));
+  out.set("createTime", fnd::Value(static_cast<long>(createTime_ * 1000.0)));
+  text("image", imageResponseId_);
+  text("audio", audioResponseId_);
+  if (locationCoordinate_.latitude != 0 && locationCoordinate_.longitude != 0) {
+    out.set("latitude", fnd::Value(locationCoordinate_.latitude));
+    out.set("longitude", fnd::Value(locationCoordinate_.longitude));
   }
-  text("attachMessage", attachMessage);
-  out.set("syncSina", fnd::Value(syncSina ? 1 : 0));
-  out.set("syncWechat", fnd::Value(syncWechat ? 1 : 0));
-  if (!mentions.empty()) text("at", NSArrayQVJSONWareSerializing::QVJSONString(mentions));
-  fnd::Array names(tags.begin(), tags.end());
-  out.set("tag", fnd::Value(std::move(names)));
-  text("caption", caption);
-  if (xiamiSongId) {
-    text("xiamiSongId", xiamiSongId);
-    text("xiamiSongUrl", xiamiSongUrl);
+  text("attachMessage", attachMessage_);
+  out.set("syncSina", fnd::Value(syncToSina_ ? 1 : 0));
+  out.set("syncWechat", fnd::Value(syncToWechat_ ? 1 : 0));
+  if (const fnd::Array* people = mentions_.arrayPtr()) {
+    text("at", NSArrayQVJSONWareSerializing::QVJSONString(*people));
   }
-  text("title", title);
-  LOG::debug("NewPost", "post parameters %@", fnd::Value(out));
+  if (!tags_.empty()) {
+    fnd::Array names(tags_.begin(), tags_.end());
+    out.set("tag", fnd::Value(std::move(names)));
+  }
+  text("caption", captionEx_);
+  text("xiamiSongId", xiamiSongId_);
+  if (xiamiSongId_) text("xiamiSongUrl", xiamiSongUrl_);
+  text("title", title_);
+  LOG::debug("NewPost", "%@", fnd::Value(description()));
   return out;
+}
+
+void QVPostSession::updateProgress(int stage) {
+  const double value = stage == 1 ? static_cast<double>(0.4f) : (stage == 2 || stage == 3) ? 1.0 : 0.0;
+  if (uploadProgress_ >= value) return;
+  uploadProgress_ = value;
+  if (uploadProgressBlock_) uploadProgressBlock_(sessionId_, static_cast<float>(value));
+}
+
+void QVPostSession::failedToDraft() {
+  fnd::assertMainThread();
+  if (uploadAudioRequestModel_) uploadAudioRequestModel_->cancel();
+  if (uploadImageRequestModel_) uploadImageRequestModel_->cancel();
+  fnd::NotificationCenter::defaultCenter().post(kQVSessionFailedAsDraftNotification,
+                                                fnd::BoxedValue::make(fnd::Value(sessionId_)));
+  editingDraft_ = true;
+  setCommitted(false);
+  syncToCoreData();
+}
+
+// ---- Sound ----
+
+void QVPostSession::setAudioFilterItem(std::shared_ptr<QVAudioFilterItem> item) {
+  audioFilterItem_ = std::move(item);
+  if (audioFilterItem_) saveAudioFilterItemToDisk(audioFilterItem_);
+}
+
+bool QVPostSession::saveAudioFilterItemToDisk(const std::shared_ptr<QVAudioFilterItem>& item) {
+  if (!item) return false;
+  audioFilterItemPath_ = archivePathFor(fileDir_, sessionId_);
+  return item->writeToDataFileAtomically(*audioFilterItemPath_, true);
+}
+
+void QVPostSession::setAudioRegionListWithRegionArray(const fnd::Value& regions) {
+  if (regions.isNil()) return;
+  audioRegionList_ = QVJSONWare::compactJSONString(regions);
+}
+
+fnd::Value QVPostSession::audioRegionListAsArray() const {
+  if (!audioRegionList_ || audioRegionList_->empty()) return fnd::Value();
+  fnd::Value parsed = QVJSONWare::objectFromJSONString(*audioRegionList_);
+  return parsed.isArray() ? parsed : fnd::Value();
+}
+
+void QVPostSession::cleanUpAudio() {
+  if (sourceAudioPath_ && fnd::FileManager::fileExists(*sourceAudioPath_)) {
+    fnd::FileManager::removeItem(*sourceAudioPath_);
+  }
+  audioFilterItem_ = nullptr;
+  audioRegionList_.reset();
+  sourceAudioPath_.reset();
+}
+
+bool QVPostSession::checkHasAudio() {
+  if (!audioFilePath_ || audioFilePath_->empty() || hasUploadableFile(audioFilePath_)) return true;
+  cleanUpAudio();
+  return false;
+}
+
+// ---- Store and files ----
+
+void QVPostSession::syncToCoreData() {
+  fnd::assertMainThread();
+  auto db = DatabaseManager::getInstance();
+  for (const auto& row : db->waitingPosts()) {
+    if (row->qvId() != fnd::Value(sessionId_)) continue;
+    row->updateFromPublishSession(*this);
+    db->commitDatabase();
+    return;
+  }
+}
+
+void QVPostSession::removeFromCoreData() {
+  auto db = DatabaseManager::getInstance();
+  db->deleteObject(db->waitingPostWithId(sessionId_));
+  db->commitDatabase();
+}
+
+void QVPostSession::removeFromFileSystem() {
+  if (!fileDir_.empty()) fnd::FileManager::removeItem(fileDir_);
+}
+
+void QVPostSession::giveup() {
+  fnd::assertMainThread();
+  canceled_ = true;
+  removeFromCoreData();
+  removeFromFileSystem();
+  auto& live = postSessionState().live;
+  for (auto it = live.begin(); it != live.end(); ++it) {
+    if (it->get() == this) {
+      live.erase(it);
+      break;
+    }
+  }
+  live_ = false;
+  LOG::debug("NewPost", "Session %@ Suicided", fnd::Value(sessionId_));
+}
+
+std::string QVPostSession::description() const {
+  fnd::Dictionary d;
+  auto text = [&](const char* key, const OptString& v) {
+    if (v && !v->empty()) d.set(key, fnd::Value(*v));
+  };
+  d.set("createTime", fnd::Value(static_cast<long>(createTime_ * 1000.0)));
+  d.set("noAudio", fnd::Value(noAudio_ ? "Yes" : "No"));
+  text("image", imageResponseId_);
+  text("audio", audioResponseId_);
+  text("attachMessage", attachMessage_);
+  text("caption", caption_);
+  text("captionEx", captionEx_);
+  if (locationCoordinate_.latitude != 0 && locationCoordinate_.longitude != 0) {
+    d.set("latitude", fnd::Value(locationCoordinate_.latitude));
+    d.set("longitude", fnd::Value(locationCoordinate_.longitude));
+  }
+  d.set("syncSina", fnd::Value(syncToSina_ ? "Yes" : "No"));
+  d.set("syncWechat", fnd::Value(syncToWechat_ ? "Yes" : "No"));
+  if (const fnd::Array* people = mentions_.arrayPtr(); people && !people->empty()) d.set("at", mentions_);
+  if (!tags_.empty()) d.set("tag", fnd::Value(fnd::Array(tags_.begin(), tags_.end())));
+  text("sourceAudioPath", sourceAudioPath_);
+  if (audioFilterItem_) text("audioFilter", audioFilterItem_->btnText());
+  text("xiamiSongId", xiamiSongId_);
+  text("xiamiSongUrl", xiamiSongUrl_);
+  text("title", title_);
+  return fnd::Value(std::move(d)).description();
 }

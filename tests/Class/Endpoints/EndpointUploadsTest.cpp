@@ -357,16 +357,16 @@ TEST_F(Uploads, ThePublishJobsUploadsAreMultipartAndNeedAFileAndAnId) {
 TEST_F(Uploads, ThePublishPostSendsEveryPostParameterInTheQueryAndOnlyTheCountInTheBody) {
   home_.signIn("u1");
   auto session = std::make_shared<QVPostSession>();
-  session->createTime = 1700000000.5;
-  session->imageResponseId = "img 1";
-  session->audioResponseId = "aud&1";
-  session->latitude = 31.25;
-  session->longitude = 121.5;
-  session->syncSina = true;
-  session->tags = {"夜", "day"};
-  session->caption = "a caption @u2";
-  session->mentions = {fnd::Value("u2")};
-  session->title = "t";
+  session->setCreateTime(1700000000.5);
+  session->setImageResponseId(std::string("img 1"));
+  session->setAudioResponseId(std::string("aud&1"));
+  session->setLocationCoordinate({31.25, 121.5});
+  session->setSyncToSina(true);
+  session->setTags({"夜", "day"});
+  session->setCaption(std::string("a caption"));
+  session->setCaptionEx(std::string("a caption @u2"));
+  session->setMentions(fnd::Value::array({fnd::Value("u2")}));
+  session->setTitle(std::string("t"));
   auto m = std::make_shared<JXPublishPostRequestModel>();
   m->setPostSession(session);
   EXPECT_FALSE(m->diaplayErrorInfo());

@@ -164,6 +164,14 @@ std::shared_ptr<WaitingPost> DatabaseManager::waitingPostWithId(const std::optio
   return row;
 }
 
+bool DatabaseManager::hasWaitingPostWithId(const std::string& postId) {
+  FetchRequest request(WaitingPost::kEntityName);
+  request.predicate = Predicate::equal("qvId", fnd::Value(postId));
+  request.fetchLimit = 1;
+  auto first = firstRow<WaitingPost>(managedObjectContext(), request);
+  return first && *first;
+}
+
 std::vector<std::shared_ptr<WaitingPost>> DatabaseManager::waitingPosts() {
   FetchRequest request(WaitingPost::kEntityName);
   request.predicate = Predicate::equal("personId", signedInUserId());

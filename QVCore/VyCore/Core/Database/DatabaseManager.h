@@ -55,6 +55,8 @@ class DatabaseManager : public fnd::Object {
   std::shared_ptr<Person> myselfPerson();
   // The job row of that id, inserted for the signed-in user when none. Never nil.
   std::shared_ptr<WaitingPost> waitingPostWithId(const std::optional<std::string>& postId);
+  // Whether a job row of that id exists (any user); inserts nothing.
+  bool hasWaitingPostWithId(const std::string& postId);
   // The signed-in user's jobs, oldest first.
   std::vector<std::shared_ptr<WaitingPost>> waitingPosts();
   // The signed-in user's committed jobs, oldest first.

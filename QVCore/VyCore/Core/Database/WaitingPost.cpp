@@ -1,5 +1,8 @@
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "QVCore/VyCore/Core/QVJSONWare.h"
+
 using store::AttributeType;
 
 std::shared_ptr<const store::EntityDescription> WaitingPost::entityDescription() {
@@ -47,4 +50,40 @@ std::shared_ptr<const store::EntityDescription> WaitingPost::entityDescription()
       },
       [](std::shared_ptr<const store::EntityDescription> e) { return std::make_shared<WaitingPost>(std::move(e)); });
   return entity;
+}
+
+void WaitingPost::updateFromPublishSession(const QVPostSession& session) {
+  auto text = [](const std::optional<std::string>& v) { return v ? fnd::Value(*v) : fnd::Value(); };
+  setQvId(session.sessionId());
+  setCreateTime(fnd::Value::date(session.createTime()));
+  setCaption(text(session.caption()));
+  setCaptionEx(text(session.captionEx()));
+  setCaptionMemtions(text(session.captionMemtions()));
+  setImageUrlL(text(session.imageFilePath()));
+  setAudioUrl(text(session.audioFilePath()));
+  setImageResponseId(text(session.imageResponseId()));
+  setAudioResponseId(text(session.audioResponseId()));
+  setSyncToSina(session.syncToSina());
+  setSyncToWechat(session.syncToWechat());
+  setLatitude(session.locationCoordinate().latitude);
+  setLongitude(session.locationCoordinate().longitude);
+  std::optional<std::string> at;
+  if (const fnd::Array* people = session.mentions().arrayPtr(); people && !people->empty()) {
+    at = QVJSONWare::compactJSONString(session.mentions());
+  }
+  setAt(fnd::Value(at.value_or("")));
+  setAttachMessage(text(session.attachMessage()));
+  std::string joined;
+  for (const auto& tag : session.tags()) joined += (joined.empty() ? "" : ",") + tag;
+  setTags(session.tags().empty() ? fnd::Value() : fnd::Value(joined));
+  setFileDir(session.fileDir());
+  setCommitted(session.committed());
+  setNoAudio(session.noAudio());
+  setAudioRegionList(text(session.audioRegionList()));
+  setAudioFilterItemPath(text(session.audioFilterItemPath()));
+  setSourceAudioPath(text(session.sourceAudioPath()));
+  setBgMusicVolume(session.bgMusicVolume());
+  setXiamiSongId(text(session.xiamiSongId()));
+  setXiamiSongUrl(text(session.xiamiSongUrl()));
+  setTitle(text(session.title()));
 }

@@ -7,6 +7,8 @@
 #include "Platform/Store/EntityAttribute.h"
 #include "Platform/Store/ManagedObject.h"
 
+class QVPostSession;
+
 class WaitingPost : public store::ManagedObject {
  public:
   RUXI_CLASS(WaitingPost, store::ManagedObject)
@@ -14,6 +16,11 @@ class WaitingPost : public store::ManagedObject {
   static constexpr const char* kEntityName = "WaitingPost";
   using store::ManagedObject::ManagedObject;
   static std::shared_ptr<const store::EntityDescription> entityDescription();
+
+  // Copies the job into the row: its id, texts, paths, ids, flags, volume, song,
+  // the coordinate (0 when none), the mentions as JSON text ("" when none) and
+  // the channel names joined with ",". The user id stays as set at creation.
+  void updateFromPublishSession(const QVPostSession& session);
 
   STORE_ATTRIBUTE(qvId, QvId)
   STORE_ATTRIBUTE(personId, PersonId)
