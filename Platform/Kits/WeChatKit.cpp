@@ -70,6 +70,15 @@ bool WeChatKit::sendAuthRequest(const WeChatAuthRequest& request) {
   return true;
 }
 
+bool WeChatKit::sendMessageRequest(const WeChatMessageRequest& request) {
+  weChatRecorder().record("sendMessageRequest", {{"scene", request.scene},
+                                                 {"title", request.title},
+                                                 {"description", request.description},
+                                                 {"webpageUrl", request.webpageUrl},
+                                                 {"thumbnailPath", request.thumbnailPath}});
+  return isAppSupportApi() && !weChatState().appId.empty();
+}
+
 bool WeChatKit::handleOpenURL(const std::string& url, WeChatKitDelegate* delegate) {
   WeChatKitState& state = weChatState();
   QueryPairs pairs = decodeQuery(url);

@@ -37,6 +37,15 @@ struct WeChatAuthResponse {
   std::string state;
 };
 
+// A link shared to a WeChat conversation or to moments.
+struct WeChatMessageRequest {
+  int scene = 0;  // WeChatKit::kScene...
+  std::string title;
+  std::string description;
+  std::string webpageUrl;
+  std::string thumbnailPath;  // a local picture file, or empty
+};
+
 class WeChatKitDelegate {
  public:
   virtual ~WeChatKitDelegate() = default;
@@ -53,6 +62,8 @@ class WeChatKit {
   static constexpr int kErrSentFail = -3;
   static constexpr int kErrAuthDeny = -4;
   static constexpr int kErrUnsupport = -5;
+  static constexpr int kSceneSession = 0;
+  static constexpr int kSceneTimeline = 1;
   // The identifier of the WeChat app (the source of the URLs it opens).
   static constexpr const char* kAppIdentifier = "app.wechat.example";
 
@@ -66,6 +77,9 @@ class WeChatKit {
   // Hands the request to the WeChat app; NO when the app is missing or does not
   // support the interface, or no app id is registered.
   static bool sendAuthRequest(const WeChatAuthRequest& request);
+  // Hands a link to the WeChat app for a conversation or moments; NO when the
+  // app is missing or does not support the interface, or no app id is registered.
+  static bool sendMessageRequest(const WeChatMessageRequest& request);
   // Reads the app's answer and tells the delegate; NO for a URL that is not the
   // answer to the pending request.
   static bool handleOpenURL(const std::string& url, WeChatKitDelegate* delegate);

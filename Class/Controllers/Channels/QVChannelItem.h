@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Class/RUXI-Common/Items/QVRawItem.h"
@@ -23,6 +25,10 @@ class QVChannelItem : public QVRawItem {
   int64_t postCount() const { return postCount_; }
   int64_t unreadCount() const { return unreadCount_; }
   const std::vector<std::shared_ptr<QVPostItem>>& postItems() const { return postItems_; }
+  void setPostItems(std::vector<std::shared_ptr<QVPostItem>> v) { postItems_ = std::move(v); }
+  // The channel's name, set on a channel made on the phone (a fake item).
+  const std::optional<std::string>& tagName() const { return tagName_; }
+  void setTagName(std::optional<std::string> v) { tagName_ = std::move(v); }
   const std::shared_ptr<QVGotoPageItem>& gotoPageItem() const { return gotoPageItem_; }
 
  private:
@@ -30,5 +36,6 @@ class QVChannelItem : public QVRawItem {
   int64_t postCount_ = 0;
   int64_t unreadCount_ = 0;
   std::vector<std::shared_ptr<QVPostItem>> postItems_;
+  std::optional<std::string> tagName_;
   std::shared_ptr<QVGotoPageItem> gotoPageItem_;
 };
