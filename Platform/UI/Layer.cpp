@@ -53,8 +53,10 @@ void Layer::setMasksToBounds(bool m) { owner_->setClipsToBounds(m); }
 double Layer::opacity() const { return owner_->alpha(); }
 void Layer::setOpacity(double a) { owner_->setAlpha(a); }
 
+double Layer::currentTime() const { return localTime(fnd::now()); }
+
 void Layer::addAnimation(const std::string& key, LayerAnimation animation) {
-  animation.beginTime = fnd::now();
+  animation.beginTime = currentTime();
   animations_[key] = std::move(animation);
 }
 

@@ -32,7 +32,7 @@ struct LayerAnimation {
   std::vector<double> values;
   std::string calculationMode;
   bool removedOnCompletion = true;
-  double beginTime = 0;  // clock time it was added
+  double beginTime = 0;  // the layer's local time when it was added (the clock's, untimed)
 };
 
 class Layer {
@@ -85,6 +85,22 @@ class Layer {
   const std::shared_ptr<Image>& contents() const { return contents_; }
   void setContents(std::shared_ptr<Image> image);
 
+  // ---- Timing ------------------------------------------------------------------------
+  // The layer's own time runs from beginTime at speed, shifted by timeOffset:
+  // local = (clock time - beginTime) x speed + timeOffset. Speed 0 holds the
+  // layer's animations where they are; an animation added is timed from the
+  // layer's local time then (its beginTime).
+  double speed() const { return speed_; }
+  void setSpeed(double s) { speed_ = s; }
+  double timeOffset() const { return timeOffset_; }
+  void setTimeOffset(double t) { timeOffset_ = t; }
+  double beginTime() const { return beginTime_; }
+  void setBeginTime(double t) { beginTime_ = t; }
+  // The layer's local time at a clock time (the platform's conversion from the
+  // screen's media time) and now.
+  double localTime(double clockTime) const { return (clockTime - beginTime_) * speed_ + timeOffset_; }
+  double currentTime() const;
+
   void addAnimation(const std::string& key, LayerAnimation animation);
   void removeAnimation(const std::string& key);
   void removeAllAnimations() { animations_.clear(); }
@@ -109,6 +125,9 @@ class Layer {
   double rasterizationScale_ = 1;
   std::shared_ptr<Image> contents_;
   std::map<std::string, LayerAnimation> animations_;
+  double speed_ = 1;
+  double timeOffset_ = 0;
+  double beginTime_ = 0;
 };
 
 }  // namespace ui
