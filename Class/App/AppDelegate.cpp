@@ -6,6 +6,10 @@
 #include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVPushHandler.h"
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
+#include "Platform/Kits/FirstAnalyticsKit.h"
+#include "Platform/UI/SideMenuController.h"
 #include "Class/App/QVSplashViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
@@ -80,6 +84,9 @@ void moveStoreAside(const std::string& path) {
   }
 }
 
+// The crash-report kit's API key: a setting (Info.plist), this value when absent.
+constexpr const char* kDefaultCrashReportAPIKey = "4b1e9d07c2a86f35e0d91b7c4a2f6e8d0c3b5a71";
+
 // The splash network's ids when the online parameters name none: settings
 // (Info.plist), with these values when the settings are absent.
 constexpr const char* kDefaultSplashAdPublisherID = "c85e03a1";
@@ -98,6 +105,8 @@ bool appDelegateIsKindOf(std::string name, const std::string& target) {
   }
   return false;
 }
+
+std::string crashReportAPIKey() { return appDelegateSetting("RUXICrashReportAPIKey", kDefaultCrashReportAPIKey); }
 
 bool isDamagedStore(const fnd::ErrorRef& error) {
   return error && error->domain() == store::kStoreErrorDomain && error->code() == store::kFileReadCorruptFileError;
@@ -119,24 +128,26 @@ bool AppDelegate::applicationDidFinishLaunching() {
   app.setStatusBarStyle(ui::StatusBarStyle::Default);
   // 2. The logger's modules.
   LOG::sharedLOG()->setLogModules({"Audio", "NewPost"});
-  // 3. The analytics front starts both services by itself on the
-  //    did-finish-launching notification that follows this call (QVDataMonitor).
+  // 3. Both analytics services.
+  QVDataMonitor::getInstance()->starMonitoring();
   // 4. Fresh online parameters; the splash network's ids follow them.
   kits::OnlineConfigKit::shared().updateOnlineConfigWithAppKey(QVDataMonitor::analyticsAppKey());
   onlineConfigObserver_ = fnd::NotificationCenter::defaultCenter().observe(
       kits::kOnlineConfigDidFinishedNotification, this, &AppDelegate::updateOnlineConfigComplete);
   // 5. Internal-network mode off.
   WSQVUserSettings::getInstance()->setInnerNet(false);
-  // 6. Publishing is not built: no unfinished publish job to turn into a draft.
+  // 6. Publish jobs the last run left unfinished become drafts (with the publish job).
   // 7. The settings bridge: the clear switch first, then the version text.
   QVBundleSettings::bundlePreferenceClearCacheSwitchAction();
   QVBundleSettings::updateBundleSettings();
-  // 8. The crash-report stand-in keeps custom keys only; it has no start.
-  // 9. The session of the service keyed by the launch key was opened by the
-  //    analytics front's start (step 3).
+  // 8. Crash reports, under their key.
+  kits::CrashReportKit::startWithAPIKey(crashReportAPIKey());
+  // 9. A session of the service keyed by the launch key.
+  kits::FirstAnalyticsKit::shared().startSession(QVDataMonitor::analyticsAPIKey());
   // 10. The icon badge cleared (the platform stand-in schedules no local notifications).
   app.setApplicationIconBadgeNumber(0);
-  // 11. No push handler is built: no remote-notification registration.
+  // 11. Remote notifications.
+  QVPushHandler::getInstance()->requestAPNSService();
   // 12. The HTTP defaults of both request families.
   WSRXGlobal_rx::globalSettings();
   WSHJGlobal::globalSettings();
@@ -152,9 +163,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
-  // 16. The root: the root navigation controller over the splash screen. (The
-  //     side-menu container and the album side panel around it are not built.)
-  window_->setRootViewController(navigationController());
+  // 16. The root: a side-menu container with nothing on its left, the root
+  //     navigation controller (over the splash screen) in front and the album
+  //     side panel on its right.
+  auto albumPanel = std::make_shared<QVPostAlbumRightViewController>();
+  sideMenuController_ = std::make_shared<ui::SideMenuController>(nullptr, navigationController());
+  sideMenuController_->setRightViewController(albumPanel);
+  window_->setRootViewController(sideMenuController_);
   window_->makeKeyAndVisible();
   // 17. The network splash decision.
   willShowBaiduSplashad();
@@ -162,8 +177,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-  // 1. The icon badge cleared (the push handler's own badge work comes with it).
-  ui::Application::shared().setApplicationIconBadgeNumber(0);
+  // 1. The icon badge cleared.
+  QVPushHandler::getInstance()->cleanBadge();
   auto hub = QVDataHelper::getInstance();
   // 2. The editor info (signed in only).
   hub->refreshEditorInfo();
@@ -232,6 +247,7 @@ std::shared_ptr<QVRXNavigationController> AppDelegate::navigationController() {
 
 void AppDelegate::resetWindowForTesting() {
   window_.reset();
+  sideMenuController_.reset();
   navigationController_.reset();
   startScreenMaker_ = nullptr;
   mainTabViewController_.reset();
@@ -308,6 +324,19 @@ void AppDelegate::dismissAllViewControllersAndRevertToTimelineWithTimelineType(l
 std::string AppDelegate::applicationDocumentsDirectory() { return fnd::AppHome::documentsPath(); }
 
 std::string AppDelegate::applicationCachesDirectory() { return fnd::AppHome::cachesPath(); }
+
+std::string AppDelegate::redirectConsoleLogToDocumentFolder() {
+  const std::string folder = applicationDocumentsDirectory();
+  fnd::FileManager::createDirectory(folder, true);
+  const std::string path = fnd::format("%@/console%@.log", folder, fnd::Value::date(fnd::now()).description());
+  // Opened apart first: a failed freopen would leave no standard error at all.
+  std::FILE* probe = std::fopen(path.c_str(), "w+");
+  if (!probe) return "";
+  std::fclose(probe);
+  std::fflush(stderr);
+  if (!std::freopen(path.c_str(), "w+", stderr)) return "";
+  return path;
+}
 
 // ---- Splash ----
 

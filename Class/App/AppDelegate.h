@@ -44,6 +44,7 @@ class PersistentStoreCoordinator;
 }  // namespace store
 namespace ui {
 class Button;
+class SideMenuController;
 class View;
 class ViewController;
 }  // namespace ui
@@ -96,6 +97,11 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // The user-domain Documents and Caches folders.
   static std::string applicationDocumentsDirectory();
   static std::string applicationCachesDirectory();
+  // Reopens the standard error stream onto a new file "console<the current
+  // date's description>.log" in the Documents folder (truncated if present);
+  // returns the file's path, or "" (the stream left as it was) when it cannot
+  // be opened.
+  static std::string redirectConsoleLogToDocumentFolder();
 
   // ---- Splash ----
   // The delegate's decision (kept from one decision to the next), then the
@@ -136,6 +142,9 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // The root navigation controller, made on first read with the splash screen
   // as its only screen.
   std::shared_ptr<QVRXNavigationController> navigationController();
+  // The window's root since launch (nil before it): the navigation controller
+  // in front, the album side panel on the right.
+  const std::shared_ptr<ui::SideMenuController>& sideMenuController() const { return sideMenuController_; }
   // What the root navigation controller starts with instead of the splash screen (tests).
   using StartScreenMaker = std::function<std::shared_ptr<ui::ViewController>()>;
   void setStartScreenMaker(StartScreenMaker maker) { startScreenMaker_ = std::move(maker); }
@@ -186,6 +195,7 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   uint64_t splashGeneration_ = 0;
   std::shared_ptr<ui::Window> window_;
   std::shared_ptr<QVRXNavigationController> navigationController_;
+  std::shared_ptr<ui::SideMenuController> sideMenuController_;
   std::shared_ptr<const store::ManagedObjectModel> managedObjectModel_;
   std::shared_ptr<store::PersistentStoreCoordinator> persistentStoreCoordinator_;
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext_;

@@ -24,6 +24,7 @@ void QVIntroManager::resetForTesting() {
   introductionView_.reset();
   arrowIntroductionView_.reset();
   parHitIntroductionView_.reset();
+  introModalView_.reset();
   introModelViewShowing_ = false;
 }
 

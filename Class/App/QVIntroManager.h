@@ -29,6 +29,7 @@ class View;
 
 class QVArrowIntroductionView;
 class QVIntroductionView;
+class QVIntroModalView;
 class QVPartHitIntroductionView;
 
 class QVIntroManager : public QVSingletonObject {
@@ -40,6 +41,9 @@ class QVIntroManager : public QVSingletonObject {
   const std::shared_ptr<QVIntroductionView>& introductionView() const { return introductionView_; }
   const std::shared_ptr<QVArrowIntroductionView>& arrowIntroductionView() const { return arrowIntroductionView_; }
   const std::shared_ptr<QVPartHitIntroductionView>& parHitIntroductionView() const { return parHitIntroductionView_; }
+  // The slot of the modal picture overlay (no flow fills it).
+  const std::shared_ptr<QVIntroModalView>& introModalView() const { return introModalView_; }
+  void setIntroModalView(std::shared_ptr<QVIntroModalView> view) { introModalView_ = std::move(view); }
   bool introModelViewShowing() const { return introModelViewShowing_; }
 
   // ---- The intros ----
@@ -85,5 +89,6 @@ class QVIntroManager : public QVSingletonObject {
   std::shared_ptr<QVIntroductionView> introductionView_;
   std::shared_ptr<QVArrowIntroductionView> arrowIntroductionView_;
   std::shared_ptr<QVPartHitIntroductionView> parHitIntroductionView_;
+  std::shared_ptr<QVIntroModalView> introModalView_;
   bool introModelViewShowing_ = false;
 };

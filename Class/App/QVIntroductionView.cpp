@@ -1,5 +1,7 @@
 #include "Class/App/QVIntroductionView.h"
 
+#include "Class/App/QVIntroFade.h"
+
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -77,28 +79,15 @@ void QVIntroductionView::attachSwipe() {
 
 void QVIntroductionView::fadeInIntroInView(ui::View& view, double delay, std::function<void()> completedBlock) {
   completedBlock_ = std::move(completedBlock);
-  setAlpha(0);
-  auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-  view.addSubview(self);
-  std::weak_ptr<ui::View> weak = self;
-  ui::View::animate(kFadeDuration, delay, ui::AnimationOption::CurveLinear, [weak] {
-    if (auto v = weak.lock()) v->setAlpha(1);
-  });
+  introfade::fadeIn(std::static_pointer_cast<ui::View>(shared_from_this()), view, delay);
 }
 
 void QVIntroductionView::dismissIntroductionViewWithBlockExecuted(bool executed) {
   std::weak_ptr<QVIntroductionView> weak = std::static_pointer_cast<QVIntroductionView>(shared_from_this());
-  ui::View::animate(
-      kFadeDuration, 0, ui::AnimationOption::CurveLinear,
-      [weak] {
-        if (auto v = weak.lock()) v->setAlpha(0);
-      },
-      [weak, executed](bool) {
-        auto v = weak.lock();
-        if (!v) return;
-        if (executed && v->completedBlock_) v->completedBlock_();
-        v->removeFromSuperview();
-      });
+  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()), [weak, executed] {
+    auto v = weak.lock();
+    if (v && executed && v->completedBlock_) v->completedBlock_();
+  });
 }
 
 void QVIntroductionView::buttonPressed(const fnd::ObjectRef&) { dismissIntroductionViewWithBlockExecuted(true); }

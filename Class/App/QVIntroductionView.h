@@ -8,6 +8,8 @@
 // overlay's shared ownership). Main thread only.
 #pragma once
 
+#include "Class/App/QVIntroFade.h"
+
 #include <functional>
 #include <memory>
 
@@ -23,7 +25,7 @@ class SwipeGestureRecognizer;
 class QVIntroductionView : public ui::Button {
  public:
   static constexpr long kTag = 200;
-  static constexpr double kFadeDuration = 0.2;
+  static constexpr double kFadeDuration = introfade::kFadeDuration;
 
   static std::shared_ptr<QVIntroductionView> initWithFrame(const ui::Rect& frame);
   static std::shared_ptr<QVIntroductionView> initWithBlackSquareFrame(const ui::Rect& frame);

@@ -1,5 +1,7 @@
 #include "Class/App/QVPartHitIntroductionView.h"
 
+#include "Class/App/QVIntroFade.h"
+
 #include "Class/App/QVIntroductionView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
@@ -34,29 +36,16 @@ const std::shared_ptr<ui::Button>& QVPartHitIntroductionView::touchButton() {
 
 void QVPartHitIntroductionView::fadeInIntroInView(ui::View& view, double delay, std::function<void()> completedBlock) {
   completedBlock_ = std::move(completedBlock);
-  setAlpha(0);
-  auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-  view.addSubview(self);
-  std::weak_ptr<ui::View> weak = self;
-  ui::View::animate(QVIntroductionView::kFadeDuration, delay, ui::AnimationOption::CurveLinear, [weak] {
-    if (auto v = weak.lock()) v->setAlpha(1);
-  });
+  introfade::fadeIn(std::static_pointer_cast<ui::View>(shared_from_this()), view, delay);
 }
 
 void QVPartHitIntroductionView::dismissIntroductionViewWithBlockExecuted(bool executed) {
   std::weak_ptr<QVPartHitIntroductionView> weak =
       std::static_pointer_cast<QVPartHitIntroductionView>(shared_from_this());
-  ui::View::animate(
-      QVIntroductionView::kFadeDuration, 0, ui::AnimationOption::CurveLinear,
-      [weak] {
-        if (auto v = weak.lock()) v->setAlpha(0);
-      },
-      [weak, executed](bool) {
-        auto v = weak.lock();
-        if (!v) return;
-        if (executed && v->completedBlock_) v->completedBlock_();
-        v->removeFromSuperview();
-      });
+  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()), [weak, executed] {
+    auto v = weak.lock();
+    if (v && executed && v->completedBlock_) v->completedBlock_();
+  });
 }
 
 void QVPartHitIntroductionView::buttonPress(const fnd::ObjectRef&) { dismissIntroductionViewWithBlockExecuted(true); }

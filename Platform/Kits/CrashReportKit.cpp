@@ -1,11 +1,29 @@
 #include "Platform/Kits/CrashReportKit.h"
 
 #include <mutex>
+
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Kits/RecordingKit.h"
 
 namespace kits {
 
 namespace {
+
+class CrashReportRecorder : public RecordingKit {
+ public:
+  CrashReportRecorder() : RecordingKit("CrashReportKit") {}
+  using RecordingKit::record;
+};
+
+CrashReportRecorder& crashReportRecorder() {
+  static CrashReportRecorder kit;
+  return kit;
+}
+
+std::string& startedKey() {
+  static std::string key;
+  return key;
+}
 
 std::mutex& keysMutex() {
   static std::mutex m;
@@ -28,6 +46,21 @@ CrashReportUser& crashReportUser() {
 }
 
 }  // namespace
+
+RecordingKit& CrashReportKit::recorder() { return crashReportRecorder(); }
+
+void CrashReportKit::startWithAPIKey(const std::string& apiKey) {
+  {
+    std::lock_guard<std::mutex> hold(keysMutex());
+    if (startedKey().empty()) startedKey() = apiKey;
+  }
+  crashReportRecorder().record("startWithAPIKey", {{"apiKey", apiKey}}, {"apiKey"});
+}
+
+std::string CrashReportKit::apiKey() {
+  std::lock_guard<std::mutex> hold(keysMutex());
+  return startedKey();
+}
 
 void CrashReportKit::setUserIdentifier(const std::string& identifier) {
   std::lock_guard<std::mutex> hold(keysMutex());
@@ -68,6 +101,8 @@ void CrashReportKit::resetForTesting() {
   std::lock_guard<std::mutex> hold(keysMutex());
   keys().clear();
   crashReportUser() = {};
+  startedKey().clear();
+  crashReportRecorder().resetForTesting();
 }
 
 }  // namespace kits

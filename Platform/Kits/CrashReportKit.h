@@ -1,6 +1,8 @@
-// CrashReportKit: stand-in of the crash-report kit's custom keys, the values a
-// crash report would carry. Kept in memory for the life of the process (no
-// reports are sent from this platform); readable for diagnostics and tests.
+// CrashReportKit: stand-in of the crash-report kit: its start with the
+// program's API key, and the custom keys and user a crash report would carry.
+// Kept in memory for the life of the process (no reports are sent from this
+// platform); readable for diagnostics and tests. The start is recorded as a
+// kit call (RecordingKit), its key shortened in the log.
 //
 // Threading: any thread.
 #pragma once
@@ -11,8 +13,15 @@
 
 namespace kits {
 
+class RecordingKit;
+
 class CrashReportKit {
  public:
+  // Starts reporting under the key; a second start keeps the first key.
+  static void startWithAPIKey(const std::string& apiKey);
+  // The key of the start ("" before it).
+  static std::string apiKey();
+  static RecordingKit& recorder();
   static void setObjectValue(const std::string& value, const std::string& key);
   static void setIntValue(int value, const std::string& key);
   // Nil when the key was never set.

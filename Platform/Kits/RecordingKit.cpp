@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 
 namespace kits {
@@ -39,6 +42,9 @@ std::string logLine(const KitCall& call, std::initializer_list<const char*> mask
   return line + "\n";
 }
 
+std::atomic<uint64_t> callsMade{0};
+RUXI_STATELESS(RecordingKitCallNumbers, "numbers that only order calls; no test reads their values");
+
 }  // namespace
 
 RecordingKit::RecordingKit(std::string kitName) : kitName_(std::move(kitName)) {}
@@ -66,7 +72,7 @@ void RecordingKit::resetForTesting() {
 }
 
 void RecordingKit::record(std::string name, fnd::Dictionary arguments, std::initializer_list<const char*> masked) {
-  KitCall call{std::move(name), std::move(arguments), fnd::now()};
+  KitCall call{std::move(name), std::move(arguments), fnd::now(), ++callsMade};
   std::string line = logLine(call, masked);
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));

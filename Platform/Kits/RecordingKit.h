@@ -24,6 +24,9 @@ struct KitCall {
   std::string name;           // the kit operation, e.g. "beginLogPageView"
   fnd::Dictionary arguments;  // what the program passed, by parameter name
   double time = 0;            // seconds since 1970 on the process clock
+  // Numbered across every kit of the process, in the order the calls came, so
+  // calls on different kits at one clock time keep their order.
+  uint64_t sequence = 0;
 };
 
 class RecordingKit {

@@ -121,6 +121,7 @@ void Application::resetForTesting() {
   schemes_.clear();
   openedURLs_.clear();
   remoteRegistered_ = false;
+  userNotificationTypes_ = 0;
 }
 
 }  // namespace ui

@@ -116,6 +116,9 @@ class Application : public Responder {
   // ---- Remote notifications (recorded) ----------------------------------------------------
   void registerForRemoteNotifications() { remoteRegistered_ = true; }
   bool isRegisteredForRemoteNotifications() const { return remoteRegistered_; }
+  // The user-notification types asked for (badge 1, sound 2, alert 4), without categories.
+  void registerUserNotificationSettings(int types) { userNotificationTypes_ = types; }
+  int registeredUserNotificationTypes() const { return userNotificationTypes_; }
 
   Responder* nextResponder() const override { return nullptr; }
   std::string className() const override { return "UIApplication"; }
@@ -141,6 +144,7 @@ class Application : public Responder {
   std::set<std::string> schemes_;
   std::vector<std::string> openedURLs_;
   bool remoteRegistered_ = false;
+  int userNotificationTypes_ = 0;
 };
 
 }  // namespace ui

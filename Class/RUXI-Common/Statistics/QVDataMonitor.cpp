@@ -19,17 +19,6 @@ std::string setting(const char* key, const char* fallback) {
   return value.empty() ? fallback : value;
 }
 
-// Both services start when the application has finished launching, from the
-// start of the process (whether or not anything has used the monitor yet).
-struct AnalyticsStarter {
-  AnalyticsStarter() {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, fnd::kApplicationDidFinishLaunchingNotification,
-        [](const fnd::Notification&) { QVDataMonitor::getInstance()->starMonitoring(); });
-  }
-};
-const AnalyticsStarter analyticsStarter;
-
 }  // namespace
 
 QVDataMonitor::QVDataMonitor() = default;

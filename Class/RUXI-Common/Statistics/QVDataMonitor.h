@@ -35,8 +35,8 @@ class QVDataMonitor : public QVSingletonObject {
   RUXI_CLASS(QVDataMonitor, QVSingletonObject)
 
   // Starts the first service's session with its key, configures the second
-  // (app key, channel "App Store", the running version) and starts it. Runs by
-  // itself on the application's did-finish-launching notification.
+  // (app key, channel "App Store", the running version) and starts it. The
+  // application delegate calls it while launching.
   void starMonitoring();
 
   void logViewWillAppearWithViewController(const ui::ViewController& vc);

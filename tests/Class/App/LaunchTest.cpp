@@ -7,6 +7,16 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVBundleSettings.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
+#include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
+#include "Platform/Kits/CrashReportKit.h"
+#include "Platform/Kits/FirstAnalyticsKit.h"
+#include "Platform/Kits/OnlineConfigKit.h"
+#include "Platform/Kits/SecondAnalyticsKit.h"
+#include "Platform/Kits/WeChatKit.h"
+#include "Platform/Kits/WeiboKit.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UI/SideMenuController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -61,14 +71,25 @@ TEST_F(LaunchTest, SignedOutLaunchBuildsTheWindowAndAsksOnlyForTheConstants) {
   EXPECT_EQ(LOG::sharedLOG()->logModules(), (std::vector<std::string>{"Audio", "NewPost"}));
   EXPECT_FALSE(WSQVUserSettings::getInstance()->innerNet());
   EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
-  // The window: black, made key, over the root navigation controller whose
-  // only screen is the start screen.
+  // The window: black, made key, its root a side-menu container with nothing
+  // on the left, the album side panel on the right and in front the root
+  // navigation controller, whose only screen is the start screen.
   auto window = delegate->window();
   ASSERT_TRUE(window);
   ASSERT_TRUE(window->backgroundColor());
   EXPECT_TRUE(window->backgroundColor()->isEqual(*ui::Color::blackColor()));
   EXPECT_EQ(ui::Application::shared().keyWindow(), window);
-  EXPECT_EQ(window->rootViewController(), delegate->navigationController());
+  auto menu = delegate->sideMenuController();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(window->rootViewController(), menu);
+  EXPECT_EQ(menu->frontViewController(), delegate->navigationController());
+  EXPECT_FALSE(menu->rearViewController());
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVPostAlbumRightViewController>(menu->rightViewController()));
+  EXPECT_FALSE(menu->isRightPanelOpen());
+  EXPECT_EQ(ui::sideMenuController(*start), menu) << "a screen of the root stack reaches the container";
+  // Remote notifications asked for with badge, sound and alert.
+  EXPECT_TRUE(ui::Application::shared().isRegisteredForRemoteNotifications());
+  EXPECT_EQ(ui::Application::shared().registeredUserNotificationTypes(), 7);
   ASSERT_EQ(delegate->navigationController()->viewControllers().size(), 1u);
   EXPECT_EQ(delegate->navigationController()->viewControllers()[0], start);
 
@@ -78,6 +99,49 @@ TEST_F(LaunchTest, SignedOutLaunchBuildsTheWindowAndAsksOnlyForTheConstants) {
   // needs an account went out.
   EXPECT_EQ(count("GET /api/v1/extra/constants"), 2u);
   EXPECT_EQ(requests().size(), 2u) << ::testing::PrintToString(paths());
+}
+
+// The outside kits hear the launch in its order: both analytics services
+// (step 3), the online parameters (4), crash reports (8), the launch-key
+// session (9), then the sign-in kits (14); each under its key.
+TEST_F(LaunchTest, TheKitsHearTheLaunchStepsInOrder) {
+  EXPECT_TRUE(delegate->applicationDidFinishLaunching());
+  std::vector<kits::KitCall> calls;
+  for (kits::RecordingKit* kit : std::initializer_list<kits::RecordingKit*>{
+           &kits::FirstAnalyticsKit::shared(), &kits::SecondAnalyticsKit::shared(), &kits::OnlineConfigKit::shared(),
+           &kits::CrashReportKit::recorder(), &kits::WeiboKit::shared(), &kits::WeChatKit::recorder()}) {
+    for (auto& call : kit->calls()) {
+      call.name = kit->kitName() + "." + call.name;
+      calls.push_back(std::move(call));
+    }
+  }
+  std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
+  std::vector<std::string> names;
+  for (const auto& call : calls) names.push_back(call.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"FirstAnalyticsKit.startSession", "SecondAnalyticsKit.setSharedConfig",
+                                             "SecondAnalyticsKit.setAppVersion", "SecondAnalyticsKit.startWithConfig",
+                                             "OnlineConfigKit.updateOnlineConfig", "CrashReportKit.startWithAPIKey",
+                                             "FirstAnalyticsKit.startSession", "WeiboKit.enableDebugMode",
+                                             "WeiboKit.registerApp", "WeChatKit.registerApp"}));
+  ASSERT_EQ(calls.size(), 10u);
+  EXPECT_EQ(calls[0].arguments.get("apiKey").string(), QVDataMonitor::analyticsAPIKey());
+  EXPECT_EQ(calls[3].arguments.get("appKey").string(), QVDataMonitor::analyticsAppKey());
+  EXPECT_EQ(calls[4].arguments.get("appKey").string(), QVDataMonitor::analyticsAppKey());
+  // The crash-report key: 40 hexadecimal digits; the launch session's key: 20
+  // upper-case letters and digits.
+  const std::string crashKey = calls[5].arguments.get("apiKey").string();
+  EXPECT_EQ(crashKey, kits::CrashReportKit::apiKey());
+  EXPECT_EQ(crashKey.size(), 40u);
+  EXPECT_EQ(crashKey.find_first_not_of("0123456789abcdef"), std::string::npos) << crashKey;
+  const std::string sessionKey = calls[6].arguments.get("apiKey").string();
+  EXPECT_EQ(sessionKey.size(), 20u);
+  EXPECT_EQ(sessionKey.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << sessionKey;
+  // The crash-report log keeps the key shortened.
+  auto bytes = fnd::FileManager::readFile(kits::CrashReportKit::recorder().logPath());
+  ASSERT_TRUE(bytes);
+  const std::string log(bytes->begin(), bytes->end());
+  EXPECT_NE(log.find("startWithAPIKey"), std::string::npos);
+  EXPECT_EQ(log.find(crashKey), std::string::npos) << log;
 }
 
 TEST_F(LaunchTest, SignedInActivationReloadsCountersReportsTheUpgradeAndReadsTheAccountState) {
@@ -282,6 +346,61 @@ TEST_F(LaunchTest, BecomingActiveNamesTheSignedInUserToTheCrashReportsAndAnalyti
   EXPECT_EQ(kits::CrashReportKit::userIdentifier(), "u9");
   EXPECT_EQ(kits::SecondAnalyticsKit::shared().userId(), "u9");
   idle(1);
+}
+
+}  // namespace
+
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVIntroModalView.h"
+#include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/TestDriver.h"
+
+namespace {
+
+// The modal picture overlay: over the launched window, faded in at once (its
+// delay unused), drawn as its picture, left only through its hit area, and
+// the block runs after the fade out.
+TEST_F(LaunchTest, TheModalPictureOverlayCoversTheWindowUntilItsHitAreaIsTapped) {
+  EXPECT_TRUE(delegate->applicationDidFinishLaunching());
+  auto window = delegate->window();
+  ASSERT_TRUE(window);
+  ui::TestDriver driver(window);
+  driver.settle();
+  auto overlay = std::make_shared<QVIntroModalView>(window->bounds());
+  QVIntroManager::getInstance()->setIntroModalView(overlay);
+  int finished = 0;
+  overlay->showIntroViewWithButtonFameAfterDelayBgImageNameFinishBlock({100, 300, 120, 44}, 5, "Default.png",
+                                                                       [&finished] { ++finished; });
+  EXPECT_EQ(overlay->superviewPtr(), window.get());
+  fnd::RunLoop::main().runFor(0.25);
+  EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
+
+  // Drawn: the picture fills the window, its middle at the window's middle.
+  auto picture = ui::Image::imageNamed("Default.png");
+  ASSERT_TRUE(picture);
+  auto shot = ui::FrameBuffer::renderFull(*window, 1);
+  ASSERT_TRUE(shot);
+  const ui::Rect b = window->bounds();
+  for (auto [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.25, 0.8}, std::pair{0.9, 0.1}}) {
+    uint32_t want =
+        picture->rgbaAt(static_cast<int>(fx * picture->pixelWidth()), static_cast<int>(fy * picture->pixelHeight()));
+    uint32_t got = shot->rgbaAt(static_cast<int>(fx * b.width()), static_cast<int>(fy * b.height()));
+    for (int shift : {24, 16, 8}) {
+      EXPECT_NEAR(static_cast<int>((want >> shift) & 0xFF), static_cast<int>((got >> shift) & 0xFF), 12)
+          << fx << "," << fy;
+    }
+  }
+
+  // A tap outside the hit area leaves it; one inside fades it out, then the block runs.
+  driver.tap({20, 40});
+  fnd::RunLoop::main().runFor(0.5);
+  EXPECT_EQ(overlay->superviewPtr(), window.get());
+  EXPECT_EQ(finished, 0);
+  driver.tap({160, 322});
+  EXPECT_EQ(finished, 0);
+  fnd::RunLoop::main().runFor(0.25);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(overlay->superviewPtr());
 }
 
 }  // namespace

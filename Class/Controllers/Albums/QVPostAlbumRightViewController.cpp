@@ -1,0 +1,3 @@
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
+
+QVPostAlbumRightViewController::QVPostAlbumRightViewController() = default;
