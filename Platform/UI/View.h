@@ -85,6 +85,7 @@ inline constexpr uint64_t TransitionNone = 0 << 20;
 inline constexpr uint64_t TransitionFlipFromLeft = 1 << 20;
 inline constexpr uint64_t TransitionFlipFromRight = 2 << 20;
 inline constexpr uint64_t TransitionCrossDissolve = 5 << 20;
+inline constexpr uint64_t TransitionFlipFromTop = 6 << 20;
 }  // namespace AnimationOption
 
 class View : public Responder {

@@ -529,7 +529,7 @@ icon_button("|Root|Feeds|PlaycontrolSleepButton", "moon", BLACK)
 icon_button("|Root|Feeds|PlaycontrolSleepButtonH", "moon", RED, pressed=RED_DARK)
 label("|Root|Feeds|PostFeedCaptionLabel", 14, lines=0)
 label("|Root|Feeds|PostFeedCaptionShortLabel", 14, lines=3)
-white("|Root|Feeds|ProgressBarTitle", 12)
+label("|Root|Feeds|ProgressBarTitle", 13)
 gray("|Root|Feeds|SimplePostDetailLabel", 12, lines=0)
 gray("|Root|Feeds|SimplePostDetailShortLabel", 12, lines=2)
 label("|Root|Feeds|SimplePostTitleLabel", 15, bold=True, lines=1)
@@ -551,6 +551,10 @@ named_glyph("post_feed_share", "share", DARK_GRAY, 22, 22)
 named_glyph("feeddetail_like", "heart_fill", (255, 255, 255, 0.9), 33, 29, 30)
 named_glyph("feeddetail_liked", "heart_fill", RED, 33, 29, 30)
 named_glyph("alert_heart", "heart_fill", RED, 80, 80, 64)
+
+# The publish success row's share buttons: a conversation and moments, white on green discs.
+named_glyph("publish_share_weixin_friend", "bubble", WHITE, 33, 33, 17, disc=(46, 184, 74))
+named_glyph("publish_share_weixin_timeline", "share", WHITE, 33, 33, 17, disc=(46, 184, 74))
 
 # The post screen's pictures: the icons over the post's picture (white, pressed
 # white, red and pressed red), the channel button's frame, the like buttons and

@@ -1,5 +1,14 @@
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishProgressCellItem.h"
+#include "Class/Controllers/Publish/QVPublishProgressItem.h"
+#include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
+#include "Class/Controllers/Publish/QVPublishSuccedShareCell.h"
+#include "Class/Controllers/Publish/QVPublishSuccedShareCellItem.h"
+#include "Class/Controllers/Share/QVShareOperation.h"
+#include "Platform/Foundation/BoxedValue.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -60,6 +69,8 @@ void registerFeedsListSelectors() {
     NSObjectTools::registerSelector(cls, "simplePostFeedCellDeleteButtonPressedWithInfo:",
                                     route(&L::simplePostFeedCellDeleteButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, "likeAlbumCellPostViewPressed:", route(&L::likeAlbumCellPostViewPressed));
+    NSObjectTools::registerSelector(
+        cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
   });
 }
 
@@ -198,7 +209,9 @@ void QVFeedsTableViewController::webServiceCallerDidGetResults(const std::shared
   if (model->isLoadingMore()) {
     tableView()->trimDataSource(*rows.array());
   } else if (dataSourceShouldClearWithRequestModel(model)) {
+    auto kept = publishRows();
     rows.clear();
+    rows.addCellItems(kept);
   }
 
   std::vector<FWTableCellItemRef> page;
@@ -299,6 +312,7 @@ void QVFeedsTableViewController::viewDidLoad() {
 void QVFeedsTableViewController::viewWillAppear(bool animated) {
   updateCellItems();
   QVListTableViewController::viewWillAppear(animated);
+  if (showsPublishProgress_) addLatestPublishProgressRow();
   if (isFirstDisplay() && loadLocalData() && requestModel_ && viewWillAppearShouldLoadRequestModel(requestModel_)) {
     auto self = std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock());
     requestModel_->setDelegate(self);
@@ -496,4 +510,136 @@ void QVFeedsTableViewController::simplePostFeedCellDeleteButtonPressedWithInfo(c
     if (!succeeded) feedsListApplyLike(*post, true);
   });
   if (path) tableView()->deleteCellAtIndexPath(*path, ui::TableViewRowAnimation::Fade);
+}
+
+// ---- The user's own publishing -----------------------------------------------------------------
+
+void QVFeedsTableViewController::setShowsPublishProgress(bool v) {
+  showsPublishProgress_ = v;
+  publishObservers_.clear();
+  if (!v) return;
+  // The queue exists before the first publish, so it hears the first start.
+  QVPublishProgressQueueManager::getInstance();
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  publishObservers_.push_back(
+      nc.observe(kQVSendFakePostNotification, this, &QVFeedsTableViewController::publishFakePost));
+  publishObservers_.push_back(
+      nc.observe(kQVRUXIPublishSucceedNotification, this, &QVFeedsTableViewController::publishSucceed));
+  publishObservers_.push_back(
+      nc.observe(kQVRUXIPublishFailedNotification, this, &QVFeedsTableViewController::publishFailed));
+  publishObservers_.push_back(
+      nc.observe(kQVWillEnterDraftBoxNotification, this, &QVFeedsTableViewController::publishWillEnterDraftBox));
+}
+
+std::vector<FWTableCellItemRef> QVFeedsTableViewController::publishRows() const {
+  std::vector<FWTableCellItemRef> kept;
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto row = rows.cellItemForRow(i);
+    if (std::dynamic_pointer_cast<QVPublishProgressCellItem>(row)) {
+      kept.push_back(row);
+    } else if (std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(row)) {
+      kept.push_back(row);
+      // Its card and the separator below it.
+      for (uint64_t j = i + 1; j < rows.cellItemsCount() && j <= i + 2; ++j) kept.push_back(rows.cellItemForRow(j));
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return kept;
+}
+
+void QVFeedsTableViewController::addLatestPublishProgressRow() {
+  auto queue = QVPublishProgressQueueManager::getInstance();
+  if (!queue->latestProgressItemShouldAddToDataSource()) return;
+  auto latest = queue->latestProgressItem();
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(rows.cellItemForRow(i));
+    if (progress && progress->progressItem() && progress->progressItem()->qvId() == latest->qvId()) {
+      queue->latestProgressItemAddedToDataSource();
+      return;
+    }
+  }
+  auto item = QVPublishProgressCellItem::initWithProgressItem(latest);
+  item->setCellWidth(tableView() ? tableView()->bounds().width() : item->cellWidth());
+  rows.insertCellItem(item, 0);
+  queue->latestProgressItemAddedToDataSource();
+  if (isViewLoaded()) {
+    tableView()->reloadData();
+    tableView()->setContentOffset({0, -tableView()->contentInset().top});
+  }
+}
+
+void QVFeedsTableViewController::publishFakePost(const fnd::Notification&) {
+  // The success rows of earlier posts go, each with the card after it.
+  auto rows = this->rows();
+  for (uint64_t i = rows.cellItemsCount(); i-- > 0;) {
+    if (!std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(rows.cellItemForRow(i))) continue;
+    for (int n = 0; n < 3 && i < rows.cellItemsCount(); ++n) {
+      auto row = rows.cellItemForRow(i);
+      const bool ownRow = n == 0 || std::dynamic_pointer_cast<QVPostFeedCellItem>(row) ||
+                          std::dynamic_pointer_cast<QVSeparatorCellItem>(row);
+      if (!ownRow) break;
+      rows.removeCellItemAtIndex(i);
+    }
+  }
+  // A list on screen shows the new post's progress at once.
+  if (isViewLoaded() && view()->window()) {
+    addLatestPublishProgressRow();
+  } else if (isViewLoaded()) {
+    tableView()->reloadData();
+  }
+}
+
+void QVFeedsTableViewController::publishSucceed(const fnd::Notification& n) {
+  fnd::Value info = fnd::BoxedValue::unbox(n.object);
+  const fnd::Value& sessionId = info["sessionId"];
+  auto created = fnd::objectCast<QVPublishProgressItem>(info["progressItem"].object());
+  if (!sessionId.isString() || !created || !created->postItem()) return;
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(rows.cellItemForRow(i));
+    if (!progress || !progress->progressItem() || progress->progressItem()->qvId() != sessionId.string()) continue;
+    rows.removeCellItemAtIndex(i);
+    auto success = QVPublishSuccedShareCellItem::initWithPostItem(created->postItem());
+    if (isViewLoaded()) success->setCellWidth(tableView()->bounds().width());
+    auto cards = postFeedCellItemsWithPostItems({created->postItem()});
+    rows.insertCellItem(QVSeparatorCellItem::itemWithHeight(kSeparatorHeight), i);
+    if (!cards.empty()) {
+      cards.front()->calculateCaptionAttributedString();
+      cards.front()->calculateCellHeight();
+      rows.insertCellItem(cards.front(), i);
+    }
+    rows.insertCellItem(success, i);
+    break;
+  }
+  if (isViewLoaded()) reloadAndLoadImages();
+}
+
+void QVFeedsTableViewController::publishFailed(const fnd::Notification&) {
+  if (isViewLoaded()) tableView()->reloadData();
+}
+
+void QVFeedsTableViewController::publishWillEnterDraftBox(const fnd::Notification&) {
+  auto rows = this->rows();
+  for (uint64_t i = rows.cellItemsCount(); i-- > 0;) {
+    auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(rows.cellItemForRow(i));
+    if (progress && progress->progressItem() && progress->progressItem()->publishFailed())
+      rows.removeCellItemAtIndex(i);
+  }
+  if (isViewLoaded()) tableView()->reloadData();
+}
+
+void QVFeedsTableViewController::publishSuccedShareCellDidTapWithInfo(const fnd::Value& info) {
+  auto item = FWCellItemOf(info["FWTableCellItem"]);
+  auto success = std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(item);
+  auto control = info["FWTableControl"].objectAs<ui::View>();
+  if (!success || !control) return;
+  if (control->tag() == QVPublishSuccedShareCell::kFriendsTag) {
+    QVShareOperation::shareItemViaWeChatSession(success->postItem(), std::nullopt);
+  } else if (control->tag() == QVPublishSuccedShareCell::kMomentsTag) {
+    QVShareOperation::shareItemViaWeChatMoment(success->postItem(), std::nullopt);
+  }
 }

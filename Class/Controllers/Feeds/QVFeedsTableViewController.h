@@ -133,6 +133,24 @@ class QVFeedsTableViewController : public QVListTableViewController,
                                                                  const std::shared_ptr<ui::Button>& button,
                                                                  bool showHeartAlert);
 
+  // ---- The user's own publishing ------------------------------------------------------------------
+  // With this on (off by default), the list shows at its top a progress row for
+  // the post being published (added when it is shown or the post starts), turns
+  // it into a success row followed by the new post's card when the post is
+  // created, drops success rows when the next post starts and failed rows when
+  // the drafts box opens, and redraws on a failure. These rows stay at the top
+  // when a page replaces the list.
+  void setShowsPublishProgress(bool v);
+  bool showsPublishProgress() const { return showsPublishProgress_; }
+  // The latest started post's progress row, unless a row of its id is there.
+  void addLatestPublishProgressRow();
+  void publishFakePost(const fnd::Notification& n);
+  void publishSucceed(const fnd::Notification& n);
+  void publishFailed(const fnd::Notification& n);
+  void publishWillEnterDraftBox(const fnd::Notification& n);
+  // A share button of a success row: 100 WeChat friends, 101 WeChat moments.
+  void publishSuccedShareCellDidTapWithInfo(const fnd::Value& info);
+
   // ---- Requests --------------------------------------------------------------------------------
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
@@ -149,4 +167,9 @@ class QVFeedsTableViewController : public QVListTableViewController,
   std::vector<std::string> viewedPostIds_;
   int captionPassesRunning_ = 0;
   std::vector<fnd::NotificationCenter::Token> feedObservers_;
+  // The leading rows of the user's publishing (progress and success rows, each
+  // success row with the card and separator after it).
+  std::vector<FWTableCellItemRef> publishRows() const;
+  bool showsPublishProgress_ = false;
+  std::vector<fnd::NotificationCenter::Token> publishObservers_;
 };

@@ -30,6 +30,8 @@ void StartViewController::viewDidLoad() {
   model->setNeedLogin(false);
   // The list's first appearance reads it (the stored page first, then the network).
   setRequestModel(model);
+  // The first tab's list shows the user's own publishing.
+  setShowsPublishProgress(true);
 }
 
 std::shared_ptr<WSQVHotFeedsRequestModel> StartViewController::hotFeedsRequestModel() const {

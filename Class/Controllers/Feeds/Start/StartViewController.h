@@ -3,7 +3,8 @@
 // timeline (the recommended posts, read as a guest) under the start header: the
 // stored page first, then the network, more pages from the load-more row, a
 // pull-down refresh; play and like from the cards; the "播放中" bar item shows
-// while the feed player plays or buffers.
+// while the feed player plays or buffers; the user's own publishing shows at
+// its top (progress, then the success row and the new post).
 //
 // It is also the model to copy for a first-family list screen over a request
 // model (docs/ARCHITECTURE.md, "Adding a screen"): declared with RUXI_CLASS,
