@@ -123,6 +123,43 @@ for tree in [{"name": "x", "null": None, "list": [1, 2**64 - 1, 2.5, True, b"\x0
               datetime.datetime(2015, 1, 1, tzinfo=datetime.timezone.utc)}, [None, "", {}], "plain"]:
     put("keyed_archive", b"RUXIKA01" + plistlib.dumps({"version": 1, "root": node(tree)}, fmt=plistlib.FMT_BINARY))
 
+# ---- The platform's keyed archives (sound choices) -----------------------------------
+
+
+def keyed_archives():
+    UID = plistlib.UID
+
+    def cls(name, *chain):
+        return {"$classname": name, "$classes": [name, *chain, "NSObject"]}
+
+    def archive(objects, root=1):
+        return plistlib.dumps({"$version": 100000, "$archiver": "NSKeyedArchiver", "$top": {"root": UID(root)},
+                               "$objects": objects}, fmt=plistlib.FMT_BINARY)
+
+    choice = {"BtnText": UID(2), "SelectionStyle": 0, "IsNew": False, "AudioType": 1, "AudioDuration": 3.5,
+              "Tags": UID(3), "AtPerons": UID(6), "AudioFilterType": 9223372036854775807, "MaxLength": 300,
+              "Message": UID(9), "LocalOriginalAudioPath": UID(10), "CustomSelector": UID(11), "$class": UID(12)}
+    yield archive(["$null", choice, "Original", {"NS.objects": [UID(4), UID(5)], "$class": UID(7)}, "t1",
+                   {"$class": UID(8)},
+                   {"NS.objects": [UID(13)], "$class": UID(7)}, cls("NSArray"), cls("NSNull"), "失败",
+                   "/var/mobile/Documents/RUXI_Publish_v1/1/1.caf", "uploadMusicButtonTouched",
+                   cls("QVAudioFilterItem", "QVFilterItem"),
+                   {"NS.keys": [UID(14)], "NS.objects": [UID(15)], "$class": UID(16)}, "id", "u2",
+                   cls("NSDictionary")])
+    # A date, mutable forms, a cycle through an array, a foreign class, a reference past the table.
+    yield archive(["$null", {"When": UID(2), "Text": UID(4), "$class": UID(6)},
+                   {"NS.time": 450000000.25, "$class": UID(3)}, cls("NSDate"),
+                   {"NS.string": "m", "$class": UID(5)}, cls("NSMutableString"), cls("QVFilterItem")])
+    yield archive(["$null", {"Loop": UID(2), "$class": UID(4)}, {"NS.objects": [UID(2)], "$class": UID(3)},
+                   cls("NSArray"), cls("QVFilterItem")])
+    yield archive(["$null", {"Url": UID(2), "$class": UID(4)}, {"NS.relative": "x", "$class": UID(3)},
+                   cls("NSURL"), cls("QVFilterItem")])
+    yield archive(["$null", {"Far": UID(40), "$class": UID(2)}, cls("QVFilterItem")])
+
+
+for data in keyed_archives():
+    put("keyed_archiver", data)
+
 # ---- URLs and templates ------------------------------------------------------------
 BASE = "http://a/b/c/d;p?q"
 for ref in ["g:h", "g", "./g", "g/", "/g", "//g", "?y", "g?y", "#s", "g#s", "g?y#s", ";x", "g;x", "", ".", "./",

@@ -1,0 +1,22 @@
+// The platform's keyed archive of one root object (sound choices): whatever
+// reads is written again and must read back as the same object; nothing of a
+// class outside the value classes is ever made below the root.
+#include "Platform/Foundation/KeyedArchiver.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return 0;
+  auto any = [](const std::string&, const std::vector<std::string>&) { return true; };
+  auto object = fnd::unarchiveKeyedData(fuzzsupport::bytes(data, size), any);
+  if (!object) return 0;
+  FUZZ_CHECK(!object->classes.empty(), "a read object has a class");
+  auto written = fnd::keyedArchiveData(*object);
+  FUZZ_CHECK(written.has_value(),
+             "a read object archives again: " + fnd::Value(object->fields).description().substr(0, 200));
+  auto back = fnd::unarchiveKeyedData(*written, any);
+  FUZZ_CHECK(back.has_value(), "a written archive reads back");
+  FUZZ_CHECK(back->classes.front() == object->classes.front(), "the root keeps its class");
+  std::string where;
+  FUZZ_CHECK(fuzzsupport::sameValue(fnd::Value(object->fields), fnd::Value(back->fields), &where), where);
+  return 0;
+}
