@@ -11,6 +11,7 @@
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Class/App/QVSplashViewController.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Platform/Foundation/Bundle.h"
@@ -136,7 +137,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
       kits::kOnlineConfigDidFinishedNotification, this, &AppDelegate::updateOnlineConfigComplete);
   // 5. Internal-network mode off.
   WSQVUserSettings::getInstance()->setInnerNet(false);
-  // 6. Publish jobs the last run left unfinished become drafts (with the publish job).
+  // 6. Publish jobs left unfinished by the last run become drafts (before any job exists).
+  QVPostSession::rescueFailedWaitingPost();
   // 7. The settings bridge: the clear switch first, then the version text.
   QVBundleSettings::bundlePreferenceClearCacheSwitchAction();
   QVBundleSettings::updateBundleSettings();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
@@ -11,6 +12,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/UI/ViewController.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
@@ -383,6 +385,30 @@ TEST_F(PostSession, TheLaunchRescueTurnsUnfinishedJobsIntoDraftsAndDropsBrokenOn
   auto reopened = QVPostSession::initWithWaitingPost(db->waitingPostWithId(std::string("moved")));
   EXPECT_TRUE(fnd::FileManager::fileExists(*reopened->imageFilePath()));
   EXPECT_FALSE(reopened->committed());
+}
+
+// A job still sending when the process ended is a draft after the next launch.
+TEST_F(PostSession, TheNextLaunchTurnsAJobLeftSendingIntoADraft) {
+  api.routes.add("POST", "/api/v1/upload/image", {200, uploadReply("image_1"), {}, true});
+  api.routes.add("POST", "/api/v1/upload/audio", {200, uploadReply("audio_1"), {}, true});
+  auto job = jobWithFiles();
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  commit(job);
+  const std::string id = job->sessionId();
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1");
+  // The process ends with both uploads unanswered; the next one opens the store and launches.
+  home.relaunchStore();
+  auto delegate = AppDelegate::sharedAppDelegate();
+  delegate->setStartScreenMaker([] { return std::make_shared<ui::ViewController>(); });
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  EXPECT_EQ(sql("SELECT committed, imageUrlL FROM WaitingPost WHERE qvId='" + id + "'"), "0|" + *job->imageFilePath());
+  bool listed = false;
+  for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts()) listed = listed || row->qvId() == id;
+  EXPECT_TRUE(listed) << "in the drafts box";
+  // The old process's requests end here (answered, then the post refused), so nothing is left running.
+  PublishLog log;
+  api.server().release();
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + id)) == 1; }));
 }
 
 // At logout every live job becomes a draft, sent ones included, and the live list empties.
