@@ -8,6 +8,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Class/App/QVSplashViewController.h"
@@ -207,8 +208,10 @@ bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& 
   // A file handed to the program is accepted (the program's own scheme and
   // its file handling come with the URL handler).
   if (url.rfind("file:", 0) == 0) return true;
-  if (url.find("oauth") != std::string::npos) return WeChatEngine::getInstance()->handleOpenURL(url);
-  if (sourceApplication == kits::WeiboKit::kAppIdentifier) return WeiboEngine::getInstance()->handleOpenURL(url);
+  // First match wins: a handler that rejects the URL lets the next one try.
+  if (url.find("oauth") != std::string::npos && WeChatEngine::getInstance()->handleOpenURL(url)) return true;
+  if (sourceApplication == kits::WeiboKit::kAppIdentifier && WeiboEngine::getInstance()->handleOpenURL(url))
+    return true;
   const bool handled = kits::TencentOAuth::HandleOpenURL(url);
   FWStat::getInstance()->addStatObjectForType(fnd::Value(handled ? "tencentSSOSuccessCount" : "tencentSSOFailureCount"),
                                               14);

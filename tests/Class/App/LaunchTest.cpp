@@ -7,6 +7,7 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVBundleSettings.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Kits/CrashReportKit.h"
@@ -297,6 +298,14 @@ TEST_F(SplashLaunchTest, ReturningToTheMainTabsDropsTheScreensAboveThem) {
   EXPECT_EQ(nav->viewControllers()[0], shared);
   EXPECT_EQ(shared->currentTabIndex(), 0);
   EXPECT_TRUE(delegate->applicationOpenURL("file:///tmp/x.caf", ""));
+  // A microblog URL its wrapper rejects, and an "oauth" URL WeChat rejects, fall
+  // through to the QQ kit; its rejection answers NO and marks the QQ sign-on failed.
+  TencentEngine::getInstance()->setQqSSOFailed(false);
+  EXPECT_FALSE(delegate->applicationOpenURL("sinaweibosso.unknown://response?x=1", kits::WeiboKit::kAppIdentifier));
+  EXPECT_TRUE(TencentEngine::getInstance()->qqSSOFailed());
+  TencentEngine::getInstance()->setQqSSOFailed(false);
+  EXPECT_FALSE(delegate->applicationOpenURL("wxunknown://oauth?code=1", ""));
+  EXPECT_TRUE(TencentEngine::getInstance()->qqSSOFailed());
 
   // A presented screen goes too, and the tab and page follow.
   shared->presentViewController(std::make_shared<ui::ViewController>(), false);
