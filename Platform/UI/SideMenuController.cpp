@@ -4,6 +4,7 @@
 #include "Platform/UI/AppearanceTransition.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
 
 namespace ui {
 
@@ -135,6 +136,12 @@ void SideMenuController::moveFront(FrontPosition to, bool animated) {
     place();
     finish();
   }
+}
+
+ViewControllerRef contentRootViewController(const Window& window) {
+  ViewControllerRef root = window.rootViewController();
+  if (auto menu = std::dynamic_pointer_cast<SideMenuController>(root)) return menu->frontViewController();
+  return root;
 }
 
 std::shared_ptr<SideMenuController> sideMenuController(const ViewController& vc) {

@@ -14,6 +14,7 @@ namespace ui {
 
 class AppearanceTransition;
 class GestureRecognizer;
+class Window;
 
 class SideMenuController : public ViewController {
  public:
@@ -61,6 +62,11 @@ class SideMenuController : public ViewController {
   unsigned moves_ = 0;
   std::shared_ptr<AppearanceTransition> moving_;
 };
+
+// What the window shows as its content: its root, or the front controller when
+// the root is a side-menu container (the application's root navigation
+// controller sits there).
+ViewControllerRef contentRootViewController(const Window& window);
 
 // The side-menu container holding vc (vc itself or its nearest ancestor), or nil.
 std::shared_ptr<SideMenuController> sideMenuController(const ViewController& vc);

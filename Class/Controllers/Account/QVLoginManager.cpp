@@ -16,6 +16,7 @@
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/UI/SideMenuController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -61,11 +62,11 @@ QVLoginManager::OptString loginManagerText(const fnd::Value& dict, const char* k
   return v.isString() ? QVLoginManager::OptString(v.string()) : std::nullopt;
 }
 
-// The application's root navigation controller: the key window's root.
+// The application's root navigation controller: the key window's content root.
 std::shared_ptr<ui::NavigationController> loginManagerRootNavigationController() {
   auto window = ui::Application::shared().keyWindow();
   if (!window) return nullptr;
-  return std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+  return std::dynamic_pointer_cast<ui::NavigationController>(ui::contentRootViewController(*window));
 }
 
 }  // namespace

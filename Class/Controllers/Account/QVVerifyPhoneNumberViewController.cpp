@@ -14,6 +14,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/UI/SideMenuController.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Guard.h"
@@ -54,10 +55,10 @@ void verifyToastLater(const char* text) {
   fnd::dispatchAfter(kVerifyToastDelay, fnd::mainQueue(), [text] { verifyToast(text); });
 }
 
-// The application's root navigation controller: the key window's root.
+// The application's root navigation controller: the key window's content root.
 std::shared_ptr<ui::NavigationController> verifyRootNavigationController() {
   auto window = ui::Application::shared().keyWindow();
-  return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
+  return window ? std::dynamic_pointer_cast<ui::NavigationController>(ui::contentRootViewController(*window)) : nullptr;
 }
 
 }  // namespace

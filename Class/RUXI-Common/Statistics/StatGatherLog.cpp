@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Statistics/StatGatherLog.h"
 
+#include "Platform/UI/SideMenuController.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/KeyedArchive.h"
 #include "Platform/UI/Application.h"
@@ -27,7 +28,7 @@ fnd::Array readSessions(const std::string& path) {
 std::shared_ptr<ui::ViewController> visibleViewController() {
   auto window = ui::Application::shared().keyWindow();
   if (!window) return nullptr;
-  std::shared_ptr<ui::ViewController> root = window->rootViewController();
+  std::shared_ptr<ui::ViewController> root = ui::contentRootViewController(*window);
   // The application's navigation container answers with its visible screen.
   if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
     return navigation->visibleViewController();

@@ -49,6 +49,7 @@ TEST_F(SideMenuTest, TheRightPanelOpensInTheUncoveredHalfAndClosesWithoutAGestur
   driver->settle();
   EXPECT_EQ(sideMenuController(*child), menu) << "a controller inside the front reaches the container";
   EXPECT_EQ(sideMenuController(*panel), menu);
+  EXPECT_EQ(contentRootViewController(*window), front) << "the window's content is the front";
   EXPECT_EQ(log, (Log{"front.willAppear", "front.didAppear"})) << "a closed panel does not appear";
   EXPECT_DOUBLE_EQ(menu->rightViewRevealWidth(), 160);
   log.clear();
@@ -106,6 +107,8 @@ TEST_F(SideMenuTest, AToggleDuringAMoveEndsClosed) {
   auto panel = std::make_shared<PanelScreen>("panel", &log, Color::rgb(0, 0, 1));
   auto menu = std::make_shared<SideMenuController>(nullptr, front);
   menu->setRightViewController(panel);
+  window->setRootViewController(front);
+  EXPECT_EQ(contentRootViewController(*window), front) << "a plain root is its own content";
   window->setRootViewController(menu);
   driver->settle();
   log.clear();
