@@ -12,7 +12,7 @@
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Class/App/QVSplashViewController.h"
-#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Platform/Foundation/Bundle.h"
@@ -24,6 +24,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Touch.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
@@ -236,6 +237,11 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::applicationDidReceiveMemoryWarning() { QVDataHelper::getInstance()->didReceiveMemoryWarning(); }
+
+void AppDelegate::remoteControlReceivedWithEvent(const ui::Event& event) {
+  if (event.type() == ui::Event::Type::RemoteControl)
+    QVTFeedPlayer::getInstance()->remoteControlReceivedWithEvent(event.subtype());
+}
 
 std::shared_ptr<QVRXNavigationController> AppDelegate::navigationController() {
   if (!navigationController_) {

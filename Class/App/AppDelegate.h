@@ -71,6 +71,8 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // microblog app's (by its source), else the QQ kit's (an unclaimed one marks
   // the QQ app's sign-in as failed, so the next one uses the web page).
   bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
+  // The lock screen's and headset's buttons go to the feed player.
+  void remoteControlReceivedWithEvent(const ui::Event& event) override;
 
   // ---- The current screen ----
   // The root navigation controller's visible screen when it is a base screen, else nil.

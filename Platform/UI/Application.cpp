@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
 #include "Platform/Foundation/ResetHooks.h"
 
@@ -81,6 +83,15 @@ void Application::finishLaunching() {
 void Application::sendMemoryWarning() {
   if (delegate_) delegate_->applicationDidReceiveMemoryWarning();
   fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
+}
+
+void Application::sendRemoteControlEvent(long subtype) {
+  if (!delegate_) return;
+  auto event = std::make_shared<Event>();
+  event->setType(Event::Type::RemoteControl);
+  event->setSubtype(subtype);
+  event->setTimestamp(fnd::now());
+  delegate_->remoteControlReceivedWithEvent(*event);
 }
 
 void Application::terminate() {

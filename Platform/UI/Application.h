@@ -45,6 +45,8 @@ class ApplicationDelegate {
   virtual void applicationDidReceiveMemoryWarning() {}
   // A URL handed to the app from outside; true when handled.
   virtual bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) { return false; }
+  // A remote control's button was pressed (Event::subtype()).
+  virtual void remoteControlReceivedWithEvent(const Event& event) {}
 };
 
 class Application : public Responder {
@@ -82,6 +84,9 @@ class Application : public Responder {
   void simulateMemoryWarning() { sendMemoryWarning(); }
   // Calls the delegate's will-terminate and posts the notification.
   void terminate();
+  // A remote control's button (the window host's media keys, tests): hands the
+  // delegate a remote-control event of the subtype.
+  void sendRemoteControlEvent(long subtype);
 
   // ---- Indicators -------------------------------------------------------------------
   bool isNetworkActivityIndicatorVisible() const { return networkIndicator_; }

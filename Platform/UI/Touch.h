@@ -65,6 +65,11 @@ class Event : public fnd::Object {
   enum class Type { Touches, Motion, RemoteControl };
   Type type() const { return type_; }
   void setType(Type t) { type_ = t; }
+  // A remote control's button (the lock screen's or a headset's): 100 play,
+  // 101 pause, 102 stop, 103 toggle play and pause, 104 next, 105 previous; 0
+  // for other events.
+  long subtype() const { return subtype_; }
+  void setSubtype(long s) { subtype_ = s; }
   double timestamp() const { return timestamp_; }
   void setTimestamp(double t) { timestamp_ = t; }
   const std::vector<std::shared_ptr<Touch>>& allTouches() const { return touches_; }
@@ -73,6 +78,7 @@ class Event : public fnd::Object {
 
  private:
   Type type_ = Type::Touches;
+  long subtype_ = 0;
   double timestamp_ = 0;
   std::vector<std::shared_ptr<Touch>> touches_;
 };

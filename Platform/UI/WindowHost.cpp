@@ -205,6 +205,14 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
       if (auto* r = Responder::currentFirstResponder()) r->insertText(e.text.text);
       break;
     case SDL_KEYDOWN:
+      // The keyboard's media keys are the remote control's buttons.
+      switch (e.key.keysym.sym) {
+        case SDLK_AUDIOPLAY: Application::shared().sendRemoteControlEvent(103); break;
+        case SDLK_AUDIOSTOP: Application::shared().sendRemoteControlEvent(102); break;
+        case SDLK_AUDIONEXT: Application::shared().sendRemoteControlEvent(104); break;
+        case SDLK_AUDIOPREV: Application::shared().sendRemoteControlEvent(105); break;
+        default: break;
+      }
       if (auto* r = Responder::currentFirstResponder()) {
         if (e.key.keysym.sym == SDLK_BACKSPACE) r->deleteBackward();
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) r->insertText("\n");

@@ -19,12 +19,17 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Media/NowPlayingInfoCenter.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ViewController.h"
@@ -355,6 +360,31 @@ TEST_F(LaunchTest, BecomingActiveNamesTheSignedInUserToTheCrashReportsAndAnalyti
   EXPECT_EQ(kits::CrashReportKit::userIdentifier(), "u9");
   EXPECT_EQ(kits::SecondAnalyticsKit::shared().userId(), "u9");
   idle(1);
+}
+
+TEST_F(LaunchTest, RemoteControlButtonsReachTheFeedPlayer) {
+  auto& application = ui::Application::shared();
+  application.setDelegate(delegate);
+  auto post = std::make_shared<QVPostItem>();
+  post->setQvId("p1");
+  auto audio = std::make_shared<QVAudioItem>();
+  audio->setUrl("http://127.0.0.1:9/p1.mp3");
+  audio->setLength(30);
+  post->setAudioItem(audio);
+  auto player = QVTFeedPlayer::getInstance();
+  // Loaded on the feed level and reported playing (no stream is needed to follow the buttons).
+  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(post));
+  ASSERT_EQ(player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(), QVTAudioPlayer::Playing);
+  application.sendRemoteControlEvent(media::kRemoteControlTogglePlayPause);
+  EXPECT_EQ(player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(), QVTAudioPlayer::Paused);
+  application.sendRemoteControlEvent(media::kRemoteControlPlay);
+  EXPECT_EQ(player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(), QVTAudioPlayer::Playing);
+  application.sendRemoteControlEvent(media::kRemoteControlPause);
+  EXPECT_EQ(player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(), QVTAudioPlayer::Paused);
+  application.sendRemoteControlEvent(media::kRemoteControlStop);
+  EXPECT_FALSE(player->isPlayingWithPlayerLevel(kQVPlayerLevelFeed));
+  EXPECT_EQ(player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(), QVTAudioPlayer::Stopped);
+  application.setDelegate(nullptr);
 }
 
 }  // namespace
