@@ -9,7 +9,6 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
-#include "Platform/Media/AudioSession.h"
 #include "Platform/Media/AudioStream.h"
 #include "Platform/Media/RecordingSink.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
@@ -27,15 +26,8 @@ class ServiceVoices : public ::testing::Test {
     delete service_;
     service_ = nullptr;
   }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    media::AudioHardware::shared().resetForTesting();
-    media::AudioSession::shared().resetForTesting();
-  }
-  void TearDown() override {
-    media::AudioHardware::shared().resetForTesting();
-    media::AudioSession::shared().resetForTesting();
-  }
+  // The sound devices and the session are put back by their reset hooks.
+  void SetUp() override { ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : ""); }
   static int countOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
