@@ -939,6 +939,62 @@ image("musicwave_cycle", 60, 60, music_wave_ring)
 image("musicwave_cycle_mask", 53, 53, music_wave_shade)
 
 
+# ---- Play buttons' wave frames (voice comments and messages): one to three sound arcs beside a dot, white;
+# the cache buttons' two loading frames (an arc turning half a turn) and the download control's icons and frames.
+
+
+def sound_wave_frame(arcs, scale):
+    def draw(ctx, w, h):
+        cx, cy = w * 0.3, h / 2
+        glyphs.disc(ctx, cx, cy, w * scale * 0.22, WHITE)
+        for i in range(arcs):
+            r = w * (0.2 + 0.17 * i) * scale
+            ctx.arc(cx, cy, r, -math.pi / 4, math.pi / 4)
+            glyphs._stroke(ctx, WHITE, w * 0.07)
+
+    return draw
+
+
+for n in (1, 2, 3):
+    image("audio_wave_small_%d" % n, 14, 14, sound_wave_frame(n, 0.8))
+    image("audio_wave_middle_%d" % n, 20, 20, sound_wave_frame(n, 1.0))
+
+
+def loading_frame(start):
+    def draw(ctx, w, h):
+        glyphs.circle_outline(ctx, w / 2, h / 2, w, LIGHT_GRAY, 0.36, 0.08)
+        ctx.arc(w / 2, h / 2, w * 0.36, start, start + math.pi * 0.7)
+        glyphs._stroke(ctx, RED, w * 0.08)
+
+    return draw
+
+
+image("loading1", 20, 20, loading_frame(-math.pi / 2))
+image("loading2", 20, 20, loading_frame(math.pi / 2))
+
+
+def download_icon(color, glyph, step=None):
+    def draw(ctx, w, h):
+        if step is None:
+            glyphs.GLYPHS[glyph](ctx, w / 2, h / 2, w * 0.8, color)
+        else:
+            # The arrow moving down the tray, frame by frame.
+            ctx.save()
+            ctx.translate(0, h * 0.08 * step)
+            glyphs.GLYPHS["download"](ctx, w / 2, h / 2, w * 0.8, color)
+            ctx.restore()
+
+    return draw
+
+
+for prefix, color in (("operation_download", DARK_GRAY), ("operation_white_download", WHITE)):
+    image(prefix, 30, 30, download_icon(color, "download"))
+    image(prefix + "_1", 30, 30, download_icon(color, "download", 1))
+    image(prefix + "_2", 30, 30, download_icon(color, "download", 2))
+    image(prefix + "_pause", 30, 30, download_icon(color, "pause"))
+    image(prefix + "_complate", 30, 30, download_icon(RED if color == DARK_GRAY else color, "tick"))
+
+
 # ---- List images named by the program (refresh arrow, empty list, edit button, small arrow, markers) ------------------
 
 

@@ -16,7 +16,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Platform/Foundation/AppHome.h"
-#include "Platform/UI/ActivityIndicatorView.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Image.h"
@@ -141,13 +141,13 @@ void QVPostFeedCell::build(const QVPostFeedCellItem& item) {
   photoImageView_->addSubview(shadowImageView_);
   photoImageView_->addSubview(charactersView_);
 
-  audioPlayButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 60, 60}, ui::ButtonType::Custom);
+  audioPlayButton_ = std::make_shared<QVAudioPlayButton>(ui::Rect{0, 0, 60, 60});
   audioPlayButton_->setCenter(photoImageView_->center());
-  auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
-  spinner->setFrame(ui::Rect{20, 22, 20, 16});
-  spinner->setHidesWhenStopped(true);
-  spinner_ = spinner;
-  audioPlayButton_->addSubview(spinner_);
+  // The 20 x 16 spinner centred; no wave frames, no bars.
+  audioPlayButton_->setSpinnerFrame(ui::Rect{20, 22, 20, 16});
+  audioPlayButton_->setWaveAnimation(false);
+  audioPlayButton_->setShowWaveAnimation(false);
+  audioPlayButton_->setType(0);
   audioPlayButton_->addTarget(
       nullptr, "playButtonPressed:", [this](const fnd::ObjectRef& s) { playButtonPressed(s); },
       ui::ControlEvent::TouchUpInside);
@@ -211,16 +211,7 @@ std::shared_ptr<QVPostItem> QVPostFeedCell::offlinePostItem() const {
 
 void QVPostFeedCell::audioPlayButtonUpdateWithPlayerState(unsigned long state) {
   playButtonState_ = state;
-  const char* face = state == 1   ? "|Root|Feeds|FeedWaittingButton"
-                     : state == 2 ? "|Root|Feeds|FeedPauseButton"
-                                  : "|Root|Feeds|FeedPlayButton";
-  UIButtonTheme::setThemeUIType(*audioPlayButton_, face);
-  auto spinner = std::static_pointer_cast<ui::ActivityIndicatorView>(spinner_);
-  if (state == 1) {
-    spinner->startAnimating();
-  } else {
-    spinner->stopAnimating();
-  }
+  audioPlayButton_->updateWithPlayerState(state);
 }
 
 void QVPostFeedCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {

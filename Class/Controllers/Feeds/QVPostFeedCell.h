@@ -24,6 +24,7 @@
 #include "Platform/UI/AttributedLabel.h"
 
 class QVAttributedLabel;
+class QVAudioPlayButton;
 class QVAvatarView;
 class QVCharactersView;
 class QVPostFeedCellItem;
@@ -99,7 +100,7 @@ class QVPostFeedCell : public QVFeedCell,
   const std::shared_ptr<ui::Button>& likeButton() const { return likeButton_; }
   const std::shared_ptr<QVCharactersView>& charactersView() const { return charactersView_; }
   const std::shared_ptr<ui::ImageView>& topIconImageView() const { return topIconImageView_; }
-  const std::shared_ptr<ui::Button>& audioPlayButton() const { return audioPlayButton_; }
+  const std::shared_ptr<QVAudioPlayButton>& audioPlayButton() const { return audioPlayButton_; }
   const std::shared_ptr<QVSlider>& slider() const { return slider_; }
   const std::shared_ptr<QVPostOperationView>& operationView() const { return operationView_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
@@ -134,8 +135,7 @@ class QVPostFeedCell : public QVFeedCell,
   std::shared_ptr<ui::ImageView> shadowImageView_;
   std::shared_ptr<QVCharactersView> charactersView_;
   std::shared_ptr<ui::ImageView> topIconImageView_;
-  std::shared_ptr<ui::Button> audioPlayButton_;
-  std::shared_ptr<ui::View> spinner_;
+  std::shared_ptr<QVAudioPlayButton> audioPlayButton_;
   std::shared_ptr<QVSlider> slider_;
   std::shared_ptr<QVPostOperationView> operationView_;
   std::shared_ptr<ui::ImageView> lowerSeparator_;

@@ -5,6 +5,7 @@
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVCharactersView.h"
 #include "Class/Controllers/RUXI-Common/QVDarkButtonLabel.h"
+#include "Class/Controllers/RUXI-Common/QVPostListCacheButton.h"
 #include "Class/Controllers/RUXI-Common/QVUICharacter.h"
 #include "Class/Controllers/RUXI-Common/QVWaveAnimationView.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
@@ -53,9 +54,8 @@ QVSimplePostFeedCell::QVSimplePostFeedCell(long style, const std::string& reuseI
   UIViewTools::setTop(*contentLabel_, titleHidden ? 5 : UIViewTools::bottom(*title) + 2);
 
   // The buttons are the row's own: they cannot outlive it.
-  cacheButton_ = std::make_shared<ui::Button>(
-      ui::Rect{UIViewTools::width(*operation) - 39, std::floor((UIViewTools::height(*operation) - 40) / 2), 40, 40},
-      ui::ButtonType::Custom);
+  cacheButton_ = std::make_shared<QVPostListCacheButton>(
+      ui::Rect{UIViewTools::width(*operation) - 39, std::floor((UIViewTools::height(*operation) - 40) / 2), 40, 40});
   cacheButton_->addTarget(
       nullptr, "cacheButtonPressed:", [this](const fnd::ObjectRef& s) { cacheButtonPressed(s); },
       ui::ControlEvent::TouchUpInside);
@@ -183,6 +183,11 @@ void QVSimplePostFeedCell::setEditing(bool editing, bool animated) {
   if (UIViewTools::width(*defaultContentView()) != screenWidth - 120) return;
   UIViewTools::setWidth(*contentTitleLabel(), editing ? screenWidth - 170 : screenWidth - 130);
   UIViewTools::setWidth(*contentLabel_, UIViewTools::width(*contentTitleLabel()));
+}
+
+void QVSimplePostFeedCell::updateUIWithCachedPostDownloadState(unsigned long state) {
+  cachedPostDownloadState_ = state;
+  cacheButton_->updateUIWithCachedPostDownloadState(state);
 }
 
 void QVSimplePostFeedCell::cacheButtonPressed(const fnd::ObjectRef&) {

@@ -15,6 +15,7 @@
 #include "Class/RUXI-Common/Lists/QVDefaultLargeWithOperationCell.h"
 
 class QVDarkButtonLabel;
+class QVPostListCacheButton;
 class QVWaveAnimationView;
 namespace ui {
 class Button;
@@ -33,12 +34,13 @@ class QVSimplePostFeedCell : public QVDefaultLargeWithOperationCell, public QVCe
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
   void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
-  void updateUIWithCachedPostDownloadState(unsigned long state) override { cachedPostDownloadState_ = state; }
+  // The post's offline state, shown by the cache button.
+  void updateUIWithCachedPostDownloadState(unsigned long state) override;
   std::shared_ptr<QVPostItem> offlinePostItem() const override;
   void setEditing(bool editing, bool animated) override;
 
   const std::shared_ptr<QVDarkButtonLabel>& contentLabel() const { return contentLabel_; }
-  const std::shared_ptr<ui::Button>& cacheButton() const { return cacheButton_; }
+  const std::shared_ptr<QVPostListCacheButton>& cacheButton() const { return cacheButton_; }
   const std::shared_ptr<QVWaveAnimationView>& waveAnimationView() const { return waveAnimationView_; }
   const std::shared_ptr<ui::ImageView>& playStateImageView() const { return playStateImageView_; }
   const std::shared_ptr<ui::Button>& markButton() const { return markButton_; }
@@ -51,7 +53,7 @@ class QVSimplePostFeedCell : public QVDefaultLargeWithOperationCell, public QVCe
 
  private:
   std::shared_ptr<QVDarkButtonLabel> contentLabel_;
-  std::shared_ptr<ui::Button> cacheButton_;
+  std::shared_ptr<QVPostListCacheButton> cacheButton_;
   std::shared_ptr<QVWaveAnimationView> waveAnimationView_;
   std::shared_ptr<ui::ImageView> playStateImageView_;
   std::shared_ptr<ui::Button> markButton_;

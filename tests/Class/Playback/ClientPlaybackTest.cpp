@@ -9,6 +9,7 @@
 
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"

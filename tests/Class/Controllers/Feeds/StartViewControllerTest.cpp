@@ -13,6 +13,7 @@
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAttributedLabel.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVCharactersView.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
