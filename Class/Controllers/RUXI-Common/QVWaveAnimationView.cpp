@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Foundation/Clock.h"
-#include "Platform/UI/GraphicsContext.h"
+#include "Class/RUXI-Common/Media/Player/QVWaveBarView.h"
 
 namespace {
 
@@ -22,34 +20,6 @@ const QVWaveAnimationView::HeightValues kQVWaveLargeHeights = {{
 
 // Repeats "until removed".
 constexpr double kQVWaveRepeatForever = 9.22e18;
-
-// A bar: its colour shows through a mask of barMax points high whose top
-// corners are curved, so whatever height the bar has, its top is round.
-class QVWaveBarView : public ui::View {
- public:
-  RUXI_CLASS(QVWaveBarView, ui::View)
-
-  QVWaveBarView(const ui::Rect& frame, ui::ColorRef color, double maskHeight, double radius)
-      : ui::View(frame), color_(std::move(color)), maskHeight_(maskHeight), radius_(radius) {
-    setOpaque(false);
-    setUserInteractionEnabled(false);
-  }
-  void drawRect(ui::GraphicsContext& context, const ui::Rect&) override {
-    if (!color_) return;
-    ui::Rect b = bounds();
-    ui::Rect mask{0, 0, b.width(), maskHeight_};
-    context.save();
-    context.clipToRect(b.intersection(mask));
-    // Only the top corners are curved: the rounded box reaches past the mask.
-    context.fillRoundedRect({0, 0, b.width(), maskHeight_ + 2 * radius_}, radius_, *color_);
-    context.restore();
-  }
-
- private:
-  ui::ColorRef color_;
-  double maskHeight_;
-  double radius_;
-};
 
 }  // namespace
 
@@ -74,13 +44,9 @@ QVWaveAnimationView::QVWaveAnimationView(const ui::Rect& frame, ui::ColorRef wav
   const long offsets[3] = {3, 12, 8};
   for (int i = 0; i < 3; ++i) {
     double h = barMinValue_ + 1 + static_cast<double>(waveOffsetHeightWithOffset(offsets[i], large_));
-    layers_.push_back(layerWithFrame({x0 + i * (w + m), baseline, w, h}, waveColor));
-  }
-  for (auto& bar : layers_) {
+    auto bar = QVWaveBarView::standingBar(x0 + i * (w + m), baseline, w, h, waveColor, barMaxValue_, barCornerRadius_);
     addSubview(bar);
-    // The anchor is the bottom-left corner while the position is still the
-    // frame's centre: the bar stands on the baseline, half a bar to the right.
-    bar->layer().setPosition({bar->layer().position().x, baseline});
+    layers_.push_back(std::move(bar));
   }
   heightValues_ = large_ ? kQVWaveLargeHeights : kQVWaveSmallHeights;
 }
@@ -103,15 +69,8 @@ void QVWaveAnimationView::startAnimation(ui::View& bar) {
   auto it = std::find_if(layers_.begin(), layers_.end(), [&](const auto& b) { return b.get() == &bar; });
   if (it == layers_.end()) return;
   size_t index = static_cast<size_t>(it - layers_.begin());
-  ui::LayerAnimation a;
-  a.keyPath = "bounds.size.height";
-  a.values = heightValues_[index];
-  a.calculationMode = "paced";
-  a.duration = index == 1 ? 4 : 3;
-  a.repeatCount = kQVWaveRepeatForever;
-  a.removedOnCompletion = true;
-  a.beginTime = fnd::now();
-  bar.layer().addAnimation(kAnimationKey, std::move(a));
+  bar.layer().addAnimation(
+      kAnimationKey, QVWaveBarView::heightAnimation(heightValues_[index], index == 1 ? 4 : 3, kQVWaveRepeatForever));
 }
 
 void QVWaveAnimationView::stopAnimation() {

@@ -5,8 +5,8 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Media/Player/QVWaveBarView.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
@@ -29,33 +29,6 @@ constexpr double kQVMusicWaveForever = 9.223372e18;
 // The picture's circle inside the 60-point ring.
 constexpr double kQVMusicWavePictureInset = 3.5;
 constexpr double kQVMusicWavePictureSide = 53;
-
-// A bar: its colour shows through a mask as high as the tallest bar whose top
-// corners are curved by the corner radius, so whatever its height, its top is
-// round (square with the radius 0 the view keeps).
-class QVMusicWaveBarView : public ui::View {
- public:
-  RUXI_CLASS(QVMusicWaveBarView, ui::View)
-
-  QVMusicWaveBarView(const ui::Rect& frame, ui::ColorRef color, double maskHeight, double radius)
-      : ui::View(frame), color_(std::move(color)), maskHeight_(maskHeight), radius_(radius) {
-    setOpaque(false);
-    setUserInteractionEnabled(false);
-  }
-  void drawRect(ui::GraphicsContext& context, const ui::Rect&) override {
-    if (!color_) return;
-    ui::Rect b = bounds();
-    context.save();
-    context.clipToRect(b.intersection({0, 0, b.width(), maskHeight_}));
-    context.fillRoundedRect({0, 0, b.width(), maskHeight_ + 2 * radius_}, radius_, *color_);
-    context.restore();
-  }
-
- private:
-  ui::ColorRef color_;
-  double maskHeight_;
-  double radius_;
-};
 
 }  // namespace
 
@@ -92,11 +65,8 @@ void QVMusicWaveView::initWavesWithWaveColorWaveCount(const ui::ColorRef& color,
   const double offsets[3] = {3, 12, 8};
   for (int i = 0; i < count; ++i) {
     double h = barMinValue_ + 1 + offsets[i % 3];
-    auto bar = layerWithFrameWithWaveColor({x, baseline, barWidth_, h}, color);
+    auto bar = QVWaveBarView::standingBar(x, baseline, barWidth_, h, color, barMaxValue_, barCornerRadius_);
     addSubview(bar);
-    // The anchor is the bottom-left corner while the position is still the
-    // slot's centre: the bar stands on the baseline, half a bar to the right.
-    bar->layer().setPosition({x + barWidth_ / 2, baseline});
     layers_.push_back(std::move(bar));
     x += barWidth_ + barMargin_;
   }
@@ -104,21 +74,14 @@ void QVMusicWaveView::initWavesWithWaveColorWaveCount(const ui::ColorRef& color,
 
 std::shared_ptr<ui::View> QVMusicWaveView::layerWithFrameWithWaveColor(const ui::Rect& frame,
                                                                        const ui::ColorRef& color) const {
-  auto bar = std::make_shared<QVMusicWaveBarView>(frame, color, barMaxValue_, barCornerRadius_);
+  auto bar = std::make_shared<QVWaveBarView>(frame, color, barMaxValue_, barCornerRadius_);
   bar->layer().setAnchorPoint({0, 1});
   return bar;
 }
 
 ui::LayerAnimation QVMusicWaveView::moveAnimationWithLayerIndex(const ui::View&, size_t index) const {
-  ui::LayerAnimation a;
-  a.keyPath = "bounds.size.height";
-  if (index < kQVMusicWaveHeights.size()) a.values = kQVMusicWaveHeights[index];
-  a.calculationMode = "paced";
-  a.duration = 5;
-  a.repeatCount = kQVMusicWaveForever;
-  a.removedOnCompletion = true;
-  a.beginTime = fnd::now();
-  return a;
+  return QVWaveBarView::heightAnimation(
+      index < kQVMusicWaveHeights.size() ? kQVMusicWaveHeights[index] : std::vector<double>{}, 5, kQVMusicWaveForever);
 }
 
 ui::LayerAnimation QVMusicWaveView::moveAnimationWithLayer(const ui::View&) const {

@@ -3,7 +3,8 @@
 // button shows one face per player state for each of its six styles, a spinner
 // only while buffering and, while playing, the comment styles' wave frames or
 // the feed style's bars with its second face; the cache button shows its
-// faces per download state and its loading frames.
+// faces per download state and its loading frames; the now-playing wave and
+// the cards' bars draw one kind of bar.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,11 +14,14 @@
 #include "Class/Controllers/RUXI-Common/QVPostListCacheButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVWaveAnimationView.h"
+#include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
+#include "Class/RUXI-Common/Media/Player/QVWaveBarView.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -266,4 +270,33 @@ TEST_F(PlayIndicatorsTest, TheCacheButtonShowsItsFacesPerDownloadStateAndItsLoad
   auto again = draw();
   EXPECT_GT(again.countWhere(box, greyIcon), 20u);
   EXPECT_EQ(again.countWhere(box, indicatorRed), 0u);
+}
+
+TEST_F(PlayIndicatorsTest, TheNowPlayingWaveAndTheCardsBarsDrawOneKindOfBar) {
+  auto view = patch();
+  auto music = std::make_shared<QVMusicWaveView>(ui::Rect{20, 20, 60, 60});
+  auto cards = std::make_shared<QVWaveAnimationView>(ui::Rect{120, 20, 16, 20}, UIColorRUXI::ruxiRedColor());
+  view->addSubview(music);
+  view->addSubview(cards);
+  ASSERT_EQ(music->layers().size(), 6u);
+  ASSERT_EQ(cards->layers().size(), 3u);
+  for (const auto& bar : music->layers()) EXPECT_TRUE(std::dynamic_pointer_cast<QVWaveBarView>(bar));
+  for (const auto& bar : cards->layers()) EXPECT_TRUE(std::dynamic_pointer_cast<QVWaveBarView>(bar));
+  // Both stand their bars on the baseline and draw them in their colour: red columns in each box.
+  host.settle();
+  auto picture = host.render();
+  picture.write("bars");
+  EXPECT_GT(picture.countWhere(boxOf(*music), indicatorRed), 30u);
+  EXPECT_GT(picture.countWhere(boxOf(*cards), indicatorRed), 30u);
+  // Both animate the bars' heights the same way, each through its own heights.
+  music->startMusicAnimation();
+  cards->beginAnimation();
+  const auto* a = music->layers()[0]->layer().animationForKey(QVMusicWaveView::kMoveAnimationKey);
+  const auto* b = cards->layers()[0]->layer().animationForKey(QVWaveAnimationView::kAnimationKey);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->keyPath, b->keyPath);
+  EXPECT_EQ(a->calculationMode, "paced");
+  EXPECT_EQ(b->calculationMode, "paced");
+  EXPECT_EQ(a->values, QVMusicWaveView::heightValuesArr()[0]);
+  EXPECT_EQ(b->values, cards->heightValuesArr()[0]);
 }
