@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
 #include "Platform/Foundation/ResetHooks.h"
@@ -129,10 +130,21 @@ void Application::resetForTesting() {
   orientation_ = InterfaceOrientation::Portrait;
   statusBarStyle_ = StatusBarStyle::Default;
   statusBarHidden_ = false;
+  statusBarFrameHeight_ = 20;
   schemes_.clear();
   openedURLs_.clear();
   remoteRegistered_ = false;
   userNotificationTypes_ = 0;
+}
+
+void Application::setStatusBarFrameHeight(double height) {
+  if (height == statusBarFrameHeight_) return;
+  fnd::Array frame;
+  for (double v : {0.0, 0.0, Screen::main().bounds().width(), height}) frame.push_back(fnd::Value(v));
+  fnd::Dictionary info;
+  info.set(kApplicationStatusBarFrameUserInfoKey, fnd::Value(frame));
+  fnd::NotificationCenter::defaultCenter().post(kApplicationWillChangeStatusBarFrameNotification, nullptr, info);
+  statusBarFrameHeight_ = height;
 }
 
 }  // namespace ui

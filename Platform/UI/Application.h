@@ -30,6 +30,11 @@ inline constexpr const char* kApplicationWillChangeStatusBarOrientationNotificat
 inline constexpr const char* kApplicationStatusBarOrientationUserInfoKey =
     "UIApplicationStatusBarOrientationUserInfoKey";
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
+// Posted before the status bar's frame changes (an in-call or recording bar
+// comes or goes); the new frame ([x, y, width, height]) is under the key.
+inline constexpr const char* kApplicationWillChangeStatusBarFrameNotification =
+    "UIApplicationWillChangeStatusBarFrameNotification";
+inline constexpr const char* kApplicationStatusBarFrameUserInfoKey = "UIApplicationStatusBarFrameUserInfoKey";
 
 // The application delegate the app shell installs (optional methods default).
 class ApplicationDelegate {
@@ -108,7 +113,10 @@ class Application : public Responder {
   void setStatusBarStyle(StatusBarStyle s) { statusBarStyle_ = s; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
-  double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
+  double statusBarHeight() const { return statusBarHidden_ ? 0 : statusBarFrameHeight_; }
+  // 20 points, 40 while an in-call or recording bar shows: a change posts the
+  // will-change notification with the new frame first.
+  void setStatusBarFrameHeight(double height);
 
   // ---- URLs -----------------------------------------------------------------------------
   // Records the URL; true when a scheme registered with setOpenableSchemes
@@ -146,6 +154,7 @@ class Application : public Responder {
   InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool statusBarHidden_ = false;
+  double statusBarFrameHeight_ = 20;
   std::set<std::string> schemes_;
   std::vector<std::string> openedURLs_;
   bool remoteRegistered_ = false;
