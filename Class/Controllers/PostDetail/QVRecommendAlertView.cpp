@@ -90,7 +90,9 @@ QVRecommendAlertView::QVRecommendAlertView(const ui::Rect& frame) : ui::View(fra
       ui::Rect{UIViewTools::right(*cancelButton_) + 1, buttonsTop, UIViewTools::width(*cancelButton_), buttonHeight});
   commendButton_->setTitle("推荐", ui::ControlState::Normal);
   commendButton_->setTitleColor(UIColorRUXI::ruxiRedColor(), ui::ControlState::Normal);
-  commendButton_->titleLabel()->setFont(ui::Font::fontWithName("Helvetica-Bold", 18));
+  // Helvetica Bold 18 where the family exists, else the bold system face.
+  auto font = ui::Font::fontWithName("Helvetica-Bold", 18);
+  commendButton_->titleLabel()->setFont(font ? font : ui::Font::boldSystemFont(18));
   commendButton_->addTarget(
       nullptr, "commendButtonPressed:", [this](const fnd::ObjectRef& sender) { commendButtonPressed(sender); },
       ui::ControlEvent::TouchUpInside);
