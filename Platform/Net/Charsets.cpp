@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -118,49 +119,49 @@ std::optional<EncodedLength> encodedLength(std::string_view rawText, std::string
   const std::string_view text = valid.empty() ? rawText : std::string_view(valid);
   EncodedLength result;
   if (text.empty()) return result;
-  // UTF-16 with, for each unit, the UTF-8 offset of the character it starts.
-  std::vector<UChar> utf16;
-  std::vector<int32_t> utf8Offsets;
-  utf16.reserve(text.size() + 1);
-  utf8Offsets.reserve(text.size() + 1);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 cp = 0;
-    U8_NEXT(bytes, i, length, cp);
-    if (cp < 0) cp = 0xFFFD;
-    if (U_IS_BMP(cp)) {
-      utf16.push_back(static_cast<UChar>(cp));
-      utf8Offsets.push_back(start);
-    } else {
-      utf16.push_back(U16_LEAD(cp));
-      utf16.push_back(U16_TRAIL(cp));
-      utf8Offsets.push_back(start);
-      utf8Offsets.push_back(start);
-    }
-  }
-  // Each output byte names the UTF-16 unit of the character it came from.
-  std::vector<char> out(utf16.size() * 4 + 16);
-  std::vector<int32_t> sources(out.size());
-  char* target = out.data();
-  const UChar* source = utf16.data();
-  int32_t* offsets = sources.data();
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_fromUnicode(c.get(), &target, out.data() + out.size(), &source, utf16.data() + utf16.size(), offsets, true,
-                   &err);
+  int32_t n16 = 0;
+  std::vector<UChar> utf16(text.size() + 1);
+  u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &n16, text.data(), static_cast<int32_t>(text.size()),
+                &err);
   if (U_FAILURE(err)) return std::nullopt;
-  result.bytes = static_cast<size_t>(target - out.data());
+  // The whole text's bytes: one plain conversion.
+  std::vector<char> out(static_cast<size_t>(n16) * 4 + 16);
+  err = U_ZERO_ERROR;
+  const int32_t total = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), utf16.data(), n16, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  result.bytes = static_cast<size_t>(total);
   if (result.bytes <= maxBytes) {
     result.fittingPrefixLength = text.size();
-  } else {
-    // The first byte past the limit belongs to a character that does not fit:
-    // the prefix ends where that character starts.
-    const int32_t unit = sources[maxBytes];
-    result.fittingPrefixLength = unit >= 0 && static_cast<size_t>(unit) < utf8Offsets.size()
-                                     ? static_cast<size_t>(utf8Offsets[static_cast<size_t>(unit)])
-                                     : 0;
+    return result;
   }
+  // Past the limit: only the first maxBytes + 1 units can hold the cut (each
+  // gives at least one byte). Converted with offsets, the first byte past the
+  // limit names the unit of the character that does not fit.
+  int32_t head = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n16), maxBytes + 2));
+  if (head < n16 && U16_IS_LEAD(utf16[static_cast<size_t>(head) - 1])) ++head;  // never half a pair
+  std::vector<char> headOut(static_cast<size_t>(head) * 4 + 16);
+  std::vector<int32_t> sources(headOut.size(), -1);
+  char* target = headOut.data();
+  const UChar* source = utf16.data();
+  ucnv_resetFromUnicode(c.get());
+  err = U_ZERO_ERROR;
+  ucnv_fromUnicode(c.get(), &target, headOut.data() + headOut.size(), &source, utf16.data() + head, sources.data(),
+                   true, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  const size_t headBytes = static_cast<size_t>(target - headOut.data());
+  int32_t cutUnit = head;
+  if (headBytes > maxBytes && sources[maxBytes] >= 0) cutUnit = sources[maxBytes];
+  // The cut's UTF-8 offset: walk the characters until that many UTF-16 units.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t units = 0, i = 0;
+  while (i < length && units < cutUnit) {
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    units += cp > 0xFFFF ? 2 : 1;
+  }
+  result.fittingPrefixLength = static_cast<size_t>(i);
   return result;
 }
 

@@ -132,11 +132,12 @@ void QVRecommendAlertView::inputDidChange() {
   const bool composing = isComposing();
   if (text.empty() && !composing) backTextView_->setHidden(false);
   if (!composing) {
-    const size_t bytes = textByteLength(text);
-    if (bytes > kMaxTextBytes) {
+    // The length and the cut from one conversion.
+    auto length = net::encodedLength(text, kTextCharset, kMaxTextBytes);
+    if (length && length->bytes > kMaxTextBytes) {
       UIAlertViewRUXI::postAlertWithMessage(kTooLongMessage);
       // Cut back once committed; the caret goes to the end of what is left.
-      frontTextView_->setText(textCutToBytes(text, kMaxTextBytes));
+      frontTextView_->setText(text.substr(0, length->fittingPrefixLength));
     }
   }
   if (!frontTextView_->text().empty()) backTextView_->setHidden(true);
