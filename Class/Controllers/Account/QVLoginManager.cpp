@@ -1,6 +1,9 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 
+#include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
@@ -8,29 +11,41 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
+#include "Platform/Net/URLParts.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
+#include "QVCore/VyCore/Core/Categories/UINavigationController+Tools.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
@@ -69,6 +84,22 @@ std::shared_ptr<ui::NavigationController> loginManagerRootNavigationController()
   return std::dynamic_pointer_cast<ui::NavigationController>(ui::contentRootViewController(*window));
 }
 
+// The session cookie "p" of the API and web hosts goes with the session.
+void deleteSessionCookies() {
+  std::vector<std::string> hosts = {kWS_URLString_Host(), kWS_InnerNetHost(), kWS_WebDomain()};
+  for (std::string& host : hosts) {
+    net::URLParts parts = net::parseURLParts("http://" + host + "/");
+    if (parts.ok) host = parts.host;
+  }
+  auto& storage = net::HTTPCookieStorage::shared();
+  for (const auto& cookie : storage.cookies()) {
+    if (cookie->name() != "p") continue;
+    std::string domain = cookie->domain();
+    if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
+    if (std::find(hosts.begin(), hosts.end(), domain) != hosts.end()) storage.deleteCookie(cookie);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<QVLoginManager> QVLoginManager::getInstance() {
@@ -101,18 +132,32 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   auto settings = WSQVUserSettings::getInstance();
   auto account = WSQVAccountItem::getInstance();
   settings->setRecommendPersonIntroShown(false);
+  // Playback stops; its progress, playlist and history are forgotten.
+  auto player = QVTFeedPlayer::getInstance();
+  player->stop();
+  player->reset();
   // The phone number and code belong to the user signing out: cleared while the
   // per-user keys still name that user.
   settings->setMobileNumber(std::nullopt);
   settings->setMobileVerifyCode(std::nullopt);
+  currentUserSource_ = kSourceNone;
   settings->setUserSource(0);
+  auto intros = QVIntroManager::getInstance();
+  intros->hideIntroduceViewWithBlockExecuted(false);
+  intros->setPostIntroDisplayed();
   QVDataHelper::getInstance()->clearMessage();
   account->reset();
   settings->setShouldShowTabUpdateBadge(false);
   if (!message) {
-    // A sign-out by choice tells the server; its reply is not read.
+    // A sign-out by choice tells the server (its reply is not read) and drops
+    // the session cookie once it was answered.
     logoutRequestModel_ = std::make_shared<WSQVLogoutRequestModel>();
+    logoutRequestModel_->initWithSuccessBlockFailureBlock([] { deleteSessionCookies(); },
+                                                          [] { deleteSessionCookies(); });
+    logoutRequestModel_->setDisplayErrorInfo(false);
     logoutRequestModel_->load();
+  } else {
+    deleteSessionCookies();
   }
   fnd::NotificationCenter::defaultCenter().post(kQVRUXIDidLogoutNotification);
   // Observers may have written the session back: cleared again.
@@ -121,18 +166,63 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   fnd::RunLoop::main().performAfterDelay(this, kCleanUpDelay, [] {
     QVDataHelper::getInstance()->clearMessage();
     QVPersonItemFactory::getInstance()->reset();
+    QVTagItemFactory::getInstance()->reset();
+    QVOfflineFileManager::getInstance()->cancelDownloadAndCleanUp();
     auto db = DatabaseManager::getInstance();
-    db->cleanAllDatabase();
+    db->cleanDatabase();
     db->commitDatabase();
   });
-  if (message) UIAlertViewRUXI::postAlertWithMessage(*message);
+
+  if (!message) {
+    forcePopToRoot(std::nullopt);
+  } else if (AppDelegate::lastBaseViewControllerIsClass("QVLoginHomeViewController")) {
+    // The login is already the screen: nothing to show or leave.
+  } else if (auto root = loginManagerRootNavigationController();
+             root && UINavigationControllerTools::pushingOrPoping(*root)) {
+    shouldLogoutNextViewDidAppear_ = true;
+  } else {
+    forcePopToRoot(message);
+  }
 }
 
+void QVLoginManager::logoutFrom3thParty() {
+  weiboEngine()->logOut();
+  TencentEngine::getInstance()->logOut();
+  WeChatEngine::getInstance()->logOut();
+}
+
+void QVLoginManager::forcePopToRoot(const std::optional<std::string>& message) {
+  logoutFrom3thParty();
+  if (message) {
+    UIAlertViewRUXI::postAlertWithMessage(*message);
+    FWStat::getInstance()->addStatObjectForType(fnd::Value("forceLogoutCount"), 14);
+  }
+  auto root = loginManagerRootNavigationController();
+  if (!root) return;
+  // What the visible screens and the root present goes at once.
+  if (auto last = std::dynamic_pointer_cast<QVRXBaseViewController>(root->visibleViewController()))
+    last->dismissViewController(false);
+  if (auto visible = root->visibleViewController()) visible->dismissViewController(false);
+  root->dismissViewController(false);
+  auto stack = root->viewControllers();
+  auto tabs = stack.empty() ? nullptr : std::dynamic_pointer_cast<QVMainTabViewController>(stack.front());
+  if (!tabs) {
+    tabs = QVMainTabViewController::make();
+    AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
+    stack.insert(stack.begin(), tabs);
+    root->setViewControllers(stack, false);
+  }
+  root->popToRootViewController(!message);
+  // The home tab.
+  tabs->dimissPresentingViewControllerAndChangeTabIndex(0);
+}
+
+void QVLoginManager::loggedOut() { forcePopToRoot(std::nullopt); }
+
 void QVLoginManager::viewControllerViewDidAppear() {
-  if (!pendingForcedLogoutMessage_) return;
-  std::string message = *pendingForcedLogoutMessage_;
-  pendingForcedLogoutMessage_.reset();
-  logout(message);
+  if (!shouldLogoutNextViewDidAppear_) return;
+  shouldLogoutNextViewDidAppear_ = false;
+  forcePopToRoot(fnd::localizedString("需要重新登录"));
 }
 
 // ---- Setup ----
@@ -870,7 +960,7 @@ void QVLoginManager::unbindToPlatform(unsigned code, Block success, Block failur
 }
 
 void QVLoginManager::resetForTesting() {
-  pendingForcedLogoutMessage_.reset();
+  shouldLogoutNextViewDidAppear_ = false;
   successBlock_ = nullptr;
   failureBlock_ = nullptr;
   if (tokenRequestModel_) tokenRequestModel_->cancel();

@@ -12,12 +12,14 @@
 // routine drops them, and blocks not given are skipped. The plain password of
 // a phone sign-in stays in memory: only its MD5 digest is sent.
 //
-// Also: the logout, which ends the session, clears the user's per-session
-// settings and unread counters, tells the server when the user signs out by
-// choice, posts "QVRUXIDidLogoutNotification" and, 0.2 s later, drops the
-// person identity map and the stored account and publish-job rows (a logout
-// with a message, a forced logout, shows the message and tells the server
-// nothing); and the binding requests of the sign-in sources, which set the
+// Also: the logout, which ends the session, stops and resets the player, clears the
+// user's per-session settings, intro overlays and unread counters, tells the
+// server when the user signs out by choice (the session cookie goes once it
+// answered; at once for a forced logout), posts "QVRUXIDidLogoutNotification",
+// returns to the home tab and, 0.2 s later, drops the person and tag identity
+// maps, the offline downloads and the stored person rows (a logout with a
+// message, a forced logout, shows the message and tells the server nothing);
+// and the binding requests of the sign-in sources, which set the
 // source's connected flag on success (a social binding also hands the reply's
 // first-bind mark to the data hub).
 //
@@ -197,15 +199,24 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
   // ---- The microblog kit's delegate calls (nothing to do) ----
   void didReceiveWeiboRequest() override {}
   void didReceiveWeiboResponse(const kits::WeiboAuthorizeResponse&) override {}
-  // nil: the user's own logout; a message: a forced logout that shows it.
+  // nil: the user's own logout; a message: a forced logout that shows it. The
+  // session, the user's settings and counters go at once and
+  // "QVRUXIDidLogoutNotification" is posted; the navigation returns to the
+  // home tab (a forced logout while the root navigation moves waits for the
+  // next screen to appear; one while the login is the screen stays there).
   void logout(const std::optional<std::string>& message);
-
-  // A forced logout that arrives while screens move is put off: its message is
-  // kept until the next screen has appeared.
-  void putOffForcedLogoutWithMessage(const std::string& message) { pendingForcedLogoutMessage_ = message; }
-  bool hasPendingForcedLogout() const { return pendingForcedLogoutMessage_.has_value(); }
-  // Called by every base screen when it has appeared: performs a put-off forced
-  // logout now (clearing the mark first); otherwise nothing.
+  void logout() { logout(std::nullopt); }
+  // Signs the three outside engines out.
+  void logoutFrom3thParty();
+  // The engines signed out, what is presented dismissed and the root stack back
+  // on the main tabs' home tab; a message is shown and counted
+  // ("forceLogoutCount").
+  void forcePopToRoot(const std::optional<std::string>& message);
+  void loggedOut();
+  // YES while a forced logout waits for a screen to appear.
+  bool shouldLogoutNextViewDidAppear() const { return shouldLogoutNextViewDidAppear_; }
+  // Called by every base screen when it has appeared: a waiting forced logout
+  // returns to the home tab now.
   void viewControllerViewDidAppear();
 
   static constexpr double kCleanUpDelay = 0.2;
@@ -307,7 +318,7 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
                        Block success, Block failure);
   void bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& model, void (WSQVUserSettings::*setConnected)(bool));
 
-  std::optional<std::string> pendingForcedLogoutMessage_;
+  bool shouldLogoutNextViewDidAppear_ = false;
   Block successBlock_;
   Block failureBlock_;
   std::shared_ptr<WSQVMoblieStatusRequestModel> mobileStatusRequestModel_;

@@ -1,0 +1,114 @@
+// The logout in a window against the loopback API: signed out at once, the
+// notification before the navigation changes, "v1/logout" only for the user's
+// own logout, the session cookie "p" gone afterwards, what was presented
+// dismissed and the root stack back on the main tabs' home tab; a forced
+// logout while the root navigation moves waits for the next screen and
+// returns once; one while the login is the screen stays there.
+#include <gtest/gtest.h>
+
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
+#include "Platform/UI/NavigationController.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+class LogoutHostScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(LogoutHostScreen, QVRXBaseViewController)
+};
+
+class LogoutTest : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override {
+    api.fallback(R"({"meta":{"status":200,"msg":""},"response":{}})");
+    manager = QVLoginManager::getInstance();
+    TZAlertCenter::resetForTesting();
+  }
+  void signInWithCookie() {
+    WSQVAccountItem::getInstance()->setAccessToken(std::string("tok-42"));
+    WSQVAccountItem::getInstance()->setUid(std::string("42"));
+    WSQVUserSettings::getInstance()->setUserSource(256);
+    net::HTTPCookie::Properties p;
+    p.name = "p";
+    p.value = "\"tok-42\"";
+    p.originURL = "http://" + kWS_URLString_Host() + "/";
+    const std::string host = kWS_URLString_Host();
+    p.domain = host.substr(0, host.find(':'));
+    p.path = "/";
+    net::HTTPCookieStorage::shared().setCookieAcceptPolicy(net::HTTPCookieAcceptPolicy::Always);
+    net::HTTPCookieStorage::shared().setCookie(net::HTTPCookie::make(std::move(p)));
+    ASSERT_TRUE(hasSessionCookie());
+  }
+  static bool hasSessionCookie() {
+    for (const auto& c : net::HTTPCookieStorage::shared().cookies())
+      if (c->name() == "p") return true;
+    return false;
+  }
+  // A stack of two plain screens, the top one presenting a third.
+  std::shared_ptr<LogoutHostScreen> openStackWithPresented() {
+    host.open<LogoutHostScreen>();
+    auto second = std::make_shared<LogoutHostScreen>();
+    host.navigationController()->pushViewController(second, false);
+    host.settle();
+    second->presentViewController(std::make_shared<LogoutHostScreen>(), false);
+    host.settle();
+    return second;
+  }
+  std::shared_ptr<QVLoginManager> manager;
+};
+
+TEST_F(LogoutTest, TheUsersLogoutTellsTheServerAndReturnsToTheHomeTab) {
+  signInWithCookie();
+  auto second = openStackWithPresented();
+  size_t stackSeenByObservers = 0;
+  auto observer = fnd::NotificationCenter::defaultCenter().observe(
+      kQVRUXIDidLogoutNotification,
+      [&](const fnd::Notification&) { stackSeenByObservers = host.navigationController()->viewControllers().size(); });
+  manager->logout();
+  EXPECT_FALSE(manager->isLoggedIn()) << "at once";
+  EXPECT_EQ(manager->currentUserSource(), 0u);
+  EXPECT_EQ(WSQVUserSettings::getInstance()->userSource(), 0);
+  EXPECT_EQ(stackSeenByObservers, 2u) << "the notification comes before the navigation";
+  EXPECT_EQ(second->presentedViewController(), nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/logout") == 1 && !hasSessionCookie(); }));
+  host.waitFor([] { return false; }, 1);
+  const auto& stack = host.navigationController()->viewControllers();
+  ASSERT_EQ(stack.size(), 1u);
+  auto tabs = std::dynamic_pointer_cast<QVMainTabViewController>(stack.front());
+  ASSERT_TRUE(tabs) << "a main tab screen became the first screen";
+  EXPECT_EQ(tabs->currentTabIndex(), 0);
+  EXPECT_EQ(api.requestsTo("/api/v1/logout"), 1u);
+  for (const auto& m : TZAlertCenter::shownMessagesForTesting())
+    EXPECT_NE(m, "需要重新登录") << "nothing to say (the home tab may toast its own load)";
+  host.render().write("after-logout");
+}
+
+TEST_F(LogoutTest, AForcedLogoutDuringAPushWaitsForTheNextScreen) {
+  signInWithCookie();
+  host.open<LogoutHostScreen>();
+  host.navigationController()->pushViewController(std::make_shared<LogoutHostScreen>(), true);
+  manager->logout(std::string("需要重新登录"));
+  manager->logout(std::string("需要重新登录"));
+  EXPECT_FALSE(manager->isLoggedIn());
+  EXPECT_FALSE(hasSessionCookie()) << "at once for a forced logout";
+  EXPECT_TRUE(manager->shouldLogoutNextViewDidAppear());
+  EXPECT_TRUE(TZAlertCenter::shownMessagesForTesting().empty()) << "not while the push runs";
+  host.waitFor([] { return false; }, 2);
+  EXPECT_FALSE(manager->shouldLogoutNextViewDidAppear());
+  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), std::vector<std::string>{"需要重新登录"});
+  const auto& stack = host.navigationController()->viewControllers();
+  ASSERT_EQ(stack.size(), 1u) << "one return to the home tab";
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVMainTabViewController>(stack.front()));
+  EXPECT_EQ(api.requestsTo("/api/v1/logout"), 0u) << "a forced logout tells the server nothing";
+}
+
+}  // namespace
