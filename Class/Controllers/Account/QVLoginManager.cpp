@@ -12,6 +12,7 @@
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -39,6 +40,7 @@
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
 #include "Platform/Net/URLParts.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
@@ -858,23 +860,24 @@ void QVLoginManager::popViewControllerIfNeeded() {
 // ---- Binding ----
 
 void QVLoginManager::bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& model,
-                                   void (WSQVUserSettings::*setConnected)(bool)) {
-  std::weak_ptr<QVLoginManager> weakSelf = std::static_pointer_cast<QVLoginManager>(shared_from_this());
+                                   void (WSQVUserSettings::*setConnected)(bool), std::function<void()> logOutEngine) {
   std::weak_ptr<WSQVBaseRequestModel> weakModel = model;
+  auto weak = weakSelf();
   model->initWithSuccessBlockFailureBlock(
-      [weakSelf, weakModel, setConnected] {
-        auto self = weakSelf.lock();
+      [weak, weakModel, setConnected] {
+        auto self = weak.lock();
         auto held = std::dynamic_pointer_cast<WSQVBindSourceRequestModel>(weakModel.lock());
         if (!self || !held) return;
+        self->popViewControllerIfNeeded();
         (WSQVUserSettings::getInstance().get()->*setConnected)(true);
         QVDataHelper::setFirstTimeBind(held->firstTimeBind());
-        // The outside sign-in engines, which would be signed out after a
-        // failure, and the pushed screens of their kit step are not built.
         if (auto block = self->successBlock_) block();
       },
-      [weakSelf] {
-        auto self = weakSelf.lock();
+      [weak, logOutEngine] {
+        auto self = weak.lock();
         if (!self) return;
+        logOutEngine();
+        self->popViewControllerIfNeeded();
         if (auto block = self->failureBlock_) block();
       });
   lastBindRequestModel_ = model;
@@ -883,7 +886,7 @@ void QVLoginManager::bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& 
 void QVLoginManager::bindSinaWithAccessTokenUserID(const std::optional<std::string>& accessToken,
                                                    const std::optional<std::string>& userID) {
   auto model = std::make_shared<WSQVBindSinaRequestModel>();
-  bindWithModel(model, &WSQVUserSettings::setConnectedToSina);
+  bindWithModel(model, &WSQVUserSettings::setConnectedToSina, [this] { weiboEngine()->logOut(); });
   model->setSinaAccessToken(accessToken);
   model->setUserID(userID);
   bindSinaRequestModel_ = model;
@@ -893,7 +896,7 @@ void QVLoginManager::bindSinaWithAccessTokenUserID(const std::optional<std::stri
 void QVLoginManager::bindTencentWithAccessTokenOpenId(const std::optional<std::string>& accessToken,
                                                       const std::optional<std::string>& openId) {
   auto model = std::make_shared<WSQVBindQQRequestModel>();
-  bindWithModel(model, &WSQVUserSettings::setConnectedToTencent);
+  bindWithModel(model, &WSQVUserSettings::setConnectedToTencent, [] { TencentEngine::getInstance()->logOut(); });
   model->setQqAccessToken(accessToken);
   model->setOpenId(openId);
   bindQQRequestModel_ = model;
@@ -903,11 +906,162 @@ void QVLoginManager::bindTencentWithAccessTokenOpenId(const std::optional<std::s
 void QVLoginManager::bindWechatWithAccessTokenOpenID(const std::optional<std::string>& accessToken,
                                                      const std::optional<std::string>& openID) {
   auto model = std::make_shared<WSQVBindWechatRequestModel>();
-  bindWithModel(model, &WSQVUserSettings::setConnectedToWechat);
+  bindWithModel(model, &WSQVUserSettings::setConnectedToWechat, [] { WeChatEngine::getInstance()->logOut(); });
   model->setWechatAccessToken(accessToken);
   model->setOpenID(openID);
   bindWechatRequestModel_ = model;
   model->load();
+}
+
+void QVLoginManager::bindToPlatform(unsigned code, const ScreenRef& viewController, Block success, Block failure) {
+  switch (code) {
+    case kPlatformSina: bindToSinaWithViewController(viewController, std::move(success), std::move(failure)); break;
+    case 4:
+    case kPlatformQQ:
+    case kPlatformQZone: bindToTencentWithViewController(viewController, std::move(success), std::move(failure)); break;
+    case kPlatformMobile: bindToMobileWithViewController(viewController, std::move(success), std::move(failure)); break;
+    case kPlatformWechat: bindToWechatWithViewController(viewController, std::move(success), std::move(failure)); break;
+    default: break;
+  }
+}
+
+void QVLoginManager::bindToSinaWithViewController(const ScreenRef& viewController, Block success, Block failure) {
+  currentViewController_ = viewController;
+  successBlock_ = std::move(success);
+  failureBlock_ = failure;
+  auto engine = weiboEngine();
+  engine->setCurrentViewController(viewController);
+  auto weak = weakSelf();
+  engine->logInWithSuccessBlockFailureBlock(
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto engine = self->weiboEngine();
+        self->bindSinaWithAccessTokenUserID(engine->accessToken(), engine->userID());
+      },
+      [failure] {
+        if (failure) failure();
+      });
+}
+
+void QVLoginManager::bindToTencentWithViewController(const ScreenRef& viewController, Block success, Block failure) {
+  currentViewController_ = viewController;
+  successBlock_ = std::move(success);
+  failureBlock_ = failure;
+  auto weak = weakSelf();
+  TencentEngine::getInstance()->logInWithSuccessBlockFailureBlock(
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto engine = TencentEngine::getInstance();
+        self->bindTencentWithAccessTokenOpenId(engine->accessToken(), engine->openId());
+      },
+      [failure] {
+        if (failure) failure();
+      });
+}
+
+void QVLoginManager::bindToWechatWithViewController(const ScreenRef& viewController, Block success, Block failure) {
+  currentViewController_ = viewController;
+  successBlock_ = std::move(success);
+  failureBlock_ = failure;
+  auto weak = weakSelf();
+  weChatEngine()->logInWithSuccessBlockFailureBlock(
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto engine = self->weChatEngine();
+        self->bindWechatWithAccessTokenOpenID(engine->accessToken(), engine->openID());
+      },
+      [failure] {
+        if (failure) failure();
+      });
+}
+
+void QVLoginManager::bindToMobileWithViewController(const ScreenRef& viewController, Block success, Block failure) {
+  currentViewController_ = viewController;
+  successBlock_ = success;
+  failureBlock_ = failure;
+  // The entry runs the blocks itself: the success block once the number is bound.
+  bindToMobileNumberWithAction(
+      kMobileActionBind3thParty, false, std::nullopt, std::nullopt,
+      [success](const fnd::Value&) {
+        if (success) success();
+      },
+      std::move(failure));
+}
+
+void QVLoginManager::alertBindToMobileWithViewController(const ScreenRef& viewController, Block success,
+                                                         Block failure) {
+  currentViewController_ = viewController;
+  PhoneNumberEntry entry{kMobileActionBind3thParty,
+                         false,
+                         std::nullopt,
+                         std::nullopt,
+                         [success](const fnd::Value&) {
+                           if (success) success();
+                         },
+                         std::move(failure)};
+  auto screen = QVBindPhoneNumberViewController::makeWithEntry(entry);
+  auto nav = std::make_shared<QVRXNavigationController>(screen);
+  if (viewController) viewController->presentViewController(nav, true);
+}
+
+std::string QVLoginManager::bindPromptTitle(unsigned code) {
+  switch (code) {
+    case kPlatformSina: return "你还没有绑定新浪微博";
+    case kPlatformQQ:
+    case kPlatformQZone: return "你还没有绑定QQ帐号";
+    case kPlatformMobile: return "你还没有绑定手机号";
+    default: return {};
+  }
+}
+
+void QVLoginManager::alertBindToPlatform(unsigned code, const ScreenRef& viewController, Block success, Block failure) {
+  currentViewController_ = viewController;
+  if (code == 64 || code == 128) return;
+  const std::string title = bindPromptTitle(code);
+  auto alert = ui::AlertView::make(title.empty() ? std::string() : fnd::localizedString(title),
+                                   fnd::localizedString("现在就去绑定，与好友一起互动吧"), fnd::localizedString("取消"),
+                                   {fnd::localizedString("立即绑定")});
+  auto weak = weakSelf();
+  alert->setCallback([weak, code, success, failure](ui::AlertView& a, int index) {
+    auto self = weak.lock();
+    if (!self || index == a.cancelButtonIndex()) return;
+    self->bindToPlatform(
+        code, self->currentViewController(),
+        [success] {
+          UIAlertViewRUXI::postAlertWithMessage(fnd::localizedString("已成功绑定"));
+          if (success) success();
+        },
+        failure);
+  });
+  alert->show();
+}
+
+void QVLoginManager::alertBindToSinaWeiboWithViewController(const ScreenRef& viewController, Block success,
+                                                            Block failure) {
+  currentViewController_ = viewController;
+  auto alert = ui::AlertView::make(fnd::localizedString("绑定新浪微博"),
+                                   fnd::localizedString("绑定新浪微博帐号，找到更多好友\n与大家一起玩Ruxi，更多乐趣！"),
+                                   fnd::localizedString("取消"), {fnd::localizedString("立即绑定")});
+  auto weak = weakSelf();
+  alert->setCallback([weak, success, failure](ui::AlertView& a, int index) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (index == a.cancelButtonIndex()) {
+      if (failure) failure();
+      return;
+    }
+    self->bindToPlatform(
+        kPlatformSina, self->currentViewController(),
+        [success] {
+          UIAlertViewRUXI::postAlertWithMessage(fnd::localizedString("已成功绑定"));
+          if (success) success();
+        },
+        failure);
+  });
+  alert->show();
 }
 
 void QVLoginManager::unBindWithModel(std::shared_ptr<WSQVBaseRequestModel> model,

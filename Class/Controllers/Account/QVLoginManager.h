@@ -246,16 +246,38 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
   void setSuccessBlock(Block block) { successBlock_ = std::move(block); }
   void setFailureBlock(Block block) { failureBlock_ = std::move(block); }
 
-  // Bind the outside account whose credentials are in hand. Success: the
-  // source's connected flag YES, the reply's first-bind mark to the data hub,
-  // then the stored success block; failure: the stored failure block (the
-  // request shows its own error).
+  // Bind the outside account whose credentials are in hand. Success: a screen
+  // pushed above the current one taken back, the source's connected flag YES,
+  // the reply's first-bind mark to the data hub, then the stored success block;
+  // failure: the source's engine signed out (the next try authorises again), a
+  // pushed screen taken back, the stored failure block (the request shows its
+  // own error).
   void bindSinaWithAccessTokenUserID(const std::optional<std::string>& accessToken,
                                      const std::optional<std::string>& userID);
   void bindTencentWithAccessTokenOpenId(const std::optional<std::string>& accessToken,
                                         const std::optional<std::string>& openId);
   void bindWechatWithAccessTokenOpenID(const std::optional<std::string>& accessToken,
                                        const std::optional<std::string>& openID);
+
+  // Bind a source to the signed-in account, by code: 2 microblog, 4, 8 and 16
+  // QQ, 256 phone (the phone number entry), 512 WeChat; any other does
+  // nothing. The screen and blocks become the current ones.
+  void bindToPlatform(unsigned code, const ScreenRef& viewController, Block success, Block failure);
+  // The outside service authorises first (its refusal runs the given failure
+  // block), then its token is bound.
+  void bindToSinaWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  void bindToTencentWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  void bindToWechatWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  // The phone number entry for a binding: pushed, or presented in a navigation controller of its own.
+  void bindToMobileWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  void alertBindToMobileWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  // Asks first ("现在就去绑定，与好友一起互动吧", titled by the code; no alert for
+  // 64 and 128); 立即绑定 binds, toasting "已成功绑定" before the success block.
+  void alertBindToPlatform(unsigned code, const ScreenRef& viewController, Block success, Block failure);
+  // The microblog's own prompt ("绑定新浪微博"); its 取消 runs the failure block.
+  void alertBindToSinaWeiboWithViewController(const ScreenRef& viewController, Block success, Block failure);
+  // The title of the binding prompt for a code (empty: none).
+  static std::string bindPromptTitle(unsigned code);
 
   // Unbind a source of the signed-in account. Success: its connected flag NO,
   // then the given success block; failure: the given failure block (the flag
@@ -316,7 +338,8 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
   bool observing_ = false;
   void unBindWithModel(std::shared_ptr<WSQVBaseRequestModel> model, void (WSQVUserSettings::*setConnected)(bool),
                        Block success, Block failure);
-  void bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& model, void (WSQVUserSettings::*setConnected)(bool));
+  void bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& model, void (WSQVUserSettings::*setConnected)(bool),
+                     std::function<void()> logOutEngine);
 
   bool shouldLogoutNextViewDidAppear_ = false;
   Block successBlock_;

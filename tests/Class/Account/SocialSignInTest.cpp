@@ -6,7 +6,9 @@
 // tokens kept in the keychain per service (owner-only, never in the
 // defaults); an unknown token is a person to register, handed over with the
 // mapped profile; a refused answer, an exchange that fails and a failed
-// profile read run the failure block.
+// profile read run the failure block. Binding: the outside service authorises,
+// then its token is bound (4 binds QQ); a refused binding signs the engine out;
+// the prompts are titled by code and 立即绑定 binds.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVDataHelper.h"
 #include "Class/App/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
@@ -37,6 +40,7 @@
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/Net/Keychain.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
@@ -452,6 +456,84 @@ TEST_F(SocialSignInTest, TheDeviceAddressIsTheSecondInterfaceUp) {
     addresses.push_back(cidr.substr(0, cidr.find('/')));
   }
   EXPECT_EQ(TencentEngine::deviceIPAdress(), addresses.size() > 1 ? addresses[1] : std::string());
+}
+
+// ---- Binding the outside sources to a signed-in account ----
+
+TEST_F(SocialSignInTest, BindingCodesAuthoriseThenBind) {
+  home_.signIn("u1");
+  route("POST", "/api/v1/bind/qqconnect", apitest::envelope(R"({"neverBinded":true})"));
+  // 4 binds QQ (while unbinding with 4 does nothing).
+  manager->bindToPlatform(
+      4, screen, [this] { events.push_back("bound"); }, [this] { events.push_back("failed"); });
+  ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"bound"});
+  auto bind = sentTo("/api/v1/bind/qqconnect");
+  ASSERT_EQ(bind.size(), 1u);
+  EXPECT_EQ(valueOf(bind[0].form, "accesstoken"), "demo-qq-token");
+  EXPECT_EQ(valueOf(bind[0].form, "openid"), "demo-qq-openid");
+  EXPECT_TRUE(WSQVUserSettings::getInstance()->connectedToTencent());
+  EXPECT_TRUE(QVDataHelper::firstTimeBind());
+  EXPECT_TRUE(manager->isLoggedIn()) << "nobody signs in or out";
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), std::optional<std::string>("u1"));
+  const size_t before = requests().size();
+  manager->unbindToPlatform(
+      4, [this] { events.push_back("unbound"); }, [this] { events.push_back("unbind failed"); });
+  idle(1);
+  EXPECT_EQ(requests().size(), before) << "unbinding with 4 does nothing";
+
+  // A refused binding signs the engine out, so the next try authorises again.
+  events.clear();
+  route("POST", "/api/v1/bind/qqconnect", apitest::envelope("null", 400, "已绑定其他帐号"));
+  manager->bindToPlatform(
+      8, screen, [this] { events.push_back("bound"); }, [this] { events.push_back("failed"); });
+  ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"failed"});
+  EXPECT_FALSE(TencentEngine::getInstance()->isLoggedIn());
+}
+
+TEST_F(SocialSignInTest, BindingPromptsAreTitledByCode) {
+  const struct {
+    unsigned code;
+    const char* title;
+  } cases[] = {{2, "你还没有绑定新浪微博"},
+               {8, "你还没有绑定QQ帐号"},
+               {16, "你还没有绑定QQ帐号"},
+               {256, "你还没有绑定手机号"},
+               {4, ""},
+               {512, ""}};
+  for (const auto& c : cases) {
+    ui::AlertView::resetForTesting();
+    manager->alertBindToPlatform(c.code, screen, nullptr, nullptr);
+    auto alert = ui::AlertView::topMostAlert();
+    ASSERT_TRUE(alert) << c.code;
+    EXPECT_EQ(alert->title(), c.title) << c.code;
+    EXPECT_EQ(alert->message(), "现在就去绑定，与好友一起互动吧");
+    alert->pressButton(alert->cancelButtonIndex());
+  }
+  for (unsigned code : {64u, 128u}) {
+    ui::AlertView::resetForTesting();
+    manager->alertBindToPlatform(code, screen, nullptr, nullptr);
+    EXPECT_EQ(ui::AlertView::topMostAlert(), nullptr) << code;
+  }
+
+  // 立即绑定 on the WeChat prompt binds WeChat; the toast comes before the caller's block.
+  home_.signIn("u1");
+  route("GET", "/sns/oauth2/access_token",
+        R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"wx-refresh"})");
+  route("POST", "/api/v1/bind/weixin", apitest::envelope(R"({"neverBinded":false})"));
+  kits::WeChatKit::setAppInstalled(true);
+  ui::AlertView::resetForTesting();
+  size_t toastsAtSuccess = 0;
+  manager->alertBindToPlatform(
+      512, screen, [&] { toastsAtSuccess = toasts().size(); }, nullptr);
+  auto alert = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(alert);
+  alert->pressButton(alert->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(waitFor([&] { return toastsAtSuccess > 0; }));
+  EXPECT_EQ(toasts().back(), "已成功绑定");
+  EXPECT_TRUE(WSQVUserSettings::getInstance()->connectedToWechat());
+  EXPECT_EQ(valueOf(sentTo("/api/v1/bind/weixin").at(0).form, "openid"), "demo-weixin-openid");
 }
 
 }  // namespace
