@@ -60,6 +60,13 @@ void Control::sendActionsForControlEvents(uint32_t events) {
   }
 }
 
+void Control::sendActionsForTouchEvent(uint32_t events, Event* event) {
+  Event* outer = currentEvent_;
+  currentEvent_ = event;
+  sendActionsForControlEvents(events);
+  currentEvent_ = outer;
+}
+
 unsigned Control::state() const {
   unsigned s = ControlState::Normal;
   if (highlighted_) s |= ControlState::Highlighted;
@@ -115,7 +122,7 @@ void Control::touchesBegan(const std::vector<std::shared_ptr<Touch>>& touches, E
   setHighlighted(true);
   uint32_t ev = ControlEvent::TouchDown;
   if (t.tapCount() > 1) ev |= ControlEvent::TouchDownRepeat;
-  sendActionsForControlEvents(ev);
+  sendActionsForTouchEvent(ev, event);
 }
 
 void Control::touchesMoved(const std::vector<std::shared_ptr<Touch>>& touches, Event* event) {
@@ -128,7 +135,7 @@ void Control::touchesMoved(const std::vector<std::shared_ptr<Touch>>& touches, E
   uint32_t ev = inside ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside;
   if (inside != touchInside_) ev |= inside ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit;
   touchInside_ = inside;
-  sendActionsForControlEvents(ev);
+  sendActionsForTouchEvent(ev, event);
 }
 
 void Control::touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, Event* event) {
@@ -142,7 +149,7 @@ void Control::touchesEnded(const std::vector<std::shared_ptr<Touch>>& touches, E
   setHighlighted(false);
   if (!enabled_ || !wasTracking) return;
   endTrackingWithTouch(&t, event);
-  sendActionsForControlEvents(inside ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+  sendActionsForTouchEvent(inside ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside, event);
 }
 
 void Control::touchesCancelled(const std::vector<std::shared_ptr<Touch>>& touches, Event* event) {
@@ -152,7 +159,7 @@ void Control::touchesCancelled(const std::vector<std::shared_ptr<Touch>>& touche
   setHighlighted(false);
   if (!wasTracking) return;
   cancelTrackingWithEvent(event);
-  sendActionsForControlEvents(ControlEvent::TouchCancel);
+  sendActionsForTouchEvent(ControlEvent::TouchCancel, event);
 }
 
 }  // namespace ui

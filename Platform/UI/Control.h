@@ -81,6 +81,9 @@ class Control : public View {
   size_t targetActionCount() const { return actions_.size(); }
   // Calls every live action registered for any of the events, in order added.
   void sendActionsForControlEvents(uint32_t events);
+  // The touch event whose control events are being sent (an action's "for
+  // event" argument: where the finger is); nullptr outside touch handling.
+  Event* currentEvent() const { return currentEvent_; }
 
   // ---- State --------------------------------------------------------------
   unsigned state() const;
@@ -124,7 +127,9 @@ class Control : public View {
     uint32_t events = 0;
   };
   bool touchIsInside(const Touch& touch) const;
+  void sendActionsForTouchEvent(uint32_t events, Event* event);
   std::vector<TargetAction> actions_;
+  Event* currentEvent_ = nullptr;
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;

@@ -3,6 +3,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Touch.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
 using namespace ui;
@@ -138,4 +139,28 @@ TEST_F(ControlTest, HitTestInsetsWidenTheTouchArea) {
   b->setEnabled(true);
   b->setHidden(true);
   EXPECT_FALSE(b->pointInside({60, -5}, nullptr));
+}
+
+// An action learns where the finger is from the event being sent, as a drag
+// handler that tests target areas needs; outside touch handling there is none.
+TEST_F(ControlTest, ActionsSeeTheTouchEventTheyAreSentFor) {
+  auto b = addButton({10, 10, 100, 40});
+  std::vector<Point> seen;
+  b->addTarget(
+      nullptr, "drag",
+      [&](const fnd::ObjectRef&) {
+        const Event* event = b->currentEvent();
+        if (!event || event->allTouches().size() != 1) return seen.push_back({-1, -1});
+        seen.push_back(event->allTouches().front()->locationInView(window.get()));
+      },
+      ControlEvent::TouchDown | ControlEvent::TouchDragInside | ControlEvent::TouchDragOutside |
+          ControlEvent::TouchUpOutside);
+  driver->drag({50, 30}, {50, 230}, 2);
+  ASSERT_EQ(seen.size(), 4u);  // down, two moves, up outside
+  EXPECT_EQ(seen.front(), (Point{50, 30}));
+  EXPECT_EQ(seen[1], (Point{50, 130}));
+  EXPECT_EQ(seen.back(), (Point{50, 230}));
+  EXPECT_EQ(b->currentEvent(), nullptr);
+  b->sendActionsForControlEvents(ControlEvent::TouchDown);  // sent by code: no event
+  EXPECT_EQ(seen.back(), (Point{-1, -1}));
 }
