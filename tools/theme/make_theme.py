@@ -1142,6 +1142,62 @@ named_tile("set_mobile_icon", (255, 140, 0), "手", 30)
 named_tile("set_sina_icon", (230, 22, 45), "微", 30)
 named_tile("set_qq_icon", (18, 150, 219), "Q", 30)
 named_tile("set_wechat_icon", (26, 173, 25), "信", 30)
+# ---- Record button overlay (microphone, meter frames, cancel and lock targets) ---------------------------------------
+
+
+def recorder_microphone(ctx, w, h):
+    """A white microphone outline; the meter frames fill its capsule from x 9 up from y 67.5."""
+    rounded_rect(ctx, 5, 2, 36, 72, 18)
+    glyphs._stroke(ctx, WHITE, 2.5)
+    ctx.arc(23, 56, 23, 0, math.pi)
+    ctx.move_to(23, 79)
+    ctx.line_to(23, 96)
+    ctx.move_to(11, 97)
+    ctx.line_to(35, 97)
+    glyphs._stroke(ctx, WHITE, 2.5)
+    for i, r in enumerate((9, 17, 25)):
+        ctx.new_sub_path()
+        ctx.arc(52, 38, r, -math.pi / 4, math.pi / 4)
+        glyphs._stroke(ctx, (255, 255, 255, 0.9 - 0.25 * i), 2.5)
+
+
+def meter_frame(bars):
+    """Meter frame: `bars` white bars, 3 points tall every 4, from the bottom."""
+    def draw(ctx, w, h):
+        for i in range(bars):
+            rounded_rect(ctx, 0, h - 4 * i - 3.5, w, 3, 1.5)
+            glyphs._fill(ctx, WHITE)
+    return draw
+
+
+def recorder_cancel(color):
+    def draw(ctx, w, h):
+        glyphs.trash(ctx, w / 2, 34, 50, color)
+        glyphs.text(ctx, w / 2, 76, 20, color, "松开取消", scale=0.7)
+    return draw
+
+
+def recorder_lock(color):
+    def draw(ctx, w, h):
+        ctx.new_sub_path()
+        ctx.arc(w / 2, 30, 13, math.pi, 2 * math.pi)
+        ctx.line_to(w / 2 + 13, 38)
+        ctx.move_to(w / 2 - 13, 30)
+        ctx.line_to(w / 2 - 13, 38)
+        glyphs._stroke(ctx, color, 4)
+        rounded_rect(ctx, w / 2 - 20, 38, 40, 30, 5)
+        glyphs._fill(ctx, color)
+        glyphs.text(ctx, w / 2, 82, 20, color, "锁定", scale=0.7)
+    return draw
+
+
+image("pub_recorder", 80, 110, recorder_microphone)
+for n in range(1, 15):
+    image("pub_microphone_volume_%d" % n, 28, 4 * n, meter_frame(n))
+image("pub_recorder_cancel", 90, 90, recorder_cancel(WHITE))
+image("pub_recorder_cancel_h", 90, 90, recorder_cancel(RED))
+image("pub_recorder_lock", 70, 96, recorder_lock(WHITE))
+image("pub_recorder_lock_h", 70, 96, recorder_lock(RED))
 
 
 def main():
