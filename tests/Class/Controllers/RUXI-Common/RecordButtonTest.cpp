@@ -13,6 +13,9 @@
 #include "Class/Controllers/RUXI-Common/QVAudioRecorderDelegate.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioConverterCenter.h"
+#include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
+#include "Class/RUXI-Common/Media/Audio/QVMAudioPlayer.h"
+#include "Class/RUXI-Common/Media/Audio/QVMAudioPlayerDelegate.h"
 #include "Class/RUXI-Common/Media/Audio/QVMAudioRecorder.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Platform/Foundation/FileManager.h"
@@ -22,6 +25,7 @@
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/Media/AudioTypes.h"
+#include "Platform/Media/RecordingSink.h"
 #include "Platform/Media/VirtualMicrophone.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
@@ -545,4 +549,68 @@ TEST_F(RecordButtonTest, theOverlayAsDrawn) {
   lift({187, 290});
   EXPECT_EQ(recorder->state(), QVAudioRecorder::kStateReady);
   EXPECT_EQ(host.render().countWhere(area, redPixel), 0u);
+}
+
+// The publish screen's way from the button to the ear: taps record a take in
+// two segments over the virtual microphone (a rolled-back one between them),
+// and the preview plays its regions through the robot voice into the sink,
+// sample for sample what the effect makes of the kept audio offline.
+TEST_F(RecordButtonTest, aTakePreviewsWithAnEffect) {
+  auto sink = std::make_shared<media::RecordingSink>(16000, 1);
+  media::AudioHardware::shared().setOutputDevice(sink);
+  makePublishRecorder();
+  tap();
+  wait(1.6);
+  tap();  // kept
+  tap();
+  wait(0.6);
+  tap();  // rolled back
+  tap();
+  wait(1.2);
+  tap();  // kept
+  recorder->stopWithoutCallback();
+  wait(0.2);
+  const fnd::Array regions = *recorder->regions().arrayPtr();
+  ASSERT_EQ(regions.size(), 2u) << regionsText();
+
+  class Finished : public QVMAudioPlayerDelegate {
+   public:
+    void audioPlayerDidFinishPlayingSuccessfully(QVMAudioPlayer&, bool) override { done = true; }
+    bool done = false;
+  };
+  auto finished = std::make_shared<Finished>();
+  auto robot = [] {
+    return QVMAudioFilter::filterWithClassNameSettings("QVMAudioRobotFilter",
+                                                       QVMAudioFilter::filterSettingsWithName("Robot"));
+  };
+  fnd::ErrorRef error;
+  auto player = QVMAudioPlayer::initWithContentsOfURLError(dir.file("take.caf"), &error);
+  ASSERT_TRUE(player) << error->description();
+  player->setRegions(recorder->regions());
+  player->setAudioFilter(robot());
+  player->setDelegate(finished);
+  ASSERT_TRUE(player->play());
+  ASSERT_TRUE(waitFor([&] { return finished->done; }));
+
+  // Offline: the kept samples of the file, through a fresh robot in the
+  // player's blocks (each region cut at the 8000-sample reads it falls in).
+  const soundtest::Samples file = soundtest::readPcmCaf(dir.file("take.caf"));
+  auto offline = robot();
+  soundtest::Samples expected;
+  for (int64_t chunk = 0; chunk < static_cast<int64_t>(file.size()); chunk += 8000) {
+    const int64_t chunkEnd = std::min<int64_t>(chunk + 8000, static_cast<int64_t>(file.size()));
+    for (const fnd::Value& r : regions) {
+      const int64_t from = std::max<int64_t>(r[0].int64Value(), chunk);
+      const int64_t to = std::min<int64_t>(r[1].int64Value(), chunkEnd);
+      if (from >= to) continue;
+      soundtest::Samples piece(file.begin() + from, file.begin() + to);
+      piece.resize(offline->doFilterSampleNumber(piece.data(), static_cast<uint32_t>(piece.size())));
+      expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+  }
+  ASSERT_NEAR(expected.size() / 16000.0, 2.8, 0.2);
+  const auto& heard = sink->samples();
+  ASSERT_GE(heard.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+  EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](int16_t v) { return std::abs(v) > 3000; }));
 }
