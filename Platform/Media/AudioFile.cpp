@@ -226,6 +226,11 @@ OSStatus AudioFile::startData() {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return kFileUnspecifiedError;
   std::vector<uint8_t> chunk;
+  if (!channelLayout_.empty()) {
+    chunk.insert(chunk.end(), {'c', 'h', 'a', 'n'});
+    cafPutBE(chunk, channelLayout_.size(), 8);
+    chunk.insert(chunk.end(), channelLayout_.begin(), channelLayout_.end());
+  }
   if (!cookie_.empty()) {
     chunk.insert(chunk.end(), {'k', 'u', 'k', 'i'});
     cafPutBE(chunk, cookie_.size(), 8);
@@ -438,6 +443,10 @@ OSStatus AudioFile::parse() {
         if (format_.bytesPerPacket > kCafMaxPacketBytes) return kFileInvalidFileError;
       }
       haveDesc = true;
+    } else if (type == fourCC("chan")) {
+      if (size < 12 || uint64_t(size) > kCafMaxCookieBytes || (size - 12) % 20 != 0) return kFileInvalidFileError;
+      channelLayout_.resize(size_t(size));
+      if (!cafReadAll(fd_, channelLayout_.data(), size_t(size), body)) return kFileInvalidFileError;
     } else if (type == fourCC("kuki")) {
       if (uint64_t(size) > kCafMaxCookieBytes) return kFileInvalidFileError;
       cookie_.resize(size_t(size));
@@ -579,6 +588,10 @@ OSStatus AudioFile::getPropertyInfo(uint32_t property, uint32_t* size, bool* wri
       w = writable_;
       break;
     case kFilePropertyEstimatedDuration: s = 8; break;
+    case kFilePropertyChannelLayout:
+      s = uint32_t(channelLayout_.size());
+      w = writable_ && dataStart_ < 0;
+      break;
     default: return kFileUnsupportedPropertyError;
   }
   if (size) *size = s;
@@ -603,6 +616,17 @@ OSStatus AudioFile::getProperty(uint32_t property, uint32_t* ioSize, void* data)
       if (!cookie_.empty()) std::memcpy(data, cookie_.data(), cookie_.size());
       *ioSize = uint32_t(cookie_.size());
       return kNoErr;
+    case kFilePropertyChannelLayout: {
+      // Answered in native order: tag, bitmap, count, then the descriptions' words.
+      if (channelLayout_.empty()) return kFileUnsupportedPropertyError;
+      if (!ioSize || !data || *ioSize < channelLayout_.size()) return kFileBadPropertySizeError;
+      auto* words = static_cast<uint32_t*>(data);
+      for (size_t i = 0; i + 4 <= channelLayout_.size(); i += 4) {
+        words[i / 4] = uint32_t(cafGetBE(channelLayout_.data() + i, 4));
+      }
+      *ioSize = uint32_t(channelLayout_.size());
+      return kNoErr;
+    }
     default: return kFileUnsupportedPropertyError;
   }
 }
@@ -616,6 +640,15 @@ OSStatus AudioFile::setProperty(uint32_t property, uint32_t size, const void* da
       if (size > kCafMaxCookieBytes || (size && !data)) return kParamErr;
       cookie_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
       return kNoErr;
+    case kFilePropertyChannelLayout: {
+      if (dataStart_ >= 0) return kFileOperationNotSupportedError;  // the layout goes before the audio
+      if (size < 12 || (size - 12) % 20 != 0 || !data) return kFileBadPropertySizeError;
+      const auto* words = static_cast<const uint32_t*>(data);
+      if (words[2] != (size - 12) / 20) return kParamErr;
+      channelLayout_.clear();
+      for (uint32_t i = 0; i < size / 4; ++i) cafPutBE(channelLayout_, words[i], 4);
+      return kNoErr;
+    }
     case kFilePropertyPacketTableInfo: {
       if (size != sizeof(PacketTableInfo) || !data) return kFileBadPropertySizeError;
       PacketTableInfo info;

@@ -59,6 +59,10 @@ inline constexpr uint32_t kFilePropertyMagicCookieData = fourCC("mgic");
 inline constexpr uint32_t kFilePropertyPacketTableInfo = fourCC("pnfo");
 inline constexpr uint32_t kFilePropertyEstimatedDuration = fourCC("edur");
 inline constexpr uint32_t kFilePropertyFileFormat = fourCC("ffmt");
+// The channel layout: tag, bitmap, description count and the descriptions
+// (12 bytes + 20 a description), written as the "chan" chunk before the audio.
+inline constexpr uint32_t kFilePropertyChannelLayout = fourCC("cmap");
+inline constexpr uint32_t kChannelLayoutTagStereo = (101u << 16) | 2;
 
 class AudioFile {
  public:
@@ -113,9 +117,10 @@ class AudioFile {
   bool writable_ = false;
   StreamDescription format_;
   std::vector<uint8_t> cookie_;
-  int64_t dataStart_ = -1;      // file offset of the first audio byte
-  int64_t dataSizeField_ = -1;  // file offset of the "data" chunk's size
-  uint64_t dataBytes_ = 0;      // audio bytes (constant size: up to the last packet written)
+  std::vector<uint8_t> channelLayout_;  // as the "chan" chunk holds it (big-endian)
+  int64_t dataStart_ = -1;              // file offset of the first audio byte
+  int64_t dataSizeField_ = -1;          // file offset of the "data" chunk's size
+  uint64_t dataBytes_ = 0;              // audio bytes (constant size: up to the last packet written)
   uint64_t cbrPackets_ = 0;
   // Variable-size packets: sizes, frames (when not fixed) and running offsets.
   std::vector<uint32_t> packetSizes_;
