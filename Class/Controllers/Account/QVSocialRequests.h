@@ -9,6 +9,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "Platform/Foundation/Value.h"
 
 class NQHTTPRequest;
 
@@ -16,5 +19,9 @@ namespace QVSocialRequests {
 
 void prepareRequest(NQHTTPRequest& request);
 bool hasText(const std::optional<std::string>& s);
+// What a finished read of the user's information answered: its JSON object
+// (an empty dictionary when the body is none), or nothing when the read was
+// refused (a status other than 200, or an address without `path`).
+std::optional<fnd::Value> userInfoOfReply(const NQHTTPRequest& request, std::string_view path);
 
 }  // namespace QVSocialRequests

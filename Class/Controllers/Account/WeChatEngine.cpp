@@ -211,18 +211,12 @@ void WeChatEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block 
 void WeChatEngine::userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request) {
   if (request != userInfoRequest_) return;
   userInfoRequest_.reset();
-  if (request->responseStatusCode() != 200 ||
-      request->url().absoluteString().find(kUserInfoPath) == std::string::npos) {
+  std::optional<fnd::Value> info = QVSocialRequests::userInfoOfReply(*request, kUserInfoPath);
+  if (!info) {
     runFailureBlock();
     return;
   }
-  auto body = request->responseData();
-  fnd::Value parsed = QVJSONWare::objectFromJSONData(body ? *body : fnd::Bytes());
-  fnd::Dictionary info;
-  if (const fnd::Dictionary* d = parsed.dictPtr()) {
-    for (const auto& [key, value] : *d) info.set(key, value);
-  }
-  userInfo_ = fnd::Value(std::move(info));
+  userInfo_ = std::move(*info);
   runSuccessBlock();
 }
 

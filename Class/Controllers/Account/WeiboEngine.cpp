@@ -256,20 +256,14 @@ void WeiboEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block f
 void WeiboEngine::userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request) {
   if (request != userInfoRequest_) return;
   userInfoRequest_.reset();
-  if (request->responseStatusCode() != 200 ||
-      request->url().absoluteString().find(kUserInfoPath) == std::string::npos) {
+  std::optional<fnd::Value> info = QVSocialRequests::userInfoOfReply(*request, kUserInfoPath);
+  if (!info) {
     // A refused read is a failure too: the caller does not wait for ever.
     userInfoRequestFailed();
     return;
   }
-  auto body = request->responseData();
-  fnd::Value parsed = QVJSONWare::objectFromJSONData(body ? *body : fnd::Bytes());
-  fnd::Dictionary info;
-  if (const fnd::Dictionary* d = parsed.dictPtr()) {
-    for (const auto& [key, value] : *d) info.set(key, value);
-  }
   dismissSinaViewController();
-  userInfo_ = fnd::Value(std::move(info));
+  userInfo_ = std::move(*info);
   if (successBlock_) {
     Block block = successBlock_;
     block();
