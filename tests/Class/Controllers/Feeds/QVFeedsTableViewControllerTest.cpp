@@ -6,6 +6,8 @@
 // order, and likes that show at once and roll back when the service refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,13 @@ class FeedsListScreen : public QVFeedsTableViewController {
     model->setNeedLogin(false);
     setRequestModel(model);
     setIgnoreAutoUpdateRequestModel(ignoreAutoUpdate);
+  }
+  // Runs right after a page's rows were added (the caption pass just started).
+  std::function<void()> afterRowsAdded;
+  void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
+                                                const std::vector<FWTableCellItemRef>& items) override {
+    QVFeedsTableViewController::cellItemsDidAddWithRequestModelCellItems(model, items);
+    if (afterRowsAdded) afterRowsAdded();
   }
 };
 
@@ -170,17 +179,20 @@ TEST_F(QVFeedsTableViewControllerTest, LoadingMoreTrimsTheEndRowAndAsksTwentyAft
 
 TEST_F(QVFeedsTableViewControllerTest, OnlyThePagesFirstCardIsMeasuredAtOnce) {
   api.route("GET", kFeedsListPath, feedsPage(1, 5, false));
-  auto screen = host.open<FeedsListScreen>();
-  // Watches the page as it arrives: the rows are there while the caption pass runs.
+  auto screen = std::make_shared<FeedsListScreen>();
+  // Looks at the page the moment its rows are added: the caption pass of the
+  // others has only begun (whatever the threads' speed, its results come back
+  // in a later turn of the main loop).
   bool sawPass = false;
-  ASSERT_TRUE(host.waitFor([&] {
-    if (screen->currentPostCount() == 5 && screen->captionPassesRunning() > 0 && !sawPass) {
-      sawPass = true;
-      EXPECT_GT(cardAt(*screen, 0)->captionHeight(), 0);
-      for (uint64_t row = 2; row < 10; row += 2) EXPECT_EQ(cardAt(*screen, row)->captionHeight(), 0) << row;
-    }
-    return screen->currentPostCount() == 5 && screen->captionPassesRunning() == 0;
-  }));
+  screen->afterRowsAdded = [&] {
+    if (sawPass || screen->currentPostCount() != 5) return;
+    sawPass = true;
+    EXPECT_GT(screen->captionPassesRunning(), 0);
+    EXPECT_GT(cardAt(*screen, 0)->captionHeight(), 0);
+    for (uint64_t row = 2; row < 10; row += 2) EXPECT_EQ(cardAt(*screen, row)->captionHeight(), 0) << row;
+  };
+  host.open(screen);
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 5 && screen->captionPassesRunning() == 0; }));
   EXPECT_TRUE(sawPass) << "the page was shown while its captions were built";
   for (uint64_t row = 0; row < 10; row += 2) {
     auto card = cardAt(*screen, row);
