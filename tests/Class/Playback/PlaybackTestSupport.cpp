@@ -1,6 +1,8 @@
 #include "tests/Class/Playback/PlaybackTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -262,5 +264,18 @@ bool PlaybackFixture::runUntil(const std::function<bool()>& done, double seconds
 }
 
 const std::vector<std::string>& PlaybackFixture::toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
+
+int64_t offsetOf(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, size_t count) {
+  size_t anchor = 0;
+  while (anchor < reference.size() && std::abs(reference[anchor]) < 64) ++anchor;
+  if (anchor + 64 > reference.size() || reference.size() < count) return -1;
+  for (size_t k = anchor; k + 64 <= heard.size(); ++k) {
+    if (!std::equal(reference.begin() + anchor, reference.begin() + anchor + 64, heard.begin() + k)) continue;
+    int64_t start = int64_t(k) - int64_t(anchor);
+    if (start < 0 || size_t(start) + count > heard.size()) return -1;
+    return std::equal(reference.begin(), reference.begin() + count, heard.begin() + start) ? start : -1;
+  }
+  return -1;
+}
 
 }  // namespace playbacktest

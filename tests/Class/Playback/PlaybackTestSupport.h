@@ -131,4 +131,8 @@ class PlaybackFixture : public ::testing::Test {
   std::shared_ptr<DownloadRecorder> downloads_;
 };
 
+// Where the reference samples lie in what the sink heard (the first `count`
+// of them equal there, found by their first 64 audible samples); -1 when nowhere.
+int64_t offsetOf(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, size_t count);
+
 }  // namespace playbacktest

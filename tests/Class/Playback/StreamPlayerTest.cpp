@@ -42,22 +42,6 @@ class StateRecorder : public QVAudioPlayerXDelegate {
   std::vector<unsigned long> states;
 };
 
-// Where the reference samples lie in what the sink heard; -1 when nowhere.
-int64_t offsetOf(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, size_t count) {
-  if (reference.size() < count) return -1;
-  // The first samples that are not silence anchor the search.
-  size_t anchor = 0;
-  while (anchor < reference.size() && std::abs(reference[anchor]) < 64) ++anchor;
-  if (anchor + 64 > reference.size()) return -1;
-  for (size_t k = anchor; k + 64 <= heard.size(); ++k) {
-    if (!std::equal(reference.begin() + anchor, reference.begin() + anchor + 64, heard.begin() + k)) continue;
-    int64_t start = int64_t(k) - int64_t(anchor);
-    if (start < 0 || size_t(start) + count > heard.size()) return -1;
-    return std::equal(reference.begin(), reference.begin() + count, heard.begin() + start) ? start : -1;
-  }
-  return -1;
-}
-
 class StreamPlayerTest : public PlaybackFixture {
  protected:
   void SetUp() override {
