@@ -1,32 +1,15 @@
 #include "tests/Class/Account/AccountTestSupport.h"
 
+#include "Class/App/AppDelegate.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Platform/Kits/KitReturnPath.h"
+
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Strings.h"
 #include "tests/support/TestSupport.h"
 
 namespace accounttest {
-
-namespace {
-
-void appendCodePoint(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::vector<std::string> randomTexts(size_t count, size_t maxLength, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -37,11 +20,11 @@ std::vector<std::string> randomTexts(size_t count, size_t maxLength, uint32_t se
     for (size_t j = 0; j < length; ++j) {
       switch (rng() % 6) {
         case 0:
-        case 1: appendCodePoint(s, 0x20 + rng() % 0x5F); break;  // printable ASCII
-        case 2: appendCodePoint(s, "!*'();:@&=+$,/?%#[]~-._ "[rng() % 24]); break;
-        case 3: appendCodePoint(s, 0x01 + rng() % 0x1F); break;  // controls
-        case 4: appendCodePoint(s, rng() % 2 ? 0xE0 + rng() % 0x20 : 0x4E00 + rng() % 0x5000); break;
-        default: appendCodePoint(s, 0x1F300 + rng() % 0x300); break;
+        case 1: fnd::appendCodePoint(s, 0x20 + rng() % 0x5F); break;  // printable ASCII
+        case 2: fnd::appendCodePoint(s, "!*'();:@&=+$,/?%#[]~-._ "[rng() % 24]); break;
+        case 3: fnd::appendCodePoint(s, 0x01 + rng() % 0x1F); break;  // controls
+        case 4: fnd::appendCodePoint(s, rng() % 2 ? 0xE0 + rng() % 0x20 : 0x4E00 + rng() % 0x5000); break;
+        default: fnd::appendCodePoint(s, 0x1F300 + rng() % 0x300); break;
       }
     }
     out.push_back(s);
@@ -80,6 +63,14 @@ void pointOutsideServicesAt(const std::string& origin) {
   QVSocialSettings::setWeiboUploadOrigin(origin);
   QVSocialSettings::setWeChatAPIOrigin(origin);
   QVSocialSettings::setQqAPIBase(origin + "/qq/");
+}
+
+void startSignInKitsAt(const std::string& origin) {
+  pointOutsideServicesAt(origin);
+  QVLoginManager::getInstance()->login3thParty();
+  kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
+    AppDelegate::sharedAppDelegate()->applicationOpenURL(url, source);
+  });
 }
 
 }  // namespace accounttest

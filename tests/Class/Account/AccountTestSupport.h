@@ -24,4 +24,9 @@ std::vector<std::string> pythonEach(const std::string& expression, const std::ve
 // the microblog API and upload hosts, WeChat's API and QQ's API base ("<origin>/qq/").
 void pointOutsideServicesAt(const std::string& origin);
 
+// The sign-in kits as the launch leaves them, talking to the loopback origin:
+// the outside services pointed there, the kits registered, and the URLs the
+// outside apps return with handed to the application delegate.
+void startSignInKitsAt(const std::string& origin);
+
 }  // namespace accounttest

@@ -57,12 +57,8 @@ class DevServerSignIn : public devservertest::ServiceSuite<6, 12, 44> {
  protected:
   void SetUp() override {
     ServiceSuite::SetUp();
-    accounttest::pointOutsideServicesAt("http://127.0.0.1:" + std::to_string(outside.port()));
+    accounttest::startSignInKitsAt("http://127.0.0.1:" + std::to_string(outside.port()));
     manager = QVLoginManager::getInstance();
-    manager->login3thParty();
-    kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
-      AppDelegate::sharedAppDelegate()->applicationOpenURL(url, source);
-    });
     QVLoginManager::HandOvers handOvers;
     handOvers.registration = [this](const QVLoginManager::Registration& r) {
       registrations.push_back(r);

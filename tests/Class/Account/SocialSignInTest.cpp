@@ -67,12 +67,8 @@ class SocialSignInTest : public EndpointFixture {
   void SetUp() override {
     EndpointFixture::SetUp();
     reply(apitest::envelope("{}"));
-    accounttest::pointOutsideServicesAt("http://127.0.0.1:" + std::to_string(server_.port()));
+    accounttest::startSignInKitsAt("http://127.0.0.1:" + std::to_string(server_.port()));
     manager = QVLoginManager::getInstance();
-    manager->login3thParty();
-    kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
-      AppDelegate::sharedAppDelegate()->applicationOpenURL(url, source);
-    });
     QVLoginManager::HandOvers handOvers;
     handOvers.registration = [this](const QVLoginManager::Registration& r) {
       registrations.push_back(r);
