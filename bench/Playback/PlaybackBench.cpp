@@ -7,16 +7,26 @@
 //   beside the ffmpeg tool decoding the same file to s16le ("rtf": seconds of
 //   audio per second of work; goal: ours within 1.2x of the tool, whose time
 //   includes its start-up);
-// - the offline state look-up every feed cell makes: 100 cells over 1,000 rows.
+// - the offline state look-up every feed cell makes: 100 cells over 1,000 rows;
+// - the play history's save after a play, with 1,000 and 10,000 posts in it
+//   (the whole list is rewritten at every play);
+// - the processor time of the whole process while the feed player plays one
+//   post (real clock, the sink taking frames as a sound card would), in percent
+//   of one core ("cpu_percent"; goal: below 3).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
+#include "Class/RUXI-Common/Media/Player/QVHistoryList.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/FloatingPoint.h"
@@ -26,6 +36,7 @@
 #include "Platform/Media/AudioStream.h"
 #include "Platform/Media/RangedCacheFile.h"
 #include "Platform/Media/RecordingSink.h"
+#include "Platform/Net/Reachability.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
@@ -225,6 +236,77 @@ void BM_OfflineStateLookup(benchmark::State& state) {
   manager->resetForTesting();
 }
 
+// A post as the service describes it (its raw dictionary is what the history writes).
+std::shared_ptr<QVPostItem> benchPost(int n, const std::string& audioUrl) {
+  fnd::Dictionary audio{{"url", fnd::Value(audioUrl)}, {"length", fnd::Value(int64_t{60})}};
+  fnd::Dictionary author{{"id", fnd::Value(postIdOf(n) + "a")}, {"name", fnd::Value(std::string("作者"))}};
+  fnd::Dictionary post{{"id", fnd::Value(postIdOf(n))},
+                       {"caption", fnd::Value(std::string("一段吉他 {@_h:7} 😀 好听"))},
+                       {"audio", fnd::Value(std::move(audio))},
+                       {"author", fnd::Value(std::move(author))},
+                       {"likesCount", fnd::Value(int64_t{n % 97})},
+                       {"playedCount", fnd::Value(int64_t{n})}};
+  return QVRawItem::createWithDict<QVPostItem>(fnd::Value(std::move(post)));
+}
+
+void BM_HistorySaveAfterPlay(benchmark::State& state) {
+  testsupport::TempAppHome home;
+  WSQVAccountItem::getInstance()->setUid(std::string("bench"));
+  const int count = int(state.range(0));
+  std::vector<std::shared_ptr<QVPostItem>> posts;
+  for (int i = 0; i < count; ++i) posts.push_back(benchPost(i, "http://127.0.0.1:9/" + postIdOf(i) + ".mp3"));
+  QVHistoryList history;
+  history.setHistoryPostItems(posts);
+  // Plays of the posts at the back of the list, each moved to the front and the list saved.
+  int next = count - 1;
+  for (auto _ : state) {
+    QVFeedPlayingPlaceHolder played(posts[size_t(next)]);
+    history.appendPlayingObject(played);
+    next = next == 0 ? count - 1 : next - 1;
+  }
+  state.counters["posts"] = double(history.historyPostItems().size());
+  WSQVAccountItem::getInstance()->setUid(std::nullopt);
+}
+
+double benchProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_PlayerCpuOnePost(benchmark::State& state) {
+  fnd::restoreFloatingPointDefaults();
+  testsupport::TempAppHome home;
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+  media::AudioHardware::shared().setOutputDevice(std::make_shared<media::RecordingSink>(16000, 1, false));
+  BenchServer server;
+  server.body = benchReadFile(mp3s().voice);
+  auto player = QVTFeedPlayer::getInstance();
+  double share = 0;
+  int rounds = 0;
+  for (auto _ : state) {
+    // A new URL each round: the post streams from the server into a new segment cache.
+    auto post = benchPost(rounds, server.server.url("/v" + std::to_string(rounds) + ".mp3"));
+    player->playButtonPressedWithObject(std::make_shared<QVFeedPlayingPlaceHolder>(post));
+    if (!fnd::RunLoop::main().runUntil([&] { return player->audioPlayerForLevel(1)->state() == 2; }, 30)) {
+      state.SkipWithError("the post did not start");
+      break;
+    }
+    double cpu = benchProcessSeconds();
+    auto wall = std::chrono::steady_clock::now();
+    fnd::RunLoop::main().runFor(5);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    share += (benchProcessSeconds() - cpu) / seconds;
+    state.SetIterationTime(seconds);
+    player->stopWithPlayerLevel(1);
+    ++rounds;
+  }
+  if (rounds > 0) state.counters["cpu_percent"] = 100 * share / rounds;
+  player->resetForTesting();
+  media::AudioHardware::shared().resetForTesting();
+  net::Reachability::forceStatusForTesting(std::nullopt);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FirstAudioWarmCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -235,3 +317,5 @@ BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, voice, std::string("voice"))->Unit(b
 BENCHMARK_CAPTURE(BM_StreamBytesOurs, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OfflineStateLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistorySaveAfterPlay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerCpuOnePost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
