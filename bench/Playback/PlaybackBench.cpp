@@ -30,6 +30,7 @@
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/FloatingPoint.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/AudioHardware.h"
@@ -250,6 +251,7 @@ std::shared_ptr<QVPostItem> benchPost(int n, const std::string& audioUrl) {
 }
 
 void BM_HistorySaveAfterPlay(benchmark::State& state) {
+  fnd::runResetHooks();  // the stores opened by an earlier case point into a removed home
   testsupport::TempAppHome home;
   WSQVAccountItem::getInstance()->setUid(std::string("bench"));
   const int count = int(state.range(0));
@@ -276,6 +278,7 @@ double benchProcessSeconds() {
 
 void BM_PlayerCpuOnePost(benchmark::State& state) {
   fnd::restoreFloatingPointDefaults();
+  fnd::runResetHooks();
   testsupport::TempAppHome home;
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
   media::AudioHardware::shared().setOutputDevice(std::make_shared<media::RecordingSink>(16000, 1, false));

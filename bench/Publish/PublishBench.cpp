@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
