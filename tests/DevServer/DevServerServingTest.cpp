@@ -224,6 +224,19 @@ TEST(DevServerServing, PipelinedRequestsAndAnAskedBody) {
   std::string reply = servingReadToEnd(fd, std::chrono::seconds(60), &closed);
   ::close(fd);
   EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+
+  // A head asking twice is refused whole, before any continue.
+  fd = servingConnect(service.httpPort());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(servingSend(fd,
+                          "POST /api/v1/post/count HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                          "Content-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body));
+  reply = servingReadToEnd(fd, std::chrono::seconds(60), &closed);
+  ::close(fd);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+  EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << reply;
 }
 
 // The service's end of a connection sends small writes at once (TCP_NODELAY):

@@ -25,6 +25,8 @@ class ContactListReader {
   explicit ContactListReader(const std::string& text) : s_(text) {}
 
   std::optional<std::vector<std::string>> read() {
+    // A byte-order mark before the text, as some editors and the client's own JSON reader allow.
+    if (s_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;
     space();
     std::optional<std::vector<std::string>> out;
     if (peek() == '[') {

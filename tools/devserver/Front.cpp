@@ -178,6 +178,8 @@ RequestHead readRequestHead(const std::string& in) {
       } else if (frontSameName(name, "Transfer-Encoding") && !frontSameName(value, "identity")) {
         if (head.state == RequestHead::State::Whole) head.state = RequestHead::State::Chunked;
       } else if (frontSameName(name, "Expect") && frontSameName(value, "100-continue")) {
+        // The watcher answers the one Expect line it takes out; a second one would reach the library.
+        if (head.expectsContinue) head.state = RequestHead::State::Bad;
         head.expectsContinue = true;
         head.expectLineStart = start;
         head.expectLineEnd = lineEnd + 2;
