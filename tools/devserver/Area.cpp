@@ -169,6 +169,17 @@ Json Area::audioOf(const Call& call, const std::string& key, int64_t seconds) {
 }
 
 Json Area::person(const Call& call, int64_t id, bool full) {
+  if (call.people) {
+    int64_t key = id * 2 + (full ? 1 : 0);
+    if (auto known = call.people->find(key); known != call.people->end()) return known->second;
+    Json p = personRow(call, id, full);
+    call.people->emplace(key, p);
+    return p;
+  }
+  return personRow(call, id, full);
+}
+
+Json Area::personRow(const Call& call, int64_t id, bool full) {
   Stmt s = db.prepare(
       "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile FROM users"
       " WHERE id=?");
@@ -403,6 +414,28 @@ bool Area::watches(Call& c, int64_t id) {
 
 // ---- Pages ----
 
+namespace {
+
+// Remembers the people written while one page is built (the outermost page of a call).
+class PeopleOfPage {
+ public:
+  explicit PeopleOfPage(const Call& call) : call_(call), own_(call.people == nullptr) {
+    if (own_) call_.people = &people_;
+  }
+  ~PeopleOfPage() {
+    if (own_) call_.people = nullptr;
+  }
+  PeopleOfPage(const PeopleOfPage&) = delete;
+  PeopleOfPage& operator=(const PeopleOfPage&) = delete;
+
+ private:
+  const Call& call_;
+  bool own_;
+  std::unordered_map<int64_t, Json> people_;
+};
+
+}  // namespace
+
 Json Area::page(const Call& call, const std::vector<std::string>& keys,
                 const std::function<Json(const std::string&)>& make, std::optional<std::string> startAt) {
   size_t begin = 0;
@@ -415,6 +448,7 @@ Json Area::page(const Call& call, const std::vector<std::string>& keys,
     begin = it == keys.end() ? keys.size() : static_cast<size_t>(it - keys.begin()) + 1;
   }
   size_t end = std::min(keys.size(), begin + static_cast<size_t>(call.count()));
+  PeopleOfPage people(call);
   Json list = Json::array();
   for (size_t i = begin; i < end; ++i) {
     Json entry = make(keys[i]);
@@ -489,6 +523,7 @@ Json Area::rankedPage(const Call& call, int64_t snapshot, const std::vector<Rank
     }
   }
   size_t end = std::min(entries.size(), begin + static_cast<size_t>(call.count()));
+  PeopleOfPage people(call);
   Json list = Json::array();
   for (size_t i = begin; i < end; ++i) {
     Json entry = make(entries[i].key);

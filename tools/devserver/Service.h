@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/devserver/DevServer.h"
@@ -62,6 +63,9 @@ struct Call {
   std::string origin;  // "http://127.0.0.1:8317", from the request's Host
   std::optional<int64_t> viewer;
   std::chrono::steady_clock::time_point start;
+  // People already written while a list page is built, by id and form: a page of
+  // twenty posts names the same few authors and likers many times over.
+  mutable std::unordered_map<int64_t, Json>* people = nullptr;
 
   std::optional<std::string> param(const std::string& key) const;
   std::vector<std::string> params(const std::string& key) const;
@@ -142,6 +146,8 @@ class Area {
   Json audioOf(const Call& call, const std::string& key, int64_t seconds);
   // A person; the full form carries profile fields and counters.
   Json person(const Call& call, int64_t id, bool full = false);
+  // The person as the database holds them now (person() may answer from the page being built).
+  Json personRow(const Call& call, int64_t id, bool full);
   // The full person as the viewer sees it (the viewer's block mark included).
   Json fullPerson(Call& c, int64_t id);
   Json post(const Call& call, int64_t id);
