@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Image.h"
 
 void QVPrivateMessageItem::initWithDict(const fnd::Value& dict) {
   QVRawItem::initWithDict(dict);
@@ -13,28 +14,37 @@ void QVPrivateMessageItem::initWithDict(const fnd::Value& dict) {
   if (!d) return;
   fnd::Value sender = d->get("sender");
   if (sender.isDict()) {
-    sender_ = QVPersonItemFactory::getInstance()->personItemWithInfo(sender);
-    senderId_ = sender_ ? sender_->qvId() : std::nullopt;
+    setSender(QVPersonItemFactory::getInstance()->personItemWithInfo(sender));
   } else {
     senderId_ = items::textOrWholeNumberOf(sender);
   }
-  if (items::doubleOf(d->get("createTime")) != 0) createTime_ = items::dateForMillisKey(*d, "createTime");
-  msg_ = items::stringForKey(*d, "msg");
+  createTime_ = items::doubleOf(d->get("createTime"));
+  message_ = items::stringForKey(*d, "msg");
   fnd::Value image = d->get("image");
   if (image.isDict()) {
-    imageItem_ = createWithDict<QVImageItem>(image);
+    setImageItem(createWithDict<QVImageItem>(image));
   } else {
     imageUrl_ = items::stringOf(image);
   }
-  fnd::Value rich = d->get("richText");
-  if (!rich.isNil() && !rich.isNull()) richText_ = rich;
+  richText_ = items::stringForKey(*d, "richText");
+  // No kind word (missing, null or not a text) reads as a text.
   items::OptString word = items::stringForKey(*d, "type");
-  if (word && fnd::caseInsensitiveEquals(*word, "text")) {
-    type_ = 1;
+  if (!word || fnd::caseInsensitiveEquals(*word, "text")) {
+    type_ = kTypeText;
   } else if (word && fnd::caseInsensitiveEquals(*word, "image")) {
-    type_ = 2;
+    type_ = kTypeImage;
   } else {
     type_ = 0;
-    msg_ = fnd::localizedString(kUnsupportedText);
+    message_ = fnd::localizedString(kUnsupportedText);
   }
+}
+
+void QVPrivateMessageItem::setSender(std::shared_ptr<QVPersonItem> v) {
+  sender_ = std::move(v);
+  senderId_ = sender_ ? sender_->qvId() : std::nullopt;
+}
+
+void QVPrivateMessageItem::setImageItem(std::shared_ptr<QVImageItem> v) {
+  imageItem_ = std::move(v);
+  pmImageUrl_ = imageItem_ ? imageItem_->imageUrlForPM() : std::nullopt;
 }

@@ -33,8 +33,8 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
     ASSERT_TRUE(item);
     EXPECT_EQ(item->qvId(), "pm1");
     EXPECT_EQ(item->type(), 1);
-    EXPECT_EQ(item->msg(), "你好");
-    EXPECT_EQ(item->createTime(), 1400000000.0);
+    EXPECT_EQ(item->message(), "你好");
+    EXPECT_EQ(item->createTime(), 1400000000000.0) << "milliseconds, as the service gives them";
   };
   std::vector<Row> rows = {
       {"WSQVMessagesRequestModel",
@@ -108,9 +108,9 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
          const auto& list = as<WSQVInboxSessionMessagesRequestModel>(m).privateMessageItems();
          ASSERT_EQ(list.size(), 2u);
          EXPECT_EQ(list[0]->senderId(), "u7");
-         EXPECT_EQ(list[0]->msg(), "hi");
+         EXPECT_EQ(list[0]->message(), "hi");
          EXPECT_EQ(list[1]->type(), 0);
-         EXPECT_EQ(list[1]->msg(), QVPrivateMessageItem::kUnsupportedText) << "a kind this version cannot show";
+         EXPECT_EQ(list[1]->message(), QVPrivateMessageItem::kUnsupportedText) << "a kind this version cannot show";
          EXPECT_EQ(list[1]->senderId(), "u1");
          EXPECT_FALSE(m.mainRequestForCurrentVC());
        }},

@@ -1,0 +1,138 @@
+#include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
+
+#include <cstdio>
+
+#include "Class/Controllers/Messages/QVPrivateMessageCell.h"
+#include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/URL.h"
+#include "QVCore/VyCore/Core/Theme/NSString+AttributeString.h"
+#include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
+
+namespace {
+
+constexpr std::string_view kPMOpenMarker = "<a href=\"";
+constexpr std::string_view kPMMiddleMarker = "\">";
+constexpr std::string_view kPMCloseMarker = "</a>";
+// Kept as they are in a link's address (the reserved characters of a URL).
+constexpr std::string_view kPMLinkAllowed = "!#$&'()*+,/:;=?@[]";
+
+void dropOneLineBreak(std::string& s) {
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+}
+
+std::string pmRangeString(size_t location, size_t length) {
+  return "{" + std::to_string(location) + ", " + std::to_string(length) + "}";
+}
+
+}  // namespace
+
+QVPrivateMessageCellItem::QVPrivateMessageCellItem() {
+  setCellClass<QVPrivateMessageCell>();
+  setCellSelectionStyle(0);
+  setCellAccessoryType(0);
+  setCellHeight(75);
+  setShowSeperatorLine(false);
+  setSelectable(false);
+}
+
+std::shared_ptr<QVPrivateMessageItem> QVPrivateMessageCellItem::message() const { return as<QVPrivateMessageItem>(); }
+
+void QVPrivateMessageCellItem::setRawObject(const fnd::Value& object) {
+  QVDefaultCellItem::setRawObject(object);
+  auto m = message();
+  if (!m) return;
+  descriptionString_.reset();
+  links_.clear();
+  contentSize_ = {};
+  if (m->type() == QVPrivateMessageItem::kTypeImage) {
+    contentSize_ = {kPictureSide, kPictureSide};
+  } else if (m->type() == QVPrivateMessageItem::kTypeText) {
+    ui::Size measured;
+    if (m->richText()) {
+      descriptionString_ = stringByFilteringHTMLLinksWithString(*m->richText(), &links_);
+      measured = NSStringAttributeString::boundingSizeForUITypeWidth(*descriptionString_, kTextType, kMaxTextWidth);
+    } else {
+      descriptionString_ = m->message();
+      const std::string text = m->message().value_or("");
+      // An empty text measures nothing.
+      if (!text.empty()) measured = NSStringTheme::sizeWithThemeUITypeConstrainedWidth(text, kTextType, kMaxTextWidth);
+    }
+    if (measured.width == 0 && measured.height == 0) measured = {75, 75};
+    contentSize_ = {measured.width + 25, measured.height + 20};
+  }
+  adjustHeightWithTime(lastCreateTime_);
+  isMyselfSender_ = WSQVAccountItem::isMyselfPersonId(m->senderId());
+  char identifier[64];
+  std::snprintf(identifier, sizeof identifier, "QVPrivateMessageItemType_%d_%s", m->type(),
+                isMyselfSender_ ? "Right" : "Left");
+  setIdentifier(identifier);
+}
+
+void QVPrivateMessageCellItem::setLastCreateTime(double t) {
+  lastCreateTime_ = t;
+  adjustHeightWithTime(t);
+}
+
+void QVPrivateMessageCellItem::adjustHeightWithTime(double t) {
+  auto m = message();
+  if (!m) return;
+  showDate_ = m->createTime() - t > kDateGap && !m->isFake();
+  setCellHeight((showDate_ ? 50 : 20) + contentSize_.height);
+}
+
+std::vector<QVPrivateMessageCellItem::Link> QVPrivateMessageCellItem::linkRanges() const {
+  std::vector<Link> out;
+  for (const auto& entry : links_) {
+    const fnd::Dictionary* d = entry.dictPtr();
+    if (!d) continue;
+    items::OptString range = items::stringForKey(*d, "range");
+    items::OptString link = items::stringForKey(*d, "link");
+    unsigned long location = 0;
+    unsigned long length = 0;
+    if (!range || !link || std::sscanf(range->c_str(), "{%lu, %lu}", &location, &length) != 2) continue;
+    out.push_back({{location, length}, *link});
+  }
+  return out;
+}
+
+std::string QVPrivateMessageCellItem::stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Array* links) {
+  // The trimmed text starts at the first character that is no white space,
+  // and cannot occur earlier inside the white space before it.
+  const std::string trimmed = fnd::trimWhitespaceAndNewlines(text);
+  size_t pos = trimmed.empty() ? text.size() : text.find(trimmed);
+  std::string display;
+  bool firstTurn = true;
+  while (true) {
+    size_t open = text.find(kPMOpenMarker, pos);
+    if (open == std::string_view::npos) open = text.size();
+    std::string piece(text.substr(pos, open - pos));
+    dropOneLineBreak(piece);
+    // From the second turn on the piece starts with the previous closing marker.
+    display += firstTurn ? piece : piece.substr(std::min(piece.size(), kPMCloseMarker.size()));
+    firstTurn = false;
+    pos = open;
+    if (pos >= text.size()) break;
+    const size_t middle = text.find(kPMMiddleMarker, pos + kPMOpenMarker.size());
+    const size_t close =
+        middle == std::string_view::npos ? middle : text.find(kPMCloseMarker, middle + kPMMiddleMarker.size());
+    if (close == std::string_view::npos) {
+      // An anchor left open: the rest is plain text.
+      display += text.substr(pos);
+      break;
+    }
+    const std::string url(text.substr(pos + kPMOpenMarker.size(), middle - pos - kPMOpenMarker.size()));
+    std::string title(text.substr(middle + kPMMiddleMarker.size(), close - middle - kPMMiddleMarker.size()));
+    dropOneLineBreak(title);
+    if (links) {
+      links->push_back(fnd::Value::dict({{"range", pmRangeString(fnd::utf16Length(display), fnd::utf16Length(title))},
+                                         {"link", fnd::percentEncode(url, kPMLinkAllowed)}}));
+    }
+    display += title;
+    pos = close;
+  }
+  return display;
+}
