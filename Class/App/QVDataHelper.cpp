@@ -4,6 +4,7 @@
 
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Messages/QVChatManager.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
@@ -626,6 +627,6 @@ void QVDataHelper::clearCacheForced(bool forced) {
     fnd::FileManager::createDirectory(cachesLogFolder(), true);
     fnd::FileManager::moveItem(parked, history);
   }
-  // Failed private messages are kept by the chat manager, which is not built.
+  QVChatManager::removeCache();
   if (forced) removeUserDocuments(nullptr);
 }
