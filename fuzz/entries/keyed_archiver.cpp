@@ -2,6 +2,8 @@
 // reads is written again and must read back as the same object; nothing of a
 // class outside the value classes is ever made below the root. Text with a NUL
 // reads (binary archives carry it) but is never written: such objects are only read.
+#include <algorithm>
+
 #include "Platform/Foundation/KeyedArchiver.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto object = fnd::unarchiveKeyedData(fuzzsupport::bytes(data, size), any);
   if (!object) return 0;
   FUZZ_CHECK(!object->classes.empty(), "a read object has a class");
-  if (anyTextWithNul(fnd::Value(object->fields))) {
+  bool nulInClass = std::any_of(object->classes.begin(), object->classes.end(), hasNul);
+  if (nulInClass || anyTextWithNul(fnd::Value(object->fields))) {
     FUZZ_CHECK(!fnd::keyedArchiveData(*object), "text with a NUL is not written");
     return 0;
   }

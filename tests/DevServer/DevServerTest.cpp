@@ -562,6 +562,10 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
   const std::string signedInUpload =
       "/api/v1/upload/image?access_token=" +
       devservertest::demoGrant(service().httpPort(), "13800000002")["access_token"].string();
+  const std::string signedInComment =
+      "/api/v1/comments?access_token=" +
+      devservertest::demoGrant(service().httpPort(), "13800000002")["access_token"].string();
+  const std::string commentedPost = service().query("SELECT MIN(id) FROM posts WHERE deleted=0").at(0);
   const std::vector<Raw> raws = {
       {"GET", "/api/v2/nothing", "", "", 404, 404},
       {"POST", "/api/v2/timeline", "", "application/x-www-form-urlencoded", 405, 405},
@@ -579,7 +583,18 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       // A sound is no picture to scale.
       {"GET", voicePicture.c_str(), "", "", 415, 415},
       {"GET", "/oauth/token?grant_type=mobile", "", "", 400, 0},
+      // Text cut inside a character, by the form's escapes or in a part's bytes, is refused.
+      {"POST", signedInComment.c_str(), "post=" + commentedPost + "&type=text&content=%E5%A5%B",
+       "application/x-www-form-urlencoded", 200, 400},
+      {"POST", signedInComment.c_str(), "post=" + commentedPost + "&type=text&content=%ED%A0%80",
+       "application/x-www-form-urlencoded", 200, 400},
+      {"POST", signedInComment.c_str(),
+       "--b\r\nContent-Disposition: form-data; name=\"post\"\r\n\r\n" + commentedPost +
+           "\r\n--b\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\ntext\r\n--b\r\n"
+           "Content-Disposition: form-data; name=\"content\"\r\n\r\n\xe5\xa5\r\n--b--\r\n",
+       "multipart/form-data; boundary=b", 200, 400},
   };
+  const std::string commentsBefore = service().query("SELECT COUNT(*) FROM comments").at(0);
   httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
@@ -602,6 +617,7 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       EXPECT_TRUE(body["error"].isString());
     }
   }
+  EXPECT_EQ(service().query("SELECT COUNT(*) FROM comments").at(0), commentsBefore);
   auto alive = client.Get("/api/v1/extra/constants");
   ASSERT_TRUE(alive);
   EXPECT_EQ(alive->status, 200);

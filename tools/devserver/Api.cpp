@@ -46,6 +46,15 @@ struct Api::Impl {
             std::any_of(routes.begin(), routes.end(), [&](const auto& r) { return r.first.second == path; });
         raiseForRoute(otherMethod ? 405 : 404, otherMethod ? "不支持的请求方法" : "接口不存在");
       }
+      // Texts are UTF-8: a value cut inside a character or a stray escape is refused, never stored.
+      for (const auto& [key, value] : req.params) {
+        if (!isUtf8Text(key) || !isUtf8Text(value)) raise(400, "参数不是 UTF-8 文本");
+      }
+      for (const auto& [key, part] : req.files) {
+        if (!isUtf8Text(key) || (part.filename.empty() && !isUtf8Text(part.content))) {
+          raise(400, "参数不是 UTF-8 文本");
+        }
+      }
       // A handler reads one snapshot, or its writes are one transaction (all of
       // them or, when it fails, none); those that store files or run programs
       // make their own transactions around their rows.

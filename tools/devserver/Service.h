@@ -53,6 +53,9 @@ inline size_t characters(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// Whether the bytes are UTF-8 text (no overlong forms, surrogates or code points past U+10FFFF).
+bool isUtf8Text(const std::string& s);
+
 // The session token a request carries (cookie "p", then the query or form, then the header).
 std::string tokenOf(const httplib::Request& req);
 
