@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -300,9 +301,19 @@ int main(int argc, char** argv) {
   setUp(plain, false);
   if (tls) setUp(*tls, true);
 
+  // The library listens with a backlog of 5: a burst of clients connecting at once
+  // would wait a second or more for their connections to be tried again. Its
+  // socket is noted as it is made and given the system's backlog once bound.
   auto bind = [&](httplib::Server& server, int port) {
-    return port == 0 ? server.bind_to_any_port(options.bindHost.c_str())
-                     : (server.bind_to_port(options.bindHost.c_str(), port) ? port : -1);
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t sock) {
+      httplib::default_socket_options(sock);
+      listening = sock;
+    });
+    int bound = port == 0 ? server.bind_to_any_port(options.bindHost.c_str())
+                          : (server.bind_to_port(options.bindHost.c_str(), port) ? port : -1);
+    if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+    return bound;
   };
   int httpPort = bind(plain, options.port);
   int httpsPort = tls ? bind(*tls, options.tlsPort) : -1;
