@@ -237,6 +237,17 @@ TEST(DevServerServing, PipelinedRequestsAndAnAskedBody) {
   ::close(fd);
   EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
   EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << reply;
+
+  // So is a head whose lines end in a bare LF, which the library would read as more lines.
+  fd = servingConnect(service.httpPort());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(servingSend(fd,
+                          "POST /api/v1/post/count HTTP/1.1\r\nHost: a\r\nDevice-Id: d\nExpect: 100-continue\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body));
+  reply = servingReadToEnd(fd, std::chrono::seconds(60), &closed);
+  ::close(fd);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
 }
 
 // The service's end of a connection sends small writes at once (TCP_NODELAY):

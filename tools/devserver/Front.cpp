@@ -157,6 +157,14 @@ RequestHead readRequestHead(const std::string& in) {
   }
   head.headEnd = end + 4;
   head.state = RequestHead::State::Whole;
+  // Lines end with CR LF only: the library also ends them at a bare LF, and a line this
+  // reading took as one (an Expect or a length behind it) must not be two there.
+  for (size_t i = 0; i < end; ++i) {
+    if ((in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) || (in[i] == '\r' && in[i + 1] != '\n')) {
+      head.state = RequestHead::State::Bad;
+      return head;
+    }
+  }
   bool sawLength = false;
   size_t pos = in.find("\r\n");  // after the request line
   while (pos != std::string::npos && pos < end) {
