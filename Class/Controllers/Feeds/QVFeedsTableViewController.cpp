@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
-#include "Class/Controllers/Feeds/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"

@@ -1,4 +1,4 @@
-#include "Class/Controllers/Feeds/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 #include "Platform/Foundation/MainThread.h"

@@ -1,4 +1,4 @@
-// QVFeedActionRequest: a single action of a feed row (like, unlike, a read
+// QVFeedActionRequest: a single action of a post row or screen (like, unlike, a read
 // mark) sent on its own: unlike a page load it is not cancelled when the
 // screen goes away, it runs until the service answers. It keeps itself and its
 // model alive until then and calls its completion once with the outcome; the
