@@ -566,6 +566,15 @@ for _name, _glyph in (("feeddetail_more", "dots"), ("feeddetail_album", "plus"),
     named_glyph(_name + "_red", _glyph, RED, 26, 26)
     named_glyph(_name + "_red_h", _glyph, RED_DARK, 26, 26)
 round_bg(WHITE, 10, outline=LIGHT_GRAY, name="feeddetail_tag_bg")
+# The post screen's header: the backdrop before the picture's blurred copy
+# arrives (a dark grey-brown), the music-service button (a note on an orange
+# disc) and the back arrows (white over the picture, pressed white, dark once
+# the bar turns white).
+image("feeddetail_effct_bg", 16, 16, lambda ctx, w, h: (glyphs._rgba(ctx, (62, 54, 52)), ctx.paint()))
+named_glyph("feeddetail_xiami_button", "note", WHITE, 30, 30, 16, disc=(255, 120, 30))
+named_glyph("navi_arrow_white_left", "back", WHITE, 22, 22)
+named_glyph("navi_arrow_white_left_h", "back", (255, 255, 255, 0.5), 22, 22)
+named_glyph("navi_arrow_left", "back", BLACK, 22, 22)
 round_bg(WHITE, 14, outline=LIGHT_GRAY, name="feeddetail_like_btn")
 round_bg((255, 236, 234), 14, outline=RED, name="feeddetail_liked_btn")
 named_glyph("feeddetail_like_small", "heart", DARK_GRAY, 16, 16)

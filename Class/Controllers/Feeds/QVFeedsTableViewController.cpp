@@ -11,12 +11,18 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVLikeFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostDecoratorItem.h"
@@ -69,6 +75,9 @@ void registerFeedsListSelectors() {
     NSObjectTools::registerSelector(cls, "simplePostFeedCellDeleteButtonPressedWithInfo:",
                                     route(&L::simplePostFeedCellDeleteButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, "likeAlbumCellPostViewPressed:", route(&L::likeAlbumCellPostViewPressed));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kCommentInfoPressed,
+                                    route(&L::postFeedCellCommentInfoPressedWithInfo));
+    NSObjectTools::registerSelector(cls, "likePostCellPostViewPressed:", route(&L::likePostCellPostViewPressed));
     NSObjectTools::registerSelector(
         cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
   });
@@ -199,6 +208,8 @@ void QVFeedsTableViewController::webServiceCallerDidGetResults(const std::shared
   QVListTableViewController::webServiceCallerDidGetResults(caller, results);
   auto model = std::dynamic_pointer_cast<WSQVFeedsRequestModel>(caller);
   if (!model || model != requestModel_) return;
+  // A playlist fill asked a page of its own size: later pages ask the usual one.
+  if (countBeforePlaylistFill_) model->setCount(*std::exchange(countBeforePlaylistFill_, std::nullopt));
   if (model->customHandle()) {
     std::erase_if(requestPool(), [&model](const auto& m) { return m == model; });
     return;
@@ -262,6 +273,14 @@ void QVFeedsTableViewController::webServiceCallerDidGetResults(const std::shared
 
   // A stored reply is followed by exactly one reload from the network.
   if (!ignoreAutoUpdateRequestModel_ && cached) loadRequestModel(model, false);
+  if (preparePlayPostItem_) judgeIfNeedEnterFeedDetailForPlayList();
+}
+
+void QVFeedsTableViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  if (caller && caller == requestModel_ && countBeforePlaylistFill_)
+    requestModel_->setCount(*std::exchange(countBeforePlaylistFill_, std::nullopt));
 }
 
 void QVFeedsTableViewController::cellItemsDidAddWithRequestModelCellItems(
@@ -325,11 +344,17 @@ void QVFeedsTableViewController::viewWillAppear(bool animated) {
 
 void QVFeedsTableViewController::viewDidAppear(bool animated) {
   QVListTableViewController::viewDidAppear(animated);
+  preparePlayPostItem_.reset();
   if (indexPathOfItemToDelete_) {
     auto paths = cellItemIndexPathArrayWillDelete();
     indexPathOfItemToDelete_.reset();
     if (!paths.empty()) tableView()->deleteCellAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
   }
+}
+
+void QVFeedsTableViewController::viewWillDisappear(bool animated) {
+  QVListTableViewController::viewWillDisappear(animated);
+  dismissSVProcessHUD();
 }
 
 void QVFeedsTableViewController::cancelAppRequests() {
@@ -510,6 +535,122 @@ void QVFeedsTableViewController::simplePostFeedCellDeleteButtonPressedWithInfo(c
     if (!succeeded) feedsListApplyLike(*post, true);
   });
   if (path) tableView()->deleteCellAtIndexPath(*path, ui::TableViewRowAnimation::Fade);
+}
+
+// ---- Opening a post ----------------------------------------------------------------------------------
+
+void QVFeedsTableViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
+    FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
+  QVListTableViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);
+  auto row = std::dynamic_pointer_cast<QVPostFeedCellItem>(item);
+  if (!row || (requestModel_ && requestModel_->inProgress())) return;
+  auto post = feedsListPostOfItem(item);
+  if (!post) return;
+  // The opened post refers to its own row's channel.
+  preparePlayReferTag_ = row->referTag().empty() ? std::nullopt : std::optional<std::string>(row->referTag());
+  viewPostFeedDetailViewControllerWithPostItem(post, path, false, row->postFeedCellStyle() != 0, true);
+}
+
+void QVFeedsTableViewController::viewPostFeedDetailViewControllerWithPostItem(const std::shared_ptr<QVPostItem>& post,
+                                                                              const std::optional<ui::IndexPath>& path,
+                                                                              bool autoPlay, bool shouldUpdatePlaylist,
+                                                                              bool toFeedDetail) {
+  if (!post) return;
+  if (autoPlay) QVTFeedPlayer::getInstance()->stop();
+  preparePlayPostItem_ = post;
+  preparePlayIndexPath_ = path;
+  preparePlayAutoPlay_ = autoPlay;
+  preparePlayShouldUpdatePlaylist_ = shouldUpdatePlaylist;
+  if (shouldUpdatePlaylist && requestModel_ && requestModel_->hasMoreData() &&
+      currentPostCount() < kPlaylistFillLimit) {
+    loadMorePostForPLayList();
+    return;
+  }
+  realEnterFeedDetailForPlayListToDetail(toFeedDetail);
+}
+
+void QVFeedsTableViewController::loadMorePostForPLayList() {
+  if (!ui::ProgressHUD::isVisible()) ui::ProgressHUD::show(kPlaylistLoadingStatus);
+  const unsigned long count = currentPostCount();
+  if (requestModel_ && count < kPlaylistFillLimit && requestModel_->hasMoreData()) {
+    if (!countBeforePlaylistFill_) countBeforePlaylistFill_ = requestModel_->count();
+    requestModel_->setCount(static_cast<int64_t>(kPlaylistFillLimit - count));
+    loadRequestModel(requestModel_, true);
+  }
+  auto& loop = fnd::RunLoop::main();
+  loop.cancelPerforms(this, "dismissSVProcessHUD");
+  loop.performAfterDelay(this, kPlaylistHUDTimeout,
+                         fnd::guard(this, [](QVFeedsTableViewController& self) { self.dismissSVProcessHUD(); }),
+                         "dismissSVProcessHUD");
+}
+
+void QVFeedsTableViewController::judgeIfNeedEnterFeedDetailForPlayList() {
+  if (!preparePlayPostItem_) return;
+  if (requestModel_ && requestModel_->hasMoreData() && currentPostCount() < kPlaylistFillLimit) {
+    loadMorePostForPLayList();
+    return;
+  }
+  dismissSVProcessHUD();
+  realEnterFeedDetailForPlayListToDetail(false);
+}
+
+void QVFeedsTableViewController::realEnterFeedDetailForPlayListToDetail(bool toFeedDetail) {
+  auto post = preparePlayPostItem_;
+  preparePlayPostItem_.reset();
+  if (!post) return;
+  playlistPostItems_ = preparePlayIndexPath_ ? playlistPostItemsFromIndex(preparePlayIndexPath_->row)
+                                             : std::vector<std::shared_ptr<QVPostItem>>{};
+  auto referTag = std::exchange(preparePlayReferTag_, std::nullopt);
+  auto handler = QVPresetHandler::getInstance();
+  if (toFeedDetail) {
+    handler->pushDetailFromViewController(navigationController(), feedDetailPresetFromType(),
+                                          playerStatisticsFromType(), post, playlistPostItems_,
+                                          preparePlayShouldUpdatePlaylist_, preparePlayAutoPlay_, referTag);
+  } else {
+    handler->presetDetailPlayerFromViewController(
+        navigationController(), nullptr, static_cast<long>(feedDetailPresetFromType()),
+        static_cast<long>(playerStatisticsFromType()), post, playlistPostItems_,
+        referTag ? QVTagItemFactory::getInstance()->tagItemWithTag(referTag) : nullptr, false);
+  }
+}
+
+void QVFeedsTableViewController::dismissSVProcessHUD() {
+  fnd::RunLoop::main().cancelPerforms(this, "dismissSVProcessHUD");
+  if (ui::ProgressHUD::isVisible()) ui::ProgressHUD::dismiss();
+}
+
+void QVFeedsTableViewController::postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info) {
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  auto post = feedsListPostOfItem(item);
+  auto nav = navigationController();
+  if (!post || !nav) return;
+  auto screen = std::make_shared<QVFeedDetailViewController>();
+  screen->setPlayerFromType(playerStatisticsFromType());
+  screen->setFromType(feedDetailPresetFromType());
+  screen->setPostItem(post);
+  screen->setPlaylistPostItems({post});
+  screen->setShouldUpdatePlaylist(false);
+  screen->setAutoPlay(true);
+  screen->setScrollToComments(true);
+  nav->pushViewController(screen, true);
+}
+
+void QVFeedsTableViewController::likePostCellPostViewPressed(const fnd::Value& info) {
+  auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
+  auto like = item ? item->as<QVLikeFeedItem>() : nullptr;
+  auto control = info["FWTableControl"].objectAs<ui::View>();
+  if (!like || !control || !like->postItems()) return;
+  const long index = control->tag() - 10;
+  const auto& posts = *like->postItems();
+  if (index < 0 || static_cast<size_t>(index) >= posts.size()) return;
+  auto post = fnd::objectCast<QVPostItem>(posts[static_cast<size_t>(index)]);
+  if (!post) return;
+  std::vector<std::shared_ptr<QVPostItem>> playlist;
+  for (const auto& object : posts)
+    if (auto p = fnd::objectCast<QVPostItem>(object)) playlist.push_back(std::move(p));
+  QVPresetHandler::getInstance()->pushDetailFromViewController(navigationController(), feedDetailPresetFromType(),
+                                                               playerStatisticsFromType(), post, playlist, true, true,
+                                                               std::string());
 }
 
 // ---- The user's own publishing -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
@@ -58,6 +59,12 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void setPlaylistAutoGenerateSupporting(bool v) { playlistAutoGenerateSupporting_ = v; }
   const std::optional<ui::IndexPath>& indexPathOfItemToDelete() const { return indexPathOfItemToDelete_; }
   const std::optional<ui::IndexPath>& preparePlayIndexPath() const { return preparePlayIndexPath_; }
+  // A post waiting to be opened (the playlist loads first) and its options.
+  const std::shared_ptr<QVPostItem>& preparePlayPostItem() const { return preparePlayPostItem_; }
+  bool preparePlayAutoPlay() const { return preparePlayAutoPlay_; }
+  bool preparePlayShouldUpdatePlaylist() const { return preparePlayShouldUpdatePlaylist_; }
+  // The playlist handed to the last opened screen.
+  const std::vector<std::shared_ptr<QVPostItem>>& playlistPostItems() const { return playlistPostItems_; }
 
   // ---- Hooks -------------------------------------------------------------------------
   virtual unsigned long feedDetailPresetFromType() { return 0; }
@@ -114,6 +121,10 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
                                                              const ui::IndexPath& path,
                                                              const std::shared_ptr<FWTableCellItem>& item) override;
+  // A post row opens its post (ignored while the list's request loads): a card
+  // with the list as playlist, a compact row after loading the playlist.
+  void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
+                                                    const std::shared_ptr<FWTableCellItem>& item) override;
   // The visible rows' images, then the next row's ahead on Wi-Fi.
   void loadImagesForOnscreenRows() override;
 
@@ -125,6 +136,10 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void simplePostFeedCellMarkButtonPressedWithInfo(const fnd::Value& info);
   void simplePostFeedCellDeleteButtonPressedWithInfo(const fnd::Value& info);
   void likeAlbumCellPostViewPressed(const fnd::Value&) {}
+  // A card's comment button: the post screen, scrolled to the comments.
+  void postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info);
+  // A photo of a like activity (its control's tag less 10 indexes the posts).
+  void likePostCellPostViewPressed(const fnd::Value& info);
   // Likes (or unlikes) the post at once and tells the service; undone when the
   // service refuses. With showHeartAlert a liked post stays liked and the heart
   // toast shows.
@@ -132,6 +147,23 @@ class QVFeedsTableViewController : public QVListTableViewController,
                                                                  const std::shared_ptr<QVPostItem>& post,
                                                                  const std::shared_ptr<ui::Button>& button,
                                                                  bool showHeartAlert);
+
+  // ---- Opening a post ------------------------------------------------------------------------
+  // With shouldUpdatePlaylist, while the service has more posts and the list
+  // holds fewer than 100, the list first loads up to 100 posts behind the
+  // progress HUD and then presents the full-screen player; otherwise the post
+  // screen is pushed (toFeedDetail) or the player presented at once.
+  void viewPostFeedDetailViewControllerWithPostItem(const std::shared_ptr<QVPostItem>& post,
+                                                    const std::optional<ui::IndexPath>& path, bool autoPlay = false,
+                                                    bool shouldUpdatePlaylist = false, bool toFeedDetail = false);
+  void loadMorePostForPLayList();
+  void judgeIfNeedEnterFeedDetailForPlayList();
+  void realEnterFeedDetailForPlayListToDetail(bool toFeedDetail);
+  void dismissSVProcessHUD();
+  static constexpr unsigned long kPlaylistFillLimit = 100;
+  static constexpr double kPlaylistHUDTimeout = 60;
+  static constexpr const char* kPlaylistLoadingStatus = "正在加载播放列表";
+  void viewWillDisappear(bool animated) override;
 
   // ---- The user's own publishing ------------------------------------------------------------------
   // With this on (off by default), the list shows at its top a progress row for
@@ -154,6 +186,9 @@ class QVFeedsTableViewController : public QVListTableViewController,
   // ---- Requests --------------------------------------------------------------------------------
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
   using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
@@ -164,6 +199,14 @@ class QVFeedsTableViewController : public QVListTableViewController,
   bool playlistAutoGenerateSupporting_ = true;
   std::optional<ui::IndexPath> indexPathOfItemToDelete_;
   std::optional<ui::IndexPath> preparePlayIndexPath_;
+  std::shared_ptr<QVPostItem> preparePlayPostItem_;
+  bool preparePlayAutoPlay_ = false;
+  bool preparePlayShouldUpdatePlaylist_ = false;
+  // The refer tag of the row being opened.
+  std::optional<std::string> preparePlayReferTag_;
+  std::vector<std::shared_ptr<QVPostItem>> playlistPostItems_;
+  // The request's page size before a playlist fill changed it.
+  std::optional<int64_t> countBeforePlaylistFill_;
   std::vector<std::string> viewedPostIds_;
   int captionPassesRunning_ = 0;
   std::vector<fnd::NotificationCenter::Token> feedObservers_;

@@ -15,6 +15,10 @@
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
@@ -26,6 +30,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/UI/IndexPathObject.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -337,4 +342,77 @@ TEST_F(QVFeedsTableViewControllerTest, LikingNeedsAnAccount) {
   host.settle();
   EXPECT_FALSE(post->favored()) << "the sign-in screen is shown and the like dropped";
   EXPECT_EQ(api.requestsTo("/api/v1/favor"), 0u);
+}
+
+TEST_F(QVFeedsTableViewControllerTest, ACardTapPushesThePostScreenWithTheListAsPlaylist) {
+  api.route("GET", kFeedsListPath, feedsPage(1, 4, false));
+  auto screen = host.open<FeedsListScreen>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 4; }));
+  // A tap while the list's request loads is ignored.
+  screen->requestModel()->setInProgress(true);
+  screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(2, 0),
+                                                       screen->rows().cellItemForRow(2));
+  host.settle();
+  EXPECT_EQ(host.navigationController()->viewControllers().size(), 1u);
+  screen->requestModel()->setInProgress(false);
+
+  screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(2, 0),
+                                                       screen->rows().cellItemForRow(2));
+  auto detail = std::dynamic_pointer_cast<QVFeedDetailViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->postItem(), cardAt(*screen, 2)->postItem());
+  ASSERT_TRUE(detail->playlistPostItems());
+  ASSERT_EQ(detail->playlistPostItems()->size(), 4u) << "every post of the list, in order";
+  EXPECT_EQ((*detail->playlistPostItems())[0]->qvId(), "p1");
+  EXPECT_FALSE(detail->shouldUpdatePlaylist()) << "a card";
+  EXPECT_FALSE(detail->autoPlay());
+  EXPECT_EQ(QVPresetHandler::getInstance()->controller(),
+            std::static_pointer_cast<ui::ViewController>(host.navigationController()));
+  EXPECT_EQ(screen->playlistPostItems().size(), 4u);
+  EXPECT_FALSE(screen->preparePlayPostItem());
+}
+
+TEST_F(QVFeedsTableViewControllerTest, ACompactRowLoadsThePlaylistToAHundredThenPresentsThePlayer) {
+  api.route("GET", kFeedsListPath, feedsPage(1, 97, true));
+  auto screen = host.open<FeedsListScreen>();
+  screen->setPostFeedCellStyle(1);
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 97; }));
+  const int64_t pageSize = screen->requestModel()->count();
+  api.route("GET", kFeedsListPath, feedsPage(98, 3, true));
+  const size_t asked = api.requestsTo(kFeedsListPath);
+  auto row = screen->rows().cellItemForRow(0);
+  ASSERT_NE(cardAt(*screen, 0)->postFeedCellStyle(), 0u);
+  screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(0, 0), row);
+  EXPECT_TRUE(ui::ProgressHUD::isVisible());
+  EXPECT_EQ(ui::ProgressHUD::status(), "正在加载播放列表");
+  EXPECT_TRUE(screen->preparePlayPostItem());
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kFeedsListPath) == asked + 1; }));
+  EXPECT_NE(api.requests().back().target.find("count=3"), std::string::npos) << api.requests().back().target;
+  ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->presentedViewController() != nullptr; }));
+  EXPECT_FALSE(ui::ProgressHUD::isVisible());
+  EXPECT_EQ(screen->currentPostCount(), 100u);
+  auto presented =
+      std::dynamic_pointer_cast<ui::NavigationController>(host.navigationController()->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto player = std::dynamic_pointer_cast<QVFeedDetailPlayerViewController>(presented->topViewController());
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->postItem, cardAt(*screen, 0)->postItem());
+  EXPECT_EQ(player->playlistPostItems.size(), 100u);
+  EXPECT_EQ(screen->requestModel()->count(), pageSize) << "the page size before the fill";
+}
+
+TEST_F(QVFeedsTableViewControllerTest, ACompactRowWithAHundredPostsOrNoMoreOpensAtOnce) {
+  api.route("GET", kFeedsListPath, feedsPage(1, 5, false));
+  auto screen = host.open<FeedsListScreen>();
+  screen->setPostFeedCellStyle(1);
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 5; }));
+  const size_t asked = api.requestsTo(kFeedsListPath);
+  screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(0, 0),
+                                                       screen->rows().cellItemForRow(0));
+  EXPECT_FALSE(ui::ProgressHUD::isVisible());
+  auto detail = std::dynamic_pointer_cast<QVFeedDetailViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->shouldUpdatePlaylist()) << "a compact row";
+  host.settle();
+  EXPECT_EQ(api.requestsTo(kFeedsListPath), asked) << "nothing more was loaded";
 }

@@ -12,6 +12,9 @@
 #include "Class/Controllers/Feeds/Start/StartHeaderView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/PostDetail/QVDetailToolBar.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVAttributedLabel.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVCharactersView.h"
@@ -24,6 +27,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
@@ -228,4 +232,52 @@ TEST_F(StartViewControllerTest, TheFirstCardShowsItsPartsByPixels) {
   ui::Rect caption = boxOf(*cell->captionLabel());
   ASSERT_GT(caption.height(), 0);
   EXPECT_GT(count(caption, dark), 50u);
+}
+
+TEST_F(StartViewControllerTest, TappingACardOpensThePostScreen) {
+  const std::string page = startPageServedBy(api);
+  api.route("GET", kStartTimeline, page);
+  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  // The first post's details: the post of the page as the service writes it.
+  fnd::Value first = fnd::parseJson(page)["response"]["feeds"]["list"][0]["post"];
+  ASSERT_TRUE(first.isDict());
+  auto firstText = fnd::writeJsonPretty(first);
+  ASSERT_TRUE(firstText);
+  api.route("GET", "/api/v2/post", R"({"meta":{"status":200,"msg":"OK"},"response":{"post":)" + *firstText + "}}");
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
+  auto cell = startCellAt(*screen, 0);
+  ASSERT_TRUE(cell);
+  const auto& date = *cell->dateLabel();
+  host.driver().tap(
+      date.convertPointToView({date.bounds().width() / 2, date.bounds().height() / 2}, host.windowRef().get()));
+  std::shared_ptr<QVFeedDetailViewController> detail;
+  ASSERT_TRUE(host.waitFor([&] {
+    detail = std::dynamic_pointer_cast<QVFeedDetailViewController>(host.navigationController()->topViewController());
+    return detail && api.requestsTo("/api/v2/post") == 1;
+  }));
+  EXPECT_EQ(detail->postItem()->qvId(), "p52000000");
+  ASSERT_TRUE(detail->playlistPostItems());
+  EXPECT_EQ(detail->playlistPostItems()->size(), 20u);
+  ASSERT_TRUE(host.waitFor([&] {
+    return detail->postScrollView()->imageViewWithIndex(0)->image() &&
+           detail->backGroundImageView()->image() != ui::Image::imageNamed("feeddetail_effct_bg");
+  }));
+  host.waitFor([] { return false; }, 1);
+  auto picture = host.render();
+  picture.write("post");
+  // The picture pager's disc and the blurred backdrop fill the header.
+  EXPECT_GT(picture.countWhere({0, 0, 375, 375}, [](uint32_t c) { return testsupport::pixels::isColourful(c); }),
+            375u * 375 * 4 * 7 / 10);
+  // Below it the post's row: the author's name in dark text on white.
+  EXPECT_GT(picture.countWhere(
+                {50, 385, 150, 30},
+                [](uint32_t c) { return testsupport::pixels::red(c) < 110 && testsupport::pixels::green(c) < 110; }),
+            30u);
+  // The comment bar at the bottom with its white text box.
+  const auto& bar = *detail->toolbar();
+  ui::Rect box = bar.convertRectToView(bar.bounds(), host.windowRef().get());
+  EXPECT_EQ(box.y() + box.height(), 667);
+  EXPECT_TRUE(picture.isNear({200, box.y() + box.height() / 2}, 0xFFFFFF, 6))
+      << std::hex << picture.rgbaAt({200, box.y() + box.height() / 2});
 }

@@ -1,0 +1,802 @@
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
+#include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
+#include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Images/UIImage+Drawing.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPostDecoratorItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Class/RUXI-Common/Lists/FWListTableView.h"
+#include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedDeleting.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
+#include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TabBarController.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIButton+HitTestEdgeInsets.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
+#include "QVCore/VyCore/Core/Theme/UIFont+RUXI.h"
+
+namespace {
+
+constexpr const char* kFeedDetailPlayerLikeNotification = "FeedDeatilPlayerLikeButtonPressed";
+constexpr const char* kFeedDetailNeedRefreshNotification = "kQVFeedDetailNeedRefresh";
+constexpr const char* kFeedDetailPlayAfterInfoKey = "playAfterPostInfo";
+
+// The post row's answers.
+void registerFeedDetailSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::string cls(QVFeedDetailViewController::staticClassName());
+    NSObjectTools::registerSelector(
+        cls, QVFeedDetailCell::kLikeButtonPressed, [](fnd::Object& receiver, const fnd::Array& args) {
+          if (auto* screen = dynamic_cast<QVFeedDetailViewController*>(&receiver))
+            screen->qvPostFeedDetailCellLikeButtonPressedWithInfo(args.empty() ? fnd::Value() : args.front());
+          return fnd::Value();
+        });
+  });
+}
+
+bool sameId(const std::shared_ptr<QVPostItem>& a, const std::shared_ptr<QVPostItem>& b) {
+  return a && b && a->qvId() && a->qvId() == b->qvId();
+}
+
+bool feedDetailIsActiveState(int state) {
+  return state == kQVPlayerStateBuffering || state == kQVPlayerStatePlaying || state == kQVPlayerStatePaused;
+}
+
+// The screen a pushed screen returns to, looked through containers to the
+// screen they show.
+std::shared_ptr<ui::ViewController> feedDetailShownScreen(std::shared_ptr<ui::ViewController> vc) {
+  for (int depth = 0; vc && depth < 8; ++depth) {
+    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(vc)) {
+      vc = tabs->selectedViewController();
+    } else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc)) {
+      vc = nav->topViewController();
+    } else {
+      break;
+    }
+  }
+  return vc;
+}
+
+}  // namespace
+
+// The shown post as the player sees it.
+class QVFeedDetailViewController::Playing : public QVFeedPlaying {
+ public:
+  explicit Playing(const std::shared_ptr<QVFeedDetailViewController>& screen) : screen_(screen) {}
+  RUXI_CLASS(Playing, QVFeedPlaying)
+
+  std::optional<std::string> currentPlayUrl() const override {
+    auto post = playerPostItem();
+    if (!post) return std::nullopt;
+    std::optional<std::string> url;
+    post->playAudioURL([&url](std::optional<std::string> u) { url = std::move(u); });
+    return url;
+  }
+  std::optional<std::string> playerAudioUrl() const override {
+    auto post = playerPostItem();
+    return post && post->audioItem() ? post->audioItem()->url() : std::nullopt;
+  }
+  long playerAudioLength() const override {
+    auto post = playerPostItem();
+    return post && post->audioItem() ? static_cast<long>(post->audioItem()->length()) : 0;
+  }
+  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
+    if (auto screen = screen_.lock())
+      if (screen->isViewLoaded()) screen->playButton()->updateWithPlayerState(state);
+  }
+  long playerLevel() const override { return kQVPlayerLevelFeed; }
+  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
+  std::shared_ptr<QVPostItem> playerPostItem() const override {
+    auto screen = screen_.lock();
+    return screen ? screen->postItem() : nullptr;
+  }
+  bool respondsToPlayerReferTag() const override { return true; }
+  std::shared_ptr<QVTagItem> playerReferTag() const override {
+    auto screen = screen_.lock();
+    if (!screen || (screen->playerFromType() != 4 && screen->playerFromType() != 5) || !screen->referTag())
+      return nullptr;
+    return QVTagItemFactory::getInstance()->tagItemWithTag(screen->referTag());
+  }
+  bool respondsToPlayerStatisticsFromType() const override { return true; }
+  unsigned long playerStatisticsFromType() const override {
+    auto screen = screen_.lock();
+    if (!screen || screen->playerFromType() == 0) return 7;
+    return screen->playerFromType();
+  }
+
+ private:
+  std::weak_ptr<QVFeedDetailViewController> screen_;
+};
+
+QVFeedDetailViewController::QVFeedDetailViewController() {
+  registerFeedDetailSelectors();
+  setNowPlayingSupporting(true);
+  setNavigationBarHidden(true);
+  setHideTopShadow(true);
+  setAutomaticallyAdjustTopShadow(false);
+  setIgnoreChangeStateBar(true);
+  setSupportMusicWave(true);
+  setObservePlayerNotifications(true);
+  setSupportGestruePop(false);
+}
+
+QVFeedDetailViewController::~QVFeedDetailViewController() {
+  fnd::RunLoop::main().cancelPerforms(this);
+  if (postScrollView_) postScrollView_->setLbDelegate(nullptr);
+  for (const auto& model : {std::static_pointer_cast<WSQVBaseRequestModel>(postInfoRequestModel_),
+                            std::static_pointer_cast<WSQVBaseRequestModel>(tagSubscribeRequestModel_)})
+    if (model) model->clearDelegateAndCancel();
+}
+
+std::shared_ptr<QVFeedDetailViewController> QVFeedDetailViewController::selfRef() {
+  return std::static_pointer_cast<QVFeedDetailViewController>(shared_from_this());
+}
+
+std::shared_ptr<QVFeedPlaying> QVFeedDetailViewController::playingObject() {
+  if (!playing_) playing_ = std::make_shared<Playing>(selfRef());
+  return playing_;
+}
+
+const std::shared_ptr<QVFeedDetailCellItem>& QVFeedDetailViewController::feedDetailCellItem() {
+  if (!feedDetailCellItem_) {
+    feedDetailCellItem_ = std::make_shared<QVFeedDetailCellItem>();
+    const bool channelPlay = playerFromType_ == 4 || playerFromType_ == 5;
+    feedDetailCellItem_->setReferTag(
+        postItem_ == firstPostItem_ || channelPlay ? referTag_ : (postItem_ ? postItem_->referTag() : std::nullopt));
+    feedDetailCellItem_->setShowTagInfo(showTagInfo_);
+    if (postItem_) feedDetailCellItem_->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(postItem_)));
+  }
+  return feedDetailCellItem_;
+}
+
+const std::shared_ptr<WSQVPostInfoRequestModel>& QVFeedDetailViewController::postInfoRequestModel() {
+  if (!postInfoRequestModel_) {
+    postInfoRequestModel_ = std::make_shared<WSQVPostInfoRequestModel>();
+    postInfoRequestModel_->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
+  }
+  if (postItem_) postInfoRequestModel_->setPostId(postItem_->qvId());
+  return postInfoRequestModel_;
+}
+
+const std::shared_ptr<QVAudioPlayButton>& QVFeedDetailViewController::playButton() {
+  if (!playButton_) {
+    playButton_ = std::make_shared<QVAudioPlayButton>(ui::Rect{0, 0, 25, 31}, true);
+    playButton_->setSpinnerFrame({std::round((25 - 20) / 2.0), std::round((31 - 16) / 2.0), 20, 16});
+    playButton_->setShowWaveAnimation(false);
+    playButton_->setType(5);
+    playButton_->updateWithPlayerState(kQVPlayerStateStopped);
+    if (backGroundImageView_) playButton_->setCenter(backGroundImageView_->center());
+    playButton_->addTarget(nullptr, "playButtonPressed:",
+                           fnd::guard(this, [](QVFeedDetailViewController& self,
+                                               const fnd::ObjectRef& sender) { self.playButtonPressed(sender); }),
+                           ui::ControlEvent::TouchUpInside);
+  }
+  return playButton_;
+}
+
+// ---- The header ------------------------------------------------------------------------------------
+
+void QVFeedDetailViewController::buildHeader() {
+  const double w = view()->bounds().width();
+  navToolBar_ = std::make_shared<QVFeedDetailNavToolBar>(ui::Rect{0, 0, w / 2, kBarHeight});
+  navToolBar_->addTarget(fnd::guard(
+      this, [](QVFeedDetailViewController& self, const fnd::ObjectRef& sender) { self.backButtonPressed(sender); }));
+
+  operationView_ = std::make_shared<QVFeedDetailOperationView>(ui::Rect{w / 2, kOperationTop, w / 2, 20});
+  operationView_->setDelegate(std::static_pointer_cast<QVFeedDetailOperationViewDelegate>(selfRef()));
+
+  backGroundImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, w});
+  backGroundImageView_->setImage(ui::Image::imageNamed("feeddetail_effct_bg"));
+  backGroundImageView_->setUserInteractionEnabled(true);
+
+  postScrollView_ = std::make_shared<QVPostScrollView>(backGroundImageView_->bounds());
+  postScrollView_->setType(1);
+  postScrollView_->setLbDelegate(std::static_pointer_cast<QVPostScrollViewDelegate>(selfRef()));
+  postScrollView_->setBackgroundColor(ui::Color::clearColor());
+  postScrollView_->setPostItem(postItem_, playlistPostItems_, true);
+
+  xiamiButton_ = std::make_shared<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
+  xiamiButton_->setImage(ui::Image::imageNamed("feeddetail_xiami_button"), ui::ControlState::Normal);
+  xiamiButton_->setImage(ui::Image::imageNamed("feeddetail_xiami_button"), ui::ControlState::Highlighted);
+  xiamiButton_->sizeToFit();
+  UIViewTools::setLeft(*xiamiButton_, 15);
+  UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*xiamiButton_, {-10, -10, -10, -10});
+  xiamiButton_->setHidden(true);
+  UIViewTools::setBottom(*xiamiButton_, UIViewTools::height(*backGroundImageView_) - 10);
+  UIViewTools::setBottom(*operationView_, UIViewTools::bottom(*xiamiButton_));
+  oprationTop_ = UIViewTools::top(*operationView_);
+
+  likeButton_ = std::make_shared<ui::Button>(ui::Rect{0, 25, 40, 36}, ui::ButtonType::Custom);
+  likeButton_->titleLabel()->setFont(UIFontRUXI::ruxiFontMiddle());
+  likeButton_->setTitleColor(UIColorRUXI::ruxiRedColor(), ui::ControlState::Normal);
+  UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*likeButton_, {-10, -10, -10, -10});
+  UIViewTools::setRight(*likeButton_, w - 15);
+  likeButton_->addTarget(nullptr, "likeButtonPressed:",
+                         fnd::guard(this, [](QVFeedDetailViewController& self,
+                                             const fnd::ObjectRef& sender) { self.likeButtonPressed(sender); }),
+                         ui::ControlEvent::TouchUpInside);
+  setLikeButtonTitleWithLikesCount(postItem_ ? postItem_->likesCount() : 0);
+
+  backGroundImageView_->addSubview(postScrollView_);
+  backGroundImageView_->addSubview(xiamiButton_);
+  backGroundImageView_->addSubview(playButton());
+  backGroundImageView_->addSubview(likeButton_);
+  view()->addSubview(navToolBar_);
+  view()->addSubview(operationView_);
+  view()->bringSubviewToFront(toolbar());
+  tableView()->setTableHeaderView(backGroundImageView_);
+}
+
+void QVFeedDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  QVComposeViewController::scrollViewDidScroll(scrollView);
+  if (!operationView_ || &scrollView != tableView().get()) return;
+  const double y = scrollView.contentOffset().y;
+  UIViewTools::setTop(*operationView_, std::max(oprationTop_ - y, kOperationPinnedTop));
+  const bool overPicture = y < kHeaderHeight - kBarHeight;
+  operationView_->changeIconWithWhite(overPicture);
+  navToolBar_->backButton()->setImage(ui::Image::imageNamed(overPicture ? "navi_arrow_white_left" : "navi_arrow_left"),
+                                      ui::ControlState::Normal);
+  const double fadeFrom = kHeaderHeight - kBarHeight - 44;
+  auto& app = ui::Application::shared();
+  if (y > fadeFrom) {
+    app.setStatusBarStyle(ui::StatusBarStyle::Default);
+    navToolBar_->updateUIWithAlpha(std::min(1.0, (y - fadeFrom) / 44));
+    UIViewTools::setWidth(*navToolBar_, view()->bounds().width());
+  } else {
+    navToolBar_->updateUIWithAlpha(0);
+    app.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    UIViewTools::setWidth(*navToolBar_, view()->bounds().width() / 2);
+  }
+}
+
+void QVFeedDetailViewController::postScrollViewDidMoveToIndexWithCaller(QVPostScrollView&, long,
+                                                                        const std::shared_ptr<QVPostItem>& post) {
+  if (post) changeToNextPost(post);
+}
+
+void QVFeedDetailViewController::postScrollViewImageDidLoadWithCaller(QVPostScrollView& pager, QVTImageView& imageView,
+                                                                      const std::shared_ptr<QVPostItem>&) {
+  if (!postItem_ || !imageView.imageUrl() || !imageView.image()) return;
+  const auto& url = *imageView.imageUrl();
+  std::optional<std::string> sized;
+  if (postItem_->imageItem())
+    sized = postItem_->imageItem()->imageUrlWithSide(static_cast<uint64_t>(pager.bounds().width()));
+  if (url != sized && url != postItem_->imageUrlL()) return;
+  backGroundImageView_->setImage(UIImageDrawing::applyRuxiEffect(imageView.image()));
+}
+
+// ---- The screen ------------------------------------------------------------------------------------
+
+void QVFeedDetailViewController::viewDidLoad() {
+  // The comment bar covers the list's last 50 points.
+  setDefaultTableContentInset({0, 0, 50, 0});
+  setNowPlayingSupporting(true);
+  QVComposeViewController::viewDidLoad();
+  if ((!playlistPostItems_ || playlistPostItems_->empty()) && postItem_)
+    playlistPostItems_ = std::make_shared<const PostList>(PostList{postItem_});
+  firstPostItem_ = postItem_;
+  buildHeader();
+  auto table = fwListTableView();
+  table->setDragDownRefresh(false);
+  table->setBounces(false);
+  commentLoadingCellItem_ = std::make_shared<FWTableLoadingCellItem>(50, tableView()->bounds().width());
+  auto rows = this->rows();
+  rows.clear();
+  rows.addCellItem(feedDetailCellItem());
+  rows.addCellItem(commentLoadingCellItem_);
+  tableView()->reloadData();
+}
+
+void QVFeedDetailViewController::addGlobalNotification() {
+  QVComposeViewController::addGlobalNotification();
+  auto& nc = fnd::NotificationCenter::defaultCenter();
+  using Self = QVFeedDetailViewController;
+  globalTokens_.push_back(nc.observe(kQVTFeedPlayerObjectPlaylistNext, this, &Self::playlistNext));
+  globalTokens_.push_back(
+      nc.observe(fnd::kApplicationWillResignActiveNotification, this,
+                 [](Self& self, const fnd::Notification&) { fnd::RunLoop::main().cancelPerforms(&self); }));
+  globalTokens_.push_back(nc.observe(kFeedDetailPlayerLikeNotification, this, &Self::playerLikeButtonPressed));
+  globalTokens_.push_back(nc.observe(kFeedDetailNeedRefreshNotification, this, &Self::needRefresh));
+}
+
+void QVFeedDetailViewController::placeMusicWave() {
+  auto nav = navigationController();
+  auto wave = nav ? UINavigationControllerMusicWave::musicWaveView(*nav) : nullptr;
+  auto holder = wave ? wave->superview() : nullptr;
+  if (!holder) return;
+  const ui::Rect bar = toolbar()->convertRectToView(toolbar()->bounds(), holder.get());
+  UIViewTools::setBottom(*wave, bar.y() - 5);
+}
+
+void QVFeedDetailViewController::viewWillAppear(bool animated) {
+  QVComposeViewController::viewWillAppear(animated);
+  ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent);
+  placeMusicWave();
+  if (playerFromType_ == 4 || playerFromType_ == 5) {
+    fnd::RunLoop::main().performAfterDelay(this, 0, fnd::guard(this, [](QVFeedDetailViewController& self) {
+                                             auto beat = std::make_shared<WSQVChannelBeatRequestModel>();
+                                             beat->setChannelname(self.referTag());
+                                             beat->loadWithIsLoadingMore(false);
+                                           }));
+  }
+  postScrollView_->setPostItem(postItem_, playlistPostItems_, false);
+  auto player = QVTFeedPlayer::getInstance();
+  if (!feedDetailIsActiveState(player->playerPlayStateWithObject(*playingObject()))) postScrollView_->stopAnimation();
+  if (scrollToComments_) {
+    scrollToComments_ = false;
+    if (rows().cellItemsCount() > 1)
+      tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Middle, false);
+    toolbar()->textView()->becomeFirstResponder();
+  }
+  // Channel information: only under a channel screen or the featured page.
+  bool show = false;
+  auto nav = navigationController();
+  if (!forceHideTagInfo_ && nav && nav->viewControllers().size() >= 2) {
+    const auto& stack = nav->viewControllers();
+    auto below = stack[stack.size() - 2];
+    const std::string name = below ? below->className() : "";
+    show = name == "QVNewTagFeatureViewController" || name == "QVTimelineScrollViewController";
+  }
+  showTagInfo_ = show;
+  feedDetailCellItem()->setShowTagInfo(show);
+  forceHideTagInfo_ = false;
+  requestSubscribeCount();
+  player->setCurrentShowingFeed(playingObject());
+}
+
+void QVFeedDetailViewController::viewDidAppear(bool animated) {
+  const bool first = isFirstDisplay();
+  if (first) {
+    loadPostInfo();
+    updateLikeStateWithLiked(postItem_ && postItem_->favored());
+    updateXiamiButton();
+    if (fromType_ != 7) {
+      auto player = QVTFeedPlayer::getInstance();
+      player->uiSettingsWithObject(playingObject());
+      player->setShouldUpdateSliderInfo(true);
+      if (!playerHoldsPost() && checkForPlay()) play();
+    }
+  }
+  fnd::RunLoop::main().performAfterDelay(
+      this, 0.5, fnd::guard(this, [](QVFeedDetailViewController& self) { self.updateAnimationState(); }));
+  QVComposeViewController::viewDidAppear(animated);
+  placeMusicWave();
+  if (auto nav = navigationController()) {
+    auto bar = nav->navigationBar();
+    bar->setBackgroundColor(UIColorRUXI::ruxiNavigationBackgroundColor());
+    bar->setTintColor(UIColorRUXI::ruxiRedColor());
+  }
+}
+
+void QVFeedDetailViewController::viewWillDisappear(bool animated) {
+  QVComposeViewController::viewWillDisappear(animated);
+  auto player = QVTFeedPlayer::getInstance();
+  if (playerHoldsPost() && playlistPostItems_)
+    player->playlist()->appendPlayingObjectsAlbumItem(*playlistPostItems_, nullptr);
+  fnd::RunLoop::main().cancelPerforms(this);
+  player->setCurrentShowingFeed(nullptr);
+}
+
+void QVFeedDetailViewController::cancelAppRequests() {
+  if (postInfoRequestModel_) {
+    if (postInfoRequestModel_->inProgress()) saveRequestModel(postInfoRequestModel_);
+    postInfoRequestModel_->clearDelegateAndCancel();
+  }
+  QVComposeViewController::cancelAppRequests();
+}
+
+void QVFeedDetailViewController::backButtonPressed(const fnd::ObjectRef& sender) {
+  QVComposeViewController::backButtonPressed(sender);
+}
+
+void QVFeedDetailViewController::applicationDidBecomeActive(const fnd::Notification& n) {
+  QVComposeViewController::applicationDidBecomeActive(n);
+  if (!isViewLoaded()) return;
+  postScrollView_->adjustScrollPageIndexWithPostItem(postItem_);
+  updateAnimationState();
+  auto beat = std::make_shared<WSQVChannelBeatRequestModel>();
+  beat->setChannelname(referTag_);
+  beat->loadWithIsLoadingMore(false);
+}
+
+void QVFeedDetailViewController::feedsPlayerDidPlay(const fnd::Notification& n) {
+  QVComposeViewController::feedsPlayerDidPlay(n);
+  if (isViewLoaded()) updateAnimationState();
+}
+
+void QVFeedDetailViewController::feedsPlayerDidStop(const fnd::Notification& n) {
+  QVComposeViewController::feedsPlayerDidStop(n);
+  if (isViewLoaded() && view()->window()) updateAnimationState();
+}
+
+void QVFeedDetailViewController::feedsPlayerDidPause(const fnd::Notification& n) {
+  QVComposeViewController::feedsPlayerDidPause(n);
+  if (isViewLoaded()) updateAnimationState();
+}
+
+void QVFeedDetailViewController::feedsPlayerDidResume(const fnd::Notification& n) {
+  QVComposeViewController::feedsPlayerDidResume(n);
+  if (isViewLoaded()) updateAnimationState(true);
+}
+
+// ---- Loading the post ----------------------------------------------------------------------------
+
+void QVFeedDetailViewController::loadPostInfo() {
+  if (!postItem_) return;
+  loadRequestModel(postInfoRequestModel(), false);
+}
+
+void QVFeedDetailViewController::requestSubscribeCount() {
+  if (!postItem_ || !postItem_->myReferTag() || postItem_->myReferTag()->empty()) return;
+  if (!tagSubscribeRequestModel_) {
+    tagSubscribeRequestModel_ = std::make_shared<WSQVTagSubscribeCountRequestModel>();
+    tagSubscribeRequestModel_->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
+  }
+  tagSubscribeRequestModel_->clearDelegateAndCancel();
+  tagSubscribeRequestModel_->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
+  tagSubscribeRequestModel_->setTag(postItem_->myReferTag());
+  tagSubscribeRequestModel_->loadWithIsLoadingMore(false);
+}
+
+void QVFeedDetailViewController::updateXiamiButton() {
+  const bool song = postItem_ && postItem_->xiamiSongId() && !postItem_->xiamiSongId()->empty();
+  auto constants = WSQVUserSettings::sharedConstantItem();
+  xiamiButton_->setHidden(!(song && constants && constants->xm()));
+}
+
+void QVFeedDetailViewController::reloadPostRow() {
+  if (!postItem_) return;
+  auto item = feedDetailCellItem();
+  item->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(postItem_)));
+  item->setHasCalculate(false);
+}
+
+void QVFeedDetailViewController::postInfoDidLoad(const std::shared_ptr<WSQVPostInfoRequestModel>& model) {
+  if (model->postItem() && postItem_ && model->postItem() != postItem_)
+    postItem_->copyValuesFromItem(*model->postItem());
+  reloadPostRow();
+  tableView()->reloadData();
+  updateLikeStateWithLiked(postItem_ && postItem_->favored());
+  delayLoadImagesForOnscreenRows();
+  postScrollView_->adjustScrollPageIndexWithPostItem(postItem_);
+  if (fromType_ == 7) {
+    auto player = QVTFeedPlayer::getInstance();
+    player->uiSettingsWithObject(playingObject());
+    player->setShouldUpdateSliderInfo(true);
+    fnd::RunLoop::main().performAfterDelay(this, 1.0,
+                                           fnd::guard(this,
+                                                      [](QVFeedDetailViewController& self) {
+                                                        if (!self.playerHoldsPost()) self.play();
+                                                      }),
+                                           kFeedDetailPlayAfterInfoKey);
+  }
+  requestSubscribeCount();
+}
+
+void QVFeedDetailViewController::showPostDeleted() {
+  if (!postItem_) return;
+  QVOfflineFileManager::getInstance()->deleteCachedForPostId(postItem_->qvId());
+  auto nav = navigationController();
+  if (nav && nav->viewControllers().size() >= 2) {
+    const auto& stack = nav->viewControllers();
+    auto below = feedDetailShownScreen(stack[stack.size() - 2]);
+    if (auto deleting = std::dynamic_pointer_cast<QVFeedDeleting>(below)) deleting->postItemDidDelete(postItem_);
+  }
+  const auto& audio = postItem_->audioItem();
+  QVTFeedPlayer::getInstance()->audioUrlDidDelete(audio ? audio->url() : std::nullopt);
+  if (nav) nav->popViewController(true);
+}
+
+void QVFeedDetailViewController::showRuxiDeletedAlert() {
+  if (ruxiDeletedAlertMessageShown_ || !isViewLoaded() || !view()->window() || !ruxiDeletedAlertMessage_) return;
+  ruxiDeletedAlertMessageShown_ = true;
+  auto alert = ui::AlertView::make("", *ruxiDeletedAlertMessage_, "确定");
+  alert->setCallback(
+      fnd::guard(this, [](QVFeedDetailViewController& self, ui::AlertView&, int) { self.showPostDeleted(); }));
+  alert->show();
+}
+
+// ---- Playback and the next post ----------------------------------------------------------------------
+
+bool QVFeedDetailViewController::playerHoldsPost() const {
+  if (!playing_ && !postItem_) return false;
+  auto self = const_cast<QVFeedDetailViewController*>(this);
+  return QVTFeedPlayer::getInstance()->isPlayingWithObject(*self->playingObject());
+}
+
+bool QVFeedDetailViewController::checkForPlay() const {
+  auto player = QVTFeedPlayer::getInstance();
+  auto last = player->lastPlayingPostItem();
+  if (!last) return true;
+  QVFeedPlayingPlaceHolder holder(last);
+  const int state = player->playerPlayStateWithObject(holder);
+  return state != kQVPlayerStateBuffering && state != kQVPlayerStatePlaying;
+}
+
+void QVFeedDetailViewController::play() {
+  if (!postItem_ || postItem_->mute()) return;
+  auto player = QVTFeedPlayer::getInstance();
+  auto object = playingObject();
+  if (!playerHoldsPost()) {
+    if (shouldUpdatePlaylist_ && playlistPostItems_) {
+      player->playlist()->appendPlayingObjectsAlbumItem(*playlistPostItems_, nullptr);
+    } else {
+      player->playlist()->appendPlayingObjectsAlbumItem({postItem_}, nullptr);
+    }
+    const auto url = object->playerAudioUrl();
+    if (player->playlist()->singlePlayUrl() && !player->isPlayingWithUrl(url)) player->switchRepeatWithAudioUrl(url);
+  }
+  player->uiSettingsWithObject(object);
+  player->playButtonPressedWithObjectAutoPlay(object, autoPlay_);
+  player->setCurrentShowingFeed(object);
+  if (!feedDetailIsActiveState(player->playerPlayStateWithObject(*object)) && postScrollView_)
+    postScrollView_->stopAnimation();
+}
+
+void QVFeedDetailViewController::playButtonPressed(const fnd::ObjectRef&) { play(); }
+
+void QVFeedDetailViewController::updateAnimationState(bool resume) {
+  if (!postScrollView_) return;
+  const int state = QVTFeedPlayer::getInstance()->playerPlayStateWithObject(*playingObject());
+  if (state == kQVPlayerStateBuffering || state == kQVPlayerStatePlaying) {
+    postScrollView_->startAnimation();
+    if (resume) postScrollView_->resumeAnimation();
+    playButton()->updateWithPlayerState(kQVPlayerStatePlaying);
+  } else if (state == kQVPlayerStatePaused) {
+    postScrollView_->pauseAnimation();
+    playButton()->updateWithPlayerState(kQVPlayerStatePaused);
+  } else {
+    postScrollView_->stopAnimation();
+    playButton()->updateWithPlayerState(kQVPlayerStateStopped);
+  }
+}
+
+void QVFeedDetailViewController::playlistNext(const fnd::Notification& n) {
+  auto object = fnd::objectCast<QVFeedPlaying>(n.object);
+  auto next = object ? object->playerPostItem() : nullptr;
+  if (!next || !postItem_ || sameId(next, postItem_) || !playlistPostItems_) return;
+  // Only the post right after the shown one in the screen's own playlist.
+  const auto& list = *playlistPostItems_;
+  auto at = std::find_if(list.begin(), list.end(), [&](const auto& p) { return sameId(p, next); });
+  if (at == list.end() || at == list.begin() || !sameId(*(at - 1), postItem_)) return;
+  changeToNextPost(*at);
+}
+
+void QVFeedDetailViewController::changeToNextPost(const std::shared_ptr<QVPostItem>& post) {
+  if (!post) return;
+  postItem_ = post;
+  if (postInfoRequestModel_) postInfoRequestModel_->clearDelegateAndCancel();
+  postInfoRequestModel_.reset();
+  feedDetailCellItem_.reset();
+  cancelAppRequests();
+  postScrollView_->adjustScrollPageIndexWithPostItem(post);
+  updateXiamiButton();
+  auto rows = this->rows();
+  rows.clear();
+  rows.addCellItem(feedDetailCellItem());
+  rows.addCellItem(commentLoadingCellItem_);
+  tableView()->delayReloadData();
+  loadRequestModel(postInfoRequestModel(), false);
+  if (ruxiDeletedAlertMessage_) showRuxiDeletedAlert();
+  markMutePostAsRead();
+  updateLikeStateWithLiked(post->favored());
+  auto player = QVTFeedPlayer::getInstance();
+  player->uiSettingsWithObject(playingObject());
+  player->setShouldUpdateSliderInfo(true);
+  if (!playerHoldsPost()) play();
+  fnd::RunLoop::main().performAfterDelay(
+      this, 1.0, fnd::guard(this, [](QVFeedDetailViewController& self) { self.updateAnimationState(); }));
+}
+
+void QVFeedDetailViewController::markMutePostAsRead() {
+  if (!postItem_ || !postItem_->mute()) return;
+  if (auto decorator = postItem_->decoratorItemAs<QVPostDecoratorItem>())
+    decorator->setPlayStateWithPostItem(3, postItem_.get());
+  fnd::NotificationCenter::defaultCenter().post(kQVRSSMayChangedNotification, postItem_,
+                                                fnd::Dictionary{{"markAsRead", fnd::Value(true)}});
+}
+
+void QVFeedDetailViewController::needRefresh(const fnd::Notification& n) {
+  if (auto post = fnd::objectCast<QVPostItem>(n.object)) postItem_ = post;
+}
+
+// ---- Likes ----------------------------------------------------------------------------------------------
+
+void QVFeedDetailViewController::setLikeButtonTitleWithLikesCount(int64_t) {
+  if (!likeButton_) return;
+  const int64_t count = postItem_ ? postItem_->likesCount() : 0;
+  likeButton_->setTitle(count >= 100 ? std::string("99+") : std::to_string(count), ui::ControlState::Normal);
+}
+
+void QVFeedDetailViewController::updateLikeStateWithLiked(bool liked) {
+  if (!likeButton_) return;
+  likeButton_->setBackgroundImage(ui::Image::imageNamed(liked ? "feeddetail_liked" : "feeddetail_like"),
+                                  ui::ControlState::Normal);
+  likeButton_->setTitleColor(liked ? UIColorRUXI::ruxiWhiteColor() : UIColorRUXI::ruxiRedColor(),
+                             ui::ControlState::Normal);
+  setLikeButtonTitleWithLikesCount(0);
+}
+
+void QVFeedDetailViewController::likeButtonPressed(const fnd::ObjectRef&) {
+  std::shared_ptr<ui::ViewController> presenter = navigationController();
+  if (!presenter) presenter = selfRef();
+  // After a sign-in the post info reloads; the like itself is dropped.
+  const bool needsLogin = QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+      presenter,
+      fnd::guard(this, [](QVFeedDetailViewController& self, const fnd::ObjectRef&) { self.loadPostInfo(); }));
+  if (!needsLogin) likeButtonPressedShowHeartAlert(false);
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellLikeButtonPressedWithInfo(const fnd::Value&) {
+  likeButtonPressed(nullptr);
+}
+
+void QVFeedDetailViewController::likeButtonPressedShowHeartAlert(bool) {
+  auto post = postItem_;
+  if (!post) return;
+  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
+  const fnd::Value info(std::static_pointer_cast<fnd::Object>(post));
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  // The request runs to its end even when the screen goes; a refusal undoes
+  // the change on the shared post and person, and a screen still there shows
+  // the post again.
+  auto undo = [post, me, weakScreen](bool liked) {
+    return [post, me, weakScreen, liked](bool succeeded) {
+      auto screen = weakScreen.lock();
+      if (succeeded) {
+        if (!liked) fnd::NotificationCenter::defaultCenter().post("kN_Post_UnFavor", post);
+        return;
+      }
+      post->setFavored(!post->favored());
+      if (liked) {
+        post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
+        if (me) post->removeFavorRelation(me);
+      } else {
+        post->setLikesCount(post->likesCount() + 1);
+        if (me) post->appendFavorRelation(me);
+      }
+      if (screen) screen->likeDidFailForPost(post);
+    };
+  };
+  if (post->favored()) {
+    unfavorRequestModel_ = std::make_shared<WSQVUnFavorPostRequestModel>();
+    unfavorRequestModel_->setUserInfo(info);
+    unfavorRequestModel_->setPostId(post->qvId());
+    post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
+    QVFeedActionRequest::send(unfavorRequestModel_, undo(false));
+    if (me) post->removeFavorRelation(me);
+    post->setFavored(false);
+  } else {
+    favorRequestModel_ = std::make_shared<WSQVFavorPostRequestModel>();
+    favorRequestModel_->setUserInfo(info);
+    favorRequestModel_->setPostId(post->qvId());
+    post->setLikesCount(post->likesCount() + 1);
+    QVFeedActionRequest::send(favorRequestModel_, undo(true));
+    if (me) post->appendFavorRelation(me);
+    QVIntroManager::getInstance()->showLikeAutoSyncIntro();
+    post->setFavored(true);
+  }
+  updateLikeStateWithLiked(post->favored());
+  feedDetailCellItem()->reloadRawObject();
+  tableView()->reloadData();
+  delayLoadImagesForOnscreenRows();
+}
+
+void QVFeedDetailViewController::likeDidFailForPost(const std::shared_ptr<QVPostItem>& post) {
+  postItem_ = post;
+  if (!isViewLoaded()) return;
+  updateLikeStateWithLiked(post->favored());
+  reloadPostRow();
+  tableView()->reloadData();
+}
+
+void QVFeedDetailViewController::playerLikeButtonPressed(const fnd::Notification& n) {
+  auto post = fnd::objectCast<QVPostItem>(n.object);
+  if (!post) return;
+  postItem_ = post;
+  updateLikeStateWithLiked(post->favored());
+}
+
+// ---- The table and the requests ---------------------------------------------------------------------
+
+void QVFeedDetailViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(
+    FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
+    const std::shared_ptr<FWTableCellItem>& item) {
+  QVComposeViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(table, cell, path, item);
+  if (item != feedDetailCellItem_ || !feedDetailCellItem_ || feedDetailCellItem_->hasCalculate() || heightPassRunning_)
+    return;
+  // The caption pass runs off the main thread on copied values; the row takes
+  // the result whole on the main thread.
+  heightPassRunning_ = true;
+  auto input = feedDetailCellItem_->captionInput();
+  std::weak_ptr<QVFeedDetailCellItem> weakItem = feedDetailCellItem_;
+  auto done =
+      fnd::guard(this, [weakItem](QVFeedDetailViewController& self, const QVFeedDetailCellItem::CaptionResult& result) {
+        self.heightPassRunning_ = false;
+        auto row = weakItem.lock();
+        if (!row || row != self.feedDetailCellItem_) return;
+        row->setCaptionResult(result);
+        row->reloadRawObject();
+        self.tableView()->reloadData();
+      });
+  fnd::globalQueue().async([input, done]() mutable {
+    auto result = QVFeedDetailCellItem::captionResultWithInput(input);
+    fnd::mainQueue().async([done, result]() mutable { done(result); });
+  });
+}
+
+void QVFeedDetailViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
+    FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
+  QVComposeViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);
+  toolbar()->textView()->resignFirstResponder();
+}
+
+void QVFeedDetailViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                               const fnd::Value& results) {
+  QVComposeViewController::webServiceCallerDidGetResults(caller, results);
+  if (caller == postInfoRequestModel_) {
+    postInfoDidLoad(postInfoRequestModel_);
+  } else if (caller && caller == tagSubscribeRequestModel_) {
+    if (postItem_ && tagSubscribeRequestModel_->tag() == postItem_->myReferTag()) {
+      postItem_->setMyReferTagSubscribeCount(tagSubscribeRequestModel_->subscribeCount());
+      tableView()->reloadData();
+    }
+  }
+}
+
+void QVFeedDetailViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVComposeViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  if (caller && caller == postInfoRequestModel_) {
+    if (!error || error->code() != kDeletedPostStatus) return;
+    const fnd::Value* text = error->userInfo().find(NSErrorVeynWebService::kErrorDescriptionKey);
+    if (!text || !text->isString() || text->string().empty()) return;
+    // Kept for the alert of a later switch when the screen is not on screen now.
+    ruxiDeletedAlertMessage_ = text->string();
+    if (ruxiDeletedAlertMessageShown_ || !isViewLoaded() || !view()->window()) return;
+    showPostDeleted();
+  }
+}

@@ -1,0 +1,233 @@
+// QVFeedDetailViewController: the post screen. A square header pages through
+// the pictures of the playlist's posts over a blurred copy of the shown post's
+// picture, with the play button in the middle, the like button at the top
+// right, the music-service button at the bottom left and the operation bar at
+// the bottom right; the screen's own navigation bar (a back button) lies over
+// it and fades in to white while the list scrolls, and the operation bar rides
+// up with the picture and stays pinned under the status bar. Below, a list
+// whose first row is the post itself and whose further rows are its comments;
+// the comment bar sits at the bottom (the composer base).
+//
+// The screen loads the post's details when it first appears and merges them
+// into the shared post, plays the post unless another post buffers or plays,
+// and follows the player: when the playlist moves on to the post right after
+// the shown one, the screen switches to it in place. A post the service says
+// is gone loses its offline copy, the list below is told and the screen goes
+// back.
+//
+// The opener sets the properties of "Set by the opener" and pushes the screen
+// (QVPresetHandler does so for the lists).
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/PostDetail/QVComposeViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailOperationView.h"
+#include "Class/Controllers/PostDetail/QVPostScrollView.h"
+
+class FWTableLoadingCellItem;
+class QVAudioPlayButton;
+class QVFeedDetailCellItem;
+class QVFeedDetailNavToolBar;
+class QVFeedPlaying;
+class QVPostItem;
+class WSQVFavorPostRequestModel;
+class WSQVPostInfoRequestModel;
+class WSQVTagSubscribeCountRequestModel;
+class WSQVUnFavorPostRequestModel;
+namespace ui {
+class Button;
+class ImageView;
+}  // namespace ui
+
+// Told about the channel editors' operations on the shown post.
+class QVFeedDetailViewControllerDelegate {
+ public:
+  virtual ~QVFeedDetailViewControllerDelegate() = default;
+  virtual void qvFeedDetailViewControllerDelegateDidBlockWithPostItem(const std::shared_ptr<QVPostItem>& post) {}
+  virtual void qvFeedDetailViewControllerDelegateEditorOperation() {}
+};
+
+class QVFeedDetailViewController : public QVComposeViewController,
+                                   public QVPostScrollViewDelegate,
+                                   public QVFeedDetailOperationViewDelegate {
+ public:
+  using PostList = QVPostScrollView::PostList;
+  // The header's thresholds use the fixed header height, whatever the width.
+  static constexpr double kHeaderHeight = 320;
+  static constexpr double kBarHeight = 64;
+  static constexpr double kOperationPinnedTop = 29;
+  static constexpr double kOperationTop = 285;
+  static constexpr long kDeletedPostStatus = 400001;
+
+  QVFeedDetailViewController();
+  ~QVFeedDetailViewController() override;
+  RUXI_CLASS(QVFeedDetailViewController, QVComposeViewController)
+
+  // ---- Set by the opener ------------------------------------------------------------
+  const std::shared_ptr<QVPostItem>& postItem() const { return postItem_; }
+  void setPostItem(std::shared_ptr<QVPostItem> post) { postItem_ = std::move(post); }
+  // The pager's posts and the playlist handed to the player; a copy is kept.
+  const std::shared_ptr<const PostList>& playlistPostItems() const { return playlistPostItems_; }
+  void setPlaylistPostItems(const PostList& posts) { playlistPostItems_ = std::make_shared<const PostList>(posts); }
+  std::shared_ptr<QVFeedDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<QVFeedDetailViewControllerDelegate>& d) { delegate_ = d; }
+  // The channel whose list the post came from.
+  const std::optional<std::string>& referTag() const { return referTag_; }
+  void setReferTag(std::optional<std::string> tag) { referTag_ = std::move(tag); }
+  unsigned long fromType() const { return fromType_; }
+  void setFromType(unsigned long t) { fromType_ = t; }
+  unsigned long playerFromType() const { return playerFromType_; }
+  void setPlayerFromType(unsigned long t) { playerFromType_ = t; }
+  bool shouldUpdatePlaylist() const { return shouldUpdatePlaylist_; }
+  void setShouldUpdatePlaylist(bool v) { shouldUpdatePlaylist_ = v; }
+  bool autoPlay() const { return autoPlay_; }
+  void setAutoPlay(bool v) { autoPlay_ = v; }
+  bool scrollToComments() const { return scrollToComments_; }
+  void setScrollToComments(bool v) { scrollToComments_ = v; }
+  bool forceHideTagInfo() const { return forceHideTagInfo_; }
+  void setForceHideTagInfo(bool v) { forceHideTagInfo_ = v; }
+
+  // ---- State -------------------------------------------------------------------------
+  const std::shared_ptr<QVPostItem>& firstPostItem() const { return firstPostItem_; }
+  bool showTagInfo() const { return showTagInfo_; }
+  const std::optional<std::string>& ruxiDeletedAlertMessage() const { return ruxiDeletedAlertMessage_; }
+  bool ruxiDeletedAlertMessageShown() const { return ruxiDeletedAlertMessageShown_; }
+  // The object the player plays the shown post through.
+  std::shared_ptr<QVFeedPlaying> playingObject();
+  const std::shared_ptr<QVFeedDetailCellItem>& feedDetailCellItem();
+  const std::shared_ptr<FWTableLoadingCellItem>& commentLoadingCellItem() const { return commentLoadingCellItem_; }
+  const std::shared_ptr<WSQVPostInfoRequestModel>& postInfoRequestModel();
+  const std::shared_ptr<WSQVFavorPostRequestModel>& favorRequestModel() const { return favorRequestModel_; }
+  const std::shared_ptr<WSQVUnFavorPostRequestModel>& unfavorRequestModel() const { return unfavorRequestModel_; }
+
+  // ---- The header ------------------------------------------------------------------------
+  const std::shared_ptr<QVFeedDetailNavToolBar>& navToolBar() const { return navToolBar_; }
+  const std::shared_ptr<ui::ImageView>& backGroundImageView() const { return backGroundImageView_; }
+  const std::shared_ptr<QVPostScrollView>& postScrollView() const { return postScrollView_; }
+  const std::shared_ptr<QVAudioPlayButton>& playButton();
+  const std::shared_ptr<ui::Button>& likeButton() const { return likeButton_; }
+  const std::shared_ptr<ui::Button>& xiamiButton() const { return xiamiButton_; }
+  const std::shared_ptr<QVFeedDetailOperationView>& operationView() const { return operationView_; }
+  double oprationTop() const { return oprationTop_; }
+
+  // ---- The screen ----------------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void cancelAppRequests() override;
+  void addGlobalNotification() override;
+  void applicationDidBecomeActive(const fnd::Notification& n) override;
+  void feedsPlayerDidPlay(const fnd::Notification& n) override;
+  void feedsPlayerDidStop(const fnd::Notification& n) override;
+  void feedsPlayerDidPause(const fnd::Notification& n) override;
+  void feedsPlayerDidResume(const fnd::Notification& n) override;
+  void backButtonPressed(const fnd::ObjectRef& sender) override;
+
+  // ---- Playback and the next post --------------------------------------------------------
+  // Whether the player holds the shown post (loaded on the feed level, in any state).
+  bool playerHoldsPost() const;
+  // Whether nothing else buffers or plays.
+  bool checkForPlay() const;
+  void play();
+  void playButtonPressed(const fnd::ObjectRef& sender);
+  // The pager's turn and the play button from the player's state for the screen.
+  void updateAnimationState(bool resume = false);
+  void changeToNextPost(const std::shared_ptr<QVPostItem>& post);
+  void markMutePostAsRead();
+  void playlistNext(const fnd::Notification& n);
+  void showRuxiDeletedAlert();
+  void needRefresh(const fnd::Notification& n);
+
+  // ---- Likes ----------------------------------------------------------------------------
+  void likeButtonPressed(const fnd::ObjectRef& sender);
+  void likeButtonPressedShowHeartAlert(bool showHeartAlert);
+  void updateLikeStateWithLiked(bool liked);
+  void setLikeButtonTitleWithLikesCount(int64_t count);
+  void playerLikeButtonPressed(const fnd::Notification& n);
+  // A refused like or unlike was undone on the post: it is shown again.
+  void likeDidFailForPost(const std::shared_ptr<QVPostItem>& post);
+
+  // ---- The post row's actions --------------------------------------------------------------
+  void qvPostFeedDetailCellLikeButtonPressedWithInfo(const fnd::Value& info);
+
+  // ---- The header's delegates and scrolling --------------------------------------------------
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void postScrollViewDidMoveToIndexWithCaller(QVPostScrollView& pager, long index,
+                                              const std::shared_ptr<QVPostItem>& post) override;
+  void postScrollViewImageDidLoadWithCaller(QVPostScrollView& pager, QVTImageView& imageView,
+                                            const std::shared_ptr<QVPostItem>& post) override;
+  void qvFeedDetailOperationViewShareButtonPressed() override {}
+  void qvFeedDetailOperationViewAlbumButtonPressed() override {}
+  void qvFeedDetailOperationViewCommentButtonPressed() override {}
+  void qvFeedDetailOperationViewMoreButtonPressed() override {}
+
+  // ---- The table and the requests ------------------------------------------------------------
+  void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
+                                                             const ui::IndexPath& path,
+                                                             const std::shared_ptr<FWTableCellItem>& item) override;
+  void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
+                                                    const std::shared_ptr<FWTableCellItem>& item) override;
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                     const fnd::Value& results) override;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using QVComposeViewController::webServiceCallerDidFailGetResultsWithError;
+  using QVComposeViewController::webServiceCallerDidGetResults;
+
+ private:
+  class Playing;
+  void buildHeader();
+  // The floating now-playing button 5 points above the comment bar.
+  void placeMusicWave();
+  void loadPostInfo();
+  void requestSubscribeCount();
+  void updateXiamiButton();
+  void showPostDeleted();
+  void reloadPostRow();
+  void postInfoDidLoad(const std::shared_ptr<WSQVPostInfoRequestModel>& model);
+  std::shared_ptr<QVFeedDetailViewController> selfRef();
+
+  // Set by the opener.
+  std::shared_ptr<QVPostItem> postItem_;
+  std::shared_ptr<const PostList> playlistPostItems_;
+  std::weak_ptr<QVFeedDetailViewControllerDelegate> delegate_;
+  std::optional<std::string> referTag_;
+  unsigned long fromType_ = 0;
+  unsigned long playerFromType_ = 0;
+  bool shouldUpdatePlaylist_ = false;
+  bool autoPlay_ = false;
+  bool scrollToComments_ = false;
+  bool forceHideTagInfo_ = false;
+
+  // State.
+  std::shared_ptr<QVPostItem> firstPostItem_;
+  bool showTagInfo_ = false;
+  std::optional<std::string> ruxiDeletedAlertMessage_;
+  bool ruxiDeletedAlertMessageShown_ = false;
+  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedDetailCellItem> feedDetailCellItem_;
+  std::shared_ptr<FWTableLoadingCellItem> commentLoadingCellItem_;
+  std::shared_ptr<WSQVPostInfoRequestModel> postInfoRequestModel_;
+  std::shared_ptr<WSQVFavorPostRequestModel> favorRequestModel_;
+  std::shared_ptr<WSQVUnFavorPostRequestModel> unfavorRequestModel_;
+  std::shared_ptr<WSQVTagSubscribeCountRequestModel> tagSubscribeRequestModel_;
+  std::vector<fnd::NotificationCenter::Token> globalTokens_;
+  bool heightPassRunning_ = false;
+
+  // The header.
+  std::shared_ptr<QVFeedDetailNavToolBar> navToolBar_;
+  std::shared_ptr<ui::ImageView> backGroundImageView_;
+  std::shared_ptr<QVPostScrollView> postScrollView_;
+  std::shared_ptr<QVAudioPlayButton> playButton_;
+  std::shared_ptr<ui::Button> likeButton_;
+  std::shared_ptr<ui::Button> xiamiButton_;
+  std::shared_ptr<QVFeedDetailOperationView> operationView_;
+  double oprationTop_ = 0;
+};
