@@ -1,0 +1,455 @@
+#include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
+
+#include <cmath>
+#include <mutex>
+#include <cstdlib>
+
+#include "Class/Controllers/Messages/QVPMSessionItem.h"
+#include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
+#include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/RUXI-Common/Images/UIImage+Drawing.h"
+#include "Class/RUXI-Common/Items/QVImageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWListTableView.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
+#include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/IndexPathObject.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+
+namespace {
+
+constexpr double kPMSpacerHeight = 20;
+
+void registerPMSessionSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto route = [](void (QVPMSessionDetailViewController::*method)(const fnd::Value&)) {
+      return [method](fnd::Object& receiver, const fnd::Array& args) {
+        if (auto* screen = dynamic_cast<QVPMSessionDetailViewController*>(&receiver))
+          (screen->*method)(args.empty() ? fnd::Value() : args.front());
+        return fnd::Value();
+      };
+    };
+    const std::string cls(QVPMSessionDetailViewController::staticClassName());
+    using S = QVPMSessionDetailViewController;
+    NSObjectTools::registerSelector(cls, "resendFailPM:", route(&S::resendFailPM));
+    NSObjectTools::registerSelector(cls, "deleteFailPM:", route(&S::deleteFailPM));
+    NSObjectTools::registerSelector(cls, "deletePrivateMessage:", route(&S::deletePrivateMessage));
+  });
+}
+
+// The message's id as the polls compare them (0 when it is none).
+long long pmIdNumber(const std::optional<std::string>& id) { return id ? std::atoll(id->c_str()) : 0; }
+
+std::string pmLatestText(const QVPrivateMessageItem& m) {
+  return m.message() && m.type() != QVPrivateMessageItem::kTypeImage ? *m.message() : std::string("[图片]");
+}
+
+}  // namespace
+
+QVPMSessionDetailViewController::QVPMSessionDetailViewController() { registerPMSessionSelectors(); }
+
+QVPMSessionDetailViewController::~QVPMSessionDetailViewController() {
+  fnd::RunLoop::main().cancelPerforms(this);
+  if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
+  if (pmRequestModel_) pmRequestModel_->clearDelegateAndCancel();
+}
+
+std::string QVPMSessionDetailViewController::sesstionId() const {
+  return NSStringRUXI::chatSessionIdWithMyUuIdToUserUuid(
+      WSQVAccountItem::getInstance()->uid().value_or(""),
+      personItem_ && personItem_->qvId() ? *personItem_->qvId() : std::string());
+}
+
+const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& QVPMSessionDetailViewController::pmRequestModel() {
+  if (!pmRequestModel_) {
+    pmRequestModel_ = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
+    pmRequestModel_->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
+    pmRequestModel_->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
+  }
+  return pmRequestModel_;
+}
+
+const std::shared_ptr<FWTableLoadingCellItem>& QVPMSessionDetailViewController::loadingCellItem() {
+  if (!loadingCellItem_) loadingCellItem_ = std::make_shared<FWTableLoadingCellItem>(50, 320);
+  return loadingCellItem_;
+}
+
+const std::shared_ptr<FWTableEmptyCellItem>& QVPMSessionDetailViewController::emptyCellItem() {
+  if (!emptyCellItem_) {
+    emptyCellItem_ = FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon(
+        kEmptyTip, static_cast<unsigned long>(view()->bounds().height()), false);
+  }
+  return emptyCellItem_;
+}
+
+// ---- Life -----------------------------------------------------------------------------------------
+
+void QVPMSessionDetailViewController::viewDidLoad() {
+  QVListTableViewController::viewDidLoad();
+  setTitle(personItem_ && personItem_->name() ? *personItem_->name() : std::string());
+  tableView()->setDragDownRefresh(false);
+  setEmptyTableCellItemTipStringWithImageCellHeight(kEmptyTip, false,
+                                                    static_cast<unsigned long>(view()->bounds().height()));
+  pmItemsSet_.clear();
+  // A push of a private message polls at once, also while another screen covers this one.
+  pushObserver_ = fnd::NotificationCenter::defaultCenter().observe(
+      kPushReceivedNotification, this,
+      [](QVPMSessionDetailViewController& self, const fnd::Notification&) { self.unreadInfoTimer(); });
+}
+
+void QVPMSessionDetailViewController::viewWillAppear(bool animated) {
+  QVListTableViewController::viewWillAppear(animated);
+  if (!firstAppearanceDone_) {
+    firstAppearanceDone_ = true;
+    pmRequestModel()->loadLocalData();
+  }
+  if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
+  unreadInfoTimer_ = fnd::RunLoop::main().scheduleTimer(
+      kPollInterval, true,
+      fnd::guard(this, [](QVPMSessionDetailViewController& self, fnd::Timer&) { self.unreadInfoTimer(); }));
+}
+
+void QVPMSessionDetailViewController::viewWillDisappear(bool animated) {
+  if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
+  unreadInfoTimer_.reset();
+  if (pmRequestModel_) pmRequestModel_->clearDelegateAndCancel();
+  QVListTableViewController::viewWillDisappear(animated);
+}
+
+// ---- Pages ----------------------------------------------------------------------------------------
+
+void QVPMSessionDetailViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                                    const fnd::Value& results) {
+  QVListTableViewController::webServiceCallerDidGetResults(caller, results);
+  if (caller == pmRequestModel_) {
+    const auto& request = pmRequestModel_->httpRequest();
+    pageDidLoad(*pmRequestModel_, request && request->didUseCachedResponse());
+    return;
+  }
+  if (auto poll = std::dynamic_pointer_cast<WSQVInboxSessionMessagesRequestModel>(caller)) {
+    pollDidLoad(poll);
+    return;
+  }
+  if (auto deletion = std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) {
+    forgetCachedFirstPage();
+    auto row = messageRowOfInfo(deletion->userInfo());
+    std::erase_if(requestPool(), [&](const auto& m) { return m == deletion; });
+    if (!row) return;
+    updateNextCellItemTimeWithDeleteCellItem(row);
+    rows().removeCellItem(row);
+    if (shouldClearData()) rows().clear();
+    showEmptyRowIfNothingLeft();
+    tableView()->reloadData();
+    postChanged();
+  }
+}
+
+void QVPMSessionDetailViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  // A failed poll or deletion leaves the pool; the rows stay as they are.
+  if (caller != pmRequestModel_) std::erase_if(requestPool(), [&](const auto& m) { return m == caller; });
+}
+
+void QVPMSessionDetailViewController::pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache) {
+  auto rows = this->rows();
+  rows.removeCellItem(loadingCellItem());
+  const auto& messages = model.privateMessageItems();
+  if (!model.isLoadingMore()) {
+    tmpCacheUrl_ = model.url();
+    rows.clear();
+    pmItemsSet_.clear();
+    rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
+    if (!messages.empty() && pmSessionItem_) pmSessionItem_->setLatestMessage(messages.front());
+  }
+  const bool more = model.hasMoreData();
+  if (more) rows.insertCellItem(loadingCellItem(), 0);
+  double offset = -loadingCellItem()->cellHeight();
+  std::shared_ptr<QVPrivateMessageCellItem> below;
+  for (const auto& message : messages) {
+    const std::string id = message->qvId().value_or("");
+    if (pmItemsSet_.count(id)) break;
+    if (!fromCache) pmItemsSet_.insert(id);
+    auto row = std::make_shared<QVPrivateMessageCellItem>();
+    row->setRawObject(message);
+    if (below) below->setLastCreateTime(message->createTime());
+    rows.insertCellItem(row, more ? 1 : 0);
+    offset += row->cellHeight();
+    below = row;
+  }
+  for (const auto& failed : QVChatManager::getInstance()->failpmItemsWithSessionId(sesstionId())) {
+    const std::string id = failed->qvId().value_or("");
+    if (pmItemsSet_.count(id)) break;
+    if (!fromCache) pmItemsSet_.insert(id);
+    auto row = std::make_shared<QVPrivateMessageCellItem>();
+    row->setRawObject(failed);
+    row->setShowSipnner(false);
+    rows.insertCellItem(row, rows.cellItemsCount() - 1);
+    offset += row->cellHeight();
+  }
+  tableView()->reloadData();
+  if (model.isLoadingMore()) {
+    if (!messages.empty()) tableView()->setContentOffset({0, offset});
+  } else {
+    scrollToBottomAnimated(false);
+  }
+  if (fromCache) {
+    model.loadWithIsLoadingMore(false);
+  } else if (!rows.firstCellItemForClass<QVPrivateMessageCellItem>()) {
+    showEmptyRowIfNothingLeft();
+    tableView()->reloadData();
+  }
+  delayLoadImagesForOnscreenRows();
+}
+
+void QVPMSessionDetailViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(
+    FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
+    const std::shared_ptr<FWTableCellItem>& item) {
+  QVListTableViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(table, cell, path, item);
+  if (item && item == loadingCellItem_ && pmRequestModel_ && !pmRequestModel_->inProgress())
+    pmRequestModel_->loadWithIsLoadingMore(true);
+}
+
+// ---- Polling ---------------------------------------------------------------------------------------
+
+void QVPMSessionDetailViewController::unreadInfoTimer() {
+  if (!requestPool().empty() || QVChatManager::getInstance()->postInProgress()) return;
+  loadPrivateMessagesWithCount(20);
+}
+
+void QVPMSessionDetailViewController::loadPrivateMessagesWithCount(int64_t count) {
+  auto poll = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
+  poll->setDisplayErrorInfo(false);
+  poll->setCount(count);
+  poll->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
+  poll->setSimpleRemoveFromRequestPoolWhenFail(true);
+  loadRequestModel(poll);
+}
+
+void QVPMSessionDetailViewController::pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll) {
+  auto removePoll = [&] { std::erase_if(requestPool(), [&](const auto& m) { return m == poll; }); };
+  auto rows = this->rows();
+  if (rows.cellItemsCount() < 2) return removePoll();
+  long long anchor = 0;
+  for (auto it = rows.array()->rbegin(); it != rows.array()->rend(); ++it) {
+    auto row = it->objectAs<QVPrivateMessageCellItem>();
+    auto message = row ? row->message() : nullptr;
+    if (message && !message->isFake()) {
+      anchor = pmIdNumber(message->qvId());
+      break;
+    }
+  }
+  std::vector<std::shared_ptr<QVPrivateMessageItem>> fresh;
+  for (const auto& message : poll->privateMessageItems()) {
+    if (pmIdNumber(message->qvId()) <= anchor || pmItemsSet_.count(message->qvId().value_or(""))) break;
+    fresh.push_back(message);
+  }
+  if (fresh.empty()) return removePoll();
+  auto last = rows.lastCellItemForClass<QVPrivateMessageCellItem>();
+  double t = last && last->message() ? last->message()->createTime() : 0;
+  if (!rows.isEmpty() && rows.array()->back().objectAs<FWTablePlaceholderCellItem>())
+    rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
+  for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+    pmItemsSet_.insert((*it)->qvId().value_or(""));
+    auto row = std::make_shared<QVPrivateMessageCellItem>();
+    row->setLastCreateTime(t);
+    row->setRawObject(*it);
+    rows.addCellItem(row);
+    t = (*it)->createTime();
+  }
+  rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
+  tableView()->reloadData();
+  scrollToBottomAnimated(true);
+  postChanged();
+  removePoll();
+}
+
+// ---- Sending ---------------------------------------------------------------------------------------
+
+void QVPMSessionDetailViewController::postPMWithText(const std::string& text) {
+  if (auto m = fakePMItemWithTextImage(text, nullptr)) postPMWithChatItemCellItemFailResend(m, nullptr, false);
+}
+
+void QVPMSessionDetailViewController::postPMWithImage(const std::shared_ptr<ui::Image>& image) {
+  if (auto m = fakePMItemWithTextImage(std::nullopt, image)) postPMWithChatItemCellItemFailResend(m, nullptr, false);
+}
+
+std::shared_ptr<QVPrivateMessageItem> QVPMSessionDetailViewController::fakePMItemWithTextImage(
+    const std::optional<std::string>& text, const std::shared_ptr<ui::Image>& image) {
+  if (!text && !image) return nullptr;
+  auto m = std::make_shared<QVPrivateMessageItem>();
+  m->setFake(true);
+  m->setSender(WSQVAccountItem::getInstance()->myselfPersonItem());
+  if (!m->sender()) m->setSenderId(WSQVAccountItem::getInstance()->uid());
+  const double now = fnd::now();
+  m->setCreateTime(std::floor(now * 1000));
+  m->setQvId(std::to_string(now));
+  if (text) {
+    m->setType(QVPrivateMessageItem::kTypeText);
+    m->setMessage(text);
+  } else {
+    m->setType(QVPrivateMessageItem::kTypeImage);
+    m->setOriginImage(image);
+    m->setFakeImage(UIImageDrawing::reSize(image, {130, 130}));
+  }
+  return m;
+}
+
+void QVPMSessionDetailViewController::postPMWithChatItemCellItemFailResend(
+    const std::shared_ptr<QVPrivateMessageItem>& message, std::shared_ptr<QVPrivateMessageCellItem> cellItem,
+    bool resend) {
+  if (!message) return;
+  auto rows = this->rows();
+  if (!resend) {
+    trimTrailingRows();
+    if (emptyCellItem_) rows.removeCellItem(emptyCellItem_);
+    tableView()->reloadData();
+    auto last = rows.lastCellItemForClass<QVPrivateMessageCellItem>();
+    cellItem = std::make_shared<QVPrivateMessageCellItem>();
+    cellItem->setLastCreateTime(last && last->message() ? last->message()->createTime() : 0);
+    cellItem->setShowSipnner(true);
+    cellItem->setRawObject(message);
+    rows.addCellItem(cellItem);
+    rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
+    tableView()->reloadData();
+    fnd::RunLoop::main().performAfterDelay(
+        this, 0, fnd::guard(this, [](QVPMSessionDetailViewController& self) { self.scrollToBottomAnimated(true); }));
+  } else {
+    tableView()->reloadData();
+  }
+  auto manager = QVChatManager::getInstance();
+  manager->setDelegate(std::dynamic_pointer_cast<QVChatManagerDelegate>(shared_from_this()), sesstionId());
+  manager->postPMWithChatItemPersonIdInfo(message, personItem_ && personItem_->qvId() ? *personItem_->qvId() : "",
+                                          fnd::Value::array({fnd::Value(cellItem), resend}), sesstionId());
+}
+
+void QVPMSessionDetailViewController::qvChatManagerDelegateCallerDidGetResults(
+    const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::Value&) {
+  const fnd::Array* info = caller->userInfo().arrayPtr();
+  if (!info || info->size() < 2) return;
+  auto row = (*info)[0].objectAs<QVPrivateMessageCellItem>();
+  const bool resend = (*info)[1].kind() == fnd::Value::Kind::Bool ? (*info)[1].boolValue() : false;
+  auto fake = row ? row->message() : nullptr;
+  auto delivered = caller->privateMessageItem();
+  if (!row || !fake || !delivered) return;
+  if (resend) QVChatManager::getInstance()->failpmRemovePMItemSessionId(*fake, sesstionId());
+  delivered->setFakeImage(fake->fakeImage());
+  row->setRawObject(delivered);
+  row->setShowSipnner(false);
+  if (delivered->imageItem()) {
+    auto cache = WSDownloadCache::getInstance();
+    if (auto url = delivered->imageItem()->imageUrlForPM(); url && fake->fakeImage())
+      cache->saveImageHeadersForUrl(fake->fakeImage(), {}, *url);
+    if (auto url = delivered->imageItem()->imageUrlForFullScreen(); url && fake->originImage())
+      cache->saveImageHeadersForUrl(fake->originImage(), {}, *url);
+  }
+  if (pmSessionItem_) {
+    pmSessionItem_->setLatestMessage(delivered);
+    pmSessionItem_->setUpdateTime(delivered->createTime() / 1000);
+  }
+  pmItemsSet_.insert(delivered->qvId().value_or(""));
+  tableView()->reloadData();
+  postChanged();
+}
+
+void QVPMSessionDetailViewController::qvChatManagerDelegateCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::ErrorRef& error) {
+  const fnd::Array* info = caller->userInfo().arrayPtr();
+  if (!info || info->size() < 2) return;
+  auto row = (*info)[0].objectAs<QVPrivateMessageCellItem>();
+  const bool resend = (*info)[1].kind() == fnd::Value::Kind::Bool ? (*info)[1].boolValue() : false;
+  auto fake = row ? row->message() : nullptr;
+  if (!row || !fake) return;
+  row->setShowSipnner(false);
+  auto manager = QVChatManager::getInstance();
+  if (error && NSErrorVeynWebService::isFatalError(*error)) {
+    if (resend) {
+      manager->failpmRemovePMItemSessionId(*fake, sesstionId());
+    } else {
+      rows().removeCellItem(row);
+    }
+  } else if (!resend) {
+    manager->failpmAddPMItemSessionId(*fake, sesstionId());
+  }
+  tableView()->reloadData();
+}
+
+// ---- Row actions -----------------------------------------------------------------------------------
+
+std::shared_ptr<QVPrivateMessageCellItem> QVPMSessionDetailViewController::messageRowOfInfo(
+    const fnd::Value& info) const {
+  const fnd::Dictionary* d = info.dictPtr();
+  return d ? d->get("FWTableCellItem").objectAs<QVPrivateMessageCellItem>() : nullptr;
+}
+
+void QVPMSessionDetailViewController::resendFailPM(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  if (!row || !row->message()) return;
+  row->setShowSipnner(true);
+  postPMWithChatItemCellItemFailResend(row->message(), row, true);
+}
+
+void QVPMSessionDetailViewController::deleteFailPM(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  if (!row || !row->message()) return;
+  updateNextCellItemTimeWithDeleteCellItem(row);
+  QVChatManager::getInstance()->failpmRemovePMItemSessionId(*row->message(), sesstionId());
+  rows().removeCellItem(row);
+  if (shouldClearData()) rows().clear();
+  showEmptyRowIfNothingLeft();
+  tableView()->reloadData();
+}
+
+void QVPMSessionDetailViewController::deletePrivateMessage(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  if (!row || !row->message()) return;
+  auto model = std::make_shared<WSQVDeletePrivateMessageRequestModel>();
+  model->setPrivateMessageId(row->message()->qvId());
+  model->setUserInfo(info);
+  loadRequestModel(model);
+}
+
+ui::IndexPath QVPMSessionDetailViewController::updateNextCellItemTimeWithDeleteCellItem(
+    const std::shared_ptr<QVPrivateMessageCellItem>& item) {
+  auto rows = this->rows();
+  uint64_t index = rows.rowIndexForCellItem(item);
+  if (index == FWTableRows::kNotFound) index = 0;
+  if (auto next = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(rows.cellItemForRow(index + 1)))
+    next->setLastCreateTime(item->lastCreateTime());
+  return ui::IndexPath{0, static_cast<long>(index)};
+}
+
+bool QVPMSessionDetailViewController::shouldClearData() const {
+  return !rows().firstCellItemForClass<QVPrivateMessageCellItem>();
+}
+
+void QVPMSessionDetailViewController::trimTrailingRows() { tableView()->trimDataSource(*rows().array()); }
+
+void QVPMSessionDetailViewController::showEmptyRowIfNothingLeft() {
+  trimTrailingRows();
+  if (rows().isEmpty()) {
+    forgetCachedFirstPage();
+    rows().addCellItem(emptyCellItem());
+  }
+}
+
+void QVPMSessionDetailViewController::forgetCachedFirstPage() {
+  if (tmpCacheUrl_) NQDownloadCache::sharedCache()->removeCachedDataForURL(*tmpCacheUrl_);
+}
+
+void QVPMSessionDetailViewController::postChanged() {
+  fnd::NotificationCenter::defaultCenter().post(kChangedNotification);
+}

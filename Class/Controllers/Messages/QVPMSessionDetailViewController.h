@@ -1,0 +1,120 @@
+// QVPMSessionDetailViewController: one private conversation between the
+// signed-in user and another person, as chat bubbles, oldest at the top. Its
+// first appearance shows the stored first page, then the network's; older pages
+// load above the messages when the top row shows, keeping the reading place. A
+// 6-second poll while the screen shows (and one at once on a private-message
+// push) appends the newer messages, unless a request of the screen or a send
+// runs. Messages sent from here show at once with a spinner and become the
+// service's copies; failed ones keep a failure button and come back after the
+// newest delivered message when the conversation is opened again.
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Class/Controllers/Messages/QVChatManager.h"
+#include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+class FWTableEmptyCellItem;
+class FWTableLoadingCellItem;
+class QVPMSessionItem;
+class QVPersonItem;
+class QVPrivateMessageCellItem;
+class QVPrivateMessageItem;
+class WSQVInboxSessionMessagesRequestModel;
+namespace fnd {
+class Timer;
+}
+namespace ui {
+class Image;
+}
+
+class QVPMSessionDetailViewController : public QVListTableViewController, public QVChatManagerDelegate {
+ public:
+  static constexpr const char* kChangedNotification = "QVNotificationPM_Changed";
+  static constexpr const char* kPushReceivedNotification = "kN_PM_Push_Recieved";
+  static constexpr double kPollInterval = 6.0;
+  static constexpr const char* kEmptyTip = "你还没有收到聊天";
+
+  QVPMSessionDetailViewController();
+  ~QVPMSessionDetailViewController() override;
+  RUXI_CLASS(QVPMSessionDetailViewController, QVListTableViewController)
+
+  const std::shared_ptr<QVPersonItem>& personItem() const { return personItem_; }
+  void setPersonItem(std::shared_ptr<QVPersonItem> p) { personItem_ = std::move(p); }
+  const std::shared_ptr<QVPMSessionItem>& pmSessionItem() const { return pmSessionItem_; }
+  void setPmSessionItem(std::shared_ptr<QVPMSessionItem> s) { pmSessionItem_ = std::move(s); }
+  // "<own id>.<partner id>".
+  std::string sesstionId() const;
+  const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& pmRequestModel();
+  const std::shared_ptr<FWTableLoadingCellItem>& loadingCellItem();
+  const std::shared_ptr<FWTableEmptyCellItem>& emptyCellItem();
+  const std::set<std::string>& pmItemsSet() const { return pmItemsSet_; }
+  bool isPolling() const { return unreadInfoTimer_ != nullptr; }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // ---- Polling --------------------------------------------------------------------------------
+  void unreadInfoTimer();
+  void loadPrivateMessagesWithCount(int64_t count);
+
+  // ---- Sending --------------------------------------------------------------------------------
+  void postPMWithText(const std::string& text);
+  void postPMWithImage(const std::shared_ptr<ui::Image>& image);
+  std::shared_ptr<QVPrivateMessageItem> fakePMItemWithTextImage(const std::optional<std::string>& text,
+                                                                const std::shared_ptr<ui::Image>& image);
+  void postPMWithChatItemCellItemFailResend(const std::shared_ptr<QVPrivateMessageItem>& message,
+                                            std::shared_ptr<QVPrivateMessageCellItem> cellItem, bool resend);
+  void qvChatManagerDelegateCallerDidGetResults(const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller,
+                                                const fnd::Value& results) override;
+  void qvChatManagerDelegateCallerDidFailGetResultsWithError(
+      const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::ErrorRef& error) override;
+
+  // ---- Row actions (info: the list's cell-action dictionary) -----------------------------------
+  void resendFailPM(const fnd::Value& info);
+  void deleteFailPM(const fnd::Value& info);
+  void deletePrivateMessage(const fnd::Value& info);
+
+  // ---- Requests -------------------------------------------------------------------------------
+  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                     const fnd::Value& results) override;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
+  using QVListTableViewController::webServiceCallerDidGetResults;
+  void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
+                                                             const ui::IndexPath& path,
+                                                             const std::shared_ptr<FWTableCellItem>& item) override;
+
+  // The next row's previous-message time becomes the removed row's; its index path.
+  ui::IndexPath updateNextCellItemTimeWithDeleteCellItem(const std::shared_ptr<QVPrivateMessageCellItem>& item);
+  bool shouldClearData() const;
+
+ private:
+  void pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache);
+  void pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll);
+  // Takes off the trailing loading, load-more and spacer rows.
+  void trimTrailingRows();
+  void showEmptyRowIfNothingLeft();
+  void forgetCachedFirstPage();
+  void postChanged();
+  std::shared_ptr<QVPrivateMessageCellItem> messageRowOfInfo(const fnd::Value& info) const;
+
+  std::shared_ptr<QVPersonItem> personItem_;
+  std::shared_ptr<QVPMSessionItem> pmSessionItem_;
+  std::shared_ptr<WSQVInboxSessionMessagesRequestModel> pmRequestModel_;
+  std::shared_ptr<FWTableLoadingCellItem> loadingCellItem_;
+  std::shared_ptr<FWTableEmptyCellItem> emptyCellItem_;
+  std::shared_ptr<fnd::Timer> unreadInfoTimer_;
+  std::set<std::string> pmItemsSet_;
+  std::optional<fnd::URL> tmpCacheUrl_;
+  bool firstAppearanceDone_ = false;
+  fnd::NotificationCenter::Token pushObserver_;
+};

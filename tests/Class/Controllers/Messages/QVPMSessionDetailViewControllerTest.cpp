@@ -1,0 +1,253 @@
+// The conversation screen against the loopback API: the empty conversation,
+// the page shown oldest first, the 6-second poll on the virtual clock merging
+// only newer ids and waiting while a send runs, a push polling at once, a
+// sent text becoming the service's copy, a text lost to "no network" coming
+// back with its failure button when the conversation opens again, and
+// deleting a message recomputing the date row below it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Class/Controllers/Messages/QVChatManager.h"
+#include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
+#include "Class/Controllers/Messages/QVPrivateMessageCell.h"
+#include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
+#include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/IndexPathObject.h"
+#include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+bool pmGreen(uint32_t p) {
+  return std::abs(testsupport::pixels::red(p) - 162) < 8 && std::abs(testsupport::pixels::green(p) - 232) < 8 &&
+         std::abs(testsupport::pixels::blue(p) - 93) < 8;
+}
+bool pmFailRed(uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 120; }
+bool pmDark(uint32_t p) { return testsupport::pixels::red(p) < 100; }
+
+constexpr const char* kMessagesPath = "/api/v2/inbox/session/messages";
+constexpr double kBase = 1'700'000'000'000.0;
+
+// Entries newest first: (id, sender, minutes after kBase, text).
+struct Entry {
+  int id;
+  const char* sender;
+  double minutes;
+  const char* text;
+};
+
+std::string page(const std::vector<Entry>& entries, bool more = false) {
+  std::string list;
+  for (const auto& e : entries) {
+    if (!list.empty()) list += ",";
+    list += R"({"id":")" + std::to_string(e.id) + R"(","type":"text","msg":")" + e.text + R"(","sender":{"id":")" +
+            e.sender + R"(","name":")" + e.sender + R"("},"createTime":)" +
+            std::to_string(static_cast<long long>(kBase + e.minutes * 60000)) + "}";
+  }
+  return R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)" + list + R"(],"hasMore":)" +
+         (more ? "true" : "false") + "}}}";
+}
+
+class QVPMSessionDetailViewControllerTest : public testsupport::ScreenTest {
+ protected:
+  QVPMSessionDetailViewControllerTest() { messagestest::signInAs("me", "我"); }
+  ~QVPMSessionDetailViewControllerTest() override { messagestest::signOut(); }
+
+  std::shared_ptr<QVPMSessionDetailViewController> openConversation() {
+    auto partner = std::make_shared<QVPersonItem>();
+    partner->setQvId("u2");
+    partner->setName("小雨");
+    auto screen = std::make_shared<QVPMSessionDetailViewController>();
+    screen->setPersonItem(partner);
+    host.open(screen);
+    return screen;
+  }
+  // Runs the main loop while the clock moves on by the seconds.
+  void runFor(double seconds) {
+    const double end = time.now() + seconds;
+    host.waitFor([&] { return time.now() >= end; }, seconds + 1);
+  }
+  static std::vector<std::string> texts(const QVPMSessionDetailViewController& screen) {
+    std::vector<std::string> out;
+    for (const auto& row : screen.rows().objectsOfClass<QVPrivateMessageItem>())
+      out.push_back(row->message().value_or(""));
+    return out;
+  }
+  static size_t messageRows(const QVPMSessionDetailViewController& screen) {
+    return screen.rows().objectsOfClass<QVPrivateMessageItem>().size();
+  }
+};
+
+TEST_F(QVPMSessionDetailViewControllerTest, EmptyConversationShowsItsTip) {
+  api.route("GET", kMessagesPath, page({}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return screen->rows().firstCellItemForClass<FWTableEmptyCellItem>() != nullptr; }));
+  EXPECT_EQ(screen->title(), "小雨");
+  auto picture = host.render();
+  picture.write("empty");
+  EXPECT_GT(picture.countWhere({40, 64, 295, 600}, [](uint32_t p) { return testsupport::pixels::red(p) < 200; }), 50u)
+      << "the tip is drawn";
+  // Polls add nothing to an empty conversation.
+  api.route("GET", kMessagesPath, page({{5, "u2", 1, "迟到的"}}));
+  runFor(6.5);
+  EXPECT_EQ(messageRows(*screen), 0u);
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, PageOldestFirstThenPollsMergeNewerIds) {
+  api.route("GET", kMessagesPath, page({{30, "me", 10, "好的"}, {20, "u2", 9, "七点见"}, {10, "u2", 0, "晚上吃饭吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"晚上吃饭吗", "七点见", "好的"}));
+  auto rows = screen->rows().objectsOfClass<QVPrivateMessageItem>();
+  auto first = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(0));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->showDate()) << "the first message is dated";
+  auto second = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(1));
+  EXPECT_TRUE(second->showDate()) << "9 minutes after";
+  auto third = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(2));
+  EXPECT_FALSE(third->showDate()) << "1 minute after";
+  auto picture = host.render();
+  picture.write("page");
+  // The partner's two bubbles on the left with their text, the user's green one on the right.
+  EXPECT_GT(picture.countWhere({70, 64, 120, 200}, pmDark), 50u);
+  EXPECT_EQ(picture.countWhere({0, 64, 187, 400}, pmGreen), 0u);
+  EXPECT_GT(picture.countWhere({187, 64, 188, 400}, pmGreen), 500u);
+  // The date rows over the first two messages.
+  EXPECT_GT(picture.countWhere({150, 70, 75, 20}, [](uint32_t p) { return testsupport::pixels::red(p) < 200; }), 10u);
+
+  // Three newer messages arrive: appended oldest first, the known ones not again.
+  api.route("GET", kMessagesPath,
+            page({{60, "u2", 16, "六"}, {50, "u2", 15, "五"}, {40, "u2", 11, "四"}, {30, "me", 10, "好的"}}));
+  const size_t asked = api.requestsTo(kMessagesPath);
+  runFor(6.1);
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 6; }));
+  EXPECT_EQ(api.requestsTo(kMessagesPath), asked + 1);
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"晚上吃饭吗", "七点见", "好的", "四", "五", "六"}));
+  auto five = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(4));
+  EXPECT_TRUE(five->showDate()) << "4 minutes after the message above";
+  auto six = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(5));
+  EXPECT_FALSE(six->showDate()) << "1 minute after the message above";
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, StoredPageFirstThenTheNetworksPage) {
+  api.route("GET", kMessagesPath, page({{20, "u2", 3, "二"}, {10, "u2", 0, "一"}}));
+  {
+    auto screen = openConversation();
+    ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  }
+  testsupport::RouteReply held;
+  held.body = page({{30, "u2", 5, "三"}, {20, "u2", 3, "二"}, {10, "u2", 0, "一"}});
+  held.hold = true;
+  api.routes.add("GET", kMessagesPath, held);
+  const int asked = static_cast<int>(api.requests().size());
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  EXPECT_TRUE(screen->pmItemsSet().empty()) << "ids of the stored page are not remembered";
+  // The network's page is asked for after the stored one showed.
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  api.server().release();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"一", "二", "三"}));
+  EXPECT_EQ(screen->pmItemsSet().size(), 3u);
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, PushPollsAtOnce) {
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+  api.route("GET", kMessagesPath, page({{11, "u2", 1, "在吗？"}, {10, "u2", 0, "在吗"}}));
+  fnd::NotificationCenter::defaultCenter().post(QVPMSessionDetailViewController::kPushReceivedNotification);
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }, 1));
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, SentTextBecomesTheServiceCopyAndPollsWaitMeanwhile) {
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+  testsupport::RouteReply held;
+  held.body = R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"12","type":"text","msg":"在的",)"
+              R"("sender":{"id":"me"},"createTime":1700000120000}})";
+  held.hold = true;
+  api.routes.add("POST", "/api/v1/inbox/session/message", held);
+  const int asked = static_cast<int>(api.requests().size());
+  screen->postPMWithText("在的");
+  ASSERT_EQ(messageRows(*screen), 2u);
+  auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+  EXPECT_TRUE(row->showSipnner());
+  EXPECT_TRUE(row->message()->isFake());
+  const size_t polls = api.requestsTo(kMessagesPath);
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  // The clock moves past two poll ticks while the send waits at the server.
+  const double end = time.now() + 12.5;
+  fnd::RunLoop::main().runUntil([&] { return time.now() >= end; }, 13, {.advanceWhileBusy = true});
+  EXPECT_EQ(api.requestsTo(kMessagesPath), polls) << "no poll while the send runs";
+  host.render().write("sending");
+  api.server().release();
+  ASSERT_TRUE(host.waitFor([&] { return !row->message()->isFake(); }));
+  EXPECT_EQ(row->message()->qvId(), "12");
+  EXPECT_FALSE(row->showSipnner());
+  EXPECT_EQ(screen->pmItemsSet().count("12"), 1u);
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, TextLostToNoNetworkComesBackWithItsButton) {
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  {
+    auto screen = openConversation();
+    ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+    const std::string apiHost = api.host();
+    setWSURLStringHost("127.0.0.1:1");
+    screen->postPMWithText("信号不好");
+    ASSERT_TRUE(host.waitFor([&] { return !QVChatManager::getInstance()->postInProgress(); }));
+    setWSURLStringHost(apiHost);
+    auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+    EXPECT_FALSE(row->showSipnner());
+    EXPECT_EQ(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").size(), 1u);
+  }
+  auto again = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*again) == 2; }));
+  EXPECT_EQ(texts(*again), (std::vector<std::string>{"在吗", "信号不好"}));
+  host.settle();
+  auto picture = host.render();
+  picture.write("failed");
+  EXPECT_GT(picture.countWhere({150, 150, 80, 80}, pmFailRed), 50u) << "the failure button beside the bubble";
+  EXPECT_GT(picture.countWhere({187, 150, 188, 80}, pmGreen), 500u);
+  auto failed = again->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+  auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(failed->cell());
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->operationButton()->isHidden());
+
+  // Resent with success: its record goes.
+  api.route("POST", "/api/v1/inbox/session/message",
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"13","type":"text","msg":"信号不好",)"
+            R"("sender":{"id":"me"},"createTime":1700000120000}})");
+  auto info = fnd::Value(fnd::Dictionary{{"FWTableCellItem", fnd::Value(failed)}});
+  again->resendFailPM(info);
+  ASSERT_TRUE(host.waitFor([&] { return !failed->message()->isFake(); }));
+  EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, DeleteRecomputesTheDateRowBelow) {
+  api.route("GET", kMessagesPath, page({{30, "u2", 6, "三"}, {20, "u2", 5, "二"}, {10, "u2", 0, "一"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
+  auto second = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(1));
+  auto third = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(2));
+  ASSERT_TRUE(second && third);
+  EXPECT_FALSE(third->showDate());
+  api.route("POST", "/api/v1/inbox/session/message/delete", R"({"meta":{"status":200,"msg":"OK"},"response":{}})");
+  screen->deletePrivateMessage(fnd::Value(fnd::Dictionary{{"FWTableCellItem", fnd::Value(second)}}));
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  EXPECT_TRUE(third->showDate()) << "6 minutes after the first message now above it";
+  EXPECT_EQ(api.requests().back().body.find("message=20") != std::string::npos, true);
+}
+
+}  // namespace
