@@ -220,7 +220,7 @@ void QVFeedsTableViewController::webServiceCallerDidGetResults(const std::shared
   if (model->isLoadingMore()) {
     tableView()->trimDataSource(*rows.array());
   } else if (dataSourceShouldClearWithRequestModel(model)) {
-    auto kept = publishRows();
+    auto kept = showsPublishProgress_ ? publishRows() : std::vector<FWTableCellItemRef>{};
     rows.clear();
     rows.addCellItems(kept);
   }

@@ -78,8 +78,9 @@ class QVFeedsTableViewController : public QVListTableViewController,
                                                          const std::shared_ptr<QVFeedCellItem>& item) {
     return true;
   }
+  // The page's new rows, which a subclass may add to.
   virtual void cellItemsWillAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
-                                                         const std::vector<FWTableCellItemRef>& items) {}
+                                                         std::vector<FWTableCellItemRef>& items) {}
   // Starts the page's background caption pass.
   virtual void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
                                                         const std::vector<FWTableCellItemRef>& items);

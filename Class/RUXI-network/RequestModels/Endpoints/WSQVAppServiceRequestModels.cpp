@@ -12,6 +12,9 @@
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Kits/TrackingKit.h"
+#include "QVCore/VyCore/Core/LOG.h"
 
 using namespace wsqv;
 using NSDictionaryWSTools::objectForWSKey;
@@ -268,4 +271,24 @@ void WSQVTemplatesRequestModel::loadLocalData() {
     NQDownloadCacheCompatibleMethods::copyFakeShareTemplateFilesWithRequestModel(*cache, *this);
   }
   WSQVBaseRequestModel::loadLocalData();
+}
+
+// ---- The outside-ping tracker ----
+
+const std::shared_ptr<WSQVThirdStatsLogRequestModel>& WSQVAdvertisingStatsRequestModel::thirdStatsLogRequestModel() {
+  if (!thirdStatsLogRequestModel_) thirdStatsLogRequestModel_ = std::make_shared<WSQVThirdStatsLogRequestModel>();
+  return thirdStatsLogRequestModel_;
+}
+
+void WSQVAdvertisingStatsRequestModel::loadWithUrl(const std::string& url) {
+  kits::TrackingKit::shared().sendPing(url,
+                                       fnd::guard(this, [url](WSQVAdvertisingStatsRequestModel& self, bool delivered) {
+                                         if (!delivered) {
+                                           LOG::info("Stats", "tracking ping skipped, not a web address: %@", url);
+                                           return;
+                                         }
+                                         auto log = self.thirdStatsLogRequestModel();
+                                         log->setThirdParturl(url);
+                                         log->load();
+                                       }));
 }

@@ -207,6 +207,21 @@ class WSQVThirdStatsLogRequestModel : public WSQVBaseRequestModel {
   WSQV_STRING(thirdParturl, setThirdParturl)
 };
 
+// The outside-ping tracker: a ping URL goes to the measurement service (the
+// tracking kit takes http and https only; anything else is skipped and
+// logged), and a delivered ping is logged with the product API through
+// thirdStatsLogRequestModel. Failures are ignored. Main thread only.
+class WSQVAdvertisingStatsRequestModel : public fnd::Object {
+ public:
+  RUXI_CLASS(WSQVAdvertisingStatsRequestModel, fnd::Object)
+  void loadWithUrl(const std::string& url);
+  // Made on first use.
+  const std::shared_ptr<WSQVThirdStatsLogRequestModel>& thirdStatsLogRequestModel();
+
+ private:
+  std::shared_ptr<WSQVThirdStatsLogRequestModel> thirdStatsLogRequestModel_;
+};
+
 class WSQVRSSOnlyRequestModel : public WSQVBaseRequestModel {
  public:
   WSQV_MODEL(WSQVRSSOnlyRequestModel, WSQVBaseRequestModel)
