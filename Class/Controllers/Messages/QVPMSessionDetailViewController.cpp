@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
+#include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
@@ -25,6 +28,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/IndexPathObject.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Pasteboard.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 
@@ -47,6 +52,11 @@ void registerPMSessionSelectors() {
     NSObjectTools::registerSelector(cls, "resendFailPM:", route(&S::resendFailPM));
     NSObjectTools::registerSelector(cls, "deleteFailPM:", route(&S::deleteFailPM));
     NSObjectTools::registerSelector(cls, "deletePrivateMessage:", route(&S::deletePrivateMessage));
+    NSObjectTools::registerSelector(cls, "copyPrivateMessage:", route(&S::copyPrivateMessage));
+    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kOperationButtonPressed,
+                                    route(&S::qvPrivateMessageCellOperationButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kLongPressed,
+                                    route(&S::qvPrivateMessageCellLongPressedWithInfo));
   });
 }
 
@@ -393,6 +403,38 @@ std::shared_ptr<QVPrivateMessageCellItem> QVPMSessionDetailViewController::messa
     const fnd::Value& info) const {
   const fnd::Dictionary* d = info.dictPtr();
   return d ? d->get("FWTableCellItem").objectAs<QVPrivateMessageCellItem>() : nullptr;
+}
+
+void QVPMSessionDetailViewController::qvPrivateMessageCellOperationButtonPressedWithInfo(const fnd::Value& info) {
+  using Item = QVRXTActionSheet::Item;
+  auto sheet = QVRXTActionSheet::create(
+      "", {std::make_shared<Item>("重新发送", "resendFailPM:", info),
+           std::make_shared<Item>("删除", "deleteFailPM:", info), Item::cancelActionSheetItem()});
+  sheet->setFwDelegate(shared_from_this());
+  auto navigation = navigationController();
+  sheet->showInView(navigation ? *navigation->view() : *view());
+}
+
+void QVPMSessionDetailViewController::qvPrivateMessageCellLongPressedWithInfo(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  auto message = row ? row->message() : nullptr;
+  if (!message || message->isFake()) return;
+  using Item = QVRXTActionSheet::Item;
+  std::vector<std::shared_ptr<Item>> items;
+  if (message->type() == QVPrivateMessageItem::kTypeText)
+    items.push_back(std::make_shared<Item>("复制", "copyPrivateMessage:", info));
+  items.push_back(std::make_shared<Item>("删除", "deletePrivateMessage:", info));
+  items.push_back(Item::cancelActionSheetItem());
+  auto sheet = QVRXTActionSheet::create("", std::move(items));
+  sheet->setFwDelegate(shared_from_this());
+  sheet->showInView(*view());
+}
+
+void QVPMSessionDetailViewController::copyPrivateMessage(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  if (!row) return;
+  ui::Pasteboard::generalPasteboard().setString(row->descriptionString());
+  UIAlertViewRUXI::postAlertWithMessage("评论内容已复制到剪切板");
 }
 
 void QVPMSessionDetailViewController::resendFailPM(const fnd::Value& info) {

@@ -78,6 +78,12 @@ class QVPMSessionDetailViewController : public QVListTableViewController, public
       const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::ErrorRef& error) override;
 
   // ---- Row actions (info: the list's cell-action dictionary) -----------------------------------
+  // The failure button: a sheet of "重新发送", "删除" and "取消".
+  void qvPrivateMessageCellOperationButtonPressedWithInfo(const fnd::Value& info);
+  // A long press on a delivered message: "复制" (texts only), "删除" and "取消".
+  void qvPrivateMessageCellLongPressedWithInfo(const fnd::Value& info);
+  // The display text on the pasteboard, and a toast saying so.
+  void copyPrivateMessage(const fnd::Value& info);
   void resendFailPM(const fnd::Value& info);
   void deleteFailPM(const fnd::Value& info);
   void deletePrivateMessage(const fnd::Value& info);

@@ -21,7 +21,12 @@
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/IndexPathObject.h"
+#include "Platform/UI/Pasteboard.h"
+#include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -233,6 +238,68 @@ TEST_F(QVPMSessionDetailViewControllerTest, TextLostToNoNetworkComesBackWithItsB
   again->resendFailPM(info);
   ASSERT_TRUE(host.waitFor([&] { return !failed->message()->isFake(); }));
   EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, FailureButtonOffersResendAndDelete) {
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto failed = messagestest::fakeText("没发出去", kBase + 60000);
+  QVChatManager::getInstance()->failpmAddPMItemSessionId(*failed, "me.u2");
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  host.settle();
+  auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+  auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+  ASSERT_TRUE(cell);
+  host.driver().tapView(*cell->operationButton());
+  host.settle();
+  auto sheets = ui::ActionSheet::visibleSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_EQ(sheets[0]->numberOfButtons(), 3);
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(0), "重新发送");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(1), "删除");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(2), "取消");
+  host.render().write("failure-sheet");
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(1));
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }, 2));
+  EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
+  EXPECT_EQ(api.requestsTo("/api/v1/inbox/session/message"), 0u) << "deleting a failed message asks nothing";
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, LongPressCopiesOrDeletes) {
+  api.route("GET", kMessagesPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)"
+            R"({"id":"20","type":"image","sender":{"id":"u2"},"createTime":1700000060000},)"
+            R"({"id":"10","type":"text","richText":"看<a href=\"http://x.example/a\">这里</a>","sender":{"id":"u2"},)"
+            R"("createTime":1700000000000}],"hasMore":false}}})");
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  host.settle();
+  auto text = std::dynamic_pointer_cast<QVPrivateMessageCell>(screen->rows().cellItemForRow(0)->cell());
+  auto picture = std::dynamic_pointer_cast<QVPrivateMessageCell>(screen->rows().cellItemForRow(1)->cell());
+  ASSERT_TRUE(text && picture);
+  auto centre = [&](const ui::View& v) {
+    ui::Rect r = v.convertRectToView(v.bounds(), host.windowRef().get());
+    return ui::Point{r.x() + r.width() / 2, r.y() + r.height() / 2};
+  };
+  host.driver().longPress(centre(*picture->pmContentView()));
+  host.settle();
+  auto sheets = ui::ActionSheet::visibleSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->numberOfButtons(), 2) << "a picture offers only 删除";
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(1));
+  host.settle();
+
+  host.driver().longPress(centre(*text->pmContentView()));
+  host.settle();
+  sheets = ui::ActionSheet::visibleSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_EQ(sheets[0]->numberOfButtons(), 3);
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(0), "复制");
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(0));
+  host.settle();
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "看这里") << "the text without its link markup";
+  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "评论内容已复制到剪切板");
 }
 
 TEST_F(QVPMSessionDetailViewControllerTest, DeleteRecomputesTheDateRowBelow) {
