@@ -9,6 +9,7 @@
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishSessionStarter.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Class/App/QVSplashViewController.h"
@@ -164,6 +165,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   kits::setReturnURLHandler([](const std::string& url, const std::string& sourceApplication) {
     AppDelegate::sharedAppDelegate()->applicationOpenURL(url, sourceApplication);
   });
+  // The publish item of the main tabs opens the compose flow.
+  installPublishing();
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
@@ -205,7 +208,33 @@ void AppDelegate::applicationDidBecomeActive() {
   hub->checkAppUpdate();
 }
 
+void AppDelegate::installPublishing() {
+  QVMainTabViewController::services().startPublishSession = [](QVMainTabViewController& tabs, bool fromImagePicker) {
+    std::shared_ptr<ui::ViewController> presenter =
+        std::static_pointer_cast<ui::ViewController>(tabs.shared_from_this());
+    std::make_shared<QVPublishSessionStarter>()->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
+        presenter, fromImagePicker, {}, fnd::Value());
+  };
+}
+
+bool AppDelegate::openPublishLink(const std::string& url) {
+  static constexpr std::string_view kPublishLink = "ruxizezazed://publish";
+  if (url.compare(0, kPublishLink.size(), kPublishLink) != 0) return false;
+  const std::string rest = url.substr(kPublishLink.size());
+  if (!rest.empty() && rest[0] != '?') return false;
+  if (!QVLoginManager::getInstance()->isLoggedIn()) return false;
+  auto root = navigationController();
+  auto visible = root ? root->visibleViewController() : nullptr;
+  if (!visible) return false;
+  // The starter stays until the flow ends; it keeps no state of its own.
+  std::make_shared<QVPublishSessionStarter>()->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
+      visible, false, QVPublishSessionStarter::channelNamesOfPublishLinkQuery(rest.empty() ? "" : rest.substr(1)),
+      fnd::Value());
+  return true;
+}
+
 bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {
+  if (openPublishLink(url)) return true;
   // A file handed to the program is accepted (the program's own scheme and
   // its file handling come with the URL handler).
   if (url.rfind("file:", 0) == 0) return true;

@@ -1211,6 +1211,47 @@ image("pub_recorder_lock", 70, 96, recorder_lock(WHITE))
 image("pub_recorder_lock_h", 70, 96, recorder_lock(RED))
 
 
+
+# ---- Compose screens: picture area, cover, preview and music bar images named by the program -------------------------------
+
+
+def publish_background(ctx, w, h):
+    glyphs._rgba(ctx, BROWN)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs.GLYPHS["picture"](ctx, w / 2, h / 2, w * 0.25, BLACK)
+
+
+def plain(color):
+    def draw(ctx, w, h):
+        glyphs._rgba(ctx, color)
+        ctx.rectangle(0, 0, w, h)
+        ctx.fill()
+    return draw
+
+
+def bar_shadow(ctx, w, h):
+    glyphs._rgba(ctx, (255, 255, 255))
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs._rgba(ctx, LINE_GRAY)
+    ctx.rectangle(0, 0, w, 1)
+    ctx.fill()
+
+
+image("publish_background_nomal", 320, 320, publish_background)
+image("pub_post_image_bg_white", 64, 64, plain(WHITE))
+named_glyph("publish_toolbar_capture_button", "picture", WHITE, 64, disc=RED)
+named_glyph("publish_toolbar_capture_button_h", "picture", WHITE, 64, disc=RED_DARK)
+named_glyph("publish_preview_play", "play", WHITE, 28, disc=(0, 0, 0, 0.45))
+named_glyph("publish_preview_pause", "pause", WHITE, 28, disc=(0, 0, 0, 0.45))
+named_glyph("publish_preview_play_big", "play", WHITE, 64, disc=(0, 0, 0, 0.45))
+named_glyph("publish_preview_pause_big", "pause", WHITE, 64, disc=(0, 0, 0, 0.45))
+image("publish_addmusic_top_shadow", 8, 8, bar_shadow)
+named_glyph("publish_addmusic_cancel", "cross", DARK_GRAY, 50)
+named_glyph("publish_addmusic_confirm", "tick", RED, 50)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")

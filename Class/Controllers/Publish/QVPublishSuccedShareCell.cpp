@@ -4,6 +4,7 @@
 
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"

@@ -1,10 +1,16 @@
 #include "Class/RUXI-Common/Images/ImagePickerController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/Services/Camera.h"
+#include "Platform/UI/Color.h"
 #include "Platform/UI/ScrollView.h"
 
 namespace {
@@ -43,13 +49,46 @@ class PhotoGridViewController : public ui::ViewController {
   std::weak_ptr<ImagePickerController> picker_;
 };
 
+// The camera's screen: the view finder and the shutter.
+class CameraViewController : public ui::ViewController {
+ public:
+  RUXI_CLASS(CameraViewController, ui::ViewController)
+
+  explicit CameraViewController(std::weak_ptr<ImagePickerController> picker) : picker_(std::move(picker)) {}
+  void viewDidLoad() override {
+    setTitle("Camera");
+    view()->setBackgroundColor(ui::Color::blackColor());
+    const ui::Size size = view()->bounds().size;
+    auto shutter = std::make_shared<ui::Button>(ui::Rect{(size.width - 70) / 2, size.height - 90, 70, 70});
+    shutter->setBackgroundColor(ui::Color::whiteColor());
+    shutter->setTitle("拍照", ui::ControlState::Normal);
+    shutter->setTitleColor(ui::Color::blackColor(), ui::ControlState::Normal);
+    auto picker = picker_;
+    shutter->addTarget(
+        nullptr, "takePicture",
+        [picker](const fnd::ObjectRef&) {
+          if (auto p = picker.lock()) p->takePicture();
+        },
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(shutter);
+  }
+
+ private:
+  std::weak_ptr<ImagePickerController> picker_;
+};
+
 }  // namespace
 
 ImagePickerController::ImagePickerController() = default;
 
 void ImagePickerController::setUp() {
-  auto grid =
-      std::make_shared<PhotoGridViewController>(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+  std::shared_ptr<ui::ViewController> grid;
+  if (sourceType_ == SourceType::Camera) {
+    grid = std::make_shared<CameraViewController>(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+  } else {
+    grid =
+        std::make_shared<PhotoGridViewController>(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
+  }
   std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   grid->navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
       "Cancel", ui::BarButtonItemStyle::Plain, nullptr, "cancel", [weak](const fnd::ObjectRef&) {
@@ -65,6 +104,25 @@ void ImagePickerController::pickAsset(const svc::PhotoAssetRef& asset) {
     info.set(kImagePickerControllerOriginalImage, fnd::Value(std::static_pointer_cast<fnd::Object>(image)));
   info.set(kImagePickerControllerReferenceURL, fnd::Value(asset->defaultRepresentation()->url()));
   if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+}
+
+bool ImagePickerController::takePicture() {
+  const auto shot = svc::Camera::takePicture();
+  if (!shot) return false;
+  auto image = ui::Image::fromFile(*shot);
+  if (!image) return false;
+  image = UIImageDrawing::fixOrientation(image);
+  fnd::Dictionary info;
+  info.set(kImagePickerControllerOriginalImage, fnd::Value(std::static_pointer_cast<fnd::Object>(image)));
+  if (allowsEditing_) {
+    const ui::Size size = image->size();
+    const double side = std::min(size.width, size.height);
+    auto edited = UIImageDrawing::subImageAtRect(
+        image, {std::floor((size.width - side) / 2), std::floor((size.height - side) / 2), side, side});
+    if (edited) info.set(kImagePickerControllerEditedImage, fnd::Value(std::static_pointer_cast<fnd::Object>(edited)));
+  }
+  if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
+  return true;
 }
 
 void ImagePickerController::cancel() {

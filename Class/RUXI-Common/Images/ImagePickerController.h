@@ -5,6 +5,11 @@
 // keys the platform uses. The delegate pushes further screens (the cropper)
 // onto this navigation stack and dismisses the picker itself.
 //
+// With the camera as source its first screen is the camera's: the shutter
+// takes the camera's shot (svc::Camera) and tells the delegate with the
+// upright picture and, when editing is allowed, the platform's square crop of
+// its middle as the edited image. No shot leaves the screen as it is.
+//
 // Threading: main thread only.
 #pragma once
 
@@ -16,6 +21,7 @@
 
 inline constexpr const char* kImagePickerControllerOriginalImage = "UIImagePickerControllerOriginalImage";
 inline constexpr const char* kImagePickerControllerReferenceURL = "UIImagePickerControllerReferenceURL";
+inline constexpr const char* kImagePickerControllerEditedImage = "UIImagePickerControllerEditedImage";
 
 class ImagePickerController;
 
@@ -33,7 +39,14 @@ class ImagePickerController : public ui::NavigationController {
  public:
   ImagePickerController();
   std::string className() const override { return "UIImagePickerController"; }
-  // Builds the grid screen (needs the controller to be owned by a shared pointer).
+  enum class SourceType { PhotoLibrary, Camera };
+  SourceType sourceType() const { return sourceType_; }
+  void setSourceType(SourceType type) { sourceType_ = type; }
+  bool allowsEditing() const { return allowsEditing_; }
+  void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
+
+  // Builds the grid screen, or the camera's screen for the camera (needs the
+  // controller to be owned by a shared pointer).
   void setUp();
 
   std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
@@ -41,9 +54,13 @@ class ImagePickerController : public ui::NavigationController {
 
   // What a tap on a thumbnail does: the delegate hears of the asset.
   void pickAsset(const svc::PhotoAssetRef& asset);
+  // What the camera's shutter does: false when the camera has no shot.
+  bool takePicture();
   // What the cancel button does.
   void cancel();
 
  private:
+  SourceType sourceType_ = SourceType::PhotoLibrary;
+  bool allowsEditing_ = false;
   std::weak_ptr<ImagePickerControllerDelegate> delegate_;
 };

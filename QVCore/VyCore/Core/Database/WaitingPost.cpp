@@ -71,7 +71,7 @@ void WaitingPost::updateFromPublishSession(const QVPostSession& session) {
   if (const fnd::Array* people = session.mentions().arrayPtr(); people && !people->empty()) {
     at = QVJSONWare::compactJSONString(session.mentions());
   }
-  setAt(fnd::Value(at.value_or("")));
+  setAt(at ? fnd::Value(*at) : fnd::Value());
   setAttachMessage(text(session.attachMessage()));
   std::string joined;
   for (const auto& tag : session.tags()) joined += (joined.empty() ? "" : ",") + tag;

@@ -1,0 +1,22 @@
+// Camera: the device's camera, as a folder of shots ($RUXI_CAMERA_DIR, else the
+// "Camera" folder inside the photo library's folder; settable for tests). A
+// shot taken is the newest JPEG or PNG file of the folder (by modification
+// time, then name); there is no shot when the folder holds none.
+//
+// Threading: any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace svc {
+
+class Camera {
+ public:
+  static std::string folder();
+  // "" restores the default folder.
+  static void setFolder(const std::string& path);
+  static std::optional<std::string> takePicture();
+};
+
+}  // namespace svc

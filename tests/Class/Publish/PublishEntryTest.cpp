@@ -1,0 +1,540 @@
+// The way into composing, driven as a person does in the running client: the
+// publish item of the main tabs, channel names handed to a new job, drafts
+// reopened on the right screen; the cover screen with covers checked by the
+// JPEG tools and by pixels, the preview of the chosen sound, the leave sheet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/JXPublishIndexViewController.h"
+#include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishPlayer.h"
+#include "Class/Controllers/Publish/QVPublishSessionStarter.h"
+#include "Class/Controllers/Publish/QVPublishSetting.h"
+#include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-Common/Images/GQImageCropViewController.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/BoxedValue.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/NowPlayingInfoCenter.h"
+#include "Platform/Media/RecordingSink.h"
+#include "Platform/Services/Camera.h"
+#include "Platform/Services/MediaAuthorization.h"
+#include "Platform/Services/PhotoLibrary.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
+#include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace {
+
+using publishtest::PublishFixture;
+using testsupport::pixels::blue;
+using testsupport::pixels::green;
+using testsupport::pixels::red;
+
+// A picture whose colour runs across it, so any part of it is colourful.
+ui::ImageRef colourfulImage(int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[static_cast<size_t>(y) * width + x] =
+          0xFF000000u | (40u + x * 200u / width) << 16 | (220u - y * 180u / height) << 8 | 0x30u;
+    }
+  }
+  return ui::Image::fromPixels(width, height, pixels);
+}
+
+void writeJpeg(const std::string& path, int width, int height) {
+  auto bytes = colourfulImage(width, height)->jpegData(0.9);
+  ASSERT_TRUE(fnd::FileManager::writeFile(path, fnd::Bytes(bytes.begin(), bytes.end()), true));
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  testsupport::runCommand(command + " 2>&1", &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+bool isBrown(uint32_t p) { return red(p) < 60 && green(p) < 50 && blue(p) < 50 && red(p) >= green(p); }
+
+class PublishEntry : public PublishFixture {
+ protected:
+  void SetUp() override {
+    ui::AlertView::resetForTesting();
+    TZAlertCenter::resetForTesting();
+    svc::MediaAuthorization::resetForTesting();
+    media::AudioHardware::shared().setOutputDevice(sink);
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    api.fallback("{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{}}");
+    api.routeFile("GET", "/api/v2/timeline/recommend", "bench/fixtures/feed20.json");
+    svc::PhotoLibrary::setFolder(pictures.path());
+    svc::Camera::setFolder(shots.path());
+  }
+  void TearDown() override {
+    svc::PhotoLibrary::setFolder("");
+    svc::Camera::setFolder("");
+    svc::MediaAuthorization::resetForTesting();
+  }
+
+  // A job saved as a draft: a recording with its choice, the converted sound
+  // file (unless soundPath is off), and a 640 x 640 cover when asked.
+  std::shared_ptr<WaitingPost> draft(bool cover, bool soundPath = true) {
+    auto job = QVPostSession::init();
+    const std::string take = job->fileDir() + "/take.caf";
+    soundtest::writePcmCaf(take, soundtest::tone(440, 1.0));
+    job->setSourceAudioPath(take);
+    job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(take));
+    if (soundPath) {
+      const std::string sound = job->fileDir() + "/take.m4a";
+      fnd::FileManager::writeFile(sound, std::string(4000, 's'), true);
+      job->setAudioFilePath(sound);
+    }
+    if (cover) {
+      const std::string path = job->fileDir() + "/image_640_640.jpg";
+      writeJpeg(path, 640, 640);
+      job->setImageFilePath(path);
+    }
+    job->setTags({"夜"});
+    job->syncToCoreData();
+    return DatabaseManager::getInstance()->waitingPostWithId(job->sessionId());
+  }
+
+  // The compose flow presented over the host's screen.
+  std::shared_ptr<JXNavigationController> flow() const {
+    auto home = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = home ? std::dynamic_pointer_cast<JXNavigationController>(home->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  }
+  std::shared_ptr<JXPublishCameraViewController> openCoverScreen(std::shared_ptr<QVPostSession> job) {
+    auto camera = JXPublishCameraViewController::initWithPostSession(std::move(job));
+    auto navigation = std::make_shared<JXNavigationController>(camera);
+    if (!host.navigationController()) host.open<JXBaseViewController>();
+    host.navigationController()->presentViewController(navigation, false);
+    host.settle();
+    return camera;
+  }
+  std::vector<std::string> toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
+
+  testsupport::ScreenHost host;
+  testsupport::TempDir pictures;
+  testsupport::TempDir shots;
+  std::shared_ptr<media::RecordingSink> sink = std::make_shared<media::RecordingSink>(16000, 1);
+};
+
+// ---- Starting ----
+
+TEST_F(PublishEntry, ThePublishItemOpensThePublishHomeAndALongPressActsAsATap) {
+  AppDelegate::installPublishing();
+  auto tabs = QVMainTabViewController::make();
+  host.open(tabs);
+  host.settle();
+  const ui::Point item{375.0 / 3 * 1.5, 667 - 25};
+  host.driver().tap(item);
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto home = std::dynamic_pointer_cast<JXPublishIndexViewController>(flow()->viewControllers().front());
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(JXPublishManager::getInstance()->publishIndexViewController(), home);
+  ASSERT_NE(home->postSession(), nullptr);
+  EXPECT_TRUE(home->postSession()->tags().empty()) << "the tab passes no channel";
+  EXPECT_EQ(home->title(), "发布");
+  auto picture = host.render();
+  picture.write("publish-home");
+  // The empty picture area under the bar, as a person sees it.
+  EXPECT_GT(picture.countWhere({20, 120, 335, 100}, isBrown), 20000u);
+  const auto first = home->postSession()->sessionId();
+
+  flow()->dismissViewController(false);
+  host.settle();
+  host.driver().longPress(item);
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  auto second = std::dynamic_pointer_cast<JXPublishIndexViewController>(flow()->viewControllers().front());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->postSession()->sessionId(), first) << "a new job, as for a tap";
+}
+
+TEST_F(PublishEntry, ChannelNamesReachTheNewJobInOrderAndMentionsDoNot) {
+  auto base = host.open<JXBaseViewController>();
+  QVPublishSessionStarter starter;
+  starter.startPublishSessionWithViewControllerFromImagePickerTagsMentions(
+      base, false, {"a", "b"}, fnd::Value::array({fnd::Value::dict({{"id", "u2"}})}));
+  host.settle();
+  ASSERT_NE(flow(), nullptr);
+  auto home = std::dynamic_pointer_cast<JXPublishIndexViewController>(flow()->viewControllers().front());
+  ASSERT_NE(home, nullptr);
+  const auto& job = home->postSession();
+  EXPECT_EQ(job->tags(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(job->mentions().isNil() || job->mentions().arrayPtr()->empty());
+  job->syncToCoreData();
+  EXPECT_EQ(sql("SELECT tags, latitude, longitude, ifnull(at,'<nil>') FROM WaitingPost WHERE qvId='" +
+                job->sessionId() + "'"),
+            "a,b|0.0|0.0|<nil>");
+  auto back = QVPostSession::initWithWaitingPost(DatabaseManager::getInstance()->waitingPostWithId(job->sessionId()));
+  EXPECT_EQ(back->tags(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(PublishEntry, APublishLinkGivesItsChannelNamesTrimmedWithoutEmptyOrSplittingOnes) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"tag=a&tag=b", {"a", "b"}},
+      {"tag=b&x=1&tag=a", {"b", "a"}},
+      {"tag=%E5%A4%9C%E6%99%9A&tag=%20c%20", {"夜晚", "c"}},
+      {"tag=&tag=%20&tag=a%2Cb&tag=d", {"d"}},
+      {"tag&tag=e=f&tags=g", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(QVPublishSessionStarter::channelNamesOfPublishLinkQuery(c.query), c.names);
+  }
+}
+
+// ---- Reopening drafts ----
+
+TEST_F(PublishEntry, ADraftReopensOnTheScreenItsFilesAllow) {
+  auto box = host.open<JXBaseViewController>();
+  struct Case {
+    const char* name;
+    bool cover;
+    bool soundPath;
+    bool deleteSound;
+    std::vector<std::string> stack;
+  };
+  const std::vector<Case> cases = {
+      {"cover and sound",
+       true,
+       true,
+       false,
+       {"JXPublishIndexViewController", "JXPublishCameraViewController", "JXPublishShareViewController"}},
+      {"sound, no cover", false, true, false, {"JXPublishIndexViewController", "JXPublishCameraViewController"}},
+      {"no sound path (a song)",
+       false,
+       false,
+       false,
+       {"JXPublishIndexViewController", "JXPublishCameraViewController"}},
+      {"sound file deleted", true, true, true, {"JXPublishIndexViewController"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto row = draft(c.cover, c.soundPath);
+    if (c.deleteSound) fnd::FileManager::removeItem(row->audioUrl().string());
+    media::NowPlayingInfoCenter::defaultCenter().beginReceivingRemoteControlEvents();
+    std::make_shared<QVPublishSessionStarter>()->startPublishSessionWithDraftControllerWaitingPost(box, row);
+    ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+    host.waitFor([] { return false; }, 1);
+    std::vector<std::string> stack;
+    for (const auto& vc : flow()->viewControllers()) stack.push_back(vc->className());
+    EXPECT_EQ(stack, c.stack);
+    EXPECT_FALSE(media::NowPlayingInfoCenter::defaultCenter().isReceivingRemoteControlEvents());
+    auto home = std::dynamic_pointer_cast<JXPublishIndexViewController>(flow()->viewControllers().front());
+    EXPECT_TRUE(home->postSession()->editingDraft());
+    EXPECT_EQ(home->postSession()->tags(), std::vector<std::string>{"夜"});
+    if (c.deleteSound) {
+      EXPECT_EQ(home->postSession()->audioFilterItem(), nullptr);
+      EXPECT_FALSE(home->postSession()->sourceAudioPath().has_value());
+    }
+    auto picture = host.render();
+    if (c.stack.size() == 3) {
+      // The share screen shows the cover.
+      auto share = std::dynamic_pointer_cast<JXPublishShareViewController>(flow()->viewControllers().back());
+      const auto& cover = share->previewImageView();
+      EXPECT_GT(picture.countWhere(cover->convertRectToView(cover->bounds(), nullptr),
+                                   [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+                90u * 90 / 2);
+    }
+    // Swipe-back never leaves a compose screen.
+    const auto top = flow()->topViewController();
+    host.driver().edgePan(300, 300, 800);
+    host.waitFor([] { return false; }, 1);
+    EXPECT_EQ(flow()->topViewController(), top);
+    flow()->dismissViewController(false);
+    host.settle();
+  }
+}
+
+// ---- The cover screen ----
+
+TEST_F(PublishEntry, ACoverIsFittedSquaredAndSavedAsAJpegNamedByItsSize) {
+  auto job = QVPostSession::init();
+  auto camera = openCoverScreen(job);
+  struct Case {
+    int width, height;
+    std::string file;
+  };
+  const std::vector<Case> cases = {{1280, 960, "image_640_640.jpg"}, {300, 300, "image_300_300.jpg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(camera->makeImageSource(colourfulImage(c.width, c.height)));
+    const std::string path = job->fileDir() + "/" + c.file;
+    EXPECT_EQ(job->imageFilePath(), path);
+    const auto side = std::to_string(c.file == "image_640_640.jpg" ? 640 : 300);
+    EXPECT_NE(run("file -b '" + path + "'").find("JPEG image data"), std::string::npos);
+    EXPECT_EQ(run("identify -format '%w %h %Q' '" + path + "'"), side + " " + side + " 92");
+    EXPECT_EQ(run("djpeg -outfile /dev/null '" + path + "' && echo ok"), "ok");
+  }
+  // Both covers stay in the folder; the job names the newer.
+  EXPECT_TRUE(fnd::FileManager::fileExists(job->fileDir() + "/image_640_640.jpg"));
+  EXPECT_EQ(camera->captureButton()->titleForState(ui::ControlState::Normal), "更换封面");
+  EXPECT_TRUE(camera->doneButon()->isEnabled());
+}
+
+TEST_F(PublishEntry, ACameraPhotoIsScaledTo640WideAndPaddedWithBands) {
+  auto job = QVPostSession::init();
+  auto camera = openCoverScreen(job);
+  writeJpeg(shots.file("IMG_1.jpg"), 1500, 1000);
+  host.driver().tapView(*camera->captureButton());
+  host.settle();
+  ASSERT_TRUE(camera->shownSheet() && camera->shownSheet()->isVisible());
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(0), "拍照");
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(1), "从手机相册选择");
+  host.driver().chooseActionSheetButton(0);
+  ASSERT_TRUE(host.waitFor([&] { return camera->imagePickerController() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  ASSERT_TRUE(camera->imagePickerController()->takePicture());
+  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value(); }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(job->imageFilePath(), job->fileDir() + "/image_640_640.jpg");
+  // The camera's square crop (1000 x 1000) at 640 wide, on the black padding:
+  // a 640 x 640 picture. The 3:2 photo itself fits as 640 x 427 between bands.
+  auto banded = JXPublishCameraViewController::coverImageOf(colourfulImage(1500, 1000));
+  ASSERT_NE(banded, nullptr);
+  EXPECT_EQ(banded->size().width, 640);
+  EXPECT_EQ(banded->size().height, 640);
+  const std::string path = job->fileDir() + "/banded.png";
+  auto png = banded->pngData();
+  ASSERT_TRUE(fnd::FileManager::writeFile(path, fnd::Bytes(png.begin(), png.end()), true));
+  // Rows 0..105 and 534..639 are the padding; 107..532 the photo.
+  EXPECT_EQ(run("convert '" + path + "' -crop 640x100+0+2 -colorspace gray -format '%[fx:maxima<0.2]' info:"), "1");
+  EXPECT_EQ(run("convert '" + path + "' -crop 640x100+0+538 -colorspace gray -format '%[fx:maxima<0.2]' info:"), "1");
+  EXPECT_EQ(run("convert '" + path + "' -crop 640x400+0+120 -format '%[fx:maxima.r>0.5]' info:"), "1");
+  // On screen: the new cover fills the square above the tool bar.
+  auto picture = host.render();
+  picture.write("cover-camera");
+  EXPECT_GT(picture.countWhere({20, 20, 335, 280}, [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+            50000u);
+}
+
+TEST_F(PublishEntry, TheCoverComesFromThePhotoLibraryFolderThroughThePickerAndCropper) {
+  writeJpeg(pictures.file("beach.jpg"), 800, 600);
+  auto job = QVPostSession::init();
+  auto camera = openCoverScreen(job);
+  auto empty = host.render();
+  EXPECT_GT(empty.countWhere({20, 20, 335, 300}, isBrown), 50000u) << "no cover: publish_background_nomal";
+  EXPECT_FALSE(camera->doneButon()->isEnabled());
+  host.driver().tapView(*camera->doneButon());
+  host.settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"请添加封面。"});
+
+  host.driver().tapView(*camera->captureButton());
+  host.settle();
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return camera->imagePicker() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  camera->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  ASSERT_TRUE(host.waitFor([&] {
+    auto top = camera->imagePicker() ? camera->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    return top && top->className() == "GQImageCropViewController";
+  }));
+  host.waitFor([] { return false; }, 1);
+  auto crop = std::dynamic_pointer_cast<GQImageCropViewController>(
+      camera->imagePicker()->imagePickerController()->topViewController());
+  ASSERT_NE(crop, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return crop->useButton() && crop->useButton()->isEnabled(); }));
+  host.driver().tapView(*crop->useButton());
+  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value(); }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(camera->imagePicker(), nullptr);
+  EXPECT_TRUE(camera->doneButon()->isEnabled());
+  auto picture = host.render();
+  picture.write("cover-library");
+  EXPECT_GT(picture.countWhere({20, 20, 335, 280}, [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+            50000u);
+}
+
+TEST_F(PublishEntry, RefusedCameraOrLibraryShowsTheAuthorizationAlertAndOpensNothing) {
+  svc::MediaAuthorization::set(svc::MediaKind::Camera, svc::MediaAuthorizationStatus::Denied);
+  svc::MediaAuthorization::set(svc::MediaKind::PhotoLibrary, svc::MediaAuthorizationStatus::Denied);
+  auto camera = openCoverScreen(QVPostSession::init());
+  camera->takePhotoWithCamera();
+  host.settle();
+  EXPECT_EQ(camera->imagePickerController(), nullptr);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  camera->pickPhotoFromLibrary();
+  host.settle();
+  EXPECT_EQ(camera->imagePicker(), nullptr);
+  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 2u);
+}
+
+// The job's folder replaced by a plain file: nothing can be written inside it.
+class BlockedFolder {
+ public:
+  explicit BlockedFolder(std::string folder) : folder_(std::move(folder)) {
+    EXPECT_EQ(std::rename(folder_.c_str(), (folder_ + ".away").c_str()), 0);
+    EXPECT_TRUE(fnd::FileManager::writeFile(folder_, std::string("not a folder"), true));
+  }
+  ~BlockedFolder() {
+    fnd::FileManager::removeItem(folder_);
+    std::rename((folder_ + ".away").c_str(), folder_.c_str());
+  }
+
+ private:
+  std::string folder_;
+};
+
+TEST_F(PublishEntry, ACoverThatCannotBeWrittenIsNotTakenAndSaysSo) {
+  auto job = QVPostSession::init();
+  auto camera = openCoverScreen(job);
+  ASSERT_TRUE(camera->makeImageSource(colourfulImage(300, 300)));
+  const auto kept = job->imageFilePath();
+  {
+    BlockedFolder blocked(job->fileDir());
+    EXPECT_FALSE(camera->makeImageSource(colourfulImage(1280, 960)));
+  }
+  EXPECT_EQ(job->imageFilePath(), kept);
+  EXPECT_FALSE(fnd::FileManager::fileExists(job->fileDir() + "/image_640_640.jpg"));
+  EXPECT_EQ(camera->sourceImage()->size().width, 300);
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), "封面保存失败，请重试");
+  EXPECT_TRUE(camera->doneButon()->isEnabled()) << "the earlier cover still stands";
+
+  auto fresh = QVPostSession::init();
+  auto second = openCoverScreen(fresh);
+  {
+    BlockedFolder blocked(fresh->fileDir());
+    EXPECT_FALSE(second->makeImageSource(colourfulImage(300, 300)));
+  }
+  EXPECT_FALSE(fresh->imageFilePath().has_value());
+  EXPECT_EQ(second->sourceImage(), nullptr);
+  EXPECT_FALSE(second->doneButon()->isEnabled()) << "no cover, no done";
+}
+
+TEST_F(PublishEntry, ThePreviewPlaysTheChosenSoundWithItsRegionsAtHalfBackgroundVolume) {
+  auto job = QVPostSession::init();
+  const std::string take = job->fileDir() + "/take.caf";
+  soundtest::writePcmCaf(take, soundtest::tone(440, 3.0));
+  job->setSourceAudioPath(take);
+  auto choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(take);
+  choice->setAudioTitle(std::string("夜曲"));
+  choice->setAudioDuration(3);
+  job->setAudioFilterItem(choice);
+  job->setAudioRegionListWithRegionArray(fnd::Value::array({fnd::Value::array({0, 16000})}));
+  auto camera = openCoverScreen(job);
+  auto button = camera->audioPreviewButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->miniTitle(), "夜曲");
+  EXPECT_EQ(button->durationLabel()->text(), "0:03");
+  ASSERT_NE(camera->player(), nullptr);
+  EXPECT_FLOAT_EQ(camera->player()->backgroundMusicVolume(), 0.5f);
+  EXPECT_EQ(camera->player()->audioRegions(), fnd::Value::array({fnd::Value::array({0, 16000})}));
+
+  host.driver().tapView(*button);
+  host.settle();
+  EXPECT_TRUE(camera->player()->isPlaying());
+  EXPECT_FLOAT_EQ(camera->player()->mixFilterVolume(), 0.5f);
+  EXPECT_TRUE(button->playing());
+  host.driver().tapView(*button);
+  host.settle();
+  EXPECT_TRUE(camera->player()->isPaused());
+  host.driver().tapView(*button);
+  host.settle();
+  EXPECT_TRUE(camera->player()->isPlaying());
+  // Only the kept region (1 s of the 3 s take) is heard.
+  ASSERT_TRUE(host.waitFor([&] { return !camera->player()->isPlaying(); }, 10));
+  size_t heard = 0;
+  for (int16_t v : sink->samples()) heard += std::abs(v) > 1500;
+  EXPECT_NEAR(static_cast<double>(heard), 16000.0 * 0.9, 2400.0);
+}
+
+TEST_F(PublishEntry, TheLeaveSheetChoosesTheSoundAgainSavesADraftOrCancels) {
+  // A reopened draft: choosing the sound again drops the recording and choice.
+  auto box = host.open<JXBaseViewController>();
+  auto row = draft(false);
+  QVPublishSessionStarter().startPublishSessionWithDraftControllerWaitingPost(box, row);
+  ASSERT_TRUE(host.waitFor([&] { return flow() && flow()->viewControllers().size() == 2; }));
+  host.waitFor([] { return false; }, 1);
+  auto camera = std::dynamic_pointer_cast<JXPublishCameraViewController>(flow()->topViewController());
+  ASSERT_NE(camera, nullptr);
+  const std::string take = *camera->session()->sourceAudioPath();
+  host.driver().tapView(*camera->backButton());
+  host.settle();
+  ASSERT_TRUE(camera->shownSheet() && camera->shownSheet()->isVisible());
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(0), "重选音频");
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(1), "保存草稿");
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(2), "取消发布");
+  EXPECT_EQ(camera->shownSheet()->buttonTitleAtIndex(3), "取消");
+  host.driver().chooseActionSheetButton(0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->viewControllers().size() == 1; }));
+  EXPECT_EQ(camera->session()->audioFilterItem(), nullptr);
+  EXPECT_FALSE(fnd::FileManager::fileExists(take));
+  flow()->dismissViewController(false);
+  host.settle();
+
+  // A new job keeps its sound; "保存草稿" stores it as a draft and closes.
+  publishtest::PublishLog log;
+  std::vector<std::string> drafts;
+  auto token = fnd::NotificationCenter::defaultCenter().observe(
+      kQVPublishStarterDidDraftNotification, [&](const fnd::Notification&) { drafts.push_back("draft"); });
+  QVPublishSessionStarter().startPublishSessionWithViewControllerFromImagePickerTagsMentions(box, false, {}, {});
+  host.settle();
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  const auto& job = home->postSession();
+  const std::string song = job->fileDir() + "/song.caf";
+  soundtest::writePcmCaf(song, soundtest::tone(330, 1.0));
+  job->setAudioFilterItem(QVAudioFilterProvider::localMusicFilterWithNameArtistAudioPath("歌", std::nullopt, song));
+  auto cover = home->createPublishCameraViewController();
+  flow()->pushViewController(cover, false);
+  host.settle();
+  cover->chooseSoundAgain();
+  host.settle();
+  EXPECT_NE(job->audioFilterItem(), nullptr) << "a new job keeps its sound";
+  flow()->pushViewController(cover, false);
+  host.settle();
+  cover->saveDraft();
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(drafts, std::vector<std::string>{"draft"});
+  EXPECT_EQ(
+      sql("SELECT committed, audioFilterItemPath IS NOT NULL FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
+      "0|1");
+  EXPECT_EQ(toasts().back(), "保存成功");
+
+  // "取消发布" of a job without a sound choice deletes its row.
+  QVPublishSessionStarter().startPublishSessionWithViewControllerFromImagePickerTagsMentions(box, false, {}, {});
+  host.settle();
+  auto bare = JXPublishManager::getInstance()->publishIndexViewController();
+  auto bareCover = bare->createPublishCameraViewController();
+  flow()->pushViewController(bareCover, false);
+  host.settle();
+  bareCover->cancelPublishing();
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + bare->postSession()->sessionId() + "'"), "0");
+}
+
+}  // namespace
