@@ -63,10 +63,6 @@ void registerPMSessionSelectors() {
 // The message's id as the polls compare them (0 when it is none).
 long long pmIdNumber(const std::optional<std::string>& id) { return id ? std::atoll(id->c_str()) : 0; }
 
-std::string pmLatestText(const QVPrivateMessageItem& m) {
-  return m.message() && m.type() != QVPrivateMessageItem::kTypeImage ? *m.message() : std::string("[图片]");
-}
-
 }  // namespace
 
 QVPMSessionDetailViewController::QVPMSessionDetailViewController() { registerPMSessionSelectors(); }

@@ -19,6 +19,7 @@
 #include "Class/Controllers/Messages/QVChatManager.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/URL.h"
 
 class FWTableEmptyCellItem;
 class FWTableLoadingCellItem;
