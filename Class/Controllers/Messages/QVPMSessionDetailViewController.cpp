@@ -1,9 +1,10 @@
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 
 #include <cmath>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 
+#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
@@ -176,6 +177,8 @@ void QVPMSessionDetailViewController::pageDidLoad(WSQVInboxSessionMessagesReques
   const auto& messages = model.privateMessageItems();
   if (!model.isLoadingMore()) {
     tmpCacheUrl_ = model.url();
+    // Reading the conversation marks its messages read at the service.
+    QVDataHelper::getInstance()->updateMessageCount();
     rows.clear();
     pmItemsSet_.clear();
     rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));

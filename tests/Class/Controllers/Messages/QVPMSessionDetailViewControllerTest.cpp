@@ -163,6 +163,8 @@ TEST_F(QVPMSessionDetailViewControllerTest, StoredPageFirstThenTheNetworksPage) 
   ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
   EXPECT_EQ(texts(*screen), (std::vector<std::string>{"一", "二", "三"}));
   EXPECT_EQ(screen->pmItemsSet().size(), 3u);
+  // Each first page asks the data hub to reload the unread counters.
+  EXPECT_GE(api.requestsTo("/api/v1/countEx"), 1u);
 }
 
 TEST_F(QVPMSessionDetailViewControllerTest, PushPollsAtOnce) {
