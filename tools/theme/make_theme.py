@@ -1252,6 +1252,80 @@ named_glyph("publish_addmusic_cancel", "cross", DARK_GRAY, 50)
 named_glyph("publish_addmusic_confirm", "tick", RED, 50)
 
 
+# ---- Profile images named by the program (relation controls, header marks, editor) -----------------------------------
+
+
+def profile_operation_back(ctx, w, h):
+    """The relation bar's state button: a translucent dark rounded band (caps 2, 3)."""
+    rounded_rect(ctx, 0, 0, w, h, 2)
+    glyphs._fill(ctx, (0, 0, 0, 0.45))
+
+
+def profile_background(ctx, w, h):
+    """The header's picture before the person's own: a dark red wash."""
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgb(0, 0.55, 0.16, 0.13)
+    g.add_color_stop_rgb(1, 0.25, 0.07, 0.06)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+def head_portrait(ctx, w, h):
+    """The stand-in avatar: a grey person on a light square."""
+    glyphs._rgba(ctx, LIGHT_GRAY)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs.person(ctx, w / 2, h / 2, w * 0.7, WHITE)
+
+
+def take_avatar_photo(ctx, w, h):
+    """The editor's empty avatar: a ring with a plus."""
+    glyphs.circle_outline(ctx, w / 2, h / 2, w, DARK_GRAY, 0.46, 0.04)
+    glyphs.plus(ctx, w / 2, h / 2, w * 0.4, DARK_GRAY)
+
+
+def avatar_ring(ctx, w, h):
+    """The profile header's avatar ring: white, nothing outside it (the header's picture shows)."""
+    ctx.arc(w / 2, h / 2, w / 2 - 1.5, 0, 2 * math.pi)
+    glyphs._stroke(ctx, WHITE, 2.5)
+
+
+# The header's avatar sits on the person's picture: a ring only, no white corners.
+image_view("|Root|Avatar|AvatarMaskLargeRingImageView", image("profile_avatar_ring", 80, 80, avatar_ring), "ScaleToFill")
+# The binding row's icons: lit, or grey for a source not bound.
+for kind, lit, ch in (("Wechat", "set_wechat_icon", "信"), ("QQ", "set_qq_icon", "Q"), ("Sina", "set_sina_icon", "微"),
+                      ("Contect", "set_mobile_icon", "手")):
+    named_tile(lit + "_gray", LIGHT_GRAY, ch, 30)
+    image_view("|Root|Settings|%sImageView" % kind, lit, "ScaleToFill")
+    image_view("|Root|Settings|%sGrayImageView" % kind, lit + "_gray", "ScaleToFill")
+named_glyph("profile_listDown_button", "down", DARK_GRAY, 18)
+named_glyph("relation_unfollow", "person_plus", WHITE, 18)
+named_glyph("relation_followed", "tick", DARK_GRAY, 18)
+named_glyph("relation_followed_both", "repeat", DARK_GRAY, 18)
+round_bg(WHITE, 3, outline=LINE_GRAY, name="common_round3x_white_bg")
+named_glyph("profile_unfollow", "plus", WHITE, 14)
+named_glyph("profile_followed", "tick", WHITE, 14)
+named_glyph("profile_followboth", "repeat", WHITE, 14)
+named_glyph("profile_followed_red", "tick", RED, 14)
+named_glyph("profile_followboth_red", "repeat", RED, 14)
+named_glyph("profile_pm", "bubble", WHITE, 22, disc=(0, 0, 0, 0.45))
+image("profile_operation_back", 8, 6, profile_operation_back)
+image("profile_background", 320, 320, profile_background)
+image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
+                                                           glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
+                                                           glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))
+image("profile_verified_weibo", 16, 16, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 3),
+                                                            glyphs._fill(ctx, (230, 22, 45)),
+                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "微", scale=0.7)))
+image("profile_verified_qqweibo", 16, 16, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 3),
+                                                              glyphs._fill(ctx, (0, 158, 224)),
+                                                              glyphs.text(ctx, w / 2, h / 2, w, WHITE, "腾", scale=0.7)))
+image("avatar_mask_large_round", 70, 70, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5))
+image("HeadPortrait", 90, 90, head_portrait)
+image("profile_editUserInfo_take_Avatar_Photo", 45, 45, take_avatar_photo)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")

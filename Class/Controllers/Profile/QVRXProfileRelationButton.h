@@ -1,11 +1,13 @@
-// QVRXProfileRelationButton: the follow button beside a person: clear with
-// rounded corners, its title the relation with the signed-in user ("相互关注"
-// both ways, "已关注" followed, "解除黑名单" blocked, else "关 注").
+// QVRXProfileRelationButton: the titled, bordered follow button beside a post's
+// author: red and filled with "关 注" while the user does not follow the person,
+// a red outline with "已关注" or "相互关注" once followed, and "解除黑名单" for a
+// blocked person. It never changes a relation: its owner does.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Button.h"
@@ -18,4 +20,9 @@ class QVRXProfileRelationButton : public ui::Button {
   RUXI_CLASS(QVRXProfileRelationButton, ui::Button)
 
   void setUIWithPersonItem(const std::shared_ptr<QVPersonItem>& person);
+  // 0 filled brand red with a white title; 1 and 2 a brand red outline and
+  // title on clear; other values change nothing.
+  void changeStyle(long style);
+  // The button is always this one; an empty image name shows no image.
+  void updateButton(ui::Button& button, const std::string& imageName, const std::string& title);
 };
