@@ -7,6 +7,7 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVTabBar.h"
@@ -89,6 +90,10 @@ QVMainTabViewController::QVMainTabViewController() {
 }
 
 std::shared_ptr<QVRXBaseViewController> QVMainTabViewController::makeOwnProfileScreen() {
+  // Signed in: the user's own profile screen.
+  if (QVLoginManager::getInstance()->isLoggedIn())
+    if (auto me = WSQVAccountItem::getInstance()->myselfPersonItem())
+      return QVProfileRootViewController::initWithPersonItem(me);
   auto profile = std::make_shared<QVPlaceholderViewController>();
   profile->setTitle(fnd::localizedString("我的"));
   auto account = WSQVAccountItem::getInstance();
