@@ -1,0 +1,139 @@
+// The placeholder text view: the placeholder two points in, in light grey,
+// hidden by typing and by a set text and shown again by an edit that empties
+// the field; a refused replace changes nothing and reports nothing; the
+// content height capped at 1000 + 10; the caret kept 20 points above the bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+class TextHostScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(TextHostScreen, QVRXBaseViewController)
+};
+
+class TextScreenDelegate : public ui::TextViewDelegate {
+ public:
+  bool textViewShouldChangeTextInRange(ui::TextView&, ui::TextRange range, const std::string& text) override {
+    asked.push_back(text);
+    return allow;
+  }
+  void textViewDidChange(ui::TextView& view) override { changes.push_back(view.text()); }
+  bool allow = true;
+  std::vector<std::string> asked;
+  std::vector<std::string> changes;
+};
+
+class QVTPublishTextViewTest : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override {
+    screen = host.open<TextHostScreen>();
+    field = std::make_shared<QVTPublishTextView>(ui::Rect{40, 120, 300, 100}, "个性签名");
+    field->setBackgroundColor(ui::Color::clearColor());
+    field->setDelegate(owner);
+    field->addToSuperView(*screen->view());
+    host.settle();
+  }
+  std::shared_ptr<TextHostScreen> screen;
+  std::shared_ptr<QVTPublishTextView> field;
+  std::shared_ptr<TextScreenDelegate> owner = std::make_shared<TextScreenDelegate>();
+};
+
+TEST_F(QVTPublishTextViewTest, PlaceholderSitsTwoPointsInBesideTheField) {
+  const auto& label = field->placeHolderLabel();
+  EXPECT_EQ(label->superview().get(), screen->view().get());
+  EXPECT_EQ(label->text(), "个性签名");
+  EXPECT_DOUBLE_EQ(UIViewTools::left(*label), 42);
+  EXPECT_DOUBLE_EQ(UIViewTools::top(*label), 120);
+  EXPECT_DOUBLE_EQ(UIViewTools::height(*label), field->font()->lineHeight());
+  auto picture = host.render();
+  picture.write("placeholder");
+  // Light grey text pixels in the label's box, none of the text colour.
+  auto box = label->convertRectToView(label->bounds(), nullptr);
+  EXPECT_GT(picture.countWhere(box,
+                               [](uint32_t p) {
+                                 int r = testsupport::pixels::red(p), g = testsupport::pixels::green(p),
+                                     b = testsupport::pixels::blue(p);
+                                 return r < 235 && r > 120 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+                               }),
+            20u);
+  // Offsets move it.
+  field->setPlaceHolderLeftOffset(5);
+  field->setPlaceHolderTopOffset(3);
+  field->setNeedsLayout();
+  field->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(UIViewTools::left(*label), 47);
+  EXPECT_DOUBLE_EQ(UIViewTools::top(*label), 123);
+}
+
+TEST_F(QVTPublishTextViewTest, TypingAndSetTextHideThePlaceholder) {
+  const auto& label = field->placeHolderLabel();
+  field->becomeFirstResponder();
+  field->insertText("a");
+  EXPECT_TRUE(label->isHidden());
+  field->deleteBackward();
+  EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(label->isHidden());
+  field->setText("签名");
+  EXPECT_TRUE(label->isHidden());
+  field->setText("");
+  EXPECT_TRUE(label->isHidden()) << "an empty set text leaves the placeholder hidden until the next edit";
+  field->insertText("x");
+  field->deleteBackward();
+  EXPECT_FALSE(label->isHidden());
+}
+
+TEST_F(QVTPublishTextViewTest, ReplaceGoesThroughTheFilter) {
+  field->setText("你好世界");
+  owner->allow = false;
+  field->replaceNSRange(2, 0, "@");
+  EXPECT_EQ(field->text(), "你好世界");
+  EXPECT_TRUE(owner->changes.empty());
+  ASSERT_EQ(owner->asked.size(), 1u);
+  owner->allow = true;
+  field->replaceNSRange(2, 1, "@");
+  EXPECT_EQ(field->text(), "你好@界");
+  EXPECT_EQ(owner->changes, (std::vector<std::string>{"你好@界"}));
+  // UTF-16 units: an emoji is two.
+  field->setText("a😀b");
+  field->replaceNSRange(1, 2, "");
+  EXPECT_EQ(field->text(), "ab");
+}
+
+TEST_F(QVTPublishTextViewTest, ContentHeightStopsAtOneThousandAndTen) {
+  std::string tall;
+  for (int i = 0; i < 200; ++i) tall += "很长很长的一行字\n";
+  field->reSizeContentSizeWithText(tall);
+  EXPECT_DOUBLE_EQ(field->contentSize().height, 1010);
+  EXPECT_DOUBLE_EQ(field->contentSize().width, 300);
+  field->reSizeContentSizeWithText("一");
+  EXPECT_LT(field->contentSize().height, 60);
+}
+
+TEST_F(QVTPublishTextViewTest, CaretStaysTwentyPointsAboveTheBottom) {
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "第" + std::to_string(i) + "行\n";
+  field->setText(lines);
+  field->setSelectedRange({fnd::utf16Length(lines), 0});
+  const double caret = field->caretRectForPosition(fnd::utf16Length(lines)).y();
+  ASSERT_GT(caret + 20, 100);
+  field->reSetContentOffset();
+  EXPECT_DOUBLE_EQ(field->contentOffset().y, caret - 100 + 20);
+  // A caret above the visible part scrolls up to it.
+  field->setSelectedRange({0, 0});
+  field->setContentOffset({0, 150});
+  field->reSetContentOffset();
+  EXPECT_DOUBLE_EQ(field->contentOffset().y, field->caretRectForPosition(0).y());
+}
+
+}  // namespace
