@@ -8,6 +8,7 @@
 #include "Class/Controllers/Profile/QVPickedPictureFile.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
 #include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
+#include "Class/Controllers/Profile/QVUpdateProfileViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Images/ImagePickerController.h"
@@ -267,8 +268,8 @@ void QVProfileRootViewController::deleteBlacklistButtonPressed(const fnd::Object
 }
 
 void QVProfileRootViewController::settingButtonPressed(const fnd::ObjectRef&) {
-  // The profile editor comes with its own screen.
   if (!navigationController()) return;
+  navigationController()->pushViewController(QVUpdateProfileViewController::initWithPersonItem(personItem_), true);
 }
 
 void QVProfileRootViewController::moreButtonPressed(const fnd::ObjectRef&) {
