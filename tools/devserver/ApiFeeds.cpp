@@ -61,10 +61,14 @@ std::vector<Route> FeedArea::routes() {
       {"GET", "v2/timeline/profile/fav",
        [this](Call& c) { return feeds(c, [&](int64_t at) { return likedBy(c.requiredId("user"), at); }); }},
       {"GET", "v2/timeline/profile/post/top",
-       [](Call& c) {
-         c.requiredId("user");
-         // Nobody of the demo pins a post.
-         return Json::object({{"feeds", Json::object({{"list", Json::array()}, {"hasMore", false}})}});
+       [this](Call& c) {
+         // The person's pinned post, when one is pinned and not deleted.
+         Json list = Json::array();
+         for (const auto& k : ids("SELECT t.post_id FROM profile_tops t JOIN posts p ON p.id=t.post_id AND"
+                                  " p.deleted=0 WHERE t.user_id=?",
+                                  {c.requiredId("user")}))
+           list.push(post(c, std::stoll(k)));
+         return Json::object({{"feeds", Json::object({{"list", std::move(list)}, {"hasMore", false}})}});
        }},
       {"GET", "v2/timeline/tag/friend", [this](Call& c) { return friendsInTag(c); }},
       {"GET", "v2/tag/channlplay", tag("feeds")},

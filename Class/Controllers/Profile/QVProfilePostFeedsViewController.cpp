@@ -203,25 +203,30 @@ std::optional<uint64_t> QVProfilePostFeedsViewController::firstPostCardRow() con
 
 void QVProfilePostFeedsViewController::insertFirstFeedCellItem(bool afterMenuPin) {
   auto rows = this->rows();
+  // The menu card's own row (after a menu pin), and the first card's.
   std::optional<uint64_t> menuRow;
-  if (afterMenuPin && menuCard_ && menuCard_ != currentTopFeedCellItem_) {
+  if (afterMenuPin && menuCard_) {
     const uint64_t at = rows.rowIndexForCellItem(menuCard_);
     if (at != FWTableRows::kNotFound) menuRow = at;
   }
   auto first = firstPostCardRow();
-  // The earlier pinned card (or the first card) and its separator make room.
-  if (first && rows.cellItemForRow(*first) != menuCard_) {
+  // An earlier pinned card at the top makes room (with its separator).
+  if (first) {
     auto old = std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(*first));
-    if (old && old->pinned()) {
+    if (old && old != currentTopFeedCellItem_ && old->pinned()) {
       rows.removeCellItemAtIndex(*first);
       if (*first < rows.cellItemsCount()) rows.removeCellItemAtIndex(*first);
       if (menuRow && *menuRow > *first) *menuRow -= 2;
     }
   }
-  if (rows.containsCellItem(currentTopFeedCellItem_) && menuRow) {
+  // The menu card leaves its old place (it comes back at the top).
+  if (menuRow) {
     rows.removeCellItemAtIndex(*menuRow);
-    if (*menuRow < rows.cellItemsCount()) rows.removeCellItemAtIndex(*menuRow);
+    if (*menuRow < rows.cellItemsCount() &&
+        std::dynamic_pointer_cast<QVSeparatorCellItem>(rows.cellItemForRow(*menuRow)))
+      rows.removeCellItemAtIndex(*menuRow);
   }
+  if (!menuRow && rows.containsCellItem(currentTopFeedCellItem_)) return;
   first = firstPostCardRow();
   auto separator = QVSeparatorCellItem::itemWithHeight(kSeparatorHeight);
   if (!first) {
@@ -234,8 +239,7 @@ void QVProfilePostFeedsViewController::insertFirstFeedCellItem(bool afterMenuPin
     rows.insertCellItem(currentTopFeedCellItem_, *first);
     rows.insertCellItem(separator, *first + 1);
   }
-  if (!afterMenuPin) return;
-  tableView()->reloadData();
+  if (afterMenuPin) tableView()->reloadData();
 }
 
 void QVProfilePostFeedsViewController::deleteFirstFeedCellItem() {

@@ -1,0 +1,284 @@
+// The posts page of a profile against the local service: the pinned post as
+// the first card (flagged, not repeated, first in the play-all playlist); a
+// person without posts (header, tab strip, play-all row without its button,
+// "这里什么都没有", the closing row and a filler); "不显示喜欢" reloading the
+// posts only; the post menu's entries by author and pin; the list reloaded on
+// the next appearance after a like elsewhere.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/Profile/QVContinuousPlayOperationCellItem.h"
+#include "Class/Controllers/Profile/QVProfileCellItem.h"
+#include "Class/Controllers/Profile/QVProfileEndCellItem.h"
+#include "Class/Controllers/Profile/QVProfilePostFeedsViewController.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVViewPagerCellItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/TestDriver.h"
+#include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
+#include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+class ProfilePostPages : public testsupport::ScreenTest {
+ protected:
+  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 40, 61); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  ~ProfilePostPages() override { profiletest::signOut(); }
+  void SetUp() override {
+    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+  }
+  static std::string q1(const std::string& sql) {
+    auto rows = service_->query(sql);
+    return rows.empty() ? "" : rows.front();
+  }
+  // Signs the demo account in on the client through the password grant (the
+  // session and its cookie), answers its user id.
+  std::string signInDemo(const std::string& mobile) {
+    auto outcome = std::make_shared<int>(0);
+    auto token = std::make_shared<WSQVLoginOAuthToken>(
+        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
+    token->setMobileNumber(mobile);
+    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
+    token->setAccessToken(std::string("placeholder"));
+    token->load();
+    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
+    EXPECT_EQ(*outcome, 1) << service_->log();
+    return WSQVAccountItem::getInstance()->uid().value_or("");
+  }
+  std::shared_ptr<QVProfileRootViewController> openProfile(const std::string& id) {
+    auto person = std::make_shared<QVPersonItem>();
+    person->setQvId(id);
+    auto screen = QVProfileRootViewController::initWithPersonItem(person);
+    host.open(screen);
+    return screen;
+  }
+  static std::shared_ptr<QVProfilePostFeedsViewController> postsPage(
+      const std::shared_ptr<QVProfileRootViewController>& screen) {
+    return std::dynamic_pointer_cast<QVProfilePostFeedsViewController>(screen->viewControllerForIndex(0));
+  }
+  // The page once its list shows the closing row (the last page came).
+  bool waitForEnd(const std::shared_ptr<QVProfilePostFeedsViewController>& page) {
+    return host.waitFor([&] { return page->rows().containsCellItem(page->profileEndCellItem()); }, 120);
+  }
+  static std::vector<std::string> cardPostIds(const std::shared_ptr<QVProfilePostFeedsViewController>& page) {
+    std::vector<std::string> ids;
+    for (const auto& row : page->rows())
+      if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row))
+        if (auto post = card->postItem()) ids.push_back(post->qvId().value_or(""));
+    return ids;
+  }
+  static inline devservertest::DevServerProcess* service_ = nullptr;
+};
+
+TEST_F(ProfilePostPages, PinnedPostComesFirstOnceAndPlaysFirst) {
+  const std::string id = q1("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string pinned =
+      q1("SELECT id FROM posts WHERE user_id=" + id + " AND deleted=0 ORDER BY create_time LIMIT 1");
+  ASSERT_FALSE(pinned.empty());
+  auto raw = devservertest::demoApi(service_->httpPort(), "13800000001");
+  ASSERT_EQ(raw.post("/api/v2/profile/post/top", {{"post", pinned}}).code(), 200);
+  auto screen = openProfile(id);
+  auto page = postsPage(screen);
+  ASSERT_TRUE(page);
+  // The list is loaded again once the pinned post is known.
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        auto top = page->currentTopFeedCellItem();
+        return top && page->rows().containsCellItem(top) && page->rows().containsCellItem(page->profileEndCellItem());
+      },
+      120));
+  auto rows = page->rows();
+  EXPECT_EQ(rows.cellItemForRow(0), screen->profileCellItem());
+  EXPECT_EQ(rows.cellItemForRow(1), screen->viewPagerCellItem());
+  EXPECT_EQ(rows.cellItemForRow(2), page->continuousPlayOperationCellItem());
+  auto first = std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(3));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->pinned());
+  EXPECT_EQ(first->postItem()->qvId(), pinned);
+  auto ids = cardPostIds(page);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), pinned), 1) << "the pinned post is not repeated";
+  ASSERT_FALSE(page->postItemArray().empty());
+  EXPECT_EQ(page->postItemArray().front()->postItem()->qvId(), pinned);
+  std::set<std::string> once;
+  for (const auto& entry : page->postItemArray())
+    EXPECT_TRUE(once.insert(entry->postItem()->qvId().value_or("")).second);
+  EXPECT_FALSE(page->continuousPlayOperationCellItem()->hidePlayButton());
+  host.waitFor([] { return false; }, 1);
+  host.render().write("posts-pinned");
+  // Play all: the player opens on the pinned post.
+  page->continuousPlayCellGoonPlayingButtonPressedWithInfo(fnd::Value());
+  ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->presentedViewController() != nullptr; }));
+}
+
+TEST_F(ProfilePostPages, PersonWithoutPostsShowsTheEmptyRowAndTheClosingRow) {
+  const std::string id = q1("SELECT MAX(id) FROM users");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=1 WHERE user_id=" + id +
+                                "; DELETE FROM likes WHERE user_id=" + id +
+                                "; DELETE FROM profile_tops WHERE user_id=" + id));
+  auto screen = openProfile(id);
+  auto page = postsPage(screen);
+  ASSERT_TRUE(waitForEnd(page));
+  auto rows = page->rows();
+  ASSERT_EQ(rows.cellItemsCount(), 6u);
+  EXPECT_EQ(rows.cellItemForRow(0), screen->profileCellItem());
+  EXPECT_EQ(rows.cellItemForRow(1), screen->viewPagerCellItem());
+  EXPECT_EQ(rows.cellItemForRow(2), page->continuousPlayOperationCellItem());
+  EXPECT_TRUE(page->continuousPlayOperationCellItem()->hidePlayButton());
+  auto empty = std::dynamic_pointer_cast<FWTableEmptyCellItem>(rows.cellItemForRow(3));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->tipString(), "这里什么都没有");
+  EXPECT_EQ(rows.cellItemForRow(4), page->profileEndCellItem());
+  EXPECT_TRUE(std::dynamic_pointer_cast<FWTablePlaceholderCellItem>(rows.cellItemForRow(5)));
+  host.waitFor([] { return false; }, 1);
+  auto picture = host.render();
+  picture.write("posts-empty");
+  // "这里什么都没有" is drawn: grey text pixels in the empty row's band.
+  auto cell = page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0));
+  ASSERT_TRUE(cell);
+  auto band = cell->convertRectToView(cell->bounds(), nullptr);
+  EXPECT_GT(picture.countWhere(band, [](uint32_t p) { return testsupport::pixels::red(p) < 200; }), 30u);
+  // Play all with nothing to play.
+  page->continuousPlayCellGoonPlayingButtonPressedWithInfo(fnd::Value());
+  EXPECT_EQ(host.navigationController()->presentedViewController(), nullptr);
+}
+
+TEST_F(ProfilePostPages, HidingLikesReloadsThePostsOnly) {
+  const std::string id = q1("SELECT user_id FROM likes GROUP BY user_id ORDER BY COUNT(*) DESC LIMIT 1");
+  ASSERT_FALSE(id.empty());
+  auto screen = openProfile(id);
+  auto page = postsPage(screen);
+  ASSERT_TRUE(host.waitFor([&] { return page->currentPostCount() > 0 || page->rows().cellItemsCount() > 5; }, 120));
+  const size_t tops = service_->log().size();
+  (void)tops;
+  page->continuousPlayCellRightButtonPressedWithInfo(fnd::Value());
+  host.settle();
+  auto sheets = ui::ActionSheet::visibleSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(0), "不显示喜欢");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(1), "显示喜欢");
+  const auto& button = sheets[0]->buttonViews()[0];
+  auto frame = button->convertRectToView(button->bounds(), nullptr);
+  host.driver().tap({frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+  ASSERT_TRUE(host.waitFor(
+      [&] { return std::dynamic_pointer_cast<WSQVProfilePostFeedsRequestModel>(page->requestModel()) != nullptr; }));
+  // Posts only: every card is the person's own and no like row is left.
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        size_t cards = 0;
+        for (const auto& row : page->rows()) {
+          if (std::dynamic_pointer_cast<QVLikeFeedCellItem>(row)) return false;
+          auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row);
+          if (!card) continue;
+          if (card->postItem()->author()->qvId() != id) return false;
+          ++cards;
+        }
+        return cards > 0;
+      },
+      120));
+  for (const auto& entry : page->postItemArray()) EXPECT_EQ(entry->postItem()->author()->qvId(), id);
+}
+
+TEST_F(ProfilePostPages, PostMenuByAuthorAndPin) {
+  const std::string me = signInDemo("13800000002");
+  const std::string other = q1("SELECT id FROM users WHERE mobile='13800000001'");
+  auto post = [](const std::string& postId, const std::string& author) {
+    auto p = std::make_shared<QVPostItem>();
+    p->setQvId(postId);
+    auto a = std::make_shared<QVPersonItem>();
+    a->setQvId(author);
+    p->setAuthor(a);
+    auto entry = std::make_shared<QVPostFeedItem>();
+    entry->setPostItem(p);
+    return entry;
+  };
+  auto page = std::make_shared<QVProfilePostFeedsViewController>();
+  const unsigned long own = page->moreOperationTypeWithPostFeedItem(post("p1", me));
+  EXPECT_TRUE(own & QVProfilePostFeedsViewController::kOperationPin);
+  EXPECT_FALSE(own & QVProfilePostFeedsViewController::kOperationUnpin);
+  EXPECT_TRUE(own & QVProfilePostFeedsViewController::kOperationDelete);
+  EXPECT_TRUE(own & QVProfilePostFeedsViewController::kOperationGift);
+  EXPECT_FALSE(own & QVProfilePostFeedsViewController::kOperationReport);
+  const unsigned long theirs = page->moreOperationTypeWithPostFeedItem(post("p2", other));
+  EXPECT_TRUE(theirs & QVProfilePostFeedsViewController::kOperationReport);
+  EXPECT_FALSE(theirs &
+               (QVProfilePostFeedsViewController::kOperationGift | QVProfilePostFeedsViewController::kOperationPin |
+                QVProfilePostFeedsViewController::kOperationDelete));
+
+  // On the own profile: pin a card from its menu, then the pinned card offers "取消置顶".
+  auto screen = openProfile(me);
+  auto posts = postsPage(screen);
+  ASSERT_TRUE(waitForEnd(posts));
+  std::shared_ptr<QVPostFeedCellItem> last;
+  for (const auto& row : posts->rows())
+    if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row)) last = card;
+  ASSERT_TRUE(last);
+  const std::string lastId = last->postItem()->qvId().value_or("");
+  posts->rxShareActivityViewOperationItemPressWithType(QVProfilePostFeedsViewController::kOperationPin, last);
+  ASSERT_TRUE(host.waitFor([&] { return posts->currentTopFeedCellItem() == last; }));
+  EXPECT_EQ(q1("SELECT post_id FROM profile_tops WHERE user_id=" + me), lastId);
+  EXPECT_TRUE(posts->moreOperationTypeWithPostFeedItem(last->postFeedItem()) &
+              QVProfilePostFeedsViewController::kOperationUnpin);
+  ASSERT_TRUE(waitForEnd(posts));
+  auto ids = cardPostIds(posts);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.front(), lastId);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), lastId), 1);
+}
+
+TEST_F(ProfilePostPages, ReloadsOnTheNextAppearanceAfterALike) {
+  const std::string id = q1("SELECT id FROM users WHERE mobile='13800000001'");
+  auto screen = openProfile(id);
+  auto page = postsPage(screen);
+  ASSERT_TRUE(waitForEnd(page));
+  auto count = [&] {
+    size_t n = 0;
+    for (const auto& line : service_->query("SELECT 1")) (void)line;
+    const std::string log = service_->log();
+    for (size_t at = log.find("timeline/profile/postandlike"); at != std::string::npos;
+         at = log.find("timeline/profile/postandlike", at + 1))
+      ++n;
+    return n;
+  };
+  host.waitFor([] { return false; }, 1);
+  const size_t before = count();
+  // Covered and shown again without a change: no reload.
+  auto other = std::make_shared<profiletest::HostScreen>();
+  host.navigationController()->pushViewController(other, false);
+  host.settle();
+  host.navigationController()->popViewController(false);
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(count(), before);
+  // A like elsewhere while covered: the next appearance loads page one again.
+  host.navigationController()->pushViewController(other, false);
+  host.settle();
+  fnd::NotificationCenter::defaultCenter().post("kN_Post_Favor", nullptr);
+  host.navigationController()->popViewController(false);
+  ASSERT_TRUE(host.waitFor([&] { return count() > before; }));
+}
+
+}  // namespace
