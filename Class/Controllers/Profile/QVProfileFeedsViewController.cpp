@@ -111,7 +111,7 @@ void QVProfileFeedsViewController::adjustContentOffset() {
 }
 
 void QVProfileFeedsViewController::cellItemsWillAddWithRequestModelCellItems(
-    const std::shared_ptr<WSQVFeedsRequestModel>& model, const std::vector<FWTableCellItemRef>& items) {
+    const std::shared_ptr<WSQVFeedsRequestModel>& model, std::vector<FWTableCellItemRef>& items) {
   QVFeedsTableViewController::cellItemsWillAddWithRequestModelCellItems(model, items);
   addHeaderRowsIfNeeded();
 }

@@ -52,7 +52,7 @@ class QVProfileFeedsViewController : public QVFeedsTableViewController {
   void viewDidLoad() override;
   void cancelAppRequests() override;
   void cellItemsWillAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
-                                                 const std::vector<FWTableCellItemRef>& items) override;
+                                                 std::vector<FWTableCellItemRef>& items) override;
   void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
                                                 const std::vector<FWTableCellItemRef>& items) override;
   void tableViewActionOnTableCell(FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,

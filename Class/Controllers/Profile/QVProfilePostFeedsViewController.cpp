@@ -161,7 +161,7 @@ bool QVProfilePostFeedsViewController::shouldAddEmptyCellItem() {
 }
 
 void QVProfilePostFeedsViewController::cellItemsWillAddWithRequestModelCellItems(
-    const std::shared_ptr<WSQVFeedsRequestModel>& model, const std::vector<FWTableCellItemRef>& items) {
+    const std::shared_ptr<WSQVFeedsRequestModel>& model, std::vector<FWTableCellItemRef>& items) {
   QVProfileFeedsViewController::cellItemsWillAddWithRequestModelCellItems(model, items);
   auto rows = this->rows();
   auto& playAll = continuousPlayOperationCellItem();

@@ -60,7 +60,7 @@ class QVProfilePostFeedsViewController : public QVProfileFeedsViewController {
   bool cellItemShouldAddWithRequestModelCellItem(const std::shared_ptr<WSQVFeedsRequestModel>& model,
                                                  const std::shared_ptr<QVFeedCellItem>& item) override;
   void cellItemsWillAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
-                                                 const std::vector<FWTableCellItemRef>& items) override;
+                                                 std::vector<FWTableCellItemRef>& items) override;
   void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
                                                 const std::vector<FWTableCellItemRef>& items) override;
   bool shouldAddEmptyCellItem() override;
