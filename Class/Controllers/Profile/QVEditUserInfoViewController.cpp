@@ -77,7 +77,11 @@ void QVEditUserInfoViewController::viewDidLoad() {
       "完成", {nullptr, "doneButtonPressed:", fnd::guard(this, &QVEditUserInfoViewController::doneButtonPressed)});
   setRightBarButtonItem(doneButtonItem_, false);
 
-  panelView_ = std::make_shared<ui::View>(view()->bounds());
+  // The panel starts under the bars (the screen has no extended layout).
+  panelTop_ = navigationController() && !navigationBarHidden() ? 64 : 0;
+  const ui::Rect bounds = view()->bounds();
+  panelView_ =
+      std::make_shared<ui::View>(ui::Rect{0, panelTop_, bounds.width(), std::max(0.0, bounds.height() - panelTop_)});
   panelView_->setClipsToBounds(true);
   panelView_->setAutoresizingMask(18);
   view()->addSubview(panelView_);
@@ -351,13 +355,14 @@ void QVEditUserInfoViewController::adjustSignatureLocation() {
     const double line = field.font() ? field.font()->lineHeight() : 0;
     const double caret =
         field.caretRectForPosition(field.selectedRange().location).y() + field.contentInset().top + line + 10;
-    target = view()->bounds().height() - keyboardSize_.height - UIViewTools::top(field) -
+    target = view()->bounds().height() - panelTop_ - keyboardSize_.height - UIViewTools::top(field) -
              std::min(UIViewTools::height(field), caret);
     field.reSetContentOffset();
-    if (std::abs(target - UIViewTools::top(*panelView_)) <= 1 || target > 0) return;
+    if (std::abs(panelTop_ + target - UIViewTools::top(*panelView_)) <= 1 || target > 0) return;
   }
   auto panel = panelView_;
-  ui::View::animate(0.2, [panel, target] { UIViewTools::setTop(*panel, target); });
+  const double top = panelTop_ + target;
+  ui::View::animate(0.2, [panel, top] { UIViewTools::setTop(*panel, top); });
 }
 
 void QVEditUserInfoViewController::touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touches,

@@ -141,6 +141,7 @@ class QVEditUserInfoViewController : public QVRXBaseViewController,
   std::optional<std::string> accessTokenFrom3thParty_;
   std::optional<std::string> refreshToken_;
   long currentEditorTag_ = 0;
+  double panelTop_ = 0;
   ui::Size keyboardSize_;
   std::shared_ptr<ImagePickerController> imagePicker_;
   std::vector<fnd::NotificationCenter::Token> keyboardObservers_;
