@@ -136,7 +136,8 @@ TEST_F(QVProfileRootViewControllerTest, ShowsAnotherPersonsHeaderAndEmptyPosts) 
 
 TEST_F(QVProfileRootViewControllerTest, FollowCountsAtOnceAndRollsBackOnFailure) {
   api.route("GET", "/api/v2/profile", profileReply(false, 0));
-  api.route("POST", "/api/v1/relation", R"({"meta":{"status":500,"msg":"关注失败"}})", 500);
+  // The refusal waits until the test has seen the count change at once.
+  api.routes.add("POST", "/api/v1/relation", {500, R"({"meta":{"status":500,"msg":"关注失败"}})", {}, true});
   auto p = person();
   auto screen = open(p);
   ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() != 0; }));
@@ -150,6 +151,7 @@ TEST_F(QVProfileRootViewControllerTest, FollowCountsAtOnceAndRollsBackOnFailure)
   EXPECT_TRUE(p->followed());
   EXPECT_EQ(p->followerCount(), 1);
   EXPECT_EQ(me->followingCount(), 1);
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return !p->followed(); }));
   EXPECT_EQ(p->followerCount(), 0);
   // The own count keeps its change.
