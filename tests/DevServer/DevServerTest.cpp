@@ -618,6 +618,12 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
     }
   }
   EXPECT_EQ(service().query("SELECT COUNT(*) FROM comments").at(0), commentsBefore);
+  // The Host goes into the reply's addresses: one that names no host is refused.
+  for (const char* host : {"\xe0\xcd", "a b", "a\"b", "a/b"}) {
+    auto res = client.Get("/api/v2/timeline/topfaved?count=1", httplib::Headers{{"Host", host}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(fnd::parseJson(res->body)["meta"]["status"].int64Value(), 400) << res->body;
+  }
   auto alive = client.Get("/api/v1/extra/constants");
   ASSERT_TRUE(alive);
   EXPECT_EQ(alive->status, 200);

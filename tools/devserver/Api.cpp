@@ -8,6 +8,9 @@
 // The API's routes come from its areas, one file each (Service.h).
 #include "tools/devserver/Service.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace devserver {
 
 struct Api::Impl {
@@ -40,6 +43,14 @@ struct Api::Impl {
               std::nullopt, std::chrono::steady_clock::now()};
     std::string path = req.path.substr(5);  // after "/api/"
     try {
+      // The Host names where the reply's picture and sound addresses point: a name or an address, and a port.
+      if (req.has_header("Host")) {
+        const std::string host = req.get_header_value("Host");
+        bool named = !host.empty() && std::all_of(host.begin(), host.end(), [](char ch) {
+          return std::isalnum(static_cast<unsigned char>(ch)) || std::strchr(".-_:[]", ch) != nullptr;
+        });
+        if (!named) raise(400, "Host 不正确");
+      }
       auto it = routes.find({req.method, path});
       if (it == routes.end()) {
         bool otherMethod =
