@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t bodyAt = out.find("\r\n\r\n");
   FUZZ_CHECK(bodyAt != std::string::npos, "a reply's head ends");
   const std::string target = in.substr(in.find(' ') + 1, 5);
-  if (target == "/api/" && status != 304 && out.compare(0, 12, "HTTP/1.1 206") != 0) {
+  // A HEAD request's reply has the head alone.
+  const bool headOnly = in.rfind("HEAD ", 0) == 0;
+  if (target == "/api/" && !headOnly && status != 304 && out.compare(0, 12, "HTTP/1.1 206") != 0) {
     fnd::Value body = fnd::parseJson(std::string_view(out).substr(bodyAt + 4));
     FUZZ_CHECK(body.isDict() && body["meta"]["status"].isNumber(),
                "an API reply is the envelope: " + out.substr(0, 600));

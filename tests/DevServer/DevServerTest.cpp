@@ -618,6 +618,12 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
     }
   }
   EXPECT_EQ(service().query("SELECT COUNT(*) FROM comments").at(0), commentsBefore);
+  // A byte range is for media: an API reply goes whole.
+  auto whole = client.Get("/api/v2/timeline/topfaved?count=1", httplib::Headers{{"Range", "bytes=0-9"}});
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->status, 200);
+  EXPECT_FALSE(whole->has_header("Content-Range"));
+  EXPECT_TRUE(fnd::parseJson(whole->body).isDict()) << whole->body;
   // The Host goes into the reply's addresses: one that names no host is refused.
   for (const char* host : {"\xe0\xcd", "a b", "a\"b", "a/b"}) {
     auto res = client.Get("/api/v2/timeline/topfaved?count=1", httplib::Headers{{"Host", host}});

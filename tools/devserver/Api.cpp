@@ -39,6 +39,10 @@ struct Api::Impl {
   }
 
   void dispatch(const httplib::Request& req, httplib::Response& res, const std::string& scheme) {
+    // An API reply goes whole: the library would cut a byte range out of it and keep
+    // the 200 set here (a partial reply that says it is whole). Ranges are for media.
+    // The request is the library's own object, lent to the handler as const.
+    const_cast<httplib::Request&>(req).ranges.clear();
     Call call{req, res, scheme + "://" + (req.has_header("Host") ? req.get_header_value("Host") : options.bindHost),
               std::nullopt, std::chrono::steady_clock::now()};
     std::string path = req.path.substr(5);  // after "/api/"
