@@ -123,9 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(status != 500, "the service does not fail on a request: " + in.substr(0, 200) + "\n" + out.substr(0, 600));
   const size_t bodyAt = out.find("\r\n\r\n");
   FUZZ_CHECK(bodyAt != std::string::npos, "a reply's head ends");
-  const std::string target = in.substr(in.find(' ') + 1, 5);
+  // The request line's method and the start of its target.
+  const std::string line = in.substr(0, in.find("\r\n"));
+  const size_t space = line.find(' ');
+  const std::string target = space == std::string::npos ? std::string() : line.substr(space + 1, 5);
   // A HEAD request's reply has the head alone.
-  const bool headOnly = in.rfind("HEAD ", 0) == 0;
+  const bool headOnly = line.substr(0, space) == "HEAD";
   if (target == "/api/" && !headOnly && status != 304 && out.compare(0, 12, "HTTP/1.1 206") != 0) {
     fnd::Value body = fnd::parseJson(std::string_view(out).substr(bodyAt + 4));
     FUZZ_CHECK(body.isDict() && body["meta"]["status"].isNumber(),
