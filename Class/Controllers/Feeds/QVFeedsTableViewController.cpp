@@ -18,6 +18,7 @@
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
@@ -70,6 +71,8 @@ void registerFeedsListSelectors() {
     NSObjectTools::registerSelector(cls, QVPostFeedCell::kDoubleTap, route(&L::postFeedCellDoubleTapWithInfo));
     NSObjectTools::registerSelector(cls, QVPostFeedCell::kLikeButtonPressed,
                                     route(&L::postFeedCellLikeButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kAvatarButtonPressed,
+                                    route(&L::postFeedCellAvatarButtonPressedWithInfo));
     NSObjectTools::registerSelector(
         cls, "simplePostFeedCellMarkButtonPressedWithInfo:", route(&L::simplePostFeedCellMarkButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, "simplePostFeedCellDeleteButtonPressedWithInfo:",
@@ -456,6 +459,14 @@ void QVFeedsTableViewController::postFeedCellLikeButtonPressedWithInfo(const fnd
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(self)) return;
   auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();
   likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(item, feedsListPostOfItem(item), nullptr, false);
+}
+
+void QVFeedsTableViewController::postFeedCellAvatarButtonPressedWithInfo(const fnd::Value& info) {
+  // The author's profile, pushed.
+  auto post = feedsListPostOfItem(info["FWTableCellItem"].objectAs<FWTableCellItem>());
+  auto nav = navigationController();
+  if (!post || !post->author() || !nav) return;
+  nav->pushViewController(QVProfileRootViewController::initWithPersonItem(post->author()), true);
 }
 
 void QVFeedsTableViewController::likeButtonPressedWithCellItemPostItemButtonShowHeartAlert(

@@ -134,6 +134,8 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void postFeedCellCannotPlayAudioWithInfo(const fnd::Value& info);
   void postFeedCellDoubleTapWithInfo(const fnd::Value& info);
   void postFeedCellLikeButtonPressedWithInfo(const fnd::Value& info);
+  // The card's author's profile.
+  void postFeedCellAvatarButtonPressedWithInfo(const fnd::Value& info);
   void simplePostFeedCellMarkButtonPressedWithInfo(const fnd::Value& info);
   void simplePostFeedCellDeleteButtonPressedWithInfo(const fnd::Value& info);
   void likeAlbumCellPostViewPressed(const fnd::Value&) {}

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVPostFeedCell.h"
+#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/Controllers/RUXI-Common/QVAvatarView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Profile/QVContinuousPlayOperationCellItem.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
@@ -279,6 +282,35 @@ TEST_F(ProfilePostPages, ReloadsOnTheNextAppearanceAfterALike) {
   fnd::NotificationCenter::defaultCenter().post("kN_Post_Favor", nullptr);
   host.navigationController()->popViewController(false);
   ASSERT_TRUE(host.waitFor([&] { return count() > before; }));
+}
+
+TEST_F(ProfilePostPages, ACardsAvatarOpensTheAuthorsProfile) {
+  auto start = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return start->currentPostCount() >= 1; }, 120));
+  auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(start->rows().cellItemForRow(0));
+  ASSERT_TRUE(card && card->postItem() && card->postItem()->author());
+  const std::string author = card->postItem()->author()->qvId().value_or("");
+  auto cell =
+      std::dynamic_pointer_cast<QVPostFeedCell>(start->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  const auto& avatar = cell->avatarView();
+  auto frame = avatar->convertRectToView(avatar->bounds(), nullptr);
+  host.driver().tap({frame.x() + frame.width() / 2, frame.y() + frame.height() / 2});
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  auto profile =
+      std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController());
+  EXPECT_EQ(profile->personItem()->qvId(), author);
+  ASSERT_TRUE(host.waitFor([&] { return profile->profileWatchedState() != 0; }, 120));
+  host.waitFor([] { return false; }, 2);
+  auto picture = host.render();
+  picture.write("avatar-opens-profile");
+  EXPECT_EQ(profile->title(), "个人主页");
+  // The author's picture fills the header under the bar.
+  EXPECT_GT(picture.countWhere({0, 70, 375, 250}, [](uint32_t p) { return testsupport::pixels::isColourful(p, 20); }),
+            2000u);
 }
 
 }  // namespace
