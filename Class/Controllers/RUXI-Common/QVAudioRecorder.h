@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-Common/Media/Player/QVAudioRecorderNotifications.h"
 #include "Class/RUXI-Common/Media/Audio/QVMAudioRecorderDelegate.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -54,9 +55,6 @@ class View;
 }  // namespace ui
 class QVAudioRecorderDelegate;
 class QVMAudioRecorder;
-
-inline constexpr const char* kQVAudioRecorderWillStartRecording = "QVAudioRecorderWillStartRecording";
-inline constexpr const char* kQVAudioRecorderDidFinishRecording = "QVAudioRecorderDidFinishRecording";
 
 class QVAudioRecorder : public fnd::Object, public QVMAudioRecorderDelegate {
  public:

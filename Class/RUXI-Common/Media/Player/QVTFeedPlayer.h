@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-Common/Media/Player/QVAudioRecorderNotifications.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlayingItemWrapper.h"
 #include "Class/RUXI-Common/Media/Player/QVHistoryList.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylist.h"
@@ -53,9 +54,6 @@ inline constexpr const char* kQVTFeedPlayerObjectDidStop = "QVTFeedPlayerObjectD
 inline constexpr const char* kQVTFeedPlayerObjectDidPause = "QVTFeedPlayerObjectDidPause";
 inline constexpr const char* kQVTFeedPlayerObjectDidResume = "QVTFeedPlayerObjectDidResume";
 inline constexpr const char* kQVTFeedPlayerObjectPlaylistNext = "QVTFeedPlayerObjectPlaylistNext";
-// Posted by the record button around a recording; the player steps aside.
-inline constexpr const char* kQVAudioRecorderWillStartRecording = "QVAudioRecorderWillStartRecording";
-inline constexpr const char* kQVAudioRecorderDidFinishRecording = "QVAudioRecorderDidFinishRecording";
 // Posted when a publish finished (the route is applied again).
 inline constexpr const char* kQVPublishStarterDidFinishPublish = "QVPublishStarterDidFinishPublish";
 // A post's local state changed ({"markAsRead": YES} when it was played).
