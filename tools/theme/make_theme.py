@@ -423,6 +423,12 @@ button("|Root|Comment|DeleteButton", normal=icon("trash", DARK_GRAY, 18), size=1
 button("|Root|Comment|PlayButtonE", normal=icon("play", WHITE, 24, disc=RED),
        highlighted=icon("play", WHITE, 24, disc=RED_DARK), selected=icon("pause", WHITE, 24, disc=RED),
        size=12, color="whiteColor")
+# A voice comment's button by length class (level 0: under 30 s, 1: under 60 s,
+# 2: up to 90 s): a red pill with the duration in white at its left.
+for _level in range(3):
+    button("|Root|Comment|PlayButtonE%d" % _level, bg=round_bg(RED, 14), bg_highlighted=round_bg(RED_DARK, 14),
+           bg_selected=round_bg(RED, 14), size=12, color="whiteColor",
+           TitleEdgeInsets={"Top": 0, "Left": 12, "Bottom": 0, "Right": 0})
 button("|Root|Comment|ReplyButton", normal=icon("bubble", DARK_GRAY, 18), size=12, color="ruxiDarkGrayColor")
 button("|Root|Comment|ReplyButtonD", normal=icon("bubble", LIGHT_GRAY, 18), size=12, color="ruxiLightGrayColor")
 gray("|Root|Comment|ReplyLabel", 12)

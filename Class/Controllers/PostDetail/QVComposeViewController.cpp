@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/PostDetail/QVComposeAudioRecorder.h"
 #include "Class/Controllers/Share/QVAtPersonsView.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
@@ -110,9 +111,10 @@ void QVComposeViewController::viewDidAppear(bool animated) {
   }
 }
 
-std::shared_ptr<QVComposeRecorder> QVComposeViewController::makeAudioRecorder(const std::string&,
-                                                                              const std::shared_ptr<ui::Button>&) {
-  return nullptr;
+std::shared_ptr<QVComposeRecorder> QVComposeViewController::makeAudioRecorder(
+    const std::string& path, const std::shared_ptr<ui::Button>& button) {
+  return QVComposeAudioRecorder::make(path, button,
+                                      std::static_pointer_cast<QVComposeViewController>(shared_from_this()));
 }
 
 void QVComposeViewController::addViewAppearNotification() {

@@ -85,7 +85,7 @@ class QVComposeViewController : public QVListTableViewController,
 
  protected:
   // The hold-to-record controller over the audio button, made at the first
-  // appearance (nil: the button records nothing).
+  // appearance (the kit's recorder; nil: the button records nothing).
   virtual std::shared_ptr<QVComposeRecorder> makeAudioRecorder(const std::string& path,
                                                                const std::shared_ptr<ui::Button>& button);
 

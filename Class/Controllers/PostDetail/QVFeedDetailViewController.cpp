@@ -5,7 +5,26 @@
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
+#include "Class/Controllers/PostDetail/QVCommentCell.h"
+#include "Class/Controllers/PostDetail/QVCommentCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
+#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
+#include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVAtPersonsView.h"
+#include "Class/RUXI-Common/Items/QVCommentItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/GrowingTextView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/IndexPathObject.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
@@ -36,6 +55,8 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
@@ -65,12 +86,25 @@ void registerFeedDetailSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     const std::string cls(QVFeedDetailViewController::staticClassName());
-    NSObjectTools::registerSelector(
-        cls, QVFeedDetailCell::kLikeButtonPressed, [](fnd::Object& receiver, const fnd::Array& args) {
-          if (auto* screen = dynamic_cast<QVFeedDetailViewController*>(&receiver))
-            screen->qvPostFeedDetailCellLikeButtonPressedWithInfo(args.empty() ? fnd::Value() : args.front());
-          return fnd::Value();
-        });
+    using S = QVFeedDetailViewController;
+    auto route = [](void (S::*method)(const fnd::Value&)) {
+      return [method](fnd::Object& receiver, const fnd::Array& args) {
+        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
+        return fnd::Value();
+      };
+    };
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikeButtonPressed,
+                                    route(&S::qvPostFeedDetailCellLikeButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kAudioPlayButtonPressed,
+                                    route(&S::commentCellAudioPlayButtonPressed));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kReplyButtonPressed, route(&S::commentCellReplyButtonPressed));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kComplaintButtonPressed,
+                                    route(&S::commentCellComplaintButtonPressed));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kDeleteButtonPressed,
+                                    route(&S::commentCellDeleteButtonPressed));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kAvatarPressed, route(&S::commentCellAvatarPressed));
+    NSObjectTools::registerSelector(cls, "reportCommentWithInfo:", route(&S::reportCommentWithInfo));
+    NSObjectTools::registerSelector(cls, "deleteCommentWithInfo:", route(&S::deleteCommentWithInfo));
   });
 }
 
@@ -167,7 +201,8 @@ QVFeedDetailViewController::~QVFeedDetailViewController() {
   fnd::RunLoop::main().cancelPerforms(this);
   if (postScrollView_) postScrollView_->setLbDelegate(nullptr);
   for (const auto& model : {std::static_pointer_cast<WSQVBaseRequestModel>(postInfoRequestModel_),
-                            std::static_pointer_cast<WSQVBaseRequestModel>(tagSubscribeRequestModel_)})
+                            std::static_pointer_cast<WSQVBaseRequestModel>(tagSubscribeRequestModel_),
+                            std::static_pointer_cast<WSQVBaseRequestModel>(commentsRequestModel_)})
     if (model) model->clearDelegateAndCancel();
 }
 
@@ -340,6 +375,7 @@ void QVFeedDetailViewController::addGlobalNotification() {
                  [](Self& self, const fnd::Notification&) { fnd::RunLoop::main().cancelPerforms(&self); }));
   globalTokens_.push_back(nc.observe(kFeedDetailPlayerLikeNotification, this, &Self::playerLikeButtonPressed));
   globalTokens_.push_back(nc.observe(kFeedDetailNeedRefreshNotification, this, &Self::needRefresh));
+  globalTokens_.push_back(nc.observe(kQVRUXIDidLoginNotification, this, &Self::loginDidFinish));
 }
 
 void QVFeedDetailViewController::placeMusicWave() {
@@ -371,6 +407,7 @@ void QVFeedDetailViewController::viewWillAppear(bool animated) {
       tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Middle, false);
     toolbar()->textView()->becomeFirstResponder();
   }
+  updateAtPersonsView();
   // Channel information: only under a channel screen or the featured page.
   bool show = false;
   auto nav = navigationController();
@@ -421,9 +458,12 @@ void QVFeedDetailViewController::viewWillDisappear(bool animated) {
 }
 
 void QVFeedDetailViewController::cancelAppRequests() {
-  if (postInfoRequestModel_) {
-    if (postInfoRequestModel_->inProgress()) saveRequestModel(postInfoRequestModel_);
-    postInfoRequestModel_->clearDelegateAndCancel();
+  // Page loads are revived when the screen returns; single actions run on.
+  for (const auto& model : {std::static_pointer_cast<WSQVBaseRequestModel>(postInfoRequestModel_),
+                            std::static_pointer_cast<WSQVBaseRequestModel>(commentsRequestModel_)}) {
+    if (!model) continue;
+    if (model->inProgress()) saveRequestModel(model);
+    model->clearDelegateAndCancel();
   }
   QVComposeViewController::cancelAppRequests();
 }
@@ -610,7 +650,11 @@ void QVFeedDetailViewController::changeToNextPost(const std::shared_ptr<QVPostIt
   postItem_ = post;
   if (postInfoRequestModel_) postInfoRequestModel_->clearDelegateAndCancel();
   postInfoRequestModel_.reset();
+  if (commentsRequestModel_) commentsRequestModel_->clearDelegateAndCancel();
+  commentsRequestModel_.reset();
   feedDetailCellItem_.reset();
+  commentAtPersons_.clear();
+  updateAtPersonsView();
   cancelAppRequests();
   postScrollView_->adjustScrollPageIndexWithPostItem(post);
   updateXiamiButton();
@@ -746,6 +790,17 @@ void QVFeedDetailViewController::tableViewWillDisplayCellForRowAtIndexPathWithCe
     FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
     const std::shared_ptr<FWTableCellItem>& item) {
   QVComposeViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(table, cell, path, item);
+  if (item && item == commentLoadingCellItem_) {
+    // The first page: the stored one when there is one, else the network.
+    auto model = commentsRequestModel();
+    if (!model->inProgress() && Ru_Reachability_rx::isReachable()) {
+      model->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
+      if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
+        requestPool().push_back(model);
+      model->loadLocalData();
+    }
+    return;
+  }
   if (item != feedDetailCellItem_ || !feedDetailCellItem_ || feedDetailCellItem_->hasCalculate() || heightPassRunning_)
     return;
   // The caption pass runs off the main thread on copied values; the row takes
@@ -771,6 +826,12 @@ void QVFeedDetailViewController::tableViewWillDisplayCellForRowAtIndexPathWithCe
 void QVFeedDetailViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
     FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
   QVComposeViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);
+  auto row = std::dynamic_pointer_cast<QVCommentCellItem>(item);
+  auto cell = row ? std::dynamic_pointer_cast<QVRXSwipeCell>(table.cellForRowAtIndexPath(path)) : nullptr;
+  if (row && cell) {
+    openSwipeCellSwipeCellItemIndexPath(cell, row, path);
+    return;
+  }
   toolbar()->textView()->resignFirstResponder();
 }
 
@@ -779,6 +840,8 @@ void QVFeedDetailViewController::webServiceCallerDidGetResults(const std::shared
   QVComposeViewController::webServiceCallerDidGetResults(caller, results);
   if (caller == postInfoRequestModel_) {
     postInfoDidLoad(postInfoRequestModel_);
+  } else if (caller && caller == commentsRequestModel_) {
+    commentsDidLoad(commentsRequestModel_);
   } else if (caller && caller == tagSubscribeRequestModel_) {
     if (postItem_ && tagSubscribeRequestModel_->tag() == postItem_->myReferTag()) {
       postItem_->setMyReferTagSubscribeCount(tagSubscribeRequestModel_->subscribeCount());
@@ -799,4 +862,368 @@ void QVFeedDetailViewController::webServiceCallerDidFailGetResultsWithError(
     if (ruxiDeletedAlertMessageShown_ || !isViewLoaded() || !view()->window()) return;
     showPostDeleted();
   }
+}
+
+// ---- Comments --------------------------------------------------------------------------------------------
+
+const std::shared_ptr<WSQVCommentsRequestModel>& QVFeedDetailViewController::commentsRequestModel() {
+  if (!commentsRequestModel_) {
+    commentsRequestModel_ = std::make_shared<WSQVCommentsRequestModel>();
+    commentsRequestModel_->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
+  }
+  if (postItem_) commentsRequestModel_->setPostId(postItem_->qvId());
+  return commentsRequestModel_;
+}
+
+void QVFeedDetailViewController::reloadCommentsFromNetwork() {
+  if (!postItem_) return;
+  loadRequestModel(commentsRequestModel(), false);
+}
+
+void QVFeedDetailViewController::itemsWillReloadWithTableView(FWTableView& table) {
+  QVComposeViewController::itemsWillReloadWithTableView(table);
+  loadPostInfo();
+  fnd::dispatchAfter(0.25, fnd::mainQueue(),
+                     fnd::guard(this, [](QVFeedDetailViewController& self) { self.reloadCommentsFromNetwork(); }));
+}
+
+void QVFeedDetailViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
+  QVComposeViewController::moreItemsWillLoadWithTableView(table);
+  if (postItem_) loadRequestModel(commentsRequestModel(), true);
+}
+
+void QVFeedDetailViewController::loginDidFinish(const fnd::Notification&) {
+  if (isViewLoaded()) reloadCommentsFromNetwork();
+}
+
+void QVFeedDetailViewController::commentsDidLoad(const std::shared_ptr<WSQVCommentsRequestModel>& model) {
+  auto rows = this->rows();
+  if (model->isLoadingMore()) {
+    tableView()->trimDataSource(*rows.array());
+  } else {
+    rows.clear();
+    rows.addCellItem(feedDetailCellItem());
+  }
+  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
+  const bool myPost = postItem_ && postItem_->author() && postItem_->author()->isMyself();
+  for (const auto& comment : model->commentItems()) {
+    if (!comment) continue;
+    const bool mine = comment->author() && comment->author()->isMyself();
+    auto row = std::make_shared<QVCommentCellItem>(myPost || mine);
+    row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(comment)));
+    // A reply target stays marked on every row of its author.
+    for (const auto& person : commentAtPersons_)
+      if (comment->author() && person && comment->author()->qvId() == person->qvId()) row->setAt(true);
+    rows.addCellItem(row);
+  }
+  bool holdsComments = false;
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+    if (std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i))) holdsComments = true;
+  if (model->hasMoreData()) {
+    rows.addCellItem(FWTableMoreCellItem::cellItem());
+  } else if (!model->commentItems().empty() || (model->isLoadingMore() && holdsComments)) {
+    // A later empty page closes a list that holds comments with the spacer.
+    rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
+  } else {
+    rows.addCellItem(FWTableEmptyCellItem::itemWithEmptyCommentCellItem());
+  }
+  tableView()->reloadData();
+  delayLoadImagesForOnscreenRows();
+  const auto& request = model->httpRequest();
+  if (request && request->didUseCachedResponse()) reloadCommentsFromNetwork();
+}
+
+long QVFeedDetailViewController::rowOfComment(const std::shared_ptr<QVCommentItem>& comment) const {
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i));
+    if (row && row->commentItem() == comment) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+std::shared_ptr<QVCommentCellItem> QVFeedDetailViewController::commentRowOfInfo(const fnd::Value& info) const {
+  return info["FWTableCellItem"].objectAs<QVCommentCellItem>();
+}
+
+bool QVFeedDetailViewController::growingTextViewShouldReturn(ui::GrowingTextView& view) {
+  const std::string text = view.text();
+  const auto first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string::npos) {
+    view.setText("");
+    return false;
+  }
+  postCommentWithTextOrAudioPath(text, std::nullopt);
+  view.setText("");
+  view.resignFirstResponder();
+  return false;
+}
+
+void QVFeedDetailViewController::audioRecorderWillStartRecording() {
+  closeLastSwipeMenuAnimated(true);
+  QVComposeViewController::audioRecorderWillStartRecording();
+}
+
+void QVFeedDetailViewController::audioRecorderDidFinishRecordingWithAudioFile(const std::string& path) {
+  postCommentWithTextOrAudioPath(std::nullopt, path);
+  QVComposeViewController::audioRecorderDidFinishRecordingWithAudioFile(path);
+}
+
+void QVFeedDetailViewController::postCommentWithTextOrAudioPath(const std::optional<std::string>& text,
+                                                                const std::optional<std::string>& audioPath) {
+  auto post = postItem_;
+  if (!post || (!text && !audioPath)) return;
+  auto rows = this->rows();
+  // The empty-comments row goes first.
+  while (rows.cellItemsCount() > 1) {
+    auto last = rows.lastCellItem();
+    if (last == feedDetailCellItem_ || std::dynamic_pointer_cast<QVCommentCellItem>(last)) break;
+    if (!std::dynamic_pointer_cast<FWTableEmptyCellItem>(last)) break;
+    rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
+  }
+  tableView()->reloadData();
+
+  auto local = std::make_shared<QVCommentItem>();
+  local->setFake(true);
+  local->setAuthor(WSQVAccountItem::getInstance()->myselfPersonItem());
+  local->setCommentDate(fnd::now());
+  if (text) local->setComment(*text);
+  auto row = std::make_shared<QVCommentCellItem>(true);
+  row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(local)));
+  row->setShowSipnner(true);
+  tableView()->insertCellItemAtIndexPath(row, ui::IndexPath::forRow(1, 0), ui::TableViewRowAnimation::Fade);
+  fnd::RunLoop::main().performAfterDelay(this, 0.3, fnd::guard(this, [](QVFeedDetailViewController& self) {
+                                           if (!self.view()->window() || self.rows().cellItemsCount() < 2) return;
+                                           self.tableView()->scrollToRowAtIndexPath(
+                                               ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Middle, true);
+                                         }));
+
+  auto model = std::make_shared<WSQVPostCommentRequestModel>();
+  model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(local)));
+  model->setPostId(post->qvId());
+  if (!commentAtPersons_.empty()) {
+    std::vector<std::string> ids;
+    for (const auto& person : commentAtPersons_)
+      if (person && person->qvId()) ids.push_back(*person->qvId());
+    model->setAtPersonIds(ids);
+  }
+  if (audioPath) {
+    model->setAudioPath(*audioPath);
+  } else {
+    model->setComment(*text);
+  }
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  // The request runs to its end even when the screen goes; the shared post
+  // counts the comment then. A voice take's file goes when the request ends.
+  std::weak_ptr<WSQVPostCommentRequestModel> weakModel = model;
+  auto request = QVFeedActionRequest::send(model, [weakScreen, post, local, weakModel, audioPath](bool succeeded) {
+    if (audioPath) fnd::FileManager::removeItem(*audioPath);
+    if (succeeded) post->setCommentsCount(post->commentsCount() + 1);
+    auto screen = weakScreen.lock();
+    auto sent = weakModel.lock();
+    if (screen && sent) screen->commentDidEnd(local, sent, succeeded);
+  });
+  if (!request->finished()) sendingComments_.push_back({local, request});
+}
+
+void QVFeedDetailViewController::commentDidEnd(const std::shared_ptr<QVCommentItem>& local,
+                                               const std::shared_ptr<WSQVPostCommentRequestModel>& model,
+                                               bool succeeded) {
+  std::erase_if(sendingComments_, [&local](const SendingComment& c) { return c.local == local; });
+  if (!isViewLoaded()) return;
+  const long at = rowOfComment(local);
+  auto rows = this->rows();
+  if (succeeded) {
+    if (at >= 0) {
+      auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(static_cast<uint64_t>(at)));
+      if (model->commentItem())
+        row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(model->commentItem())));
+      row->setShowSipnner(false);
+    }
+    feedDetailCellItem()->reloadRawObject();
+    reloadCommentsFromNetwork();
+    tableView()->reloadData();
+    resetAtPersons();
+    delayLoadImagesForOnscreenRows();
+    return;
+  }
+  // A failed comment leaves no trace; a post without comments shows the empty row again.
+  if (at < 0) return;
+  auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(static_cast<uint64_t>(at)));
+  row->setShowSipnner(false);
+  if (postItem_ && postItem_->commentsCount() == 0)
+    rows.addCellItem(FWTableEmptyCellItem::itemWithEmptyCommentCellItem());
+  rows.removeCellItemAtIndex(static_cast<uint64_t>(at));
+  tableView()->delayReloadData();
+}
+
+// ---- Mention targets ------------------------------------------------------------------------------------
+
+void QVFeedDetailViewController::commentCellReplyButtonPressed(const fnd::Value& info) {
+  auto row = commentRowOfInfo(info);
+  auto cell = info["FWTableCell"].objectAs<QVCommentCell>();
+  auto path = info["FWTableIndexPath"].objectAs<ui::IndexPathObject>();
+  if (!row || !cell || !path) return;
+  const bool open = std::abs(cell->containerView()->frame().maxX() - cell->bounds().width()) < 0.5;
+  if (open) {
+    openSwipeCellSwipeCellItemIndexPath(cell, row, path->indexPath());
+    if (!row->complainable()) return;
+    const bool at = row->at();
+    std::weak_ptr<QVCommentCellItem> weakRow = row;
+    fnd::RunLoop::main().performAfterDelay(this, 0.1, fnd::guard(this, [weakRow, at](QVFeedDetailViewController& self) {
+                                             if (auto r = weakRow.lock()) self.replyDidSelectedWithCellItem(r, at);
+                                           }));
+    return;
+  }
+  if (row->complainable()) replyDidSelectedWithCellItem(row, row->at());
+}
+
+void QVFeedDetailViewController::replyDidSelectedWithCellItem(const std::shared_ptr<QVCommentCellItem>& item, bool at) {
+  auto comment = item ? item->commentItem() : nullptr;
+  auto author = comment ? comment->author() : nullptr;
+  if (!author) return;
+  auto rows = this->rows();
+  if (at) {
+    std::erase_if(commentAtPersons_, [&](const auto& p) { return p && p->qvId() == author->qvId(); });
+    updateAtPersonsView();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+      auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i));
+      auto other = row && row->commentItem() ? row->commentItem()->author() : nullptr;
+      if (other && other->qvId() == author->qvId()) row->setAt(false);
+    }
+  } else {
+    const bool known = std::any_of(commentAtPersons_.begin(), commentAtPersons_.end(),
+                                   [&](const auto& p) { return p && p->qvId() == author->qvId(); });
+    if (!known) commentAtPersons_.push_back(author);
+    updateAtPersonsView();
+    item->setAt(true);
+  }
+  tableView()->reloadData();
+}
+
+void QVFeedDetailViewController::updateAtPersonsView() {
+  auto bar = atPersonsView();
+  if (commentAtPersons_.empty()) {
+    bar->setHidden(true);
+    return;
+  }
+  std::string names;
+  for (auto it = commentAtPersons_.rbegin(); it != commentAtPersons_.rend(); ++it) {
+    if (!names.empty()) names += ", ";
+    names += (*it)->name().value_or("");
+  }
+  bar->textLabel()->setText("回复 " + names);
+  bar->setHidden(false);
+}
+
+void QVFeedDetailViewController::resetAtPersons() {
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+    if (auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i))) row->setAt(false);
+  commentAtPersons_.clear();
+  tableView()->reloadData();
+  atPersonsView()->setHidden(true);
+}
+
+void QVFeedDetailViewController::atCloseButtonPressed(const fnd::ObjectRef&) { resetAtPersons(); }
+
+// ---- Comment row actions ------------------------------------------------------------------------------------
+
+void QVFeedDetailViewController::commentCellAudioPlayButtonPressed(const fnd::Value& info) {
+  if (auto row = commentRowOfInfo(info))
+    QVTFeedPlayer::getInstance()->playButtonPressedWithObject(row->playingObject());
+}
+
+void QVFeedDetailViewController::commentCellAvatarPressed(const fnd::Value&) {
+  // The profile screens are not built yet: the avatar opens nothing.
+}
+
+void QVFeedDetailViewController::commentCellComplaintButtonPressed(const fnd::Value& info) {
+  auto row = commentRowOfInfo(info);
+  if (!row) return;
+  if (!WSQVAccountItem::getInstance()->isLoggedIn()) {
+    std::shared_ptr<ui::ViewController> presenter = navigationController();
+    if (!presenter) presenter = selfRef();
+    QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(presenter);
+    return;
+  }
+  const fnd::Value target(std::static_pointer_cast<fnd::Object>(row));
+  std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
+  const char* reasons[] = {"广告垃圾或色情淫秽信息", "骚扰或人身攻击", "疑似侵权内容", "激进时政、敏感内容"};
+  for (int i = 0; i < 4; ++i)
+    items.push_back(std::make_shared<QVRXTActionSheetItem>(
+        reasons[i], "reportCommentWithInfo:",
+        fnd::Value(fnd::Dictionary{{"item", target}, {"type", fnd::Value(std::to_string(i + 1))}})));
+  items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
+  auto sheet = QVRXTActionSheet::create("", items);
+  sheet->setFwDelegate(selfRef());
+  sheet->showInView(*view());
+}
+
+void QVFeedDetailViewController::reportCommentWithInfo(const fnd::Value& info) {
+  auto row = info["item"].objectAs<QVCommentCellItem>();
+  auto comment = row ? row->commentItem() : nullptr;
+  const fnd::Value& type = info["type"];
+  if (!comment || !type.isString()) return;
+  auto model = std::make_shared<WSQVReportCommentRequestModel>();
+  model->setCommendId(comment->qvId());
+  model->setType(type.string());
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  QVFeedActionRequest::send(model, [weakScreen](bool succeeded) {
+    if (!succeeded) return;
+    UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
+    if (auto screen = weakScreen.lock()) screen->closeLastSwipeMenuAnimated(true);
+  });
+}
+
+void QVFeedDetailViewController::commentCellDeleteButtonPressed(const fnd::Value& info) {
+  auto row = commentRowOfInfo(info);
+  if (!row) return;
+  auto item = std::make_shared<QVRXTActionSheetItem>(
+      "删除评论", "deleteCommentWithInfo:", fnd::Value(std::static_pointer_cast<fnd::Object>(row)));
+  item->setDestructive(true);
+  auto sheet = QVRXTActionSheet::create("", {item, QVRXTActionSheetItem::cancelActionSheetItem()});
+  sheet->setFwDelegate(selfRef());
+  sheet->showInView(*view());
+}
+
+void QVFeedDetailViewController::deleteCommentWithInfo(const fnd::Value& info) {
+  auto row = info.objectAs<QVCommentCellItem>();
+  auto comment = row ? row->commentItem() : nullptr;
+  auto post = postItem_;
+  if (!comment || !post) return;
+  const long at = rowOfComment(comment);
+  if (comment->fake()) {
+    // Still on its way: the upload stops, and the count never counted it.
+    auto sending = std::find_if(sendingComments_.begin(), sendingComments_.end(),
+                                [&](const SendingComment& c) { return c.local == comment; });
+    if (at >= 0) tableView()->deleteCellAtIndexPath(ui::IndexPath::forRow(at, 0), ui::TableViewRowAnimation::Fade);
+    if (sending != sendingComments_.end()) {
+      auto request = sending->request;
+      request->cancel();
+    }
+    return;
+  }
+  auto model = std::make_shared<WSQVDeleteCommentRequestModel>();
+  model->setCommentId(comment->qvId());
+  QVTFeedPlayer::getInstance()->objectDidDelete(row->playingObject());
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  QVFeedActionRequest::send(model, [weakScreen, post, comment](bool succeeded) {
+    if (!succeeded) return;
+    post->setCommentsCount(std::max<int64_t>(0, post->commentsCount() - 1));
+    auto screen = weakScreen.lock();
+    if (!screen || !screen->isViewLoaded()) return;
+    const long row = screen->rowOfComment(comment);
+    auto table = screen->tableView();
+    if (row >= 0) table->deleteCellAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewRowAnimation::Fade);
+    if (post->commentsCount() == 0 && post == screen->postItem()) {
+      auto rows = screen->rows();
+      // The closing row gives way to the empty-comments row.
+      if (!std::dynamic_pointer_cast<QVCommentCellItem>(rows.lastCellItem()) &&
+          rows.lastCellItem() != screen->feedDetailCellItem())
+        rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
+      table->appendCellItem(FWTableEmptyCellItem::itemWithEmptyCommentCellItem(), ui::TableViewRowAnimation::Fade);
+    }
+    table->reloadData();
+  });
 }

@@ -31,6 +31,12 @@
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
 
 class FWTableLoadingCellItem;
+class QVCommentCellItem;
+class QVCommentItem;
+class QVFeedActionRequest;
+class QVPersonItem;
+class WSQVCommentsRequestModel;
+class WSQVPostCommentRequestModel;
 class QVAudioPlayButton;
 class QVFeedDetailCellItem;
 class QVFeedDetailNavToolBar;
@@ -154,6 +160,36 @@ class QVFeedDetailViewController : public QVComposeViewController,
   // A refused like or unlike was undone on the post: it is shown again.
   void likeDidFailForPost(const std::shared_ptr<QVPostItem>& post);
 
+  // ---- Comments ---------------------------------------------------------------------------
+  const std::shared_ptr<WSQVCommentsRequestModel>& commentsRequestModel();
+  // The people the comment being written answers, in the order they were added.
+  const std::vector<std::shared_ptr<QVPersonItem>>& commentAtPersons() const { return commentAtPersons_; }
+  // Sends a comment: the voice file when given, else the text. A local row with
+  // a spinner stands at row 1 until the service answers; the request runs to
+  // its end even when the screen goes, and a voice take's file is deleted then.
+  void postCommentWithTextOrAudioPath(const std::optional<std::string>& text,
+                                      const std::optional<std::string>& audioPath);
+  bool growingTextViewShouldReturn(ui::GrowingTextView& view) override;
+  void audioRecorderWillStartRecording() override;
+  void audioRecorderDidFinishRecordingWithAudioFile(const std::string& path) override;
+  void atCloseButtonPressed(const fnd::ObjectRef& sender) override;
+  void replyDidSelectedWithCellItem(const std::shared_ptr<QVCommentCellItem>& item, bool at);
+  void updateAtPersonsView();
+  void resetAtPersons();
+  void commentCellAudioPlayButtonPressed(const fnd::Value& info);
+  void commentCellReplyButtonPressed(const fnd::Value& info);
+  void commentCellComplaintButtonPressed(const fnd::Value& info);
+  void commentCellDeleteButtonPressed(const fnd::Value& info);
+  void commentCellAvatarPressed(const fnd::Value& info);
+  // The action sheets' choices (user info: the row's item; the reason's number).
+  void reportCommentWithInfo(const fnd::Value& info);
+  void deleteCommentWithInfo(const fnd::Value& info);
+  void loginDidFinish(const fnd::Notification& n);
+  void itemsWillReloadWithTableView(FWTableView& table) override;
+  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  // Sending comments still waiting for the service.
+  size_t commentsBeingSent() const { return sendingComments_.size(); }
+
   // ---- The post row's actions --------------------------------------------------------------
   void qvPostFeedDetailCellLikeButtonPressedWithInfo(const fnd::Value& info);
 
@@ -192,6 +228,12 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void showPostDeleted();
   void reloadPostRow();
   void postInfoDidLoad(const std::shared_ptr<WSQVPostInfoRequestModel>& model);
+  void commentsDidLoad(const std::shared_ptr<WSQVCommentsRequestModel>& model);
+  void reloadCommentsFromNetwork();
+  void commentDidEnd(const std::shared_ptr<QVCommentItem>& local,
+                     const std::shared_ptr<WSQVPostCommentRequestModel>& model, bool succeeded);
+  long rowOfComment(const std::shared_ptr<QVCommentItem>& comment) const;
+  std::shared_ptr<QVCommentCellItem> commentRowOfInfo(const fnd::Value& info) const;
   std::shared_ptr<QVFeedDetailViewController> selfRef();
 
   // Set by the opener.
@@ -218,6 +260,14 @@ class QVFeedDetailViewController : public QVComposeViewController,
   std::shared_ptr<WSQVFavorPostRequestModel> favorRequestModel_;
   std::shared_ptr<WSQVUnFavorPostRequestModel> unfavorRequestModel_;
   std::shared_ptr<WSQVTagSubscribeCountRequestModel> tagSubscribeRequestModel_;
+  std::shared_ptr<WSQVCommentsRequestModel> commentsRequestModel_;
+  std::vector<std::shared_ptr<QVPersonItem>> commentAtPersons_;
+  // A comment on its way: its local row's comment and its request.
+  struct SendingComment {
+    std::shared_ptr<QVCommentItem> local;
+    std::shared_ptr<QVFeedActionRequest> request;
+  };
+  std::vector<SendingComment> sendingComments_;
   std::vector<fnd::NotificationCenter::Token> globalTokens_;
   bool heightPassRunning_ = false;
 

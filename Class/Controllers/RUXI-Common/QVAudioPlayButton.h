@@ -45,7 +45,7 @@ class QVAudioPlayButton : public ui::Button {
 
   // Shows a player state: its face, the spinner only at 1, the wave frames and
   // (with showWaveAnimation) the bar indicator with the second face at 2.
-  void updateWithPlayerState(unsigned long state);
+  virtual void updateWithPlayerState(unsigned long state);
   // The state last shown (0 before any).
   unsigned long playerState() const { return playerState_; }
 

@@ -25,6 +25,12 @@ void QVFeedActionRequest::webServiceCallerDidFailGetResultsWithError(const std::
   finish(false);
 }
 
+void QVFeedActionRequest::cancel() {
+  if (!self_) return;
+  if (model_) model_->clearDelegateAndCancel();
+  finish(false);
+}
+
 void QVFeedActionRequest::finish(bool succeeded) {
   if (!self_) return;
   auto keep = std::move(self_);

@@ -26,6 +26,9 @@ class QVFeedActionRequest : public fnd::Object, public WebServiceCallerDeletage 
                                                    Completion completion);
   const std::shared_ptr<WSQVBaseRequestModel>& requestModel() const { return model_; }
   bool finished() const { return !self_; }
+  // Stops a running action (its owner no longer wants it): the request is
+  // cancelled and the completion runs at once with NO.
+  void cancel();
 
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;

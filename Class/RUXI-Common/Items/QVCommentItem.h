@@ -31,6 +31,9 @@ class QVCommentItem : public QVRawItem {
   const std::optional<std::string>& comment() const { return comment_; }
   void setComment(std::optional<std::string> v) { comment_ = std::move(v); }
   const List<QVPersonItem>& atPersonItems() const { return atPersonItems_; }
+  // A comment made here while it is being sent (never read from a reply).
+  bool fake() const { return fake_; }
+  void setFake(bool f) { fake_ = f; }
   void setAtPersonItems(List<QVPersonItem> v) { atPersonItems_ = std::move(v); }
 
   // The live persons of an "at" list, in order (elements that give no person are
@@ -44,4 +47,5 @@ class QVCommentItem : public QVRawItem {
   std::optional<double> commentDate_;
   std::optional<std::string> comment_;
   List<QVPersonItem> atPersonItems_;
+  bool fake_ = false;
 };

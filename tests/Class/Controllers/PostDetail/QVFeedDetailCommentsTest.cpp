@@ -1,0 +1,404 @@
+// The post screen's comments against the loopback API: the stored page then
+// one network reload, comment rows measured and drawn (60 and 67 points, the
+// text W - 110 wide, the voice button's width, the swipe container with
+// "举报" and "删除"), a sent comment at row 1 with its spinner (replaced on
+// success, gone on failure, the empty row back only at count 0), whitespace
+// never sent, reply targets latest first and toggled per author, the body the
+// service receives read by Python's email and json modules (the voice part
+// plays back), a comment deleted while on its way, and the player's state
+// reaching only a cell that still shows its item.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
+#include "Class/Controllers/PostDetail/QVCommentCell.h"
+#include "Class/Controllers/PostDetail/QVCommentCellItem.h"
+#include "Class/Controllers/PostDetail/QVDetailToolBar.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/RUXI-Common/QVVerticalTextButton.h"
+#include "Class/Controllers/Share/QVAtPersonsView.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVCommentItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/GrowingTextView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
+#include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
+#include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
+#include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+constexpr const char* kCommentsPath = "/api/v2/comments";
+constexpr const char* kSendPath = "/api/v1/comments";
+
+std::string commentJson(const std::string& id, const std::string& authorId, const std::string& name,
+                        const std::string& text, int audioLength = -1, const std::string& at = "") {
+  std::string json = R"({"id":")" + id + R"(","type":")" + (audioLength >= 0 ? "audio" : "text") +
+                     R"(","comment":")" + text + R"(","author":{"id":")" + authorId + R"(","name":")" + name +
+                     R"("},"commentTime":1418000100000)";
+  if (audioLength >= 0)
+    json += R"(,"audio":{"url":"http://127.0.0.1:9/c/)" + id + R"(.mp3","length":)" + std::to_string(audioLength) + "}";
+  if (!at.empty()) json += R"(,"at":[)" + at + "]";
+  return json + "}";
+}
+
+std::string commentsPage(const std::vector<std::string>& comments, bool hasMore) {
+  std::string list;
+  for (const auto& c : comments) list += (list.empty() ? "" : ",") + c;
+  return R"({"meta":{"status":200,"msg":"OK"},"response":{"cmts":{"list":[)" + list + R"(],"hasMore":)" +
+         (hasMore ? "true" : "false") + R"(,"nextCursorId":"n1"}}})";
+}
+
+class QVFeedDetailCommentsTest : public testsupport::ScreenTest {
+ protected:
+  ~QVFeedDetailCommentsTest() override {
+    QVTFeedPlayer::getInstance()->resetForTesting();
+    WSQVAccountItem::getInstance()->reset();
+  }
+  std::shared_ptr<QVPostItem> post(const std::string& id, int64_t comments) {
+    auto dict = fnd::parseJson(R"({"id":")" + id + R"(","author":{"id":"a1","name":"作者"},"audio":{"url":"http://)" +
+                               api.host() + R"(/a/x.mp3","length":0},"commentsCount":)" + std::to_string(comments) +
+                               "}");
+    return QVRawItem::createWithDict<QVPostItem>(dict);
+  }
+  std::shared_ptr<QVFeedDetailViewController> open(const std::shared_ptr<QVPostItem>& shown) {
+    api.route("GET", "/api/v2/post",
+              R"({"meta":{"status":200,"msg":"OK"},"response":{"post":{"id":")" + *shown->qvId() +
+                  R"(","commentsCount":)" + std::to_string(shown->commentsCount()) + "}}}");
+    auto screen = std::make_shared<QVFeedDetailViewController>();
+    screen->setPostItem(shown);
+    host.open(screen);
+    return screen;
+  }
+  void signIn() {
+    auto account = WSQVAccountItem::getInstance();
+    account->setAccessToken(std::string("token-49"));
+    account->setUid(std::string("me"));
+    auto me = std::make_shared<QVPersonItem>();
+    me->setQvId("me");
+    me->setName("我");
+    account->setMyselfPersonItem(me);
+  }
+  static std::shared_ptr<QVCommentCellItem> rowAt(QVFeedDetailViewController& screen, uint64_t i) {
+    return std::dynamic_pointer_cast<QVCommentCellItem>(screen.rows().cellItemForRow(i));
+  }
+  static std::vector<std::string> rowKinds(QVFeedDetailViewController& screen) {
+    std::vector<std::string> kinds;
+    auto rows = screen.rows();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+      auto row = rows.cellItemForRow(i);
+      if (std::dynamic_pointer_cast<QVFeedDetailCellItem>(row)) {
+        kinds.push_back("post");
+      } else if (auto c = std::dynamic_pointer_cast<QVCommentCellItem>(row)) {
+        kinds.push_back((c->showSipnner() ? "sending " : "") + c->commentItem()->qvId().value_or("?"));
+      } else if (std::dynamic_pointer_cast<FWTableEmptyCellItem>(row)) {
+        kinds.push_back("empty");
+      } else if (std::dynamic_pointer_cast<FWTableMoreCellItem>(row)) {
+        kinds.push_back("more");
+      } else if (std::dynamic_pointer_cast<FWTablePlaceholderCellItem>(row)) {
+        kinds.push_back("spacer");
+      } else if (std::dynamic_pointer_cast<FWTableLoadingCellItem>(row)) {
+        kinds.push_back("loading");
+      } else {
+        kinds.push_back("other");
+      }
+    }
+    return kinds;
+  }
+  std::vector<endpointtest::Sent> sentComments() const {
+    std::vector<endpointtest::Sent> out;
+    for (const auto& request : api.requests())
+      if (request.method == "POST" && request.target.rfind(kSendPath, 0) == 0)
+        out.push_back(endpointtest::readSent(request));
+    return out;
+  }
+};
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(QVFeedDetailCommentsTest, TheStoredPageThenOneNetworkReloadThenLaterPages) {
+  api.route("GET", kCommentsPath,
+            commentsPage({commentJson("c1", "u1", "阿木", "好听"), commentJson("c2", "u2", "Lily", "", 29)}, true));
+  auto p = post("p1", 3);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "c2", "more"}; }));
+  EXPECT_EQ(api.requestsTo(kCommentsPath), 1u);
+  // A second screen of the same post finds the stored page, then asks the network once.
+  host.navigationController()->popToRootViewController(false);
+  auto again = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == 2; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(api.requestsTo(kCommentsPath), 2u) << "one network reload after the stored page";
+  EXPECT_EQ(rowKinds(*again), (V{"post", "c1", "c2", "more"}));
+
+  // A later page with no comments and no more pages closes with the spacer.
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  again->moreItemsWillLoadWithTableView(*again->tableView());
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*again) == V{"post", "c1", "c2", "spacer"}; }));
+}
+
+TEST_F(QVFeedDetailCommentsTest, APostWithoutCommentsShowsTheEmptyRow) {
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  auto screen = open(post("p1", 0));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }))
+      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; for (auto& r : api.requests()) t += r.target + " "; return t; }();
+  auto empty = std::dynamic_pointer_cast<FWTableEmptyCellItem>(screen->rows().cellItemForRow(1));
+  EXPECT_EQ(empty->tipString(), "还没有人评论~");
+}
+
+TEST_F(QVFeedDetailCommentsTest, RowsAreMeasuredFromTheirComments) {
+  signIn();
+  const double w = 375;
+  auto font = FWThemeCenter::getInstance()->fontOfThemeType(QVCommentCellItem::kCommentLabelType);
+  const double line = NSStringVyLabelHeight::heightWithFontConstrainedWidthNumberOfLines("阿木: 好听", font, w - 110, 20);
+  ASSERT_GT(line, 0);
+  auto make = [](const std::string& json, bool deletable) {
+    auto item = std::make_shared<QVCommentCellItem>(deletable);
+    item->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(
+        QVRawItem::createWithDict<QVCommentItem>(fnd::parseJson(json)))));
+    return item;
+  };
+  // One line of text: at least 30 high, a 60-point row; with a reply line 20 more.
+  auto plain = make(commentJson("c1", "u1", "阿木", "好听"), false);
+  EXPECT_EQ(plain->commentHeight(), std::max(30.0, line));
+  EXPECT_EQ(plain->commentWidth(), w - 110);
+  EXPECT_EQ(plain->cellHeight(), 60);
+  EXPECT_EQ(plain->containerWidth(), w + 90) << "someone else's comment: 举报 only";
+  auto reply = make(commentJson("c2", "u1", "阿木", "好听", -1, R"({"id":"u7","name":"Ann"},{"id":"u8","name":"Bo"})"),
+                    true);
+  EXPECT_EQ(reply->atPersonsString(), "回复 Ann, Bo");
+  EXPECT_EQ(reply->atPersonHeight(), 20);
+  EXPECT_EQ(reply->cellHeight(), std::max(60.0, line + 20 + 30));
+  if (line == 17) EXPECT_EQ(reply->cellHeight(), 67);
+  EXPECT_EQ(reply->containerWidth(), w + 140) << "on the user's own post: 举报 and 删除";
+  // A voice comment: one line, at least 30, never into the button.
+  for (const auto& [length, button] : {std::pair{29L, 83L}, std::pair{30L, 84L}}) {
+    auto voice = make(commentJson("c3", "u1", "阿木", "", static_cast<int>(length)), false);
+    EXPECT_EQ(QVAudioCommentButton::buttonWidthWithAudioLength(length), button);
+    EXPECT_GE(voice->commentHeight(), 30);
+    EXPECT_LE(voice->commentWidth(), w - 110 - static_cast<double>(button));
+  }
+  // The user's own comment cannot be reported.
+  auto own = make(commentJson("c4", "me", "我", "好"), true);
+  EXPECT_FALSE(own->complainable());
+  EXPECT_EQ(own->containerWidth(), w + 90);
+  // A shorter comment keeps the taller height.
+  reply->setRawObject(plain->rawObject());
+  EXPECT_EQ(reply->cellHeight(), std::max(60.0, line + 20 + 30));
+}
+
+TEST_F(QVFeedDetailCommentsTest, RowsAreDrawnWithTheirSwipeMenus) {
+  signIn();
+  api.route("GET", kCommentsPath,
+            commentsPage({commentJson("c1", "u1", "阿木", "好听"), commentJson("c2", "u2", "Lily", "", 29),
+                          commentJson("c3", "me", "我", "谢谢")},
+                         false));
+  auto p = post("p1", 3);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen).size() == 5; }));
+  screen->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Top, false);
+  host.settle();
+  auto cellAt = [&](long row) {
+    return std::dynamic_pointer_cast<QVCommentCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  };
+  auto text = cellAt(1), voice = cellAt(2), own = cellAt(3);
+  ASSERT_TRUE(text && voice && own);
+  EXPECT_EQ(text->commentLabel()->text(), "阿木: 好听");
+  EXPECT_TRUE(text->audioCommentButton()->isHidden());
+  EXPECT_FALSE(text->replyButton()->isHidden()) << "someone else's comment shows its age in the reply button";
+  EXPECT_TRUE(text->replyLabel()->isHidden());
+  EXPECT_FALSE(text->complaintButton()->isHidden());
+  EXPECT_EQ(text->deleteButton()->frame().width(), 0) << "neither deletable nor the user's own";
+  EXPECT_FALSE(voice->audioCommentButton()->isHidden());
+  EXPECT_EQ(voice->audioCommentButton()->frame().width(), 83);
+  EXPECT_LE(voice->audioCommentButton()->frame().x(), 92 + 375 - 110 - 83);
+  EXPECT_TRUE(own->complaintButton()->isHidden());
+  EXPECT_FALSE(own->replyLabel()->isHidden());
+  EXPECT_EQ(own->deleteButton()->frame().x(), own->replyButton()->frame().maxX()) << "删除 after the reply place";
+  auto picture = host.render();
+  picture.write("comments");
+  // The voice comment's red button, drawn.
+  const auto& button = *voice->audioCommentButton();
+  ui::Rect box = button.convertRectToView(button.bounds(), host.windowRef().get());
+  EXPECT_GT(picture.countWhere(box, [](uint32_t c) {
+    return testsupport::pixels::red(c) > 180 && testsupport::pixels::green(c) < 90;
+  }), static_cast<size_t>(box.width() * box.height()));
+
+  // The player's state reaches only a cell still showing its item.
+  auto voiceItem = rowAt(*screen, 2);
+  voiceItem->playingObject()->playerStateDidChange(QVTFeedPlayer::getInstance(), kQVPlayerStateBuffering);
+  EXPECT_TRUE(voice->audioCommentButton()->playImage()->isHidden());
+  voice->setItem(rowAt(*screen, 1));  // reused for another row
+  const unsigned long before = voice->audioCommentButton()->playerState();
+  voiceItem->playingObject()->playerStateDidChange(QVTFeedPlayer::getInstance(), kQVPlayerStatePlaying);
+  EXPECT_EQ(voice->audioCommentButton()->playerState(), before) << "the reused cell keeps its own state";
+}
+
+TEST_F(QVFeedDetailCommentsTest, ATextCommentIsSentWithItsRepliesAndReplacesItsLocalRow) {
+  signIn();
+  api.route("GET", kCommentsPath,
+            commentsPage({commentJson("c1", "u1", "阿木", "好听"), commentJson("c2", "u2", "Lily", "不错"),
+                          commentJson("c3", "u1", "阿木", "再来")},
+                         false));
+  api.route("POST", kSendPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "谢谢 你们") + "}");
+  auto p = post("p1", 3);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen).size() == 5; }));
+
+  // Replies: 阿木, then Lily; the bar names the latest first; 阿木 again toggles him off.
+  screen->replyDidSelectedWithCellItem(rowAt(*screen, 1), false);
+  screen->replyDidSelectedWithCellItem(rowAt(*screen, 2), false);
+  EXPECT_EQ(screen->atPersonsView()->textLabel()->text(), "回复 Lily, 阿木");
+  EXPECT_FALSE(screen->atPersonsView()->isHidden());
+  screen->replyDidSelectedWithCellItem(rowAt(*screen, 3), false);
+  EXPECT_TRUE(rowAt(*screen, 3)->at());
+  screen->replyDidSelectedWithCellItem(rowAt(*screen, 3), true);
+  EXPECT_FALSE(rowAt(*screen, 1)->at()) << "every row of 阿木 unmarked";
+  EXPECT_FALSE(rowAt(*screen, 3)->at());
+  EXPECT_EQ(screen->atPersonsView()->textLabel()->text(), "回复 Lily");
+  screen->replyDidSelectedWithCellItem(rowAt(*screen, 1), false);
+
+  // Whitespace only is cleared and not sent.
+  auto field = screen->toolbar()->textView();
+  field->setText(" \n\t ");
+  EXPECT_FALSE(screen->growingTextViewShouldReturn(*field));
+  EXPECT_EQ(field->text(), "");
+  host.settle();
+  EXPECT_TRUE(sentComments().empty());
+
+  api.route("GET", kCommentsPath,
+            commentsPage({commentJson("c9", "me", "我", "谢谢 你们"), commentJson("c1", "u1", "阿木", "好听"),
+                          commentJson("c2", "u2", "Lily", "不错"), commentJson("c3", "u1", "阿木", "再来")},
+                         false));
+  field->setText("谢谢 你们");
+  screen->growingTextViewShouldReturn(*field);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(rowKinds(*screen)[1], "sending ?") << "the local row at row 1 with its spinner";
+  ASSERT_TRUE(host.waitFor([&] { return sentComments().size() == 1; }));
+  auto sent = sentComments()[0];
+  EXPECT_EQ(endpointtest::valueOf(sent.form, "type"), "text");
+  EXPECT_EQ(endpointtest::valueOf(sent.form, "content"), "谢谢 你们");
+  EXPECT_EQ(endpointtest::valueOf(sent.form, "post"), "p1");
+  auto at = postdetailtest::pythonLines("import json,sys\nprint(','.join(json.loads(sys.stdin.read())))",
+                                        {endpointtest::valueOf(sent.form, "at")});
+  EXPECT_EQ(at, (V{"u2,u1"})) << "in the order they were added";
+
+  ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 4; }))
+      << screen->commentsBeingSent() << " " << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  EXPECT_TRUE(screen->commentAtPersons().empty());
+  EXPECT_TRUE(screen->atPersonsView()->isHidden());
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c9", "c1", "c2", "c3", "spacer"}; }))
+      << "the service's comment, spinner off, and the first page again";
+  EXPECT_EQ(api.requestsTo(kCommentsPath), 2u);
+}
+
+TEST_F(QVFeedDetailCommentsTest, AFailedFirstCommentBringsTheEmptyRowBack) {
+  signIn();
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  api.route("POST", kSendPath, R"({"meta":{"status":500,"msg":"busy"},"response":{}})", 500);
+  auto p = post("p1", 0);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  screen->postCommentWithTextOrAudioPath(std::string("第一"), std::nullopt);
+  EXPECT_EQ(rowKinds(*screen), (V{"post", "sending ?"}));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  EXPECT_EQ(p->commentsCount(), 0);
+
+  // On a post with comments a failure adds no empty row.
+  api.route("GET", kCommentsPath, commentsPage({commentJson("c1", "u1", "阿木", "好听")}, false));
+  p->setCommentsCount(1);
+  api.route("GET", "/api/v2/post", R"({"meta":{"status":200,"msg":"OK"},"response":{"post":{"id":"p1","commentsCount":1}}})");
+  screen->itemsWillReloadWithTableView(*screen->tableView());
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == 2; }));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }))
+      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  screen->postCommentWithTextOrAudioPath(std::string("第二"), std::nullopt);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }))
+      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  EXPECT_EQ(p->commentsCount(), 1);
+}
+
+TEST_F(QVFeedDetailCommentsTest, AVoiceCommentUploadsAPlayableFileThatGoesAfterwards) {
+  signIn();
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  api.route("POST", kSendPath, R"({"meta":{"status":200,"msg":"OK"},"response":)" +
+                                   commentJson("c9", "me", "我", "", 2) + "}");
+  auto p = post("p1", 0);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  // Once sent, the service lists it.
+  api.route("GET", kCommentsPath, commentsPage({commentJson("c9", "me", "我", "", 2)}, false));
+  // A take, as the recorder leaves it in the voice comments' folder.
+  const std::string take = screen->audioStoragePath();
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  ASSERT_TRUE(fnd::FileManager::writeFile(take, fnd::Bytes(voice.begin(), voice.end()), true));
+  screen->audioRecorderDidFinishRecordingWithAudioFile(take);
+  ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 1; }));
+  EXPECT_FALSE(fnd::FileManager::fileExists(take)) << "the take goes once its request ended";
+  auto sent = sentComments();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(sent[0].multipart);
+  EXPECT_EQ(endpointtest::valueOf(sent[0].form, "type"), "audio");
+  const endpointtest::Part* audio = nullptr;
+  for (const auto& part : sent[0].parts)
+    if (part.name == "audio") audio = &part;
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->body, voice);
+  // The part plays back: ffprobe reads a duration from it.
+  testsupport::TempDir dir;
+  {
+    std::ofstream out(dir.file("part.mp3"), std::ios::binary);
+    out << audio->body;
+  }
+  std::string out;
+  ASSERT_EQ(testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " +
+                                        dir.file("part.mp3"),
+                                    &out),
+            0);
+  EXPECT_GT(std::stod(out), 0.5);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c9", "spacer"}; }))
+      << "the comment shows after the reload";
+}
+
+TEST_F(QVFeedDetailCommentsTest, DeletingACommentOnItsWayStopsItsUpload) {
+  signIn();
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  api.routes.add("POST", kSendPath,
+                 {200, R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "x") + "}",
+                  {}, true});
+  auto p = post("p1", 0);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  screen->postCommentWithTextOrAudioPath(std::string("x"), std::nullopt);
+  ASSERT_TRUE(host.waitFor([&] { return sentComments().size() == 1; }));
+  EXPECT_EQ(screen->commentsBeingSent(), 1u);
+  screen->deleteCommentWithInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(rowAt(*screen, 1))));
+  EXPECT_EQ(screen->commentsBeingSent(), 0u);
+  api.server().release();
+  host.waitFor([] { return false; }, 2);
+  EXPECT_EQ(p->commentsCount(), 0) << "the count never counted it";
+  for (const auto& kind : rowKinds(*screen)) EXPECT_EQ(kind.find("sending"), std::string::npos) << kind;
+}
