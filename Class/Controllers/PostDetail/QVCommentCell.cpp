@@ -37,11 +37,11 @@ QVCommentCell::QVCommentCell(long style, const std::string& reuseIdentifier,
   avatarView_ = std::make_shared<QVAvatarView>(ui::Rect{55, 15, 30, 30},
                                                std::string("|Root|Avatar|AvatarMaskSmallImageView"), ui::Point{}, 30);
   const double textLeft = UIViewTools::right(*avatarView_) + 7;
-  commentLabel_ = std::make_shared<ui::Label>(
-      ui::Rect{textLeft, 15, textWidth, comment ? comment->commentHeight() : 33});
+  commentLabel_ =
+      std::make_shared<ui::Label>(ui::Rect{textLeft, 15, textWidth, comment ? comment->commentHeight() : 33});
   UILabelTheme::setThemeUIType(*commentLabel_, QVCommentCellItem::kCommentLabelType);
-  atPersonsLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, UIViewTools::bottom(*commentLabel_), textWidth,
-                                                         comment ? comment->atPersonHeight() : 0});
+  atPersonsLabel_ = std::make_shared<ui::Label>(
+      ui::Rect{textLeft, UIViewTools::bottom(*commentLabel_), textWidth, comment ? comment->atPersonHeight() : 0});
   UILabelTheme::setThemeUIType(*atPersonsLabel_, QVCommentCellItem::kAtPersonsLabelType);
 
   replyButton_ = QVVerticalTextButton::swipeOperationButtonWithFrame({rowWidth + 40 - 60, 0, 60, 45});
@@ -50,12 +50,12 @@ QVCommentCell::QVCommentCell(long style, const std::string& reuseIdentifier,
   UIViewTools::setHeight(*replyLabel_, 16);
   UILabelTheme::setThemeUIType(*replyLabel_, "|Root|Comment|ReplyLabel");
 
-  complaintButton_ = std::make_shared<ui::Button>(
-      ui::Rect{UIViewTools::right(*replyButton_), 0, 50, containerHeight}, ui::ButtonType::Custom);
+  complaintButton_ = std::make_shared<ui::Button>(ui::Rect{UIViewTools::right(*replyButton_), 0, 50, containerHeight},
+                                                  ui::ButtonType::Custom);
   UIButtonTheme::setThemeUIType(*complaintButton_, "|Root|Comment|ComplaintButton");
   complaintButton_->setTitle("举报", ui::ControlState::Normal);
-  deleteButton_ = std::make_shared<ui::Button>(
-      ui::Rect{UIViewTools::right(*complaintButton_), 0, 50, containerHeight}, ui::ButtonType::Custom);
+  deleteButton_ = std::make_shared<ui::Button>(ui::Rect{UIViewTools::right(*complaintButton_), 0, 50, containerHeight},
+                                               ui::ButtonType::Custom);
   UIButtonTheme::setThemeUIType(*deleteButton_, "|Root|Comment|DeleteButton");
   deleteButton_->setTitle("删除", ui::ControlState::Normal);
 
@@ -84,10 +84,9 @@ QVCommentCell::QVCommentCell(long style, const std::string& reuseIdentifier,
   wire(deleteButton_, kDeleteButtonPressed, [this] { return deleteButton_; });
   wire(avatarAreaFakeButton_, kAvatarPressed, [this] { return avatarView_; });
 
-  for (const std::shared_ptr<ui::View>& v :
-       std::initializer_list<std::shared_ptr<ui::View>>{avatarView_, replyButton_, replyLabel_, complaintButton_,
-                                                        deleteButton_, commentLabel_, atPersonsLabel_,
-                                                        audioCommentButton_, avatarAreaFakeButton_, spinner_})
+  for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+           avatarView_, replyButton_, replyLabel_, complaintButton_, deleteButton_, commentLabel_, atPersonsLabel_,
+           audioCommentButton_, avatarAreaFakeButton_, spinner_})
     container->addSubview(v);
 }
 
@@ -136,9 +135,9 @@ void QVCommentCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
   QVTFeedPlayer::getInstance()->uiSettingsWithObject(it->playingObject());
 
   auto font = FWThemeCenter::getInstance()->fontOfThemeType(QVCommentCellItem::kCommentLabelType);
-  const double textWidth = std::min(NSStringVyLabelHeight::widthWithFontConstrainedheight(
-                                        it->commentString(), font, it->commentHeight()),
-                                    w - QVCommentCellItem::kTextInset);
+  const double textWidth =
+      std::min(NSStringVyLabelHeight::widthWithFontConstrainedheight(it->commentString(), font, it->commentHeight()),
+               w - QVCommentCellItem::kTextInset);
   spinner_->setFrame({UIViewTools::left(*commentLabel_) + textWidth + 10, 0, spinner_->frame().width(), c});
 
   const std::string age = NSStringRUXI::stringWithRXDate(comment->commentDate().value_or(0));

@@ -102,8 +102,8 @@ void QVCommentCellItem::measure(const QVCommentItem& comment) {
   }
   if (atPersonsString_) {
     auto atFont = theme->fontOfThemeType(kAtPersonsLabelType);
-    atPersonHeight_ = std::max(
-        20.0, NSStringVyLabelHeight::heightWithFontConstrainedWidthNumberOfLines(*atPersonsString_, atFont, textWidth, 20));
+    atPersonHeight_ = std::max(20.0, NSStringVyLabelHeight::heightWithFontConstrainedWidthNumberOfLines(
+                                         *atPersonsString_, atFont, textWidth, 20));
   } else {
     atPersonHeight_ = 0;
     commentHeight_ = std::max(commentHeight_, 30.0);

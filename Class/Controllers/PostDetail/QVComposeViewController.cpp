@@ -13,6 +13,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PlaceholderTextView.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
@@ -81,6 +82,12 @@ const std::shared_ptr<QVAtPersonsView>& QVComposeViewController::atPersonsView()
         ui::ControlEvent::TouchUpInside);
   }
   return atPersonsView_;
+}
+
+void QVComposeViewController::showMentionBarText(const std::optional<std::string>& text) {
+  auto& bar = atPersonsView();
+  if (text) bar->textLabel()->setText(*text);
+  bar->setHidden(!text);
 }
 
 void QVComposeViewController::placeMentionBar() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Class/Controllers/PostDetail/QVDetailToolBar.h"
@@ -63,6 +64,8 @@ class QVComposeViewController : public QVListTableViewController,
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
   virtual void atCloseButtonPressed(const fnd::ObjectRef& sender) {}
+  // Shows the mention bar with the text, or hides it (nil).
+  void showMentionBarText(const std::optional<std::string>& text);
   void toggleToolBarButtonEnable(bool enable);
 
   // ---- The toolbar and its text field -----------------------------------------------------

@@ -12,7 +12,6 @@
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
-#include "Class/Controllers/Share/QVAtPersonsView.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
@@ -1102,9 +1101,8 @@ void QVFeedDetailViewController::replyDidSelectedWithCellItem(const std::shared_
 }
 
 void QVFeedDetailViewController::updateAtPersonsView() {
-  auto bar = atPersonsView();
   if (commentAtPersons_.empty()) {
-    bar->setHidden(true);
+    showMentionBarText(std::nullopt);
     return;
   }
   std::string names;
@@ -1112,8 +1110,7 @@ void QVFeedDetailViewController::updateAtPersonsView() {
     if (!names.empty()) names += ", ";
     names += (*it)->name().value_or("");
   }
-  bar->textLabel()->setText("回复 " + names);
-  bar->setHidden(false);
+  showMentionBarText("回复 " + names);
 }
 
 void QVFeedDetailViewController::resetAtPersons() {
@@ -1122,7 +1119,7 @@ void QVFeedDetailViewController::resetAtPersons() {
     if (auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i))) row->setAt(false);
   commentAtPersons_.clear();
   tableView()->reloadData();
-  atPersonsView()->setHidden(true);
+  showMentionBarText(std::nullopt);
 }
 
 void QVFeedDetailViewController::atCloseButtonPressed(const fnd::ObjectRef&) { resetAtPersons(); }

@@ -52,8 +52,8 @@ constexpr const char* kSendPath = "/api/v1/comments";
 
 std::string commentJson(const std::string& id, const std::string& authorId, const std::string& name,
                         const std::string& text, int audioLength = -1, const std::string& at = "") {
-  std::string json = R"({"id":")" + id + R"(","type":")" + (audioLength >= 0 ? "audio" : "text") +
-                     R"(","comment":")" + text + R"(","author":{"id":")" + authorId + R"(","name":")" + name +
+  std::string json = R"({"id":")" + id + R"(","type":")" + (audioLength >= 0 ? "audio" : "text") + R"(","comment":")" +
+                     text + R"(","author":{"id":")" + authorId + R"(","name":")" + name +
                      R"("},"commentTime":1418000100000)";
   if (audioLength >= 0)
     json += R"(,"audio":{"url":"http://127.0.0.1:9/c/)" + id + R"(.mp3","length":)" + std::to_string(audioLength) + "}";
@@ -75,9 +75,9 @@ class QVFeedDetailCommentsTest : public testsupport::ScreenTest {
     WSQVAccountItem::getInstance()->reset();
   }
   std::shared_ptr<QVPostItem> post(const std::string& id, int64_t comments) {
-    auto dict = fnd::parseJson(R"({"id":")" + id + R"(","author":{"id":"a1","name":"作者"},"audio":{"url":"http://)" +
-                               api.host() + R"(/a/x.mp3","length":0},"commentsCount":)" + std::to_string(comments) +
-                               "}");
+    auto dict =
+        fnd::parseJson(R"({"id":")" + id + R"(","author":{"id":"a1","name":"作者"},"audio":{"url":"http://)" +
+                       api.host() + R"(/a/x.mp3","length":0},"commentsCount":)" + std::to_string(comments) + "}");
     return QVRawItem::createWithDict<QVPostItem>(dict);
   }
   std::shared_ptr<QVFeedDetailViewController> open(const std::shared_ptr<QVPostItem>& shown) {
@@ -161,8 +161,15 @@ TEST_F(QVFeedDetailCommentsTest, TheStoredPageThenOneNetworkReloadThenLaterPages
 TEST_F(QVFeedDetailCommentsTest, APostWithoutCommentsShowsTheEmptyRow) {
   api.route("GET", kCommentsPath, commentsPage({}, false));
   auto screen = open(post("p1", 0));
-  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }))
-      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; for (auto& r : api.requests()) t += r.target + " "; return t; }();
+  ASSERT_TRUE(host.waitFor([&] {
+    return rowKinds(*screen) == V{"post", "empty"};
+  })) <<
+      [&] {
+        std::string t;
+        for (auto& k : rowKinds(*screen)) t += k + " ";
+        for (auto& r : api.requests()) t += r.target + " ";
+        return t;
+      }();
   auto empty = std::dynamic_pointer_cast<FWTableEmptyCellItem>(screen->rows().cellItemForRow(1));
   EXPECT_EQ(empty->tipString(), "还没有人评论~");
 }
@@ -171,12 +178,13 @@ TEST_F(QVFeedDetailCommentsTest, RowsAreMeasuredFromTheirComments) {
   signIn();
   const double w = 375;
   auto font = FWThemeCenter::getInstance()->fontOfThemeType(QVCommentCellItem::kCommentLabelType);
-  const double line = NSStringVyLabelHeight::heightWithFontConstrainedWidthNumberOfLines("阿木: 好听", font, w - 110, 20);
+  const double line =
+      NSStringVyLabelHeight::heightWithFontConstrainedWidthNumberOfLines("阿木: 好听", font, w - 110, 20);
   ASSERT_GT(line, 0);
   auto make = [](const std::string& json, bool deletable) {
     auto item = std::make_shared<QVCommentCellItem>(deletable);
-    item->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(
-        QVRawItem::createWithDict<QVCommentItem>(fnd::parseJson(json)))));
+    item->setRawObject(fnd::Value(
+        std::static_pointer_cast<fnd::Object>(QVRawItem::createWithDict<QVCommentItem>(fnd::parseJson(json)))));
     return item;
   };
   // One line of text: at least 30 high, a 60-point row; with a reply line 20 more.
@@ -185,8 +193,8 @@ TEST_F(QVFeedDetailCommentsTest, RowsAreMeasuredFromTheirComments) {
   EXPECT_EQ(plain->commentWidth(), w - 110);
   EXPECT_EQ(plain->cellHeight(), 60);
   EXPECT_EQ(plain->containerWidth(), w + 90) << "someone else's comment: 举报 only";
-  auto reply = make(commentJson("c2", "u1", "阿木", "好听", -1, R"({"id":"u7","name":"Ann"},{"id":"u8","name":"Bo"})"),
-                    true);
+  auto reply =
+      make(commentJson("c2", "u1", "阿木", "好听", -1, R"({"id":"u7","name":"Ann"},{"id":"u8","name":"Bo"})"), true);
   EXPECT_EQ(reply->atPersonsString(), "回复 Ann, Bo");
   EXPECT_EQ(reply->atPersonHeight(), 20);
   EXPECT_EQ(reply->cellHeight(), std::max(60.0, line + 20 + 30));
@@ -220,7 +228,8 @@ TEST_F(QVFeedDetailCommentsTest, RowsAreDrawnWithTheirSwipeMenus) {
   screen->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Top, false);
   host.settle();
   auto cellAt = [&](long row) {
-    return std::dynamic_pointer_cast<QVCommentCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+    return std::dynamic_pointer_cast<QVCommentCell>(
+        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
   };
   auto text = cellAt(1), voice = cellAt(2), own = cellAt(3);
   ASSERT_TRUE(text && voice && own);
@@ -241,9 +250,10 @@ TEST_F(QVFeedDetailCommentsTest, RowsAreDrawnWithTheirSwipeMenus) {
   // The voice comment's red button, drawn.
   const auto& button = *voice->audioCommentButton();
   ui::Rect box = button.convertRectToView(button.bounds(), host.windowRef().get());
-  EXPECT_GT(picture.countWhere(box, [](uint32_t c) {
-    return testsupport::pixels::red(c) > 180 && testsupport::pixels::green(c) < 90;
-  }), static_cast<size_t>(box.width() * box.height()));
+  EXPECT_GT(
+      picture.countWhere(
+          box, [](uint32_t c) { return testsupport::pixels::red(c) > 180 && testsupport::pixels::green(c) < 90; }),
+      static_cast<size_t>(box.width() * box.height()));
 
   // The player's state reaches only a cell still showing its item.
   auto voiceItem = rowAt(*screen, 2);
@@ -305,8 +315,11 @@ TEST_F(QVFeedDetailCommentsTest, ATextCommentIsSentWithItsRepliesAndReplacesItsL
                                         {endpointtest::valueOf(sent.form, "at")});
   EXPECT_EQ(at, (V{"u2,u1"})) << "in the order they were added";
 
-  ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 4; }))
-      << screen->commentsBeingSent() << " " << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 4; })) << screen->commentsBeingSent() << " " << [&] {
+    std::string t;
+    for (auto& k : rowKinds(*screen)) t += k + " ";
+    return t;
+  }();
   EXPECT_TRUE(screen->commentAtPersons().empty());
   EXPECT_TRUE(screen->atPersonsView()->isHidden());
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c9", "c1", "c2", "c3", "spacer"}; }))
@@ -329,22 +342,35 @@ TEST_F(QVFeedDetailCommentsTest, AFailedFirstCommentBringsTheEmptyRowBack) {
   // On a post with comments a failure adds no empty row.
   api.route("GET", kCommentsPath, commentsPage({commentJson("c1", "u1", "阿木", "好听")}, false));
   p->setCommentsCount(1);
-  api.route("GET", "/api/v2/post", R"({"meta":{"status":200,"msg":"OK"},"response":{"post":{"id":"p1","commentsCount":1}}})");
+  api.route("GET", "/api/v2/post",
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"post":{"id":"p1","commentsCount":1}}})");
   screen->itemsWillReloadWithTableView(*screen->tableView());
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == 2; }));
-  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }))
-      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  ASSERT_TRUE(host.waitFor([&] {
+    return rowKinds(*screen) == V{"post", "c1", "spacer"};
+  })) <<
+      [&] {
+        std::string t;
+        for (auto& k : rowKinds(*screen)) t += k + " ";
+        return t;
+      }();
   screen->postCommentWithTextOrAudioPath(std::string("第二"), std::nullopt);
-  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }))
-      << [&] { std::string t; for (auto& k : rowKinds(*screen)) t += k + " "; return t; }();
+  ASSERT_TRUE(host.waitFor([&] {
+    return rowKinds(*screen) == V{"post", "c1", "spacer"};
+  })) <<
+      [&] {
+        std::string t;
+        for (auto& k : rowKinds(*screen)) t += k + " ";
+        return t;
+      }();
   EXPECT_EQ(p->commentsCount(), 1);
 }
 
 TEST_F(QVFeedDetailCommentsTest, AVoiceCommentUploadsAPlayableFileThatGoesAfterwards) {
   signIn();
   api.route("GET", kCommentsPath, commentsPage({}, false));
-  api.route("POST", kSendPath, R"({"meta":{"status":200,"msg":"OK"},"response":)" +
-                                   commentJson("c9", "me", "我", "", 2) + "}");
+  api.route("POST", kSendPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "", 2) + "}");
   auto p = post("p1", 0);
   auto screen = open(p);
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
@@ -374,21 +400,21 @@ TEST_F(QVFeedDetailCommentsTest, AVoiceCommentUploadsAPlayableFileThatGoesAfterw
     out << audio->body;
   }
   std::string out;
-  ASSERT_EQ(testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " +
-                                        dir.file("part.mp3"),
-                                    &out),
+  ASSERT_EQ(testsupport::runCommand(
+                "ffprobe -v error -show_entries format=duration -of csv=p=0 " + dir.file("part.mp3"), &out),
             0);
   EXPECT_GT(std::stod(out), 0.5);
-  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c9", "spacer"}; }))
-      << "the comment shows after the reload";
+  ASSERT_TRUE(host.waitFor([&] {
+    return rowKinds(*screen) == V{"post", "c9", "spacer"};
+  })) << "the comment shows after the reload";
 }
 
 TEST_F(QVFeedDetailCommentsTest, DeletingACommentOnItsWayStopsItsUpload) {
   signIn();
   api.route("GET", kCommentsPath, commentsPage({}, false));
-  api.routes.add("POST", kSendPath,
-                 {200, R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "x") + "}",
-                  {}, true});
+  api.routes.add(
+      "POST", kSendPath,
+      {200, R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "x") + "}", {}, true});
   auto p = post("p1", 0);
   auto screen = open(p);
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
