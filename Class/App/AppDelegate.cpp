@@ -9,6 +9,8 @@
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Publish/QVDraftboxViewController.h"
 #include "Class/Controllers/Publish/QVPublishSessionStarter.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/SideMenuController.h"
@@ -214,6 +216,10 @@ void AppDelegate::installPublishing() {
         std::static_pointer_cast<ui::ViewController>(tabs.shared_from_this());
     std::make_shared<QVPublishSessionStarter>()->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
         presenter, fromImagePicker, {}, fnd::Value());
+  };
+  // A tap on an upload-progress row of the followed timeline opens the drafts box.
+  QVHomeTimelineServices::shared().pushDraftBox = [](const QVHomeTimelineServices::Nav& navigation) {
+    if (navigation) navigation->pushViewController(std::make_shared<QVDraftboxViewController>(), true);
   };
 }
 

@@ -77,7 +77,8 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // ---- The current screen ----
   // The root navigation controller's visible screen when it is a base screen, else nil.
   // The main tabs' publish item starts the compose flow through the publish
-  // starter (done at launch; tests of the running client call it too).
+  // starter, and an upload-progress row of the followed timeline opens the
+  // drafts box (done at launch; tests of the running client call it too).
   static void installPublishing();
   // A "ruxizezazed://publish" link while signed in: a new job with the link's
   // channel names over the visible screen of the root stack. NO otherwise.

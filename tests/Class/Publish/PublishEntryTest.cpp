@@ -9,7 +9,10 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/QVDraftFeedCellItem.h"
+#include "Class/Controllers/Publish/QVDraftboxViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
 #include "Class/Controllers/Publish/JXPublishManager.h"
 #include "Class/Controllers/Publish/JXPublishShareViewController.h"
@@ -21,6 +24,10 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Images/GQImageCropViewController.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -38,6 +45,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -535,6 +543,196 @@ TEST_F(PublishEntry, TheLeaveSheetChoosesTheSoundAgainSavesADraftOrCancels) {
   bareCover->cancelPublishing();
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
   EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + bare->postSession()->sessionId() + "'"), "0");
+}
+
+// ---- The drafts box ----
+
+TEST_F(PublishEntry, AnEmptyDraftsBoxSaysSo) {
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  EXPECT_EQ(box->title(), "草稿箱");
+  ASSERT_EQ(box->rows().cellItemsCount(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<FWTableEmptyCellItem>(box->rows().topCellItem()), nullptr);
+  auto picture = host.render();
+  picture.write("drafts-empty");
+  // The grey tip in the middle of the list, and no icon above it.
+  auto grey = [](uint32_t p) { return red(p) < 215 && std::abs(red(p) - blue(p)) < 30; };
+  EXPECT_GT(picture.countWhere({60, 64, 255, 600}, grey), 30u) << "the tip is drawn";
+  EXPECT_FALSE(std::dynamic_pointer_cast<FWTableEmptyCellItem>(box->rows().topCellItem())->tipImageName());
+}
+
+TEST_F(PublishEntry, TheDraftsBoxListsTheUsersDraftsNewestFirst) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    ids.push_back(draft(i == 1)->qvId().string());
+    time.clock().advanceBy(5);
+  }
+  // Not drafts: a job being uploaded, a row without a sound choice, another user's draft.
+  auto committed = draft(true);
+  committed->setCommitted(true);
+  time.clock().advanceBy(5);
+  // (A new job's row names no sound choice until the job is copied into it.)
+  auto bare = QVPostSession::init();
+  DatabaseManager::getInstance()->commitDatabase();
+  time.clock().advanceBy(5);
+  auto other = draft(false);
+  other->setPersonId(std::string("u2"));
+  DatabaseManager::getInstance()->commitDatabase();
+
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  EXPECT_EQ(box->listedDraftIds(), (std::vector<std::string>{ids[2], ids[1], ids[0]}));
+  ASSERT_EQ(box->rows().cellItemsCount(), 4u);
+  auto blank = std::dynamic_pointer_cast<FWTablePlaceholderCellItem>(box->rows().lastCellItem());
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(blank->cellHeight(), 50);
+  auto picture = host.render();
+  picture.write("drafts-listed");
+  // The middle draft has its cover; the rows show their photos.
+  const auto second = box->tableView()->rectForRowAtIndexPath({0, 1});
+  const auto inWindow = box->tableView()->convertRectToView(second, nullptr);
+  EXPECT_GT(picture.countWhere(inWindow, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u);
+}
+
+TEST_F(PublishEntry, DeletingADraftGivesUpItsRowAndFolder) {
+  auto first = draft(false);
+  time.clock().advanceBy(5);
+  auto second = draft(true);
+  const std::string firstDir = first->fileDir().string(), secondDir = second->fileDir().string();
+  const std::string firstId = first->qvId().string(), secondId = second->qvId().string();
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  ASSERT_EQ(box->listedDraftIds(), (std::vector<std::string>{secondId, firstId}));
+  box->draftFeedCellDelete(
+      fnd::Value::dict({{"FWTableIndexPath", fnd::Value(fnd::ObjectRef(ui::IndexPathObject::make({0, 0})))}}));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(box->listedDraftIds(), std::vector<std::string>{firstId});
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + secondId + "'"), "0");
+  EXPECT_FALSE(fnd::FileManager::fileExists(secondDir));
+  EXPECT_TRUE(fnd::FileManager::fileExists(firstDir));
+  box->deleteDraftitemAtIndex({0, 0});
+  host.waitFor([] { return false; }, 1);
+  ASSERT_EQ(box->rows().cellItemsCount(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<FWTableEmptyCellItem>(box->rows().topCellItem()), nullptr);
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "0");
+  EXPECT_FALSE(fnd::FileManager::fileExists(firstDir));
+}
+
+TEST_F(PublishEntry, ClearingGivesUpTheListedDraftsOnlyAndCancelChangesNothing) {
+  auto mine = draft(true);
+  time.clock().advanceBy(5);
+  auto mine2 = draft(false);
+  time.clock().advanceBy(5);
+  auto uploading = draft(true);
+  uploading->setCommitted(true);
+  time.clock().advanceBy(5);
+  auto theirs = draft(false);
+  theirs->setPersonId(std::string("u2"));
+  DatabaseManager::getInstance()->commitDatabase();
+  const std::string mineDir = mine->fileDir().string(), uploadingDir = uploading->fileDir().string(),
+                    theirsDir = theirs->fileDir().string();
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  ASSERT_EQ(box->listedDraftIds().size(), 2u);
+
+  box->clearWaitingPost();
+  host.settle();
+  ASSERT_NE(box->clearAlert(), nullptr);
+  EXPECT_EQ(box->clearAlert()->message(), "确定要清空草稿吗?");
+  EXPECT_EQ(box->clearAlert()->buttonTitleAtIndex(box->clearAlert()->cancelButtonIndex()), "取消");
+  box->clearAlert()->pressButton(box->clearAlert()->cancelButtonIndex());
+  host.settle();
+  EXPECT_EQ(box->listedDraftIds().size(), 2u);
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "4");
+
+  box->clearWaitingPost();
+  host.settle();
+  box->clearAlert()->pressButton(1 - box->clearAlert()->cancelButtonIndex());
+  host.settle();
+  EXPECT_TRUE(box->listedDraftIds().empty());
+  EXPECT_NE(std::dynamic_pointer_cast<FWTableEmptyCellItem>(box->rows().topCellItem()), nullptr);
+  EXPECT_EQ(sql("SELECT personId || ':' || committed FROM WaitingPost ORDER BY personId"), "u1:1\nu2:0");
+  EXPECT_FALSE(fnd::FileManager::fileExists(mineDir));
+  EXPECT_TRUE(fnd::FileManager::fileExists(uploadingDir));
+  EXPECT_TRUE(fnd::FileManager::fileExists(theirsDir));
+}
+
+TEST_F(PublishEntry, TheDraftsBoxFollowsPublishingAndSavedDrafts) {
+  auto first = draft(false);
+  time.clock().advanceBy(5);
+  auto second = draft(true);
+  const std::string firstId = first->qvId().string(), secondId = second->qvId().string();
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  ASSERT_EQ(box->listedDraftIds().size(), 2u);
+
+  // Published: the draft leaves before the screen appears again.
+  fnd::NotificationCenter::defaultCenter().post(
+      kQVSendFeedSuccessNotification, fnd::BoxedValue::make(fnd::Value::dict({{"sessionId", fnd::Value(secondId)}})));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(box->listedDraftIds(), std::vector<std::string>{firstId});
+
+  // A draft saved elsewhere: the list is read again.
+  time.clock().advanceBy(5);
+  auto third = draft(false);
+  fnd::NotificationCenter::defaultCenter().post(kQVPublishStarterDidDraftNotification,
+                                                fnd::BoxedValue::make(fnd::Value(false)));
+  host.settle();
+  EXPECT_EQ(box->listedDraftIds().size(), 3u) << "the published one's row is still stored here";
+
+  // Opened from the publish home, the box closes instead.
+  auto fromHome = std::make_shared<QVDraftboxViewController>(true);
+  host.navigationController()->pushViewController(fromHome, false);
+  host.settle();
+  fnd::NotificationCenter::defaultCenter().post(kQVPublishStarterDidDraftNotification,
+                                                fnd::BoxedValue::make(fnd::Value(false)));
+  host.settle();
+  EXPECT_EQ(host.navigationController()->topViewController(), box);
+}
+
+TEST_F(PublishEntry, ATapReopensADraftAndAVanishedOneRereadsTheList) {
+  auto row = draft(true);
+  const std::string id = row->qvId().string();
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  const auto rect = box->tableView()->convertRectToView(box->tableView()->rectForRowAtIndexPath({0, 0}), nullptr);
+  host.driver().tap({rect.midX(), rect.midY()});
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(flow()->viewControllers().size(), 3u);
+  EXPECT_EQ(JXPublishManager::getInstance()->publishIndexViewController()->postSession()->sessionId(), id);
+  flow()->dismissViewController(false);
+  host.settle();
+
+  // The row goes away behind the list's back: nothing is reopened or recreated.
+  DatabaseManager::getInstance()->deleteObject(DatabaseManager::getInstance()->waitingPostWithId(id));
+  DatabaseManager::getInstance()->commitDatabase();
+  JXPublishManager::getInstance()->setPublishIndexViewController(nullptr);
+  host.driver().tap({rect.midX(), rect.midY()});
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(flow(), nullptr);
+  EXPECT_TRUE(box->listedDraftIds().empty());
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "0");
+}
+
+TEST_F(PublishEntry, AnUploadProgressRowOfTheFollowedTimelineOpensTheDraftsBox) {
+  auto row = draft(true);
+  AppDelegate::installPublishing();
+  auto below = host.open<JXBaseViewController>();
+  QVHomeTimelineServices::pushDrafts(host.navigationController());
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVDraftboxViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  host.waitFor([] { return false; }, 1);
+  auto box = std::dynamic_pointer_cast<QVDraftboxViewController>(host.navigationController()->topViewController());
+  EXPECT_FALSE(box->fromPublishIndex());
+  EXPECT_EQ(box->listedDraftIds(), std::vector<std::string>{row->qvId().string()});
+  auto picture = host.render();
+  picture.write("drafts-from-progress-row");
+  const auto first = box->tableView()->convertRectToView(box->tableView()->rectForRowAtIndexPath({0, 0}), nullptr);
+  EXPECT_GT(picture.countWhere(first, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u)
+      << "the draft's cover shows in its row";
 }
 
 }  // namespace
