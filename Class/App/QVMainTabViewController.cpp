@@ -5,7 +5,9 @@
 #include "Class/App/QVPlaceholderViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
+#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
@@ -49,6 +51,31 @@ QVMainTabViewController::Services& mainTabServicesSlot() {
   return services;
 }
 
+// The home tab's channels page is named by the home container, not included by
+// it: referenced here so that a static link keeps it.
+[[maybe_unused]] std::shared_ptr<QVRXBaseViewController> mainTabLinkedChannelPage() {
+  return std::make_shared<QVTimelineChannelViewController>();
+}
+
+// What the home timelines ask of the shell: a go-to target needs no sign-in
+// first (the shell's answer until its push handler decides by page type), and
+// a post opens in the full-screen player (until the post screen's push exists).
+void mainTabFillHomeTimelineServices() {
+  auto& services = QVHomeTimelineServices::shared();
+  if (!services.needCheckLoginWith)
+    services.needCheckLoginWith = [](const std::shared_ptr<QVGotoPageItem>&, const QVHomeTimelineServices::Nav&) {
+      return false;
+    };
+  if (!services.pushPostScreen)
+    services.pushPostScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVPostItem>& post,
+                                 const std::vector<std::shared_ptr<QVPostItem>>& playlist,
+                                 const std::optional<std::string>&) {
+      if (!nav || !post) return;
+      QVPresetHandler::getInstance()->presetDetailPlayerFromViewController(nav, nullptr, 1, 0, post, playlist, nullptr,
+                                                                           false);
+    };
+}
+
 // The player's state for its last post is buffering or playing.
 bool mainTabPlayerIsPlaying(const std::shared_ptr<QVPostItem>& post) {
   QVFeedPlayingPlaceHolder probe(post);
@@ -67,9 +94,12 @@ std::shared_ptr<QVMainTabViewController> QVMainTabViewController::getInstance() 
 QVMainTabViewController::Services& QVMainTabViewController::services() { return mainTabServicesSlot(); }
 
 std::shared_ptr<QVMainTabViewController> QVMainTabViewController::make() {
+  mainTabFillHomeTimelineServices();
   auto tabs = std::make_shared<QVMainTabViewController>();
   std::vector<std::shared_ptr<QVRXBaseViewController>> children;
-  children.push_back(std::make_shared<StartViewController>());
+  auto home = std::make_shared<QVTimelineScrollViewController>();
+  home->init();
+  children.push_back(home);
   children.push_back(std::make_shared<QVPlaceholderViewController>());
   children.push_back(tabs->makeOwnProfileScreen());
   for (size_t i = 0; i < children.size(); ++i) children[i]->setTag(static_cast<int64_t>(i));
@@ -274,10 +304,11 @@ void QVMainTabViewController::selectTab(long index) {
   setCurrentViewControllerIndex(index);
 }
 
-void QVMainTabViewController::swichTabIndexPageIndexAnimation(long tab, long, bool) {
+void QVMainTabViewController::swichTabIndexPageIndexAnimation(long tab, long page, bool) {
   selectTab(tab);
   tabBar()->setCurrentIndex(tab);
-  // The home's pages belong to the home container; the start screen has none.
+  if (auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(viewControllerForIndex(tab)))
+    home->switchToTypeAnimated(page, true);
 }
 
 void QVMainTabViewController::dimissPresentingViewControllerAndChangeTabIndex(long tab) {
@@ -312,10 +343,16 @@ void QVMainTabViewController::tabBarAnotherTabDidPressed(QVTabBar& bar, long ind
 void QVMainTabViewController::tabBarSameTabDidPressed(QVTabBar&, long) {
   QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
   if (presentingChildViewController()) return;
-  // The home container's jump to the followed-people page comes with the
-  // home container; the start screen has one page.
-  if (auto list = std::dynamic_pointer_cast<QVRXTableViewController>(visibleViewController()))
-    list->fakeDragdownRefrash();
+  std::shared_ptr<QVRXBaseViewController> shown = visibleViewController();
+  if (auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(shown)) {
+    // Signed out, the followed page shows only its introduction.
+    if (!QVLoginManager::getInstance()->isLoggedIn() &&
+        home->currentDisplayingType() == static_cast<unsigned long>(QVTimelineScrollViewController::kPostType))
+      return;
+    if (QVDataHelper::timelineCount() != 0) home->switchToTypeAnimated(QVTimelineScrollViewController::kPostType, true);
+    shown = home->currentChildViewController();
+  }
+  if (auto list = std::dynamic_pointer_cast<QVRXTableViewController>(shown)) list->fakeDragdownRefrash();
 }
 
 void QVMainTabViewController::tabBarCustomHandleTabDidPressed(QVTabBar&, long index) {

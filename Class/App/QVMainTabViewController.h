@@ -1,7 +1,6 @@
 // QVMainTabViewController: the application's home after the splash, a
 // container of three tab screens under the own tab bar, which stays on top:
-// the home timelines (tab 0; the start screen stands there until the home
-// container exists), the publish tab (1; an empty placeholder: its item starts
+// the home timelines (tab 0, QVTimelineScrollViewController), the publish tab (1; an empty placeholder: its item starts
 // publishing behind the sign-in gate and never becomes current) and the own
 // profile (2; see makeOwnProfileScreen).
 //
@@ -59,8 +58,8 @@ class QVMainTabViewController : public QVRXRootViewController {
   static Services& services();
 
   // ---- Operations other parts use ----
-  // Current tab and bar index := tab; the home's page is switched (when the
-  // home container exists; the start screen has no pages).
+  // Current tab and bar index := tab; the home container's page is switched
+  // (animated) when the tab is the home's.
   void swichTabIndexPageIndexAnimation(long tab, long page, bool animated);
   // Before the first appearance only the initial tab is set; afterwards a
   // child presented over the tabs is dismissed, the tab changes and the

@@ -16,7 +16,8 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVSplashViewController.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineFeatureViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
@@ -67,7 +68,10 @@ std::pair<double, double> launchOnce() {
       ui::FrameBuffer::renderFull(*window);
       tabsAt = std::chrono::duration<double>(LaunchClock::now() - start).count();
     }
-    auto first = std::dynamic_pointer_cast<StartViewController>(tabs->viewControllerForIndex(0));
+    // The home tab's featured page: its first tiles.
+    auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+    auto first =
+        home ? std::dynamic_pointer_cast<QVTimelineFeatureViewController>(home->viewControllerForIndex(0)) : nullptr;
     if (first && first->rows().cellItemsCount() > 0) {
       ui::FrameBuffer::renderFull(*window);
       rowsAt = std::chrono::duration<double>(LaunchClock::now() - start).count();

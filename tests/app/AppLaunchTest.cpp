@@ -56,10 +56,10 @@ TEST(AppLaunch, LaunchRequestsReachTheLocalService) {
   std::string all = server.log();
   // The upgrade check runs at launch and again when the application becomes active.
   EXPECT_EQ(appLaunchCount(lines, "GET /api/v1/extra/constants?"), 2u) << all;
-  // The start screen reads the first page of the public timeline.
-  EXPECT_EQ(appLaunchCount(lines, "GET /api/v2/timeline/recommend?"), 1u) << all;
-  EXPECT_EQ(appLaunchCount(lines, "&count=20 -> 200"), 1u) << all;
-  // Its cards on screen load their photos and avatars through the network image path.
+  // The home tab's featured page reads the first page of the featured entries.
+  EXPECT_EQ(appLaunchCount(lines, "GET /api/v2/timeline/channel?"), 1u) << all;
+  EXPECT_EQ(appLaunchCount(lines, "GET /api/v2/tag/recommend/general/banners?"), 1u) << all;
+  // Its tiles on screen load their pictures through the network image path.
   EXPECT_GE(appLaunchCount(lines, "GET /img/"), 2u) << all;
   for (const auto& line : lines) {
     if (line.find("/img/") != std::string::npos) {
@@ -87,8 +87,8 @@ TEST(AppLaunch, ScreenshotRendersWhileTheServiceAnswers) {
   EXPECT_EQ(img->pixelHeight(), 1334);
 }
 
-// The picture waits for the start screen's page and its rows' thumbnails: the
-// thumbnail column below the header shows photographs, not the loading row.
+// The picture waits for the home tab's featured page and its tiles' pictures:
+// the left tiles' column below the carousel shows photographs, not the loading row.
 TEST(AppLaunch, AScreenshotShowsTheRowsPhotos) {
   devservertest::DevServerProcess server(6, 12, 7);
   ASSERT_TRUE(server.ok()) << server.log();
@@ -100,8 +100,8 @@ TEST(AppLaunch, AScreenshotShowsTheRowsPhotos) {
       << out;
   auto img = ui::Image::fromFile(shot);
   ASSERT_NE(img, nullptr);
-  // At scale 2: the thumbnails' column (x 15..85 points) under the navigation
-  // area and the start header (the top 254 points).
+  // At scale 2: within the left tiles (x 15..85 points), under the navigation
+  // area and the banner carousel (the top 254 points).
   size_t photo = 0;
   for (int y = 2 * 254; y < img->pixelHeight(); ++y) {
     for (int x = 2 * 15; x < 2 * 85; ++x) {

@@ -24,6 +24,20 @@ void QVHomeTimelineServices::handlePush(const std::shared_ptr<QVGotoPageItem>& t
   slot(target, animated, revert);
 }
 
+void QVHomeTimelineServices::pushPost(const Nav& nav, const std::shared_ptr<QVPostItem>& post,
+                                      const std::vector<std::shared_ptr<QVPostItem>>& playlist,
+                                      const std::optional<std::string>& referTag) {
+  auto& slot = shared().pushPostScreen;
+  if (!slot) return homeTimelineServiceMissing("a post");
+  slot(nav, post, playlist, referTag);
+}
+
+void QVHomeTimelineServices::pushProfile(const Nav& nav, const std::shared_ptr<QVPersonItem>& person) {
+  auto& slot = shared().pushProfileScreen;
+  if (!slot) return homeTimelineServiceMissing("a profile");
+  slot(nav, person);
+}
+
 void QVHomeTimelineServices::pushTag(const Nav& nav, const std::shared_ptr<QVTagItem>& tag) {
   auto& slot = shared().pushTagScreen;
   if (!slot) return homeTimelineServiceMissing("a channel");

@@ -10,9 +10,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QVAlbumItem;
 class QVGotoPageItem;
+class QVPersonItem;
+class QVPostItem;
 class QVTagItem;
 namespace ui {
 class NavigationController;
@@ -25,7 +30,12 @@ struct QVHomeTimelineServices {
   std::function<bool(const std::shared_ptr<QVGotoPageItem>&, const Nav&)> needCheckLoginWith;
   // Opens the screen a go-to target names (animated, reverting the stack).
   std::function<void(const std::shared_ptr<QVGotoPageItem>&, bool animated, bool revert)> handlePushWithItem;
+  // The post screen for a post with its playlist, shown under a refer tag.
+  std::function<void(const Nav&, const std::shared_ptr<QVPostItem>&, const std::vector<std::shared_ptr<QVPostItem>>&,
+                     const std::optional<std::string>&)>
+      pushPostScreen;
   std::function<void(const Nav&, const std::shared_ptr<QVTagItem>&)> pushTagScreen;
+  std::function<void(const Nav&, const std::shared_ptr<QVPersonItem>&)> pushProfileScreen;
   std::function<void(const Nav&, const std::shared_ptr<QVAlbumItem>&)> pushAlbumScreen;
   std::function<void(const Nav&)> pushRecommendCategoryList;
   std::function<void(const Nav&)> pushDraftBox;
@@ -35,7 +45,11 @@ struct QVHomeTimelineServices {
   // The slots' calls: an empty slot logs and answers NO.
   static bool needCheckLogin(const std::shared_ptr<QVGotoPageItem>& target, const Nav& nav);
   static void handlePush(const std::shared_ptr<QVGotoPageItem>& target, bool animated = true, bool revert = false);
+  static void pushPost(const Nav& nav, const std::shared_ptr<QVPostItem>& post,
+                       const std::vector<std::shared_ptr<QVPostItem>>& playlist,
+                       const std::optional<std::string>& referTag);
   static void pushTag(const Nav& nav, const std::shared_ptr<QVTagItem>& tag);
+  static void pushProfile(const Nav& nav, const std::shared_ptr<QVPersonItem>& person);
   static void pushAlbum(const Nav& nav, const std::shared_ptr<QVAlbumItem>& album);
   static void pushRecommendList(const Nav& nav);
   static void pushDrafts(const Nav& nav);

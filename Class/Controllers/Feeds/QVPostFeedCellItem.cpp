@@ -5,6 +5,7 @@
 
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVSimplePostFeedCell.h"
+#include "Class/Controllers/RUXI-Common/QVSlider.h"
 #include "Class/Controllers/Share/QVExternalPersonItem.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"

@@ -9,7 +9,7 @@
 #include "Class/App/QVPlaceholderViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVTabBar.h"
@@ -59,14 +59,14 @@ class MainTabViewControllerTest : public testsupport::ScreenTest {
   }
 };
 
-TEST_F(MainTabViewControllerTest, TheTabsShowTheStartScreenAndTheBadgesOfTheCounters) {
+TEST_F(MainTabViewControllerTest, TheTabsShowTheHomeTimelinesAndTheBadgesOfTheCounters) {
   signIn();
   api.route(
       "GET", "/api/v1/countEx",
       "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"message\":20,\"pm\":95,\"follower\":5,\"timeline\":3}}");
   auto tabs = openTabs();
   ASSERT_TRUE(host.waitFor([&] { return tabs->tabBar()->profileBadge()->text() == "99+"; }));
-  EXPECT_TRUE(std::dynamic_pointer_cast<StartViewController>(tabs->viewControllerForIndex(0)));
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0)));
   EXPECT_TRUE(std::dynamic_pointer_cast<QVPlaceholderViewController>(tabs->viewControllerForIndex(1)));
   // Signed in, the third tab is the user's own profile.
   auto own = std::dynamic_pointer_cast<QVProfileRootViewController>(tabs->viewControllerForIndex(2));

@@ -9,7 +9,8 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
+#include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishProgressCell.h"
 #include "Class/Controllers/Publish/QVPublishProgressCellItem.h"
@@ -68,14 +69,17 @@ class PublishDevServer : public devservertest::ServiceSuite<6, 12, 52> {
 
 bool isRuxiRed(uint32_t p) { return red(p) > 190 && green(p) < 90 && blue(p) < 90; }
 
-TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFirstTab) {
+TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTimeline) {
   publishtest::PublishLog log;
   auto tabs = QVMainTabViewController::make();
+  auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(home, nullptr) << "the first tab is the home container";
+  home->switchToTypeAnimated(QVTimelineScrollViewController::kPostType, false);
   host.open(tabs);
   host.settle();
-  auto start = std::dynamic_pointer_cast<StartViewController>(tabs->viewControllerForIndex(0));
-  ASSERT_NE(start, nullptr) << "the first tab is the start screen's feed list";
-  ASSERT_TRUE(host.waitFor([&] { return start->currentPostCount() > 0; }, 120));
+  auto start = std::dynamic_pointer_cast<QVTimelinePostViewController>(home->viewControllerForIndex(2));
+  ASSERT_NE(start, nullptr) << "its third page is the followed timeline";
+  ASSERT_TRUE(host.waitFor([&] { return !start->rows().isEmpty(); }, 120));
   host.settle();
 
   // A job as the compose screens leave it: a colourful photo, a recording, a caption and a channel.
@@ -108,6 +112,9 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFirstTab) 
   item->setUploadProgress(job->uploadProgress());
   fnd::NotificationCenter::defaultCenter().post(kQVSendFakePostNotification, item);
   host.settle();
+  // The progress row enters when the timeline shows again (the compose screens over it have gone).
+  start->viewDidAppear(false);
+  host.settle();
 
   auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(start->rows().cellItemForRow(0));
   ASSERT_NE(progress, nullptr) << "the progress row at the top of the first tab's list";
@@ -128,8 +135,11 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFirstTab) 
     return heard + service().log();
   }();
   host.settle();
+  // A post into a channel: the prompt and its card wait for the next appearance, above the first post.
+  start->viewDidAppear(false);
+  host.settle();
   ASSERT_TRUE(std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(start->rows().cellItemForRow(0)));
-  auto card = start->rows().cellItemForRow(1);
+  auto card = start->rows().cellItemForRow(2);
   ASSERT_TRUE(card && card->as<QVPostFeedItem>());
   auto post = card->as<QVPostFeedItem>()->postItem();
   const std::string postId = post->qvId().value_or("");
@@ -142,7 +152,7 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFirstTab) 
   EXPECT_FALSE(DatabaseManager::getInstance()->hasWaitingPostWithId(job->sessionId()));
   EXPECT_TRUE(fnd::FileManager::fileExists(photo));
   // The new post's card shows the photo the service serves.
-  auto cardCell = std::dynamic_pointer_cast<QVPostFeedCell>(start->tableView()->cellForRowAtIndexPath({0, 1}));
+  auto cardCell = std::dynamic_pointer_cast<QVPostFeedCell>(start->tableView()->cellForRowAtIndexPath({0, 2}));
   ASSERT_NE(cardCell, nullptr);
   const bool photoShown = host.waitFor(
       [&] {
