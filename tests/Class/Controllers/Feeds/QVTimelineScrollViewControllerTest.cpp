@@ -161,9 +161,10 @@ TEST_F(QVTimelineScrollViewControllerTest, EachPageIsDrawnUnderTheStrip) {
     picture.write("home-" + std::to_string(type));
     // The channels page draws its row's text, the followed page its introduction, under the strip
     // (the featured page has no entries here).
-    if (type != 0)
+    if (type != 0) {
       EXPECT_GT(picture.countWhere({0, 64, 375, 600}, [](uint32_t p) { return testsupport::pixels::red(p) < 140; }),
                 50u);
+    }
     // The active tab's red underline sits under its own third of the strip.
     const double third = 375.0 / 3;
     for (long tab : {0L, 1L, 2L}) {

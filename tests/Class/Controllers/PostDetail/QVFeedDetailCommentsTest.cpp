@@ -198,7 +198,9 @@ TEST_F(QVFeedDetailCommentsTest, RowsAreMeasuredFromTheirComments) {
   EXPECT_EQ(reply->atPersonsString(), "回复 Ann, Bo");
   EXPECT_EQ(reply->atPersonHeight(), 20);
   EXPECT_EQ(reply->cellHeight(), std::max(60.0, line + 20 + 30));
-  if (line == 17) EXPECT_EQ(reply->cellHeight(), 67);
+  if (line == 17) {
+    EXPECT_EQ(reply->cellHeight(), 67);
+  }
   EXPECT_EQ(reply->containerWidth(), w + 140) << "on the user's own post: 举报 and 删除";
   // A voice comment: one line, at least 30, never into the button.
   for (const auto& [length, button] : {std::pair{29L, 83L}, std::pair{30L, 84L}}) {
