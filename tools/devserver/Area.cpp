@@ -180,17 +180,32 @@ Json Area::person(const Call& call, int64_t id, bool full) {
 }
 
 Json Area::personRow(const Call& call, int64_t id, bool full) {
-  Stmt s = db.prepare(
-      "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile FROM users"
-      " WHERE id=?");
+  // One statement: the row, the viewer's two relations and, for the full form, the counters.
+  static const std::string kShort =
+      "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile,"
+      " EXISTS(SELECT 1 FROM follows WHERE follower=?2 AND followee=u.id),"
+      " EXISTS(SELECT 1 FROM follows WHERE follower=u.id AND followee=?2)"
+      " FROM users u WHERE id=?1";
+  static const std::string kFull =
+      "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile,"
+      " EXISTS(SELECT 1 FROM follows WHERE follower=?2 AND followee=u.id),"
+      " EXISTS(SELECT 1 FROM follows WHERE follower=u.id AND followee=?2),"
+      " (SELECT COUNT(*) FROM follows WHERE followee=u.id), (SELECT COUNT(*) FROM follows WHERE follower=u.id),"
+      " (SELECT COUNT(*) FROM gift_sends WHERE receiver=u.id), (SELECT COUNT(*) FROM albums WHERE user_id=u.id),"
+      " (SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=u.id AND deleted=0),"
+      " (SELECT COUNT(*) FROM posts WHERE user_id=u.id AND deleted=0)"
+      " FROM users u WHERE id=?1";
+  Stmt s = db.prepare(full ? kFull : kShort);
   s.bind(1, id);
+  // Nobody signed in follows nobody (ids are positive).
+  s.bind(2, call.viewer ? *call.viewer : int64_t{-1});
   if (!s.step()) return Json();
   Json p = Json::object({{"id", std::to_string(id)},
                          {"name", s.text(0)},
                          {"avatar", imageOf(call, s.text(2))},
                          {"verified", s.integer(4) != 0},
-                         {"followed", call.viewer ? follows(*call.viewer, id) : false},
-                         {"followedMe", call.viewer ? follows(id, *call.viewer) : false}});
+                         {"followed", s.integer(9) != 0},
+                         {"followedMe", s.integer(10) != 0}});
   if (!full) return p;
   p.set("signature", s.text(1));
   p.set("verifyInfo", s.isNull(5) ? Json() : Json(s.text(5)));
@@ -199,14 +214,14 @@ Json Area::personRow(const Call& call, int64_t id, bool full) {
   p.set("resourceUser", false);
   p.set("config", Json::object({{"private_message_setting", 2}}));
   p.set("background", imageOf(call, s.text(3)));
-  p.set("followerCount", scalar("SELECT COUNT(*) FROM follows WHERE followee=?", id));
-  p.set("followingCount", scalar("SELECT COUNT(*) FROM follows WHERE follower=?", id));
-  p.set("receivedGiftCount", receivedGiftCountOf(id));
-  p.set("albumCount", albumCountOf(id));
+  p.set("followerCount", s.integer(11));
+  p.set("followingCount", s.integer(12));
+  p.set("receivedGiftCount", s.integer(13));
+  p.set("albumCount", s.integer(14));
   p.set("registerTime", s.integer(6));
   p.set("registerSource", s.text(7));
-  p.set("totalPlayedCount", scalar("SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=? AND deleted=0", id));
-  p.set("postCount", postCountOf(id));
+  p.set("totalPlayedCount", s.integer(15));
+  p.set("postCount", s.integer(16));
   if (call.viewer && *call.viewer == id && !s.isNull(8)) {
     p.set("extra", Json::object({{"mobile", Json::object({{"mobile", s.text(8)}})}}));
   }
@@ -222,31 +237,35 @@ Json Area::fullPerson(Call& c, int64_t id) {
 }
 
 Json Area::post(const Call& call, int64_t id) {
+  // One statement: the row with its counters and whether the viewer likes it.
   Stmt s = db.prepare(
-      "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi"
-      " FROM posts WHERE id=? AND deleted=0");
+      "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi,"
+      " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), (SELECT COUNT(*) FROM likes WHERE post_id=p.id),"
+      " (SELECT COUNT(*) FROM comments WHERE post_id=p.id AND deleted=0),"
+      " (SELECT group_concat(user_id) FROM"
+      " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5))"
+      " FROM posts p WHERE id=?1 AND deleted=0");
   s.bind(1, id);
+  s.bind(2, call.viewer ? *call.viewer : int64_t{-1});
   if (!s.step()) return Json();
   std::string idText = std::to_string(id);
-  Json p = Json::object(
-      {{"id", idText},
-       {"statistics", "st_" + idText},
-       {"caption", s.text(1)},
-       {"captionEx", s.text(1)},
-       {"author", person(call, s.integer(0), true)},
-       {"createTime", s.integer(5)},
-       {"image", imageOf(call, s.text(2))},
-       {"imageLarge", call.origin + "/img/" + s.text(2) + ".jpg"},
-       {"audio", audioOf(call, s.text(3), s.integer(4))},
-       {"favored",
-        call.viewer ? scalar("SELECT COUNT(*) FROM likes WHERE user_id=? AND post_id=?", *call.viewer, id) > 0 : false},
-       {"likesCount", scalar("SELECT COUNT(*) FROM likes WHERE post_id=?", id)},
-       {"commentsCount", scalar("SELECT COUNT(*) FROM comments WHERE post_id=? AND deleted=0", id)},
-       {"playedCount", s.integer(6)},
-       {"viewedCount", s.integer(7)},
-       {"distance", 0},
-       {"at", Json::array()},
-       {"externalAt", Json::array()}});
+  Json p = Json::object({{"id", idText},
+                         {"statistics", "st_" + idText},
+                         {"caption", s.text(1)},
+                         {"captionEx", s.text(1)},
+                         {"author", person(call, s.integer(0), true)},
+                         {"createTime", s.integer(5)},
+                         {"image", imageOf(call, s.text(2))},
+                         {"imageLarge", call.origin + "/img/" + s.text(2) + ".jpg"},
+                         {"audio", audioOf(call, s.text(3), s.integer(4))},
+                         {"favored", s.integer(11) != 0},
+                         {"likesCount", s.integer(12)},
+                         {"commentsCount", s.integer(13)},
+                         {"playedCount", s.integer(6)},
+                         {"viewedCount", s.integer(7)},
+                         {"distance", 0},
+                         {"at", Json::array()},
+                         {"externalAt", Json::array()}});
   Json tags = Json::array();
   Stmt t = db.prepare("SELECT t.id, t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=?");
   t.bind(1, id);
@@ -260,9 +279,14 @@ Json Area::post(const Call& call, int64_t id) {
                                {"distance", 0}}));
   }
   Json favors = Json::array();
-  Stmt f = db.prepare("SELECT user_id FROM likes WHERE post_id=? ORDER BY create_time DESC LIMIT 5");
-  f.bind(1, id);
-  while (f.step()) favors.push(Json::object({{"user", person(call, f.integer(0))}, {"unread", false}}));
+  // The latest five likers, newest first, as the row's comma-separated ids.
+  const std::string likers = s.isNull(14) ? std::string() : s.text(14);
+  for (size_t at = 0; at < likers.size();) {
+    size_t comma = likers.find(',', at);
+    if (comma == std::string::npos) comma = likers.size();
+    favors.push(Json::object({{"user", person(call, std::stoll(likers.substr(at, comma - at)))}, {"unread", false}}));
+    at = comma + 1;
+  }
   p.set("favors", std::move(favors));
   return p;
 }

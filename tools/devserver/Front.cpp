@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -55,6 +56,14 @@ std::string_view frontTrim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
+}
+
+// The cores this process may run on (a service held to two of eight cores has two).
+int frontUsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
 }
 
 const char* frontReason(int status) {
@@ -220,7 +229,7 @@ struct FrontServer::Impl {
   std::vector<FrontConnection*> finished;  // answered connections to close (the watcher owns them)
 
   Impl(FrontServer& s, FrontLimits l) : server(s), limits(l) {
-    if (limits.workers <= 0) limits.workers = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    if (limits.workers <= 0) limits.workers = std::max(4, frontUsableCores());
     epoll = ::epoll_create1(EPOLL_CLOEXEC);
     wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (epoll < 0 || wake < 0) throw std::runtime_error("cannot watch connections");

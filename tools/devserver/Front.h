@@ -33,7 +33,7 @@ RequestHead readRequestHead(const std::string& in);
 constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
 
 struct FrontLimits {
-  int workers = 0;          // threads answering requests; 0: the machine's cores, at least 4
+  int workers = 0;          // threads answering requests; 0: the cores it may run on, at least 4
   int headMillis = 10000;   // a request's head comes whole within this
   int idleMillis = 5000;    // a kept-alive connection waits this long for its next request
   int bodyMillis = 30000;   // a body comes within this, and a second more per 64 KiB

@@ -1,6 +1,7 @@
 // ruxi-devserver: the local stand-in of the product API with demo content.
 #include <httplib.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -39,7 +40,7 @@ const char* kDevServerUsage =
     "  --reset            throw the content away and seed anew (the certificate stays)\n"
     "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
     "  --quiet            do not log requests\n"
-    "  --workers N        threads answering requests (default: the machine's cores, at least 4)\n"
+    "  --workers N        threads answering requests (default: the cores it may run on, at least 4)\n"
     "  --head-timeout MS  time a request's head may take to arrive (default 10000)\n"
     "  --idle-timeout MS  time a kept-alive connection may wait for a request (default 5000)\n"
     "  --picture-cache MB room for the scaled pictures kept under DATA/cache (default 256);\n"
@@ -157,6 +158,10 @@ bool followParent(pid_t expected) {
 int main(int argc, char** argv) {
   // Before anything else, while the parent is most likely still the one that started this.
   const pid_t parentAtStart = ::getppid();
+  // SQLite's count of its memory in use takes one process-wide lock on every
+  // allocation, which every worker's queries then wait on; the service never reads it.
+  // (Set before SQLite starts, while this is the only thread.)
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   pid_t parentToFollow = 0;
   Options options;
   options.dataDir = defaultDataDir();
