@@ -266,16 +266,6 @@ void QVTimelinePostViewController::removeGlobalNotification() {
   QVFeedsTableViewController::removeGlobalNotification();
 }
 
-void QVTimelinePostViewController::feedsPlayerDidPlay(const fnd::Notification& n) {
-  QVFeedsTableViewController::feedsPlayerDidPlay(n);
-  if (isViewLoaded() && view()->window()) tableView()->reloadData();
-}
-
-void QVTimelinePostViewController::feedsPlayerDidStop(const fnd::Notification& n) {
-  QVFeedsTableViewController::feedsPlayerDidStop(n);
-  if (isViewLoaded() && view()->window()) tableView()->reloadData();
-}
-
 // ---- The table -----------------------------------------------------------------------------------------------
 
 void QVTimelinePostViewController::itemsWillReloadWithTableView(FWTableView& table) {

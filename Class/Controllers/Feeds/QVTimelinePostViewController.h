@@ -95,8 +95,6 @@ class QVTimelinePostViewController : public QVFeedsTableViewController {
   void cancelAppRequests() override;
   void addGlobalNotification() override;
   void removeGlobalNotification() override;
-  void feedsPlayerDidPlay(const fnd::Notification& n) override;
-  void feedsPlayerDidStop(const fnd::Notification& n) override;
   void itemsWillReloadWithTableView(FWTableView& table) override;
   void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
