@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVSimplePostFeedCell.h"
 #include "Class/Controllers/RUXI-Common/QVSlider.h"
@@ -56,27 +57,11 @@ bool postFeedStartsWith(std::u16string_view s, std::u16string_view prefix) {
 
 // ---- The row as the player's object ------------------------------------------------------
 
-class QVPostFeedCellItem::Playing : public QVFeedPlaying {
+class QVPostFeedCellItem::Playing : public QVPostPlaying {
  public:
   explicit Playing(const std::shared_ptr<QVPostFeedCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVFeedPlaying)
+  RUXI_CLASS(Playing, QVPostPlaying)
 
-  std::optional<std::string> currentPlayUrl() const override {
-    auto post = playerPostItem();
-    if (!post) return std::nullopt;
-    std::optional<std::string> url;
-    // Answers at once unless a song must be looked up first.
-    post->playAudioURL([&url](std::optional<std::string> u) { url = std::move(u); });
-    return url;
-  }
-  std::optional<std::string> playerAudioUrl() const override {
-    auto post = playerPostItem();
-    return post && post->audioItem() ? post->audioItem()->url() : std::nullopt;
-  }
-  long playerAudioLength() const override {
-    auto post = playerPostItem();
-    return post && post->audioItem() ? static_cast<long>(post->audioItem()->length()) : 0;
-  }
   void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>& player, unsigned long state) override {
     auto item = item_.lock();
     if (!item) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
@@ -133,26 +134,11 @@ std::shared_ptr<ui::ViewController> feedDetailShownScreen(std::shared_ptr<ui::Vi
 }  // namespace
 
 // The shown post as the player sees it.
-class QVFeedDetailViewController::Playing : public QVFeedPlaying {
+class QVFeedDetailViewController::Playing : public QVPostPlaying {
  public:
   explicit Playing(const std::shared_ptr<QVFeedDetailViewController>& screen) : screen_(screen) {}
-  RUXI_CLASS(Playing, QVFeedPlaying)
+  RUXI_CLASS(Playing, QVPostPlaying)
 
-  std::optional<std::string> currentPlayUrl() const override {
-    auto post = playerPostItem();
-    if (!post) return std::nullopt;
-    std::optional<std::string> url;
-    post->playAudioURL([&url](std::optional<std::string> u) { url = std::move(u); });
-    return url;
-  }
-  std::optional<std::string> playerAudioUrl() const override {
-    auto post = playerPostItem();
-    return post && post->audioItem() ? post->audioItem()->url() : std::nullopt;
-  }
-  long playerAudioLength() const override {
-    auto post = playerPostItem();
-    return post && post->audioItem() ? static_cast<long>(post->audioItem()->length()) : 0;
-  }
   void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
     if (auto screen = screen_.lock())
       if (screen->isViewLoaded()) screen->playButton()->updateWithPlayerState(state);
