@@ -11,6 +11,8 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -134,6 +136,8 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   auto settings = WSQVUserSettings::getInstance();
   auto account = WSQVAccountItem::getInstance();
   settings->setRecommendPersonIntroShown(false);
+  // The upload progress rows belong to the user signing out.
+  QVPublishProgressQueueManager::getInstance()->resetQueue();
   // Playback stops; its progress, playlist and history are forgotten.
   auto player = QVTFeedPlayer::getInstance();
   player->stop();
@@ -166,6 +170,8 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   account->reset();
 
   fnd::RunLoop::main().performAfterDelay(this, kCleanUpDelay, [] {
+    // Jobs still publishing become the signed-out user's drafts.
+    QVPostSession::cleanUp();
     QVDataHelper::getInstance()->clearMessage();
     QVPersonItemFactory::getInstance()->reset();
     QVTagItemFactory::getInstance()->reset();

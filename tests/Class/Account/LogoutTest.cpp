@@ -8,11 +8,16 @@
 
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishProgressItem.h"
+#include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
@@ -109,6 +114,34 @@ TEST_F(LogoutTest, AForcedLogoutDuringAPushWaitsForTheNextScreen) {
   ASSERT_EQ(stack.size(), 1u) << "one return to the home tab";
   EXPECT_TRUE(std::dynamic_pointer_cast<QVMainTabViewController>(stack.front()));
   EXPECT_EQ(api.requestsTo("/api/v1/logout"), 0u) << "a forced logout tells the server nothing";
+}
+
+// The upload progress rows go with the user at once; a job still publishing
+// becomes that user's draft when the clean-up runs, 0.2 s later.
+TEST_F(LogoutTest, TheProgressRowsGoAtOnceAndLiveJobsBecomeDraftsLater) {
+  signInWithCookie();
+  host.open<LogoutHostScreen>();
+  auto job = QVPostSession::init();
+  auto post = QVRawItem::createWithDict<QVPostItem>(fnd::Value::dict({{"id", job->sessionId()}}));
+  fnd::NotificationCenter::defaultCenter().post(kQVSendFakePostNotification,
+                                                QVPublishProgressItem::itemWithPostItem(post));
+  auto queue = QVPublishProgressQueueManager::getInstance();
+  ASSERT_EQ(queue->progressQueue().size(), 1u);
+  std::vector<std::string> drafted;
+  auto observer = fnd::NotificationCenter::defaultCenter().observe(
+      kQVSessionFailedAsDraftNotification, [&](const fnd::Notification& n) {
+        auto boxed = std::dynamic_pointer_cast<fnd::BoxedValue>(n.object);
+        drafted.push_back(boxed && boxed->value().isString() ? boxed->value().string() : "?");
+      });
+  manager->logout();
+  EXPECT_TRUE(queue->progressQueue().empty()) << "at once";
+  EXPECT_EQ(queue->latestProgressItem(), nullptr);
+  EXPECT_TRUE(drafted.empty()) << "not before the clean-up";
+  EXPECT_EQ(QVPostSession::liveSessions().size(), 1u);
+  host.waitFor([] { return false; }, 0.25);
+  EXPECT_EQ(drafted, std::vector<std::string>{job->sessionId()});
+  EXPECT_TRUE(QVPostSession::liveSessions().empty());
+  EXPECT_TRUE(job->editingDraft());
 }
 
 }  // namespace
