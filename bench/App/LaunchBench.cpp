@@ -1,9 +1,9 @@
 // The launch to the main tabs, headless, against the local service on
-// loopback: from the application's launch to the first frame of the main
-// tabs (the splash's 0.25 s hand-over included), and to the first frame with
-// the first tab's page in, beside the same requests made by the curl tool one
-// after another (the program's part without the fixed hand-over is reported
-// as a counter).
+// loopback: from the application's launch to the first frame that draws the
+// main tabs (the splash's 0.25 s hand-over included; the tabs slide in from
+// then on), to the first frame with the first tab's page in, and to the end of
+// the slide, beside the same requests made by the curl tool one after another
+// (the program's part without the fixed hand-over is reported as a counter).
 //
 // Each run starts from an empty app home (no cached replies), signed out.
 #include <benchmark/benchmark.h>
@@ -43,9 +43,14 @@ std::string launchBenchHost() { return "127.0.0.1:" + std::to_string(launchBench
 
 using LaunchClock = std::chrono::steady_clock;
 
-// One launch in a fresh home; the seconds to the main tabs' first frame and
-// to the first frame with the first tab's rows.
-std::pair<double, double> launchOnce() {
+struct LaunchTimes {
+  double tabs = -1;     // the first frame drawing the main tabs
+  double rows = -1;     // the first frame with the first tab's rows
+  double settled = -1;  // the main tabs shown, their slide over
+};
+
+// One launch in a fresh home.
+LaunchTimes launchOnce() {
   testsupport::TempDir home;
   fnd::AppHome::setRoot(home.path());
   setWSURLStringHost(launchBenchHost());
@@ -54,33 +59,35 @@ std::pair<double, double> launchOnce() {
   QVDataMonitor::getInstance();
   auto delegate = AppDelegate::sharedAppDelegate();
   const auto start = LaunchClock::now();
+  auto since = [&] { return std::chrono::duration<double>(LaunchClock::now() - start).count(); };
   ui::Application::shared().setDelegate(delegate);
   ui::Application::shared().finishLaunching();
   auto& loop = fnd::RunLoop::main();
-  double tabsAt = -1, rowsAt = -1;
+  LaunchTimes t;
   const auto limit = start + std::chrono::seconds(20);
-  while (LaunchClock::now() < limit && rowsAt < 0) {
+  while (LaunchClock::now() < limit && (t.rows < 0 || t.settled < 0)) {
     loop.runOnce(fnd::kDefaultRunLoopMode, 0.002);
     auto tabs = delegate->mainTabViewController();
-    if (!tabs || tabs->isFirstDisplay()) continue;
+    if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) continue;
     auto window = delegate->window();
-    if (tabsAt < 0) {
+    if (t.tabs < 0) {
       ui::FrameBuffer::renderFull(*window);
-      tabsAt = std::chrono::duration<double>(LaunchClock::now() - start).count();
+      t.tabs = since();
     }
+    if (t.settled < 0 && !tabs->isFirstDisplay()) t.settled = since();
     // The home tab's featured page: its first tiles.
     auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
     auto first =
         home ? std::dynamic_pointer_cast<QVTimelineFeatureViewController>(home->viewControllerForIndex(0)) : nullptr;
-    if (first && first->rows().cellItemsCount() > 0) {
+    if (t.rows < 0 && first && first->rows().cellItemsCount() > 0) {
       ui::FrameBuffer::renderFull(*window);
-      rowsAt = std::chrono::duration<double>(LaunchClock::now() - start).count();
+      t.rows = since();
     }
   }
   ui::Application::shared().terminate();
   loop.drain();
   fnd::runResetHooks();
-  return {tabsAt, rowsAt};
+  return t;
 }
 
 void BM_LaunchToMainTabs(benchmark::State& state) {
@@ -88,21 +95,23 @@ void BM_LaunchToMainTabs(benchmark::State& state) {
     state.SkipWithError("the local service did not start");
     return;
   }
-  double rowsTotal = 0;
+  double rowsTotal = 0, settledTotal = 0;
   int runs = 0;
   for (auto _ : state) {
-    auto [tabsAt, rowsAt] = launchOnce();
-    if (tabsAt < 0 || rowsAt < 0) {
+    const LaunchTimes t = launchOnce();
+    if (t.tabs < 0 || t.rows < 0 || t.settled < 0) {
       state.SkipWithError("the main tabs did not come within 20 s");
       return;
     }
-    state.SetIterationTime(tabsAt);
-    rowsTotal += rowsAt;
+    state.SetIterationTime(t.tabs);
+    rowsTotal += t.rows;
+    settledTotal += t.settled;
     ++runs;
   }
+  if (runs == 0) return;
   state.counters["with_rows_s"] = rowsTotal / runs;
-  state.counters["without_handover_s"] =
-      state.iterations() ? rowsTotal / runs - QVSplashViewController::kHandOverDelay : 0;
+  state.counters["slide_over_s"] = settledTotal / runs;
+  state.counters["without_handover_s"] = rowsTotal / runs - QVSplashViewController::kHandOverDelay;
 }
 
 // The launch's requests up to the first tab's page, one curl run after another.
@@ -112,7 +121,9 @@ void BM_SameRequestsWithCurl(benchmark::State& state) {
     return;
   }
   const std::string base = "http://" + launchBenchHost() + "/api/";
-  const char* paths[] = {"v1/extra/constants", "v2/ad/start", "v2/timeline/recommend?count=20"};
+  // What a signed-out launch asks before the featured page can show its rows.
+  const char* paths[] = {"v1/extra/constants", "v2/ad/start", "v2/tag/recommend/general/banners",
+                         "v2/timeline/channel"};
   for (auto _ : state) {
     const auto start = LaunchClock::now();
     for (const char* path : paths) {
