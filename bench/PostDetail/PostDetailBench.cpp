@@ -7,7 +7,10 @@
 //   - DetailCellLayout: the first row's heights from a post's values (title,
 //     caption, four channels), what a row costs when its post is set;
 //   - LikersFill: filling a likers strip of six slots from twenty likers with
-//     cached pictures only, what a row costs when it is shown.
+//     cached pictures only, what a row costs when it is shown;
+//   - CommentRow20Lines: measuring a comment row whose text wraps to twenty
+//     lines with its reply line, with the fixed metrics of the tests and with
+//     the program's own text layout (Pango).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/PostDetail/QVCommentCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVPostAvatarsView.h"
 #include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
+#include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Net/Charsets.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/TextMeasurer.h"
@@ -91,6 +97,27 @@ void LikersFill(benchmark::State& state) {
   for (auto _ : state) strip->setRelationItems(likers, 40, true);
 }
 BENCHMARK(LikersFill);
+
+void CommentRow20Lines(benchmark::State& state) {
+  const auto backend = state.range(0) ? ui::TextMeasurer::Backend::Pango : ui::TextMeasurer::Backend::Fixed;
+  ui::TextMeasurer::useBackend(backend);
+  std::string text;
+  while (text.size() < 20 * 3 * 19) text += "晚风里的吉他和口琴，还有远处的蝉鸣 ";
+  auto comment = QVRawItem::createWithDict<QVCommentItem>(fnd::parseJson(
+      R"({"id":"c1","type":"text","comment":")" + text +
+      R"(","author":{"id":"u1","name":"阿木"},"commentTime":1418000100000,"at":[{"id":"u7","name":"Ann"}]})"));
+  const fnd::Value object(std::static_pointer_cast<fnd::Object>(comment));
+  double height = 0;
+  for (auto _ : state) {
+    auto row = std::make_shared<QVCommentCellItem>(true);
+    row->setRawObject(object);
+    height = row->cellHeight();
+    benchmark::DoNotOptimize(height);
+  }
+  state.counters["row_height"] = height;
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
+}
+BENCHMARK(CommentRow20Lines)->ArgName("pango")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -64,8 +64,7 @@ void FillPerBlock(benchmark::State& state, const char* preset) {
           std::string("QVMAudio") + preset + "Filter", QVMAudioFilter::filterSettingsWithName(preset)));
     }
     const double before = processSeconds();
-    if (!player->play() ||
-        !fnd::RunLoop::main().runUntil([&] { return finishes->count > 0; }, kSeconds * 2 + 10)) {
+    if (!player->play() || !fnd::RunLoop::main().runUntil([&] { return finishes->count > 0; }, kSeconds * 2 + 10)) {
       state.SkipWithError("the take did not play to its end");
       return;
     }
