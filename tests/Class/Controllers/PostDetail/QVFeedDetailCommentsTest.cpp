@@ -9,6 +9,7 @@
 // reaching only a cell that still shows its item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/RUXI-Common/QVVerticalTextButton.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/QVAtPersonsView.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
@@ -38,6 +40,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GrowingTextView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
@@ -429,4 +432,77 @@ TEST_F(QVFeedDetailCommentsTest, DeletingACommentOnItsWayStopsItsUpload) {
   host.waitFor([] { return false; }, 2);
   EXPECT_EQ(p->commentsCount(), 0) << "the count never counted it";
   for (const auto& kind : rowKinds(*screen)) EXPECT_EQ(kind.find("sending"), std::string::npos) << kind;
+}
+
+// A stored comment of someone else is reported for the reason chosen in the
+// sheet; the user's own is deleted after the sheet's 删除评论: a refused
+// deletion keeps its row and the count, an accepted one removes both, and the
+// last one gone brings the empty row back.
+TEST_F(QVFeedDetailCommentsTest, StoredCommentsAreReportedAndDeleted) {
+  signIn();
+  TZAlertCenter::resetForTesting();
+  api.route("GET", kCommentsPath,
+            commentsPage({commentJson("c1", "u1", "阿木", "好听"), commentJson("c3", "me", "我", "谢谢")}, false));
+  api.route("POST", "/api/v1/report/comment", R"({"meta":{"status":200,"msg":"OK"},"response":{}})");
+  auto p = post("p1", 2);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "c3", "spacer"}; }));
+  auto cellAt = [&](long row) {
+    screen->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top, false);
+    host.settle();
+    return std::dynamic_pointer_cast<QVCommentCell>(
+        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  };
+  auto sentTo = [&](const std::string& path) {
+    std::vector<endpointtest::Sent> out;
+    for (const auto& request : api.requests())
+      if (request.method == "POST" && request.target.rfind(path, 0) == 0)
+        out.push_back(endpointtest::readSent(request));
+    return out;
+  };
+
+  // 举报 → the second reason.
+  auto other = cellAt(1);
+  ASSERT_TRUE(other);
+  other->complaintButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(1));
+  ASSERT_TRUE(host.waitFor([&] { return sentTo("/api/v1/report/comment").size() == 1; }));
+  auto field = [](const endpointtest::Sent& sent, const std::string& key) {
+    for (const auto& [k, v] : sent.form)
+      if (k == key) return v;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "id"), "c1");
+  EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "type"), "2");
+  ASSERT_TRUE(host.waitFor([&] {
+    const auto& shown = TZAlertCenter::shownMessagesForTesting();
+    return std::find(shown.begin(), shown.end(), "举报成功！会尽快处理") != shown.end();
+  }));
+  EXPECT_EQ(rowKinds(*screen), (V{"post", "c1", "c3", "spacer"})) << "a report removes nothing";
+
+  // 删除 refused: the row and the count stay.
+  api.route("POST", "/api/v1/comments/delete", R"({"meta":{"status":500,"msg":"服务器出错了"}})", 500);
+  auto own = cellAt(2);
+  ASSERT_TRUE(own);
+  own->deleteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(0));
+  ASSERT_TRUE(host.waitFor([&] { return sentTo("/api/v1/comments/delete").size() == 1; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(field(sentTo("/api/v1/comments/delete")[0], "commentId"), "c3");
+  EXPECT_EQ(rowKinds(*screen), (V{"post", "c1", "c3", "spacer"}));
+  EXPECT_EQ(p->commentsCount(), 2);
+
+  // Accepted: gone from the rows and the count.
+  api.route("POST", "/api/v1/comments/delete", R"({"meta":{"status":200,"msg":"OK"},"response":"c3"})");
+  own = cellAt(2);
+  ASSERT_TRUE(own);
+  own->deleteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(0));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }));
+  EXPECT_EQ(p->commentsCount(), 1);
+
+  // The last comment gone (deletable on the user's own post): the empty row.
+  screen->deleteCommentWithInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(rowAt(*screen, 1))));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  EXPECT_EQ(p->commentsCount(), 0);
 }
