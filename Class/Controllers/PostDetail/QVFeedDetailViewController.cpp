@@ -5,6 +5,7 @@
 
 #include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
 #include "Class/Controllers/PostDetail/QVCommentCell.h"
@@ -15,6 +16,7 @@
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
@@ -95,6 +97,12 @@ void registerFeedDetailSelectors() {
     };
     NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikeButtonPressed,
                                     route(&S::qvPostFeedDetailCellLikeButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kAvatarPressed,
+                                    route(&S::qvPostFeedDetailCellAvatarPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLinkPressed,
+                                    route(&S::qvPostFeedDetailCellLinkDidPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kFollowButtonPressed,
+                                    route(&S::qvPostFeedDetailCellFollowButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVCommentCell::kAudioPlayButtonPressed,
                                     route(&S::commentCellAudioPlayButtonPressed));
     NSObjectTools::registerSelector(cls, QVCommentCell::kReplyButtonPressed, route(&S::commentCellReplyButtonPressed));
@@ -703,6 +711,71 @@ void QVFeedDetailViewController::qvPostFeedDetailCellLikeButtonPressedWithInfo(c
   likeButtonPressed(nullptr);
 }
 
+void QVFeedDetailViewController::pushProfileOfPerson(const std::shared_ptr<QVPersonItem>& person) {
+  auto nav = navigationController();
+  if (!person || !nav) return;
+  nav->pushViewController(QVProfileRootViewController::initWithPersonItem(person), true);
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellAvatarPressedWithInfo(const fnd::Value&) {
+  if (postItem_) pushProfileOfPerson(postItem_->author());
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellLinkDidPressedWithInfo(const fnd::Value& info) {
+  const fnd::Value& id = info["FWTableUserInfo"];
+  if (!id.isString() || id.string().empty()) return;
+  pushProfileOfPerson(QVPersonItemFactory::getInstance()->personItemWithPersonId(id.string()));
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellFollowButtonPressedWithInfo(const fnd::Value&) {
+  std::shared_ptr<ui::ViewController> presenter = navigationController();
+  if (!presenter) presenter = selfRef();
+  const bool needsLogin = QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+      presenter,
+      fnd::guard(this, [](QVFeedDetailViewController& self, const fnd::ObjectRef&) { self.loadPostInfo(); }));
+  auto post = postItem_;
+  auto author = post ? post->author() : nullptr;
+  if (needsLogin || !author || !author->qvId()) return;
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  // The table shows the relation as it stands once the service answered.
+  auto reload = [weakScreen] {
+    auto screen = weakScreen.lock();
+    if (!screen || !screen->isViewLoaded()) return;
+    screen->feedDetailCellItem()->reloadRawObject();
+    screen->tableView()->reloadData();
+  };
+  if (author->blocking()) {
+    auto model = std::make_shared<WSQVDeleteBlacklistRequestModel>();
+    model->setPersonId(author->qvId());
+    model->setPersonItem(author);
+    author->setFollowed(false);
+    author->setBlocking(false);
+    QVFeedActionRequest::send(model, [author, reload](bool succeeded) {
+      if (succeeded) {
+        author->setFollowed(false);
+        author->setBlocking(false);
+      }
+      reload();
+    });
+  } else if (author->followed()) {
+    auto model = std::make_shared<WSQVUnFollowPersonRequestModel>();
+    model->setPersonId(author->qvId());
+    model->setPersonItem(author);
+    QVFeedActionRequest::send(model, [author, reload](bool succeeded) {
+      if (succeeded) author->setFollowed(false);
+      reload();
+    });
+  } else {
+    auto model = std::make_shared<WSQVFollowPersonRequestModel>();
+    model->setPersonId(author->qvId());
+    model->setPersonItem(author);
+    QVFeedActionRequest::send(model, [author, reload](bool succeeded) {
+      if (succeeded) author->setFollowed(true);
+      reload();
+    });
+  }
+}
+
 void QVFeedDetailViewController::likeButtonPressedShowHeartAlert(bool) {
   auto post = postItem_;
   if (!post) return;
@@ -1117,8 +1190,10 @@ void QVFeedDetailViewController::commentCellAudioPlayButtonPressed(const fnd::Va
     QVTFeedPlayer::getInstance()->playButtonPressedWithObject(row->playingObject());
 }
 
-void QVFeedDetailViewController::commentCellAvatarPressed(const fnd::Value&) {
-  // The profile screens are not built yet: the avatar opens nothing.
+void QVFeedDetailViewController::commentCellAvatarPressed(const fnd::Value& info) {
+  auto row = commentRowOfInfo(info);
+  auto comment = row ? row->commentItem() : nullptr;
+  if (comment) pushProfileOfPerson(comment->author());
 }
 
 void QVFeedDetailViewController::commentCellComplaintButtonPressed(const fnd::Value& info) {

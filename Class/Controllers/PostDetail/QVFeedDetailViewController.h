@@ -153,6 +153,7 @@ class QVFeedDetailViewController : public QVComposeViewController,
 
   // ---- Likes ----------------------------------------------------------------------------
   void likeButtonPressed(const fnd::ObjectRef& sender);
+  void pushProfileOfPerson(const std::shared_ptr<QVPersonItem>& person);
   void likeButtonPressedShowHeartAlert(bool showHeartAlert);
   void updateLikeStateWithLiked(bool liked);
   void setLikeButtonTitleWithLikesCount(int64_t count);
@@ -192,6 +193,13 @@ class QVFeedDetailViewController : public QVComposeViewController,
 
   // ---- The post row's actions --------------------------------------------------------------
   void qvPostFeedDetailCellLikeButtonPressedWithInfo(const fnd::Value& info);
+  // The author's profile, pushed.
+  void qvPostFeedDetailCellAvatarPressedWithInfo(const fnd::Value& info);
+  // A mention in the caption: the mentioned person's profile (user info: the id).
+  void qvPostFeedDetailCellLinkDidPressedWithInfo(const fnd::Value& info);
+  // Behind the login gate: a blocked author is unblocked, a followed one
+  // unfollowed, anyone else followed; the post info reloads after a sign-in.
+  void qvPostFeedDetailCellFollowButtonPressedWithInfo(const fnd::Value& info);
 
   // ---- The header's delegates and scrolling --------------------------------------------------
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;

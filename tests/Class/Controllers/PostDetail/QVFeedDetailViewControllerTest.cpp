@@ -13,7 +13,9 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
@@ -408,4 +410,60 @@ TEST_F(QVFeedDetailViewControllerTest, TwoPushesLeaveTheSecondNavigationControll
   EXPECT_FALSE(pushed->showTagInfo()) << "type 7 hides the channel information";
   handler->pushDetailFromViewController(second, 0u, 0u, p1, {}, false, false, std::nullopt);
   EXPECT_EQ(handler->controller(), std::static_pointer_cast<ui::ViewController>(second));
+}
+
+// The post row's author and mentions open profiles; its follow button follows
+// the author, unfollows a followed one and unblocks a blocked one, each shown
+// once the service agreed (a refusal changes nothing).
+TEST_F(QVFeedDetailViewControllerTest, ThePostRowOpensProfilesAndFollowsTheAuthor) {
+  signIn();
+  routePostInfo("p1", 3);
+  const std::string ok = R"({"meta":{"status":200,"msg":"OK"},"response":"ap1"})";
+  api.route("POST", "/api/v1/relation", ok);
+  api.route("POST", "/api/v1/relation/delete", ok);
+  api.route("POST", "/api/v1/blacklist/delete", ok);
+  auto p1 = post("p1", 3);
+  auto screen = screenFor(p1, {p1});
+  host.open(screen);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kPostInfoPath) == 1; }));
+  auto row = std::dynamic_pointer_cast<QVFeedDetailCell>(
+      screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(row);
+  auto topProfileId = [&]() -> std::string {
+    auto top = std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController());
+    return top && top->personItem() ? top->personItem()->qvId().value_or("?") : "none";
+  };
+  row->avatarViewPressed(nullptr);
+  host.settle();
+  EXPECT_EQ(topProfileId(), "ap1");
+  host.navigationController()->popViewController(false);
+  host.settle();
+  screen->qvPostFeedDetailCellLinkDidPressedWithInfo(
+      fnd::Value(fnd::Dictionary{{"FWTableUserInfo", fnd::Value("u12")}}));
+  host.settle();
+  EXPECT_EQ(topProfileId(), "u12");
+  host.navigationController()->popViewController(false);
+  host.settle();
+
+  auto author = p1->author();
+  auto sentTo = [&](const std::string& path) { return api.requestsTo(path); };
+  row->followButtonPressed(nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return author->followed(); }));
+  EXPECT_EQ(sentTo("/api/v1/relation"), 1u);
+  row->followButtonPressed(nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return !author->followed(); }));
+  EXPECT_EQ(sentTo("/api/v1/relation/delete"), 1u);
+  author->setBlocking(true);
+  author->setFollowed(true);
+  row->followButtonPressed(nullptr);
+  EXPECT_FALSE(author->blocking()) << "at once";
+  EXPECT_FALSE(author->followed());
+  ASSERT_TRUE(host.waitFor([&] { return sentTo("/api/v1/blacklist/delete") == 1; }));
+  EXPECT_EQ(sentTo("/api/v1/relation/delete"), 1u) << "unblocking does not unfollow as well";
+  // Refused: still not followed.
+  api.route("POST", "/api/v1/relation", R"({"meta":{"status":500,"msg":"服务器出错了"}})", 500);
+  row->followButtonPressed(nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return sentTo("/api/v1/relation") == 2; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_FALSE(author->followed());
 }
