@@ -72,11 +72,11 @@ std::string feedsPage(int count) {
   for (int i = 1; i <= count; ++i) {
     if (i > 1) list += ",";
     list += R"({"type":"Post","createTime":1418000000000,"post":{"id":"p)" + std::to_string(i) +
-            R"(","captionEx":"第)" + std::to_string(i) + R"(条 {@_h:7} 😀 晚风里的吉他和口琴，还有远处的蝉鸣","at":[{"id":"7","name":"Ann"}],)" +
+            R"(","captionEx":"第)" + std::to_string(i) +
+            R"(条 {@_h:7} 😀 晚风里的吉他和口琴，还有远处的蝉鸣","at":[{"id":"7","name":"Ann"}],)" +
             R"("author":{"id":"a)" + std::to_string(i) + R"(","name":"作者)" + std::to_string(i) + R"("},)" +
-            R"("audio":{"url":"http://127.0.0.1:9/a/p)" + std::to_string(i) +
-            R"(.mp3","length":2},"likesCount":)" + std::to_string(i % 3) +
-            R"(,"favored":false,"playedCount":5,"commentsCount":1}})";
+            R"("audio":{"url":"http://127.0.0.1:9/a/p)" + std::to_string(i) + R"(.mp3","length":2},"likesCount":)" +
+            std::to_string(i % 3) + R"(,"favored":false,"playedCount":5,"commentsCount":1}})";
   }
   return R"({"meta":{"status":200,"msg":"OK"},"response":{"feeds":{"list":[)" + list +
          R"(],"hasMore":false,"nextCursorId":"c"}}})";

@@ -33,8 +33,8 @@ std::string twentyComments() {
   for (int i = 0; i < 20; ++i) {
     const std::string id = "c" + std::to_string(i);
     list += (i ? "," : "") + std::string(R"({"id":")") + id + R"(","type":"text","comment":"第)" + std::to_string(i) +
-            R"(条评论，晚风里的吉他和口琴","author":{"id":"u)" + std::to_string(i % 7) +
-            R"(","name":"听众)" + std::to_string(i % 7) + R"("},"commentTime":1418000100000})";
+            R"(条评论，晚风里的吉他和口琴","author":{"id":"u)" + std::to_string(i % 7) + R"(","name":"听众)" +
+            std::to_string(i % 7) + R"("},"commentTime":1418000100000})";
   }
   return R"({"meta":{"status":200,"msg":"OK"},"response":{"cmts":{"list":[)" + list +
          R"(],"hasMore":true,"nextCursorId":"n1"}}})";
