@@ -22,6 +22,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 
