@@ -1321,6 +1321,13 @@ image("profile_background", 320, 320, profile_background)
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))
+image("verified_marker_middle", 16, 16, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
+                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
+                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))
+# A person row's source: the network through which the user knows the person.
+for source, fill, ch in (("qq", (0, 158, 224), "Q"), ("weibo", (230, 22, 45), "微"), ("mobile", (76, 175, 80), "手")):
+    image("person_source_" + source, 12, 12, lambda ctx, w, h, fill=fill, ch=ch: (
+        rounded_rect(ctx, 0, 0, w, h, 2), glyphs._fill(ctx, fill), glyphs.text(ctx, w / 2, h / 2, w, WHITE, ch, scale=0.7)))
 image("profile_verified_weibo", 16, 16, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 3),
                                                             glyphs._fill(ctx, (230, 22, 45)),
                                                             glyphs.text(ctx, w / 2, h / 2, w, WHITE, "微", scale=0.7)))

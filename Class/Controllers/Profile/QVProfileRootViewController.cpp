@@ -8,6 +8,8 @@
 #include "Class/Controllers/Profile/QVPickedPictureFile.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
 #include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
+#include "Class/Controllers/Profile/QVProfileFollowersViewController.h"
+#include "Class/Controllers/Profile/QVProfileFollowingsViewController.h"
 #include "Class/Controllers/Profile/QVUpdateProfileViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -28,6 +30,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
@@ -208,19 +211,13 @@ void QVProfileRootViewController::ruxiVerifiedButtonPressed(const fnd::ObjectRef
 }
 
 void QVProfileRootViewController::followingButtonPressed(const fnd::ObjectRef&) {
-  auto list = std::dynamic_pointer_cast<ui::ViewController>(fnd::classes::make("QVProfileFollowingsViewController"));
-  if (!list || !navigationController()) return;
-  if (NSObjectTools::respondsToSelector(*list, "setPersonItem:"))
-    NSObjectTools::performSelector(*list, "setPersonItem:", fnd::Array{fnd::Value(personItem_)});
-  navigationController()->pushViewController(list, true);
+  if (!navigationController()) return;
+  navigationController()->pushViewController(QVProfileFollowingsViewController::initWithPersonItem(personItem_), true);
 }
 
 void QVProfileRootViewController::followerButtonPressed(const fnd::ObjectRef&) {
-  auto list = std::dynamic_pointer_cast<ui::ViewController>(fnd::classes::make("QVProfileFollowersViewController"));
-  if (!list || !navigationController()) return;
-  if (NSObjectTools::respondsToSelector(*list, "setPersonItem:"))
-    NSObjectTools::performSelector(*list, "setPersonItem:", fnd::Array{fnd::Value(personItem_)});
-  navigationController()->pushViewController(list, true);
+  if (!navigationController()) return;
+  navigationController()->pushViewController(QVProfileFollowersViewController::initWithPersonItem(personItem_), true);
 }
 
 void QVProfileRootViewController::pmButtonPressed(const fnd::ObjectRef&) {
