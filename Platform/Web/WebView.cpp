@@ -199,25 +199,25 @@ class WebPage : public litehtml::document_container {
 
   void start() {
     loading_ = true;
-    main_ = Fetch::start(request_, [this](const net::HTTPURLResponseRef& response, const fnd::Bytes& body,
-                                          const fnd::ErrorRef& error) {
-      main_ = nullptr;
-      if (error) {
-        loading_ = false;
-        view_->pageDidFail(error);
-        return;
-      }
-      pageURL_ = response && !response->url().empty() ? response->url() : request_.url();
-      baseURL_ = pageURL_;
-      const std::string mime = response ? response->MIMEType() : "";
-      source_ = decodedText(response, body);
-      if (mime.empty() || mime == "text/html" || mime == "application/xhtml+xml") {
-        html_ = source_;
-      } else {
-        html_ = "<html><body><pre>" + escapedHTML(source_) + "</pre></body></html>";
-      }
-      parse();
-    });
+    main_ = Fetch::start(
+        request_, [this](const net::HTTPURLResponseRef& response, const fnd::Bytes& body, const fnd::ErrorRef& error) {
+          main_ = nullptr;
+          if (error) {
+            loading_ = false;
+            view_->pageDidFail(error);
+            return;
+          }
+          pageURL_ = response && !response->url().empty() ? response->url() : request_.url();
+          baseURL_ = pageURL_;
+          const std::string mime = response ? response->MIMEType() : "";
+          source_ = decodedText(response, body);
+          if (mime.empty() || mime == "text/html" || mime == "application/xhtml+xml") {
+            html_ = source_;
+          } else {
+            html_ = "<html><body><pre>" + escapedHTML(source_) + "</pre></body></html>";
+          }
+          parse();
+        });
   }
   void stop() {
     if (main_) main_->cancel();
@@ -291,7 +291,8 @@ class WebPage : public litehtml::document_container {
     const auto& f = it->second;
     const double width = ui::TextMeasurer::current().lineWidth(text, *f.font);
     auto c = colorOf(color);
-    gc->drawString(text, *f.font, *c, ui::Rect(pos.x, pos.y, width + 2, std::max<double>(pos.height, f.font->lineHeight())),
+    gc->drawString(text, *f.font, *c,
+                   ui::Rect(pos.x, pos.y, width + 2, std::max<double>(pos.height, f.font->lineHeight())),
                    ui::TextAlignment::Left, ui::LineBreakMode::Clip);
     const double baseline = pos.y + f.font->ascender();
     if (f.decoration & litehtml::font_decoration_underline) {
@@ -361,8 +362,10 @@ class WebPage : public litehtml::document_container {
         const double w = bg.image_size.width, h = bg.image_size.height;
         const ui::Rect clip = rectOf(bg.clip_box);
         double x0 = bg.position_x, y0 = bg.position_y;
-        const bool rx = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
-        const bool ry = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        const bool rx =
+            bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+        const bool ry =
+            bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
         if (rx) x0 -= std::ceil((x0 - clip.origin.x) / w) * w;
         if (ry) y0 -= std::ceil((y0 - clip.origin.y) / h) * h;
         for (double y = y0; y < clip.origin.y + clip.size.height; y += h) {
@@ -493,16 +496,17 @@ class WebPage : public litehtml::document_container {
     if (!missingStyleSheets_.empty()) {
       for (const auto& url : missingStyleSheets_) {
         if (fetches_.count(url)) continue;
-        fetches_[url] = Fetch::start(net::URLRequest(url), [this, url](const net::HTTPURLResponseRef& response,
-                                                                       const fnd::Bytes& body, const fnd::ErrorRef& error) {
-          fetches_.erase(url);
-          // A sheet that failed counts as empty: the page shows without it.
-          styleSheets_[url] = !error && response && response->statusCode() < 400 ? decodedText(response, body) : "";
-          if (std::none_of(missingStyleSheets_.begin(), missingStyleSheets_.end(),
-                           [&](const std::string& u) { return fetches_.count(u) > 0; })) {
-            parse();
-          }
-        });
+        fetches_[url] = Fetch::start(
+            net::URLRequest(url),
+            [this, url](const net::HTTPURLResponseRef& response, const fnd::Bytes& body, const fnd::ErrorRef& error) {
+              fetches_.erase(url);
+              // A sheet that failed counts as empty: the page shows without it.
+              styleSheets_[url] = !error && response && response->statusCode() < 400 ? decodedText(response, body) : "";
+              if (std::none_of(missingStyleSheets_.begin(), missingStyleSheets_.end(),
+                               [&](const std::string& u) { return fetches_.count(u) > 0; })) {
+                parse();
+              }
+            });
       }
       return;
     }
@@ -623,7 +627,7 @@ void WebView::pageDidLoad() {
     documentView_ = std::make_shared<DocumentView>(ui::Rect(0, 0, bounds().size.width, 0), page_.get());
     documentView_->setBackgroundColor(ui::Color::clearColor());
     scrollView_->addSubview(documentView_);
-    scrollView_->setContentOffset({0, 0});
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
   }
   laidOutWidth_ = -1;
   setNeedsLayout();
