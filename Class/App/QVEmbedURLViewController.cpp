@@ -127,9 +127,8 @@ bool QVEmbedURLViewController::webViewShouldStartLoadWithRequestNavigationType(w
     return false;
   }
   if (url.find("closesmartview") != std::string::npos) {
-    fnd::dispatchAfter(kCloseDelay, fnd::mainQueue(), fnd::guard(this, [](QVEmbedURLViewController& self) {
-                         self.cancelButtonPressed(nullptr);
-                       }));
+    fnd::dispatchAfter(kCloseDelay, fnd::mainQueue(),
+                       fnd::guard(this, [](QVEmbedURLViewController& self) { self.cancelButtonPressed(nullptr); }));
     return false;
   }
   return true;

@@ -45,7 +45,8 @@ class EmbedURLViewControllerTest : public testsupport::ScreenTest {
                 "<div style=\"height:120px;background-color:#3366ff\">规则</div></body></html>",
                 {{"Content-Type", "text/html; charset=utf-8"}});
     } else if (path == "/terms") {
-      c.respond(200, "<html><head><title>Terms</title></head><body>条款</body></html>", {{"Content-Type", "text/html"}});
+      c.respond(200, "<html><head><title>Terms</title></head><body>条款</body></html>",
+                {{"Content-Type", "text/html"}});
     } else {
       c.respond(200, "<html><head><title>应用</title></head><body>app</body></html>", {{"Content-Type", "text/html"}});
     }
@@ -102,8 +103,7 @@ TEST_F(EmbedURLViewControllerTest, LinksToTheStoreAndSecurePagesOpenOutsideAndCl
   EXPECT_EQ(app.openedURLs().size(), outside);
   // "closesmartview": not loaded, the screen closes half a second later.
   EXPECT_FALSE(screen->webViewShouldStartLoadWithRequestNavigationType(
-      *screen->webView(), net::URLRequest(server.url("/x?closesmartview=1")),
-      web::WebViewNavigationType::LinkClicked));
+      *screen->webView(), net::URLRequest(server.url("/x?closesmartview=1")), web::WebViewNavigationType::LinkClicked));
   host.waitFor([] { return false; }, 0.4);
   EXPECT_EQ(host.navigationController()->topViewController(), screen);
   ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() != screen; }, 2));
@@ -120,5 +120,6 @@ TEST_F(EmbedURLViewControllerTest, TheFixedPagesKeepTheirTitleAndAskWithTheRunni
   auto apps = std::make_shared<QVAppShowsViewController>();
   host.navigationController()->pushViewController(apps, false);
   ASSERT_TRUE(host.waitFor([&] { return requestsTo("/apps?appVersion=iPhone%3A5.2.1.0") == 1; }));
-  EXPECT_EQ(apps->embedURL(), "http://127.0.0.1:" + std::to_string(server.port()) + "/apps?appVersion=iPhone%3A5.2.1.0");
+  EXPECT_EQ(apps->embedURL(),
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/apps?appVersion=iPhone%3A5.2.1.0");
 }

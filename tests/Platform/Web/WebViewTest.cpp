@@ -109,8 +109,7 @@ class WebViewTest : public uitest::UITest {
     } else if (r.target == "/style.css") {
       c.respond(200, kStyleSheet, {{"Content-Type", "text/css"}});
     } else if (r.target == "/second") {
-      c.respond(200, "<html><head><title>Second</title></head><body>二</body></html>",
-                {{"Content-Type", "text/html"}});
+      c.respond(200, "<html><head><title>Second</title></head><body>二</body></html>", {{"Content-Type", "text/html"}});
     } else if (r.target == "/latin1") {
       c.respond(200, "<html><head><title>caf\xe9</title></head><body>caf\xe9</body></html>",
                 {{"Content-Type", "text/html; charset=ISO-8859-1"}});
@@ -182,10 +181,9 @@ TEST_F(WebViewTest, RefusedNavigationsAndOtherSchemesLoadNothing) {
   fnd::RunLoop::main().runFor(1);
   EXPECT_EQ(server.requestsReceived(), 0);
   const std::string fail = "fail " + std::to_string(net::kURLErrorUnsupportedURL);
-  EXPECT_EQ(recorder->log, (std::vector<std::string>{"decide other file:///etc/passwd", fail,
-                                                     "decide other javascript:alert(1)", fail,
-                                                     "decide other data:text/html,<b>x</b>", fail,
-                                                     "decide other itms://app", fail}));
+  EXPECT_EQ(recorder->log,
+            (std::vector<std::string>{"decide other file:///etc/passwd", fail, "decide other javascript:alert(1)", fail,
+                                      "decide other data:text/html,<b>x</b>", fail, "decide other itms://app", fail}));
   EXPECT_FALSE(webView->isLoading());
 }
 
