@@ -29,6 +29,7 @@
 #include "Platform/UI/IndexPathObject.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
+#include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
@@ -103,6 +104,9 @@ void registerFeedDetailSelectors() {
                                     route(&S::qvPostFeedDetailCellLinkDidPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVFeedDetailCell::kFollowButtonPressed,
                                     route(&S::qvPostFeedDetailCellFollowButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikerPressed, route(&S::qvPostFeedDetailCellLikersPressed));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikersMorePressed,
+                                    route(&S::qvPostFeedDetailCellLikersPressed));
     NSObjectTools::registerSelector(cls, QVCommentCell::kAudioPlayButtonPressed,
                                     route(&S::commentCellAudioPlayButtonPressed));
     NSObjectTools::registerSelector(cls, QVCommentCell::kReplyButtonPressed, route(&S::commentCellReplyButtonPressed));
@@ -1188,6 +1192,13 @@ void QVFeedDetailViewController::atCloseButtonPressed(const fnd::ObjectRef&) { r
 void QVFeedDetailViewController::commentCellAudioPlayButtonPressed(const fnd::Value& info) {
   if (auto row = commentRowOfInfo(info))
     QVTFeedPlayer::getInstance()->playButtonPressedWithObject(row->playingObject());
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellLikersPressed(const fnd::Value&) {
+  if (!postItem_ || !navigationController()) return;
+  auto likers = std::make_shared<QVPostFavorsViewController>();
+  likers->setPostItem(postItem_);
+  navigationController()->pushViewController(likers, true);
 }
 
 void QVFeedDetailViewController::commentCellAvatarPressed(const fnd::Value& info) {

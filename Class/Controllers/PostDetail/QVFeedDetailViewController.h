@@ -200,6 +200,8 @@ class QVFeedDetailViewController : public QVComposeViewController,
   // Behind the login gate: a blocked author is unblocked, a followed one
   // unfollowed, anyone else followed; the post info reloads after a sign-in.
   void qvPostFeedDetailCellFollowButtonPressedWithInfo(const fnd::Value& info);
+  // A liker's avatar or the likers' more arrow: the likers list of the shown post.
+  void qvPostFeedDetailCellLikersPressed(const fnd::Value& info);
 
   // ---- The header's delegates and scrolling --------------------------------------------------
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;

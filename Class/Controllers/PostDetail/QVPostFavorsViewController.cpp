@@ -1,0 +1,35 @@
+#include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
+
+#include "Class/Controllers/Profile/QVPersonCellItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Platform/Foundation/Format.h"
+
+QVPostFavorsViewController::QVPostFavorsViewController() {
+  // The first display asks the service for page one: a stored copy would be
+  // replaced at once.
+  setShouldNotUseCachedData(true);
+}
+
+const std::shared_ptr<WSQVRelationsRequestModel>& QVPostFavorsViewController::requestModel() {
+  if (!QVPersonsViewController::requestModel()) {
+    auto model = std::make_shared<WSQVPostFavorsRequestModel>();
+    model->setPostId(postItem_ ? postItem_->qvId() : std::nullopt);
+    setRequestModel(model);
+  }
+  return QVPersonsViewController::requestModel();
+}
+
+void QVPostFavorsViewController::viewDidLoad() {
+  QVPersonsViewController::viewDidLoad();
+  setTitle(fnd::format("%ld%@", static_cast<long>(postItem_ ? postItem_->likesCount() : 0), "人喜欢"));
+}
+
+std::shared_ptr<QVPersonCellItem> QVPostFavorsViewController::personCellItemWithRequestModelRelationItem(
+    const std::shared_ptr<WSQVRelationsRequestModel>& model, const std::shared_ptr<QVRelationItem>& relation) {
+  auto row = QVPersonsViewController::personCellItemWithRequestModelRelationItem(model, relation);
+  if (!row) return row;
+  row->setShowSignature(true);
+  row->setCustomSingatureThemeUIType(std::string(QVPersonCellItem::kDoubleLineSignatureType));
+  return row;
+}
