@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "Class/RUXI-Common/Lists/QVHJBaseCellItem.h"
 #include "Class/RUXI-Common/Lists/QVHJBaseTableViewController.h"
 
 class JXBaseRequestModel;
