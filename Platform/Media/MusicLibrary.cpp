@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,8 @@ std::string& chosenFolder() {
 }
 
 bool isSongName(const std::string& name) {
-  static const char* const kExtensions[] = {".mp3", ".m4a", ".aac", ".wav", ".caf", ".flac", ".ogg", ".aif", ".aiff"};
+  static const char* const kExtensions[] = {".mp3", ".m4a", ".aac",  ".wav", ".caf", ".flac",
+                                            ".ogg", ".aif", ".aiff", ".mp4", ".m4v", ".mov"};
   if (name.empty() || name[0] == '.') return false;
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -80,6 +82,35 @@ std::string tag(AVFormatContext* f, int stream, const char* key) {
   return {};
 }
 
+std::string lowered(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+uint64_t mediaTypeOf(AVFormatContext* f, int stream) {
+  for (unsigned i = 0; i < f->nb_streams; ++i) {
+    const AVStream* s = f->streams[i];
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+      return kMediaTypeMovie;
+    }
+  }
+  const std::string genre = lowered(tag(f, stream, "genre"));
+  if (genre == "podcast") return kMediaTypePodcast;
+  if (genre == "audiobook") return kMediaTypeAudioBook;
+  return kMediaTypeMusic;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::vector<uint8_t> out;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    uint8_t chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + n);
+    std::fclose(file);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MusicLibrary::folder() {
@@ -124,6 +155,7 @@ std::vector<MediaItem> MusicLibrary::items() {
     item.title = tag(f.get(), stream, "title");
     if (item.title.empty()) item.title = name.substr(0, name.rfind('.'));
     item.artist = tag(f.get(), stream, "artist");
+    item.mediaType = mediaTypeOf(f.get(), stream);
     if (f->duration > 0) item.duration = static_cast<double>(f->duration) / AV_TIME_BASE;
     out.push_back(std::move(item));
   }
@@ -135,6 +167,25 @@ int32_t MusicLibrary::timeScaleOfFirstTrack(const std::string& assetURL) {
   if (!f) return 0;
   const int stream = firstAudioStream(f.get());
   return stream < 0 ? 0 : f->streams[stream]->codecpar->sample_rate;
+}
+
+std::vector<uint8_t> MusicLibrary::artworkData(const std::string& assetURL) {
+  if (FormatRef f = openFormat(assetURL)) {
+    for (unsigned i = 0; i < f->nb_streams; ++i) {
+      const AVStream* s = f->streams[i];
+      if ((s->disposition & AV_DISPOSITION_ATTACHED_PIC) && s->attached_pic.size > 0) {
+        return std::vector<uint8_t>(s->attached_pic.data, s->attached_pic.data + s->attached_pic.size);
+      }
+    }
+  }
+  const size_t dot = assetURL.rfind('.');
+  const size_t slash = assetURL.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+    std::vector<uint8_t> bytes = fileBytes(assetURL.substr(0, dot) + ext);
+    if (!bytes.empty()) return bytes;
+  }
+  return {};
 }
 
 OSStatus exportPassthrough(const std::string& assetURL, const std::string& cafPath, int64_t startSeconds,

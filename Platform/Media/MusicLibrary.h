@@ -3,6 +3,10 @@
 // choose their own (setFolder). Its songs are the regular files directly in
 // it that the generic decoder reads (by extension), sorted by name; title and
 // artist come from the file's tags (the title falls back to the file name).
+// A song's media type follows the platform's codes: 1 music, 2 podcast (genre
+// tag "Podcast"), 4 audio book (genre "Audiobook"), 256 a movie (a file with a
+// picture stream that is not its cover). Its artwork is the cover picture in
+// its tags, else a picture file of the same name beside it (.png, .jpg).
 //
 // exportPassthrough cuts a time range of a song into a CAF file holding the
 // song's own packets unchanged (MP3 and 16-bit PCM songs; other encodings are
@@ -19,12 +23,18 @@
 
 namespace media {
 
+inline constexpr uint64_t kMediaTypeMusic = 1;
+inline constexpr uint64_t kMediaTypePodcast = 1 << 1;
+inline constexpr uint64_t kMediaTypeAudioBook = 1 << 2;
+inline constexpr uint64_t kMediaTypeMovie = 1 << 8;
+
 struct MediaItem {
   std::string assetURL;  // the file's path
   uint64_t persistentID = 0;
   std::string title;
   std::string artist;
   double duration = 0;  // seconds
+  uint64_t mediaType = kMediaTypeMusic;
 };
 
 class MusicLibrary {
@@ -36,6 +46,9 @@ class MusicLibrary {
   // The natural time scale of the song's first audio track (its sample
   // rate), 0 when the file has none.
   static int32_t timeScaleOfFirstTrack(const std::string& assetURL);
+  // The encoded picture (PNG or JPEG bytes) of the song's artwork; empty when
+  // it has none.
+  static std::vector<uint8_t> artworkData(const std::string& assetURL);
 };
 
 // Copies the packets of the song's first audio track whose start lies in

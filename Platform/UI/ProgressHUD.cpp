@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Label.h"
@@ -30,6 +31,7 @@ void ProgressHUD::resetForTesting() {
   hud->visible_ = false;
   ++hud->generation_;  // a fade under way leaves it where it is
   hud->spinner_->stopAnimating();
+  hud->errorMark_->setHidden(true);
   hud->removeFromSuperview();
 }
 
@@ -46,6 +48,13 @@ ProgressHUD::ProgressHUD() : View(Rect{0, 0, 320, 480}) {
   label_->setFont(Font::systemFont(15));
   label_->setTextAlignment(TextAlignment::Center);
   box_->addSubview(label_);
+  errorMark_ = std::make_shared<Label>(Rect{0, 0, 37, 37});
+  errorMark_->setTextColor(Color::whiteColor());
+  errorMark_->setFont(Font::boldSystemFont(34));
+  errorMark_->setTextAlignment(TextAlignment::Center);
+  errorMark_->setText("\u2715");
+  errorMark_->setHidden(true);
+  box_->addSubview(errorMark_);
 }
 
 void ProgressHUD::layoutSubviews() {
@@ -59,6 +68,7 @@ void ProgressHUD::layoutSubviews() {
   Rect spin = spinner_->frame();
   double sy = label_->text().empty() ? (h - spin.height()) / 2 : 20;
   spinner_->setFrame({(w - spin.width()) / 2, sy, spin.width(), spin.height()});
+  errorMark_->setFrame(spinner_->frame());
   if (!label_->text().empty()) label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
 }
 
@@ -70,6 +80,8 @@ void ProgressHUD::show(const std::string& status) {
   hud->setAlpha(1);
   if (hud->label_->text() != status) hud->label_->setText(status);
   hud->spinner_->startAnimating();
+  hud->spinner_->setHidden(false);
+  hud->errorMark_->setHidden(true);
   if (window) {
     hud->setFrame(window->bounds());
     if (hud->superviewPtr() != window.get()) window->addSubview(hud);
@@ -95,6 +107,23 @@ void ProgressHUD::dismiss() {
         h->removeFromSuperview();
       });
 }
+
+void ProgressHUD::showError(const std::string& status, double duration) {
+  show(status);
+  auto hud = shared();
+  hud->spinner_->stopAnimating();
+  hud->spinner_->setHidden(true);
+  hud->errorMark_->setHidden(false);
+  const unsigned generation = hud->generation_;
+  std::weak_ptr<ProgressHUD> weak = hud;
+  fnd::RunLoop::main().performAfterDelay(hud.get(), duration, [weak, generation] {
+    auto h = weak.lock();
+    // Shown again meanwhile: it stays.
+    if (h && h->generation_ == generation) dismiss();
+  });
+}
+
+bool ProgressHUD::isShowingError() { return shared()->visible_ && !shared()->errorMark_->isHidden(); }
 
 bool ProgressHUD::isVisible() { return shared()->visible_; }
 

@@ -2,7 +2,9 @@
 // the middle with a spinner and, when given, a status line under it. While it
 // shows it covers the window and takes its touches. show() puts it up (or
 // changes its status); dismiss() makes it invisible at once and takes it out of
-// the window after a kFadeDuration fade on the clock.
+// the window after a kFadeDuration fade on the clock. showError() shows a
+// cross in place of the spinner with the status and goes by itself after the
+// given time.
 //
 // Threading: main thread only.
 #pragma once
@@ -24,6 +26,9 @@ class ProgressHUD : public View {
 
   static void show(const std::string& status = {});
   static void dismiss();
+  static void showError(const std::string& status, double duration);
+  // The HUD shows an error (a cross, no spinner).
+  static bool isShowingError();
   static bool isVisible();
   static std::string status();
   // The HUD view (made on first use).
@@ -41,6 +46,7 @@ class ProgressHUD : public View {
   std::shared_ptr<View> box_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
   std::shared_ptr<Label> label_;
+  std::shared_ptr<Label> errorMark_;
   bool visible_ = false;
   unsigned generation_ = 0;
 };

@@ -1258,6 +1258,30 @@ named_glyph("publish_addmusic_cancel", "cross", DARK_GRAY, 50)
 named_glyph("publish_addmusic_confirm", "tick", RED, 50)
 
 
+def bar_shadow_below(ctx, w, h):
+    """A white band whose line runs along the bottom edge (the search header)."""
+    glyphs._rgba(ctx, (255, 255, 255))
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+    glyphs._rgba(ctx, LINE_GRAY)
+    ctx.rectangle(0, h - 1, w, 1)
+    ctx.fill()
+
+
+def glyph_image(name, glyph, color, w, h):
+    """A glyph filling a w x h image (the music rows' small play and pause marks)."""
+    image(name, w, h, lambda ctx, ww, hh: glyphs.GLYPHS[glyph](ctx, ww / 2, hh / 2, min(ww, hh), color))
+
+
+glyph_image("publish_addmusic_play", "play", RED, 12, 16)
+glyph_image("publish_addmusic_pause", "pause", RED, 12, 16)
+image("publish_addmusic_bottom_shadow", 8, 8, bar_shadow_below)
+named_glyph("pub_share_preview_button", "play", WHITE, 64)
+named_glyph("feeds_play_btn", "play", WHITE, 44, disc=(0, 0, 0, 0.45))
+named_glyph("feeds_pause_btn", "pause", WHITE, 44, disc=(0, 0, 0, 0.45))
+named_glyph("publish_xiami_search", "magnifier", RED, 28)
+
+
 # ---- Profile images named by the program (relation controls, header marks, editor) -----------------------------------
 
 

@@ -1,7 +1,7 @@
 // JXPublishIndexViewController: the publish home, the root of the compose
 // flow's navigation stack. It owns the publish job of the flow, builds the
 // cover and share screens for it, saves the job as a draft or gives it up and
-// closes the flow.
+// closes the flow. Its body offers the device music library as the sound.
 //
 // Notifications posted: "QVPublishStarterDidFinishPublish" and
 // "QVPublishStarterDidDraft" (object: boxed NO) after a draft was saved.
@@ -49,9 +49,14 @@ class JXPublishIndexViewController : public JXBaseViewController, public JXPubli
   void cancelPublishAction();
   void publicIndexCancelSession() override { cancelPublishAction(); }
 
+  // Pushes the device music library's list for the job.
+  void openLocalMusicList();
+  const std::shared_ptr<ui::Button>& localMusicButton() const { return localMusicButton_; }
+
  private:
   void closeComposeFlow();
 
   std::shared_ptr<QVPostSession> session_;
   std::shared_ptr<JXPublishShareViewController> shareViewController_;
+  std::shared_ptr<ui::Button> localMusicButton_;
 };

@@ -58,6 +58,7 @@
 namespace {
 
 using publishtest::PublishFixture;
+using publishtest::run;
 using testsupport::pixels::blue;
 using testsupport::pixels::green;
 using testsupport::pixels::red;
@@ -77,13 +78,6 @@ ui::ImageRef colourfulImage(int width, int height) {
 void writeJpeg(const std::string& path, int width, int height) {
   auto bytes = colourfulImage(width, height)->jpegData(0.9);
   ASSERT_TRUE(fnd::FileManager::writeFile(path, fnd::Bytes(bytes.begin(), bytes.end()), true));
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  testsupport::runCommand(command + " 2>&1", &out);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }
 
 bool isBrown(uint32_t p) { return red(p) < 60 && green(p) < 50 && blue(p) < 50 && red(p) >= green(p); }
@@ -458,20 +452,26 @@ TEST_F(PublishEntry, ThePreviewPlaysTheChosenSoundWithItsRegionsAtHalfBackground
   auto button = camera->audioPreviewButton();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->miniTitle(), "夜曲");
-  EXPECT_EQ(button->durationLabel()->text(), "0:03");
+  EXPECT_EQ(button->durationLabel()->text(), "3\"");
+  EXPECT_EQ(button->totalTimeLabel()->text(), "00:03");
   ASSERT_NE(camera->player(), nullptr);
   EXPECT_FLOAT_EQ(camera->player()->backgroundMusicVolume(), 0.5f);
   EXPECT_EQ(camera->player()->audioRegions(), fnd::Value::array({fnd::Value::array({0, 16000})}));
 
+  // The mini face takes presses on its small play button only.
   host.driver().tapView(*button);
+  host.settle();
+  EXPECT_FALSE(camera->player()->isPlaying());
+  host.driver().tapView(*button->miniPlayButton());
   host.settle();
   EXPECT_TRUE(camera->player()->isPlaying());
   EXPECT_FLOAT_EQ(camera->player()->mixFilterVolume(), 0.5f);
   EXPECT_TRUE(button->playing());
-  host.driver().tapView(*button);
+  host.driver().tapView(*button->miniPlayButton());
   host.settle();
   EXPECT_TRUE(camera->player()->isPaused());
-  host.driver().tapView(*button);
+  EXPECT_TRUE(button->paused());
+  host.driver().tapView(*button->miniPlayButton());
   host.settle();
   EXPECT_TRUE(camera->player()->isPlaying());
   // Only the kept region (1 s of the 3 s take) is heard.

@@ -31,6 +31,14 @@ class PublishLog {
   std::vector<fnd::NotificationCenter::Token> tokens_;
 };
 
+// The output of a shell command (stderr too), without its last newlines.
+inline std::string run(const std::string& command) {
+  std::string out;
+  testsupport::runCommand(command + " 2>&1", &out);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 inline std::string uploadReply(const std::string& id) {
   return "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":\"" + id + "\"}";
 }
