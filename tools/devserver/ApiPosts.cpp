@@ -1,6 +1,7 @@
 // The API's posts: a post, its likes, comments, plays and footprints, the
 // uploads and publishing, the voice effects and the compose screens' lists.
 #include <cmath>
+#include <unordered_map>
 
 #include "tools/devserver/Service.h"
 
@@ -24,6 +25,7 @@ class PostArea final : public Area {
   Json publish(Call& c);
   Json voiceEffect(Call& c);
   Json updateTags(Call& c);
+  Json selectedMusic(Call& c);
 };
 
 std::vector<Route> PostArea::routes() {
@@ -70,10 +72,7 @@ std::vector<Route> PostArea::routes() {
        Access::Own},
       {"POST", "v1/post", [this](Call& c) { return publish(c); }, Access::Own},
       {"POST", "v1/audio/filter", [this](Call& c) { return voiceEffect(c); }, Access::Own},
-      {"GET", "v2/post/music/selected",
-       [](Call&) {
-         return Json::object({{"musics", emptyList()}});
-       }},
+      {"GET", "v2/post/music/selected", [this](Call& c) { return selectedMusic(c); }},
       {"GET", "v2/act/watermarkad",
        [](Call&) {
          return Json::object({{"watermarks", emptyList()}, {"soundFilters", emptyList()}, {"distance", 0}, {"ttl", 0}});
@@ -345,5 +344,23 @@ Json PostArea::updateTags(Call& c) {
 }
 
 std::unique_ptr<Area> postRoutes(Db& db, const Options& options) { return std::make_unique<PostArea>(db, options); }
+
+// The music recommended for posts: the sounds of the posts, most played first,
+// each named by its post's caption and sung by its author; pages by cursor.
+Json PostArea::selectedMusic(Call& c) {
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, Json> music;
+  Stmt s = db.prepare(
+      "SELECT p.audio, p.audio_length, p.caption, u.name FROM posts p JOIN users u ON u.id=p.user_id"
+      " WHERE p.deleted=0 AND p.audio IS NOT NULL ORDER BY p.played DESC, p.id");
+  while (s.step()) {
+    const std::string key = s.text(0);
+    if (music.count(key)) continue;
+    keys.push_back(key);
+    music[key] = Json::object(
+        {{"id", key}, {"name", s.text(2)}, {"artist", s.text(3)}, {"audio", audioOf(c, key, s.integer(1))}});
+  }
+  return Json::object({{"musics", page(c, keys, [&](const std::string& key) { return music[key]; })}});
+}
 
 }  // namespace devserver

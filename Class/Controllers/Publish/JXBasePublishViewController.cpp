@@ -81,7 +81,7 @@ void JXBasePublishViewController::viewWillAppear(bool animated) {
 }
 
 void JXBasePublishViewController::loadToolbar() {
-  toolbar()->reloadToolbarWithObject(*this, initialToolbarViewCenters(), true);
+  toolbar()->reloadToolbarWithObject(shared_from_this(), initialToolbarViewCenters(), true);
 }
 
 void JXBasePublishViewController::setupSession() {

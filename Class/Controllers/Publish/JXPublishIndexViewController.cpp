@@ -2,6 +2,7 @@
 
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/JXRecommendMusicListViewController.h"
 #include "Class/Controllers/Publish/JXiPodMusicListViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -44,22 +45,33 @@ void JXPublishIndexViewController::viewDidLoad() {
   auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, top, width, width});
   picture->setImage(ui::Image::imageNamed("publish_background_nomal"));
   view()->addSubview(picture);
-  localMusicButton_ =
-      std::make_shared<ui::Button>(ui::Rect{20, top + width + 20, width - 40, 44}, ui::ButtonType::Custom);
-  localMusicButton_->setBackgroundColor(ui::Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0));
-  localMusicButton_->titleLabel()->setFont(ui::Font::systemFont(16));
-  localMusicButton_->setTitle("本地音乐", ui::ControlState::Normal);
-  localMusicButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
-  localMusicButton_->addTarget(
-      nullptr, "openLocalMusicList",
-      fnd::guard(this, [](JXPublishIndexViewController& self, const fnd::ObjectRef&) { self.openLocalMusicList(); }),
-      ui::ControlEvent::TouchUpInside);
-  view()->addSubview(localMusicButton_);
+  // The ways to a sound built so far: the device library, recommended music.
+  auto addWay = [&](const std::string& title, double y, void (JXPublishIndexViewController::*action)()) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{20, y, width - 40, 44}, ui::ButtonType::Custom);
+    button->setBackgroundColor(ui::Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0));
+    button->titleLabel()->setFont(ui::Font::systemFont(16));
+    button->setTitle(title, ui::ControlState::Normal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
+    button->addTarget(
+        nullptr, title,
+        fnd::guard(this, [action](JXPublishIndexViewController& self, const fnd::ObjectRef&) { (self.*action)(); }),
+        ui::ControlEvent::TouchUpInside);
+    view()->addSubview(button);
+    return button;
+  };
+  localMusicButton_ = addWay("本地音乐", top + width + 20, &JXPublishIndexViewController::openLocalMusicList);
+  recommendMusicButton_ =
+      addWay("推荐音乐", top + width + 20 + 54, &JXPublishIndexViewController::openRecommendMusicList);
 }
 
 void JXPublishIndexViewController::openLocalMusicList() {
   if (auto navigation = navigationController())
     navigation->pushViewController(std::make_shared<JXiPodMusicListViewController>(session_), true);
+}
+
+void JXPublishIndexViewController::openRecommendMusicList() {
+  if (auto navigation = navigationController())
+    navigation->pushViewController(std::make_shared<JXRecommendMusicListViewController>(session_), true);
 }
 
 std::shared_ptr<JXPublishCameraViewController> JXPublishIndexViewController::createPublishCameraViewController() {

@@ -1,43 +1,109 @@
 #include "Class/Controllers/Publish/JXPublishToolbar.h"
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Animation.h"
-#include "Platform/UI/Color.h"
-
-namespace {
-constexpr double kFadeDuration = 0.25;
-}
+#include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 
 JXPublishToolbar::JXPublishToolbar(const ui::Rect& frame) : ui::View(frame) {
-  setBackgroundColor(ui::Color::rgb(30 / 255.0, 30 / 255.0, 30 / 255.0));
-  lineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, frame.size.width, 1});
-  lineView_->setBackgroundColor(ui::Color::gray(58 / 255.0));
-  lineView_->setHidden(true);
-  addSubview(lineView_);
+  setBackgroundColor(UIColorRUXI::publishBlackColor());
 }
 
-void JXPublishToolbar::reloadToolbarWithObject(JXPublishToolbarComponentProvider& provider,
-                                               const std::vector<ui::Point>& centers, bool lineViewShow) {
-  if (centers.size() < 3) return;
-  for (const auto& old : componentViews_) {
-    if (old->superview().get() == this) old->removeFromSuperview();
+std::shared_ptr<JXPublishToolbarComponentProvider> JXPublishToolbar::currentToolbarProvider() const {
+  return std::dynamic_pointer_cast<JXPublishToolbarComponentProvider>(provider_.lock());
+}
+
+void JXPublishToolbar::reloadToolbarWithObject(const std::shared_ptr<fnd::Object>& object,
+                                               const std::vector<ui::Point>& centers, bool) {
+  auto provider = std::dynamic_pointer_cast<JXPublishToolbarComponentProvider>(object);
+  if (!provider || centers.size() <= 2) return;
+  provider_ = object;
+  auto left = provider->publishToolbarLeftView();
+  auto right = provider->publishToolbarRightView();
+  auto center = provider->publishToolbarCenterView();
+  for (const auto& view : {left, center, right}) {
+    if (view) view->setUserInteractionEnabled(false);
   }
-  componentViews_.clear();
-  const std::shared_ptr<ui::View> views[] = {provider.publishToolbarLeftView(), provider.publishToolbarCenterView(),
-                                             provider.publishToolbarRightView()};
+  using Slot = std::shared_ptr<ui::View> JXPublishToolbar::*;
+  const std::pair<Slot, std::shared_ptr<ui::View>> slots[] = {{&JXPublishToolbar::leftView_, left},
+                                                              {&JXPublishToolbar::centerView_, center},
+                                                              {&JXPublishToolbar::rightView_, right}};
   for (size_t i = 0; i < 3; ++i) {
-    const auto& view = views[i];
-    if (!view) continue;
-    view->setCenter(centers[i]);
-    view->setAlpha(0);
-    addSubview(view);
-    componentViews_.push_back(view);
-    ui::View::animate(kFadeDuration, [view] { view->setAlpha(1); });
+    const Slot slot = slots[i].first;
+    const auto view = slots[i].second;
+    transitFromViewToViewWithViewCenter(this->*slot, view, centers[i],
+                                        fnd::guard(this, [slot, view](JXPublishToolbar& self) {
+                                          self.*slot = view;
+                                          if (view) view->setUserInteractionEnabled(true);
+                                        }));
   }
-  if (auto top = provider.publishToolbarTopView()) {
-    top->setFrame({0, -top->frame().size.height, bounds().size.width, top->frame().size.height});
-    addSubview(top);
-    componentViews_.push_back(top);
+}
+
+void JXPublishToolbar::transitFromViewToViewWithViewCenter(const std::shared_ptr<ui::View>& from,
+                                                           const std::shared_ptr<ui::View>& to, ui::Point center,
+                                                           std::function<void()> completion) {
+  if (!from) {
+    if (to) {
+      to->setCenter(center);
+      addSubview(to);
+    }
+    if (completion) completion();
+    return;
   }
-  lineView_->setHidden(!lineViewShow);
-  bringSubviewToFront(lineView_);
+  if (from == to) {
+    to->setUserInteractionEnabled(true);
+    return;
+  }
+  const ui::Point old = from->center();
+  if (!(old == center)) {
+    if (to) {
+      to->setAlpha(0);
+      to->setCenter(old);
+      addSubview(to);
+    }
+    ui::View::animate(
+        kTransition, 0, 0,
+        [&] {
+          from->setCenter(center);
+          from->setAlpha(0);
+          if (to) {
+            to->setAlpha(1);
+            to->setCenter(center);
+          }
+        },
+        [from, completion](bool) {
+          from->removeFromSuperview();
+          if (completion) completion();
+        });
+    return;
+  }
+  // In place: the platform's cross-dissolve from the old view to the new one.
+  std::weak_ptr<JXPublishToolbar> weakBar = std::static_pointer_cast<JXPublishToolbar>(shared_from_this());
+  ui::View::transition(
+      std::static_pointer_cast<ui::View>(shared_from_this()), kTransition, ui::AnimationOption::TransitionCrossDissolve,
+      [from, to, center, weakBar] {
+        from->removeFromSuperview();
+        auto bar = weakBar.lock();
+        if (to && bar) {
+          to->setCenter(center);
+          bar->addSubview(to);
+        }
+      },
+      [completion](bool) {
+        if (completion) completion();
+      });
+}
+
+void JXPublishToolbar::toggleViewEnabled(bool enabled) {
+  if (!enabled && rightView_) rightView_->setUserInteractionEnabled(false);
+  auto right = rightView_;
+  ui::View::animate(
+      kTransition, 0, ui::AnimationOption::BeginFromCurrentState,
+      [right, enabled] {
+        if (right) right->setAlpha(enabled ? 1.0 : 0.2);
+      },
+      fnd::guard(this, [enabled](JXPublishToolbar& self, bool) {
+        if (!enabled) return;
+        if (self.leftView_) self.leftView_->setUserInteractionEnabled(true);
+        if (self.rightView_) self.rightView_->setUserInteractionEnabled(true);
+      }));
 }

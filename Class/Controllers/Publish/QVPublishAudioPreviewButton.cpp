@@ -19,13 +19,8 @@ namespace {
 
 constexpr double kPreviewTimeRow = 20;
 constexpr double kPreviewMiniBar = 55;
-
-void previewShadow(ui::View& view) {
-  view.layer().setShadowOpacity(0.7);
-  view.layer().setShadowRadius(0);
-  view.layer().setShadowColor(ui::Color::gray(0.2, 0.7));
-  view.layer().setShadowOffset({1, 1});
-}
+// The marks and texts carry no shadow: the kit's shadows follow a view's box,
+// not its drawing, and would frame them in dark squares.
 
 std::shared_ptr<ui::Label> previewTimeLabel(const ui::Rect& frame, ui::TextAlignment alignment) {
   auto label = std::make_shared<ui::Label>(frame);
@@ -54,18 +49,15 @@ QVPublishAudioPreviewButton::QVPublishAudioPreviewButton(const ui::Rect& frame, 
   playButtonImageView_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("pub_share_preview_button"));
   const ui::Rect container = bigContainerView_->bounds();
   playButtonImageView_->setCenter({container.width() / 2 + 7, container.height() / 2});
-  previewShadow(*playButtonImageView_);
   bigContainerView_->addSubview(playButtonImageView_);
   durationLabel_ = std::make_shared<ui::Label>(ui::Rect{});
   durationLabel_->setFont(ui::Font::systemFont(20));
   durationLabel_->setTextColor(ui::Color::whiteColor());
   durationLabel_->setBackgroundColor(ui::Color::clearColor());
-  previewShadow(*durationLabel_);
   bigContainerView_->addSubview(durationLabel_);
   activityIndicator_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::WhiteLarge);
   activityIndicator_->setCenter({w / 2, h / 2});
   activityIndicator_->setHidesWhenStopped(true);
-  previewShadow(*activityIndicator_);
   bigContainerView_->addSubview(activityIndicator_);
   loadingTipLabel_ = std::make_shared<ui::Label>(ui::Rect{std::floor((w - 200) / 2), std::floor(h / 2 + 20), 200, 100});
   loadingTipLabel_->setFont(ui::Font::boldSystemFont(16));
@@ -75,7 +67,6 @@ QVPublishAudioPreviewButton::QVPublishAudioPreviewButton(const ui::Rect& frame, 
   loadingTipLabel_->setNumberOfLines(0);
   loadingTipLabel_->setLineBreakMode(ui::LineBreakMode::CharWrap);
   loadingTipLabel_->setHidden(true);
-  previewShadow(*loadingTipLabel_);
   bigContainerView_->addSubview(loadingTipLabel_);
 
   // The progress line over its track.
@@ -130,7 +121,6 @@ QVPublishAudioPreviewButton::QVPublishAudioPreviewButton(const ui::Rect& frame, 
     miniActivityIndicator_->setFrame({0, 0, 20, 20});
     miniActivityIndicator_->setCenter(miniPlayButton_->center());
     miniActivityIndicator_->setHidesWhenStopped(true);
-    previewShadow(*miniActivityIndicator_);
     miniContainerView_->addSubview(miniActivityIndicator_);
     addSubview(miniContainerView_);
     maskButton_->setHidden(true);
