@@ -9,6 +9,7 @@
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -120,20 +121,7 @@ QVMainTabViewController::QVMainTabViewController() {
 }
 
 std::shared_ptr<QVRXBaseViewController> QVMainTabViewController::makeOwnProfileScreen() {
-  // Signed in: the user's own profile screen.
-  if (QVLoginManager::getInstance()->isLoggedIn())
-    if (auto me = WSQVAccountItem::getInstance()->myselfPersonItem())
-      return QVProfileRootViewController::initWithPersonItem(me);
-  auto profile = std::make_shared<QVPlaceholderViewController>();
-  profile->setTitle(fnd::localizedString("我的"));
-  auto account = WSQVAccountItem::getInstance();
-  std::string text = fnd::localizedString("登录后查看我的主页");
-  if (QVLoginManager::getInstance()->isLoggedIn()) {
-    auto me = account->myselfPersonItem();
-    text = me && me->name() ? *me->name() : account->uid().value_or("");
-  }
-  profile->setText(text);
-  return profile;
+  return std::make_shared<QVMyProfileViewController>();
 }
 
 // ---- Appearance ----

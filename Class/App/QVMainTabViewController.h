@@ -106,8 +106,8 @@ class QVMainTabViewController : public QVRXRootViewController {
                                      const std::shared_ptr<QVRXBaseViewController>& to) override;
 
  protected:
-  // The screen of the own-profile tab. Until the profile screens exist: a
-  // placeholder naming the signed-in person (or asking to sign in).
+  // The screen of the own-profile tab: the user's own corner (its login
+  // placeholder while nobody is signed in).
   virtual std::shared_ptr<QVRXBaseViewController> makeOwnProfileScreen();
 
  private:

@@ -1345,6 +1345,14 @@ image("profile_background", 320, 320, profile_background)
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))
+# The own tab's function tiles: a glyph on a coloured disc, darker while pressed.
+for tile_name, tile_glyph, tile_fill in (("myprofile_favors", "heart_fill", RED), ("myprofile_follow_tag", "star", (242, 153, 29)),
+                                         ("myprofile_album", "picture", (76, 140, 220)), ("myprofile_download", "download", (76, 175, 80)),
+                                         ("myprofile_historyplay", "play", (140, 98, 200)), ("myprofile_draft", "lines", (120, 120, 120))):
+    named_glyph(tile_name, tile_glyph, WHITE, 44, disc=tile_fill)
+    named_glyph(tile_name + "_h", tile_glyph, LIGHT_GRAY, 44, disc=tuple(int(c * 0.75) for c in tile_fill))
+named_glyph("profile_message_edit_btn", "bubble", BLACK, 22)
+image("table_accessory_arrow_small", 6, 12, lambda ctx, w, h: glyphs.chevron(ctx, w / 2, h / 2, 10, DARK_GRAY, "right"))
 image("verified_marker_middle", 16, 16, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                             glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                             glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))

@@ -7,7 +7,7 @@
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPlaceholderViewController.h"
-#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
@@ -68,10 +68,8 @@ TEST_F(MainTabViewControllerTest, TheTabsShowTheHomeTimelinesAndTheBadgesOfTheCo
   ASSERT_TRUE(host.waitFor([&] { return tabs->tabBar()->profileBadge()->text() == "99+"; }));
   EXPECT_TRUE(std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0)));
   EXPECT_TRUE(std::dynamic_pointer_cast<QVPlaceholderViewController>(tabs->viewControllerForIndex(1)));
-  // Signed in, the third tab is the user's own profile.
-  auto own = std::dynamic_pointer_cast<QVProfileRootViewController>(tabs->viewControllerForIndex(2));
-  ASSERT_TRUE(own);
-  EXPECT_TRUE(own->isMyProfile());
+  // The third tab is the user's own corner.
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(2)));
   EXPECT_EQ(tabs->currentTabIndex(), 0);
 
   const auto& profile = tabs->tabBar()->profileBadge();
