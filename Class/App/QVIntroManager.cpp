@@ -8,7 +8,10 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
+#include "Class/App/AppDelegate.h"
 #include "Class/App/QVArrowIntroductionView.h"
+#include "Class/App/QVGuideViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/App/QVIntroductionView.h"
 #include "Class/App/QVPartHitIntroductionView.h"
 #include "Platform/UI/Button.h"
@@ -214,4 +217,11 @@ bool QVIntroManager::showAppraiseAlterWithFeedBackBlock(std::function<void()> fe
 
 RUXI_RESET_HOOK(QVIntroManager, 0) {
   if (auto manager = QVSingletonObject::madeInstance<QVIntroManager>()) manager->resetForTesting();
+}
+
+void QVIntroManager::showNewUserGuideline() {
+  if (auto nav = AppDelegate::sharedAppDelegate()->navigationController()) {
+    nav->pushViewController(std::make_shared<QVGuideViewController>(), true);
+  }
+  WSQVUserSettings::getInstance()->setUserGuidlineShown(true);
 }

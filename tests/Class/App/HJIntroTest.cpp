@@ -1,4 +1,5 @@
-// The second family's intro presenter: its flag record under "kASIntro" (a
+// The welcome guide: three red pages with their pictures, a page control that
+// follows the pages, and the done button opening the main tabs. Also here:: its flag record under "kASIntro" (a
 // missing count reads -1, the chat-detail flags always YES), saved at each
 // entry into the background only once the presenter exists, the overlay's
 // hole letting touches through to the screen below while a mask takes them,
@@ -6,12 +7,19 @@
 // after the fade out.
 #include <gtest/gtest.h>
 
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVGuideViewController.h"
 #include "Class/App/QVHJIntroItem.h"
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVHJIntroManager.h"
 #include "Class/App/QVHJIntroView.h"
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ImagePageControl.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
@@ -84,4 +92,34 @@ TEST_F(HJIntroTest, AShowFadesInOverTheWindowAndAMaskTapCancelsAfterTheFadeOut) 
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(confirmed, 0);
   EXPECT_EQ(view->superview(), nullptr);
+}
+
+TEST_F(HJIntroTest, TheWelcomeGuideShowsThreePagesAndItsDoneButtonOpensTheMainTabs) {
+  auto guide = host.open<QVGuideViewController>();
+  auto intro = guide->introView();
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(intro->pageControl()->numberOfPages(), 3);
+  EXPECT_EQ(intro->currentPage(), 0);
+  auto picture = host.render();
+  picture.write("guide");
+  // The page's red and its white top picture, drawn.
+  EXPECT_TRUE(picture.isNear({10, 300}, 0xE34641, 6));
+  auto page = std::dynamic_pointer_cast<QVGuidePageView>(intro->scrollView()->subviews().front());
+  ASSERT_TRUE(page);
+  const ui::Rect top = page->topImageView()->frame();
+  EXPECT_GT(top.width(), 0);
+  EXPECT_GT(picture.countWhere(top, [](uint32_t c) { return testsupport::pixels::green(c) > 230; }), 100u);
+  EXPECT_EQ(page->middleImageView()->frame().y(), top.maxY() + 45);
+  intro->scrollToPage(2);
+  EXPECT_EQ(intro->pageControl()->currentPage(), 2);
+
+  intro->dismissButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        return std::dynamic_pointer_cast<QVMainTabViewController>(host.navigationController()->topViewController()) !=
+               nullptr;
+      },
+      3));
+  EXPECT_EQ(AppDelegate::sharedAppDelegate()->mainTabViewController(),
+            host.navigationController()->topViewController());
 }
