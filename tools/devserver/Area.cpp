@@ -580,7 +580,6 @@ Json Area::postEntry(const Call& call, const std::string& key) {
   return Json::object({{"type", "Post"},
                        {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
                        {"unread", false},
-                       {"top", false},
                        {"post", std::move(p)}});
 }
 
