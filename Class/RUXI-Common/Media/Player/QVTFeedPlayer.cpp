@@ -185,6 +185,12 @@ std::shared_ptr<QVFeedPlaying> QVTFeedPlayer::playingItemWithPlayerLevel(long le
   return wrappers_[slot(level)]->playingItem();
 }
 
+bool QVTFeedPlayer::randomPlayWithTag(const std::shared_ptr<QVTagItem>& tag) const {
+  if (!tag || !playlistTag_) return false;
+  if (tag == playlistTag_) return true;
+  return tag->tag() && !tag->tag()->empty() && tag->tag() == playlistTag_->tag();
+}
+
 bool QVTFeedPlayer::isPlayingWithUrlLevel(const std::optional<std::string>& url, long level) const {
   return sameText(url, streams_[slot(level)]->urlId());
 }

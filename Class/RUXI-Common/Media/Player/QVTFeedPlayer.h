@@ -163,7 +163,8 @@ class QVTFeedPlayer : public QVSingletonObject, public WebServiceCallerDeletage 
   std::shared_ptr<QVAudioPlayerX> streamPlayerForLevel(long level) const;
   // The post of the feed level's current or last object; nil when nothing played.
   std::shared_ptr<QVPostItem> lastPlayingPostItem() const { return lastPlayingPostItem_; }
-  bool randomPlayWithTag(const std::shared_ptr<QVTagItem>& tag) const { return tag && tag == playlistTag_; }
+  // Whether the playlist is the named channel's random play (tags compare by name).
+  bool randomPlayWithTag(const std::shared_ptr<QVTagItem>& tag) const;
   void uiSettingsWithObject(const std::shared_ptr<QVFeedPlaying>& object);
   static fnd::Value mediaInfoWithPostItem(const std::shared_ptr<QVPostItem>& post);
   // Remembered seconds of an audio (0 when none or nobody is signed in).
