@@ -88,6 +88,8 @@ std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItemRef& item) {
   button->setImage(item->image(), ControlState::Normal);
   button->setTitle(item->title(), ControlState::Normal);
   button->setTitleColor(tint, ControlState::Normal);
+  // A disabled item is drawn dimmed, as the platform draws it.
+  if (tint) button->setTitleColor(tint->withAlpha(0.35), ControlState::Disabled);
   button->titleLabel()->setFont(item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17)
                                                                           : Font::systemFont(17));
   button->setEnabled(item->isEnabled());
