@@ -501,7 +501,7 @@ button("|Root|Feeds|FeedCardButton", bg=round_bg(WHITE, 4, LINE_GRAY), bg_highli
 for state, glyph in (("FeedPauseButton", "pause"), ("FeedPlayButton", "play"), ("FeedWaittingButton", "waiting")):
     button("|Root|Feeds|" + state, normal=icon(glyph, WHITE, 44, disc=(0, 0, 0, 0.45)),
            highlighted=icon(glyph, WHITE, 44, disc=RED))
-white("|Root|Feeds|HalfCaptionLabel", 12, lines=2)
+label("|Root|Feeds|HalfCaptionLabel", 12, lines=2)
 button("|Root|Feeds|HalfCommentWhiteButton", base="|Root|Base|WhiteButton", normal=icon("bubble", WHITE, 18), size=11)
 button("|Root|Feeds|HalfFollowerButton", normal=icon("person_plus", RED, 18), selected=icon("tick", DARK_GRAY, 18),
        size=11, color="ruxiRedColor")
@@ -586,6 +586,44 @@ round_bg((255, 236, 234), 14, outline=RED, name="feeddetail_liked_btn")
 named_glyph("feeddetail_like_small", "heart", DARK_GRAY, 16, 16)
 named_glyph("feeddetail_liked_small", "heart_fill", RED, 16, 16)
 image("avatar_mask_small_round", 30, 30, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5))
+
+
+# The channel card's bottom strip (stretched across the row), the editor badge
+# of a grid tile, the pinned corner and the album cover over a tile's photo.
+def channel_card_shadow(ctx, w, h):
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, 0, 0, 0, 0.0)
+    g.add_color_stop_rgba(1, 0, 0, 0, 0.6)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+image("timeline_channel_shadow", 3, 56, channel_card_shadow)
+image("tag_hot_editor_bg", 35, 13,
+      lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h, 2), glyphs._fill(ctx, RED)))
+
+
+def top_left_corner(ctx, w, h):
+    ctx.move_to(0, 0)
+    ctx.line_to(w, 0)
+    ctx.line_to(0, h)
+    ctx.close_path()
+    glyphs._fill(ctx, RED)
+    glyphs.pin(ctx, w * 0.28, h * 0.28, w * 0.4, WHITE)
+
+
+image("common_top_left_icon", 40, 40, top_left_corner)
+
+
+def album_cover(ctx, w, h):
+    ctx.rectangle(0, 0, w, h)
+    glyphs._rgba(ctx, (0, 0, 0, 0.25))
+    ctx.fill()
+    glyphs.note(ctx, w / 2, h / 2, w * 0.3, WHITE)
+
+
+image("discovery_album_cover", 100, 100, album_cover)
 image("toolbar_background", 10, 50,
       lambda ctx, w, h: (glyphs._rgba(ctx, GROUP_BG), ctx.paint(), ctx.rectangle(0, 0, w, 0.5),
                          glyphs._fill(ctx, LIGHT_GRAY)))

@@ -1,36 +1,74 @@
 // QVTimelineChannelViewController: the "频道" page of the home tab: the
-// channels the service recommends ("v2/tag/recommend/general/find"), one row
-// each with its name, page by page (a
-// stored reply first, then the network), a pull-down refresh and a load-more
-// row. Only what the home tab needs of the channels page is here: the channel
-// cards, channel play and the search row come with the channel screens.
+// channels the service recommends ("v2/tag/recommend/general/find") as full
+// cards, each followed by a 6-point row, page by page (a stored reply first,
+// then the network), with a pull-down refresh and a load-more row.
+//
+// A card's play button plays the channel: a page of its posts
+// ("v2/tag/channlplay") in random order becomes the player's playlist and the
+// first one starts; one further page is fetched when the playlist nears its
+// end. The same button resumes a paused channel, stops a running one, or
+// switches to another channel; a channel left paused ends when the
+// application becomes active again.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <random>
 
-#include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 
+class QVTimelineChannelCellItem;
+class WSQVChannelPlayFeedsReqeusetModel;
 class WSQVRecommendGeneralTagListRequestModel;
 
-class QVTimelineChannelViewController : public QVListTableViewController {
+class QVTimelineChannelViewController : public QVFeedsTableViewController {
  public:
+  static constexpr double kChannelPageGap = 6;
+  static constexpr const char* kNoNetworkToast = "当前网络不可用";
+  static constexpr const char* kEmptyListToast = "列表为空";
+  static constexpr const char* kLoadFailedToast = "获取失败";
+
   QVTimelineChannelViewController();
-  RUXI_CLASS(QVTimelineChannelViewController, QVListTableViewController)
+  RUXI_CLASS(QVTimelineChannelViewController, QVFeedsTableViewController)
 
   // Made on first use with the page as its delegate.
   const std::shared_ptr<WSQVRecommendGeneralTagListRequestModel>& generalTagRequestModel();
+  // The play list of the channel being started or played (a new one per start).
+  const std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel>& channelPlayFeedsReqestModel() const {
+    return channelPlayFeedsReqestModel_;
+  }
+  bool needLoadMore() const { return needLoadMore_; }
+  // The engine that orders a channel's posts (seeded once; tests may reseed it).
+  std::mt19937& shuffleEngine() { return shuffleEngine_; }
 
   void viewWillAppear(bool animated) override;
   // A list request still running is remembered and sent again when the page shows again.
   void cancelAppRequests() override;
+  void addGlobalNotification() override;
+  void removeGlobalNotification() override;
   void itemsWillReloadWithTableView(FWTableView& table) override;
   void moreItemsWillLoadWithTableView(FWTableView& table) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using QVFeedsTableViewController::webServiceCallerDidFailGetResultsWithError;
+  using QVFeedsTableViewController::webServiceCallerDidGetResults;
+
+  // The card's play button (the info's "FWTableCellItem" is the card).
+  void qvTimelineChannelCellPlayButtonPressedWithInfo(const fnd::Value& info);
+  // Near the end of a channel's playlist: its one further page.
+  void playListNextObjectWillPlay(const fnd::Notification& n);
+  // A channel play left paused ends.
+  void applicationDidBecomeActive(const fnd::Notification& n) override;
 
  private:
+  std::shared_ptr<QVTimelineChannelCellItem> playingCardItem() const;
+  void startChannelPlayWithReply(const std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel>& model);
   std::shared_ptr<WSQVRecommendGeneralTagListRequestModel> generalTagRequestModel_;
+  std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel> channelPlayFeedsReqestModel_;
+  bool needLoadMore_ = false;
+  std::mt19937 shuffleEngine_;
+  std::vector<fnd::NotificationCenter::Token> channelObservers_;
 };
