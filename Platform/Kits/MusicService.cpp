@@ -1,5 +1,8 @@
 #include "Platform/Kits/MusicService.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
@@ -34,6 +37,39 @@ void MusicService::loadCatalogueLocked() {
     song.location = location.string();
     songs_.emplace(song.songId, song);
   }
+}
+
+namespace {
+std::string musicSearchFolded(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+void MusicService::searchSongs(const std::string& key, int64_t page,
+                               std::function<void(std::vector<MusicSong>, int64_t)> done) {
+  std::vector<MusicSong> found;
+  int64_t next = page;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    loadCatalogueLocked();
+    const std::string folded = musicSearchFolded(key);
+    std::vector<const MusicSong*> matches;
+    for (const auto& [id, song] : songs_) {
+      if (!folded.empty() && (musicSearchFolded(song.name).find(folded) != std::string::npos ||
+                              musicSearchFolded(song.artist).find(folded) != std::string::npos)) {
+        matches.push_back(&song);
+      }
+    }
+    const int64_t first = std::max<int64_t>(page, 0) * kSearchPageSize;
+    for (int64_t i = first; i < first + kSearchPageSize && i < static_cast<int64_t>(matches.size()); ++i) {
+      found.push_back(*matches[static_cast<size_t>(i)]);
+    }
+    if (first + kSearchPageSize < static_cast<int64_t>(matches.size())) next = page + 1;
+  }
+  fnd::mainQueue().async([done = std::move(done), found = std::move(found), next]() mutable {
+    if (done) done(std::move(found), next);
+  });
 }
 
 void MusicService::findSongById(int64_t songId, std::function<void(std::optional<MusicSong>)> done) {

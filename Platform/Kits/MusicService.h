@@ -6,6 +6,11 @@
 // Library/music-catalogue.json of the app home when present (an array of
 // {"id", "name", "artist", "location"}). It never calls an outside host.
 //
+// A search answers once, on the main queue, with one page (kSearchPageSize) of
+// the songs whose name or artist holds the key (ASCII letters in any case), by
+// id, and the page to ask for next: the page after it while more songs match,
+// else the page asked for.
+//
 // Threading: any thread; answers arrive on the main queue.
 #pragma once
 
@@ -15,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kits {
 
@@ -30,6 +36,10 @@ class MusicService {
   static MusicService& shared();
 
   void findSongById(int64_t songId, std::function<void(std::optional<MusicSong>)> done);
+
+  static constexpr int64_t kSearchPageSize = 10;
+  void searchSongs(const std::string& key, int64_t page,
+                   std::function<void(std::vector<MusicSong> songs, int64_t nextPage)> done);
 
   void addSong(MusicSong song);
   // Forgets every song and reads the catalogue file again on the next lookup.

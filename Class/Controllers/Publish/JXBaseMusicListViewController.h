@@ -75,6 +75,7 @@ class JXBaseMusicListViewController : public JXBaseTableViewController, public Q
   const std::shared_ptr<JXOneMusicCellItem>& currentCellItem() const { return currentCellItem_; }
   void setCurrentCellItem(std::shared_ptr<JXOneMusicCellItem> r) { currentCellItem_ = std::move(r); }
   const std::shared_ptr<JXOneMusicCellItem>& currentPlayCellItem() const { return currentPlayCellItem_; }
+  void setCurrentPlayCellItem(std::shared_ptr<JXOneMusicCellItem> r) { currentPlayCellItem_ = std::move(r); }
   const std::shared_ptr<QVAudioFilterItem>& lastSelectedFilter() const { return lastSelectedFilter_; }
   const std::optional<std::string>& currentAudioId() const { return currentAudioId_; }
   void setCurrentAudioId(std::optional<std::string> id) { currentAudioId_ = std::move(id); }

@@ -3,6 +3,7 @@
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishShareViewController.h"
 #include "Class/Controllers/Publish/JXRecommendMusicListViewController.h"
+#include "Class/Controllers/Publish/JXSearchMusicViewController.h"
 #include "Class/Controllers/Publish/JXiPodMusicListViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -45,7 +46,7 @@ void JXPublishIndexViewController::viewDidLoad() {
   auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, top, width, width});
   picture->setImage(ui::Image::imageNamed("publish_background_nomal"));
   view()->addSubview(picture);
-  // The ways to a sound built so far: the device library, recommended music.
+  // The ways to a sound built so far: the device library, recommended music, the catalogue search.
   auto addWay = [&](const std::string& title, double y, void (JXPublishIndexViewController::*action)()) {
     auto button = std::make_shared<ui::Button>(ui::Rect{20, y, width - 40, 44}, ui::ButtonType::Custom);
     button->setBackgroundColor(ui::Color::rgb(218 / 255.0, 55 / 255.0, 42 / 255.0));
@@ -62,6 +63,13 @@ void JXPublishIndexViewController::viewDidLoad() {
   localMusicButton_ = addWay("本地音乐", top + width + 20, &JXPublishIndexViewController::openLocalMusicList);
   recommendMusicButton_ =
       addWay("推荐音乐", top + width + 20 + 54, &JXPublishIndexViewController::openRecommendMusicList);
+  searchMusicButton_ =
+      addWay("搜索音乐、歌手名", top + width + 20 + 108, &JXPublishIndexViewController::openSearchMusic);
+}
+
+void JXPublishIndexViewController::openSearchMusic() {
+  if (auto navigation = navigationController())
+    navigation->pushViewController(std::make_shared<JXSearchMusicViewController>(session_), true);
 }
 
 void JXPublishIndexViewController::openLocalMusicList() {

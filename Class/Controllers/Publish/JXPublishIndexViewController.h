@@ -1,8 +1,8 @@
 // JXPublishIndexViewController: the publish home, the root of the compose
 // flow's navigation stack. It owns the publish job of the flow, builds the
 // cover and share screens for it, saves the job as a draft or gives it up and
-// closes the flow. Its body offers the device music library and the
-// recommended music as the sound.
+// closes the flow. Its body offers the device music library, the recommended
+// music and the catalogue search as the sound.
 //
 // Notifications posted: "QVPublishStarterDidFinishPublish" and
 // "QVPublishStarterDidDraft" (object: boxed NO) after a draft was saved.
@@ -53,8 +53,10 @@ class JXPublishIndexViewController : public JXBaseViewController, public JXPubli
   // Push the device music library's list and the recommended music for the job.
   void openLocalMusicList();
   void openRecommendMusicList();
+  void openSearchMusic();
   const std::shared_ptr<ui::Button>& localMusicButton() const { return localMusicButton_; }
   const std::shared_ptr<ui::Button>& recommendMusicButton() const { return recommendMusicButton_; }
+  const std::shared_ptr<ui::Button>& searchMusicButton() const { return searchMusicButton_; }
 
  private:
   void closeComposeFlow();
@@ -63,4 +65,5 @@ class JXPublishIndexViewController : public JXBaseViewController, public JXPubli
   std::shared_ptr<JXPublishShareViewController> shareViewController_;
   std::shared_ptr<ui::Button> localMusicButton_;
   std::shared_ptr<ui::Button> recommendMusicButton_;
+  std::shared_ptr<ui::Button> searchMusicButton_;
 };

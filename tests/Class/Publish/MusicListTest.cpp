@@ -13,6 +13,11 @@
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
 #include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/JXSearchMusicViewController.h"
+#include "Class/Controllers/RUXI-Common/QVSearchBar.h"
+#include "Class/RUXI-Common/Lists/QVLoadingCellItem.h"
+#include "Class/RUXI-Common/Lists/QVPlaceholderCellItem.h"
+#include "Platform/Kits/MusicPlayerManager.h"
 #include "Class/Controllers/Publish/JXiPodMusicListViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishItems.h"
@@ -376,6 +381,96 @@ TEST_F(MusicList, RowsShowLengthsAsWholeSecondsRoundedUp) {
     EXPECT_EQ(row->playDurationString(), c.shown) << "0 keeps the text";
     EXPECT_EQ(row->artist(), "未知歌手");
   }
+}
+
+TEST_F(MusicList, TheCatalogueSearchPagesWithoutRepeatsAndAuditionsThroughTheKit) {
+  // The catalogue: 25 songs of one name, each an MP3 the loopback service serves.
+  addMp3("served.mp3", 3, "served", "x");
+  std::string mp3;
+  {
+    auto bytes = fnd::FileManager::readFile(library.file("served.mp3"));
+    ASSERT_TRUE(bytes.has_value());
+    mp3.assign(bytes->begin(), bytes->end());
+  }
+  for (int i = 1; i <= 25; ++i) {
+    const std::string path = "/music/" + std::to_string(i) + ".mp3";
+    api.routes.add("GET", path, testsupport::RouteReply{200, mp3, {{"Content-Type", "audio/mpeg"}}});
+    kits::MusicService::shared().addSong({i, "夜曲" + std::to_string(i), "周", "http://" + api.host() + path});
+  }
+  kits::MusicService::shared().addSong({99, "晴天", "周", "http://" + api.host() + "/music/1.mp3"});
+
+  AppDelegate::installPublishing();
+  host.open(QVMainTabViewController::make());
+  host.settle();
+  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  host.waitFor([] { return false; }, 1);
+  host.driver().tapView(*home->searchMusicButton());
+  std::shared_ptr<JXSearchMusicViewController> search;
+  ASSERT_TRUE(host.waitFor([&] {
+    search = std::dynamic_pointer_cast<JXSearchMusicViewController>(home->navigationController()->topViewController());
+    return search != nullptr;
+  }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_TRUE(search->searchBar()->isFirstResponder()) << "an empty field takes the keyboard";
+  auto picture = host.render();
+  picture.write("search-empty");
+
+  // Typing searches nothing; Return searches the text without its spaces.
+  search->searchBar()->setText(" 夜 曲");
+  host.settle();
+  EXPECT_EQ(search->dataSource()->cellItemsCount(), 0u);
+  search->searchBarShouldChangeTextInRangeReplacementText(*search->searchBar(), {0, 0}, "\n");
+  EXPECT_EQ(search->searchText(), "夜曲");
+  ASSERT_TRUE(host.waitFor([&] { return search->musicRows().size() == 10; }, 5));
+  EXPECT_EQ(search->next(), 1);
+  EXPECT_NE(std::dynamic_pointer_cast<QVLoadingCellItem>(search->dataSource()->lastCellItem()), nullptr);
+  // Scrolling to the loading row asks for the next pages until the last.
+  for (int i = 0; i < 5 && search->musicRows().size() < 25; ++i) {
+    search->tableView()->scrollToLastCellAnimated(false);
+    host.waitFor([] { return false; }, 0.5);
+  }
+  ASSERT_EQ(search->musicRows().size(), 25u);
+  EXPECT_NE(std::dynamic_pointer_cast<QVPlaceholderCellItem>(search->dataSource()->lastCellItem()), nullptr);
+  // A page that repeats listed songs adds only the new ones.
+  search->generDatasourceHasMore({{3, "夜曲3", "周", ""}, {77, "夜曲77", "周", ""}}, false);
+  EXPECT_EQ(search->musicRows().size(), 26u);
+
+  // A tap ticks the song and plays it in the kit's player, which learns its length.
+  search->tableView()->setContentOffset({0, -100});
+  host.settle();
+  auto rows = search->musicRows();
+  auto table = search->tableView();
+  const auto rect = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), nullptr);
+  host.driver().tap({rect.x() + 60, rect.midY()});
+  host.settle();
+  auto& kit = kits::MusicPlayerManager::shared();
+  ASSERT_TRUE(kit.currentSong().has_value());
+  EXPECT_EQ(kit.currentSong()->songId, 1);
+  EXPECT_TRUE(rows[0]->ticked());
+  EXPECT_TRUE(rows[0]->isPlaying());
+  EXPECT_EQ(search->selectedSongid(), "1");
+  EXPECT_EQ(rows[0]->playDurationString(), "") << "unknown until the kit has read it";
+  ASSERT_TRUE(host.waitFor([&] { return rows[0]->playDuration() > 0; }, 30));
+  EXPECT_NEAR(rows[0]->playDuration(), 3, 0.2);
+  // 3 s of MP3 frames and the encoder's padding, shown rounded up.
+  EXPECT_EQ(rows[0]->playDurationString(), "4\"");
+  // The same row again stops it.
+  host.driver().tap({rect.x() + 60, rect.midY()});
+  host.settle();
+  EXPECT_FALSE(search->currentPlaySong().has_value());
+  EXPECT_FALSE(rows[0]->isPlaying());
+  ASSERT_TRUE(host.waitFor([&] { return !kit.isPlaying(); }, 5));
+
+  // Confirm takes the song of known length as a music-service choice.
+  host.driver().tapView(*search->confrimButton());
+  ASSERT_TRUE(host.waitFor([&] { return search->cameraViewController() != nullptr; }, 5));
+  const auto& choice = home->postSession()->audioFilterItem();
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->audioType(), 2u);
+  EXPECT_EQ(choice->audioTitle(), "夜曲1");
+  EXPECT_EQ(choice->remoteFilteredAudioLength(), 3);
 }
 
 }  // namespace
