@@ -1,6 +1,9 @@
 #include "Class/App/QVDataHelper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
@@ -49,27 +52,24 @@ std::string cachesLogFolder() {
   return fnd::AppHome::cachesPath() + "/" + fnd::Bundle::main().bundleIdentifier() + ".caches";
 }
 
-// Versions compare as plain strings, character by character: 4.10.0 is older than 4.9.0.
-bool versionIsOlder(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
+bool versionIsOlder(const std::string& a, const std::string& b) { return QVDataHelper::compareVersions(a, b) < 0; }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+// The Documents log files the parts keep per user: the played progress and the
+// address-book snapshot.
+constexpr const char* kDocumentsLogFileNames[] = {kPlayedProgressPrefix, "veveredorod"};
 
-// Removes every Documents entry whose name ends with the signed-in user's id,
-// except those whose name begins with `keepPrefix` (when given). Nothing when
-// nobody is signed in or the folder cannot be listed.
-void removeUserDocuments(const char* keepPrefix) {
+// Removes the signed-in user's Documents log files: regular files named exactly
+// a known log file name followed by the user's id (never a folder, never a
+// name that merely ends with the id: user "1" keeps "RUXI_Publish_v1"), except
+// the one named `keep` (when given). Nothing when nobody is signed in or the id
+// names no file.
+void removeUserDocuments(const char* keep) {
   if (!QVLoginManager::getInstance()->isLoggedIn()) return;
-  auto uid = WSQVAccountItem::getInstance()->uid();
-  if (!uid || uid->empty()) return;
-  const std::string documents = fnd::AppHome::documentsPath();
-  auto names = fnd::FileManager::contentsOfDirectory(documents);
-  if (!names) return;
-  for (const std::string& name : *names) {
-    if (!endsWith(name, *uid)) continue;
-    if (keepPrefix && name.rfind(keepPrefix, 0) == 0) continue;
-    fnd::FileManager::removeItem(documents + "/" + name);
+  for (const char* name : kDocumentsLogFileNames) {
+    if (keep && std::string_view(name) == keep) continue;
+    const std::string path = QVDataHelper::documentsLogFilePathWithFileName(name);
+    if (path.empty() || !fnd::FileManager::fileExists(path) || fnd::FileManager::isDirectory(path)) continue;
+    fnd::FileManager::removeItem(path);
   }
 }
 
@@ -548,14 +548,37 @@ void QVDataHelper::webServiceCallerDidFailGetResultsWithError(const std::shared_
 
 // ---- Upgrades ----
 
+int QVDataHelper::compareVersions(const std::string& a, const std::string& b) {
+  // Component by component; a component's leading digits compare as a number,
+  // what follows them as text; a missing component counts as "0".
+  auto components = [](const std::string& v) { return fnd::split(v, "."); };
+  const std::vector<std::string> left = components(a), right = components(b);
+  const size_t count = std::max(left.size(), right.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::string l = i < left.size() ? left[i] : "0";
+    const std::string r = i < right.size() ? right[i] : "0";
+    size_t ld = 0, rd = 0;
+    while (ld < l.size() && l[ld] >= '0' && l[ld] <= '9') ++ld;
+    while (rd < r.size() && r[rd] >= '0' && r[rd] <= '9') ++rd;
+    // Leading zeros do not count; then a longer run of digits is the larger number.
+    std::string_view ln(l.data(), ld), rn(r.data(), rd);
+    while (ln.size() > 1 && ln.front() == '0') ln.remove_prefix(1);
+    while (rn.size() > 1 && rn.front() == '0') rn.remove_prefix(1);
+    if (ln.size() != rn.size()) return ln.size() < rn.size() ? -1 : 1;
+    if (int c = ln.compare(rn); c != 0) return c < 0 ? -1 : 1;
+    if (int c = l.compare(ld, std::string::npos, r, rd, std::string::npos); c != 0) return c < 0 ? -1 : 1;
+  }
+  return 0;
+}
+
 void QVDataHelper::checkAppUpdate() {
   auto settings = WSQVUserSettings::getInstance();
   const std::string stored = settings->appVersion();
   const std::string running = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
-  // A first run (nothing stored) would sign out of the outside sign-in
-  // engines; those engines are not built, so there is nothing to sign out of.
+  // A first run (or a first run after reinstalling): signed out of the outside sign-in engines.
+  if (stored == kFirstVersion) QVLoginManager::getInstance()->logoutFrom3thParty();
   checkAppUpdateWithFromTo(stored, running);
-  int order = stored.compare(running);
+  int order = compareVersions(stored, running);
   if (order > 0) {
     FWStat::getInstance()->removeOldLogFile();
   } else if (order < 0) {

@@ -161,6 +161,9 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   void didReceiveMemoryWarning();
 
   // ---- Upgrades ----
+  // Orders two version strings by numeric component (4.10.0 after 4.9.0; a
+  // missing component is 0): -1, 0 or 1.
+  static int compareVersions(const std::string& a, const std::string& b);
   // At launch and every activation: notices an upgrade or downgrade of the
   // running version against the stored one, records it, cleans up after an
   // upgrade, stores the running version, reloads the constants and the bindings.
@@ -171,11 +174,12 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   // the server accepted it.
   void reportAppUpdate();
   void appDidUpdateFormVersionToVersion(const std::string& from, const std::string& to);
-  // Before 4.1.0: the retired Documents folders and the user's Documents files
-  // (but the played progress) go; then the normal cache clear.
+  // Before 4.1.0: the retired Documents folders and the user's Documents log
+  // files (but the played progress) go; then the normal cache clear.
   static void clearPreviousVersionCachesWithVersion(const std::string& oldVersion);
-  // The response cache and every user's caches files (the signed-in user's
-  // play history survives); forced, also the user's Documents files.
+  // The response cache, every user's caches files (the signed-in user's play
+  // history survives) and the failed private messages; forced, also the user's
+  // Documents log files.
   static void clearCacheForced(bool forced);
 
   // ---- Delegates ----

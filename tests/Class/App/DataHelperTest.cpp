@@ -217,43 +217,83 @@ TEST_F(DataHelperTest, FirstLaunchRecordsTheUpgradeAndReportsItOnceSignedIn) {
   EXPECT_EQ(sentTo("v1/update/app").size(), 2u) << "the settings reload finds no record to report";
 }
 
-TEST_F(DataHelperTest, VersionsCompareAsPlainStrings) {
+TEST_F(DataHelperTest, VersionsCompareByNumericComponent) {
   auto settings = WSQVUserSettings::getInstance();
   struct Case {
     const char* from;
     const char* to;
     bool recorded;
-  } cases[] = {{"4.10.0", "4.9.0", true}, {"5.0.3", "5.1.0", true}, {"5.1.0", "5.0.3", false}, {"5.1", "5.1", false}};
+  } cases[] = {{"4.9.0", "4.10.0", true},  {"4.10.0", "4.9.0", false}, {"5.0.3", "5.1.0", true},
+               {"5.1.0", "5.0.3", false},  {"5.1", "5.1", false},      {"5.1", "5.1.0", false},
+               {"10.0.0", "9.9.9", false}, {"1.0.0", "4.0.5", true},   {"5.2.1", "5.2.1.1", true}};
   for (const auto& c : cases) {
     settings->setAppUpdateInfo(fnd::Value());
     hub->checkAppUpdateWithFromTo(c.from, c.to);
     EXPECT_EQ(settings->appUpdateInfo().isDict(), c.recorded) << c.from << " -> " << c.to;
+  }
+  // Against the outside reference: the order of integer tuples, on random versions.
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 500; ++i) {
+    std::vector<uint64_t> a(3), b(3);
+    std::string va, vb;
+    for (int k = 0; k < 3; ++k) {
+      a[k] = next() % 13, b[k] = (next() % 3 == 0) ? a[k] : next() % 13;
+      va += (k ? "." : "") + std::to_string(a[k]);
+      vb += (k ? "." : "") + std::to_string(b[k]);
+    }
+    const int expected = a < b ? -1 : (b < a ? 1 : 0);
+    EXPECT_EQ(QVDataHelper::compareVersions(va, vb), expected) << va << " vs " << vb;
   }
 }
 
 TEST_F(DataHelperTest, UpgradeCleanUpKeepsThePlayedProgressAndThePlayHistory) {
   home_.signIn("u7");
   const std::string documents = fnd::AppHome::documentsPath();
-  for (const char* name : {"draftsu7", "seoulu7", "draftsu8"}) {
+  for (const char* name : {"veveredorodu7", "seoulu7", "veveredorodu8", "draftsu7", "seoulxu7"}) {
     ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/" + name, std::string_view("x"), true));
   }
   ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{1, 2}), "oxford"));
   ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{3}), "nearby"));
   QVDataHelper::clearPreviousVersionCachesWithVersion("4.0.5");
-  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/veveredorodu7"));
   EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/seoulu7"));
-  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu8")) << "another user's file";
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/veveredorodu8")) << "another user's file";
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu7"))
+      << "no log file of ours, though it ends with the id";
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/seoulxu7"));
   EXPECT_EQ(QVDataHelper::dataReadFromCachesLogFile("oxford"), (fnd::Bytes{1, 2}));
   EXPECT_FALSE(QVDataHelper::dataReadFromCachesLogFile("nearby"));
 
-  // From 4.2.0 only the normal clear; forced, the user's Documents files go too.
-  ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/draftsu7", std::string_view("x"), true));
+  // From 4.2.0 only the normal clear; forced, the user's Documents log files go too.
+  ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/veveredorodu7", std::string_view("x"), true));
   QVDataHelper::clearPreviousVersionCachesWithVersion("4.2.0");
-  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/veveredorodu7"));
   QVDataHelper::clearCacheForced(true);
   EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/seoulu7"));
-  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/draftsu7"));
-  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu8"));
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/veveredorodu7"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/veveredorodu8"));
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+}
+
+TEST_F(DataHelperTest, AForcedClearKeepsFilesThatOnlyEndWithTheUserId) {
+  // User "1" keeps the publish jobs' folder; user "21" keeps user 121's played progress.
+  const std::string documents = fnd::AppHome::documentsPath();
+  ASSERT_TRUE(fnd::FileManager::createDirectory(documents + "/RUXI_Publish_v1/17", true));
+  ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/seoul121", std::string_view("x"), true));
+  ASSERT_TRUE(fnd::FileManager::writeFile(documents + "/seoul1", std::string_view("x"), true));
+  ASSERT_TRUE(fnd::FileManager::createDirectory(documents + "/veveredorod1", true));
+  home_.signIn("1");
+  QVDataHelper::clearCacheForced(true);
+  EXPECT_TRUE(fnd::FileManager::isDirectory(documents + "/RUXI_Publish_v1/17"));
+  EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/seoul1"));
+  EXPECT_TRUE(fnd::FileManager::isDirectory(documents + "/veveredorod1")) << "a folder is no log file";
+  home_.signIn("21");
+  QVDataHelper::clearCacheForced(true);
+  EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/seoul121"));
 }
 
 TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
