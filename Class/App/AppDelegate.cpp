@@ -7,6 +7,7 @@
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
+#include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -223,28 +224,15 @@ void AppDelegate::installPublishing() {
   };
 }
 
-bool AppDelegate::openPublishLink(const std::string& url) {
-  static constexpr std::string_view kPublishLink = "ruxizezazed://publish";
-  if (url.compare(0, kPublishLink.size(), kPublishLink) != 0) return false;
-  const std::string rest = url.substr(kPublishLink.size());
-  if (!rest.empty() && rest[0] != '?') return false;
-  if (!QVLoginManager::getInstance()->isLoggedIn()) return false;
-  auto root = navigationController();
-  auto visible = root ? root->visibleViewController() : nullptr;
-  if (!visible) return false;
-  // The starter stays until the flow ends; it keeps no state of its own.
-  std::make_shared<QVPublishSessionStarter>()->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
-      visible, false, QVPublishSessionStarter::channelNamesOfPublishLinkQuery(rest.empty() ? "" : rest.substr(1)),
-      fnd::Value());
-  return true;
-}
-
 bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {
-  if (openPublishLink(url)) return true;
-  // A file handed to the program is accepted (the program's own scheme and
-  // its file handling come with the URL handler).
-  if (url.rfind("file:", 0) == 0) return true;
   // First match wins: a handler that rejects the URL lets the next one try.
+  // 1. A file handed to the program is accepted.
+  if (url.rfind("file:", 0) == 0) {
+    QVURLHandler::openWithRuxi(url);
+    return true;
+  }
+  // 2. The program's own links.
+  if (QVURLHandler::handleOpenURL(url, sharedAppDelegate())) return true;
   if (url.find("oauth") != std::string::npos && WeChatEngine::getInstance()->handleOpenURL(url)) return true;
   if (sourceApplication == kits::WeiboKit::kAppIdentifier && WeiboEngine::getInstance()->handleOpenURL(url))
     return true;

@@ -67,9 +67,11 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   void applicationWillEnterForeground() override;
   void applicationWillTerminate() override;
   void applicationDidReceiveMemoryWarning() override;
-  // A URL by which an outside app returns: WeChat's ("oauth" in it), the
-  // microblog app's (by its source), else the QQ kit's (an unclaimed one marks
-  // the QQ app's sign-in as failed, so the next one uses the web page).
+  // A URL handed to the program, first match wins: a file (accepted), the
+  // program's own links (QVURLHandler), then the URLs by which an outside app
+  // returns: WeChat's ("oauth" in it), the microblog app's (by its source),
+  // else the QQ kit's (an unclaimed one marks the QQ app's sign-in as failed,
+  // so the next one uses the web page).
   bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
   // The lock screen's and headset's buttons go to the feed player.
   void remoteControlReceivedWithEvent(const ui::Event& event) override;
@@ -80,9 +82,6 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // starter, and an upload-progress row of the followed timeline opens the
   // drafts box (done at launch; tests of the running client call it too).
   static void installPublishing();
-  // A "ruxizezazed://publish" link while signed in: a new job with the link's
-  // channel names over the visible screen of the root stack. NO otherwise.
-  bool openPublishLink(const std::string& url);
 
   static std::shared_ptr<QVRXBaseViewController> lastBaseViewController();
   static bool lastBaseViewControllerIsClass(const std::string& className);
