@@ -4,6 +4,7 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace qvscreens {
@@ -14,8 +15,7 @@ std::shared_ptr<ui::ViewController> make(const std::string& className) {
   return screen;
 }
 
-bool push(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& className,
-          bool animated) {
+bool push(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& className, bool animated) {
   if (!navigation) return false;
   auto screen = make(className);
   if (!screen) return false;
@@ -29,6 +29,22 @@ bool presentInNavigation(const std::shared_ptr<ui::ViewController>& presenter, c
   auto screen = make(className);
   if (!screen) return false;
   presenter->presentViewController(std::make_shared<QVRXNavigationController>(screen), animated);
+  return true;
+}
+
+std::shared_ptr<ui::ViewController> makeWebPage(const std::optional<std::string>& address) {
+  auto page = make("QVEmbedURLViewController");
+  if (page && address && NSObjectTools::respondsToSelector(*page, "setUrlString:"))
+    NSObjectTools::performSelector(*page, "setUrlString:", fnd::Array{fnd::Value(*address)});
+  return page;
+}
+
+bool pushWebPage(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& address,
+                 bool animated) {
+  if (!navigation) return false;
+  auto page = makeWebPage(address);
+  if (!page) return false;
+  navigation->pushViewController(page, animated);
   return true;
 }
 

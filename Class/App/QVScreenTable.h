@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -19,11 +20,17 @@ namespace qvscreens {
 // A new screen of the class, or nil (logged) when the program has none.
 std::shared_ptr<ui::ViewController> make(const std::string& className);
 // Pushes a new screen of the class; false (logged) when there is none.
-bool push(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& className,
-          bool animated);
+bool push(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& className, bool animated);
 // Presents a new screen of the class inside a navigation controller of its
 // own; false (logged) when there is none.
 bool presentInNavigation(const std::shared_ptr<ui::ViewController>& presenter, const std::string& className,
                          bool animated);
+
+// The in-app web page on an address (nil: none given); nil (logged) when the
+// program has no web page screen.
+std::shared_ptr<ui::ViewController> makeWebPage(const std::optional<std::string>& address);
+// Pushes the web page on the address; false (logged) when there is none.
+bool pushWebPage(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& address,
+                 bool animated);
 
 }  // namespace qvscreens

@@ -6,6 +6,7 @@
 #include "Class/App/QVScreenTable.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Playlist/QVPlaylistFeedsViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
@@ -20,7 +21,6 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
@@ -91,8 +91,8 @@ bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<A
   return handleOpenURL(url, appDelegate, !over, over);
 }
 
-bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<AppDelegate>& appDelegate,
-                                 bool revert, bool animated) {
+bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<AppDelegate>& appDelegate, bool revert,
+                                 bool animated) {
   fnd::assertMainThread();
   const URLHandlerLink link = urlHandlerReadLink(url);
   if (!link.ours || !appDelegate) return false;
@@ -106,8 +106,8 @@ bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<A
 
   if (host == "post") {
     auto post = QVPostItemFactory::getInstance()->postItemWithPostId(urlHandlerValue(info, "postId"));
-    if (post && root) QVPresetHandler::getInstance()->pushDetailFromViewController(root, 7, 0, post, {}, false, false,
-                                                                                  std::nullopt);
+    if (post && root)
+      QVPresetHandler::getInstance()->pushDetailFromViewController(root, 7, 0, post, {}, false, false, std::nullopt);
     return true;
   }
   if (host == "tag") {
@@ -142,21 +142,22 @@ bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<A
   if (host == "embedurl") {
     // The in-app web page over the current screen, its bar shown; the page
     // itself decides what it may load.
-    auto page = qvscreens::make("QVEmbedURLViewController");
+    auto page = qvscreens::makeWebPage(urlStringFromEmbedUrlQuery(link.query));
     if (page && visible) {
-      if (auto address = urlStringFromEmbedUrlQuery(link.query);
-          address && NSObjectTools::respondsToSelector(*page, "setUrlString:"))
-        NSObjectTools::performSelector(*page, "setUrlString:", fnd::Array{fnd::Value(*address)});
       auto navigation = std::make_shared<QVRXNavigationController>(page);
       navigation->setNavigationBarHidden(false, false);
       visible->presentViewController(navigation, animated);
     }
     return true;
   }
-  if (host == "history" || host == "playlist") {
+  if (host == "history") {
     if (!signedIn) return false;
-    qvscreens::push(root, host == "history" ? "QVHistoryFeedsViewController" : "QVPlaylistFeedsViewController",
-                    animated);
+    qvscreens::push(root, "QVHistoryFeedsViewController", animated);
+    return true;
+  }
+  if (host == "playlist") {
+    if (!signedIn) return false;
+    if (root) root->pushViewController(std::make_shared<QVPlaylistFeedsViewController>(), animated);
     return true;
   }
   // "dailyspank", "verifyFAQurl" and anything else: nothing.
@@ -167,8 +168,8 @@ bool QVURLHandler::startPublishing(const std::string& query, const std::shared_p
   if (!visible) return false;
   const fnd::Value info = infoFromPublishURLQueryString(query);
   if (!info["tag"].isArray()) return false;
-  publishFinishObserver_ = fnd::NotificationCenter::defaultCenter().observe(kQVPublishStarterDidFinishPublishNotification,
-                                                                            this, &QVURLHandler::publishStaterDidFinish);
+  publishFinishObserver_ = fnd::NotificationCenter::defaultCenter().observe(
+      kQVPublishStarterDidFinishPublishNotification, this, &QVURLHandler::publishStaterDidFinish);
   if (!publishStarter_) publishStarter_ = std::make_shared<QVPublishSessionStarter>();
   // The compose flow's own rule for a link's channel names: trimmed, none empty or holding ",".
   publishStarter_->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
