@@ -266,6 +266,29 @@ void AppDelegate::remoteControlReceivedWithEvent(const ui::Event& event) {
     QVTFeedPlayer::getInstance()->remoteControlReceivedWithEvent(event.subtype());
 }
 
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const fnd::Bytes& deviceToken) {
+  QVPushHandler::applicationDidRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(const fnd::ErrorRef& error) {
+  QVPushHandler::applicationDidFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+void AppDelegate::applicationDidRegisterUserNotificationSettings(int types) {
+  QVPushHandler::applicationDidRegisterUserNotificationSettings(types);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(const fnd::Value& payload) {
+  std::fprintf(stderr, "%s\n", fnd::format("####################%@", payload).c_str());
+  QVPushHandler::applicationDidReceiveRemoteNotification(payload, true);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+    const fnd::Value& payload, const std::function<void(int)>& handler) {
+  std::fprintf(stderr, "%s\n", fnd::format("@@@@@@@@@@@@@@@@@%@", payload).c_str());
+  QVPushHandler::applicationDidReceiveRemoteNotificationFetchCompletionHandler(payload, handler);
+}
+
 std::shared_ptr<QVRXNavigationController> AppDelegate::navigationController() {
   if (!navigationController_) {
     std::shared_ptr<ui::ViewController> first;

@@ -75,6 +75,15 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
   // The lock screen's and headset's buttons go to the feed player.
   void remoteControlReceivedWithEvent(const ui::Event& event) override;
+  // Remote notifications, as the platform reports them: registration goes to
+  // the push handler unchanged; a received payload is written to the console
+  // after its marker, then handled (returning to the main tabs to open it).
+  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const fnd::Bytes& deviceToken);
+  void applicationDidFailToRegisterForRemoteNotificationsWithError(const fnd::ErrorRef& error);
+  void applicationDidRegisterUserNotificationSettings(int types);
+  void applicationDidReceiveRemoteNotification(const fnd::Value& payload);
+  void applicationDidReceiveRemoteNotificationFetchCompletionHandler(const fnd::Value& payload,
+                                                                     const std::function<void(int)>& handler);
 
   // ---- The current screen ----
   // The root navigation controller's visible screen when it is a base screen, else nil.

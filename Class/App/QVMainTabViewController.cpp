@@ -3,6 +3,7 @@
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVPlaceholderViewController.h"
+#include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
@@ -58,14 +59,24 @@ QVMainTabViewController::Services& mainTabServicesSlot() {
   return std::make_shared<QVTimelineChannelViewController>();
 }
 
-// What the home timelines ask of the shell: a go-to target needs no sign-in
-// first (the shell's answer until its push handler decides by page type), and
-// a post opens in the full-screen player (until the post screen's push exists).
+// What the home timelines ask of the shell: the push handler answers a go-to
+// target's sign-in question and opens it, a person opens their profile, and a
+// post opens in the full-screen player (until the post screen's push exists).
 void mainTabFillHomeTimelineServices() {
   auto& services = QVHomeTimelineServices::shared();
   if (!services.needCheckLoginWith)
-    services.needCheckLoginWith = [](const std::shared_ptr<QVGotoPageItem>&, const QVHomeTimelineServices::Nav&) {
-      return false;
+    services.needCheckLoginWith = [](const std::shared_ptr<QVGotoPageItem>& target,
+                                     const QVHomeTimelineServices::Nav& nav) {
+      return QVPushHandler::needCheckLoginWith(target, nav);
+    };
+  if (!services.handlePushWithItem)
+    services.handlePushWithItem = [](const std::shared_ptr<QVGotoPageItem>& target, bool animated, bool revert) {
+      QVPushHandler::handlePushWithItem(target, animated, revert);
+    };
+  if (!services.pushProfileScreen)
+    services.pushProfileScreen = [](const QVHomeTimelineServices::Nav& nav,
+                                    const std::shared_ptr<QVPersonItem>& person) {
+      if (nav && person) nav->pushViewController(QVProfileRootViewController::initWithPersonItem(person), true);
     };
   if (!services.pushPostScreen)
     services.pushPostScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVPostItem>& post,

@@ -1,0 +1,251 @@
+// The settings screens in the running client against the local service
+// (tools/devserver) run as a program, signed in as a demo account: the
+// own-profile tab's settings button opens "设置" (drawn: its rows, the nearby
+// dot, the red logout button); the push settings' switches write the server's
+// settings and read them back; the cache row spins until the response cache
+// has renewed its folder; logout returns to the signed-out tabs.
+#include <gtest/gtest.h>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVDataHelper.h"
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVPushSettingsViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/FWTableViewCell.h"
+#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-Common/Lists/QVSingleButtonCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVFlatSwitch.h"
+#include "Class/RUXI-Common/Lists/QVSwitchCell.h"
+#include "Class/RUXI-Common/Lists/QVSwitchCellItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace {
+
+class SettingsStartScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(SettingsStartScreen, QVRXBaseViewController)
+};
+
+class DevServerSettings : public devservertest::ServiceSuite<6, 12, 65> {
+ protected:
+  void SetUp() override {
+    ServiceSuite::SetUp();
+    ui::AlertView::resetForTesting();
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    host = std::make_unique<testsupport::ScreenHost>();
+    // Signed in as the demo account through the login manager.
+    auto manager = QVLoginManager::getInstance();
+    auto first = std::make_shared<SettingsStartScreen>();
+    host->open(first);
+    manager->loginToPlatform(256, first, nullptr, nullptr);
+    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
+    auto account = WSQVAccountItem::getInstance();
+    ASSERT_TRUE(waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }));
+    // The running client's root stack over the main tabs, on the own-profile tab.
+    delegate = AppDelegate::sharedAppDelegate();
+    tabs = QVMainTabViewController::make();
+    delegate->setStartScreenMaker([this] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    root = delegate->navigationController();
+    host->window().setRootViewController(root);
+    host->settle();
+    host->driver().tap({375.0 / 3 * 2.5, 667 - 25});
+    host->settle();
+  }
+  void TearDown() override {
+    host->window().setRootViewController(nullptr);
+    host.reset();
+    ServiceSuite::TearDown();
+  }
+  // Opens the settings from the own-profile tab's settings button, as a person does.
+  std::shared_ptr<QVMainSettingsViewController> openSettings() {
+    auto item = root->navigationBar()->topItem() ? root->navigationBar()->topItem()->rightBarButtonItem() : nullptr;
+    EXPECT_TRUE(item && item->customView()) << "the settings button";
+    if (!item || !item->customView()) return nullptr;
+    const auto& button = item->customView();
+    host->driver().tap(
+        button->convertPointToView({button->bounds().width() / 2, button->bounds().height() / 2}, nullptr));
+    std::shared_ptr<QVMainSettingsViewController> settings;
+    EXPECT_TRUE(host->waitFor(
+        [&] {
+          settings = std::dynamic_pointer_cast<QVMainSettingsViewController>(root->topViewController());
+          return settings != nullptr;
+        },
+        5));
+    host->waitFor([] { return false; }, 1);
+    return settings;
+  }
+  // The window rectangle of a row, scrolled into view first.
+  ui::Rect rowRect(QVSettingsViewController& screen, long row) {
+    auto table = screen.tableView();
+    table->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
+    host->settle();
+    return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), nullptr);
+  }
+  long rowOf(QVSettingsViewController& screen, const std::string& title) {
+    auto rows = screen.rows();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+      auto item = std::dynamic_pointer_cast<QVDefaultCellItem>(rows.cellItemForRow(i));
+      if (item && item->titleString() == title) return static_cast<long>(i);
+    }
+    return -1;
+  }
+  static size_t darkIn(const testsupport::ScreenPicture& picture, const ui::Rect& area) {
+    return picture.countWhere(area, [](uint32_t p) {
+      using namespace testsupport::pixels;
+      return red(p) < 110 && green(p) < 110 && blue(p) < 110;
+    });
+  }
+  static size_t redIn(const testsupport::ScreenPicture& picture, const ui::Rect& area) {
+    return picture.countWhere(area, [](uint32_t p) {
+      using namespace testsupport::pixels;
+      return red(p) > 190 && green(p) < 110 && blue(p) < 110;
+    });
+  }
+
+  std::unique_ptr<testsupport::ScreenHost> host;
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<QVMainTabViewController> tabs;
+  std::shared_ptr<QVRXNavigationController> root;
+};
+
+TEST_F(DevServerSettings, TheOwnProfileTabOpensTheSettingsAsDrawn) {
+  WSQVUserSettings::getInstance()->setNearbyIntroShown(false);
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->title(), "设置");
+  auto picture = host->render();
+  picture.write("main_settings");
+  // The title in the bar, the row titles at the left of their rows.
+  EXPECT_GT(darkIn(picture, {120, 20, 135, 44}), 20u) << "the title is drawn";
+  for (const char* title : {"查找和邀请好友", "附近", "手机推送通知"}) {
+    const long row = rowOf(*settings, title);
+    ASSERT_GE(row, 0) << title;
+    ui::Rect r = rowRect(*settings, row);
+    auto shot = host->render();
+    EXPECT_GT(darkIn(shot, {r.x() + 10, r.y() + 10, 120, r.height() - 20}), 30u) << title;
+  }
+  // The nearby row's dot: red at its right while the nearby screen was never opened.
+  ui::Rect nearby = rowRect(*settings, rowOf(*settings, "附近"));
+  EXPECT_GT(redIn(host->render(), {nearby.x() + 250, nearby.y(), 125, nearby.height()}), 8u)
+      << "the nearby dot is drawn";
+  // The red logout button at the end.
+  const long logout = static_cast<long>(settings->rows().cellItemsCount()) - 2;
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVSingleButtonCellItem>(settings->rows().cellItemForRow(logout)));
+  ui::Rect button = rowRect(*settings, logout);
+  auto bottom = host->render();
+  bottom.write("main_settings_bottom");
+  EXPECT_GT(redIn(bottom, {button.x() + 20, button.y() + 40, 300, 30}), 2000u) << "the logout button is drawn";
+}
+
+TEST_F(DevServerSettings, PushSwitchesWriteTheServersSettingsAndReadThemBack) {
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  ui::Rect row = rowRect(*settings, rowOf(*settings, "手机推送通知"));
+  auto hit = host->driver().tap({row.x() + 100, row.y() + row.height() / 2});
+  std::shared_ptr<QVPushSettingsViewController> push;
+  ASSERT_TRUE(host->waitFor(
+      [&] {
+        push = std::dynamic_pointer_cast<QVPushSettingsViewController>(root->topViewController());
+        return push != nullptr;
+      },
+      5));
+  host->waitFor([] { return false; }, 1);
+  EXPECT_EQ(push->rows().cellItemsCount(), 8u) << "seven switches and the friends' reminders";
+  auto at = std::dynamic_pointer_cast<QVSwitchCellItem>(push->rows().cellItemForRow(0));
+  ASSERT_TRUE(at);
+  EXPECT_TRUE(at->switchOn()) << "never written: on";
+  auto picture = host->render();
+  picture.write("push_settings");
+  auto greenish = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return green(p) > 180 && red(p) < 190 && blue(p) < 120;
+  };
+  auto table = push->tableView();
+  const ui::Rect first = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), nullptr);
+  const ui::Rect switchArea{first.maxX() - 70, first.y(), 70, first.height()};
+  EXPECT_GT(picture.countWhere(switchArea, greenish), 500u) << "the switch is drawn on";
+
+  // Switching "@我" off: the service holds "false", and so does the local copy.
+  auto cell = std::dynamic_pointer_cast<QVSwitchCell>(push->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  auto api = devservertest::demoApi(service().httpPort(), "13800000001");
+  host->driver().tapView(*cell->mySwitch());
+  ASSERT_TRUE(host->waitFor([&] { return !WSQVUserSettings::getInstance()->configPushAt(); }, 30));
+  EXPECT_FALSE(at->switchOn());
+  EXPECT_EQ(api.get("/api/v1/config").body["response"]["push_at"], fnd::Value(false));
+  host->waitFor([] { return false; }, 1);
+  EXPECT_LT(host->render().countWhere(switchArea, greenish), 100u) << "the switch is drawn off";
+  // Back on (the table reloaded: the row's cell is asked again).
+  cell = std::dynamic_pointer_cast<QVSwitchCell>(push->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  host->driver().tapView(*cell->mySwitch());
+  ASSERT_TRUE(host->waitFor([&] { return WSQVUserSettings::getInstance()->configPushAt(); }, 30));
+  EXPECT_EQ(api.get("/api/v1/config").body["response"]["push_at"], fnd::Value(true));
+
+  // Written by another client: the next appearance reads it back.
+  ASSERT_EQ(api.post("/api/v1/config?key=push_like&value=false", {}).code(), 200);
+  root->popViewController(false);
+  root->pushViewController(push, false);
+  ASSERT_TRUE(host->waitFor([&] { return !WSQVUserSettings::getInstance()->configPushLike(); }, 30));
+}
+
+TEST_F(DevServerSettings, TheCacheRowSpinsUntilTheCacheIsRenewedAndLogoutReturnsToTheTabs) {
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  const long cacheRow = rowOf(*settings, "清除缓存与历史记录");
+  ASSERT_GE(cacheRow, 0);
+  ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{1}), "london"));
+  const size_t toastsBefore = TZAlertCenter::shownMessagesForTesting().size();
+  // A tap on the row clears the caches and says so.
+  ui::Rect row = rowRect(*settings, cacheRow);
+  host->driver().tap({row.x() + 100, row.y() + row.height() / 2});
+  ASSERT_TRUE(host->waitFor(
+      [&] { return TZAlertCenter::shownMessagesForTesting().size() > toastsBefore && !settings->isClearingCache(); },
+      30));
+  EXPECT_FALSE(QVDataHelper::dataReadFromCachesLogFile("london"));
+  // The spinner shows from the start of a clearing until the cache reports its new folder.
+  auto cell = settings->tableView()->cellForRowAtIndexPath({0, cacheRow});
+  ASSERT_TRUE(cell);
+  auto spinners = [&] {
+    size_t n = 0;
+    for (const auto& v : cell->contentView()->subviews())
+      n += std::dynamic_pointer_cast<ui::ActivityIndicatorView>(v) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(spinners(), 0u);
+  settings->clearCachePressed(fnd::Value());
+  EXPECT_TRUE(settings->isClearingCache());
+  EXPECT_EQ(spinners(), 1u);
+  settings->clearCachePressed(fnd::Value());
+  EXPECT_EQ(spinners(), 1u) << "a second tap while clearing adds nothing";
+  ASSERT_TRUE(host->waitFor([&] { return !settings->isClearingCache(); }, 30));
+  EXPECT_EQ(spinners(), 0u);
+
+  // Logout: signed out, back on the main tabs.
+  const long logout = static_cast<long>(settings->rows().cellItemsCount()) - 2;
+  ui::Rect button = rowRect(*settings, logout);
+  host->driver().tap({button.x() + 180, button.y() + 55});
+  ASSERT_TRUE(host->waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 30));
+  ASSERT_TRUE(host->waitFor([&] { return root->topViewController() == delegate->mainTabViewController(); }, 30));
+  EXPECT_NE(service().log().find("/api/v1/logout"), std::string::npos);
+}
+
+}  // namespace

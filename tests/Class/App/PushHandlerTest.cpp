@@ -1,0 +1,268 @@
+// Remote notifications and go-to targets in the running client's root stack,
+// against the loopback API: the push token, the receive steps in front and
+// from the notification (alerts, the message poll, the maintenance commands,
+// the badge), the screen in front that keeps notifications away, the go-to
+// table and the sign-in question of its targets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVDataHelper.h"
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVPushHandler.h"
+#include "Class/Controllers/Account/QVLoginHomeViewController.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Items/QVGotoPageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-Common/Statistics/FWStatStrategy.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/ViewController.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+class PushRecordingStrategy : public FWStatStrategy {
+ public:
+  void addStatObjectForType(const fnd::Value& record, int64_t type) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    records_.emplace_back(type, record);
+  }
+  std::vector<fnd::Value> ofType(int64_t type) const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vector<fnd::Value> out;
+    for (const auto& [t, r] : records_)
+      if (t == type) out.push_back(r);
+    return out;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<int64_t, fnd::Value>> records_;
+};
+
+class PushScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(PushScreen, QVRXBaseViewController)
+};
+
+class PushHandlerTest : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override {
+    ui::AlertView::resetForTesting();
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    api.fallback("{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{}}");
+    stats = std::make_shared<PushRecordingStrategy>();
+    FWStat::getInstance()->setStrategy(stats);
+    delegate = AppDelegate::sharedAppDelegate();
+    tabs = QVMainTabViewController::getInstance();
+    delegate->setStartScreenMaker([this] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    root = delegate->navigationController();
+    host.window().setRootViewController(root);
+    host.settle();
+  }
+  void TearDown() override { FWStat::getInstance()->setStrategy(nullptr); }
+  void signIn() {
+    auto account = WSQVAccountItem::getInstance();
+    account->setAccessToken("tok-push");
+    account->setUid("42");
+  }
+  std::shared_ptr<PushScreen> pushScreen() {
+    auto screen = std::make_shared<PushScreen>();
+    root->pushViewController(screen, false);
+    host.settle();
+    return screen;
+  }
+  static fnd::Value payload(const std::string& json) { return fnd::parseJson(json); }
+  void receive(const std::string& json, ui::ApplicationState state) {
+    ui::Application::shared().setApplicationState(state);
+    QVPushHandler::applicationDidReceiveRemoteNotification(payload(json), true);
+    host.settle();
+  }
+  std::shared_ptr<PushRecordingStrategy> stats;
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<QVMainTabViewController> tabs;
+  std::shared_ptr<QVRXNavigationController> root;
+};
+
+TEST_F(PushHandlerTest, TheDeviceTokenBecomesLowerCaseHexAndIsBound) {
+  EXPECT_EQ(QVPushHandler::pushTokenOfDeviceToken({0x00, 0xAB, 0x3f, 0xFF, 0x10}), "00ab3fff10");
+  signIn();
+  QVPushHandler::applicationDidRegisterForRemoteNotificationsWithDeviceToken({0xDE, 0xAD, 0xBE, 0xEF});
+  EXPECT_EQ(WSQVAccountItem::getInstance()->apnToken(), std::optional<std::string>("deadbeef"));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/extra/push/bind") == 1; }, 30));
+}
+
+TEST_F(PushHandlerTest, InFrontAGotoPageAsksFirstOnlyWhenActive) {
+  signIn();
+  ui::Application::shared().setApplicationIconBadgeNumber(3);
+  receive(R"({"aps":{"alert":"有新内容"},"type":"GotoPage","param":{"apptitle":10,"appmsg":"77","active":false}})",
+          ui::ApplicationState::Active);
+  EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+  EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+
+  pushScreen();
+  receive(R"({"aps":{"alert":"有新内容"},"type":"gotopage","param":{"apptitle":"10","appmsg":"77","active":true}})",
+          ui::ApplicationState::Active);
+  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+  auto alert = ui::AlertView::shownAlerts().front();
+  EXPECT_EQ(alert->message(), "有新内容");
+  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "确定"}));
+  alert->dismissWithClickedButtonIndex(1, false);
+  host.settle();
+  ASSERT_EQ(root->viewControllers().size(), 2u) << "back to the tabs, then the profile";
+  auto profile = std::dynamic_pointer_cast<QVProfileRootViewController>(root->topViewController());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->personItem()->qvId(), std::optional<std::string>("77"));
+}
+
+TEST_F(PushHandlerTest, PrivateMessagesPollInFrontOnlyByTheirExactSpelling) {
+  int polls = 0;
+  fnd::NotificationCenter::defaultCenter().addObserver(this, kQVPrivateMessagePushReceivedNotification,
+                                                       [&](const fnd::Notification&) { ++polls; });
+  receive(R"({"type":"privatemessage"})", ui::ApplicationState::Active);
+  EXPECT_EQ(polls, 0);
+  receive(R"({"type":"PrivateMessage"})", ui::ApplicationState::Active);
+  EXPECT_EQ(polls, 1);
+  fnd::NotificationCenter::defaultCenter().removeObserver(this);
+  // Opened from the notification: the own-profile tab (the inbox is not in this program yet).
+  pushScreen();
+  receive(R"({"type":"privatemessage"})", ui::ApplicationState::Inactive);
+  EXPECT_EQ(root->topViewController(), tabs);
+  EXPECT_EQ(tabs->currentTabIndex(), 2);
+  ASSERT_TRUE(host.waitFor([&] { return stats->ofType(7).size() == 1; }, 1));
+}
+
+TEST_F(PushHandlerTest, MaintenanceCommandsRunWhateverTheState) {
+  signIn();
+  ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{1}), "london"));
+  auto over = pushScreen();
+  receive(R"({"type":"ClearCache"})", ui::ApplicationState::Active);
+  EXPECT_FALSE(QVDataHelper::dataReadFromCachesLogFile("london"));
+  EXPECT_EQ(root->topViewController(), over) << "in front it does nothing else";
+
+  // The debug switch: "ON" in any case turns it on (and the console goes to a file), anything else off.
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  receive(R"({"type":"debug","param":{"apptitle":"ON","appmsg":"调试"}})", ui::ApplicationState::Background);
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  EXPECT_TRUE(WSQVUserSettings::getInstance()->remoteDebug());
+  auto names = fnd::FileManager::contentsOfDirectory(AppDelegate::applicationDocumentsDirectory())
+                   .value_or(std::vector<std::string>{});
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+    return n.rfind("console", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".log") == 0;
+  }));
+  for (const char* off : {R"({"type":"debug","param":{"apptitle":"off"}})", R"({"type":"debug","param":{}})"}) {
+    WSQVUserSettings::getInstance()->setRemoteDebug(true);
+    receive(off, ui::ApplicationState::Active);
+    EXPECT_FALSE(WSQVUserSettings::getInstance()->remoteDebug()) << off;
+  }
+}
+
+TEST_F(PushHandlerTest, TheDeliveryProbeRecordsEveryWebAddressAndSkipsTheRest) {
+  api.route("GET", "/cdn/a", std::string(3072, 'x'));
+  api.route("GET", "/cdn/b", "{}", 404);
+  const std::string base = "http://" + api.host();
+  QVPushHandler::runAsCDNMode(fnd::Value::dict(
+      {{"apptitle", fnd::Value("localhost")},
+       {"appmsg", fnd::Value(base + "/cdn/a," + base + "/cdn/b,file:///etc/passwd,javascript:alert(1)")}}));
+  ASSERT_TRUE(host.waitFor([&] { return stats->ofType(11).size() == 2; }, 30));
+  host.waitFor([] { return false; }, 1);
+  auto records = stats->ofType(11);
+  ASSERT_EQ(records.size(), 2u);
+  std::sort(records.begin(), records.end(),
+            [](const fnd::Value& a, const fnd::Value& b) { return a["url"].string() < b["url"].string(); });
+  EXPECT_EQ(records[0]["url"], fnd::Value(base + "/cdn/a"));
+  EXPECT_EQ(records[0]["statusCode"], fnd::Value("200"));
+  EXPECT_EQ(records[0]["size"], fnd::Value("3.00"));
+  EXPECT_EQ(records[1]["statusCode"], fnd::Value("404"));
+  EXPECT_TRUE(records[0]["ruxiip"].isString()) << "localhost resolves";
+  EXPECT_TRUE(records[0]["headers"].isString());
+}
+
+TEST_F(PushHandlerTest, AScreenThatIgnoresPushesKeepsItsPlaceButTheBadgeClears) {
+  auto over = pushScreen();
+  over->setIgnorePush(true);
+  ui::Application::shared().setApplicationIconBadgeNumber(4);
+  receive(R"({"type":"gotopage","param":{"apptitle":12}})", ui::ApplicationState::Inactive);
+  EXPECT_EQ(root->topViewController(), over);
+  EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(PushHandlerTest, TheGotoTableOpensItsPages) {
+  signIn();
+  auto page = [&](int64_t number, const char* appmsg) {
+    fnd::Value info = fnd::Value::dict({{"apptitle", fnd::Value(number)}});
+    if (appmsg) info.mutableDict()->set("appmsg", fnd::Value(appmsg));
+    QVPushHandler::gotoViewControllerWithInfo(info, false, false);
+    host.settle();
+  };
+  pushScreen();
+  page(12, nullptr);
+  EXPECT_EQ(root->viewControllers().size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVMainSettingsViewController>(root->topViewController()));
+  // Page 24: the own profile on its second tab.
+  page(24, nullptr);
+  auto own = std::dynamic_pointer_cast<QVProfileRootViewController>(root->topViewController());
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->initialTabIndex(), 1);
+  // A gift target of the wrong form, and unknown pages, only go back (or do nothing).
+  pushScreen();
+  page(31, "x|77");
+  EXPECT_EQ(root->topViewController(), tabs);
+  auto over = pushScreen();
+  for (int64_t none : {0, 3, 7, 36, 40}) page(none, "1");
+  EXPECT_EQ(root->topViewController(), over);
+  // Page 16 with an own link: handled by that link's host.
+  page(16, "ruxizezazed://profile?userId=9");
+  auto other = std::dynamic_pointer_cast<QVProfileRootViewController>(root->topViewController());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->personItem()->qvId(), std::optional<std::string>("9"));
+  // Page 1: the followed timeline.
+  page(1, nullptr);
+  EXPECT_EQ(root->topViewController(), tabs);
+  EXPECT_EQ(WSQVUserSettings::getInstance()->timelineDisplayingType(), 2);
+}
+
+TEST_F(PushHandlerTest, TargetsOfTheOwnThingsAskForASignInFirst) {
+  auto settingsTarget = std::make_shared<QVGotoPageItem>();
+  settingsTarget->setGotoPageType(12);
+  auto profileTarget = std::make_shared<QVGotoPageItem>();
+  profileTarget->setGotoPageType(10);
+  auto over = pushScreen();
+  EXPECT_FALSE(QVPushHandler::needCheckLoginWith(profileTarget, root));
+  EXPECT_TRUE(QVPushHandler::needCheckLoginWith(settingsTarget, root));
+  host.settle();
+  auto login = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
+  ASSERT_TRUE(login) << "the sign-in shows";
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVLoginHomeViewController>(login->viewControllers().front()));
+  root->dismissViewController(false);
+  signIn();
+  EXPECT_FALSE(QVPushHandler::needCheckLoginWith(settingsTarget, root));
+  // A target with a statistics id files it, then opens.
+  settingsTarget->setQvStatId(std::string("s-7"));
+  QVPushHandler::handlePushWithItem(settingsTarget);
+  host.settle();
+  EXPECT_EQ(stats->ofType(8), std::vector<fnd::Value>{fnd::Value("s-7")});
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVMainSettingsViewController>(root->topViewController()));
+}
+
+}  // namespace
