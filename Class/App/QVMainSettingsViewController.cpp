@@ -4,6 +4,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
 #include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Playlist/QVPlaylistAutoPlaySettingsViewController.h"
 #include "Class/Controllers/Profile/QVMyProfileAccountCellItem.h"
@@ -72,7 +73,10 @@ void QVMainSettingsViewController::registerRowOperations() {
     return [this, className](const fnd::Value&) { qvscreens::push(navigationController(), className, true); };
   };
   registerOperation("viewInviteFriends:", push("QVInviteFriendsRootViewController"));
-  registerOperation("viewAccountSettings:", push("QVAccountBindingViewController"));
+  registerOperation("viewAccountSettings:", [this](const fnd::Value&) {
+    if (auto nav = navigationController())
+      nav->pushViewController(std::make_shared<QVAccountBindingViewController>(), true);
+  });
   registerOperation("viewNearBy:", [this](const fnd::Value&) {
     WSQVUserSettings::getInstance()->setNearbyIntroShown(true);
     qvscreens::push(navigationController(), "QVNearByRootViewController", true);

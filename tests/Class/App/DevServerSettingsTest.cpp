@@ -11,11 +11,13 @@
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
+#include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVButtonAccessoryCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableViewCell.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSingleButtonCellItem.h"
@@ -246,6 +248,63 @@ TEST_F(DevServerSettings, TheCacheRowSpinsUntilTheCacheIsRenewedAndLogoutReturns
   ASSERT_TRUE(host->waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 30));
   ASSERT_TRUE(host->waitFor([&] { return root->topViewController() == delegate->mainTabViewController(); }, 30));
   EXPECT_NE(service().log().find("/api/v1/logout"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Last in the suite: it unbinds the demo account's microblog at the service.
+TEST_F(DevServerSettings, TheBindingScreenShowsTheServersBindingsAndUnbinds) {
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  ui::Rect accounts = rowRect(*settings, 2);
+  host->driver().tap({accounts.x() + 100, accounts.y() + accounts.height() / 2});
+  std::shared_ptr<QVAccountBindingViewController> binding;
+  ASSERT_TRUE(host->waitFor(
+      [&] {
+        binding = std::dynamic_pointer_cast<QVAccountBindingViewController>(root->topViewController());
+        return binding && binding->rowOfPlatform(QVAccountBindingViewController::kSina) &&
+               binding->rowOfPlatform(QVAccountBindingViewController::kSina)->buttonState() != 0;
+      },
+      30));
+  host->waitFor([] { return false; }, 1);
+  EXPECT_EQ(binding->title(), "绑定帐号");
+  auto phone = binding->rowOfPlatform(QVAccountBindingViewController::kMobile);
+  auto sina = binding->rowOfPlatform(QVAccountBindingViewController::kSina);
+  auto qq = binding->rowOfPlatform(QVAccountBindingViewController::kTencent);
+  auto wechat = binding->rowOfPlatform(QVAccountBindingViewController::kWechat);
+  EXPECT_FALSE(phone->showButton()) << "registered by phone: no button";
+  EXPECT_EQ(phone->titleString(), std::optional<std::string>("手机号（138****0001）"));
+  EXPECT_EQ(sina->buttonState(), 2u);
+  EXPECT_EQ(qq->buttonState(), 1u);
+  EXPECT_EQ(wechat->buttonState(), 2u);
+  ASSERT_TRUE(sina->titleString());
+  EXPECT_EQ(sina->titleString()->rfind("新浪微博（", 0), 0u) << *sina->titleString();
+  EXPECT_EQ(qq->titleString(), std::optional<std::string>("QQ帐号"));
+  EXPECT_EQ(binding->rows().cellItemsCount(), 6u);
+
+  auto picture = host->render();
+  picture.write("account_binding");
+  auto table = binding->tableView();
+  auto rowOn = [&](long row) { return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), nullptr); };
+  const ui::Rect qqRow = rowOn(2), sinaRow = rowOn(1);
+  // The bind button is filled red, the unbind button only outlined and lettered.
+  const size_t bindRed = redIn(picture, {qqRow.maxX() - 90, qqRow.y(), 90, qqRow.height()});
+  const size_t unbindRed = redIn(picture, {sinaRow.maxX() - 90, sinaRow.y(), 90, sinaRow.height()});
+  EXPECT_GT(bindRed, 3000u) << "the red bind button";
+  EXPECT_LT(unbindRed * 2, bindRed) << "the light unbind button";
+  EXPECT_GT(darkIn(picture, {sinaRow.x() + 40, sinaRow.y() + 10, 150, sinaRow.height() - 20}), 30u) << "the title";
+
+  // Unbinding the microblog: asked first, then the service forgets it.
+  binding->accountsActionPlatform(QVAccountBindingViewController::kSina, sina);
+  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "确定要取消绑定吗？");
+  ui::AlertView::shownAlerts().back()->dismissWithClickedButtonIndex(1, false);
+  ASSERT_TRUE(host->waitFor([&] { return sina->buttonState() == 1; }, 30));
+  EXPECT_EQ(sina->titleString(), std::optional<std::string>("新浪微博"));
+  auto api = devservertest::demoApi(service().httpPort(), "13800000001");
+  EXPECT_EQ(api.get("/api/v2/bind").body["response"]["weibo"]["status"], fnd::Value("unbind"));
 }
 
 }  // namespace
