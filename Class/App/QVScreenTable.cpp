@@ -1,10 +1,11 @@
 #include "Class/App/QVScreenTable.h"
 
+#include "Class/App/QVEmbedURLViewController.h"
+
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace qvscreens {
@@ -33,10 +34,7 @@ bool presentInNavigation(const std::shared_ptr<ui::ViewController>& presenter, c
 }
 
 std::shared_ptr<ui::ViewController> makeWebPage(const std::optional<std::string>& address) {
-  auto page = make("QVEmbedURLViewController");
-  if (page && address && NSObjectTools::respondsToSelector(*page, "setUrlString:"))
-    NSObjectTools::performSelector(*page, "setUrlString:", fnd::Array{fnd::Value(*address)});
-  return page;
+  return std::make_shared<QVEmbedURLViewController>(address.value_or(""));
 }
 
 bool pushWebPage(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& address,

@@ -26,10 +26,9 @@ bool push(const std::shared_ptr<ui::NavigationController>& navigation, const std
 bool presentInNavigation(const std::shared_ptr<ui::ViewController>& presenter, const std::string& className,
                          bool animated);
 
-// The in-app web page on an address (nil: none given); nil (logged) when the
-// program has no web page screen.
+// The in-app web page on an address (nil: none given).
 std::shared_ptr<ui::ViewController> makeWebPage(const std::optional<std::string>& address);
-// Pushes the web page on the address; false (logged) when there is none.
+// Pushes the web page on the address.
 bool pushWebPage(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& address,
                  bool animated);
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVEmbedURLViewController.h"
 #include "Class/App/QVScreenTable.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"

@@ -30,8 +30,6 @@ class ViewController;
 }
 
 inline constexpr const char* kQVURLScheme = "ruxizezazed";
-// Posted (object nil) after a microblog binding that a link started succeeded.
-inline constexpr const char* kEmbedURLSinaAuthorizationSuccessNotification = "EmbedURLSinaAuthorizationSuccess";
 
 class QVURLHandler : public QVSingletonObject {
  public:

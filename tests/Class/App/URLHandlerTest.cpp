@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVEmbedURLViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -22,6 +23,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
@@ -181,6 +183,18 @@ TEST_F(URLHandlerTest, APublishLinkStartsComposingOverTheCurrentScreenUntilTheFl
   EXPECT_EQ(QVURLHandler::getInstance()->publishStarter(), starter);
   fnd::NotificationCenter::defaultCenter().post(kQVPublishStarterDidFinishPublishNotification);
   EXPECT_FALSE(QVURLHandler::getInstance()->publishStarter());
+}
+
+TEST_F(URLHandlerTest, AWebPageLinkPresentsTheAddressAsWritten) {
+  auto over = pushScreen();
+  ASSERT_TRUE(QVURLHandler::handleOpenURL("ruxizezazed://embedurl?url=http%3A%2F%2Fh.example%2Fp%3Fa%3Db", delegate));
+  host.settle();
+  EXPECT_EQ(root->topViewController(), over) << "over the current screen";
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(over->presentedViewController());
+  ASSERT_TRUE(nav);
+  auto page = std::dynamic_pointer_cast<QVEmbedURLViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->embedURL(), "http%3A%2F%2Fh.example%2Fp%3Fa%3Db") << "not decoded";
 }
 
 TEST_F(URLHandlerTest, TheDelegateAsksTheLinkHandlerBeforeTheOutsideKits) {
