@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/AlertView.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
