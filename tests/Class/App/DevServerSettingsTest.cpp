@@ -247,7 +247,8 @@ TEST_F(DevServerSettings, TheCacheRowSpinsUntilTheCacheIsRenewedAndLogoutReturns
   host->driver().tap({button.x() + 180, button.y() + 55});
   ASSERT_TRUE(host->waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 30));
   ASSERT_TRUE(host->waitFor([&] { return root->topViewController() == delegate->mainTabViewController(); }, 30));
-  EXPECT_NE(service().log().find("/api/v1/logout"), std::string::npos);
+  // The service writes its log line once it has answered.
+  EXPECT_TRUE(host->waitFor([&] { return service().log().find("/api/v1/logout") != std::string::npos; }, 30));
 }
 
 }  // namespace
