@@ -97,8 +97,10 @@ TEST_F(EmbedURLViewControllerTest, LinksToTheStoreAndSecurePagesOpenOutsideAndCl
     EXPECT_EQ(screen->webViewShouldStartLoadWithRequestNavigationType(*screen->webView(), net::URLRequest(c.url),
                                                                       web::WebViewNavigationType::LinkClicked),
               c.loads);
-    if (c.outside) ASSERT_EQ(app.openedURLs().size(), ++outside);
-    if (c.outside) EXPECT_EQ(app.openedURLs().back(), c.url);
+    if (c.outside) {
+      ASSERT_EQ(app.openedURLs().size(), ++outside);
+      EXPECT_EQ(app.openedURLs().back(), c.url);
+    }
   }
   EXPECT_EQ(app.openedURLs().size(), outside);
   // "closesmartview": not loaded, the screen closes half a second later.
