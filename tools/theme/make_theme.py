@@ -1408,6 +1408,52 @@ image("avatar_mask_large_round", 70, 70, lambda ctx, w, h: glyphs.disc(ctx, w / 
 image("HeadPortrait", 90, 90, head_portrait)
 image("profile_editUserInfo_take_Avatar_Photo", 45, 45, take_avatar_photo)
 
+# The full-screen player: its top bar (back, playlist), the control panel's
+# small icons (share, comment, like), the details button's frame, the repeat
+# faces, previous and next, and the logo under a previewed picture.
+WHITE_HALF = (255, 255, 255, 0.5)
+
+
+def player_glyph(name, glyph, color, w, h):
+    image(name, w, h, lambda ctx, ww, hh: glyphs.GLYPHS[glyph](ctx, ww / 2, hh / 2, min(ww, hh), color))
+
+
+for _name, _glyph, _size in (("feeddetail_back", "back", 24), ("feeddetail_playlist", "lines", 24),
+                             ("feeddetail_share_small", "share", 16), ("feeddetail_comment_small", "bubble", 16)):
+    player_glyph(_name, _glyph, WHITE, _size, _size)
+    player_glyph(_name + "_h", _glyph, WHITE_HALF, _size, _size)
+player_glyph("feeddetail_like_small_new", "heart", WHITE, 16, 16)
+player_glyph("feeddetail_repeat", "repeat_one", WHITE, 30, 30)
+player_glyph("feeddetail_repeat_no", "repeat", WHITE_HALF, 30, 30)
+image("feeddetail_lightgray_bg", 34, 25, lambda ctx, w, h: (rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, 12),
+                                                             glyphs._fill(ctx, (255, 255, 255, 0.2))))
+
+
+def control_skip(forward, color):
+    def draw(ctx, w, h):
+        d = 1 if forward else -1
+        cx, cy = w / 2, h / 2
+        for k in (-1, 1):
+            x0 = cx + d * (k * w * 0.18 - w * 0.16)
+            ctx.move_to(x0, cy - h * 0.26)
+            ctx.line_to(x0 + d * w * 0.32, cy)
+            ctx.line_to(x0, cy + h * 0.26)
+            ctx.close_path()
+        glyphs._fill(ctx, color)
+        bar = cx + d * w * 0.36
+        ctx.rectangle(bar - w * 0.04, cy - h * 0.26, w * 0.08, h * 0.52)
+        glyphs._fill(ctx, color)
+
+    return draw
+
+
+image("feeddetail_control_pre", 36, 36, control_skip(False, WHITE))
+image("feeddetail_control_pre_h", 36, 36, control_skip(False, WHITE_HALF))
+image("feeddetail_control_next", 36, 36, control_skip(True, WHITE))
+image("feeddetail_control_next_h", 36, 36, control_skip(True, WHITE_HALF))
+image("feeddetail_viewimage_ruxilogo", 72, 24,
+      lambda ctx, w, h: glyphs.text(ctx, w / 2, h / 2, h, (255, 255, 255, 0.35), "RUXI", scale=0.7))
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))

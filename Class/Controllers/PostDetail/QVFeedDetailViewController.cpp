@@ -340,6 +340,31 @@ void QVFeedDetailViewController::postScrollViewImageDidLoadWithCaller(QVPostScro
   backGroundImageView_->setImage(UIImageDrawing::applyRuxiEffect(imageView.image()));
 }
 
+void QVFeedDetailViewController::postScrollViewDidTapWithCaller(QVPostScrollView&, QVTImageView&) {
+  if (!postItem_) return;
+  auto tag = referTag_ ? QVTagItemFactory::getInstance()->tagItemWithTag(referTag_) : nullptr;
+  QVPresetHandler::getInstance()->presetDetailPlayerFromViewController(
+      navigationController(), selfRef(), static_cast<long>(fromType_), static_cast<long>(playerFromType_), postItem_,
+      playlistPostItems_ ? *playlistPostItems_ : PostList{}, tag, true);
+}
+
+void QVFeedDetailViewController::qvFeedDetaillPlayerViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post) {
+  if (!post || !postItem_) return;
+  updateLikeStateWithLiked(postItem_->favored());
+  if (post == postItem_ || sameId(post, postItem_))
+    postScrollView_->adjustScrollPageIndexWithPostItem(postItem_);
+  else
+    changeToNextPost(post);
+}
+
+void QVFeedDetailViewController::qvFeedDetaillPlayerViewControllerNeedScrollToCommens(
+    const std::shared_ptr<QVPostItem>& post) {
+  scrollToComments_ = true;
+  qvFeedDetaillPlayerViewControllerSwapToPost(post);
+  if (rows().cellItemsCount() > 1)
+    tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Middle, true);
+}
+
 // ---- The screen ------------------------------------------------------------------------------------
 
 void QVFeedDetailViewController::viewDidLoad() {

@@ -28,6 +28,7 @@
 
 #include "Class/Controllers/PostDetail/QVComposeViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailOperationView.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
 
 class FWTableLoadingCellItem;
@@ -61,7 +62,8 @@ class QVFeedDetailViewControllerDelegate {
 
 class QVFeedDetailViewController : public QVComposeViewController,
                                    public QVPostScrollViewDelegate,
-                                   public QVFeedDetailOperationViewDelegate {
+                                   public QVFeedDetailOperationViewDelegate,
+                                   public QVFeedDetailPlayerViewControllerDelegate {
  public:
   using PostList = QVPostScrollView::PostList;
   // The header's thresholds use the fixed header height, whatever the width.
@@ -209,6 +211,10 @@ class QVFeedDetailViewController : public QVComposeViewController,
                                               const std::shared_ptr<QVPostItem>& post) override;
   void postScrollViewImageDidLoadWithCaller(QVPostScrollView& pager, QVTImageView& imageView,
                                             const std::shared_ptr<QVPostItem>& post) override;
+  // A tap on the picture: the full-screen player, with this screen as its delegate.
+  void postScrollViewDidTapWithCaller(QVPostScrollView& pager, QVTImageView& imageView) override;
+  void qvFeedDetaillPlayerViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post) override;
+  void qvFeedDetaillPlayerViewControllerNeedScrollToCommens(const std::shared_ptr<QVPostItem>& post) override;
   void qvFeedDetailOperationViewShareButtonPressed() override {}
   void qvFeedDetailOperationViewAlbumButtonPressed() override {}
   void qvFeedDetailOperationViewCommentButtonPressed() override {}
