@@ -513,10 +513,11 @@ class WebPage : public litehtml::document_container {
     loading_ = false;
     view_->pageDidLoad();
   }
+  // A picture came: laid out again, and shown when this is the page on screen
+  // (a page still waiting for its style sheets is laid out when it comes).
   void relayout() {
-    if (!document_) return;
+    if (!document_ || width_ <= 0) return;
     render(width_);
-    view_->setNeedsLayout();
     view_->documentLaidOut();
   }
 

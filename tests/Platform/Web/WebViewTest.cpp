@@ -118,6 +118,10 @@ class WebViewTest : public uitest::UITest {
                 {{"Content-Type", "text/html"}});
     } else if (r.target == "/pic.png") {
       c.respond(200, bluePicture(), {{"Content-Type", "image/png"}});
+    } else if (r.target == "/cut") {
+      // The header and half the promised page, then the connection is reset.
+      c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 500\r\n\r\n<html><head><title>Cut");
+      c.reset();
     } else if (r.target == "/plain") {
       c.respond(200, "<b>not bold</b>", {{"Content-Type", "text/plain"}});
     } else {
@@ -212,4 +216,18 @@ TEST_F(WebViewTest, APictureArrivesAfterThePageAndIsDrawnInItsPlace) {
   window->layoutIfNeeded();
   EXPECT_GT(pixelsWhere({0, 0, 120, 80}, 0x0000FF), 120u * 75);
   EXPECT_EQ(pixelsWhere({125, 0, 100, 80}, 0x0000FF), 0u);
+}
+
+// A page cut off in the middle is a failure the delegate hears, never a
+// finished load; the page shown before stays.
+TEST_F(WebViewTest, APageCutOffInTheMiddleFailsAndTheShownPageStays) {
+  webView->loadRequest(net::URLRequest(server.url("/second")));
+  ASSERT_TRUE(waitForFinishes(1));
+  webView->loadRequest(net::URLRequest(server.url("/cut")));
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->log.back().rfind("fail ", 0) == 0; }, 30));
+  EXPECT_EQ(recorder->finishes, 1) << "no finish for the cut page";
+  EXPECT_NE(recorder->log.back(), "fail 0");
+  EXPECT_FALSE(webView->isLoading());
+  EXPECT_EQ(webView->documentTitle(), "Second");
+  EXPECT_EQ(webView->pageURL(), server.url("/second"));
 }
