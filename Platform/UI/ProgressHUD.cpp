@@ -32,6 +32,7 @@ void ProgressHUD::resetForTesting() {
   ++hud->generation_;  // a fade under way leaves it where it is
   hud->spinner_->stopAnimating();
   hud->errorMark_->setHidden(true);
+  hud->successMark_->setHidden(true);
   hud->removeFromSuperview();
 }
 
@@ -55,6 +56,13 @@ ProgressHUD::ProgressHUD() : View(Rect{0, 0, 320, 480}) {
   errorMark_->setText("\u2715");
   errorMark_->setHidden(true);
   box_->addSubview(errorMark_);
+  successMark_ = std::make_shared<Label>(Rect{0, 0, 37, 37});
+  successMark_->setTextColor(Color::whiteColor());
+  successMark_->setFont(Font::boldSystemFont(34));
+  successMark_->setTextAlignment(TextAlignment::Center);
+  successMark_->setText("\u2713");
+  successMark_->setHidden(true);
+  box_->addSubview(successMark_);
 }
 
 void ProgressHUD::layoutSubviews() {
@@ -69,6 +77,7 @@ void ProgressHUD::layoutSubviews() {
   double sy = label_->text().empty() ? (h - spin.height()) / 2 : 20;
   spinner_->setFrame({(w - spin.width()) / 2, sy, spin.width(), spin.height()});
   errorMark_->setFrame(spinner_->frame());
+  successMark_->setFrame(spinner_->frame());
   if (!label_->text().empty()) label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
 }
 
@@ -82,6 +91,7 @@ void ProgressHUD::show(const std::string& status) {
   hud->spinner_->startAnimating();
   hud->spinner_->setHidden(false);
   hud->errorMark_->setHidden(true);
+  hud->successMark_->setHidden(true);
   if (window) {
     hud->setFrame(window->bounds());
     if (hud->superviewPtr() != window.get()) window->addSubview(hud);
@@ -108,12 +118,16 @@ void ProgressHUD::dismiss() {
       });
 }
 
-void ProgressHUD::showError(const std::string& status, double duration) {
+void ProgressHUD::showError(const std::string& status, double duration) { showMark(status, duration, false); }
+
+void ProgressHUD::showSuccess(const std::string& status, double duration) { showMark(status, duration, true); }
+
+void ProgressHUD::showMark(const std::string& status, double duration, bool success) {
   show(status);
   auto hud = shared();
   hud->spinner_->stopAnimating();
   hud->spinner_->setHidden(true);
-  hud->errorMark_->setHidden(false);
+  (success ? hud->successMark_ : hud->errorMark_)->setHidden(false);
   const unsigned generation = hud->generation_;
   std::weak_ptr<ProgressHUD> weak = hud;
   fnd::RunLoop::main().performAfterDelay(hud.get(), duration, [weak, generation] {
@@ -124,6 +138,8 @@ void ProgressHUD::showError(const std::string& status, double duration) {
 }
 
 bool ProgressHUD::isShowingError() { return shared()->visible_ && !shared()->errorMark_->isHidden(); }
+
+bool ProgressHUD::isShowingSuccess() { return shared()->visible_ && !shared()->successMark_->isHidden(); }
 
 bool ProgressHUD::isVisible() { return shared()->visible_; }
 

@@ -4,7 +4,7 @@
 // changes its status); dismiss() makes it invisible at once and takes it out of
 // the window after a kFadeDuration fade on the clock. showError() shows a
 // cross in place of the spinner with the status and goes by itself after the
-// given time.
+// given time; showSuccess() the same with a tick.
 //
 // Threading: main thread only.
 #pragma once
@@ -29,6 +29,9 @@ class ProgressHUD : public View {
   static void showError(const std::string& status, double duration);
   // The HUD shows an error (a cross, no spinner).
   static bool isShowingError();
+  static void showSuccess(const std::string& status, double duration);
+  // The HUD shows a success (a tick, no spinner).
+  static bool isShowingSuccess();
   static bool isVisible();
   static std::string status();
   // The HUD view (made on first use).
@@ -43,10 +46,12 @@ class ProgressHUD : public View {
   std::string className() const override { return "ProgressHUD"; }
 
  private:
+  static void showMark(const std::string& status, double duration, bool success);
   std::shared_ptr<View> box_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
   std::shared_ptr<Label> label_;
   std::shared_ptr<Label> errorMark_;
+  std::shared_ptr<Label> successMark_;
   bool visible_ = false;
   unsigned generation_ = 0;
 };

@@ -250,6 +250,37 @@ TEST_F(ControlsSheetTest, ProgressHudCoversTheWindowUntilDismissed) {
   EXPECT_EQ(pressed, 1);
 }
 
+// The success and error faces: a tick or a cross in place of the spinner, the
+// status below, gone by themselves after their time; a new face replaces the
+// one shown, whose timer then leaves the newer one alone.
+TEST_F(ControlsSheetTest, ProgressHudSuccessAndErrorFacesGoByThemselves) {
+  struct Case {
+    bool success;
+    const char* status;
+    double seconds;
+  };
+  for (const Case& c : {Case{true, "推荐成功", 1.5}, Case{false, "失败", 2.0}}) {
+    const double start = time->now();
+    if (c.success)
+      ProgressHUD::showSuccess(c.status, c.seconds);
+    else
+      ProgressHUD::showError(c.status, c.seconds);
+    EXPECT_EQ(ProgressHUD::isShowingSuccess(), c.success) << c.status;
+    EXPECT_EQ(ProgressHUD::isShowingError(), !c.success) << c.status;
+    EXPECT_EQ(ProgressHUD::status(), c.status);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !ProgressHUD::isVisible(); }, 5));
+    EXPECT_NEAR(time->now() - start, c.seconds, 1e-6) << c.status;
+    EXPECT_FALSE(ProgressHUD::isShowingSuccess());
+    EXPECT_FALSE(ProgressHUD::isShowingError());
+  }
+  ProgressHUD::showSuccess("已置顶", 1.5);
+  fnd::RunLoop::main().runFor(1.0);
+  ProgressHUD::showError("失败", 1.5);
+  EXPECT_FALSE(ProgressHUD::isShowingSuccess());
+  fnd::RunLoop::main().runFor(0.75);
+  EXPECT_TRUE(ProgressHUD::isShowingError()) << "the first face's timer left the second alone";
+}
+
 TEST_F(ControlsSheetTest, RendersANavigationScreenWithASheetAndAHud) {
   auto root = std::make_shared<ViewController>();
   auto pushed = std::make_shared<ViewController>();
