@@ -1454,6 +1454,37 @@ image("feeddetail_control_next_h", 36, 36, control_skip(True, WHITE_HALF))
 image("feeddetail_viewimage_ruxilogo", 72, 24,
       lambda ctx, w, h: glyphs.text(ctx, w / 2, h / 2, h, (255, 255, 255, 0.35), "RUXI", scale=0.7))
 
+# The share sheet: its panel (white with a rounded top edge) and the share
+# targets' and operations' tiles.
+image("shareactivity_background", 30, 30, lambda ctx, w, h: (rounded_rect(ctx, 0, 0, w, h + 14, 14),
+                                                              glyphs._fill(ctx, WHITE)))
+
+
+def share_glyph_tile(name, color, glyph):
+    def draw(ctx, w, h):
+        rounded_rect(ctx, 1, 1, w - 2, h - 2, w * 0.24)
+        glyphs._fill(ctx, color)
+        glyphs.GLYPHS[glyph](ctx, w / 2, h / 2, w * 0.6, WHITE)
+
+    image(name, 54, 54, draw)
+
+
+for _name, _color, _ch in (("shareactivity_sina", (230, 22, 45), "微"), ("shareactivity_wechat_friends", (26, 173, 25), "信"),
+                           ("shareactivity_wechat_moment", (26, 173, 25), "圈"),
+                           ("shareactivity_qq_friends", (18, 150, 219), "Q")):
+    named_tile(_name, _color, _ch, 54)
+share_glyph_tile("shareactivity_link", (80, 120, 200), "link")
+for _name, _color, _glyph in (("shareactivity_operation_dowload", DARK_GRAY, "download"),
+                              ("shareactivity_operation_gift", RED, "gift"),
+                              ("shareactivity_operation_report", DARK_GRAY, "flag"),
+                              ("shareactivity_operation_delete", DARK_GRAY, "trash"),
+                              ("shareactivity_operation_block", DARK_GRAY, "block"),
+                              ("shareactivity_operation_hot", (255, 120, 30), "flame"),
+                              ("shareactivity_operation_pinned", RED, "pin"),
+                              ("shareactivity_operation_edit", DARK_GRAY, "text"),
+                              ("shareactivity_operation_manage", DARK_GRAY, "lines")):
+    share_glyph_tile(_name, _color, _glyph)
+
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))

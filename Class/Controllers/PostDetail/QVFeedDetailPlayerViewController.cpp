@@ -11,6 +11,7 @@
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/RUXI-Common/QVSlider.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVShareOperation.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
@@ -489,6 +490,29 @@ void QVFeedDetailPlayerViewController::qvFeedDetailAudioControlViewShareButtonPr
   std::shared_ptr<ui::ViewController> presenter = navigationController();
   if (!presenter) presenter = selfRef();
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
+  if (!postItem) return;
+  auto item = std::make_shared<RXShareActivityViewItem>(postItem);
+  item->setActivityType(0);
+  auto sheet =
+      std::make_shared<RXShareActivityView>(item, std::static_pointer_cast<RXShareActivityViewDelegate>(selfRef()));
+  auto nav = navigationController();
+  sheet->showInView(nav ? *nav->view() : *view());
+}
+
+void QVFeedDetailPlayerViewController::rxShareActivityViewShareItemPressWithType(unsigned long type,
+                                                                                 const fnd::ObjectRef& originItem) {
+  auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
+  if (!post) return;
+  switch (type) {
+    case RXShareActivityViewItem::kShareWeChatFriends:
+      QVShareOperation::shareItemViaWeChatSession(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareWeChatMoment:
+      QVShareOperation::shareItemViaWeChatMoment(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareCopyLink: QVShareOperation::copyLinkToPastBoardWithShareItem(post); break;
+    default: break;
+  }
 }
 
 // ---- Leaving -----------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailAudioToolBar.h"
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 
 class QVFeedPlaying;
@@ -49,7 +50,8 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
                                          public WebServiceCallerDeletage,
                                          public QVPostScrollViewDelegate,
                                          public QVFeedDetailAudioToolBarDelegate,
-                                         public QVFeedDetailAudioControlViewDeleagte {
+                                         public QVFeedDetailAudioControlViewDeleagte,
+                                         public RXShareActivityViewDelegate {
  public:
   static constexpr long kDeletedPostStatus = 400001;
   // Repeat presses closer than this to the last accepted one (on any player screen) are ignored.
@@ -130,6 +132,7 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   void qvFeedDetailAudioControlViewNextButtonPressed() override;
   void qvFeedDetailAudioControlViewDownloadViewPressedWithView(QVPostDownloadAnimationView& view) override;
   void qvFeedDetailAudioControlViewSliderValueDidChangedWithValue(double value) override;
+  void rxShareActivityViewShareItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
   void qvPlaylistFeedsViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post);
   void postScrollViewDidMoveToIndexWithCaller(QVPostScrollView& pager, long index,
                                               const std::shared_ptr<QVPostItem>& post) override;

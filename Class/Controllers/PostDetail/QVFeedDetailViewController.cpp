@@ -31,6 +31,10 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/Share/QVShareOperation.h"
+#include "QVCore/VyCore/Core/LOG.h"
+#include "Platform/UI/ProgressHUD.h"
+#include "Platform/UI/Screen.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
@@ -117,6 +121,8 @@ void registerFeedDetailSelectors() {
     NSObjectTools::registerSelector(cls, QVCommentCell::kAvatarPressed, route(&S::commentCellAvatarPressed));
     NSObjectTools::registerSelector(cls, "reportCommentWithInfo:", route(&S::reportCommentWithInfo));
     NSObjectTools::registerSelector(cls, "deleteCommentWithInfo:", route(&S::deleteCommentWithInfo));
+    NSObjectTools::registerSelector(cls, "reportPostCont:", route(&S::reportPostCont));
+    NSObjectTools::registerSelector(cls, "recommendButtonPressed:", route(&S::recommendButtonPressed));
   });
 }
 
@@ -1320,4 +1326,326 @@ void QVFeedDetailViewController::deleteCommentWithInfo(const fnd::Value& info) {
     }
     table->reloadData();
   });
+}
+
+// ---- The operations menu ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kPostDeleteNotification = "kN_Post_Delete";
+constexpr const char* kRecommendSucceededNotification = "RecommendSuccessed";
+constexpr long kRecommendDeletedStatus = 610000;
+constexpr double kMenuHUDSeconds = 1.5;
+
+std::vector<std::string> feedDetailEditorTags() {
+  std::vector<std::string> tags;
+  const fnd::Value& value = WSQVAccountItem::getInstance()->editorTags();
+  if (value.isArray() && value.arrayPtr())
+    for (const auto& tag : *value.arrayPtr())
+      if (tag.isString()) tags.push_back(tag.string());
+  return tags;
+}
+
+}  // namespace
+
+unsigned long QVFeedDetailViewController::moreOperationType() const {
+  using Item = RXShareActivityViewItem;
+  unsigned long bits = Item::kOperationGift;
+  auto constants = WSQVUserSettings::sharedConstantItem();
+  if (postItem_ && !postItem_->mute() && constants && constants->ios_cache_offline()) bits |= Item::kOperationCache;
+  const auto uid = WSQVAccountItem::getInstance()->uid();
+  const bool own = uid && postItem_ && postItem_->author() && postItem_->author()->qvId() == uid;
+  bits |= own ? Item::kOperationDelete : Item::kOperationReport;
+  const auto tags = feedDetailEditorTags();
+  if (!tags.empty()) {
+    const bool edited = referTag_ && std::find(tags.begin(), tags.end(), *referTag_) != tags.end();
+    if (!edited) {
+      bits |= Item::kOperationRecommend;
+    } else if (fromType_ == 2) {
+      bits |= Item::kOperationBlock;
+      bits |= unRecommend_ ? Item::kOperationRecommend : Item::kOperationUnrecommend;
+      bits |= postItem_ && postItem_->tagToped() ? Item::kOperationChannelUnpin : Item::kOperationChannelPin;
+    } else {
+      bits |= Item::kOperationBlock | Item::kOperationRecommend;
+    }
+  }
+  return bits;
+}
+
+void QVFeedDetailViewController::showOperationSheet(unsigned long activityType, unsigned long operations) {
+  auto item = std::make_shared<RXShareActivityViewItem>(postItem_);
+  item->setActivityType(activityType);
+  if (activityType == 1) item->setOperationType(operations);
+  auto sheet =
+      std::make_shared<RXShareActivityView>(item, std::static_pointer_cast<RXShareActivityViewDelegate>(selfRef()));
+  auto nav = navigationController();
+  sheet->showInView(nav ? *nav->view() : *view());
+}
+
+void QVFeedDetailViewController::qvFeedDetailOperationViewShareButtonPressed() {
+  toolbar()->textView()->resignFirstResponder();
+  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+  std::shared_ptr<ui::ViewController> presenter = navigationController();
+  if (!presenter) presenter = selfRef();
+  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
+  if (postItem_) showOperationSheet(0, 0);
+}
+
+void QVFeedDetailViewController::qvFeedDetailOperationViewAlbumButtonPressed() {
+  // The add-to-album panel is not part of this build yet: the press is noted and does nothing.
+  LOG::info("PostDetail", "album panel not available for post %@",
+            postItem_ ? postItem_->qvId().value_or("") : std::string());
+}
+
+void QVFeedDetailViewController::qvFeedDetailOperationViewMoreButtonPressed() {
+  toolbar()->textView()->resignFirstResponder();
+  if (postItem_) showOperationSheet(1, moreOperationType());
+}
+
+void QVFeedDetailViewController::rxShareActivityViewShareItemPressWithType(unsigned long type,
+                                                                           const fnd::ObjectRef& originItem) {
+  auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
+  if (!post) return;
+  switch (type) {
+    case RXShareActivityViewItem::kShareWeChatFriends:
+      QVShareOperation::shareItemViaWeChatSession(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareWeChatMoment:
+      QVShareOperation::shareItemViaWeChatMoment(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareCopyLink: QVShareOperation::copyLinkToPastBoardWithShareItem(post); break;
+    default: break;
+  }
+}
+
+void QVFeedDetailViewController::rxShareActivityViewOperationItemPressWithType(unsigned long type,
+                                                                               const fnd::ObjectRef&) {
+  std::shared_ptr<ui::ViewController> presenter = navigationController();
+  if (!presenter) presenter = selfRef();
+  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
+  if (!postItem_) return;
+  using Item = RXShareActivityViewItem;
+  switch (type) {
+    case Item::kOperationCache: {
+      auto offline = QVOfflineFileManager::getInstance();
+      offline->cachedFileAction(postItem_);
+      offline->updateCachedPostWithPostIdPlayState(postItem_->qvId(), playerHoldsPost() ? 3 : 0);
+      break;
+    }
+    case Item::kOperationGift:
+      // The gift centre is not part of this build yet: the entry is noted and does nothing.
+      LOG::info("PostDetail", "gift centre not available for post %@", postItem_->qvId().value_or(""));
+      break;
+    case Item::kOperationReport: reportPost(postItem_); break;
+    case Item::kOperationDelete: {
+      auto alert = ui::AlertView::make("", "确定删除吗？", "取消", {"确定"});
+      alert->setCallback(fnd::guard(this, [](QVFeedDetailViewController& self, ui::AlertView& a, int index) {
+        if (index != a.cancelButtonIndex()) self.deletePost();
+      }));
+      alert->show();
+      break;
+    }
+    case Item::kOperationBlock: {
+      auto alert = ui::AlertView::make("", "确定过滤吗?", "取消", {"确定"});
+      alert->setCallback(fnd::guard(this, [](QVFeedDetailViewController& self, ui::AlertView& a, int index) {
+        if (index != a.cancelButtonIndex()) self.blockPost();
+      }));
+      alert->show();
+      break;
+    }
+    case Item::kOperationRecommend: {
+      std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
+      for (const auto& tag : feedDetailEditorTags())
+        items.push_back(std::make_shared<QVRXTActionSheetItem>(tag, "recommendButtonPressed:", fnd::Value(tag)));
+      items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
+      auto sheet = QVRXTActionSheet::create("", items);
+      sheet->setFwDelegate(selfRef());
+      sheet->showInView(*view());
+      break;
+    }
+    case Item::kOperationUnrecommend:
+      unHotPost();
+      if (postItem_->tagToped()) unpinPost();
+      break;
+    case Item::kOperationChannelPin: pinPost(); break;
+    case Item::kOperationChannelUnpin: unpinPost(); break;
+    default: break;
+  }
+}
+
+size_t QVFeedDetailViewController::menuRequestsRunning() const {
+  return static_cast<size_t>(
+      std::count_if(menuRequests_.begin(), menuRequests_.end(), [](const auto& r) { return r && !r->finished(); }));
+}
+
+void QVFeedDetailViewController::sendMenuRequest(
+    const std::shared_ptr<WSQVBaseRequestModel>& model,
+    std::function<void(QVFeedDetailViewController&, bool, const fnd::ErrorRef&)> reply) {
+  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
+  auto request = QVFeedActionRequest::sendWithError(
+      model, [weakScreen, reply = std::move(reply)](bool succeeded, const fnd::ErrorRef& error) {
+        if (auto screen = weakScreen.lock()) reply(*screen, succeeded, error);
+      });
+  std::erase_if(menuRequests_, [](const auto& r) { return !r || r->finished(); });
+  if (!request->finished()) menuRequests_.push_back(request);
+}
+
+void QVFeedDetailViewController::reportPost(const std::shared_ptr<QVPostItem>& post) {
+  if (!post) return;
+  const fnd::Value target(std::static_pointer_cast<fnd::Object>(post));
+  std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
+  const char* reasons[] = {"广告垃圾或色情淫秽信息", "骚扰或人身攻击", "疑似侵权内容", "激进时政、敏感内容"};
+  for (int i = 0; i < 4; ++i)
+    items.push_back(std::make_shared<QVRXTActionSheetItem>(
+        reasons[i], "reportPostCont:", fnd::Value(fnd::Array{target, fnd::Value(static_cast<int64_t>(i + 1))})));
+  items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
+  auto sheet = QVRXTActionSheet::create("", items);
+  sheet->setFwDelegate(selfRef());
+  sheet->showInView(*view());
+}
+
+void QVFeedDetailViewController::reportPostCont(const fnd::Value& info) {
+  if (!info.isArray() || !info.arrayPtr() || info.arrayPtr()->size() < 2) return;
+  auto post = (*info.arrayPtr())[0].objectAs<QVPostItem>();
+  const fnd::Value& reason = (*info.arrayPtr())[1];
+  if (!post || !reason.isInteger()) return;
+  auto model = std::make_shared<WSQVReportPostRequestModel>();
+  model->setPostId(post->qvId());
+  model->setType(std::to_string(reason.int64Value()));
+  sendMenuRequest(model, [](QVFeedDetailViewController&, bool succeeded, const fnd::ErrorRef&) {
+    if (succeeded) UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
+  });
+}
+
+void QVFeedDetailViewController::deletePost() {
+  auto post = postItem_;
+  if (!post) return;
+  auto model = std::make_shared<WSQVPostDeleteRequestModel>();
+  model->setPostId(post->qvId());
+  sendMenuRequest(model, [post](QVFeedDetailViewController& self, bool succeeded, const fnd::ErrorRef&) {
+    if (!succeeded) return;
+    auto nav = self.navigationController();
+    if (nav && nav->viewControllers().size() >= 2) {
+      const auto& stack = nav->viewControllers();
+      auto below = feedDetailShownScreen(stack[stack.size() - 2]);
+      if (auto deleting = std::dynamic_pointer_cast<QVFeedDeleting>(below)) deleting->postItemDidDelete(post);
+    }
+    self.backButtonPressed(nullptr);
+    fnd::NotificationCenter::defaultCenter().post(kPostDeleteNotification, post);
+  });
+  QVTFeedPlayer::getInstance()->objectDidDelete(playingObject());
+}
+
+void QVFeedDetailViewController::blockPost() {
+  auto post = postItem_;
+  if (!post) return;
+  auto model = std::make_shared<WSQVPostBlockRequestModel>();
+  model->setPostId(post->qvId());
+  model->setTag(referTag_);
+  sendMenuRequest(model, [post](QVFeedDetailViewController& self, bool succeeded, const fnd::ErrorRef&) {
+    if (!succeeded) return;
+    if (auto d = self.delegate()) {
+      d->qvFeedDetailViewControllerDelegateDidBlockWithPostItem(post);
+      self.backButtonPressed(nullptr);
+    }
+  });
+}
+
+void QVFeedDetailViewController::recommendButtonPressed(const fnd::Value& tag) {
+  if (!tag.isString()) return;
+  selectedTag_ = tag.string();
+  if (!WSQVAccountItem::getInstance()->canEditWithTag(tag.string())) {
+    sendHot(std::nullopt);
+    return;
+  }
+  removeRecommendAlertView();
+  recommendAlertView_ = std::make_shared<QVRecommendAlertView>(ui::Screen::main().bounds());
+  recommendAlertView_->setDelegate(std::static_pointer_cast<QVRecommendAlertViewDelegate>(selfRef()));
+  auto nav = navigationController();
+  if (nav && nav->navigationBar()) {
+    nav->view()->insertSubviewAbove(recommendAlertView_, nav->navigationBar());
+  } else {
+    view()->addSubview(recommendAlertView_);
+  }
+  setIgnoreKeyboardReaction(true);
+}
+
+void QVFeedDetailViewController::removeRecommendAlertView() {
+  if (!recommendAlertView_) return;
+  recommendAlertView_->removeFromSuperview();
+  recommendAlertView_.reset();
+  setIgnoreKeyboardReaction(false);
+}
+
+void QVFeedDetailViewController::qvRecommendAlertViewCancelButtonPressed() { removeRecommendAlertView(); }
+
+void QVFeedDetailViewController::qvRecommendAlertViewCommendButtonPressedWithTextViewText(const std::string& text) {
+  sendHot(text);
+  removeRecommendAlertView();
+}
+
+void QVFeedDetailViewController::sendHot(const std::optional<std::string>& summary) {
+  if (!postItem_) return;
+  auto model = std::make_shared<WSQVPostHotRequestModel>();
+  model->setPostId(postItem_->qvId());
+  model->setTag(selectedTag_);
+  if (summary) model->setSummary(summary);
+  sendMenuRequest(model, [](QVFeedDetailViewController& self, bool succeeded, const fnd::ErrorRef& error) {
+    if (succeeded) {
+      self.unRecommend_ = false;
+      ui::ProgressHUD::showSuccess("推荐成功", kMenuHUDSeconds);
+      fnd::NotificationCenter::defaultCenter().post(kRecommendSucceededNotification);
+      return;
+    }
+    if (!error || error->code() != kRecommendDeletedStatus) return;
+    const fnd::Value* text = error->userInfo().find(NSErrorVeynWebService::kErrorDescriptionKey);
+    if (!text || !text->isString() || text->string().empty() || !self.isViewLoaded() || !self.view()->window()) return;
+    self.ruxiDeletedAlertMessage_ = text->string();
+    self.showRuxiDeletedAlert();
+  });
+}
+
+void QVFeedDetailViewController::unHotPost() {
+  if (!postItem_) return;
+  auto model = std::make_shared<WSQVPostUnHotRequestModel>();
+  model->setPostId(postItem_->qvId());
+  model->setTag(referTag_);
+  sendMenuRequest(model, [](QVFeedDetailViewController& self, bool succeeded, const fnd::ErrorRef&) {
+    if (!succeeded) return;
+    ui::ProgressHUD::showSuccess("已取消推荐", kMenuHUDSeconds);
+    self.unRecommend_ = true;
+    if (auto d = self.delegate()) d->qvFeedDetailViewControllerDelegateEditorOperation();
+  });
+}
+
+void QVFeedDetailViewController::pinPost() {
+  auto post = postItem_;
+  if (!post) return;
+  if (playlistPostItems_)
+    for (const auto& other : *playlistPostItems_)
+      if (other) other->setTagToped(false);
+  post->setTagToped(false);
+  auto model = std::make_shared<WSQVTagUserPostTopRequestModel>();
+  model->setTag(referTag_);
+  model->setPostId(post->qvId());
+  sendMenuRequest(model, [post](QVFeedDetailViewController&, bool succeeded, const fnd::ErrorRef&) {
+    if (!succeeded) return;
+    post->setTagToped(true);
+    ui::ProgressHUD::showSuccess("已置顶", kMenuHUDSeconds);
+  });
+  if (auto d = delegate()) d->qvFeedDetailViewControllerDelegateEditorOperation();
+}
+
+void QVFeedDetailViewController::unpinPost() {
+  auto post = postItem_;
+  if (!post) return;
+  post->setTagToped(false);
+  if (referTag_) std::erase(post->tagTopedArray(), *referTag_);
+  auto model = std::make_shared<WSQVTagUserPostUnTopRequestModel>();
+  model->setTag(referTag_);
+  model->setPostId(post->qvId());
+  sendMenuRequest(model, [](QVFeedDetailViewController&, bool succeeded, const fnd::ErrorRef&) {
+    if (succeeded) ui::ProgressHUD::showSuccess("已取消置顶", kMenuHUDSeconds);
+  });
+  if (auto d = delegate()) d->qvFeedDetailViewControllerDelegateEditorOperation();
 }

@@ -30,12 +30,15 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailOperationView.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
+#include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
+#include "Class/Controllers/Share/RXShareActivityView.h"
 
 class FWTableLoadingCellItem;
 class QVCommentCellItem;
 class QVCommentItem;
 class QVFeedActionRequest;
 class QVPersonItem;
+class WSQVBaseRequestModel;
 class WSQVCommentsRequestModel;
 class WSQVPostCommentRequestModel;
 class QVAudioPlayButton;
@@ -63,7 +66,9 @@ class QVFeedDetailViewControllerDelegate {
 class QVFeedDetailViewController : public QVComposeViewController,
                                    public QVPostScrollViewDelegate,
                                    public QVFeedDetailOperationViewDelegate,
-                                   public QVFeedDetailPlayerViewControllerDelegate {
+                                   public QVFeedDetailPlayerViewControllerDelegate,
+                                   public RXShareActivityViewDelegate,
+                                   public QVRecommendAlertViewDelegate {
  public:
   using PostList = QVPostScrollView::PostList;
   // The header's thresholds use the fixed header height, whatever the width.
@@ -215,10 +220,34 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void postScrollViewDidTapWithCaller(QVPostScrollView& pager, QVTImageView& imageView) override;
   void qvFeedDetaillPlayerViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post) override;
   void qvFeedDetaillPlayerViewControllerNeedScrollToCommens(const std::shared_ptr<QVPostItem>& post) override;
-  void qvFeedDetailOperationViewShareButtonPressed() override {}
-  void qvFeedDetailOperationViewAlbumButtonPressed() override {}
+
+  // ---- The operations menu ------------------------------------------------------------------
+  // The share button: the share targets (after the sign-in gate).
+  void qvFeedDetailOperationViewShareButtonPressed() override;
+  // The album button: the add-to-album panel (not in this build: logged).
+  void qvFeedDetailOperationViewAlbumButtonPressed() override;
   void qvFeedDetailOperationViewCommentButtonPressed() override {}
-  void qvFeedDetailOperationViewMoreButtonPressed() override {}
+  // The more button: the operations of moreOperationType() (the menu opens signed out too).
+  void qvFeedDetailOperationViewMoreButtonPressed() override;
+  // Cache (when the post has sound and the service lets posts be kept), gift,
+  // delete for the author else report, and the editors' entries by the post's
+  // channel and where the screen was opened from.
+  unsigned long moreOperationType() const;
+  void rxShareActivityViewShareItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
+  // A menu entry: the sign-in gate first (signed out: the login screen and nothing else).
+  void rxShareActivityViewOperationItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
+  void reportPost(const std::shared_ptr<QVPostItem>& post);
+  // An action sheet's reason: [post, reason number].
+  void reportPostCont(const fnd::Value& info);
+  // The channel picked for a recommendation.
+  void recommendButtonPressed(const fnd::Value& tag);
+  void qvRecommendAlertViewCancelButtonPressed() override;
+  void qvRecommendAlertViewCommendButtonPressedWithTextViewText(const std::string& text) override;
+  bool unRecommend() const { return unRecommend_; }
+  const std::optional<std::string>& selectedTag() const { return selectedTag_; }
+  const std::shared_ptr<QVRecommendAlertView>& recommendAlertView() const { return recommendAlertView_; }
+  // Requests of the menu still waiting for the service.
+  size_t menuRequestsRunning() const;
 
   // ---- The table and the requests ------------------------------------------------------------
   void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
@@ -251,6 +280,18 @@ class QVFeedDetailViewController : public QVComposeViewController,
   long rowOfComment(const std::shared_ptr<QVCommentItem>& comment) const;
   std::shared_ptr<QVCommentCellItem> commentRowOfInfo(const fnd::Value& info) const;
   std::shared_ptr<QVFeedDetailViewController> selfRef();
+  void showOperationSheet(unsigned long activityType, unsigned long operations);
+  void deletePost();
+  void blockPost();
+  void sendHot(const std::optional<std::string>& summary);
+  void unHotPost();
+  void pinPost();
+  void unpinPost();
+  void removeRecommendAlertView();
+  // Sends a menu request that runs to its end even when the screen goes; the
+  // reply is the screen's when it is still there.
+  void sendMenuRequest(const std::shared_ptr<WSQVBaseRequestModel>& model,
+                       std::function<void(QVFeedDetailViewController&, bool, const fnd::ErrorRef&)> reply);
 
   // Set by the opener.
   std::shared_ptr<QVPostItem> postItem_;
@@ -286,6 +327,10 @@ class QVFeedDetailViewController : public QVComposeViewController,
   std::vector<SendingComment> sendingComments_;
   std::vector<fnd::NotificationCenter::Token> globalTokens_;
   bool heightPassRunning_ = false;
+  bool unRecommend_ = false;
+  std::optional<std::string> selectedTag_;
+  std::shared_ptr<QVRecommendAlertView> recommendAlertView_;
+  std::vector<std::shared_ptr<QVFeedActionRequest>> menuRequests_;
 
   // The header.
   std::shared_ptr<QVFeedDetailNavToolBar> navToolBar_;

@@ -5,6 +5,13 @@
 
 std::shared_ptr<QVFeedActionRequest> QVFeedActionRequest::send(const std::shared_ptr<WSQVBaseRequestModel>& model,
                                                                Completion completion) {
+  return sendWithError(model, [completion = std::move(completion)](bool succeeded, const fnd::ErrorRef&) {
+    if (completion) completion(succeeded);
+  });
+}
+
+std::shared_ptr<QVFeedActionRequest> QVFeedActionRequest::sendWithError(
+    const std::shared_ptr<WSQVBaseRequestModel>& model, ErrorCompletion completion) {
   fnd::assertMainThread();
   auto action = std::make_shared<QVFeedActionRequest>();
   if (!model) return action;
@@ -21,8 +28,8 @@ void QVFeedActionRequest::webServiceCallerDidGetResults(const std::shared_ptr<WS
 }
 
 void QVFeedActionRequest::webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>&,
-                                                                     const fnd::ErrorRef&) {
-  finish(false);
+                                                                     const fnd::ErrorRef& error) {
+  finish(false, error);
 }
 
 void QVFeedActionRequest::cancel() {
@@ -31,9 +38,9 @@ void QVFeedActionRequest::cancel() {
   finish(false);
 }
 
-void QVFeedActionRequest::finish(bool succeeded) {
+void QVFeedActionRequest::finish(bool succeeded, const fnd::ErrorRef& error) {
   if (!self_) return;
   auto keep = std::move(self_);
   auto completion = std::move(completion_);
-  if (completion) completion(succeeded);
+  if (completion) completion(succeeded, error);
 }

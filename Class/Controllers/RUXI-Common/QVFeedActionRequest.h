@@ -24,6 +24,10 @@ class QVFeedActionRequest : public fnd::Object, public WebServiceCallerDeletage 
   // Loads the model (first page) and answers the running action.
   static std::shared_ptr<QVFeedActionRequest> send(const std::shared_ptr<WSQVBaseRequestModel>& model,
                                                    Completion completion);
+  // The same, with the failure's error (nil on success; a cancel fails without one).
+  using ErrorCompletion = std::function<void(bool succeeded, const fnd::ErrorRef& error)>;
+  static std::shared_ptr<QVFeedActionRequest> sendWithError(const std::shared_ptr<WSQVBaseRequestModel>& model,
+                                                            ErrorCompletion completion);
   const std::shared_ptr<WSQVBaseRequestModel>& requestModel() const { return model_; }
   bool finished() const { return !self_; }
   // Stops a running action (its owner no longer wants it): the request is
@@ -38,8 +42,8 @@ class QVFeedActionRequest : public fnd::Object, public WebServiceCallerDeletage 
   using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
-  void finish(bool succeeded);
+  void finish(bool succeeded, const fnd::ErrorRef& error = nullptr);
   std::shared_ptr<WSQVBaseRequestModel> model_;
-  Completion completion_;
+  ErrorCompletion completion_;
   std::shared_ptr<QVFeedActionRequest> self_;
 };

@@ -4,6 +4,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Kits/WeChatKit.h"
+#include "Platform/UI/Pasteboard.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ bool shareItemViaWeChatMoment(const std::shared_ptr<QVPostItem>& post, const std
 
 bool shareItemViaWeChatSession(const std::shared_ptr<QVPostItem>& post, const std::optional<std::string>& imagePath) {
   return shareItemViaWeChat(post, imagePath, kits::WeChatKit::kSceneSession);
+}
+
+void copyLinkToPastBoardWithShareItem(const std::shared_ptr<QVPostItem>& post) {
+  fnd::assertMainThread();
+  if (!post) return;
+  ui::Pasteboard::generalPasteboard().setString(post->shareableUrlString());
+  UIAlertViewRUXI::postAlertWithMessage("复制成功");
 }
 
 }  // namespace QVShareOperation
