@@ -128,6 +128,8 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   void openSwipeCellSwipeCellItemIndexPath(const std::shared_ptr<QVRXSwipeCell>& cell,
                                            const std::shared_ptr<QVRXSwipeCellItem>& item, const ui::IndexPath& path);
   void closeLastSwipeMenuAnimated(bool animated);
+  // Forgets the open row without closing it (the row is about to go).
+  void forgetLastOpenCellIndexPath() { lastOpenCellIndexPath_.reset(); }
 
   // ---- The container's view of a list child ----------------------------------------------------
   std::shared_ptr<ui::ScrollView> listTableView() const override;
