@@ -86,6 +86,14 @@ TEST_F(QVMyProfileViewControllerTest, TilesFollowTheOfflineSwitchAndShowTheirCou
     auto tab = openTab();
     ASSERT_TRUE(host.waitFor([&] { return tileTexts(tab) == c.texts; })) << ::testing::PrintToString(tileTexts(tab));
     EXPECT_EQ(tab->title(), "我的");
+    if (c.offline) {
+      // The cache tile opens the offline area.
+      ASSERT_TRUE(host.waitFor([&] { return tileCell(tab, 3) != nullptr; }));
+      host.driver().tap(tileCell(tab, 3)->convertPointToView({35, 35}, nullptr));
+      ASSERT_TRUE(host.waitFor([&] {
+        return host.navigationController()->topViewController()->className() == "QVOfflineRootViewController";
+      }));
+    }
   }
   // No likes: the title alone.
   api.route("GET", "/api/v1/user", ownReply(0, 0));
