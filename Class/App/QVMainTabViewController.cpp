@@ -6,6 +6,7 @@
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
@@ -60,7 +61,8 @@ QVMainTabViewController::Services& mainTabServicesSlot() {
 }
 
 // What the home timelines ask of the shell: the push handler answers a go-to
-// target's sign-in question and opens it, a person opens their profile, and a
+// target's sign-in question and opens it, a channel opens its page, a person
+// opens their profile, and a
 // post opens in the full-screen player (until the post screen's push exists).
 void mainTabFillHomeTimelineServices() {
   auto& services = QVHomeTimelineServices::shared();
@@ -77,6 +79,10 @@ void mainTabFillHomeTimelineServices() {
     services.pushProfileScreen = [](const QVHomeTimelineServices::Nav& nav,
                                     const std::shared_ptr<QVPersonItem>& person) {
       if (nav && person) nav->pushViewController(QVProfileRootViewController::initWithPersonItem(person), true);
+    };
+  if (!services.pushTagScreen)
+    services.pushTagScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVTagItem>& tag) {
+      if (nav) nav->pushViewController(QVNewTagFeatureViewController::initWithTagItem(tag), true);
     };
   if (!services.pushPostScreen)
     services.pushPostScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVPostItem>& post,

@@ -1380,6 +1380,12 @@ named_glyph("profile_followboth_red", "repeat", RED, 14)
 named_glyph("profile_pm", "bubble", WHITE, 22, disc=(0, 0, 0, 0.45))
 image("profile_operation_back", 8, 6, profile_operation_back)
 image("profile_background", 320, 320, profile_background)
+# The channel page's header bar: random play and stop, follow and followed, check-in (white over the cover).
+named_glyph("tagtop_play_white", "play", WHITE, 22)
+named_glyph("tagtop_pause_white", "pause", WHITE, 22)
+named_glyph("tagtop_unfollow_white", "plus", WHITE, 22)
+named_glyph("tagtop_followed_white", "tick", WHITE, 22)
+named_glyph("tag_headerCell_track", "flag", WHITE, 22)
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCell.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -137,6 +138,15 @@ void QVTimelineChannelViewController::webServiceCallerDidFailGetResultsWithError
 
 std::shared_ptr<QVTimelineChannelCellItem> QVTimelineChannelViewController::playingCardItem() const {
   return channelCardOfModel(channelPlayFeedsReqestModel_);
+}
+
+void QVTimelineChannelViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
+    FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
+  QVFeedsTableViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);
+  auto card = std::dynamic_pointer_cast<QVTimelineChannelCellItem>(item);
+  auto nav = navigationController();
+  if (!card || !card->tagItem() || !nav) return;
+  nav->pushViewController(QVNewTagFeatureViewController::initWithTagItem(card->tagItem()), true);
 }
 
 void QVTimelineChannelViewController::qvTimelineChannelCellPlayButtonPressedWithInfo(const fnd::Value& info) {

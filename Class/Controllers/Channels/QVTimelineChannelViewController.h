@@ -3,7 +3,7 @@
 // cards, each followed by a 6-point row, page by page (a stored reply first,
 // then the network), with a pull-down refresh and a load-more row.
 //
-// A card's play button plays the channel: a page of its posts
+// A tapped card opens the channel's page. A card's play button plays the channel: a page of its posts
 // ("v2/tag/channlplay") in random order becomes the player's playlist and the
 // first one starts; one further page is fetched when the playlist nears its
 // end. The same button resumes a paused channel, stops a running one, or
@@ -56,6 +56,9 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController {
   using QVFeedsTableViewController::webServiceCallerDidFailGetResultsWithError;
   using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
+  // A card opens its channel's page.
+  void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
+                                                    const std::shared_ptr<FWTableCellItem>& item) override;
   // The card's play button (the info's "FWTableCellItem" is the card).
   void qvTimelineChannelCellPlayButtonPressedWithInfo(const fnd::Value& info);
   // Near the end of a channel's playlist: its one further page.

@@ -1,4 +1,5 @@
 #include "Class/Controllers/Channels/QVTrackManager.h"
+
 #include "Platform/Foundation/ResetHooks.h"
 
 std::shared_ptr<QVTrackManager> QVTrackManager::getInstance() {
@@ -6,4 +7,19 @@ std::shared_ptr<QVTrackManager> QVTrackManager::getInstance() {
   return shared;
 }
 
-RUXI_RESET_HOOK(QVTrackManager, 0) { QVTrackManager::getInstance()->setIsTrack(false); }
+bool QVTrackManager::isTrackForTag(const std::string& tag) const {
+  auto it = byTag_.find(tag);
+  return it != byTag_.end() && it->second;
+}
+
+void QVTrackManager::setIsTrackForTag(const std::string& tag, bool v) {
+  byTag_[tag] = v;
+  isTrack_ = v;
+}
+
+void QVTrackManager::reset() {
+  isTrack_ = false;
+  byTag_.clear();
+}
+
+RUXI_RESET_HOOK(QVTrackManager, 0) { QVTrackManager::getInstance()->reset(); }

@@ -119,7 +119,7 @@ fnd::ErrorRef WSQVTagInfoRequestModel::readResponse(const fnd::Value& response) 
   const fnd::Dictionary& d = *response.dictPtr();
   auto factory = QVTagItemFactory::getInstance();
   tagItem_ = d.contains("stag") ? factory->tagItemWithInfo(d.get("stag")) : factory->tagItemWithTag(tag_);
-  QVTrackManager::getInstance()->setIsTrack(items::boolForKey(d, "isTrack"));
+  QVTrackManager::getInstance()->setIsTrackForTag(tag_.value_or(""), items::boolForKey(d, "isTrack"));
   if (!tagItem_) return nullptr;
   tagItem_->setSubscribed(items::boolForKey(d, "subscribed"));
   tagItem_->setTop(items::boolForKey(d, "top"));
