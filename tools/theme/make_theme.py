@@ -1320,6 +1320,35 @@ named_glyph("feeds_pause_btn", "pause", WHITE, 44, disc=(0, 0, 0, 0.45))
 named_glyph("publish_xiami_search", "magnifier", RED, 28)
 
 
+def publish_index_top(ctx, w, h):
+    """The publish home's picture: a warm band fading from red to dark."""
+    grad = cairo.LinearGradient(0, 0, 0, h)
+    grad.add_color_stop_rgb(0, 218 / 255.0, 55 / 255.0, 42 / 255.0)
+    grad.add_color_stop_rgb(1, 60 / 255.0, 20 / 255.0, 18 / 255.0)
+    ctx.set_source(grad)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+
+
+def publish_index_logo(ctx, w, h):
+    """The publish home's logo: a white note on a ring."""
+    glyphs.circle_outline(ctx, w / 2, h / 2, w, WHITE, 0.46, 0.05)
+    glyphs.GLYPHS["note"](ctx, w / 2, h / 2, w * 0.5, WHITE)
+
+
+image("publish_index_top_background", 320, 320, publish_index_top)
+named_glyph("publish_index_top_close", "cross", WHITE, 44)
+image("publish_index_ruxi", 72, 72, publish_index_logo)
+round_bg(WHITE, 20, name="publish_index_search")
+named_glyph("publish_index_radio", "mic", WHITE, 53, disc=RED)
+named_glyph("publish_index_local", "note", WHITE, 53, disc=RED)
+named_glyph("publish_index_commend", "star", WHITE, 53, disc=RED)
+named_glyph("publish_toolbar_record_normal", "mic", WHITE, 64, disc=RED)
+named_glyph("publish_toolbar_record_normal_h", "mic", WHITE, 64, disc=RED_DARK)
+named_glyph("publish_toolbar_record_highlight", "pause", WHITE, 64, disc=RED)
+named_glyph("publish_toolbar_record_highlight_h", "pause", WHITE, 64, disc=RED_DARK)
+
+
 # ---- Profile images named by the program (relation controls, header marks, editor) -----------------------------------
 
 

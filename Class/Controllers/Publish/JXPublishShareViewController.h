@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/RUXI-Common/JXBaseViewController.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/Image.h"
-
-class QVPostSession;
 
 namespace ui {
 class ImageView;
@@ -43,6 +42,16 @@ class JXPublishShareViewController : public JXBaseViewController {
   const fnd::Value& mentionItems() const { return mentionItems_; }
   const std::shared_ptr<ui::ImageView>& previewImageView() const { return previewImageView_; }
 
+  // What the publish home reads when it fills the job.
+  bool syncSina() const { return syncSina_; }
+  bool syncWechat() const { return syncWechat_; }
+  const std::optional<std::string>& syncText() const { return syncText_; }
+  std::optional<std::string> captionEx() const { return contentText_; }
+  std::optional<std::string> captionMemtionsString() const { return std::nullopt; }
+  fnd::Value captionMentionsDict() const { return fnd::Value(); }
+  std::optional<std::vector<std::string>> publishSessionTags() const { return tags_; }
+  std::optional<std::string> titleText() const { return session_ ? session_->title() : std::nullopt; }
+
  private:
   std::shared_ptr<QVPostSession> session_;
   std::vector<std::string> tags_;
@@ -52,4 +61,7 @@ class JXPublishShareViewController : public JXBaseViewController {
   std::shared_ptr<ui::ImageView> previewImageView_;
   std::shared_ptr<ui::Label> captionLabel_;
   std::shared_ptr<ui::Label> channelsLabel_;
+  bool syncSina_ = false;
+  bool syncWechat_ = false;
+  std::optional<std::string> syncText_;
 };

@@ -1,0 +1,428 @@
+#include "Class/Controllers/Publish/JXPublishRecordViewController.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/JXPublishIndexViewController.h"
+#include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishPlayer.h"
+#include "Class/Controllers/RUXI-Common/QVAudioRecorder.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Media/AudioTypes.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/UIButton+HitTestEdgeInsets.h"
+#include "QVCore/VyCore/Core/Categories/UIButton+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
+
+namespace {
+
+// The back sheet's items, each running a function, by index.
+class RecordSheetActions : public ui::ActionSheetDelegate {
+ public:
+  explicit RecordSheetActions(std::vector<std::function<void()>> actions) : actions_(std::move(actions)) {}
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, long index) override {
+    if (index >= 0 && static_cast<size_t>(index) < actions_.size() && actions_[index]) actions_[index]();
+  }
+
+ private:
+  std::vector<std::function<void()>> actions_;
+};
+
+constexpr const char* kRecordTitle = "录音";
+
+}  // namespace
+
+std::shared_ptr<JXPublishRecordViewController> JXPublishRecordViewController::initWithPostSession(
+    std::shared_ptr<QVPostSession> session) {
+  return std::make_shared<JXPublishRecordViewController>(std::move(session));
+}
+
+JXPublishRecordViewController::~JXPublishRecordViewController() {
+  if (player()) player()->stop();
+  if (recorder_) recorder_->stopWithoutCallback();
+}
+
+void JXPublishRecordViewController::initSettings() {
+  JXBasePublishViewController::initSettings();
+  firstSegment_ = true;
+}
+
+void JXPublishRecordViewController::viewWillDisappear(bool animated) {
+  JXBasePublishViewController::viewWillDisappear(animated);
+  stopPlayer();
+}
+
+// ---- Controls ----
+
+const std::shared_ptr<ui::Button>& JXPublishRecordViewController::backButton() {
+  if (!backButton_) {
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
+    UIViewTheme::setThemeUIType(*backButton_, "|Root|Publish|ToolbarCancelButton");
+    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*backButton_, {-15, -15, -15, -15});
+    backButton_->addTarget(
+        nullptr, "backButtonPressed:",
+        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.backButtonPressed(); }),
+        ui::ControlEvent::TouchUpInside);
+  }
+  return backButton_;
+}
+
+const std::shared_ptr<ui::Button>& JXPublishRecordViewController::trashButton() {
+  if (!trashButton_) {
+    trashButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
+    UIViewTheme::setThemeUIType(*trashButton_, "|Root|Publish|ToolbarTrashButton");
+    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*trashButton_, {-15, -15, -15, -15});
+    UIViewVyTouch::addTapActionTarget(
+        *trashButton_,
+        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.trashButtonPressed(); }),
+        nullptr, "trashButtonPressed:");
+  }
+  return trashButton_;
+}
+
+const std::shared_ptr<ui::Button>& JXPublishRecordViewController::doneButon() {
+  if (!doneButon_) {
+    doneButon_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
+    UIViewTheme::setThemeUIType(*doneButon_, "|Root|Publish|ToolbarDoneButton");
+    UIViewVyTouch::addTapActionTarget(
+        *doneButon_,
+        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.doneButtonPressed(); }),
+        nullptr, "doneButtonPressed:");
+  }
+  return doneButon_;
+}
+
+const std::shared_ptr<ui::Button>& JXPublishRecordViewController::recordButton() {
+  if (!recordButton_) {
+    recordButton_ = std::make_shared<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
+    UIViewTheme::setThemeUIType(*recordButton_, "|Root|Publish|ToolbarRecordButton");
+    recordButton_->setTitle("点击录音", ui::ControlState::Normal);
+    recordButton_->sizeToFit();
+    setRecordButtonLook("点击录音", "publish_toolbar_record_normal", "publish_toolbar_record_normal_h", 30);
+  }
+  return recordButton_;
+}
+
+void JXPublishRecordViewController::setRecordButtonLook(const std::string& title, const char* image,
+                                                        const char* highlighted, double spacing) {
+  auto& button = *recordButton_;
+  button.setTitle(title, ui::ControlState::Normal);
+  button.setImage(ui::Image::imageNamed(image), ui::ControlState::Normal);
+  button.setImage(highlighted ? ui::Image::imageNamed(highlighted) : nullptr, ui::ControlState::Highlighted);
+  button.sizeToFit();
+  // The insets are made from the parts as laid out: the title under the image.
+  button.layoutIfNeeded();
+  UIButtonTools::setImageEdgeInsetsTypeSpacing(button, 0, 0);
+  button.layoutIfNeeded();
+  UIButtonTools::setImageEdgeInsetsTypeSpacing(button, 2, spacing);
+}
+
+void JXPublishRecordViewController::resetRecordButton() {
+  recordButton();
+  UIViewTheme::setThemeUIType(*recordButton_, "|Root|Publish|ToolbarRecordButton");
+  recordButton_->setEnabled(true);
+  setRecordButtonLook("点击录音", "publish_toolbar_record_normal", "publish_toolbar_record_normal_h", 30);
+}
+
+void JXPublishRecordViewController::toggleRecordButtonStateRecording(bool recording) {
+  recordButton();
+  if (recording) {
+    recordButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
+    setRecordButtonLook("点击结束", "publish_toolbar_record_highlight", "publish_toolbar_record_highlight_h", 30);
+  } else if (firstSegment_) {
+    setRecordButtonLook("点击录音", "publish_toolbar_record_normal", "publish_toolbar_record_normal_h", 30);
+  } else {
+    recordButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
+    setRecordButtonLook("继续录音", "publish_toolbar_record_normal", "publish_toolbar_record_normal_h", 30);
+  }
+}
+
+void JXPublishRecordViewController::toggleRecordButtonStateExceedMaxLength() {
+  recordButton();
+  recordButton_->setEnabled(false);
+  recordButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
+  setRecordButtonLook("已达上限", "publish_toolbar_record_normal", nullptr, 20);
+}
+
+// ---- Tool bar ----
+
+bool JXPublishRecordViewController::isRecording() const {
+  if (!recorder_) return false;
+  const long state = recorder_->state();
+  // A take asked to stop, finishing, finished, failed or cancelled is over,
+  // even while the queue under it still drains.
+  if (state >= QVAudioRecorder::kStateStopping) return false;
+  return recorder_->isRecording() || state == QVAudioRecorder::kStateRecording;
+}
+
+fnd::Value JXPublishRecordViewController::regions() const { return recorder_ ? recorder_->regions() : fnd::Value(); }
+
+std::shared_ptr<ui::View> JXPublishRecordViewController::publishToolbarLeftView() {
+  if (isRecording() && !recorder_->paused()) return nullptr;
+  return backButton();
+}
+
+std::shared_ptr<ui::View> JXPublishRecordViewController::publishToolbarCenterView() { return recordButton(); }
+
+std::shared_ptr<ui::View> JXPublishRecordViewController::publishToolbarRightView() {
+  if (isRecording()) return recorder_->paused() ? doneButon() : trashButton();
+  return doneButon();
+}
+
+void JXPublishRecordViewController::reloadToolbar() {
+  toolbar()->reloadToolbarWithObject(shared_from_this(), initialToolbarViewCenters(), true);
+}
+
+// ---- Recorder ----
+
+void JXPublishRecordViewController::loadRecorderPathAndCreate() {
+  const auto seconds = static_cast<long long>(std::trunc(fnd::now()));
+  std::string path = (session() ? session()->fileDir() : std::string()) + "/" + std::to_string(seconds) + ".caf";
+  if (path != audioPath_) audioPath_ = std::move(path);
+  lastAudioPath_ = session() && session()->sourceAudioPath() ? *session()->sourceAudioPath() : std::string();
+  lastRegions_ = session() ? session()->audioRegionListAsArray() : fnd::Value();
+  createRecorder();
+}
+
+void JXPublishRecordViewController::createRecorder() {
+  if (recorder_) recorder_->stop();
+  recorder_.reset();
+  auto recorder = QVAudioRecorder::initWithFilePathLastAudioFilePathLastRegionsRecordButtonPauseRecordButtonSettings(
+      audioPath_, lastAudioPath_, lastRegions_, recordButton(), recordButton(),
+      fnd::Value::dict({{"format", fnd::Value(static_cast<uint64_t>(media::kFormatLinearPCM))}}));
+  recorder->setMaxRecordingTime(kMaxRecordingTime);
+  recorder->setSingleTouchToRecord(true);
+  recorder->setSupportLock(false);
+  recorder->setSupportPause(true);
+  recorder->setSupportCancel(false);
+  const double width = view()->bounds().size.width;
+  // The overlay covers the square photo area above the tool bar.
+  recorder->setOverlayArea({0, 0, width, toolbar()->frame().origin.y});
+  recorder->setMicrophoneCenter({width / 2, width / 2});
+  recorder->setDelegate(std::dynamic_pointer_cast<QVAudioRecorderDelegate>(shared_from_this()));
+  firstSegment_ = true;
+  recorder_ = std::move(recorder);
+}
+
+void JXPublishRecordViewController::stopRecording() {
+  if (!recorder_) return;
+  recorder_->stopWithoutCallback();
+  recorder_.reset();
+}
+
+void JXPublishRecordViewController::setRealRecording(bool v) {
+  realRecording_ = v;
+  if (audioPreviewButton()) audioPreviewButton()->setHidden(v);
+}
+
+void JXPublishRecordViewController::audioRecorderDidStartRecording(QVAudioRecorder&) {
+  toggleRecordButtonStateRecording(true);
+  reloadToolbar();
+  stopPlayer();
+  setRealRecording(true);
+}
+
+void JXPublishRecordViewController::audioRecorderDidPauseRecording(QVAudioRecorder&) { segmentDidEnd(); }
+
+void JXPublishRecordViewController::audioRecorderDidRebaseCanContinue(QVAudioRecorder&, bool canContinue) {
+  if (!canContinue) audioPath_ = lastAudioPath_;
+  segmentDidEnd();
+}
+
+void JXPublishRecordViewController::audioRecorderWillResumeRecording(QVAudioRecorder&) {
+  toggleRecordButtonStateRecording(true);
+  setRealRecording(true);
+  stopPlayer();
+}
+
+void JXPublishRecordViewController::audioRecorderDidResumeRecording(QVAudioRecorder&) {
+  toolbar()->toggleViewEnabled(true);
+  reloadToolbar();
+}
+
+void JXPublishRecordViewController::audioRecorderDidFinishRecordingWithAudioFile(QVAudioRecorder& recorder,
+                                                                                 const std::string&) {
+  if (recorder.duration() != 0) segmentDidEnd();
+}
+
+void JXPublishRecordViewController::audioRecorderDidRollback(QVAudioRecorder&) { segmentDidEnd(); }
+
+void JXPublishRecordViewController::audioRecorderDidCanceled(QVAudioRecorder&) {
+  // The take's queue has stopped: the bar shows what an idle recorder offers.
+  reloadToolbar();
+}
+
+void JXPublishRecordViewController::segmentDidEnd() {
+  setRealRecording(false);
+  if (!recorder_) return;
+  if (firstSegment_ && recorder_->duration() < kMinimumFirstSegment) {
+    UIAlertViewRUXI::postAlertWithMessageAnimatedDuration("时间太短，请重新录音", false, 1);
+    lastAudioPath_.clear();
+    lastRegions_ = fnd::Value();
+    createRecorder();
+    resetRecordButton();
+    reloadToolbar();
+    return;
+  }
+  const bool wasFirst = firstSegment_;
+  firstSegment_ = false;
+  double duration = recorder_->duration();
+  if (std::ceil(duration) >= recorder_->maxRecordingTime()) {
+    toggleRecordButtonStateExceedMaxLength();
+    duration = recorder_->maxRecordingTime();
+  } else {
+    toggleRecordButtonStateRecording(false);
+  }
+  if (wasFirst) {
+    loadPreviewButton();
+    auto choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(audioPath_);
+    choice->setAudioType(1);
+    setLastSelectedFilter(choice);
+    if (session()) session()->setAudioFilterItem(choice);
+  }
+  if (const auto& choice = lastSelectedFilter()) {
+    choice->setAudioDuration(duration);
+    choice->setAudioTitle(std::string(kRecordTitle));
+    if (session()) session()->setAudioFilterItem(choice);
+    if (audioPreviewButton()) audioPreviewButton()->setDuration(choice->audioDuration());
+  }
+  toolbar()->toggleViewEnabled(true);
+  reloadToolbar();
+}
+
+// ---- Buttons ----
+
+void JXPublishRecordViewController::doneButtonPressed() {
+  if (isRecording() && !recorder_->paused()) return;
+  if (!recorder_ || recorder_->state() == QVAudioRecorder::kStateReady ||
+      recorder_->state() == QVAudioRecorder::kStateStarting || recorder_->duration() < kMinimumFirstSegment) {
+    UIAlertViewRUXI::postAlertWithMessageAnimatedDuration("请先录音", false, 1);
+    return;
+  }
+  loadCameraController();
+}
+
+void JXPublishRecordViewController::completeAudioFilterItem() {
+  if (!session() || session()->audioFilterItem()) return;
+  auto choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(audioPath_);
+  choice->setAudioType(1);
+  setLastSelectedFilter(choice);
+  session()->setAudioFilterItem(choice);
+  choice->setAudioDuration(recorder_ ? recorder_->duration() : 0);
+  choice->setAudioTitle(std::string(kRecordTitle));
+  session()->setAudioFilterItem(choice);
+}
+
+void JXPublishRecordViewController::loadCameraController() {
+  if (session()) session()->setAudioRegionListWithRegionArray(regions());
+  completeAudioFilterItem();
+  cameraViewController_ = JXPublishCameraViewController::initWithPostSession(session());
+  if (auto navigation = navigationController()) navigation->pushViewController(cameraViewController_, true);
+}
+
+void JXPublishRecordViewController::trashButtonPressed() {
+  if (!recorder_) return;
+  if (firstSegment_) {
+    recorder_->cancel();
+    toggleRecordButtonStateRecording(false);
+    toolbar()->toggleViewEnabled(true);
+  } else {
+    recorder_->rollback();
+  }
+  reloadToolbar();
+}
+
+void JXPublishRecordViewController::backButtonPressed() {
+  if (!(recorder_ && recorder_->paused()) && firstSegment_) {
+    if (auto navigation = navigationController()) navigation->popViewController(true);
+    return;
+  }
+  std::vector<std::function<void()>> actions{
+      fnd::guard(this, [](JXPublishRecordViewController& self) { self.resetAudioAndCleanUp(); }),
+      fnd::guard(this, [](JXPublishRecordViewController& self) { self.saveDraft(); }),
+      fnd::guard(this, [](JXPublishRecordViewController& self) { self.cancelPublishing(); }),
+  };
+  sheetDelegate_ = std::make_shared<RecordSheetActions>(std::move(actions));
+  sheet_ = std::make_shared<ui::ActionSheet>("", sheetDelegate_, "取消", "重置音频",
+                                             std::vector<std::string>{"保存草稿", "取消发布"});
+  if (ui::Window* window = view()->window()) {
+    sheet_->showInView(*window);
+  } else {
+    sheet_->showInView(*view());
+  }
+}
+
+void JXPublishRecordViewController::resetAudioAndCleanUp() {
+  resetAudioSetting();
+  if (session()) session()->cleanUpAudio();
+}
+
+void JXPublishRecordViewController::saveDraft() {
+  if (session()) session()->setAudioRegionListWithRegionArray(regions());
+  if (auto home = JXPublishManager::getInstance()->publishIndexViewController())
+    home->draftPublishWithShareController(nullptr);
+}
+
+void JXPublishRecordViewController::cancelPublishing() {
+  if (auto delegate = indexDelegate()) delegate->publicIndexCancelSession();
+}
+
+void JXPublishRecordViewController::resetAudioSetting() {
+  lastAudioPath_.clear();
+  lastRegions_ = fnd::Value();
+  createRecorder();
+  resetRecordButton();
+  reloadToolbar();
+  toolbar()->toggleViewEnabled(true);
+  unloadPreviewButton();
+  stopPlayer();
+}
+
+// ---- Preview ----
+
+void JXPublishRecordViewController::loadPreviewButton() {
+  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
+  setAudioPreviewButton(nullptr);
+  auto button = QVPublishAudioPreviewButton::initWithFrameType(topContainerView()->bounds(), 1);
+  button->setDelegate(std::dynamic_pointer_cast<JXPublishRecordViewController>(shared_from_this()));
+  button->setShowType(1);
+  topContainerView()->addSubview(button);
+  setAudioPreviewButton(button);
+  if (player()) player()->stop();
+  setPlayer(nullptr);
+  setPlayer(QVPublishPlayer::initWithAssociatedPublishPreviewButtonAudioRegionsMaxVolumeBackgroundMusicVolume(
+      button, regions(), 0, 0.5f));
+}
+
+void JXPublishRecordViewController::unloadPreviewButton() {
+  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
+  setAudioPreviewButton(nullptr);
+  firstSegment_ = true;
+}
+
+void JXPublishRecordViewController::publishAudioPreviewButtonPressedWithCurrentPlayingStatePlayingPaused(bool playing,
+                                                                                                         bool paused) {
+  if (realRecording_ || !player()) return;
+  player()->setMixFilterVolume(0.5f);
+  if (playing) {
+    player()->pause();
+  } else if (paused) {
+    player()->resume();
+  } else if (lastSelectedFilter()) {
+    player()->playWithFilterItem(lastSelectedFilter());
+  }
+}
