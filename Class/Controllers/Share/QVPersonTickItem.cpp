@@ -36,3 +36,36 @@ std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithPersonItem(const QVP
   tick->type_ = 1;
   return tick;
 }
+
+std::optional<std::string> QVPersonTickItem::stringForCaption() const {
+  const char* letter = nullptr;
+  switch (type_) {
+    case 1: letter = "h"; break;
+    case 8: letter = "t"; break;
+    case 2: letter = "s"; break;
+    default: return std::nullopt;
+  }
+  const auto& id = qvId();
+  if (!id || id->empty()) return std::nullopt;
+  for (char32_t cp : fnd::codePoints(*id)) {
+    if (cp == '{' || cp == '}' || cp == ':' || fnd::isWhitespaceOrNewline(cp)) return std::nullopt;
+  }
+  return std::string("{@_") + letter + ":" + *id + "} ";
+}
+
+fnd::Dictionary QVPersonTickItem::rawDictionary() const {
+  fnd::Dictionary d;
+  items::setString(d, "id", qvId());
+  items::setString(d, "avatar", avatar_);
+  items::setString(d, "name", personName_);
+  items::setString(d, "nickname", nickname_);
+  items::setString(d, "type", typeString_);
+  return d;
+}
+
+void QVPersonTickItem::copyValuesFromPersonTickItem(const QVPersonTickItem& other) {
+  avatar_ = other.avatar_;
+  personName_ = other.personName_;
+  nickname_ = other.nickname_;
+  type_ = other.type_;
+}

@@ -29,8 +29,22 @@ class QVPersonTickItem : public QVRawItem {
   bool verified() const { return verified_; }
   void setVerified(bool v) { verified_ = v; }
   const std::optional<std::string>& typeString() const { return typeString_; }
+  void setTypeString(std::optional<std::string> v) { typeString_ = std::move(v); }
   int64_t type() const { return type_; }
   void setType(int64_t t) { type_ = t; }
+  // Picked now; never read from or written to a dictionary.
+  bool ticked() const { return ticked_; }
+  void setTicked(bool v) { ticked_ = v; }
+
+  // The person's token in a posted caption: "{@_h:<id>} " (own network),
+  // "{@_t:<id>} " (type 8), "{@_s:<id>} " (type 2); nil for other types and
+  // for an id that would break the token ("{", "}", ":" or white space).
+  std::optional<std::string> stringForCaption() const;
+  // "id", "avatar", "name", "nickname", "type" (the word); unset values absent.
+  fnd::Dictionary rawDictionary() const;
+  // Takes the other person's avatar, names and type; id, word, verified
+  // mark and tick stay.
+  void copyValuesFromPersonTickItem(const QVPersonTickItem& other);
 
   // A mention item for a person of the own network ("tamsel", type 1): the
   // person's id, name (also the nickname), list-size avatar and verified mark.
@@ -46,4 +60,5 @@ class QVPersonTickItem : public QVRawItem {
   bool verified_ = false;
   std::optional<std::string> typeString_;
   int64_t type_ = 0;
+  bool ticked_ = false;
 };
