@@ -429,6 +429,9 @@ void QVFeedDetailViewController::viewWillAppear(bool animated) {
   postScrollView_->setPostItem(postItem_, playlistPostItems_, false);
   auto player = QVTFeedPlayer::getInstance();
   if (!feedDetailIsActiveState(player->playerPlayStateWithObject(*playingObject()))) postScrollView_->stopAnimation();
+  // The once-only hint that a swipe reaches the next post of the playlist.
+  if (playlistPostItems_ && playlistPostItems_->size() >= 2 && !scrollToComments_)
+    QVIntroManager::getInstance()->showPlaylistNextIntroInViewFeedDetail(*view(), true);
   if (scrollToComments_) {
     scrollToComments_ = false;
     if (rows().cellItemsCount() > 1)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/Controllers/Feeds/Start/StartHeaderView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
@@ -235,6 +236,8 @@ TEST_F(StartViewControllerTest, TheFirstCardShowsItsPartsByPixels) {
 }
 
 TEST_F(StartViewControllerTest, TappingACardOpensThePostScreen) {
+  // The post screen as it shows once its first-use swipe hint has been seen.
+  WSQVUserSettings::getInstance()->setDetailPlaylistIntroShown(true);
   const std::string page = startPageServedBy(api);
   api.route("GET", kStartTimeline, page);
   api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});

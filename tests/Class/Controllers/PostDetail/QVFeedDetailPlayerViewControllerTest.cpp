@@ -93,7 +93,10 @@ void setCacheOffline(bool on) {
 class QVFeedDetailPlayerTest : public testsupport::ScreenTest {
  protected:
   // The one-time swipe hint has been seen.
-  QVFeedDetailPlayerTest() { WSQVUserSettings::getInstance()->setPlayerPlaylistIntroShown(true); }
+  QVFeedDetailPlayerTest() {
+    WSQVUserSettings::getInstance()->setPlayerPlaylistIntroShown(true);
+    WSQVUserSettings::getInstance()->setDetailPlaylistIntroShown(true);
+  }
   ~QVFeedDetailPlayerTest() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
     WSQVAccountItem::getInstance()->reset();

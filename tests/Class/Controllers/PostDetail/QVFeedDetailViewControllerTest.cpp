@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
@@ -60,6 +63,8 @@ class DeletingList : public postdetailtest::HostScreen, public QVFeedDeleting {
 
 class QVFeedDetailViewControllerTest : public testsupport::ScreenTest {
  protected:
+  // The swipe-for-next hint covers the first post screen with a playlist; it has its own test.
+  QVFeedDetailViewControllerTest() { WSQVUserSettings::getInstance()->setDetailPlaylistIntroShown(true); }
   ~QVFeedDetailViewControllerTest() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
     WSQVAccountItem::getInstance()->reset();
@@ -466,4 +471,26 @@ TEST_F(QVFeedDetailViewControllerTest, ThePostRowOpensProfilesAndFollowsTheAutho
   ASSERT_TRUE(host.waitFor([&] { return sentTo("/api/v1/relation") == 2; }));
   host.waitFor([] { return false; }, 1);
   EXPECT_FALSE(author->followed());
+}
+
+TEST_F(QVFeedDetailViewControllerTest, TheSwipeForNextHintShowsOnceAndOnlyWithAPlaylist) {
+  auto intro = QVIntroManager::getInstance();
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setDetailPlaylistIntroShown(false);
+  // One post: nothing to swipe to.
+  auto lone = post("p1");
+  host.open(screenFor(lone, {lone}));
+  EXPECT_EQ(intro->parHitIntroductionView(), nullptr);
+  EXPECT_FALSE(settings->detailPlaylistIntroShown());
+  // A playlist: the hint covers the screen once.
+  auto p1 = post("p1"), p2 = post("p2");
+  auto first = screenFor(p1, {p1, p2});
+  host.open(first);
+  auto hint = intro->parHitIntroductionView();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->superviewPtr(), first->view().get());
+  EXPECT_TRUE(settings->detailPlaylistIntroShown());
+  EXPECT_FALSE(settings->playerPlaylistIntroShown()) << "the player's hint is its own";
+  host.open(screenFor(p2, {p1, p2}));
+  EXPECT_EQ(intro->parHitIntroductionView(), nullptr) << "shown once per user";
 }
