@@ -1415,6 +1415,9 @@ named_glyph("tagtop_pause_white", "pause", WHITE, 22)
 named_glyph("tagtop_unfollow_white", "plus", WHITE, 22)
 named_glyph("tagtop_followed_white", "tick", WHITE, 22)
 named_glyph("tag_headerCell_track", "flag", WHITE, 22)
+# The add button of a tag flow: a plus, darker while pressed.
+named_glyph("tag_icon_plus", "plus", RED, 12)
+named_glyph("tag_icon_plus_h", "plus", (166, 3, 0), 12)
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))

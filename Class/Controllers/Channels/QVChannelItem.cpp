@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVGotoPageItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 
 void QVChannelItem::initWithDict(const fnd::Value& dict) {
@@ -12,6 +13,7 @@ void QVChannelItem::initWithDict(const fnd::Value& dict) {
   const fnd::Value& tag = d->get("tag");
   auto tags = QVTagItemFactory::getInstance();
   tagItem_ = tag.isString() ? tags->tagItemWithTag(tag.string()) : tags->tagItemWithInfo(tag);
+  tagName_ = tag.isString() ? std::optional<std::string>(tag.string()) : (tagItem_ ? tagItem_->tag() : std::nullopt);
   postCount_ = items::int64ForKey(*d, "postCount");
   unreadCount_ = items::int64ForKey(*d, "unreadCount");
   postItems_.clear();

@@ -26,7 +26,8 @@ class QVChannelItem : public QVRawItem {
   int64_t unreadCount() const { return unreadCount_; }
   const std::vector<std::shared_ptr<QVPostItem>>& postItems() const { return postItems_; }
   void setPostItems(std::vector<std::shared_ptr<QVPostItem>> v) { postItems_ = std::move(v); }
-  // The channel's name, set on a channel made on the phone (a fake item).
+  // The channel's name ("tag", or the name of its tag dictionary); set by
+  // hand on a channel made on the phone (a fake item).
   const std::optional<std::string>& tagName() const { return tagName_; }
   void setTagName(std::optional<std::string> v) { tagName_ = std::move(v); }
   const std::shared_ptr<QVGotoPageItem>& gotoPageItem() const { return gotoPageItem_; }
