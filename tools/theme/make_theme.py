@@ -1347,6 +1347,10 @@ named_glyph("publish_toolbar_record_normal", "mic", WHITE, 64, disc=RED)
 named_glyph("publish_toolbar_record_normal_h", "mic", WHITE, 64, disc=RED_DARK)
 named_glyph("publish_toolbar_record_highlight", "pause", WHITE, 64, disc=RED)
 named_glyph("publish_toolbar_record_highlight_h", "pause", WHITE, 64, disc=RED_DARK)
+glyph_image("pub_special_next", "arrow", LIGHT_GRAY, 8, 13)
+named_glyph("publish_share_icon", "share", LIGHT_GRAY, 16)
+named_glyph("publish_btn_sina", "text", LIGHT_GRAY, 32, disc=(230, 230, 230))
+named_glyph("publish_btn_sina_h", "text", WHITE, 32, disc=(230, 22, 45))
 
 
 # ---- Profile images named by the program (relation controls, header marks, editor) -----------------------------------
