@@ -1,0 +1,96 @@
+// Small pieces of the shell no screen offers yet: the play-mode switch drawn
+// and tapped, the compact push item's reading, the customer-service call.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Class/App/QVHJPushItem.h"
+#include "Class/Controllers/Playlist/QVPostPlayModeSwitchView.h"
+#include "Class/Controllers/Settings/ZMBasePhoneManager.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+class ModeRecorder : public QVPostPlayModeSwitchViewDelegate {
+ public:
+  void postPlayModeSwitchRepeatModeToRepeatAll(bool repeatAll) override { told.push_back(repeatAll); }
+  std::vector<bool> told;
+};
+
+using ShellPiecesTest = testsupport::ScreenTest;
+
+TEST_F(ShellPiecesTest, ThePlayModeSwitchShowsItsModeAndATapSwitchesIt) {
+  auto screen = host.open<QVRXBaseViewController>();
+  auto modeSwitch = std::make_shared<QVPostPlayModeSwitchView>(ui::Rect{100, 200, 60, 80}, false);
+  auto recorder = std::make_shared<ModeRecorder>();
+  modeSwitch->setDelegate(recorder);
+  screen->view()->addSubview(modeSwitch);
+  host.settle();
+  EXPECT_EQ(modeSwitch->label()->text(), "单曲循环");
+  ASSERT_NE(modeSwitch->imageView()->image(), nullptr);
+  // The picture over the title, 10 points apart, the pair centred in the view.
+  const auto picture = modeSwitch->imageView()->frame();
+  const auto title = modeSwitch->label()->frame();
+  EXPECT_DOUBLE_EQ(picture.midX(), 30);
+  EXPECT_DOUBLE_EQ(title.y(), picture.maxY() + 10);
+  EXPECT_NEAR(picture.y(), (80 - 10 - picture.height() - title.height()) / 2, 1e-9);
+  auto before = host.render();
+  before.write("play-mode-one");
+  // The red tile of the picture.
+  auto inked = [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 120; };
+  const auto drawn = modeSwitch->imageView()->convertRectToView(modeSwitch->imageView()->bounds(), nullptr);
+  EXPECT_GT(before.countWhere(drawn, inked), 400u) << "the picture is drawn";
+
+  host.driver().tapView(*modeSwitch);
+  host.settle();
+  EXPECT_TRUE(modeSwitch->currentModeRepeatAll());
+  EXPECT_EQ(modeSwitch->label()->text(), "取消循环");
+  host.driver().tapView(*modeSwitch);
+  EXPECT_EQ(modeSwitch->label()->text(), "单曲循环");
+  EXPECT_EQ(recorder->told, (std::vector<bool>{true, false}));
+}
+
+TEST(ShellPushItem, TheCompactPushItemReadsItsFieldsAndOnlyKnownTypes) {
+  struct Case {
+    const char* json;
+    int64_t t;
+  };
+  for (const auto& c : {Case{R"({"t":2,"i":"42","p":"x","s":"y"})", 2}, Case{R"({"t":3,"i":"42"})", 0},
+                        Case{R"({"t":0})", 0}, Case{R"({"t":1})", 1}}) {
+    SCOPED_TRACE(c.json);
+    auto item = QVHJBaseItem::itemWithDict<QVHJPushItem>(fnd::parseJson(c.json));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->t(), c.t);
+  }
+  auto full = QVHJBaseItem::itemWithDict<QVHJPushItem>(fnd::parseJson(R"({"t":2,"i":"42","p":"x","s":"y"})"));
+  EXPECT_EQ(full->i(), "42");
+  EXPECT_EQ(full->p(), "x");
+  EXPECT_EQ(full->s(), "y");
+}
+
+TEST(ShellPhoneCall, TheServiceCallAsksThroughTelpromptOnlyWithANumber) {
+  auto& app = ui::Application::shared();
+  const size_t opened = app.openedURLs().size();
+  ::unsetenv("RUXI_SERVICE_PHONE");
+  EXPECT_FALSE(ZMBasePhoneManager::getInstance()->makePhoneForService());
+  EXPECT_EQ(app.openedURLs().size(), opened) << "nothing to dial";
+  // A number as people write it: the blanks go.
+  ::setenv("RUXI_SERVICE_PHONE", "400;reboot", 1);
+  EXPECT_FALSE(ZMBasePhoneManager::getInstance()->makePhoneForService()) << "not a number";
+  EXPECT_EQ(app.openedURLs().size(), opened);
+  ::setenv("RUXI_SERVICE_PHONE", "+86 400-800 1234", 1);
+  app.setOpenableSchemes({"telprompt"});
+  EXPECT_TRUE(ZMBasePhoneManager::getInstance()->makePhoneForService());
+  ASSERT_EQ(app.openedURLs().size(), opened + 1);
+  EXPECT_EQ(app.openedURLs().back(), "telprompt://+86400-8001234");
+  ::unsetenv("RUXI_SERVICE_PHONE");
+  app.setOpenableSchemes({});
+}
+
+}  // namespace
