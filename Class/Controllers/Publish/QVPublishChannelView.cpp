@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Class/Controllers/RUXI-Common/QVTagButton.h"
+#include "Class/Controllers/Channels/QVTagButton.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"

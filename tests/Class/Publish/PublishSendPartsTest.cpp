@@ -10,7 +10,7 @@
 #include "Class/Controllers/Publish/QVPublishFullScreenAudioPreviewButton.h"
 #include "Class/Controllers/Publish/QVPublishPlayer.h"
 #include "Class/Controllers/RUXI-Common/JXBaseViewController.h"
-#include "Class/Controllers/RUXI-Common/QVTagButton.h"
+#include "Class/Controllers/Channels/QVTagButton.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 #include "Platform/Foundation/RunLoop.h"
