@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "QVCore/VyCore/Core/LOG.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Application.h"
+
+RUXI_STATELESS(ZMBasePhoneManager, "no state: the number is read from the settings at each call");
 
 std::string ZMBasePhoneManager::servicePhoneNumber() {
   const char* setting = std::getenv("RUXI_SERVICE_PHONE");
