@@ -73,6 +73,8 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   bool refreshRequestWhenAppear() const { return refreshRequestWhenAppear_; }
   void setRefreshRequestWhenAppear(bool v) { refreshRequestWhenAppear_ = v; }
   bool isFirstDisplay() const { return firstDisplay_; }
+  // A container that sets a child up before it shows marks it as displayed.
+  void setFirstDisplay(bool v) { firstDisplay_ = v; }
   bool modalViewPresenting() const { return modalViewPresenting_; }
   bool automaticallyAdjustTopShadow() const { return automaticallyAdjustTopShadow_; }
   void setAutomaticallyAdjustTopShadow(bool v) { automaticallyAdjustTopShadow_ = v; }
