@@ -1,10 +1,9 @@
 #include "Class/Controllers/Discovery/QVDiscoveryPostItem.h"
 
-#include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
-#include "Platform/Foundation/Strings.h"
+#include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
 
 void QVDiscoveryPostItem::initWithDict(const fnd::Value& dict) {
   QVDiscoveryItem::initWithDict(dict);
@@ -21,10 +20,9 @@ std::optional<std::string> QVDiscoveryPostItem::imageUrl() const {
 }
 
 std::optional<std::string> QVDiscoveryPostItem::title() const {
-  if (!storedTitle()) return std::nullopt;
-  std::string text = fnd::replaceAll(*storedTitle(), " ", "");
-  if (items::isBlank(text)) return std::nullopt;
-  return text;
+  // The title names a channel: nil when blank, else without any white space or line end.
+  if (!storedTitle() || NSStringTools::trim(*storedTitle()).empty()) return std::nullopt;
+  return NSStringTools::trimAllSpace(*storedTitle());
 }
 
 std::optional<std::string> QVDiscoveryPostItem::summary() const {

@@ -13,7 +13,6 @@
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVGotoPageItem.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
-#include "Platform/Foundation/Format.h"
 
 namespace {
 
@@ -24,20 +23,16 @@ std::shared_ptr<QVDiscoveryItem> make() {
   return std::make_shared<T>();
 }
 
-// The kinds by class name; "QVDiscoveryUnknownItem" has no class.
-DiscoveryMaker makerForClassName(const std::string& name) {
+// The kind of each type word ("Unknown" has none).
+DiscoveryMaker makerForTypeWord(const std::string& word) {
   static const std::pair<const char*, DiscoveryMaker> kinds[] = {
-      {"QVDiscoveryBannerItem", &make<QVDiscoveryBannerItem>},
-      {"QVDiscoveryPostItem", &make<QVDiscoveryPostItem>},
-      {"QVDiscoveryAlbumItem", &make<QVDiscoveryAlbumItem>},
-      {"QVDiscoveryTagItem", &make<QVDiscoveryTagItem>},
-      {"QVDiscoveryUserItem", &make<QVDiscoveryUserItem>},
-      {"QVDiscoveryActivityItem", &make<QVDiscoveryActivityItem>},
-      {"QVDiscoveryUsersItem", &make<QVDiscoveryUsersItem>},
-      {"QVDiscoveryContentUserItem", &make<QVDiscoveryContentUserItem>},
+      {"Banner", &make<QVDiscoveryBannerItem>}, {"Post", &make<QVDiscoveryPostItem>},
+      {"Album", &make<QVDiscoveryAlbumItem>},   {"Tag", &make<QVDiscoveryTagItem>},
+      {"User", &make<QVDiscoveryUserItem>},     {"Activity", &make<QVDiscoveryActivityItem>},
+      {"Users", &make<QVDiscoveryUsersItem>},   {"ContentUser", &make<QVDiscoveryContentUserItem>},
   };
-  for (const auto& [className, maker] : kinds) {
-    if (name == className) return maker;
+  for (const auto& [typeWord, maker] : kinds) {
+    if (word == typeWord) return maker;
   }
   return nullptr;
 }
@@ -58,7 +53,7 @@ std::shared_ptr<QVDiscoveryItem> QVDiscoveryItem::itemWithDict(const fnd::Value&
   const auto& words = typeWords();
   for (size_t i = 0; i < words.size(); ++i) {
     if (words[i] != *word) continue;
-    DiscoveryMaker maker = makerForClassName(fnd::format("QVDiscovery%@Item", *word));
+    DiscoveryMaker maker = makerForTypeWord(*word);
     if (!maker) return nullptr;
     std::shared_ptr<QVDiscoveryItem> item = maker();
     item->initWithDict(dict);

@@ -5,7 +5,7 @@
 //   0 "Unknown" (no kind: nil)  1 "Banner"  2 "Post"  3 "Album"  4 "Tag"
 //   5 "User"  6 "Activity"  7 "Users"  8 "ContentUser"
 //
-// The kind of word W is the class QVDiscovery<W>Item. Each kind holds the item
+// The kind of word W is the class QVDiscovery<W>Item, found in a table by the word. Each kind holds the item
 // or list it stands for; baseItem()/baseItems() answer it, and imageUrl(),
 // summary() and title() fall back to that item's values.
 #pragma once

@@ -16,6 +16,8 @@
 #include "Class/RUXI-Common/Items/QVGotoPageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Statistics/QVThirdStatsItem.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
@@ -127,6 +129,84 @@ TEST(DiscoveryItem, KindsByExactTypeWord) {
   EXPECT_EQ(QVDiscoveryItem::itemWithDict(json(R"([1])")), nullptr);
   auto blankTitle = QVDiscoveryItem::itemWithDict(json(R"({"type": "Post", "title": "   "})"));
   EXPECT_FALSE(blankTitle->title());
+}
+
+TEST(DiscoveryItem, TextsFallBackToTheWrappedItems) {
+  itemstest::ItemsEnvironment env(2);
+  struct Row {
+    const char* entry;
+    std::optional<std::string> title, summary;
+  };
+  const Row rows[] = {
+      // A post entry's title names a channel: no blank one, no white space inside.
+      {R"({"type":"Post","title":" \n ","post":{"id":"dp1","title":"标题","caption":"说明"}})", std::nullopt, "标题"},
+      {R"({"type":"Post","title":" 晴\t天 \n","post":{"id":"dp1"}})", "晴天", "标题"},
+      {R"({"type":"Post","summary":"自己的","post":{"id":"dp2","caption":"说明"}})", std::nullopt, "自己的"},
+      {R"({"type":"Post","post":{"id":"dp3","caption":"说明"}})", std::nullopt, "说明"},
+      {R"({"type":"Post","post":{"id":"dp4","author":{"id":"du4","name":"作者"}}})", std::nullopt, "作者"},
+      {R"({"type":"Post","post":{"id":"dp5","title":"","caption":"说明"}})", std::nullopt, ""},
+      {R"({"type":"Album","title":"专辑","album":{"id":"da1","title":"旅行"}})", "专辑", "旅行"},
+      {R"({"type":"Tag","tag":{"tag":"吉他"}})", std::nullopt, "吉他"},
+      {R"({"type":"User","user":{"id":"du5","name":"老王"}})", std::nullopt, "老王"},
+      {R"({"type":"ContentUser","user":{"id":"du6","name":"小李"}})", std::nullopt, "小李"},
+      {R"({"type":"Activity","title":""})", "活 动", std::nullopt},
+      {R"({"type":"Activity","title":"夏天"})", "夏天", std::nullopt},
+      {R"({"type":"Users","title":"人们","users":[{"id":"du7"}]})", "人们", std::nullopt},
+      {R"({"type":"Banner","summary":"横幅","banners":[{"id":"b1"}]})", std::nullopt, "横幅"},
+  };
+  std::vector<std::shared_ptr<QVDiscoveryItem>> kept;  // the posts live while their entries do
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.entry);
+    auto entry = QVDiscoveryItem::itemWithDict(json(row.entry));
+    kept.push_back(entry);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->title(), row.title);
+    EXPECT_EQ(entry->summary(), row.summary);
+  }
+}
+
+TEST(DiscoveryItem, WrappedItemsAreSharedOrSeparateAsTheirKindSays) {
+  itemstest::ItemsEnvironment env(2);
+  // No entry for a type outside the list, a missing one or "Unknown".
+  for (const char* entry : {R"({"type":"Unknown"})", R"({"type":"Video"})", R"({"type":null})", R"({})"})
+    EXPECT_EQ(QVDiscoveryItem::itemWithDict(json(entry)), nullptr) << entry;
+
+  // Two entries of one post and the post of a feed share one object.
+  auto a = std::dynamic_pointer_cast<QVDiscoveryPostItem>(
+      QVDiscoveryItem::itemWithDict(json(R"({"type":"Post","post":{"id":"sp1","caption":"一"}})")));
+  auto b = std::dynamic_pointer_cast<QVDiscoveryPostItem>(
+      QVDiscoveryItem::itemWithDict(json(R"({"type":"Post","post":{"id":"sp1","caption":"二"}})")));
+  ASSERT_TRUE(a && b && a->postItem());
+  EXPECT_EQ(a->postItem(), b->postItem());
+  EXPECT_EQ(a->postItem(), QVPostItemFactory::getInstance()->postItemWithPostId(std::string("sp1")));
+  EXPECT_EQ(a->summary(), "二") << "the later entry's update shows through the shared post";
+
+  // The people of a "Users" entry are objects of their own.
+  auto live = QVPersonItemFactory::getInstance()->personItemWithInfo(json(R"({"id":"su1","name":"活的"})"));
+  auto users = std::dynamic_pointer_cast<QVDiscoveryUsersItem>(
+      QVDiscoveryItem::itemWithDict(json(R"({"type":"Users","users":[{"id":"su1","name":"另一个"}]})")));
+  ASSERT_TRUE(users && users->personItems() && users->personItems()->size() == 1);
+  EXPECT_NE(users->personItems()->front(), live);
+  EXPECT_EQ(live->name(), "活的");
+  auto user = std::dynamic_pointer_cast<QVDiscoveryUserItem>(
+      QVDiscoveryItem::itemWithDict(json(R"({"type":"User","user":{"id":"su1"}})")));
+  EXPECT_EQ(user->personItem(), live);
+
+  // An album entry without "album" wraps an empty album; a post entry without "post" wraps nothing.
+  auto album =
+      std::dynamic_pointer_cast<QVDiscoveryAlbumItem>(QVDiscoveryItem::itemWithDict(json(R"({"type":"Album"})")));
+  ASSERT_TRUE(album && album->albumItem());
+  EXPECT_FALSE(album->albumItem()->title());
+  auto bare = std::dynamic_pointer_cast<QVDiscoveryPostItem>(QVDiscoveryItem::itemWithDict(json(R"({"type":"Post"})")));
+  ASSERT_TRUE(bare);
+  EXPECT_FALSE(bare->postItem());
+  EXPECT_FALSE(bare->summary());
+
+  // The entry's own picture wins over the wrapped item's.
+  auto own = QVDiscoveryItem::itemWithDict(json(
+      R"({"type":"Tag","image":{"urlPattern":"http://img.example/t/{key}/{w}x{h}.jpg","key":"own"},"tag":{"tag":"t"}})"));
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->imageUrl(), "http://img.example/t/own/260x260.jpg");
 }
 
 }  // namespace
