@@ -1318,6 +1318,8 @@ named_glyph("pub_share_preview_button", "play", WHITE, 64)
 named_glyph("feeds_play_btn", "play", WHITE, 44, disc=(0, 0, 0, 0.45))
 named_glyph("feeds_pause_btn", "pause", WHITE, 44, disc=(0, 0, 0, 0.45))
 named_glyph("publish_xiami_search", "magnifier", RED, 28)
+# The search placeholder row's icon, inside its grey frame.
+named_glyph("searchbar_icon", "magnifier", MID_GRAY, 16)
 
 
 def publish_index_top(ctx, w, h):

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
+#include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCell.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -21,7 +22,9 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Platform/UI/NavigationController.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
 namespace {
 
@@ -119,6 +122,10 @@ void QVTimelineChannelViewController::webServiceCallerDidGetResults(const std::s
     rows.addCellItem(FWTablePlaceholderCellItem::itemWithHeight(kChannelPageGap));
   }
   if (model->hasMoreData()) rows.addCellItem(FWTableMoreCellItem::cellItem());
+  if (rows.topCellItem() != searchHolderCellItem()) {
+    rows.removeCellItem(searchHolderCellItem());
+    rows.insertCellItem(searchHolderCellItem(), 0);
+  }
   tableView()->reloadData();
   const auto& request = model->httpRequest();
   if (request && request->didUseCachedResponse()) loadRequestModel(model, false);
@@ -134,6 +141,22 @@ void QVTimelineChannelViewController::webServiceCallerDidFailGetResultsWithError
   tableView()->reloadData();
 }
 
+// ---- The search row --------------------------------------------------------------------------
+
+const std::shared_ptr<QVDiscoverySearchHolderCellItem>& QVTimelineChannelViewController::searchHolderCellItem() {
+  if (!searchHolderCellItem_) searchHolderCellItem_ = std::make_shared<QVDiscoverySearchHolderCellItem>();
+  return searchHolderCellItem_;
+}
+
+void QVTimelineChannelViewController::qvSearchRootViewControllerDeleagteBack() {
+  setDefaultTableContentInset({20, 0, 50, 0});
+  // The list slides back to the top of the page.
+  std::weak_ptr<FWTableView> weakTable = tableView();
+  ui::View::animate(0.25, [weakTable] {
+    if (auto t = weakTable.lock()) UIViewTools::setTop(*t, 0);
+  });
+}
+
 // ---- Channel play ----------------------------------------------------------------------------
 
 std::shared_ptr<QVTimelineChannelCellItem> QVTimelineChannelViewController::playingCardItem() const {
@@ -143,9 +166,17 @@ std::shared_ptr<QVTimelineChannelCellItem> QVTimelineChannelViewController::play
 void QVTimelineChannelViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
     FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
   QVFeedsTableViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);
-  auto card = std::dynamic_pointer_cast<QVTimelineChannelCellItem>(item);
   auto nav = navigationController();
-  if (!card || !card->tagItem() || !nav) return;
+  if (!nav) return;
+  if (item && item == searchHolderCellItem_) {
+    auto search = QVSearchRootViewController::initWithKeyboard(true);
+    search->setFromMainTab(true);
+    search->setDeleagte(std::static_pointer_cast<QVTimelineChannelViewController>(shared_from_this()));
+    nav->pushViewController(search, false);
+    return;
+  }
+  auto card = std::dynamic_pointer_cast<QVTimelineChannelCellItem>(item);
+  if (!card || !card->tagItem()) return;
   nav->pushViewController(QVNewTagFeatureViewController::initWithTagItem(card->tagItem()), true);
 }
 

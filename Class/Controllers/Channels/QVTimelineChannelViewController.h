@@ -3,6 +3,9 @@
 // cards, each followed by a 6-point row, page by page (a stored reply first,
 // then the network), with a pull-down refresh and a load-more row.
 //
+// The first row looks like a search field: selecting it opens the search
+// screen with the keyboard up.
+//
 // A tapped card opens the channel's page. A card's play button plays the channel: a page of its posts
 // ("v2/tag/channlplay") in random order becomes the player's playlist and the
 // first one starts; one further page is fetched when the playlist nears its
@@ -16,13 +19,15 @@
 #include <memory>
 #include <random>
 
+#include "Class/Controllers/Discovery/QVSearchRootViewController.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 
+class QVDiscoverySearchHolderCellItem;
 class QVTimelineChannelCellItem;
 class WSQVChannelPlayFeedsReqeusetModel;
 class WSQVRecommendGeneralTagListRequestModel;
 
-class QVTimelineChannelViewController : public QVFeedsTableViewController {
+class QVTimelineChannelViewController : public QVFeedsTableViewController, public QVSearchRootViewControllerDeleagte {
  public:
   static constexpr double kChannelPageGap = 6;
   static constexpr const char* kNoNetworkToast = "当前网络不可用";
@@ -56,9 +61,14 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController {
   using QVFeedsTableViewController::webServiceCallerDidFailGetResultsWithError;
   using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
-  // A card opens its channel's page.
+  // The search row, made once and kept first.
+  const std::shared_ptr<QVDiscoverySearchHolderCellItem>& searchHolderCellItem();
+  // A card opens its channel's page; the search row opens the search screen.
   void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
+  // Back from the search screen: the list's own insets again.
+  void qvSearchRootViewControllerDeleagteBack() override;
+
   // The card's play button (the info's "FWTableCellItem" is the card).
   void qvTimelineChannelCellPlayButtonPressedWithInfo(const fnd::Value& info);
   // Near the end of a channel's playlist: its one further page.
@@ -69,6 +79,7 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController {
  private:
   std::shared_ptr<QVTimelineChannelCellItem> playingCardItem() const;
   void startChannelPlayWithReply(const std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel>& model);
+  std::shared_ptr<QVDiscoverySearchHolderCellItem> searchHolderCellItem_;
   std::shared_ptr<WSQVRecommendGeneralTagListRequestModel> generalTagRequestModel_;
   std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel> channelPlayFeedsReqestModel_;
   bool needLoadMore_ = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
+#include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCell.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
@@ -81,7 +82,9 @@ TEST_F(ChannelCardTest, CardsFollowTheRecommendedChannelsWithTheirCountersAndPic
   EXPECT_EQ(std::to_string(tag->count()), q1("SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id "
                                              "JOIN tags t ON t.id=pt.tag_id WHERE p.deleted=0 AND t.name='" +
                                              name + "'"));
-  auto cell = std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+  // The search row comes first, then the cards.
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVDiscoverySearchHolderCellItem>(rows.cellItemForRow(0)));
+  auto cell = std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 1}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->titleLable()->text(), name);
   std::vector<std::string> expected;
@@ -142,7 +145,7 @@ TEST_F(ChannelCardTest, APressNearTheButtonPlaysTheChannelShuffledAndASecondStop
   auto page = openChannels(host);
   ASSERT_TRUE(host.waitFor([&] { return !cards(*page).empty() && !page->generalTagRequestModel()->inProgress(); }));
   auto first = cards(*page).front();
-  auto cell = std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+  auto cell = std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 1}));
   ASSERT_TRUE(cell);
   const std::string name = first->tagItem()->tag().value_or("");
   // 10 points above and 20 left of the button still count (the strip ends 12 points above it).
@@ -167,7 +170,7 @@ TEST_F(ChannelCardTest, APressNearTheButtonPlaysTheChannelShuffledAndASecondStop
   ASSERT_TRUE(host.waitFor([&] { return player->audioPlayerForLevel(1)->state() == 2; }, 120));
   host.settle();
   auto cardCell = [&] {
-    return std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+    return std::dynamic_pointer_cast<QVTimelineChannelCell>(page->tableView()->cellForRowAtIndexPath({0, 1}));
   };
   ASSERT_TRUE(cardCell());
   EXPECT_EQ(cardCell()->audioPlayButton()->playerState(), 2u);
