@@ -12,3 +12,21 @@ void QVPOIItem::initWithDict(const fnd::Value& dict) {
   longitude_ = items::doubleForKey(*d, "longitude");
   distance_ = items::doubleForKey(*d, "distance");
 }
+
+fnd::Dictionary QVPOIItem::rawDictionary() const {
+  fnd::Dictionary d = QVRawItem::rawDictionary();
+  items::setString(d, "name", name_);
+  items::setString(d, "address", address_);
+  d.set("distance", fnd::Value(distance_));
+  d.set("latitude", fnd::Value(latitude_));
+  d.set("longitude", fnd::Value(longitude_));
+  return d;
+}
+
+void QVPOIItem::copyValuesFromItem(const QVPOIItem& other) {
+  name_ = other.name_;
+  address_ = other.address_;
+  latitude_ = other.latitude_;
+  longitude_ = other.longitude_;
+  distance_ = other.distance_;
+}

@@ -1,4 +1,6 @@
-// QVPOIItem: a place (name, address, coordinates, distance).
+// QVPOIItem: a place (name, address, coordinates, distance). The reals read
+// numbers, or text by its leading number; the distance is kept as the service
+// sends it.
 #pragma once
 
 #include <optional>
@@ -14,6 +16,11 @@ class QVPOIItem : public QVRawItem {
   // Reads "name", "address", "latitude", "longitude", "distance" from a
   // dictionary; anything else leaves an empty place.
   void initWithDict(const fnd::Value& dict) override;
+  // "id", "name" and "address" when the place has them (a queued post's place
+  // has neither id nor address), and the three reals as numbers.
+  fnd::Dictionary rawDictionary() const override;
+  // Takes the name, address, coordinates and distance of another place; the id stays.
+  void copyValuesFromItem(const QVPOIItem& other);
 
   const std::optional<std::string>& name() const { return name_; }
   void setName(std::optional<std::string> v) { name_ = std::move(v); }

@@ -9,6 +9,7 @@
 #include "Class/Controllers/Discovery/QVDiscoveryTagItem.h"
 #include "Class/Controllers/Discovery/QVDiscoveryUserItem.h"
 #include "Class/Controllers/Discovery/QVDiscoveryUsersItem.h"
+#include "Class/Controllers/Discovery/QVPOIItem.h"
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVBannerItem.h"
 #include "Class/RUXI-Common/Items/QVDiscoverySubchannelItem.h"
@@ -207,6 +208,63 @@ TEST(DiscoveryItem, WrappedItemsAreSharedOrSeparateAsTheirKindSays) {
       R"({"type":"Tag","image":{"urlPattern":"http://img.example/t/{key}/{w}x{h}.jpg","key":"own"},"tag":{"tag":"t"}})"));
   ASSERT_TRUE(own);
   EXPECT_EQ(own->imageUrl(), "http://img.example/t/own/260x260.jpg");
+}
+
+TEST(Place, ReadsNumbersOrTextAndCopiesAllButItsId) {
+  itemstest::ItemsEnvironment env(2);
+  struct Row {
+    const char* poi;
+    std::optional<std::string> name, address;
+    double latitude, longitude, distance;
+  };
+  const Row rows[] = {
+      {R"({"id":"pl1","name":"西湖","address":"杭州","latitude":30.25,"longitude":120.15,"distance":42})", "西湖",
+       "杭州", 30.25, 120.15, 42},
+      {R"({"name":"桥","latitude":"31.5","longitude":"-121.25 东","distance":"1200.5"})", "桥", std::nullopt, 31.5,
+       -121.25, 1200.5},
+      {R"({"name":null,"latitude":null})", std::nullopt, std::nullopt, 0, 0, 0},
+      {R"("西湖")", std::nullopt, std::nullopt, 0, 0, 0},
+      {R"([1,2])", std::nullopt, std::nullopt, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.poi);
+    auto post = QVRawItem::createWithDict<QVPostItem>(json(std::string(R"({"id":"pp","poi":)") + row.poi + "}"));
+    ASSERT_TRUE(post->poiItem());
+    const auto& place = *post->poiItem();
+    EXPECT_EQ(place.name(), row.name);
+    EXPECT_EQ(place.address(), row.address);
+    EXPECT_DOUBLE_EQ(place.latitude(), row.latitude);
+    EXPECT_DOUBLE_EQ(place.longitude(), row.longitude);
+    EXPECT_DOUBLE_EQ(place.distance(), row.distance);
+  }
+
+  auto here = QVRawItem::createWithDict<QVPOIItem>(json(R"({"id":"keep","name":"旧"})"));
+  auto there = QVRawItem::createWithDict<QVPOIItem>(
+      json(R"({"id":"other","name":"新","address":"路","latitude":1.5,"longitude":2.5,"distance":7})"));
+  here->copyValuesFromItem(*there);
+  EXPECT_EQ(here->qvId(), "keep");
+  EXPECT_EQ(here->name(), "新");
+  EXPECT_EQ(here->address(), "路");
+  EXPECT_DOUBLE_EQ(here->latitude(), 1.5);
+  EXPECT_DOUBLE_EQ(here->longitude(), 2.5);
+  EXPECT_DOUBLE_EQ(here->distance(), 7);
+  const fnd::Dictionary raw = here->rawDictionary();
+  EXPECT_EQ(raw.get("id").string(), "keep");
+  EXPECT_DOUBLE_EQ(raw.get("latitude").doubleValue(), 1.5);
+  // Read back, the dictionary gives the same place.
+  auto again = QVRawItem::createWithDict<QVPOIItem>(fnd::Value(raw));
+  EXPECT_EQ(again->rawDictionary().get("address").string(), "路");
+  EXPECT_DOUBLE_EQ(again->distance(), 7);
+
+  // A queued post's place: a name and coordinates, no address and no id.
+  auto queued = std::make_shared<QVPOIItem>();
+  queued->setName(std::string("家"));
+  queued->setLatitude(30);
+  queued->setLongitude(120);
+  const fnd::Dictionary q = queued->rawDictionary();
+  EXPECT_FALSE(q.find("address"));
+  EXPECT_FALSE(q.find("id"));
+  EXPECT_EQ(q.get("name").string(), "家");
 }
 
 }  // namespace
