@@ -1,8 +1,12 @@
-// JXPublishShareViewController: the last compose step, made for a job with its
-// channels, the cover shown on the cover screen and the caption. This screen
-// shows what will be posted: the cover, the caption and the channel names.
-// (Its caption editor, options and the send action belong to the send screen
-// still to come.)
+// JXPublishShareViewController: the send screen, the last step of composing.
+// It shows the options view (photo with its play overlay, title, caption with
+// mentions, channels, the microblog sync switch) and opens the full-screen
+// preview. "发布" checks the title (trimmed, 1 to 20 characters), offers the
+// channel prompt at most once per screen and twice per installation, checks
+// the caption (at most 800 characters in its token form), then hands itself to
+// the publish home, which fills the job from it and commits. The back menu
+// re-edits, saves a draft or cancels through the publish home. The screen
+// writes nothing into the job itself.
 //
 // Threading: main thread only.
 #pragma once
@@ -13,18 +17,30 @@
 #include <vector>
 
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishChannelView.h"
+#include "Class/Controllers/Publish/QVPublishFullScreenAudioPreviewButton.h"
+#include "Class/Controllers/Publish/QVPublishShareView.h"
 #include "Class/Controllers/RUXI-Common/JXBaseViewController.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/Image.h"
 
 namespace ui {
+class ActionSheet;
+class ActionSheetDelegate;
+class AlertView;
 class ImageView;
-class Label;
 }  // namespace ui
 
-class JXPublishShareViewController : public JXBaseViewController {
+class JXPublishShareViewController : public JXBaseViewController,
+                                     public QVShareViewDelegate,
+                                     public QVPublishChannelViewControlActions,
+                                     public QVPublishFullScreenAudioPreviewButtonDelegate,
+                                     public QVPublishSocialSyncViewButtonActions {
  public:
   RUXI_CLASS(JXPublishShareViewController, JXBaseViewController)
+  static constexpr size_t kMaxTitleLength = 20;
+  static constexpr size_t kMaxCaptionLength = 800;
+  static constexpr long kMaxChannels = 3;
 
   // A nil text falls back to the job's captionEx.
   static std::shared_ptr<JXPublishShareViewController> initWithMentionItemsTagsPreviewImageContentTextPostSession(
@@ -35,33 +51,64 @@ class JXPublishShareViewController : public JXBaseViewController {
   void viewWillAppear(bool animated) override;
   void updateNavigationBar(bool animated) override;
 
+  void sendButtonPressed();
+  void publishRUXI();
+  void backButtonPressed();
+  void prepareForCommit();
+
   const std::shared_ptr<QVPostSession>& postSession() const { return session_; }
-  const std::vector<std::string>& tags() const { return tags_; }
+  const std::shared_ptr<QVPublishShareView>& shareView();
   const ui::ImageRef& previewImage() const { return previewImage_; }
-  const std::optional<std::string>& contentText() const { return contentText_; }
-  const fnd::Value& mentionItems() const { return mentionItems_; }
-  const std::shared_ptr<ui::ImageView>& previewImageView() const { return previewImageView_; }
+  std::shared_ptr<ui::ImageView> previewImageView() { return shareView()->previewImageView(); }
+  const std::vector<std::string>& initialTags() const { return initialTags_; }
+  const std::shared_ptr<QVPublishFullScreenAudioPreviewButton>& audioPreviewButton() const {
+    return audioPreviewButton_;
+  }
+  bool scalingPreviewShowing() const { return scalingPreviewShowing_; }
+  bool touchingSendButton() const { return touchingSendButton_; }
+  bool canPublish() const { return canPublish_; }
+  const std::shared_ptr<ui::AlertView>& channelPrompt() const { return channelPrompt_; }
+  const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
 
   // What the publish home reads when it fills the job.
-  bool syncSina() const { return syncSina_; }
-  bool syncWechat() const { return syncWechat_; }
-  const std::optional<std::string>& syncText() const { return syncText_; }
-  std::optional<std::string> captionEx() const { return contentText_; }
-  std::optional<std::string> captionMemtionsString() const { return std::nullopt; }
-  fnd::Value captionMentionsDict() const { return fnd::Value(); }
-  std::optional<std::vector<std::string>> publishSessionTags() const { return tags_; }
-  std::optional<std::string> titleText() const { return session_ ? session_->title() : std::nullopt; }
+  const std::optional<std::string>& titleText() const { return titleText_; }
+  std::optional<std::string> contentText() { return shareView()->contentText(); }
+  bool syncSina();
+  bool syncWechat() { return false; }
+  std::optional<std::string> syncText();
+  std::optional<std::string> captionEx();
+  std::optional<std::string> captionMemtionsString();
+  fnd::Value captionMentionsDict();
+  std::optional<std::vector<std::string>> publishSessionTags() { return shareView()->tags(); }
+
+  // QVShareViewDelegate
+  void playButtonTouched() override;
+  void publishTextFieldMentionSymbolEnteredWithTickedPersonsItem(
+      const std::shared_ptr<QVTickedPersonsItem>& tickedPersonsItem) override;
+  // QVPublishChannelViewControlActions
+  void publishChannelViewPressed(QVPublishChannelView& view) override;
+  void channelAddRootViewControllerDidAddTagTitles(const std::vector<std::string>& titles);
+  // QVPublishFullScreenAudioPreviewButtonDelegate
+  void publishFullScreenAudioPreviewButtonDismissed() override;
+  // QVPublishSocialSyncViewButtonActions
+  void publishSocialSyncButtonPressedWithPlatformButton(unsigned platform, ui::Button& button) override;
 
  private:
+  void setBarItemsEnabled(bool enabled);
+  void openChannelPicker(const std::vector<std::string>& titles);
+
   std::shared_ptr<QVPostSession> session_;
-  std::vector<std::string> tags_;
+  std::shared_ptr<QVPublishShareView> shareView_;
+  std::optional<std::string> titleText_;
+  std::optional<std::string> initialContentText_;
   ui::ImageRef previewImage_;
-  std::optional<std::string> contentText_;
-  fnd::Value mentionItems_;
-  std::shared_ptr<ui::ImageView> previewImageView_;
-  std::shared_ptr<ui::Label> captionLabel_;
-  std::shared_ptr<ui::Label> channelsLabel_;
-  bool syncSina_ = false;
-  bool syncWechat_ = false;
-  std::optional<std::string> syncText_;
+  std::vector<QVCaptionHandler::PersonRef> initialMentionItems_;
+  std::vector<std::string> initialTags_;
+  std::shared_ptr<QVPublishFullScreenAudioPreviewButton> audioPreviewButton_;
+  bool scalingPreviewShowing_ = false;
+  bool touchingSendButton_ = false;
+  bool canPublish_ = false;
+  std::shared_ptr<ui::AlertView> channelPrompt_;
+  std::shared_ptr<ui::ActionSheetDelegate> sheetDelegate_;
+  std::shared_ptr<ui::ActionSheet> sheet_;
 };
