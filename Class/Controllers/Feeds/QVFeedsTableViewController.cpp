@@ -16,6 +16,7 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
@@ -80,6 +81,8 @@ void registerFeedsListSelectors() {
     NSObjectTools::registerSelector(cls, "likeAlbumCellPostViewPressed:", route(&L::likeAlbumCellPostViewPressed));
     NSObjectTools::registerSelector(cls, QVPostFeedCell::kCommentInfoPressed,
                                     route(&L::postFeedCellCommentInfoPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kReferTagPressed,
+                                    route(&L::postFeedCellReferTagPressedWithInfo));
     NSObjectTools::registerSelector(cls, "likePostCellPostViewPressed:", route(&L::likePostCellPostViewPressed));
     NSObjectTools::registerSelector(
         cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
@@ -628,6 +631,13 @@ void QVFeedsTableViewController::realEnterFeedDetailForPlayListToDetail(bool toF
 void QVFeedsTableViewController::dismissSVProcessHUD() {
   fnd::RunLoop::main().cancelPerforms(this, "dismissSVProcessHUD");
   if (ui::ProgressHUD::isVisible()) ui::ProgressHUD::dismiss();
+}
+
+void QVFeedsTableViewController::postFeedCellReferTagPressedWithInfo(const fnd::Value& info) {
+  const fnd::Value& name = info["FWTableUserInfo"];
+  if (!name.isString() || name.string().empty()) return;
+  QVHomeTimelineServices::pushTag(navigationController(),
+                                  QVTagItemFactory::getInstance()->tagItemWithTag(name.string()));
 }
 
 void QVFeedsTableViewController::postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info) {

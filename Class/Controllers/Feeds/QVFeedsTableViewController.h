@@ -141,6 +141,8 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void likeAlbumCellPostViewPressed(const fnd::Value&) {}
   // A card's comment button: the post screen, scrolled to the comments.
   void postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info);
+  // A card's channel label opens the channel (the label's text).
+  void postFeedCellReferTagPressedWithInfo(const fnd::Value& info);
   // A photo of a like activity (its control's tag less 10 indexes the posts).
   void likePostCellPostViewPressed(const fnd::Value& info);
   // Likes (or unlikes) the post at once and tells the service; undone when the

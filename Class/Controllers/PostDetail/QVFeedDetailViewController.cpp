@@ -5,6 +5,7 @@
 
 #include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
@@ -109,6 +110,8 @@ void registerFeedDetailSelectors() {
     NSObjectTools::registerSelector(cls, QVFeedDetailCell::kFollowButtonPressed,
                                     route(&S::qvPostFeedDetailCellFollowButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikerPressed, route(&S::qvPostFeedDetailCellLikersPressed));
+    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kTagButtonPressed,
+                                    route(&S::qvPostFeedDetailCellTagButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikersMorePressed,
                                     route(&S::qvPostFeedDetailCellLikersPressed));
     NSObjectTools::registerSelector(cls, QVCommentCell::kAudioPlayButtonPressed,
@@ -1226,6 +1229,14 @@ void QVFeedDetailViewController::atCloseButtonPressed(const fnd::ObjectRef&) { r
 void QVFeedDetailViewController::commentCellAudioPlayButtonPressed(const fnd::Value& info) {
   if (auto row = commentRowOfInfo(info))
     QVTFeedPlayer::getInstance()->playButtonPressedWithObject(row->playingObject());
+}
+
+void QVFeedDetailViewController::qvPostFeedDetailCellTagButtonPressedWithInfo(const fnd::Value& info) {
+  const fnd::Value& name = info["FWTableUserInfo"];
+  auto nav = navigationController();
+  if (!name.isString() || name.string().empty() || !nav) return;
+  auto tag = QVTagItemFactory::getInstance()->tagItemWithTag(name.string());
+  nav->pushViewController(QVNewTagFeatureViewController::initWithTagItemPostItem(tag, postItem_), true);
 }
 
 void QVFeedDetailViewController::qvPostFeedDetailCellLikersPressed(const fnd::Value&) {

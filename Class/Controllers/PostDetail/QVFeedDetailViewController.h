@@ -209,6 +209,8 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void qvPostFeedDetailCellFollowButtonPressedWithInfo(const fnd::Value& info);
   // A liker's avatar or the likers' more arrow: the likers list of the shown post.
   void qvPostFeedDetailCellLikersPressed(const fnd::Value& info);
+  // A channel button opens the channel's page with this post.
+  void qvPostFeedDetailCellTagButtonPressedWithInfo(const fnd::Value& info);
 
   // ---- The header's delegates and scrolling --------------------------------------------------
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;

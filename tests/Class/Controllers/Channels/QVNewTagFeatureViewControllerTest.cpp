@@ -16,7 +16,12 @@
 #include "Class/Controllers/Channels/QVNewTagHeaderCell.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCellItem.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Feeds/QVPostFeedCell.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAttributedLabel.h"
@@ -39,6 +44,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 
 namespace {
@@ -278,6 +284,47 @@ TEST_F(ChannelPageTest, TheChannelsPagesCardOpensTheChannel) {
       std::dynamic_pointer_cast<QVNewTagFeatureViewController>(host.navigationController()->topViewController());
   EXPECT_EQ(page->tagName(), name);
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
+}
+
+TEST_F(ChannelPageTest, ThePostScreensChannelButtonOpensTheChannel) {
+  const std::string name = hotChannel();
+  auto post = std::make_shared<QVPostItem>();
+  post->setQvId(
+      q1("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id JOIN tags t ON t.id=pt.tag_id "
+         "WHERE p.deleted=0 AND t.name='" +
+         name + "' ORDER BY p.id LIMIT 1"));
+  auto screen = std::make_shared<QVFeedDetailViewController>();
+  screen->setPostItem(post);
+  host.open(screen);
+  host.settle();
+  fnd::Value info = fnd::Value::dict({{"FWTableUserInfo", name}});
+  NSObjectTools::performSelector(*screen, QVFeedDetailCell::kTagButtonPressed, fnd::Array{info});
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVNewTagFeatureViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  auto page =
+      std::dynamic_pointer_cast<QVNewTagFeatureViewController>(host.navigationController()->topViewController());
+  EXPECT_EQ(page->tagName(), name);
+  ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
+}
+
+TEST_F(ChannelPageTest, ACardsChannelLabelOpensTheChannel) {
+  // Through the home timelines' channel slot, as the main tabs fill it.
+  QVHomeTimelineServices::shared().pushTagScreen = [](const QVHomeTimelineServices::Nav& nav,
+                                                      const std::shared_ptr<QVTagItem>& tag) {
+    if (nav) nav->pushViewController(QVNewTagFeatureViewController::initWithTagItem(tag), false);
+  };
+  auto list = std::make_shared<QVFeedsTableViewController>();
+  host.open(list);
+  host.settle();
+  NSObjectTools::performSelector(*list, QVPostFeedCell::kReferTagPressed,
+                                 fnd::Array{fnd::Value::dict({{"FWTableUserInfo", otherChannel()}})});
+  host.settle();
+  auto second =
+      std::dynamic_pointer_cast<QVNewTagFeatureViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->tagName(), otherChannel());
 }
 
 }  // namespace
