@@ -1424,6 +1424,9 @@ named_glyph("tag_headerCell_track", "flag", WHITE, 22)
 # The add button of a tag flow: a plus, darker while pressed.
 named_glyph("tag_icon_plus", "plus", RED, 12)
 named_glyph("tag_icon_plus_h", "plus", (166, 3, 0), 12)
+# A subscribed channel's row: the arrow when nothing is unread, the picture of a channel without one.
+named_glyph("table_front_accessory_arrow", "arrow", LIGHT_GRAY, 10)
+named_glyph("channel_subscribed_default", "note", WHITE, 56, disc=(242, 153, 29))
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))
