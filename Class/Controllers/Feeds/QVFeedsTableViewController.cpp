@@ -86,6 +86,12 @@ void registerFeedsListSelectors() {
     NSObjectTools::registerSelector(cls, "likePostCellPostViewPressed:", route(&L::likePostCellPostViewPressed));
     NSObjectTools::registerSelector(
         cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kShareButtonPressed,
+                                    route(&L::postFeedCellShareButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kMoreButtonPressed,
+                                    route(&L::postFeedCellMoreButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, "reportPostCont:", route(&L::reportPostCont));
+    NSObjectTools::registerSelector(cls, "recommendButtonPressed:", route(&L::recommendButtonPressed));
   });
 }
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
+#include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedDeleting.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylistSupporting.h"
@@ -30,6 +32,7 @@
 class FWTableCellItem;
 class QVFeedCellItem;
 class QVPostFeedCellItem;
+class QVPostFeedItem;
 class QVPostItem;
 class WSQVFeedsRequestModel;
 namespace ui {
@@ -38,7 +41,9 @@ class Button;
 
 class QVFeedsTableViewController : public QVListTableViewController,
                                    public QVPlaylistSupporting,
-                                   public QVFeedDeleting {
+                                   public QVFeedDeleting,
+                                   public RXShareActivityViewDelegate,
+                                   public QVRecommendAlertViewDelegate {
  public:
   static constexpr double kSeparatorHeight = 10;
   static constexpr double kEndSpacerExtraHeight = 50;
@@ -153,6 +158,29 @@ class QVFeedsTableViewController : public QVListTableViewController,
                                                                  const std::shared_ptr<ui::Button>& button,
                                                                  bool showHeartAlert);
 
+  // ---- Share sheet and post operations ---------------------------------------------------------
+  // A card's share button (the share targets) and more button (the operations
+  // of moreOperationTypeWithPostFeedItem); the row is remembered for the choice.
+  void postFeedCellShareButtonPressedWithInfo(const fnd::Value& info);
+  void postFeedCellMoreButtonPressedWithInfo(const fnd::Value& info);
+  // Cache (a post with sound while the service lets posts be kept), gift,
+  // delete for one's own post else report, recommend for channel editors.
+  virtual unsigned long moreOperationTypeWithPostFeedItem(const std::shared_ptr<QVPostFeedItem>& feedItem) const;
+  // Share targets need no sign-in; operations do (signed out: the login screen only).
+  void rxShareActivityViewShareItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
+  void rxShareActivityViewOperationItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
+  void reportPost(const std::shared_ptr<QVPostItem>& post);
+  // An action sheet's reason: [post, reason number].
+  void reportPostCont(const fnd::Value& info);
+  // The editor channel picked for a recommendation.
+  void recommendButtonPressed(const fnd::Value& tag);
+  void qvRecommendAlertViewCancelButtonPressed() override;
+  void qvRecommendAlertViewCommendButtonPressedWithTextViewText(const std::string& text) override;
+  const std::optional<ui::IndexPath>& postFeedCellIndexPath() const { return postFeedCellIndexPath_; }
+  const std::shared_ptr<QVPostFeedCellItem>& postFeedCellItem() const { return postFeedCellItem_; }
+  const std::optional<std::string>& selectedTag() const { return selectedTag_; }
+  const std::shared_ptr<QVRecommendAlertView>& recommendAlertView() const { return recommendAlertView_; }
+
   // ---- Opening a post ------------------------------------------------------------------------
   // With shouldUpdatePlaylist, while the service has more posts and the list
   // holds fewer than 100, the list first loads up to 100 posts behind the
@@ -198,6 +226,16 @@ class QVFeedsTableViewController : public QVListTableViewController,
 
  private:
   void reloadAndLoadImages();
+  void openShareSheetWithInfo(const fnd::Value& info, unsigned long activityType);
+  void deletePostFeedItem();
+  void sendHotWithSummary(const std::optional<std::string>& summary);
+  void removeRecommendAlertView();
+  // The row of the last share or more button.
+  std::optional<ui::IndexPath> postFeedCellIndexPath_;
+  std::shared_ptr<QVPostItem> postFeedItem_;
+  std::shared_ptr<QVPostFeedCellItem> postFeedCellItem_;
+  std::optional<std::string> selectedTag_;
+  std::shared_ptr<QVRecommendAlertView> recommendAlertView_;
   std::shared_ptr<WSQVFeedsRequestModel> requestModel_;
   unsigned long postFeedCellStyle_ = 0;
   bool ignoreAutoUpdateRequestModel_ = false;

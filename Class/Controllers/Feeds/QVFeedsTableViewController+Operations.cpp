@@ -1,0 +1,236 @@
+// The feed list's share sheet and post operations: a card's share and more
+// buttons open the bottom sheet for the card's post; the choice shares the
+// post, caches it, reports or deletes it, or recommends it to one of the
+// editor's channels. Each request runs to its end when the list goes.
+#include <algorithm>
+
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
+#include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
+#include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVShareOperation.h"
+#include "Class/Controllers/Share/RXShareActivityViewItem.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Guard.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/IndexPathObject.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ProgressHUD.h"
+#include "Platform/UI/Screen.h"
+#include "QVCore/VyCore/Core/LOG.h"
+
+namespace {
+
+constexpr double kRecommendHUDSeconds = 1.5;
+
+std::vector<std::string> feedsListEditorTags() {
+  std::vector<std::string> tags;
+  const fnd::Value& value = WSQVAccountItem::getInstance()->editorTags();
+  if (value.isArray() && value.arrayPtr())
+    for (const auto& tag : *value.arrayPtr())
+      if (tag.isString()) tags.push_back(tag.string());
+  return tags;
+}
+
+}  // namespace
+
+void QVFeedsTableViewController::postFeedCellShareButtonPressedWithInfo(const fnd::Value& info) {
+  openShareSheetWithInfo(info, 0);
+}
+
+void QVFeedsTableViewController::postFeedCellMoreButtonPressedWithInfo(const fnd::Value& info) {
+  openShareSheetWithInfo(info, 1);
+}
+
+void QVFeedsTableViewController::openShareSheetWithInfo(const fnd::Value& info, unsigned long activityType) {
+  auto row = std::dynamic_pointer_cast<QVPostFeedCellItem>(FWCellItemOf(info["FWTableCellItem"]));
+  auto entry = row ? row->as<QVPostFeedItem>() : nullptr;
+  auto post = entry ? entry->postItem() : nullptr;
+  if (!post) return;
+  auto path = info["FWTableIndexPath"].objectAs<ui::IndexPathObject>();
+  postFeedCellIndexPath_ = path ? std::optional<ui::IndexPath>(path->indexPath()) : std::nullopt;
+  postFeedItem_ = post;
+  postFeedCellItem_ = row;
+  auto item = std::make_shared<RXShareActivityViewItem>(post);
+  item->setActivityType(activityType);
+  if (activityType == 1) item->setOperationType(moreOperationTypeWithPostFeedItem(entry));
+  auto self = std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this());
+  auto sheet = std::make_shared<RXShareActivityView>(item, std::static_pointer_cast<RXShareActivityViewDelegate>(self));
+  auto nav = navigationController();
+  sheet->showInView(nav ? *nav->view() : *view());
+}
+
+unsigned long QVFeedsTableViewController::moreOperationTypeWithPostFeedItem(
+    const std::shared_ptr<QVPostFeedItem>& feedItem) const {
+  using Item = RXShareActivityViewItem;
+  auto post = feedItem ? feedItem->postItem() : nullptr;
+  unsigned long bits = Item::kOperationGift;
+  auto constants = WSQVUserSettings::sharedConstantItem();
+  if (post && !post->mute() && constants && constants->ios_cache_offline()) bits |= Item::kOperationCache;
+  const auto uid = WSQVAccountItem::getInstance()->uid();
+  const bool own = uid && post && post->author() && post->author()->qvId() == uid;
+  bits |= own ? Item::kOperationDelete : Item::kOperationReport;
+  if (!feedsListEditorTags().empty()) bits |= Item::kOperationRecommend;
+  return bits;
+}
+
+void QVFeedsTableViewController::rxShareActivityViewShareItemPressWithType(unsigned long type,
+                                                                           const fnd::ObjectRef& originItem) {
+  auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
+  if (!post) return;
+  switch (type) {
+    case RXShareActivityViewItem::kShareWeChatFriends:
+      QVShareOperation::shareItemViaWeChatSession(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareWeChatMoment:
+      QVShareOperation::shareItemViaWeChatMoment(post, std::nullopt);
+      break;
+    case RXShareActivityViewItem::kShareCopyLink: QVShareOperation::copyLinkToPastBoardWithShareItem(post); break;
+    default: break;
+  }
+}
+
+void QVFeedsTableViewController::rxShareActivityViewOperationItemPressWithType(unsigned long type,
+                                                                               const fnd::ObjectRef& originItem) {
+  auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(self)) return;
+  auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
+  if (!post) return;
+  using Item = RXShareActivityViewItem;
+  switch (type) {
+    case Item::kOperationCache: QVOfflineFileManager::getInstance()->cachedFileAction(post); break;
+    case Item::kOperationGift:
+      // The gift centre is not part of this build yet: the entry is noted and does nothing.
+      LOG::info("Feeds", "gift centre not available for post %@", post->qvId().value_or(""));
+      break;
+    case Item::kOperationReport: reportPost(post); break;
+    case Item::kOperationDelete: {
+      auto alert = ui::AlertView::make("", "确定删除吗？", "取消", {"确定"});
+      alert->setCallback(fnd::guard(this, [](QVFeedsTableViewController& list, ui::AlertView& a, int index) {
+        if (index != a.cancelButtonIndex()) list.deletePostFeedItem();
+      }));
+      alert->show();
+      break;
+    }
+    case Item::kOperationRecommend: {
+      std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
+      for (const auto& tag : feedsListEditorTags())
+        items.push_back(std::make_shared<QVRXTActionSheetItem>(tag, "recommendButtonPressed:", fnd::Value(tag)));
+      items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
+      auto sheet = QVRXTActionSheet::create("", items);
+      sheet->setFwDelegate(shared_from_this());
+      auto nav = navigationController();
+      sheet->showInView(nav ? *nav->view() : *view());
+      break;
+    }
+    default: break;
+  }
+}
+
+void QVFeedsTableViewController::reportPost(const std::shared_ptr<QVPostItem>& post) {
+  if (!post) return;
+  const fnd::Value target(std::static_pointer_cast<fnd::Object>(post));
+  std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
+  const char* reasons[] = {"广告垃圾或色情淫秽信息", "骚扰或人身攻击", "疑似侵权内容", "激进时政、敏感内容"};
+  for (int i = 0; i < 4; ++i)
+    items.push_back(std::make_shared<QVRXTActionSheetItem>(
+        reasons[i], "reportPostCont:", fnd::Value(fnd::Array{target, fnd::Value(static_cast<int64_t>(i + 1))})));
+  items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
+  auto sheet = QVRXTActionSheet::create("", items);
+  sheet->setFwDelegate(shared_from_this());
+  sheet->showInView(*view());
+}
+
+void QVFeedsTableViewController::reportPostCont(const fnd::Value& info) {
+  if (!info.isArray() || !info.arrayPtr() || info.arrayPtr()->size() < 2) return;
+  auto post = (*info.arrayPtr())[0].objectAs<QVPostItem>();
+  const fnd::Value& reason = (*info.arrayPtr())[1];
+  if (!post || !reason.isInteger()) return;
+  auto model = std::make_shared<WSQVReportPostRequestModel>();
+  model->setPostId(post->qvId());
+  // The reason goes as its number in text.
+  model->setType(std::to_string(reason.int64Value()));
+  QVFeedActionRequest::send(model, [](bool succeeded) {
+    if (succeeded) UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
+  });
+}
+
+void QVFeedsTableViewController::deletePostFeedItem() {
+  auto post = postFeedItem_;
+  auto row = postFeedCellItem_;
+  if (!post) return;
+  auto model = std::make_shared<WSQVPostDeleteRequestModel>();
+  model->setPostId(post->qvId());
+  model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
+  QVFeedActionRequest::send(model, [post](bool succeeded) {
+    if (succeeded) fnd::NotificationCenter::defaultCenter().post("kN_Post_Delete", post);
+  });
+  // The card and its separator go at once, whatever the service answers.
+  indexPathOfItemToDelete_ = postFeedCellIndexPath_;
+  auto paths = cellItemIndexPathArrayWillDelete();
+  indexPathOfItemToDelete_.reset();
+  if (!paths.empty()) tableView()->deleteCellAtIndexPaths(paths, ui::TableViewRowAnimation::Fade);
+  auto player = QVTFeedPlayer::getInstance();
+  if (row) player->objectDidDelete(row->playingObject());
+  player->playlist()->postItemDidDelete(post);
+  player->historyList()->postItemDidDelete(post);
+}
+
+void QVFeedsTableViewController::recommendButtonPressed(const fnd::Value& tag) {
+  if (!tag.isString()) return;
+  selectedTag_ = tag.string();
+  if (!WSQVAccountItem::getInstance()->canEditWithTag(tag.string())) {
+    sendHotWithSummary(std::nullopt);
+    return;
+  }
+  removeRecommendAlertView();
+  recommendAlertView_ = std::make_shared<QVRecommendAlertView>(ui::Screen::main().bounds());
+  recommendAlertView_->setDelegate(std::static_pointer_cast<QVRecommendAlertViewDelegate>(
+      std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this())));
+  auto nav = navigationController();
+  if (nav && nav->navigationBar()) {
+    nav->view()->insertSubviewAbove(recommendAlertView_, nav->navigationBar());
+  } else {
+    view()->addSubview(recommendAlertView_);
+  }
+}
+
+void QVFeedsTableViewController::removeRecommendAlertView() {
+  if (!recommendAlertView_) return;
+  recommendAlertView_->removeFromSuperview();
+  recommendAlertView_.reset();
+}
+
+void QVFeedsTableViewController::qvRecommendAlertViewCancelButtonPressed() { removeRecommendAlertView(); }
+
+void QVFeedsTableViewController::qvRecommendAlertViewCommendButtonPressedWithTextViewText(const std::string& text) {
+  sendHotWithSummary(text);
+  removeRecommendAlertView();
+}
+
+void QVFeedsTableViewController::sendHotWithSummary(const std::optional<std::string>& summary) {
+  if (!postFeedItem_) return;
+  auto model = std::make_shared<WSQVPostHotRequestModel>();
+  model->setPostId(postFeedItem_->qvId());
+  model->setTag(selectedTag_);
+  if (summary) model->setSummary(summary);
+  QVFeedActionRequest::send(model, [](bool succeeded) {
+    if (succeeded) ui::ProgressHUD::showSuccess("推荐成功", kRecommendHUDSeconds);
+  });
+}
