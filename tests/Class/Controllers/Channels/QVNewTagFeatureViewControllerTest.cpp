@@ -273,7 +273,9 @@ TEST_F(ChannelPageTest, TheChannelsPagesCardOpensTheChannel) {
   };
   ASSERT_TRUE(host.waitFor([&] { return card() && !channels->generalTagRequestModel()->inProgress(); }));
   const std::string name = card()->tagItem()->tag().value_or("");
-  const ui::Rect r = channels->tableView()->rectForRowAtIndexPath({0, 0});
+  // The card's own row (the search row stands above the cards).
+  const auto row = static_cast<long>(channels->rows().rowIndexForCellItem(card()));
+  const ui::Rect r = channels->tableView()->rectForRowAtIndexPath({0, row});
   const ui::Rect onScreen = channels->tableView()->convertRectToView(r, nullptr);
   host.driver().tap({onScreen.origin.x + 40, onScreen.origin.y + 40});
   ASSERT_TRUE(host.waitFor([&] {
