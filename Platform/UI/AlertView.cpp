@@ -1,7 +1,9 @@
 #include "Platform/UI/AlertView.h"
 
 #include <algorithm>
+
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/UI/TextField.h"
 
 namespace ui {
 
@@ -42,6 +44,18 @@ std::string AlertView::buttonTitleAtIndex(int index) const {
 int AlertView::addButtonWithTitle(std::string title) {
   buttons_.push_back(std::move(title));
   return numberOfButtons() - 1;
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style) {
+  style_ = style;
+  if (style == AlertViewStyle::Default) return;
+  if (!textField_) textField_ = std::make_shared<TextField>(Rect{0, 0, 260, 30});
+  textField_->setSecureTextEntry(style == AlertViewStyle::SecureTextInput);
+}
+
+std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
+  if (style_ == AlertViewStyle::Default || index != 0) return nullptr;
+  return textField_;
 }
 
 void AlertView::show() {

@@ -6,6 +6,10 @@
 // Test hook: AlertView::shownAlerts() lists the alerts shown since the last
 // resetForTesting() (the latest 100), oldest first; visibleAlerts() those still on screen;
 // pressButton(index) presses one as a user would.
+//
+// A text-input style gives the alert one text field (textFieldAtIndex(0)),
+// kept for the alert's life; the alert is not drawn, so the field stays out
+// of any window and is typed into through its editing calls.
 #pragma once
 
 #include <functional>
@@ -18,6 +22,9 @@
 namespace ui {
 
 class AlertView;
+class TextField;
+
+enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2 };
 
 class AlertViewDelegate {
  public:
@@ -52,6 +59,11 @@ class AlertView : public fnd::Object {
   long tag() const { return tag_; }
   void setTag(long t) { tag_ = t; }
   bool isVisible() const { return visible_; }
+  AlertViewStyle alertViewStyle() const { return style_; }
+  // A text-input style makes the field (kept when the style changes again).
+  void setAlertViewStyle(AlertViewStyle style);
+  // The field at the index (0) of a text-input style, else nil.
+  std::shared_ptr<TextField> textFieldAtIndex(int index) const;
 
   // Held weakly.
   void setDelegate(const std::shared_ptr<AlertViewDelegate>& d) { delegate_ = d; }
@@ -82,6 +94,8 @@ class AlertView : public fnd::Object {
   int cancelIndex_ = -1;
   long tag_ = 0;
   bool visible_ = false;
+  AlertViewStyle style_ = AlertViewStyle::Default;
+  std::shared_ptr<TextField> textField_;
   std::weak_ptr<AlertViewDelegate> delegate_;
   Callback callback_;
 };

@@ -29,6 +29,7 @@ void TextField::setText(const std::string& text) {
   text_ = fnd::validUtf8(text);
   size_t len = fnd::utf16Length(text_);
   selection_ = {len, 0};
+  marked_ = {};
   sideViewsChanged();
 }
 
@@ -200,7 +201,7 @@ Rect TextField::caretRectForPosition(size_t position) const {
 
 // ---- Editing ------------------------------------------------------------------------------------
 
-bool TextField::replaceRange(TextRange range, const std::string& rawReplacement) {
+bool TextField::replaceRange(TextRange range, const std::string& rawReplacement, bool markReplacement) {
   // Field text is always valid UTF-8: a pasted byte that is not becomes U+FFFD,
   // as it does when typed.
   const std::string replacement = fnd::validUtf8(rawReplacement);
@@ -210,12 +211,30 @@ bool TextField::replaceRange(TextRange range, const std::string& rawReplacement)
   if (d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return false;
   bool wasEmpty = text_.empty();
   text_ = replacingRange(text_, range, replacement);
-  selection_ = {range.location + fnd::utf16Length(replacement), 0};
+  const size_t inserted = fnd::utf16Length(replacement);
+  selection_ = {range.location + inserted, 0};
+  marked_ = markReplacement ? TextRange{range.location, inserted} : TextRange{};
   setNeedsDisplay();
   if (wasEmpty != text_.empty()) setNeedsLayout();  // the clear button
+  announceChange();
+  return true;
+}
+
+void TextField::announceChange() {
+  auto self = shared_from_this();
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, self);
-  return true;
+}
+
+void TextField::setMarkedText(const std::string& text) {
+  if (!isEnabled()) return;
+  replaceRange(hasMarkedText() ? marked_ : selection_, text, !text.empty());
+}
+
+void TextField::unmarkText() {
+  if (!hasMarkedText()) return;
+  marked_ = {};
+  announceChange();
 }
 
 void TextField::insertText(const std::string& text) {
@@ -224,7 +243,7 @@ void TextField::insertText(const std::string& text) {
     returnKeyPressed();
     return;
   }
-  replaceRange(selection_, text);
+  replaceRange(hasMarkedText() ? marked_ : selection_, text);
 }
 
 void TextField::deleteBackward() {

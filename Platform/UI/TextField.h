@@ -137,6 +137,19 @@ class TextField : public Control {
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<TextFieldDelegate>& d) { delegate_ = d; }
 
+  // ---- Marked text (an input method composing, as pinyin) ----------------------------
+  // The composing range, UTF-16; length 0 when nothing is marked. A typed key
+  // replaces the marked text when there is some (a committed candidate).
+  TextRange markedTextRange() const { return marked_; }
+  bool hasMarkedText() const { return marked_.length > 0; }
+  // Replaces the marked text (else the selection) with `text`, through the
+  // delegate's should-change, and marks what it inserted: EditingChanged and
+  // the change notification already see it marked. Empty text removes it.
+  void setMarkedText(const std::string& text);
+  // Commits the marked text as it stands: nothing is marked any more, and
+  // EditingChanged and the change notification tell of it (text unchanged).
+  void unmarkText();
+
   // Caret rectangle before the UTF-16 position (0 = start, length = end).
   Rect caretRectForPosition(size_t position) const;
 
@@ -160,7 +173,8 @@ class TextField : public Control {
 
  private:
   // Replaces a range after asking the delegate; false when refused.
-  bool replaceRange(TextRange range, const std::string& replacement);
+  bool replaceRange(TextRange range, const std::string& replacement, bool markReplacement = false);
+  void announceChange();
   bool modeShows(TextFieldViewMode m) const;
   void sideViewsChanged();
   std::string text_;
@@ -174,6 +188,7 @@ class TextField : public Control {
   bool clearsOnBegin_ = false;
   bool editing_ = false;
   TextRange selection_;
+  TextRange marked_;
   std::shared_ptr<View> leftView_;
   std::shared_ptr<View> rightView_;
   std::shared_ptr<Button> clearButton_;

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/AttributedLabel.h"
 #include "Platform/UI/Button.h"
@@ -344,6 +345,46 @@ TEST_F(TextInputTest, FieldDelegateCallsAndEditingEvents) {
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"shouldBegin", "shouldBegin", "didBegin", "shouldReturn",
                                                   "shouldReturn", "shouldEnd", "shouldEnd", "didEnd"}));
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "changed", "changed", "exit", "end"}));
+}
+
+TEST_F(TextInputTest, AFieldComposesMarkedTextAndCommitsIt) {
+  auto field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
+  std::vector<std::string> seen;  // the text and its marked range at each change notification
+  auto token = fnd::NotificationCenter::defaultCenter().observe(
+      kTextFieldTextDidChangeNotification, field.get(), [&](const fnd::Notification&) {
+        seen.push_back(field->text() + " " + std::to_string(field->markedTextRange().location) + "+" +
+                       std::to_string(field->markedTextRange().length));
+      });
+  field->setText("名");
+  field->setMarkedText("z");
+  field->setMarkedText("zh");
+  field->insertText("字");  // a candidate picked: it replaces the composition
+  field->setMarkedText("a");
+  field->unmarkText();
+  field->unmarkText();  // nothing marked: no change told
+  field->setMarkedText("b");
+  field->setText("新");  // code replaces everything, marks included
+  EXPECT_FALSE(field->hasMarkedText());
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"名z 1+1", "名zh 1+2", "名字 0+0", "名字a 2+1", "名字a 0+0", "名字ab 3+1"}));
+}
+
+TEST_F(TextInputTest, ATextInputAlertKeepsOneField) {
+  auto alert = AlertView::make("创建个人专辑", "", "", {"取消", "完成"});
+  EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
+  alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+  auto field = alert->textFieldAtIndex(0);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
+  EXPECT_FALSE(field->isSecureTextEntry());
+  field->setText("新建个人专辑");
+  field->insertText("a");
+  alert->setAlertViewStyle(AlertViewStyle::SecureTextInput);
+  EXPECT_EQ(alert->textFieldAtIndex(0), field);
+  EXPECT_TRUE(field->isSecureTextEntry());
+  EXPECT_EQ(field->text(), "新建个人专辑a");
+  alert->setAlertViewStyle(AlertViewStyle::Default);
+  EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
 }
 
 TEST_F(TextInputTest, SideViewsAndClearButtonFollowTheirModes) {
