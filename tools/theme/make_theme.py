@@ -1533,6 +1533,35 @@ for _name, _color, _glyph in (("shareactivity_operation_dowload", DARK_GRAY, "do
     share_glyph_tile(_name, _color, _glyph)
 
 
+# ---- Albums: the record-sleeve frame over a cover (a ninth wider than the
+# picture, the disc's edge showing on the right), the create tile's plus, the
+# default album's picture, the post-count strip and the red bar button.
+def album_sleeve(ctx, w, h):
+    side = h
+    ctx.arc(side, h / 2, h * 0.46, -math.pi / 2, math.pi / 2)
+    glyphs._fill(ctx, (40, 38, 42))
+    ctx.arc(side, h / 2, h * 0.12, -math.pi / 2, math.pi / 2)
+    glyphs._fill(ctx, RED)
+    ctx.rectangle(0.5, 0.5, side - 1, h - 1)
+    ctx.set_line_width(1)
+    glyphs._rgba(ctx, (0, 0, 0, 0.12))
+    ctx.stroke()
+
+
+def album_default_picture(ctx, w, h):
+    ctx.rectangle(0, 0, w, h)
+    glyphs._fill(ctx, (238, 232, 226))
+    glyphs.note(ctx, w / 2, h * 0.42, w * 0.4, RED)
+
+
+image("album_cover", 130, 117, album_sleeve)
+image("album_creat_plus", 20, 20, lambda ctx, w, h: glyphs.plus(ctx, w / 2, h / 2, w, (203, 203, 203)))
+image("album_default_image", 117, 117, album_default_picture)
+image("album_ruxiLabel_background", 60, 18,
+      lambda ctx, w, h: (ctx.rectangle(0, 0, w, h), glyphs._fill(ctx, (0, 0, 0, 0.45))))
+round_bg(RED, 8, name="red_button_bg")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")

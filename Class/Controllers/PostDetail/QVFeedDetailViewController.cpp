@@ -5,6 +5,7 @@
 
 #include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
@@ -355,6 +356,12 @@ void QVFeedDetailViewController::postScrollViewDidTapWithCaller(QVPostScrollView
   QVPresetHandler::getInstance()->presetDetailPlayerFromViewController(
       navigationController(), selfRef(), static_cast<long>(fromType_), static_cast<long>(playerFromType_), postItem_,
       playlistPostItems_ ? *playlistPostItems_ : PostList{}, tag, true);
+}
+
+void QVFeedDetailViewController::qvFeedDetailOperationViewAlbumButtonPressed() {
+  toolbar()->textView()->resignFirstResponder();
+  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+  QVPostAlbumRightViewController::revealForPost(selfRef(), postItem_);
 }
 
 void QVFeedDetailViewController::qvFeedDetaillPlayerViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post) {
@@ -1403,12 +1410,6 @@ void QVFeedDetailViewController::qvFeedDetailOperationViewShareButtonPressed() {
   if (!presenter) presenter = selfRef();
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
   if (postItem_) showOperationSheet(0, 0);
-}
-
-void QVFeedDetailViewController::qvFeedDetailOperationViewAlbumButtonPressed() {
-  // The add-to-album panel is not part of this build yet: the press is noted and does nothing.
-  LOG::info("PostDetail", "album panel not available for post %@",
-            postItem_ ? postItem_->qvId().value_or("") : std::string());
 }
 
 void QVFeedDetailViewController::qvFeedDetailOperationViewMoreButtonPressed() {

@@ -226,7 +226,7 @@ class QVFeedDetailViewController : public QVComposeViewController,
   // ---- The operations menu ------------------------------------------------------------------
   // The share button: the share targets (after the sign-in gate).
   void qvFeedDetailOperationViewShareButtonPressed() override;
-  // The album button: the add-to-album panel (not in this build: logged).
+  // The album button: the album side panel beside the shown post (behind the login gate).
   void qvFeedDetailOperationViewAlbumButtonPressed() override;
   void qvFeedDetailOperationViewCommentButtonPressed() override {}
   // The more button: the operations of moreOperationType() (the menu opens signed out too).
