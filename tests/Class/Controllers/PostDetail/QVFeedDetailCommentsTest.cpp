@@ -327,8 +327,12 @@ TEST_F(QVFeedDetailCommentsTest, ATextCommentIsSentWithItsRepliesAndReplacesItsL
   }();
   EXPECT_TRUE(screen->commentAtPersons().empty());
   EXPECT_TRUE(screen->atPersonsView()->isHidden());
+  // The service's comment replaces the local row with the same rows the first page then brings again: wait for
+  // that page's request, not for the rows.
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == 2u; }));
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c9", "c1", "c2", "c3", "spacer"}; }))
       << "the service's comment, spinner off, and the first page again";
+  host.settle();
   EXPECT_EQ(api.requestsTo(kCommentsPath), 2u);
 }
 
