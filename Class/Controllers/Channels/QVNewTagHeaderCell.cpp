@@ -131,24 +131,24 @@ QVNewTagHeaderCell::QVNewTagHeaderCell(long style, const std::string& reuseIdent
     gap = (screenW - 280) / 5;
     x = gap;
   }
-  struct Spec {
+  struct ButtonLook {
     const char* title;
     const char* theme;
     std::shared_ptr<QVFlatButton>* slot;
   };
-  const Spec specs[] = {{kOnlineTitle, "|Root|Tag|TagMiddleCellOnlineButton", &onlineButton_},
-                        {"签到排行", "|Root|Tag|TagMiddleCellRanklistButton", &ranklistButton_},
-                        {"热播榜", "|Root|Tag|TagMiddleCellHotButton", &hotestButton_},
-                        {"最新", "|Root|Tag|TagMiddleCellNewButton", &newestButton_}};
-  for (const auto& spec : specs) {
+  const ButtonLook looks[] = {{kOnlineTitle, "|Root|Tag|TagMiddleCellOnlineButton", &onlineButton_},
+                              {"签到排行", "|Root|Tag|TagMiddleCellRanklistButton", &ranklistButton_},
+                              {"热播榜", "|Root|Tag|TagMiddleCellHotButton", &hotestButton_},
+                              {"最新", "|Root|Tag|TagMiddleCellNewButton", &newestButton_}};
+  for (const auto& look : looks) {
     auto button = std::make_shared<QVFlatButton>(ui::Rect{x, (80 - 60) / 2.0, 70, 60});
     button->setBorderless(true);
-    button->setTitle(spec.title, ui::ControlState::Normal);
-    button->setThemeUIType(spec.theme);
+    button->setTitle(look.title, ui::ControlState::Normal);
+    button->setThemeUIType(look.theme);
     button->setImageEdgeInsets(ui::EdgeInsets{0, 15, 20, 15});
     button->setTitleEdgeInsets(ui::EdgeInsets{45, -40, 0, 0});
     buttonView_->addSubview(button);
-    *spec.slot = button;
+    *look.slot = button;
     x += 70 + gap;
   }
   content.addSubview(buttonView_);
