@@ -679,10 +679,16 @@ void QVOfflineFileManager::cachedPostDownloadFinshed(const Row& row) {
   if (isInList(row)) {
     row->setDownloadState(fnd::Value(int64_t{3}));
     uint64_t total = row->totalSize().uint64Value();
-    row->setDownloadSize(fnd::Value(total));
     auto local = localPathForCachedPost(row);
     auto attributes = local ? fnd::FileManager::attributes(*local) : std::nullopt;
     uint64_t size = attributes ? attributes->size : 0;
+    // A download that ended before any progress was counted (paused and
+    // continued at once) never learnt its total: the file it left is the total.
+    if (total == 0 && size > 0) {
+      total = size;
+      row->setTotalSize(fnd::Value(total));
+    }
+    row->setDownloadSize(fnd::Value(total));
     if (size < total) {
       if (local) fnd::FileManager::removeItem(*local);
       row->setDownloadState(fnd::Value(int64_t{1}));
