@@ -4,6 +4,7 @@
 // editor's channels. Each request runs to its end when the list goes.
 #include <algorithm>
 
+#include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
@@ -144,28 +145,12 @@ void QVFeedsTableViewController::rxShareActivityViewOperationItemPressWithType(u
 }
 
 void QVFeedsTableViewController::reportPost(const std::shared_ptr<QVPostItem>& post) {
-  if (!post) return;
-  const fnd::Value target(std::static_pointer_cast<fnd::Object>(post));
-  std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
-  const char* reasons[] = {"广告垃圾或色情淫秽信息", "骚扰或人身攻击", "疑似侵权内容", "激进时政、敏感内容"};
-  for (int i = 0; i < 4; ++i)
-    items.push_back(std::make_shared<QVRXTActionSheetItem>(
-        reasons[i], "reportPostCont:", fnd::Value(fnd::Array{target, fnd::Value(static_cast<int64_t>(i + 1))})));
-  items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
-  auto sheet = QVRXTActionSheet::create("", items);
-  sheet->setFwDelegate(shared_from_this());
-  sheet->showInView(*view());
+  postreport::showReasonSheet(post, shared_from_this(), *view());
 }
 
 void QVFeedsTableViewController::reportPostCont(const fnd::Value& info) {
-  if (!info.isArray() || !info.arrayPtr() || info.arrayPtr()->size() < 2) return;
-  auto post = (*info.arrayPtr())[0].objectAs<QVPostItem>();
-  const fnd::Value& reason = (*info.arrayPtr())[1];
-  if (!post || !reason.isInteger()) return;
-  auto model = std::make_shared<WSQVReportPostRequestModel>();
-  model->setPostId(post->qvId());
-  // The reason goes as its number in text.
-  model->setType(std::to_string(reason.int64Value()));
+  auto model = postreport::reportRequestFromSheetInfo(info);
+  if (!model) return;
   QVFeedActionRequest::send(model, [](bool succeeded) {
     if (succeeded) UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
   });

@@ -32,6 +32,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
+#include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "QVCore/VyCore/Core/LOG.h"
@@ -1506,27 +1507,12 @@ void QVFeedDetailViewController::sendMenuRequest(
 }
 
 void QVFeedDetailViewController::reportPost(const std::shared_ptr<QVPostItem>& post) {
-  if (!post) return;
-  const fnd::Value target(std::static_pointer_cast<fnd::Object>(post));
-  std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
-  const char* reasons[] = {"广告垃圾或色情淫秽信息", "骚扰或人身攻击", "疑似侵权内容", "激进时政、敏感内容"};
-  for (int i = 0; i < 4; ++i)
-    items.push_back(std::make_shared<QVRXTActionSheetItem>(
-        reasons[i], "reportPostCont:", fnd::Value(fnd::Array{target, fnd::Value(static_cast<int64_t>(i + 1))})));
-  items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
-  auto sheet = QVRXTActionSheet::create("", items);
-  sheet->setFwDelegate(selfRef());
-  sheet->showInView(*view());
+  postreport::showReasonSheet(post, selfRef(), *view());
 }
 
 void QVFeedDetailViewController::reportPostCont(const fnd::Value& info) {
-  if (!info.isArray() || !info.arrayPtr() || info.arrayPtr()->size() < 2) return;
-  auto post = (*info.arrayPtr())[0].objectAs<QVPostItem>();
-  const fnd::Value& reason = (*info.arrayPtr())[1];
-  if (!post || !reason.isInteger()) return;
-  auto model = std::make_shared<WSQVReportPostRequestModel>();
-  model->setPostId(post->qvId());
-  model->setType(std::to_string(reason.int64Value()));
+  auto model = postreport::reportRequestFromSheetInfo(info);
+  if (!model) return;
   sendMenuRequest(model, [](QVFeedDetailViewController&, bool succeeded, const fnd::ErrorRef&) {
     if (succeeded) UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
   });
