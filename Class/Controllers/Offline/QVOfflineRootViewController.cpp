@@ -35,8 +35,3 @@ void QVOfflineRootViewController::segmentedControlTapped(long index) {
   setCurrentViewControllerIndex(index);
   QVOfflineFileManager::getInstance()->setOfflineRootViewIndex(index);
 }
-
-void QVOfflineRootViewController::childViewControllerViewWillLoad(const std::shared_ptr<QVRXBaseViewController>& child,
-                                                                  size_t index) {
-  QVRXPagerRootViewController::childViewControllerViewWillLoad(child, index);
-}

@@ -21,7 +21,6 @@ class QVOfflineRootViewController : public QVRXPagerRootViewController {
   void viewPagerDidChangeTabToIndex(QVViewPager& pager, unsigned long index) override;
   // No screen hands this one a segmented control; kept for one that does.
   void segmentedControlTapped(long index);
-  void childViewControllerViewWillLoad(const std::shared_ptr<QVRXBaseViewController>& child, size_t index) override;
   const std::shared_ptr<QVSegmentedControl>& segmentedControl() const { return segmentedControl_; }
   void setSegmentedControl(std::shared_ptr<QVSegmentedControl> control) { segmentedControl_ = std::move(control); }
 

@@ -127,10 +127,8 @@ void QVPostPushSettingsViewController::viewDidLoad() {
   searchingCellItem_->setSelectable(false);
   personDataSource_->clear();
   searchDataSource_->clear();
-  useDataSource(personDataSource_);
+  setDataSource(personDataSource_);
 }
-
-void QVPostPushSettingsViewController::useDataSource(const std::shared_ptr<fnd::Array>& rows) { setDataSource(rows); }
 
 void QVPostPushSettingsViewController::viewWillAppear(bool animated) {
   QVPersonsViewController::viewWillAppear(animated);
@@ -272,10 +270,6 @@ void QVPostPushSettingsViewController::webServiceCallerDidFailGetResultsWithErro
 
 // ---- Rows and switches --------------------------------------------------------------------------
 
-bool QVPostPushSettingsViewController::isPersonRow(const std::shared_ptr<FWTableCellItem>& item) const {
-  return std::dynamic_pointer_cast<QVPersonCellItem>(item) != nullptr;
-}
-
 void QVPostPushSettingsViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(
     FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
     const std::shared_ptr<FWTableCellItem>& item) {
@@ -343,14 +337,6 @@ void QVPostPushSettingsViewController::tableViewDidSelectRowAtIndexPathWithCellI
 
 // ---- Search -------------------------------------------------------------------------------------
 
-std::string QVPostPushSettingsViewController::trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (begin < end && blank(text[begin])) ++begin;
-  while (end > begin && blank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 void QVPostPushSettingsViewController::filterLocalFriendsDataWithKeyword(const std::string& keyword) {
   searchDataSource_->clear();
   auto lower = [](std::string s) {
@@ -379,12 +365,12 @@ void QVPostPushSettingsViewController::filterLocalFriendsDataWithKeyword(const s
     searchingCellItem_->setShowSpinner(false);
     searchDataSource_->push_back(fnd::Value(std::static_pointer_cast<fnd::Object>(searchingCellItem_)));
   }
-  useDataSource(searchDataSource_);
+  setDataSource(searchDataSource_);
   tableView()->reloadData();
 }
 
 void QVPostPushSettingsViewController::searchBarTextDidChange(const std::string& text) {
-  const std::string key = trimmed(text);
+  const std::string key = NSStringTools::trim(text);
   if (key.empty()) {
     auto it = std::find_if(searchDataSource_->begin(), searchDataSource_->end(), [&](const fnd::Value& v) {
       return v.objectAs<QVSearchingCellItem>() == searchingCellItem_;
@@ -408,7 +394,7 @@ void QVPostPushSettingsViewController::searchBarTextDidChange(const std::string&
 }
 
 void QVPostPushSettingsViewController::searchBarSearchButtonClicked() {
-  const std::string key = trimmed(searchBar()->text());
+  const std::string key = NSStringTools::trim(searchBar()->text());
   if (key.empty()) {
     TZAlertCenter::postAlertWithMessage("请输入要搜索的关键字");
     searchBar()->setText("");
@@ -454,7 +440,7 @@ void QVPostPushSettingsViewController::keyboardWillShow(const fnd::Notification&
               UIViewTools::setHeight(*screen.searchPanel_, kPanelHeight);
               UIViewTools::setHeight(*table, UIViewTools::height(*screen.view()) - kPanelHeight);
               UIViewTools::setTop(*table, UIViewTools::bottom(*screen.searchPanel_));
-              const bool hasText = !trimmed(screen.searchBar()->text()).empty();
+              const bool hasText = !NSStringTools::trim(screen.searchBar()->text()).empty();
               if (!hasText) screen.searchDataSource_->clear();
               if (screen.searchDataSource_->empty()) {
                 if (hasText) {
@@ -467,7 +453,7 @@ void QVPostPushSettingsViewController::keyboardWillShow(const fnd::Notification&
                       fnd::Value(std::static_pointer_cast<fnd::Object>(FWTablePlaceholderCellItem::defaultCellItem())));
                 }
               }
-              screen.useDataSource(screen.searchDataSource_);
+              screen.setDataSource(screen.searchDataSource_);
               table->reloadData();
               ui::View::animate(0.2, [table] { table->setAlpha(1); });
             }));
@@ -514,7 +500,7 @@ void QVPostPushSettingsViewController::animateExitSearchModeAnimationOptions(uin
               screen.setDefaultTableContentInset({64, 0, 0, 0});
               UIViewTools::setTop(*table, 0);
               UIViewTools::setHeight(*table, UIViewTools::height(*screen.view()));
-              screen.useDataSource(screen.personDataSource_);
+              screen.setDataSource(screen.personDataSource_);
               table->reloadData();
               table->setContentOffset(table->defaultContentOffset(), false);
               ui::View::animate(0.1, [table] { table->setAlpha(1); });

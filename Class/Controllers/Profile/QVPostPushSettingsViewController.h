@@ -100,11 +100,8 @@ class QVPostPushSettingsViewController : public QVPersonsViewController {
 
  private:
   class SearchBarAnswer;
-  bool isPersonRow(const std::shared_ptr<FWTableCellItem>& item) const;
   void showEmptyRow(fnd::Array& rows);
   std::shared_ptr<QVSectionHeaderCellItem> headerOf(const std::shared_ptr<WSQVRelationsRequestModel>& model) const;
-  void useDataSource(const std::shared_ptr<fnd::Array>& rows);
-  static std::string trimmed(const std::string& text);
 
   std::shared_ptr<WSQVFriendsRequestModel> friendsRequestModel_;
   std::shared_ptr<WSQVWatchedFollowingsRequestModel> watchedFollowingsRequestModel_;
