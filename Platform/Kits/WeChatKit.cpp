@@ -21,6 +21,7 @@ struct WeChatKitState {
   std::string appId;
   WeChatKit::Answer next = WeChatKit::testAccountAnswer();
   std::string pendingRequestId;
+  WeChatMessageRequest lastMessage;
 };
 
 WeChatKitState& weChatState() {
@@ -71,13 +72,19 @@ bool WeChatKit::sendAuthRequest(const WeChatAuthRequest& request) {
 }
 
 bool WeChatKit::sendMessageRequest(const WeChatMessageRequest& request) {
+  static const char* const kKinds[] = {"none", "music", "image", "webpage"};
   weChatRecorder().record("sendMessageRequest", {{"scene", request.scene},
                                                  {"title", request.title},
                                                  {"description", request.description},
-                                                 {"webpageUrl", request.webpageUrl},
-                                                 {"thumbnailPath", request.thumbnailPath}});
+                                                 {"thumbSize", static_cast<int64_t>(request.thumbData.size())},
+                                                 {"mediaKind", kKinds[static_cast<int>(request.mediaKind)]},
+                                                 {"mediaUrl", request.mediaUrl},
+                                                 {"imageSize", static_cast<int64_t>(request.imageData.size())}});
+  weChatState().lastMessage = request;
   return isAppSupportApi() && !weChatState().appId.empty();
 }
+
+WeChatMessageRequest WeChatKit::lastMessage() { return weChatState().lastMessage; }
 
 bool WeChatKit::handleOpenURL(const std::string& url, WeChatKitDelegate* delegate) {
   WeChatKitState& state = weChatState();

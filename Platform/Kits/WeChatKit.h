@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "Platform/Foundation/Value.h"
 #include "Platform/Kits/RecordingKit.h"
 
 namespace kits {
@@ -37,13 +38,18 @@ struct WeChatAuthResponse {
   std::string state;
 };
 
-// A link shared to a WeChat conversation or to moments.
+// A media message shared to a WeChat conversation or to moments: a title, a
+// description, a thumbnail and one media object (a music or web page by its
+// address, a picture by its address or its bytes).
 struct WeChatMessageRequest {
+  enum class MediaKind { None, Music, Image, WebPage };
   int scene = 0;  // WeChatKit::kScene...
   std::string title;
   std::string description;
-  std::string webpageUrl;
-  std::string thumbnailPath;  // a local picture file, or empty
+  fnd::Bytes thumbData;
+  MediaKind mediaKind = MediaKind::None;
+  std::string mediaUrl;
+  fnd::Bytes imageData;  // a picture object's bytes
 };
 
 class WeChatKitDelegate {
@@ -93,6 +99,8 @@ class WeChatKit {
   static Answer testAccountAnswer() { return {kErrSuccess, "demo-weixin-code"}; }
 
   static RecordingKit& recorder();
+  // The last message handed to sendMessageRequest, whole (tests).
+  static WeChatMessageRequest lastMessage();
   // Back to the first state.
   static void reset();
 };

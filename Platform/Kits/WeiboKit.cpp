@@ -37,6 +37,11 @@ bool WeiboKit::isWeiboAppInstalled() const { return appInstalled_; }
 
 bool WeiboKit::isCanSSOInWeiboApp() const { return appInstalled_ && canSSO_; }
 
+bool WeiboKit::sendMessageRequest(const WeiboMessage& message) {
+  record("sendMessageRequest", {{"text", message.text}, {"imageSize", static_cast<int64_t>(message.imageData.size())}});
+  return appInstalled_;
+}
+
 bool WeiboKit::sendRequest(const WeiboAuthorizeRequest& request) {
   record("sendRequest", {{"redirectURI", request.redirectURI}, {"scope", request.scope}});
   if (!appInstalled_ || appKey_.empty()) return false;

@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Kits/RecordingKit.h"
 
@@ -38,6 +39,12 @@ struct WeiboAuthorizeResponse {
   std::optional<std::string> userID;
   std::optional<std::string> refreshToken;
   std::optional<double> expirationDate;  // seconds since 1970
+};
+
+// A message shared through the microblog app: its text and a picture.
+struct WeiboMessage {
+  std::string text;
+  std::vector<uint8_t> imageData;
 };
 
 class WeiboKitDelegate {
@@ -83,6 +90,9 @@ class WeiboKit : public RecordingKit {
   // Reads the app's answer and tells the delegate; NO for a URL that is not the
   // answer to the pending request.
   bool handleOpenURL(const std::string& url, WeiboKitDelegate* delegate);
+  // Hands a message to the microblog app (recorded with its text and the
+  // picture's size); the answer is not read.
+  bool sendMessageRequest(const WeiboMessage& message);
 
   // ---- The microblog app (the host program, tests) ----
   void setAppInstalled(bool installed);

@@ -95,16 +95,7 @@ void QVFeedsTableViewController::rxShareActivityViewShareItemPressWithType(unsig
                                                                            const fnd::ObjectRef& originItem) {
   auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
   if (!post) return;
-  switch (type) {
-    case RXShareActivityViewItem::kShareWeChatFriends:
-      QVShareOperation::shareItemViaWeChatSession(post, std::nullopt);
-      break;
-    case RXShareActivityViewItem::kShareWeChatMoment:
-      QVShareOperation::shareItemViaWeChatMoment(post, std::nullopt);
-      break;
-    case RXShareActivityViewItem::kShareCopyLink: QVShareOperation::copyLinkToPastBoardWithShareItem(post); break;
-    default: break;
-  }
+  QVShareOperation::shareItemWithShareActivityType(post, type, navigationController());
 }
 
 void QVFeedsTableViewController::rxShareActivityViewOperationItemPressWithType(unsigned long type,

@@ -33,6 +33,16 @@ class WSQVTemplates : public fnd::Object {
   // The album template of a platform: 8 QQ microblog, 16 QZone, 64 and 128
   // WeChat, any other the Weibo one.
   std::optional<std::string> albumShareMessageWithSharePlatform(int64_t platform) const;
+  // The title of WeChat and QQ messages and the text of a microblog-app share,
+  // by media type: a post's words (with the caption when it is not blank), an
+  // album's with its author (and caption), a photo's invitation, else the
+  // recommendation with the download link.
+  std::string commonShareMessageWithMediaTypeAuthorCaption(int64_t mediaType, const std::optional<std::string>& author,
+                                                           const std::optional<std::string>& caption) const;
+  // The recommendation's words, before the download link.
+  static constexpr const char* kRecommendationWords =
+      "给你推荐一个好玩的手机app，名字叫“Ruxi”，能发有声照片，好多明星都在玩，还有很多免费的有声节目，"
+      "赶紧下一个一起玩>>";
 
   WSQV_TEMPLATE_TEXT(shareAlbumToSinaCaptionTemplate, ShareAlbumToSinaCaptionTemplate)
   WSQV_TEMPLATE_TEXT(shareAlbumToQQWeiboCaptionTemplate, ShareAlbumToQQWeiboCaptionTemplate)
