@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "Class/Controllers/Channels/QVChannelItem.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Kits/WeChatKit.h"
+#include "Platform/UI/Image.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 
 namespace {
@@ -23,19 +26,28 @@ std::shared_ptr<QVPublishProgressItem> progressItem(const std::string& id) {
   return QVPublishProgressItem::itemWithPostItem(post);
 }
 
-// The success a job posts, for a post with these channels.
-void postSuccess(const std::string& jobId, const std::string& postId, const std::vector<std::string>& tags,
-                 bool wechat = false) {
+// The post of a success, with these channels and, given a pattern, its picture addresses.
+std::shared_ptr<QVPostItem> newPost(const std::string& postId, const std::vector<std::string>& tags,
+                                    const std::string& picturePattern = "") {
   fnd::Array tagDicts;
   for (const auto& t : tags) tagDicts.push_back(fnd::Value::dict({{"tag", t}}));
-  auto post = QVRawItem::createWithDict<QVPostItem>(
-      fnd::Value::dict({{"id", postId}, {"caption", "c"}, {"tags", fnd::Value(std::move(tagDicts))}}));
+  fnd::Value dict = fnd::Value::dict({{"id", postId}, {"caption", "c"}, {"tags", fnd::Value(std::move(tagDicts))}});
+  if (!picturePattern.empty()) dict.mutableDict()->set("image", fnd::Value::dict({{"urlPattern", picturePattern}}));
+  return QVRawItem::createWithDict<QVPostItem>(dict);
+}
+
+// The success a job posts for its post.
+void postSuccess(const std::string& jobId, const std::shared_ptr<QVPostItem>& post, bool wechat = false) {
   auto item = QVPublishProgressItem::itemWithPostItem(post);
   item->setSyncToWechat(wechat);
   fnd::NotificationCenter::defaultCenter().post(
       kQVSendFeedSuccessNotification,
       fnd::BoxedValue::make(fnd::Value(
           fnd::Dictionary{{"sessionId", fnd::Value(jobId)}, {"progressItem", fnd::Value(fnd::ObjectRef(item))}})));
+}
+
+void postSuccess(const std::string& jobId, const std::string& postId, const std::vector<std::string>& tags) {
+  postSuccess(jobId, newPost(postId, tags));
 }
 
 std::string channelPage(const std::vector<std::string>& postIds) {
@@ -170,19 +182,42 @@ TEST_F(ProgressQueue, AFailedJobMarksItsItemAndDraftBoxDropsIt) {
   EXPECT_TRUE(queue->progressQueue().empty());
 }
 
+// The share needs the post's picture as the client holds it: the one a shown
+// card loaded goes along; without one the user is told and nothing is sent.
 TEST_F(ProgressQueue, ASuccessAskedToShareGoesToWeChatMoments) {
   kits::WeChatKit::setAppInstalled(true);
   kits::WeChatKit::setAppSupportApi(true);
   kits::WeChatKit::registerApp("wx-test");
+  std::vector<uint8_t> rgba(64 * 48 * 4, 200);
+  const fnd::Bytes jpeg = ui::Image::fromRGBA(64, 48, rgba.data())->jpegData(0.9);
+  api.routes.add("GET", "/pic/640.jpg", {200, std::string(jpeg.begin(), jpeg.end()), {{"Content-Type", "image/jpeg"}}});
+  const std::string pattern = "http://" + api.host() + "/pic/{w}.jpg";
+  auto shown = newPost("77", {}, pattern);
+  bool loaded = false;
+  QVResourceLoader::loadImageWithUrlSuccessFailure(
+      shown->imageUrlL(), [&](const fnd::Bytes&) { loaded = true; }, [] {});
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+
   PublishLog log;
-  postSuccess("job", "77", {}, true);
+  postSuccess("job", shown, true);
   ASSERT_TRUE(waitFor([&] { return succeeded(log).size() == 1; }));
   auto shares = kits::WeChatKit::recorder().callsNamed("sendMessageRequest");
   ASSERT_EQ(shares.size(), 1u);
   EXPECT_EQ(shares[0].arguments.get("scene"), fnd::Value(kits::WeChatKit::kSceneTimeline));
-  postSuccess("job2", "78", {}, false);
+  EXPECT_EQ(kits::WeChatKit::lastMessage().thumbData, ui::Image::fromData(jpeg)->jpegData(1.0));
+
+  postSuccess("job2", newPost("78", {}, pattern), false);
   ASSERT_TRUE(waitFor([&] { return succeeded(log).size() == 2; }));
   EXPECT_EQ(kits::WeChatKit::recorder().callsNamed("sendMessageRequest").size(), 1u);
+
+  // Asked, but no picture of the post was loaded yet.
+  postSuccess("job3", newPost("79", {}, "http://" + api.host() + "/other/{w}.jpg"), true);
+  ASSERT_TRUE(waitFor([&] { return succeeded(log).size() == 3; }));
+  EXPECT_EQ(kits::WeChatKit::recorder().callsNamed("sendMessageRequest").size(), 1u);
+  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back(), "图片未加载完成，请稍后");
+  EXPECT_EQ(api.requestsTo("/other/640.jpg"), 0u);
 }
 
 // A whole publish: the job's notifications reach the queue and come out as the timeline's.
