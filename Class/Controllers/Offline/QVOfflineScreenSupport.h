@@ -12,6 +12,7 @@
 
 #include "Platform/UI/ActionSheet.h"
 
+class FWTableCellItem;
 class FWTableViewCell;
 class QVDefaultCellItem;
 namespace ui {
@@ -28,7 +29,7 @@ inline constexpr const char* kTitle = "已缓存";
 // The storage row: untitled until it is displayed, not selectable.
 std::shared_ptr<QVDefaultCellItem> makeStorageRow();
 // Whether the item is a storage row.
-bool isStorageRow(const std::shared_ptr<class FWTableCellItem>& item);
+bool isStorageRow(const std::shared_ptr<FWTableCellItem>& item);
 // The storage row's look, with the text of this moment.
 void styleStorageRow(FWTableViewCell& cell);
 // The notice while the upgrade runs; YES when it showed.
