@@ -1,6 +1,7 @@
 #include "Class/Controllers/Discovery/QVSearchTagCell.h"
 
 #include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UI/Label.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
