@@ -1,8 +1,10 @@
-// QVAdCell: draws a QVAdCellItem: the ad on screen as one picture across the
-// row (from the image cache when filled, downloaded when the list asks the
-// visible rows) and, when the row can be closed, a close button at its right
-// end. A tap on the picture reports "adCellButtonPressedWithInfo:" with the ad
-// as user info, the close button "adCellCloseButtonPressedWithInfo:".
+// QVAdCell: draws a QVAdCellItem: the ads in a QVDiscoveryHeadlineScrollView
+// 53 points high, one ad a page, wrapping both ways, a new page every 6
+// seconds (see QVCarouselCell), and, when the row can be closed, a close
+// button at the carousel's right end that fades out while a finger drags the
+// ads and back in over 0.3 s when they settle. A tap on an ad reports
+// "adCellButtonPressedWithInfo:" with the ad as user info, the close button
+// "adCellCloseButtonPressedWithInfo:".
 //
 // Main thread only.
 #pragma once
@@ -10,35 +12,38 @@
 #include <memory>
 #include <string>
 
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCell.h"
+#include "Class/Controllers/Feeds/QVCarouselCell.h"
 
-class QVTImageView;
 namespace ui {
 class Button;
 }
 
-class QVAdCell : public QVDefaultCell, public QVCellImageShowing {
+class QVAdCell : public QVCarouselCell {
  public:
   static constexpr const char* kAdPressed = "adCellButtonPressedWithInfo:";
   static constexpr const char* kClosePressed = "adCellCloseButtonPressedWithInfo:";
+  static constexpr double kRotationInterval = 6.0;
+  static constexpr double kCloseFadeDuration = 0.3;
 
   QVAdCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
-  RUXI_CLASS(QVAdCell, QVDefaultCell)
+  RUXI_CLASS(QVAdCell, QVCarouselCell)
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
-
-  const std::shared_ptr<QVTImageView>& adImageView() const { return adImageView_; }
-  const std::shared_ptr<ui::Button>& imageButton() const { return imageButton_; }
   const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
-
-  void imageButtonPressed();
   void closeButtonPressed();
 
+  void imageViewDidPressedItemCaller(const std::shared_ptr<QVRXButton>& button,
+                                     const std::shared_ptr<QVBannerItem>& item,
+                                     QVDiscoveryHeadlineScrollView& caller) override;
+  void headlineScrollViewWillBeginDragging(QVDiscoveryHeadlineScrollView& view) override;
+  void headlineScrollViewDidEndDecelerating(QVDiscoveryHeadlineScrollView& view) override;
+
+ protected:
+  bool carouselPageIndexOf(const std::shared_ptr<FWTableCellItem>& item, long* pageIndex) const override;
+  void setCarouselPageIndex(long pageIndex) override;
+  double pageControlTop(double rowHeight) const override { return rowHeight - 10; }
+
  private:
-  std::shared_ptr<QVTImageView> adImageView_;
-  std::shared_ptr<ui::Button> imageButton_;
   std::shared_ptr<ui::Button> closeButton_;
-  bool buttonsWired_ = false;
+  bool closeWired_ = false;
 };

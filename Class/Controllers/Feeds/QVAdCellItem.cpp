@@ -29,6 +29,9 @@ std::vector<std::shared_ptr<QVAdTimelineItem>> QVAdCellItem::ads() const {
 
 std::shared_ptr<QVAdTimelineItem> QVAdCellItem::shownAd() const {
   auto list = ads();
+  const auto n = static_cast<int64_t>(list.size());
+  if (n > 0 && pageIndex_ == -1) return list.back();
+  if (n > 0 && pageIndex_ == n) return list.front();
   if (pageIndex_ < 0 || pageIndex_ >= static_cast<int64_t>(list.size())) return nullptr;
   return list[static_cast<size_t>(pageIndex_)];
 }

@@ -1,39 +1,35 @@
-// QVDiscoveryHeadlineCell: draws a QVDiscoveryHeadlineCellItem (see there).
+// QVDiscoveryHeadlineCell: draws a QVDiscoveryHeadlineCellItem: the banners
+// in a QVDiscoveryHeadlineScrollView across the screen, the light dots 20
+// points above the row's foot (shown once a picture is, for two or more
+// banners) and a new page every 5 seconds (see QVCarouselCell). A tap on a
+// picture, a copy's included, reports "headlineCellButtonPressedWithInfo:"
+// with the picture's button (tagged 100 + the banner's index) and the banner
+// as user info.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCell.h"
+#include "Class/Controllers/Feeds/QVCarouselCell.h"
 
-class QVTImageView;
-namespace ui {
-class Button;
-class ScrollView;
-}  // namespace ui
-
-class QVDiscoveryHeadlineCell : public QVDefaultCell, public QVCellImageShowing {
+class QVDiscoveryHeadlineCell : public QVCarouselCell {
  public:
   static constexpr const char* kBannerPressed = "headlineCellButtonPressedWithInfo:";
-  static constexpr int kBannerTagBase = 100;
+  static constexpr int kBannerTagBase = QVDiscoveryHeadlineScrollView::kButtonTagBase;
+  static constexpr double kRotationInterval = 5.0;
 
   QVDiscoveryHeadlineCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
-  RUXI_CLASS(QVDiscoveryHeadlineCell, QVDefaultCell)
+  RUXI_CLASS(QVDiscoveryHeadlineCell, QVCarouselCell)
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
+  void imageViewDidPressedItemCaller(const std::shared_ptr<QVRXButton>& button,
+                                     const std::shared_ptr<QVBannerItem>& item,
+                                     QVDiscoveryHeadlineScrollView& caller) override;
 
-  const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-  const std::vector<std::shared_ptr<ui::Button>>& bannerButtons() const { return bannerButtons_; }
-  const std::vector<std::shared_ptr<QVTImageView>>& bannerImageViews() const { return bannerImageViews_; }
-  void bannerPressed(const std::shared_ptr<ui::Button>& button);
-
- private:
-  std::shared_ptr<ui::ScrollView> scrollView_;
-  std::vector<std::shared_ptr<ui::Button>> bannerButtons_;
-  std::vector<std::shared_ptr<QVTImageView>> bannerImageViews_;
+ protected:
+  bool carouselPageIndexOf(const std::shared_ptr<FWTableCellItem>& item, long* pageIndex) const override;
+  void setCarouselPageIndex(long pageIndex) override;
+  double pageControlTop(double rowHeight) const override { return rowHeight - 20; }
 };

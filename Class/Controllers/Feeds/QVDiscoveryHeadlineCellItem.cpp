@@ -9,6 +9,7 @@ QVDiscoveryHeadlineCellItem::QVDiscoveryHeadlineCellItem(double height) {
   setCellAccessoryType(0);
   setCellSelectionStyle(0);
   setSelectable(false);
+  setShowTopShadow(false);
   setShowSeperatorLine(false);
   setCellHeight(height);
 }

@@ -624,8 +624,11 @@ void QVTimelinePostViewController::pingThirdStats(const std::optional<std::strin
 
 void QVTimelinePostViewController::adCellButtonPressedWithInfo(const fnd::Value& info) {
   auto row = info["FWTableCellItem"].objectAs<QVAdCellItem>();
-  auto ad = row ? row->shownAd() : nullptr;
+  // The ad the carousel reported, else the one on the row's page.
+  auto ad = info["FWTableUserInfo"].objectAs<QVAdTimelineItem>();
+  if (!ad && row) ad = row->shownAd();
   if (!ad) return;
+  if (ad->thirdStatsItem()) pingThirdStats(ad->thirdStatsItem()->thirdStatusUrl());
   if (ad->gotoPageItem()) {
     if (!QVHomeTimelineServices::needCheckLogin(ad->gotoPageItem(), navigation()))
       QVHomeTimelineServices::handlePush(ad->gotoPageItem(), true, false);

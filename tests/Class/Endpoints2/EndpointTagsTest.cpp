@@ -373,7 +373,7 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
        [](WSQVBaseRequestModel& m) {
          auto& ads = as<WSQVAdTimelineRequestModel>(m);
          ASSERT_EQ(ads.timelineAds().size(), 2u);
-         EXPECT_EQ(ads.timelineAds()[0]->url(), "http://i/a.jpg");
+         EXPECT_EQ(ads.timelineAds()[0]->imageUrl(), "http://i/a.jpg");
          EXPECT_EQ(ads.timelineAds()[0]->link(), "http://l");
          EXPECT_EQ(ads.timelineAds()[0]->tag(), "t");
          ASSERT_TRUE(ads.timelineAds()[0]->gotoPageItem());

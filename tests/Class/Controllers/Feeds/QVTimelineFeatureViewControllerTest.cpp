@@ -167,7 +167,7 @@ TEST_F(QVTimelineFeatureViewControllerTest, BannersAndTilesBuildTwoARowAndAreDra
   ASSERT_NE(headline, nullptr);
   ASSERT_NE(tiles, nullptr);
   ASSERT_TRUE(host.waitFor([&] {
-    return headline->bannerImageViews()[0]->image() && tiles->tiles()[0].imageView->image() &&
+    return headline->scrollView()->imageViews()[0]->image() && tiles->tiles()[0].imageView->image() &&
            tiles->tiles()[1].imageView->image();
   }));
   host.settle();

@@ -444,8 +444,9 @@ TEST_F(QVTimelinePostViewControllerTest, TheAdRowAndACardAreDrawnWithTheirPictur
       screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(2, 0)));
   ASSERT_NE(adCell, nullptr);
   ASSERT_NE(cardCell, nullptr);
-  ASSERT_TRUE(host.waitFor(
-      [&] { return adCell->adImageView()->image() != nullptr && cardCell->photoImageView()->image() != nullptr; }));
+  ASSERT_TRUE(host.waitFor([&] {
+    return adCell->scrollView()->imageViews()[0]->image() != nullptr && cardCell->photoImageView()->image() != nullptr;
+  }));
   host.settle();
   auto picture = host.render();
   picture.write("followed");
