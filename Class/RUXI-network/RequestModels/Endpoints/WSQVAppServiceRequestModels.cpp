@@ -8,12 +8,12 @@
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+CompatibleMethods.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Guard.h"
-#include "Platform/Kits/TrackingKit.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 using namespace wsqv;
@@ -281,14 +281,18 @@ const std::shared_ptr<WSQVThirdStatsLogRequestModel>& WSQVAdvertisingStatsReques
 }
 
 void WSQVAdvertisingStatsRequestModel::loadWithUrl(const std::string& url) {
-  kits::TrackingKit::shared().sendPing(url,
-                                       fnd::guard(this, [url](WSQVAdvertisingStatsRequestModel& self, bool delivered) {
-                                         if (!delivered) {
-                                           LOG::info("Stats", "tracking ping skipped, not a web address: %@", url);
-                                           return;
-                                         }
-                                         auto log = self.thirdStatsLogRequestModel();
-                                         log->setThirdParturl(url);
-                                         log->load();
-                                       }));
+  auto parsed = fnd::URL::parse(url);
+  if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) {
+    LOG::info("Stats", "tracking ping skipped, not a web address");
+    return;
+  }
+  // A plain GET; any HTTP reply, an error status too, counts as delivered and is
+  // logged with the product API. A network failure is dropped.
+  auto ping = NQHTTPRequest::requestWithURL(*parsed);
+  ping->setCompletionBlock(fnd::guard(this, [url](WSQVAdvertisingStatsRequestModel& self) {
+    auto log = self.thirdStatsLogRequestModel();
+    log->setThirdParturl(url);
+    log->load();
+  }));
+  ping->startAsynchronous();
 }

@@ -207,10 +207,10 @@ class WSQVThirdStatsLogRequestModel : public WSQVBaseRequestModel {
   WSQV_STRING(thirdParturl, setThirdParturl)
 };
 
-// The outside-ping tracker: a ping URL goes to the measurement service (the
-// tracking kit takes http and https only; anything else is skipped and
-// logged), and a delivered ping is logged with the product API through
-// thirdStatsLogRequestModel. Failures are ignored. Main thread only.
+// The outside-ping tracker: a ping URL (http and https only; anything else is
+// skipped and logged) is fetched with a plain GET, and a ping that got any
+// HTTP reply, an error status too, is logged with the product API through
+// thirdStatsLogRequestModel. A network failure is dropped. Main thread only.
 class WSQVAdvertisingStatsRequestModel : public fnd::Object {
  public:
   RUXI_CLASS(WSQVAdvertisingStatsRequestModel, fnd::Object)

@@ -19,6 +19,11 @@
 #include "Class/Controllers/Feeds/QVFeedCardCell.h"
 #include "Class/Controllers/Feeds/QVFeedCardCellItem.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/RUXI-Common/QVPageControl.h"
+#include "Class/Controllers/Discovery/QVDiscoveryHeadlineScrollView.h"
+#include "Class/RUXI-Common/Items/QVGotoPageItem.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVRecommendIntroView.h"
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
@@ -39,7 +44,6 @@
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Kits/TrackingKit.h"
 #include "Platform/Media/SystemSound.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
@@ -479,7 +483,8 @@ TEST_F(QVTimelinePostViewControllerTest, ACardTapPingsWebAddressesOnlyAndFollows
     const char* pattern;
     bool pinged;
   };
-  for (const Case& c : {Case{"https://stats.example/c?u={userId}", true}, Case{"javascript:alert(1)", false}}) {
+  const std::string web = "http://" + api.host() + "/c?u={userId}";
+  for (const Case& c : {Case{web.c_str(), true}, Case{"javascript:alert(1)", false}}) {
     SCOPED_TRACE(c.pattern);
     auto card = std::make_shared<QVFeedCardItem>();
     card->initWithDict(
@@ -488,18 +493,144 @@ TEST_F(QVTimelinePostViewControllerTest, ACardTapPingsWebAddressesOnlyAndFollows
     auto row = std::make_shared<QVFeedCardCellItem>();
     row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(card)));
     const size_t logs = api.requestsTo("/api/v1/third/stats/log");
-    const size_t pings = kits::TrackingKit::shared().pingedUrls().size();
+    const size_t pings = api.requestsTo("/c");
     const int before = opened;
     screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(0, 0), row);
     EXPECT_EQ(opened, before + 1);
     if (c.pinged) {
       ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/third/stats/log") == logs + 1; }));
-      EXPECT_EQ(kits::TrackingKit::shared().pingedUrls().back(), "https://stats.example/c?u=me");
+      EXPECT_EQ(api.requestsTo("/c"), pings + 1);
+      EXPECT_NE(api.requests().back().body.find("%2Fc%3Fu%3Dme"), std::string::npos) << api.requests().back().body;
     } else {
       host.settle();
       EXPECT_EQ(api.requestsTo("/api/v1/third/stats/log"), logs);
-      EXPECT_EQ(kits::TrackingKit::shared().pingedUrls().size(), pings);
+      EXPECT_EQ(api.requestsTo("/c"), pings);
     }
   }
   EXPECT_TRUE(asked);
+}
+
+TEST_F(QVTimelinePostViewControllerTest, TheAdRowTurnsEverySixSecondsThroughItsWrapPagesAndRestsWhileDragged) {
+  api.fallback(timelinePictureJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  api.route("GET", kAdPath, adReply({"ad0", "ad1", "ad2"}, true, api.host()));
+  auto screen = openSignedIn(30);
+  ASSERT_TRUE(host.waitFor([&] { return screen->adCellItem() != nullptr; }));
+  host.settle();
+  auto cell =
+      std::dynamic_pointer_cast<QVAdCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_NE(cell, nullptr);
+  auto& carousel = *cell->scrollView();
+  const double w = carousel.bounds().width();
+  EXPECT_EQ(carousel.contentSize().width, 5 * w) << "three ads and a copy at each end";
+  EXPECT_EQ(carousel.contentOffset().x, w);
+  EXPECT_EQ(cell->closeButton()->frame(), (ui::Rect{w - 50, 0, 40, 53}));
+  EXPECT_FALSE(cell->closeButton()->isHidden());
+  auto turn = [&] {
+    time.clock().advanceBy(QVAdCell::kRotationInterval);
+    host.driver().advanceFrames(30);
+  };
+  for (long ad : {1, 2}) {
+    turn();
+    EXPECT_EQ(carousel.contentOffset().x, (ad + 1) * w);
+    EXPECT_EQ(cell->pageControl()->currentPage(), ad);
+    EXPECT_EQ(screen->adCellItem()->pageIndex(), ad);
+  }
+  turn();
+  EXPECT_EQ(carousel.contentOffset().x, w) << "through the first ad's copy back onto the first ad";
+  EXPECT_EQ(cell->pageControl()->currentPage(), 0);
+
+  // A finger on the ads: no timer, the close button fades out; settled: back in over 0.3 s, a full 6 s again.
+  const ui::Rect frame = carousel.convertRectToView(carousel.bounds(), nullptr);
+  host.driver().dragAndHold({frame.midX(), frame.midY()}, {frame.midX() - 40, frame.midY()}, 100);
+  EXPECT_EQ(cell->imageLooper(), nullptr);
+  EXPECT_EQ(cell->closeButton()->alpha(), 0);
+  host.driver().touchUp({frame.midX() - 40, frame.midY()});
+  ASSERT_TRUE(host.waitFor([&] { return cell->imageLooper() != nullptr; }, 2));
+  EXPECT_EQ(cell->closeButton()->alpha(), 1);
+  EXPECT_NEAR(cell->imageLooper()->fireDate(), time.now() + 6, 0.01);
+  EXPECT_EQ(carousel.contentOffset().x, w);
+
+  // Off screen the next tick stops the rotation.
+  auto timer = cell->imageLooper();
+  screen->tableView()->setContentOffset({0, 4000});
+  host.settle();
+  ASSERT_EQ(cell->window(), nullptr);
+  time.clock().advanceBy(QVAdCell::kRotationInterval);
+  host.settle();
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_EQ(screen->adCellItem()->pageIndex(), 0);
+}
+
+TEST_F(QVTimelinePostViewControllerTest, AnAdRowWithoutCloseOrWithOneAdStaysAsItIs) {
+  api.route("GET", kAdPath, adReply({"ad0"}, false));
+  auto screen = openSignedIn();
+  ASSERT_TRUE(host.waitFor([&] { return screen->adCellItem() != nullptr; }));
+  host.settle();
+  auto cell =
+      std::dynamic_pointer_cast<QVAdCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->closeButton()->isHidden());
+  EXPECT_EQ(cell->imageLooper(), nullptr) << "one ad: no timer";
+  EXPECT_EQ(cell->scrollView()->contentSize().width, cell->scrollView()->bounds().width());
+  cell->headlineScrollViewWillBeginDragging(*cell->scrollView());
+  cell->headlineScrollViewDidEndDecelerating(*cell->scrollView());
+  EXPECT_TRUE(cell->closeButton()->isHidden());
+  EXPECT_EQ(cell->imageLooper(), nullptr);
+
+  // A new list too short for the page starts again at the first ad.
+  auto item = screen->adCellItem();
+  item->setPageIndex(4);
+  api.route("GET", kAdPath, adReply({"ad1", "ad2"}));
+  screen->itemsWillReloadWithTableView(*screen->tableView());
+  ASSERT_TRUE(host.waitFor([&] { return item->ads().size() == 2; }));
+  EXPECT_EQ(item->pageIndex(), 0);
+}
+
+TEST_F(QVTimelinePostViewControllerTest, AnAdTapPingsAndLogsAfterAnyReplyButNotAfterANetworkFailure) {
+  constexpr const char* kLogPath = "/api/v1/third/stats/log";
+  api.route("POST", kLogPath, envelope("{}"));
+  api.route("GET", "/ping-ok", "ok");
+  api.route("GET", "/ping-missing", "gone", 404);
+  std::vector<std::string> opened;
+  QVHomeTimelineServices::shared().needCheckLoginWith = [](const auto&, const auto&) { return false; };
+  QVHomeTimelineServices::shared().handlePushWithItem = [&](const auto& target, bool, bool) {
+    opened.push_back(target && target->param() ? *target->param() : "?");
+  };
+  QVHomeTimelineServices::shared().pushTagScreen = [&](const auto&, const auto& tag) {
+    opened.push_back(tag && tag->tag() ? "#" + *tag->tag() : "#?");
+  };
+  struct Case {
+    std::string ping;
+    bool logged;
+  };
+  const std::vector<Case> cases = {{"http://" + api.host() + "/ping-ok", true},
+                                   {"http://" + api.host() + "/ping-missing", true},
+                                   {"http://127.0.0.1:1/ping", false},
+                                   {"ftp://" + api.host() + "/ping-ok", false}};
+  std::string list;
+  for (size_t i = 0; i < cases.size(); ++i)
+    list += std::string(list.empty() ? "" : ",") + R"({"id":"ad)" + std::to_string(i) + R"(","url":"http://)" +
+            api.host() + R"(/ad.jpg","tag":"音乐","thirdStats":{"urlPattern":")" + cases[i].ping + R"("})" +
+            (i == 0 ? R"(,"gotoPage":{"type":3,"param":"g0"})" : "") + "}";
+  api.route("GET", kAdPath, envelope(R"({"timelineAds":{"list":[)" + list + R"(]},"timelineShowClose":true})"));
+  auto screen = openSignedIn();
+  ASSERT_TRUE(host.waitFor([&] { return screen->adCellItem() != nullptr; }));
+  host.settle();
+  auto cell =
+      std::dynamic_pointer_cast<QVAdCell>(screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_NE(cell, nullptr);
+  const double w = cell->scrollView()->bounds().width();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].ping);
+    const size_t logs = api.requestsTo(kLogPath);
+    cell->scrollView()->setContentOffset({static_cast<double>(i + 1) * w, 0});
+    host.settle();
+    const ui::Rect frame = cell->scrollView()->convertRectToView(cell->scrollView()->bounds(), nullptr);
+    host.driver().tap({frame.midX() - 60, frame.midY()});
+    host.waitFor([] { return false; }, 1);
+    EXPECT_EQ(api.requestsTo(kLogPath), logs + (cases[i].logged ? 1 : 0));
+  }
+  EXPECT_EQ(api.requestsTo("/ping-ok"), 1u) << "an ftp address is never fetched";
+  EXPECT_EQ(api.requestsTo("/ping-missing"), 1u);
+  EXPECT_EQ(opened, (std::vector<std::string>{"g0", "#音乐", "#音乐", "#音乐"}));
 }
