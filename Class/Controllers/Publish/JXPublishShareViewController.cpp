@@ -73,7 +73,10 @@ JXPublishShareViewController::initWithMentionItemsTagsPreviewImageContentTextPos
 const std::shared_ptr<QVPublishShareView>& JXPublishShareViewController::shareView() {
   if (!shareView_) {
     const double height = UIDeviceFWAdditions::screenHeightWithStatusBarHiddenNavigationBarHidden(false, false);
-    shareView_ = QVPublishShareView::initWithSession(session_, {0, 0, UIDeviceTools::screenWidth(), height});
+    // The screen's view runs under the navigation bar: the options view
+    // starts at its bottom.
+    const double top = UIDeviceTools::screenHeight() - height;
+    shareView_ = QVPublishShareView::initWithSession(session_, {0, top, UIDeviceTools::screenWidth(), height});
     shareView_->setPreviewImage(previewImage_);
     shareView_->setDelegate(std::dynamic_pointer_cast<QVShareViewDelegate>(shared_from_this()));
     shareView_->setContentText(initialContentText_);
@@ -181,6 +184,13 @@ void JXPublishShareViewController::publishRUXI() {
     UIAlertViewRUXI::postAlertWithMessage(fnd::format("你最多只能输入%d个字", static_cast<int>(kMaxCaptionLength)));
     return;
   }
+  if (!channelAddRootViewController_ && !initialTags_.empty()) {
+    // Preset channels sent unchanged still become recent channels (a picker
+    // that was opened recorded its own when it was finished).
+    channelAddRootViewController_ = std::make_shared<QVChannelAddRootViewController>();
+    channelAddRootViewController_->initWithTagTitlesMaxChannelCount(initialTags_, kMaxChannels);
+    channelAddRootViewController_->saveHistoryByTagTitles(initialTags_);
+  }
   touchingSendButton_ = true;
   if (auto item = navigationItem()->rightBarButtonItem()) item->setEnabled(false);
   view()->setUserInteractionEnabled(false);
@@ -269,9 +279,15 @@ void JXPublishShareViewController::publishChannelViewPressed(QVPublishChannelVie
   openChannelPicker(view.tagTitles());
 }
 
-void JXPublishShareViewController::openChannelPicker(const std::vector<std::string>&) {
-  // The channel picker belongs to the channel screens, which have none yet.
-  LOG::info("Publish", "no channel picker in this build");
+void JXPublishShareViewController::openChannelPicker(const std::vector<std::string>& titles) {
+  auto picker = std::make_shared<QVChannelAddRootViewController>();
+  picker->initWithTagTitlesMaxChannelCount(titles, kMaxChannels);
+  picker->setDelegate(std::dynamic_pointer_cast<QVChannelAddRootViewControllerDelegate>(shared_from_this()));
+  picker->setAdjustContentInset(false);
+  picker->setAutomaticallyAdjustTopShadow(false);
+  picker->setHideTopShadow(true);
+  channelAddRootViewController_ = picker;
+  if (auto navigation = navigationController()) navigation->pushViewController(picker, true);
 }
 
 void JXPublishShareViewController::channelAddRootViewControllerDidAddTagTitles(const std::vector<std::string>& titles) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishChannelView.h"
 #include "Class/Controllers/Publish/QVPublishFullScreenAudioPreviewButton.h"
@@ -35,12 +36,13 @@ class JXPublishShareViewController : public JXBaseViewController,
                                      public QVShareViewDelegate,
                                      public QVPublishChannelViewControlActions,
                                      public QVPublishFullScreenAudioPreviewButtonDelegate,
-                                     public QVPublishSocialSyncViewButtonActions {
+                                     public QVPublishSocialSyncViewButtonActions,
+                                     public QVChannelAddRootViewControllerDelegate {
  public:
   RUXI_CLASS(JXPublishShareViewController, JXBaseViewController)
   static constexpr size_t kMaxTitleLength = 20;
   static constexpr size_t kMaxCaptionLength = 800;
-  static constexpr long kMaxChannels = 3;
+  static constexpr size_t kMaxChannels = 3;
 
   // A nil text falls back to the job's captionEx.
   static std::shared_ptr<JXPublishShareViewController> initWithMentionItemsTagsPreviewImageContentTextPostSession(
@@ -69,6 +71,11 @@ class JXPublishShareViewController : public JXBaseViewController,
   bool canPublish() const { return canPublish_; }
   const std::shared_ptr<ui::AlertView>& channelPrompt() const { return channelPrompt_; }
   const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
+  // The channel picker last opened from this screen (or made to record the
+  // preset channels when sending); nil before.
+  const std::shared_ptr<QVChannelAddRootViewController>& channelAddRootViewController() const {
+    return channelAddRootViewController_;
+  }
 
   // What the publish home reads when it fills the job.
   const std::optional<std::string>& titleText() const { return titleText_; }
@@ -87,7 +94,8 @@ class JXPublishShareViewController : public JXBaseViewController,
       const std::shared_ptr<QVTickedPersonsItem>& tickedPersonsItem) override;
   // QVPublishChannelViewControlActions
   void publishChannelViewPressed(QVPublishChannelView& view) override;
-  void channelAddRootViewControllerDidAddTagTitles(const std::vector<std::string>& titles);
+  // QVChannelAddRootViewControllerDelegate
+  void channelAddRootViewControllerDidAddTagTitles(const std::vector<std::string>& titles) override;
   // QVPublishFullScreenAudioPreviewButtonDelegate
   void publishFullScreenAudioPreviewButtonDismissed() override;
   // QVPublishSocialSyncViewButtonActions
@@ -105,6 +113,7 @@ class JXPublishShareViewController : public JXBaseViewController,
   std::vector<QVCaptionHandler::PersonRef> initialMentionItems_;
   std::vector<std::string> initialTags_;
   std::shared_ptr<QVPublishFullScreenAudioPreviewButton> audioPreviewButton_;
+  std::shared_ptr<QVChannelAddRootViewController> channelAddRootViewController_;
   bool scalingPreviewShowing_ = false;
   bool touchingSendButton_ = false;
   bool canPublish_ = false;
