@@ -1,0 +1,477 @@
+// The send screen in the running client's compose flow, against the loopback
+// API: the title, channel and caption checks with their toasts, the channel
+// prompt once per screen and twice per installation, the channel picker
+// opened from the row and from the prompt, the commit filling the job and the
+// post request from the screen, back to the followed timeline; the back
+// sheet's re-edit, draft and cancel. Drawn and checked by pixels.
+#include <gtest/gtest.h>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Channels/QVChannelAddHistoryViewController.h"
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
+#include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/JXPublishIndexViewController.h"
+#include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishProgressItem.h"
+#include "Class/Controllers/Publish/QVPublishSessionStarter.h"
+#include "Class/Controllers/Publish/QVPublishTitleTextView.h"
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
+#include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TQTokenField.h"
+#include "Class/Controllers/RUXI-Common/TQTokenFieldView.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/Share/QVPersonTickItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/BoxedValue.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/RecordingSink.h"
+#include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace {
+
+using publishtest::PublishFixture;
+using publishtest::PublishLog;
+using publishtest::run;
+using publishtest::uploadReply;
+using testsupport::pixels::blue;
+using testsupport::pixels::green;
+using testsupport::pixels::red;
+
+// The value of one query field of a request target, decoded.
+std::string queryValue(const std::string& target, const std::string& key) {
+  const size_t q = target.find('?');
+  if (q == std::string::npos) return "";
+  // Printed with an end mark, so a value's own last line break stays.
+  std::string value =
+      run("python3 -c \"import sys,urllib.parse as u; "
+          "print(dict(u.parse_qsl(sys.argv[1], keep_blank_values=True)).get(sys.argv[2], ''), end='|')\" '" +
+          target.substr(q + 1) + "' '" + key + "'");
+  if (!value.empty() && value.back() == '|') value.pop_back();
+  return value;
+}
+
+std::string repeat(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::shared_ptr<QVPersonTickItem> mentioned(const std::string& id, const std::string& nick) {
+  auto p = std::make_shared<QVPersonTickItem>();
+  p->setQvId(id);
+  p->setNickname(nick);
+  p->setPersonName(nick);
+  p->setType(1);
+  p->setTypeString("tamsel");
+  return p;
+}
+
+class PublishSend : public PublishFixture {
+ protected:
+  void SetUp() override {
+    ui::AlertView::resetForTesting();
+    TZAlertCenter::resetForTesting();
+    media::AudioHardware::shared().setOutputDevice(sink);
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    api.fallback("{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{}}");
+    api.routeFile("GET", "/api/v2/timeline/recommend", "bench/fixtures/feed20.json");
+    // The home tab's pages the flow returns to.
+    api.route("GET", "/api/v2/tag/recommend/general/banners",
+              "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"banners\":{\"list\":[]}}}");
+    api.route("GET", "/api/v2/timeline/channel",
+              "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"discoveries\":{\"list\":[]}}}");
+    api.route("POST", "/api/v1/upload/image", uploadReply("image_1"));
+    api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
+    routePost("9001");
+    // The running client's shape: the main tabs under the application's navigation controller.
+    auto delegate = AppDelegate::sharedAppDelegate();
+    tabs = QVMainTabViewController::getInstance();
+    delegate->setStartScreenMaker([t = tabs] { return t; });
+    delegate->setMainTabViewController(tabs);
+    host.window().setRootViewController(delegate->navigationController());
+    host.settle();
+  }
+  void TearDown() override { fnd::RunLoop::main().drain(); }
+
+  std::shared_ptr<JXNavigationController> flow() const {
+    auto home = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = home ? std::dynamic_pointer_cast<JXNavigationController>(home->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  }
+
+  // A flow started from the publish item with these channels; its job has a
+  // recording and a cover as the record and cover screens leave them, and the
+  // caption given. The send screen (with the mentions given) is pushed.
+  std::shared_ptr<JXPublishShareViewController> openSendScreen(
+      const std::vector<std::string>& tags = {}, const std::vector<std::shared_ptr<QVPersonTickItem>>& mentions = {},
+      std::optional<std::string> caption = std::nullopt) {
+    QVPublishSessionStarter().startPublishSessionWithViewControllerFromImagePickerTagsMentions(tabs, false, tags, {});
+    EXPECT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+    host.waitFor([] { return false; }, 1);
+    home = JXPublishManager::getInstance()->publishIndexViewController();
+    job = home->postSession();
+    const std::string take = job->fileDir() + "/take.caf";
+    soundtest::writePcmCaf(take, soundtest::tone(440, 2.0));
+    job->setSourceAudioPath(take);
+    job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(take));
+    const std::string cover = job->fileDir() + "/image_640_640.jpg";
+    std::vector<uint32_t> pixels(640 * 640);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (i % 640 * 200 / 640 + 40) << 16 | 0x20C8u;
+    auto photo = ui::Image::fromPixels(640, 640, pixels);
+    EXPECT_TRUE(fnd::FileManager::writeFile(cover, photo->jpegData(0.92), true));
+    job->setImageFilePath(cover);
+    if (caption) {
+      job->setCaption(caption);
+      job->setCaptionEx(caption);
+    }
+    fnd::Array people;
+    for (const auto& p : mentions) people.push_back(fnd::Value(fnd::ObjectRef(p)));
+    // The cover step under it, and the send screen as its "done" makes it.
+    flow()->pushViewController(home->createPublishCameraViewController(), false);
+    host.settle();
+    auto share = JXPublishShareViewController::initWithMentionItemsTagsPreviewImageContentTextPostSession(
+        fnd::Value(std::move(people)), job->tags(), photo, job->captionEx(), job);
+    flow()->pushViewController(share, false);
+    host.settle();
+    return share;
+  }
+  void setTitle(const std::shared_ptr<JXPublishShareViewController>& share, const std::string& title) {
+    share->shareView()->postTitleView()->setText(title);
+  }
+  // A tap on the bar's left or right item (the outermost), where a person taps it.
+  void tapBarItem(bool right) {
+    ASSERT_NE(flow(), nullptr);
+    const auto& bar = flow()->navigationBar();
+    bar->layoutIfNeeded();
+    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    const auto& view = views.front();
+    host.driver().tap(view->convertPointToView({view->bounds().width() / 2, view->bounds().height() / 2}, nullptr));
+    host.settle();
+  }
+  void tapSend(const std::shared_ptr<JXPublishShareViewController>&) { tapBarItem(true); }
+  std::string lastToast() const {
+    const auto& shown = TZAlertCenter::shownMessagesForTesting();
+    return shown.empty() ? "" : shown.back();
+  }
+  std::string postTarget() const {
+    std::string target;
+    for (const auto& r : api.requests()) {
+      if (r.target.rfind("/api/v1/post?", 0) == 0 || r.target == "/api/v1/post") target = r.target;
+    }
+    return target;
+  }
+
+  testsupport::ScreenHost host;
+  std::shared_ptr<media::RecordingSink> sink = std::make_shared<media::RecordingSink>(16000, 1);
+  std::shared_ptr<QVMainTabViewController> tabs;
+  std::shared_ptr<JXPublishIndexViewController> home;
+  std::shared_ptr<QVPostSession> job;
+};
+
+}  // namespace
+
+TEST_F(PublishSend, TheTitleIsCheckedTrimmedAndTheCommitFillsTheJobAndThePost) {
+  PublishLog log;
+  auto share = openSendScreen({"夜"});
+  EXPECT_EQ(share->navigationItem()->title(), "发布Ruxi");
+  auto picture = host.render();
+  picture.write("publish-send");
+  // The photo at (15, 15) under the bar, 70 points square, with its play mark.
+  const ui::Rect photo = share->previewImageView()->convertRectToView(share->previewImageView()->bounds(), nullptr);
+  EXPECT_EQ(photo, (ui::Rect{15, 64 + 15, 70, 70}));
+  EXPECT_GT(picture.countWhere(photo, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 2500u);
+  EXPECT_FALSE(share->shareView()->playImgView()->isHidden()) << "the recording can be heard";
+  // The preset channel is drawn in the channel row.
+  const auto& row = share->shareView()->channelView();
+  ASSERT_EQ(row->tagTitles(), std::vector<std::string>{"夜"});
+  const ui::Rect tag = row->tagButtons()[0]->convertRectToView(row->tagButtons()[0]->bounds(), nullptr);
+  EXPECT_GT(picture.countWhere(tag, [](uint32_t p) { return red(p) > 150 && green(p) < 110 && blue(p) < 110; }), 20u)
+      << "the tag button's red";
+
+  struct Refused {
+    std::string title;
+    const char* toast;
+  };
+  const Refused refused[] = {
+      {"", "标题不能为空"},
+      {"  \n\t ", "标题不能为空"},
+      {repeat("声", 21), "标题不能超过20个字"},
+      {" " + repeat("a", 21) + " ", "标题不能超过20个字"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.title);
+    TZAlertCenter::resetForTesting();
+    setTitle(share, c.title);
+    tapSend(share);
+    EXPECT_EQ(lastToast(), c.toast);
+    EXPECT_NE(flow(), nullptr) << "the screen stays";
+    EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
+    EXPECT_TRUE(share->navigationItem()->rightBarButtonItem()->isEnabled());
+  }
+
+  // Exactly 20 after trimming goes; the title keeps its spaces.
+  const std::string title = "  " + repeat("声", 20) + " ";
+  setTitle(share, title);
+  tapSend(share);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 1u);
+  EXPECT_TRUE(share->touchingSendButton());
+  EXPECT_FALSE(share->navigationItem()->rightBarButtonItem()->isEnabled());
+  EXPECT_FALSE(share->view()->isUserInteractionEnabled());
+  share->playButtonTouched();
+  EXPECT_FALSE(share->scalingPreviewShowing()) << "no preview while the send is handed over";
+  // Back on the followed people's page of the home tab.
+  EXPECT_EQ(tabs->currentTabIndex(), 0);
+  auto timelines = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(timelines, nullptr);
+  EXPECT_EQ(timelines->currentViewControllerIndex(), JXPublishIndexViewController::kFollowedTimelinePage);
+
+  // The job as the screen filled it.
+  EXPECT_EQ(job->title(), title);
+  EXPECT_EQ(job->tags(), std::vector<std::string>{"夜"});
+  EXPECT_FALSE(job->syncToSina());
+  EXPECT_FALSE(job->syncToWechat());
+  EXPECT_TRUE(job->committed());
+  // The placeholder post carries the channel as a tag item.
+  const fnd::Notification* fake = nullptr;
+  for (const auto& n : log.notifications) {
+    if (n.name == kQVSendFakePostNotification) fake = &n;
+  }
+  ASSERT_NE(fake, nullptr);
+  auto placeholder = fnd::objectCast<QVPublishProgressItem>(fake->object);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->qvId(), job->sessionId());
+  const auto& tagItems = placeholder->postItem()->tagItems();
+  ASSERT_TRUE(tagItems && tagItems->size() == 1u);
+  EXPECT_EQ(tagItems->front()->tag(), "夜");
+  // The preset channel, sent unchanged, is now a recent channel.
+  const auto recent = QVChannelAddHistoryViewController::recentTagTitles();
+  ASSERT_FALSE(recent.empty());
+  EXPECT_EQ(recent.front(), "夜");
+
+  // The photo, the converted recording, then the post with the screen's values.
+  ASSERT_TRUE(host.waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + job->sessionId())) == 1; }));
+  EXPECT_EQ(api.requestsTo("/api/v1/upload/image"), 1u);
+  EXPECT_EQ(api.requestsTo("/api/v1/upload/audio"), 1u);
+  const std::string target = postTarget();
+  EXPECT_EQ(queryValue(target, "title"), title);
+  EXPECT_EQ(queryValue(target, "tag"), "夜");
+  EXPECT_EQ(queryValue(target, "image"), "image_1");
+  EXPECT_EQ(queryValue(target, "audio"), "audio_1");
+  EXPECT_EQ(queryValue(target, "syncWechat"), "0");
+  // One second after the send the screen may preview again (its buttons stay off).
+  fnd::RunLoop::main().runFor(1.1);
+  EXPECT_FALSE(share->touchingSendButton());
+}
+
+TEST_F(PublishSend, TheChannelPromptComesOncePerScreenAndTwicePerInstallation) {
+  PublishLog log;
+  auto settings = WSQVUserSettings::getInstance();
+  ASSERT_EQ(settings->publishAddTag(), 0);
+
+  // First screen: the prompt, nothing sent; the second press sends.
+  auto first = openSendScreen();
+  setTitle(first, "第一条");
+  tapSend(first);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  EXPECT_EQ(prompt->title(), "给Ruxi添加频道");
+  EXPECT_EQ(prompt->message(), "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦");
+  EXPECT_EQ(prompt->buttonTitleAtIndex(prompt->cancelButtonIndex()), "取消");
+  EXPECT_EQ(settings->publishAddTag(), 1);
+  auto asked = host.render();
+  asked.write("publish-send-no-channel");
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
+  prompt->pressButton(prompt->cancelButtonIndex());
+  host.settle();
+  EXPECT_EQ(flow()->topViewController(), first) << "cancel only closes the prompt";
+  tapSend(first);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 1u);
+  EXPECT_EQ(settings->publishAddTag(), 1);
+
+  // Second screen: the prompt again; "确定" opens the channel picker, whose names the row then shows.
+  auto second = openSendScreen();
+  setTitle(second, "第二条");
+  tapSend(second);
+  prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  EXPECT_EQ(settings->publishAddTag(), 2);
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == second->channelAddRootViewController(); }));
+  host.waitFor([] { return false; }, 1);
+  auto picker = second->channelAddRootViewController();
+  EXPECT_TRUE(picker->tokenTitles().empty());
+  EXPECT_EQ(picker->maxChannelCount(), 3u);
+  picker->tokenFieldView()->tokenField()->insertText("旅行,");
+  tapBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == second; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(second->shareView()->channelView()->tagTitles(), std::vector<std::string>{"旅行"});
+  // A tap on the row opens a new picker holding the row's names.
+  host.driver().tapView(*second->shareView()->channelView());
+  ASSERT_TRUE(host.waitFor([&] {
+    return flow()->topViewController() == second->channelAddRootViewController() &&
+           second->channelAddRootViewController() != picker;
+  }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(second->channelAddRootViewController()->tokenTitles(), std::vector<std::string>{"旅行"});
+  tapBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == second; }));
+  host.waitFor([] { return false; }, 1);
+  tapSend(second);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(job->tags(), std::vector<std::string>{"旅行"});
+  EXPECT_EQ(QVChannelAddHistoryViewController::recentTagTitles().front(), "旅行");
+
+  // From now on a screen without channels sends at once.
+  const size_t alerts = ui::AlertView::shownAlerts().size();
+  auto third = openSendScreen();
+  setTitle(third, "第三条");
+  tapSend(third);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(ui::AlertView::shownAlerts().size(), alerts);
+  EXPECT_EQ(settings->publishAddTag(), 2);
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 3u);
+}
+
+TEST_F(PublishSend, TheCaptionIsCountedWithItsMentionTokensUpTo800) {
+  PublishLog log;
+  // "@甲 " and a line break are 4 characters on the screen; as the token
+  // "{@_h:1234567890} " and the break they are 18.
+  const auto person = mentioned("1234567890", "甲");
+  struct Case {
+    size_t plain;
+    bool sent;
+  };
+  for (const Case c : {Case{783, false}, Case{782, true}}) {
+    SCOPED_TRACE(c.plain);
+    TZAlertCenter::resetForTesting();
+    auto share = openSendScreen({"夜"}, {person}, repeat("a", c.plain));
+    EXPECT_EQ(share->contentText(), repeat("a", c.plain) + "@甲 \n");
+    setTitle(share, "标题");
+    tapSend(share);
+    if (!c.sent) {
+      EXPECT_EQ(lastToast(), "你最多只能输入800个字");
+      EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
+      ASSERT_NE(flow(), nullptr);
+      flow()->dismissViewController(false);
+      host.settle();
+      continue;
+    }
+    ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+    EXPECT_EQ(job->captionEx(), repeat("a", c.plain) + "{@_h:1234567890} \n");
+    EXPECT_EQ(job->caption(), repeat("a", c.plain) + "@甲 \n");
+    EXPECT_EQ(job->attachMessage(), repeat("a", c.plain) + "@甲 \n");
+    ASSERT_TRUE(host.waitFor([&] { return !postTarget().empty(); }));
+    const std::string target = postTarget();
+    EXPECT_EQ(queryValue(target, "caption"), repeat("a", c.plain) + "{@_h:1234567890} \n");
+    // The people mentioned, as the service reads them.
+    EXPECT_EQ(run("python3 -c \"import json,sys; print([(p['id'], p['type']) for p in json.loads(sys.argv[1])])\" '" +
+                  queryValue(target, "at") + "'"),
+              "[('1234567890', 'tamsel')]");
+  }
+}
+
+TEST_F(PublishSend, TheBackSheetReEditsSavesADraftOrCancels) {
+  std::vector<std::string> heard;
+  std::vector<fnd::NotificationCenter::Token> tokens;
+  for (const char* name : {kQVPublishStarterDidFinishPublishNotification, kQVPublishStarterDidDraftNotification}) {
+    tokens.push_back(fnd::NotificationCenter::defaultCenter().observe(
+        name, [&heard, name](const fnd::Notification&) { heard.push_back(name); }));
+  }
+  auto share = openSendScreen({"夜"});
+  const auto sheetTitles = [&] {
+    std::vector<std::string> titles;
+    for (long i = 0; i < share->actionSheet()->numberOfButtons(); ++i)
+      titles.push_back(share->actionSheet()->buttonTitleAtIndex(i));
+    return titles;
+  };
+
+  // "重新编辑": the title is captured, the home keeps the screen, back to the cover step.
+  setTitle(share, "先这样");
+  share->shareView()->contentTextField()->becomeFirstResponder();
+  host.driver().typeText("夜里的雨");
+  tapBarItem(false);
+  ASSERT_TRUE(share->actionSheet() && share->actionSheet()->isVisible());
+  EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"重新编辑", "保存草稿", "取消发布", "取消"}));
+  auto sheet = host.render();
+  sheet.write("publish-send-back-sheet");
+  host.driver().chooseActionSheetButton(0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() != share; }));
+  host.waitFor([] { return false; }, 1);
+  auto cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(flow()->topViewController());
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(home->shareViewController(), share);
+  EXPECT_EQ(job->title(), std::optional<std::string>("先这样"));
+  EXPECT_EQ(job->caption(), std::optional<std::string>("夜里的雨"));
+  EXPECT_FALSE(job->committed());
+
+  // A new send screen from the cover step continues the caption; "保存草稿" of a
+  // choice of type 3 goes back to the recording itself.
+  const std::string take = *job->sourceAudioPath();
+  auto effect = std::make_shared<QVAudioFilterItem>(std::string("回声"), std::nullopt, 0, std::nullopt, 3);
+  effect->setLocalOriginalAudioPath(take);
+  job->setAudioFilterItem(effect);
+  host.driver().tapView(*cover->doneButon());
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() != cover; }));
+  host.waitFor([] { return false; }, 1);
+  auto renewed = std::dynamic_pointer_cast<JXPublishShareViewController>(flow()->topViewController());
+  ASSERT_TRUE(renewed && renewed != share);
+  EXPECT_EQ(renewed->contentText(), std::optional<std::string>("夜里的雨"));
+  setTitle(renewed, "存草稿");
+  tapBarItem(false);
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  ASSERT_TRUE(host.waitFor([&] { return lastToast() == "保存成功"; }))
+      << ::testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+  EXPECT_EQ(heard, (std::vector<std::string>{"QVPublishStarterDidFinishPublish", "QVPublishStarterDidDraft"}));
+  ASSERT_NE(job->audioFilterItem(), nullptr);
+  EXPECT_NE(job->audioFilterItem()->filterType(), 3u);
+  EXPECT_EQ(job->audioFilterItem()->localOriginalAudioPath(), take);
+  EXPECT_EQ(sql("SELECT committed, title, tags, caption FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
+            "0|存草稿|夜|夜里的雨");
+  EXPECT_EQ(home->shareViewController(), nullptr);
+
+  // "取消发布" captures nothing; the row goes only when the job has no sound choice.
+  struct Case {
+    bool sound;
+    const char* rows;
+  };
+  for (const Case c : {Case{true, "1"}, Case{false, "0"}}) {
+    SCOPED_TRACE(c.sound);
+    auto again = openSendScreen();
+    if (!c.sound) job->setAudioFilterItem(nullptr);
+    job->syncToCoreData();
+    setTitle(again, "不要了");
+    tapBarItem(false);
+    host.driver().chooseActionSheetButton(2);
+    ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+    EXPECT_EQ(job->title(), std::nullopt);
+    EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"), c.rows);
+    EXPECT_TRUE(fnd::FileManager::fileExists(*job->imageFilePath())) << "the folder stays";
+  }
+}
