@@ -25,6 +25,11 @@ void BarButtonItem::setTargetAction(const fnd::ObjectRef& target, std::string ac
   action_ = std::move(action);
 }
 
+void BarButtonItem::setEnabled(bool e) {
+  enabled_ = e;
+  if (auto button = drawnButton_.lock()) button->setEnabled(e);
+}
+
 bool BarButtonItem::sendAction() {
   if (!enabled_ || !action_) return false;
   fnd::ObjectRef target = target_.lock();

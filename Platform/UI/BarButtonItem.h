@@ -43,7 +43,10 @@ class BarButtonItem : public fnd::Object {
   BarButtonItemStyle style() const { return style_; }
   void setStyle(BarButtonItemStyle s) { style_ = s; }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; }
+  // Also enables or disables the button a bar draws for the item, at once.
+  void setEnabled(bool e);
+  // The button a bar draws for a title or image item (held weakly).
+  void setDrawnButton(const std::shared_ptr<Control>& button) { drawnButton_ = button; }
   // 0: as wide as the content.
   double width() const { return width_; }
   void setWidth(double w) { width_ = w; }
@@ -77,6 +80,7 @@ class BarButtonItem : public fnd::Object {
   double width_ = 0;
   long tag_ = 0;
   bool enabled_ = true;
+  std::weak_ptr<Control> drawnButton_;
 };
 
 }  // namespace ui

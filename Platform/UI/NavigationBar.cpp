@@ -93,6 +93,7 @@ std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItemRef& item) {
   button->titleLabel()->setFont(item->style() == BarButtonItemStyle::Done ? Font::boldSystemFont(17)
                                                                           : Font::systemFont(17));
   button->setEnabled(item->isEnabled());
+  item->setDrawnButton(button);
   button->sizeToFit();
   if (item->width() > 0) button->setFrame({0, 0, item->width(), button->bounds().height()});
   return button;

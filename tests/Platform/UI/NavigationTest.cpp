@@ -332,6 +332,16 @@ TEST_F(NavigationTest, BarShowsItemsTitleBackButtonAndHairline) {
   ASSERT_EQ(bar->rightItemViews().size(), 3u);
   driver->tapView(*bar->rightItemViews()[2]);
   EXPECT_EQ(tapped, 1);
+  // Disabling a shown item dims its drawn button at once, with no layout
+  // pass, and a tap on it does nothing.
+  auto drawn = std::dynamic_pointer_cast<Button>(bar->rightItemViews()[2]);
+  ASSERT_NE(drawn, nullptr);
+  titled->setEnabled(false);
+  EXPECT_FALSE(drawn->isEnabled());
+  driver->tapView(*drawn);
+  EXPECT_EQ(tapped, 1);
+  titled->setEnabled(true);
+  EXPECT_TRUE(drawn->isEnabled());
   Rect title = bar->titleLabel()->frame();
   EXPECT_NEAR(title.midX(), 160, 0.5);
 
