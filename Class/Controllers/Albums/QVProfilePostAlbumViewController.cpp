@@ -1,20 +1,54 @@
 #include "Class/Controllers/Albums/QVProfilePostAlbumViewController.h"
 
+#include <mutex>
+
+#include "Class/Controllers/Albums/QVPostAlbumBaseListTableViewController.h"
+#include "Class/Controllers/Albums/QVPostAlbumOneCell.h"
+#include "Class/Controllers/Albums/QVPostAlbumOneCellItem.h"
 #include "Class/Controllers/Profile/QVProfileEndCellItem.h"
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 
-QVProfilePostAlbumViewController::QVProfilePostAlbumViewController() { setLoadLocalData(false); }
+namespace {
 
-const std::shared_ptr<WSQVProfileAlbumsRequestModel>& QVProfilePostAlbumViewController::albumsRequestModel() {
+void registerProfileAlbumSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using P = QVProfilePostAlbumViewController;
+    auto route = [](void (P::*method)(const fnd::Value&)) {
+      return [method](fnd::Object& receiver, const fnd::Array& args) {
+        if (auto* page = dynamic_cast<P*>(&receiver)) (page->*method)(args.empty() ? fnd::Value() : args.front());
+        return fnd::Value();
+      };
+    };
+    const std::string cls(P::staticClassName());
+    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAlbumPressed,
+                                    route(&P::halfPostAlbumOneCellPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAddPressed, route(&P::halfPostAlbumAddPressedWithInfo));
+  });
+}
+
+}  // namespace
+
+QVProfilePostAlbumViewController::QVProfilePostAlbumViewController() {
+  registerProfileAlbumSelectors();
+  setLoadLocalData(false);
+}
+
+bool QVProfilePostAlbumViewController::isOwnPage() const {
+  return !personItem() || WSQVAccountItem::isMyselfPersonId(personItem()->qvId());
+}
+
+const std::shared_ptr<QVPostAlbumMineListRequestModel>& QVProfilePostAlbumViewController::albumsRequestModel() {
   if (!albumsRequestModel_) {
-    albumsRequestModel_ = std::make_shared<WSQVProfileAlbumsRequestModel>();
-    if (personItem()) albumsRequestModel_->setUserId(personItem()->qvId());
+    albumsRequestModel_ = std::make_shared<QVPostAlbumMineListRequestModel>();
+    albumsRequestModel_->setUserId(personItem() ? personItem()->qvId() : WSQVAccountItem::getInstance()->uid());
   }
   return albumsRequestModel_;
 }
@@ -28,8 +62,12 @@ void QVProfilePostAlbumViewController::viewWillAppear(bool animated) {
 
 void QVProfilePostAlbumViewController::addGlobalNotification() {
   QVProfileFeedsViewController::addGlobalNotification();
-  albumObservers_.push_back(fnd::NotificationCenter::defaultCenter().observe(
-      "kN_Post_Delete", this, &QVProfilePostAlbumViewController::postDidDelete));
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  albumObservers_.push_back(center.observe("kN_Post_Delete", this, &QVProfilePostAlbumViewController::postDidDelete));
+  albumObservers_.push_back(
+      center.observe("AlbumChanged", this, [](QVProfilePostAlbumViewController& self, const fnd::Notification&) {
+        self.loadRequestModel(self.albumsRequestModel(), false);
+      }));
 }
 
 void QVProfilePostAlbumViewController::postDidDelete(const fnd::Notification&) { reloadOnAppear_ = true; }
@@ -49,22 +87,20 @@ void QVProfilePostAlbumViewController::webServiceCallerDidGetResults(const std::
   QVProfileFeedsViewController::webServiceCallerDidGetResults(caller, results);
   if (!caller || caller != albumsRequestModel_) return;
   auto rows = this->rows();
-  if (albumsRequestModel_->isLoadingMore()) {
+  const bool more = albumsRequestModel_->isLoadingMore();
+  if (more) {
     trimRows();
   } else {
     rows.clear();
     addHeaderRowsIfNeeded();
   }
-  for (const auto& album : albumsRequestModel_->albumItems()) {
-    if (!album) continue;
-    auto row = std::make_shared<QVDefaultCellItem>(album->title().value_or(""), std::nullopt, 0, std::nullopt);
-    row->setRawObject(fnd::Value(album));
+  const auto& albums = albumsRequestModel_->albumItems();
+  for (const auto& row : QVPostAlbumBaseListTableViewController::rowsForAlbums(albums, !more && isOwnPage()))
     rows.addCellItem(row);
-  }
   if (albumsRequestModel_->hasMoreData()) {
     rows.addCellItem(FWTableMoreCellItem::cellItem());
   } else {
-    if (!albumsRequestModel_->isLoadingMore() && albumsRequestModel_->albumItems().empty()) {
+    if (!more && albums.empty() && !isOwnPage()) {
       auto empty = tableView()->emptyCellItem();
       empty->setTipString(std::string("这里什么都没有"));
       empty->setCellHeight(kEmptyRowHeight);
@@ -76,10 +112,20 @@ void QVProfilePostAlbumViewController::webServiceCallerDidGetResults(const std::
     adjustContentOffset();
   }
   tableView()->reloadData();
+  loadImagesForOnscreenRows();
 }
 
 void QVProfilePostAlbumViewController::webServiceCallerDidFailGetResultsWithError(
     const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
   QVProfileFeedsViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
   if (caller && caller == albumsRequestModel_) tableView()->reloadData();
+}
+
+void QVProfilePostAlbumViewController::halfPostAlbumOneCellPressedWithInfo(const fnd::Value& info) {
+  QVPostAlbumBaseListTableViewController::pushAlbumOfTile(info, navigationController());
+}
+
+void QVProfilePostAlbumViewController::halfPostAlbumAddPressedWithInfo(const fnd::Value&) {
+  QVPostAlbumBaseListTableViewController::pushCreateScreen(
+      albumsRequestModel_ ? albumsRequestModel_->albumItems().size() : 0, navigationController());
 }
