@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -83,6 +84,8 @@ void registerFeedsListSelectors() {
                                     route(&L::postFeedCellCommentInfoPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVPostFeedCell::kReferTagPressed,
                                     route(&L::postFeedCellReferTagPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPostFeedCell::kAlbumButtonPressed,
+                                    route(&L::postFeedCellAlbumButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, "likePostCellPostViewPressed:", route(&L::likePostCellPostViewPressed));
     NSObjectTools::registerSelector(
         cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
@@ -338,6 +341,12 @@ void QVFeedsTableViewController::viewDidLoad() {
   // The list redraws its play buttons when the player moves to the next post.
   feedObservers_.push_back(
       nc.observe(kQVTFeedPlayerObjectPlaylistNext, this, &QVFeedsTableViewController::feedsPlayerDidPlay));
+  // The album panel closes when it changed an album or the player moved on.
+  feedObservers_.push_back(
+      nc.observe(QVPostAlbumRightViewController::kAlbumChanged, this,
+                 [](QVFeedsTableViewController& self, const fnd::Notification&) { self.callBackByGesture(); }));
+  feedObservers_.push_back(
+      nc.observe(kQVTFeedPlayerObjectPlaylistNext, this, &QVFeedsTableViewController::playListNextObjectWillPlay));
 }
 
 void QVFeedsTableViewController::viewWillAppear(bool animated) {
@@ -645,6 +654,16 @@ void QVFeedsTableViewController::postFeedCellReferTagPressedWithInfo(const fnd::
   QVHomeTimelineServices::pushTag(navigationController(),
                                   QVTagItemFactory::getInstance()->tagItemWithTag(name.string()));
 }
+
+void QVFeedsTableViewController::postFeedCellAlbumButtonPressedWithInfo(const fnd::Value& info) {
+  auto post = feedsListPostOfItem(info["FWTableCellItem"].objectAs<FWTableCellItem>());
+  if (!post) return;
+  QVPostAlbumRightViewController::revealForPost(std::static_pointer_cast<ui::ViewController>(shared_from_this()), post);
+}
+
+void QVFeedsTableViewController::callBackByGesture() { QVPostAlbumRightViewController::callBackByGesture(*this); }
+
+void QVFeedsTableViewController::playListNextObjectWillPlay(const fnd::Notification&) { callBackByGesture(); }
 
 void QVFeedsTableViewController::postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info) {
   auto item = info["FWTableCellItem"].objectAs<FWTableCellItem>();

@@ -146,6 +146,13 @@ class QVFeedsTableViewController : public QVListTableViewController,
   void likeAlbumCellPostViewPressed(const fnd::Value&) {}
   // A card's comment button: the post screen, scrolled to the comments.
   void postFeedCellCommentInfoPressedWithInfo(const fnd::Value& info);
+  // A card's album button: the album side panel for its post (sign-in first),
+  // the list covered until the panel closes.
+  void postFeedCellAlbumButtonPressedWithInfo(const fnd::Value& info);
+  // Closes the album panel and its cover: on "AlbumChanged" and when the
+  // player moves to the next post (playListNextObjectWillPlay).
+  void callBackByGesture();
+  void playListNextObjectWillPlay(const fnd::Notification& n);
   // A card's channel label opens the channel (the label's text).
   void postFeedCellReferTagPressedWithInfo(const fnd::Value& info);
   // A photo of a like activity (its control's tag less 10 indexes the posts).

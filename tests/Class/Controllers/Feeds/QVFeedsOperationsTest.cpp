@@ -4,25 +4,31 @@
 // pasteboard; one's own post is deleted with its card and separator gone at
 // once; a report goes with its reason as text; a recommendation goes at once
 // or through the summary dialog by the channel; signed out an entry only asks
-// for a sign-in.
+// for a sign-in. A card's album button reveals the album side panel for its
+// post, which closes on a tap on the cover, on "AlbumChanged" and when the
+// player moves to the next post; signed out it asks for a sign-in.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/PostDetail/QVPostOperationView.h"
 #include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
+#include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
@@ -38,6 +44,9 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/ProgressHUD.h"
+#include "Platform/UI/SideMenuController.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -338,4 +347,71 @@ TEST_F(QVFeedsOperationsTest, SignedOutAnEntryOnlyAsksForASignIn) {
   EXPECT_TRUE(list->presentedViewController() || host.navigationController()->presentedViewController());
   EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
   EXPECT_EQ(api.requestsTo("/api/v1/report/post"), 0u);
+}
+
+// The list in the side-menu container the program makes at launch, the album
+// panel on its right.
+TEST_F(QVFeedsOperationsTest, ACardsAlbumButtonRevealsTheAlbumPanelUntilItCloses) {
+  signIn();
+  api.route("GET", "/api/v2/timeline/profile/album",
+            R"({"meta":{"status":200},"response":{"albums":{"list":[)"
+            R"({"id":"a1","title":"旅行","postCount":2,"author":{"id":"me"}}],"hasMore":false}}})");
+  auto list = openList();
+  auto panel = std::make_shared<QVPostAlbumRightViewController>();
+  auto container = std::make_shared<ui::SideMenuController>(nullptr, host.navigationController());
+  container->setRightViewController(panel);
+  host.window().setRootViewController(container);
+  host.settle();
+  auto reveal = [&](uint64_t row) {
+    auto cell = cellAt(*list, row);
+    if (!cell) return false;
+    host.driver().tapView(*cell->operationView()->albumButton());
+    return host.waitFor([&] { return container->isRightPanelOpen() && panel->rows().cellItemsCount() >= 2; });
+  };
+  ASSERT_TRUE(reveal(0));
+  EXPECT_EQ(panel->postItem()->qvId(), "p1");
+  EXPECT_EQ(panel->albumItem(), nullptr);
+  EXPECT_TRUE(panel->bottomBar()->isHidden());
+  EXPECT_EQ(panel->opener(), list);
+  EXPECT_DOUBLE_EQ(panel->tableView()->frame().height(), list->view()->bounds().height());
+  auto cover = panel->coverView();
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->superview(), host.navigationController()->view());
+  host.waitFor([] { return false; }, 1);
+  auto picture = host.render();
+  picture.write("feed-album-panel");
+  // The panel's dark header bar on the right half, the album's row under the
+  // create row; the list pushed left by half the screen.
+  EXPECT_TRUE(picture.isNear({375 * 0.75, 30}, 0x262626, 6)) << std::hex << picture.rgbaAt({281, 30});
+  EXPECT_LE(host.navigationController()->view()->frame().maxX(), 375 / 2.0 + 0.5);
+  ASSERT_EQ(panel->rows().cellItemForRow(1)->as<QVAlbumItem>()->title(), "旅行");
+
+  // A tap on the cover (the list's visible part) closes the panel and takes the cover away.
+  host.driver().tap({60, 300});
+  ASSERT_TRUE(host.waitFor([&] { return !container->isRightPanelOpen(); }));
+  EXPECT_FALSE(cover->superview());
+  EXPECT_FALSE(panel->coverView());
+  host.settle();
+  EXPECT_NEAR(host.navigationController()->view()->frame().x(), 0, 0.5);
+
+  // "AlbumChanged" and the player's next post close it too.
+  for (const char* name : {"AlbumChanged", kQVTFeedPlayerObjectPlaylistNext}) {
+    SCOPED_TRACE(name);
+    host.settle();
+    ASSERT_TRUE(reveal(0));
+    EXPECT_EQ(panel->postItem()->qvId(), "p1");
+    fnd::NotificationCenter::defaultCenter().post(name, nullptr);
+    ASSERT_TRUE(host.waitFor([&] { return !container->isRightPanelOpen(); }));
+    EXPECT_FALSE(panel->coverView());
+  }
+
+  // Signed out: the login screen, no panel.
+  host.settle();
+  WSQVAccountItem::getInstance()->setAccessToken(std::nullopt);
+  WSQVAccountItem::getInstance()->setUid(std::nullopt);
+  host.driver().tapView(*cellAt(*list, 0)->operationView()->albumButton());
+  host.waitFor([] { return false; }, 1);
+  EXPECT_TRUE(host.navigationController()->presentedViewController() || list->presentedViewController());
+  EXPECT_FALSE(container->isRightPanelOpen());
+  EXPECT_FALSE(panel->coverView());
 }
