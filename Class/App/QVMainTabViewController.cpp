@@ -6,6 +6,7 @@
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Albums/QVPostAlbumInfoViewController.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -62,7 +63,7 @@ QVMainTabViewController::Services& mainTabServicesSlot() {
 
 // What the home timelines ask of the shell: the push handler answers a go-to
 // target's sign-in question and opens it, a channel opens its page, a person
-// opens their profile, and a
+// opens their profile, an album opens the album screen, and a
 // post opens in the full-screen player (until the post screen's push exists).
 void mainTabFillHomeTimelineServices() {
   auto& services = QVHomeTimelineServices::shared();
@@ -83,6 +84,13 @@ void mainTabFillHomeTimelineServices() {
   if (!services.pushTagScreen)
     services.pushTagScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVTagItem>& tag) {
       if (nav) nav->pushViewController(QVNewTagFeatureViewController::initWithTagItem(tag), true);
+    };
+  if (!services.pushAlbumScreen)
+    services.pushAlbumScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVAlbumItem>& album) {
+      if (!nav || !album) return;
+      auto screen = std::make_shared<QVPostAlbumInfoViewController>();
+      screen->setAlbumItem(album);
+      nav->pushViewController(screen, true);
     };
   if (!services.pushPostScreen)
     services.pushPostScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVPostItem>& post,

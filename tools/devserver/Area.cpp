@@ -317,7 +317,8 @@ Json Area::album(const Call& call, int64_t id, bool withPosts) {
       Json::object({{"id", std::to_string(id)},
                     {"statistics", "sa_" + std::to_string(id)},
                     {"delete", false},
-                    {"cover", imageOf(call, s.text(3))},
+                    // An album without a picture of its own has the default cover: none.
+                    {"cover", s.text(3).empty() ? Json() : imageOf(call, s.text(3))},
                     {"title", s.text(1)},
                     {"summary", s.text(2)},
                     {"author", person(call, s.integer(0), true)},

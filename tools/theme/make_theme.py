@@ -1562,6 +1562,53 @@ image("album_ruxiLabel_background", 60, 18,
 round_bg(RED, 8, name="red_button_bg")
 
 
+# ---- The album screen: the plain backdrop of an album without its own cover
+# (a dark warm wash with a faint record), the summary's pen, the offline marks
+# of a post row, the outlined "取消编辑" button and the screen's "more" button.
+def album_backdrop(ctx, w, h):
+    grad = cairo.LinearGradient(0, 0, 0, h)
+    grad.add_color_stop_rgb(0, 74 / 255, 58 / 255, 56 / 255)
+    grad.add_color_stop_rgb(1, 28 / 255, 22 / 255, 24 / 255)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(grad)
+    ctx.fill()
+    ctx.arc(w / 2, h * 0.42, w * 0.22, 0, 2 * math.pi)
+    glyphs._fill(ctx, (255, 255, 255, 0.05))
+    ctx.arc(w / 2, h * 0.42, w * 0.05, 0, 2 * math.pi)
+    glyphs._fill(ctx, (218, 55, 42, 0.25))
+
+
+def album_pen(ctx, w, h):
+    ctx.save()
+    ctx.translate(w / 2, h / 2)
+    ctx.rotate(-math.pi / 4)
+    ctx.rectangle(-w * 0.38, -h * 0.11, w * 0.6, h * 0.22)
+    glyphs._fill(ctx, (255, 255, 255, 0.6))
+    ctx.move_to(w * 0.26, -h * 0.11)
+    ctx.line_to(w * 0.42, 0)
+    ctx.line_to(w * 0.26, h * 0.11)
+    ctx.close_path()
+    glyphs._fill(ctx, (255, 255, 255, 0.6))
+    ctx.restore()
+
+
+def album_edit_button(ctx, w, h):
+    glyphs.rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, min(10, h / 2 - 1))
+    ctx.set_line_width(1)
+    glyphs._rgba(ctx, RED)
+    ctx.stroke()
+
+
+image("album_background_nomal", 320, 320, album_backdrop)
+image("album_info_edit_pen", 14, 14, album_pen)
+image("album_postItem_downloading", 12, 12, lambda ctx, w, h: glyphs.download(ctx, w / 2, h / 2, w, RED))
+image("album_postItem_downloaded", 12, 12,
+      lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, GREEN), glyphs.tick(ctx, w / 2, h / 2, w * 0.7, WHITE)))
+image("album_edit_btn", 30, 30, album_edit_button)
+image("profile_more_btn", 22, 22, lambda ctx, w, h: glyphs.dots(ctx, w / 2, h / 2, w, BLACK))
+image("profile_more_btn_h", 22, 22, lambda ctx, w, h: glyphs.dots(ctx, w / 2, h / 2, w, RED))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")

@@ -156,7 +156,15 @@ void QVPostAlbumBaseListTableViewController::halfPostAlbumOneCellPressedWithInfo
 }
 
 void QVPostAlbumBaseListTableViewController::halfPostAlbumAddPressedWithInfo(const fnd::Value&) {
-  pushCreateScreen(requestModel_ ? requestModel_->albumItems().size() : 0, navigationController());
+  pushCreateScreen(loadedAlbumCount(rows()), navigationController());
+}
+
+size_t QVPostAlbumBaseListTableViewController::loadedAlbumCount(const FWTableRows& rows) {
+  size_t count = 0;
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+    if (auto tiles = std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(rows.cellItemForRow(i)))
+      count += tiles->albums().size();
+  return count;
 }
 
 void QVPostAlbumBaseListTableViewController::pushAlbumOfTile(

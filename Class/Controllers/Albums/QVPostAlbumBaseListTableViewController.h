@@ -2,8 +2,9 @@
 // albums of its request model as tiles, two to a row. On the list of one's own
 // albums (albumType 0, the signed-in user's or no user) page one starts with
 // the create tile beside the first album. A tile opens the album; the create
-// tile opens the create screen, unless the latest page already holds 50
-// albums ("您的个人专辑数量已达上限").
+// tile opens the create screen, unless the list already holds 50 albums
+// ("您的个人专辑数量已达上限"; every page loaded counts, the service keeping its
+// own limit too).
 //
 // Subclasses set requestModel and albumType and may answer the hooks.
 //
@@ -54,9 +55,10 @@ class QVPostAlbumBaseListTableViewController : public QVListTableViewController 
   // The tiles' taps (cell-action routing; info "FWTableControl", "FWTableCellItem").
   void halfPostAlbumOneCellPressedWithInfo(const fnd::Value& info);
   void halfPostAlbumAddPressedWithInfo(const fnd::Value& info);
+  // The albums the tile rows hold (every page loaded so far).
+  static size_t loadedAlbumCount(const FWTableRows& rows);
   // What those taps do, for any list of tiles: the tapped album's screen, or
-  // the create screen unless latestAlbums (the count of the latest page) is 50
-  // or more.
+  // the create screen unless latestAlbums (the albums loaded) is 50 or more.
   static void pushAlbumOfTile(const fnd::Value& info, const std::shared_ptr<ui::NavigationController>& navigation);
   static void pushCreateScreen(size_t latestAlbums, const std::shared_ptr<ui::NavigationController>& navigation);
 

@@ -127,5 +127,5 @@ void QVProfilePostAlbumViewController::halfPostAlbumOneCellPressedWithInfo(const
 
 void QVProfilePostAlbumViewController::halfPostAlbumAddPressedWithInfo(const fnd::Value&) {
   QVPostAlbumBaseListTableViewController::pushCreateScreen(
-      albumsRequestModel_ ? albumsRequestModel_->albumItems().size() : 0, navigationController());
+      QVPostAlbumBaseListTableViewController::loadedAlbumCount(rows()), navigationController());
 }
