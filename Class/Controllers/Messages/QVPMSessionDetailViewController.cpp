@@ -5,12 +5,16 @@
 #include <mutex>
 
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
+#include "Class/Controllers/PostDetail/QVImageViewer.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -31,6 +35,7 @@
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
+#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 
@@ -58,6 +63,12 @@ void registerPMSessionSelectors() {
                                     route(&S::qvPrivateMessageCellOperationButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kLongPressed,
                                     route(&S::qvPrivateMessageCellLongPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kAvatarPressed,
+                                    route(&S::qvPrivateMessageCellAvaterPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kImagePressed,
+                                    route(&S::qvPrivateMessageCellImagePressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kLinkPressed,
+                                    route(&S::qvPrivateMessageCellLinkPressedWithInfo));
   });
 }
 
@@ -427,6 +438,36 @@ void QVPMSessionDetailViewController::qvPrivateMessageCellLongPressedWithInfo(co
   auto sheet = QVRXTActionSheet::create("", std::move(items));
   sheet->setFwDelegate(shared_from_this());
   sheet->showInView(*view());
+}
+
+void QVPMSessionDetailViewController::qvPrivateMessageCellAvaterPressedWithInfo(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  auto message = row ? row->message() : nullptr;
+  auto navigation = navigationController();
+  if (!message || !message->sender() || !navigation) return;
+  navigation->pushViewController(QVProfileRootViewController::initWithPersonItem(message->sender()), true);
+}
+
+void QVPMSessionDetailViewController::qvPrivateMessageCellImagePressedWithInfo(const fnd::Value& info) {
+  auto row = messageRowOfInfo(info);
+  auto message = row ? row->message() : nullptr;
+  if (!message || message->isFake() || !message->imageItem()) return;
+  const fnd::Dictionary* d = info.dictPtr();
+  auto cell = d ? d->get("FWTableCell").objectAs<QVPrivateMessageCell>() : nullptr;
+  auto window = view()->window();
+  if (!cell || !window) return;
+  const auto& photo = cell->photoImageView();
+  const ui::Rect start = photo->superview() ? photo->superview()->convertRectToView(photo->frame(), window)
+                                            : photo->convertRectToView(photo->bounds(), window);
+  QVImageViewer::getInstance()->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(
+      message->imageItem()->imageUrlForFullScreen(), photo->image(), start, window->bounds(), true);
+}
+
+void QVPMSessionDetailViewController::qvPrivateMessageCellLinkPressedWithInfo(const fnd::Value& info) {
+  const fnd::Dictionary* d = info.dictPtr();
+  const fnd::Value url = d ? d->get("FWTableUserInfo") : fnd::Value();
+  if (!url.isString()) return;
+  QVURLHandler::handleOpenURL(url.string(), appDelegate(), false, true);
 }
 
 void QVPMSessionDetailViewController::copyPrivateMessage(const fnd::Value& info) {

@@ -83,6 +83,12 @@ class QVPMSessionDetailViewController : public QVListTableViewController, public
   void qvPrivateMessageCellOperationButtonPressedWithInfo(const fnd::Value& info);
   // A long press on a delivered message: "复制" (texts only), "删除" and "取消".
   void qvPrivateMessageCellLongPressedWithInfo(const fnd::Value& info);
+  // The sender's profile (the user's own messages too).
+  void qvPrivateMessageCellAvaterPressedWithInfo(const fnd::Value& info);
+  // The picture of a sent or received photo, full screen from the bubble.
+  void qvPrivateMessageCellImagePressedWithInfo(const fnd::Value& info);
+  // A link of a text message, through the program's URL handler.
+  void qvPrivateMessageCellLinkPressedWithInfo(const fnd::Value& info);
   // The display text on the pasteboard, and a toast saying so.
   void copyPrivateMessage(const fnd::Value& info);
   void resendFailPM(const fnd::Value& info);

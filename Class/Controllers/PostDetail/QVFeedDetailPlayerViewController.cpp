@@ -7,6 +7,7 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/RUXI-Common/QVSlider.h"
@@ -38,6 +39,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Window.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
@@ -267,11 +269,7 @@ void QVFeedDetailPlayerViewController::cancelAppRequests() {
 void QVFeedDetailPlayerViewController::dismiss() { dismissViewController(true); }
 
 void QVFeedDetailPlayerViewController::dismissPreviewButton() {
-  if (!previewButton_) return;
-  if (auto preview = previewButton_) {
-    previewButton_.reset();
-    preview->removeFromSuperview();
-  }
+  if (auto preview = std::exchange(previewButton_, nullptr)) preview->dismissFullscreen();
 }
 
 // ---- Switching posts -----------------------------------------------------------------------------------
@@ -562,7 +560,16 @@ void QVFeedDetailPlayerViewController::postScrollViewDidMoveToIndexWithCaller(QV
   if (post) changeToNextPost(post);
 }
 
-void QVFeedDetailPlayerViewController::postScrollViewDidTapWithCaller(QVPostScrollView&, QVTImageView&) {}
+void QVFeedDetailPlayerViewController::postScrollViewDidTapWithCaller(QVPostScrollView&, QVTImageView& imageView) {
+  if (!imageView.image() || !postItem) return;
+  auto window = view()->window();
+  if (!window) return;
+  auto preview = QVPreviewImageButton::initWithFrame(window->bounds());
+  window->addSubview(preview);
+  previewButton_ = preview;
+  preview->startAnimationWithImageViewImageUrlCaller(
+      std::static_pointer_cast<QVTImageView>(imageView.shared_from_this()), postItem->imageUrlL(), selfRef());
+}
 
 void QVFeedDetailPlayerViewController::postScrollViewImageDidLoadWithCaller(QVPostScrollView& pager,
                                                                             QVTImageView& imageView,

@@ -28,6 +28,7 @@
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 
 class QVFeedPlaying;
+class QVPreviewImageButton;
 class QVPostItem;
 class QVTagItem;
 class WSQVFavorPostRequestModel;
@@ -98,7 +99,8 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   const std::shared_ptr<QVFeedDetailAudioToolBar>& navToolBar() const { return navToolBar_; }
   const std::shared_ptr<QVPostScrollView>& postScrollView() const { return postScrollView_; }
   const std::shared_ptr<QVFeedDetailAudioControlView>& audioControlView() const { return audioControlView_; }
-  const std::shared_ptr<ui::View>& previewButton() const { return previewButton_; }
+  // The full-screen picture preview while it is shown, else nil.
+  const std::shared_ptr<QVPreviewImageButton>& previewButton() const { return previewButton_; }
 
   // ---- The screen ----------------------------------------------------------------------------
   void viewDidLoad() override;
@@ -172,5 +174,5 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   std::shared_ptr<QVFeedDetailAudioToolBar> navToolBar_;
   std::shared_ptr<QVPostScrollView> postScrollView_;
   std::shared_ptr<QVFeedDetailAudioControlView> audioControlView_;
-  std::shared_ptr<ui::View> previewButton_;
+  std::shared_ptr<QVPreviewImageButton> previewButton_;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
 #include "Class/Controllers/Profile/QVPickedPictureFile.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
 #include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
@@ -32,6 +34,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
+#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
@@ -189,9 +192,22 @@ void QVProfileRootViewController::actionWithUserInfoControl(const fnd::Value& us
     operationButtonPressed(nullptr);
 }
 
-void QVProfileRootViewController::avatarButtonPressed(const fnd::ObjectRef&) {
+void QVProfileRootViewController::avatarButtonPressed(const fnd::ObjectRef& control) {
   FWStat::getInstance()->addStatObjectForType(fnd::Value("viewLargeAvatarCount"), 14);
   changeAvatar_ = true;
+  auto avatar = std::dynamic_pointer_cast<ui::View>(control);
+  auto window = view()->window();
+  if (!avatar || !window || !personItem_) return;
+  auto preview = QVPreviewImageButton::initWithFrame(window->bounds());
+  window->addSubview(preview);
+  previewButton_ = preview;
+  preview->startAnimationWithButtonImageUrlBiggerImageUrlSmallerCaller(
+      avatar, personItem_->avatarUrlH(), personItem_->avatarUrlL(),
+      std::static_pointer_cast<QVProfileRootViewController>(shared_from_this()));
+}
+
+void QVProfileRootViewController::dismissPreviewButton() {
+  if (auto preview = std::exchange(previewButton_, nullptr)) preview->dismissFullscreen();
 }
 
 void QVProfileRootViewController::bgButtonPressed(const fnd::ObjectRef&) {
@@ -506,6 +522,9 @@ void QVProfileRootViewController::addGlobalNotification() {
   auto& nc = fnd::NotificationCenter::defaultCenter();
   profileObservers_.push_back(
       nc.observe(kProfilePostDeletedNotification, this, &QVProfileRootViewController::updateRuxiCount));
+  profileObservers_.push_back(
+      nc.observe(fnd::kApplicationDidEnterBackgroundNotification, this,
+                 [](QVProfileRootViewController& self, const fnd::Notification&) { self.dismissPreviewButton(); }));
 }
 
 void QVProfileRootViewController::removeGlobalNotification() {

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 class QVPersonItem;
+class QVPreviewImageButton;
 class QVProfileCellItem;
 class QVViewPagerCellItem;
 class WSQVAddBlacklistRequestModel;
@@ -68,6 +69,10 @@ class QVProfileRootViewController : public QVRXRootViewController,
   int64_t profileWatchedState() const { return profileWatchedState_; }
   bool isMoreButtonPressed() const { return isMoreButtonPressed_; }
   bool changeAvatar() const { return changeAvatar_; }
+  // The large-avatar preview while it is shown, else nil.
+  const std::shared_ptr<QVPreviewImageButton>& previewButton() const { return previewButton_; }
+  // Closes the avatar preview when it is shown and forgets it.
+  void dismissPreviewButton();
   bool isMyProfile() const;
 
   // The header's actions: a name runs the handler of that name (at the next
@@ -166,4 +171,5 @@ class QVProfileRootViewController : public QVRXRootViewController,
   bool appeared_ = false;
   ui::Point lastContentOffset_;
   std::vector<fnd::NotificationCenter::Token> profileObservers_;
+  std::shared_ptr<QVPreviewImageButton> previewButton_;
 };

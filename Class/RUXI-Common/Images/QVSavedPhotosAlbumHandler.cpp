@@ -9,7 +9,7 @@ std::shared_ptr<QVSavedPhotosAlbumHandler> QVSavedPhotosAlbumHandler::shared() {
   return handler;
 }
 
-void QVSavedPhotosAlbumHandler::savePhotoToAlbum(const ui::ImageRef& image) {
+bool QVSavedPhotosAlbumHandler::savePhotoToAlbum(const ui::ImageRef& image) {
   auto handler = shared();
   fnd::ErrorRef error;
   svc::PhotoLibrary library;
@@ -18,6 +18,7 @@ void QVSavedPhotosAlbumHandler::savePhotoToAlbum(const ui::ImageRef& image) {
   auto saved = upright ? library.writeImageDataToSavedPhotosAlbum(upright->jpegData(0.92), "JPG") : std::nullopt;
   if (!saved) error = fnd::Error::make(svc::kPhotoLibraryErrorDomain, -3310);
   handler->imageDidFinishSavingWithErrorContextInfo(image, error);
+  return !error;
 }
 
 RUXI_STATELESS(QVSavedPhotosAlbumHandler, "keeps nothing: each save reports to the caller that asked");

@@ -1,6 +1,6 @@
 // QVSavedPhotosAlbumHandler: saves an image to the device's saved-photos album
-// (a JPEG file added to the photo library's folder). The outcome is not
-// reported to the caller; the shared handler receives the save callback.
+// (a JPEG file added to the photo library's folder). The shared handler
+// receives the save callback; the caller gets the outcome too.
 //
 // Threading: main thread only.
 #pragma once
@@ -17,7 +17,8 @@ class QVSavedPhotosAlbumHandler : public fnd::Object {
   RUXI_CLASS(QVSavedPhotosAlbumHandler, fnd::Object)
 
   static std::shared_ptr<QVSavedPhotosAlbumHandler> shared();
-  static void savePhotoToAlbum(const ui::ImageRef& image);
+  // YES when the picture was written to the album.
+  static bool savePhotoToAlbum(const ui::ImageRef& image);
   // The save callback: does nothing.
   void imageDidFinishSavingWithErrorContextInfo(const ui::ImageRef& image, const fnd::ErrorRef& error) {}
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/Bundle.h"
@@ -12,6 +14,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Responder.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TestDriver.h"
@@ -64,6 +67,18 @@ std::string ScreenPicture::write(const std::string& name) const {
 bool pixels::isColourful(uint32_t rgba, int spread) {
   int r = red(rgba), g = green(rgba), b = blue(rgba);
   return std::max({r, g, b}) - std::min({r, g, b}) > spread;
+}
+
+std::string pixels::solidPng(uint32_t rgb, int side) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<uint8_t>(rgb >> 16 & 0xFF);
+    rgba[i + 1] = static_cast<uint8_t>(rgb >> 8 & 0xFF);
+    rgba[i + 2] = static_cast<uint8_t>(rgb & 0xFF);
+    rgba[i + 3] = 255;
+  }
+  auto png = ui::Image::fromRGBA(side, side, rgba.data())->pngData();
+  return std::string(png.begin(), png.end());
 }
 
 // ---- The host ----------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ inline int blue(uint32_t rgba) { return static_cast<int>(rgba >> 8 & 0xFF); }
 // A pixel of a photograph rather than of text, lines or the grey and white
 // surfaces of the kit: its channels spread by more than `spread`.
 bool isColourful(uint32_t rgba, int spread = 40);
+// A PNG of one colour (0xRRGGBB), side pixels square: a picture to serve.
+std::string solidPng(uint32_t rgb, int side = 60);
 }  // namespace pixels
 
 class ScreenHost {

@@ -15,6 +15,13 @@
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/Controllers/PostDetail/QVImageViewer.h"
+#include "Class/Controllers/RUXI-Common/QVAvatarView.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Images/HJImageView.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
@@ -25,8 +32,10 @@
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/IndexPathObject.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -320,3 +329,48 @@ TEST_F(QVPMSessionDetailViewControllerTest, DeleteRecomputesTheDateRowBelow) {
 }
 
 }  // namespace
+
+TEST_F(QVPMSessionDetailViewControllerTest, BubbleTapsOpenThePictureFullScreenAndTheSendersProfile) {
+  WSDownloadCache::getInstance()->reset();
+  api.routes.add("GET", "/pm/photo.png",
+                 {200, testsupport::pixels::solidPng(0x8040C0, 320), {{"Content-Type", "image/png"}}});
+  api.route("GET", kMessagesPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)"
+            R"({"id":"20","type":"image","image":{"id":"i1","urlPattern":"http://)" +
+                api.host() +
+                R"(/pm/photo.png"},"sender":{"id":"u2","name":"小雨"},"createTime":1700000060000},)"
+                R"({"id":"10","type":"text","msg":"你好","sender":{"id":"u2","name":"小雨"},)"
+                R"("createTime":1700000000000}],"hasMore":false}}})");
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  host.settle();
+  auto bubble = std::dynamic_pointer_cast<QVPrivateMessageCell>(screen->rows().cellItemForRow(1)->cell());
+  ASSERT_TRUE(bubble);
+  auto photo = bubble->photoImageView();
+
+  host.driver().tapView(*photo);
+  auto viewer = QVImageViewer::getInstance();
+  ASSERT_TRUE(host.waitFor([&] { return viewer->showing(); }));
+  EXPECT_EQ(viewer->imageUrl(), "http://" + api.host() + "/pm/photo.png");
+  EXPECT_EQ(viewer->startFrame(), photo->convertRectToView(photo->bounds(), host.windowRef().get()));
+  EXPECT_EQ(viewer->endFrame(), host.window().bounds());
+  ASSERT_TRUE(host.waitFor([&] { return viewer->imageView()->image() != nullptr; }));
+  host.waitFor([] { return false; }, 0.5);
+  auto shot = host.render();
+  shot.write("pm-photo-fullscreen");
+  EXPECT_TRUE(shot.isNear({187, 333}, 0x8040C0, 8)) << std::hex << shot.rgbaAt({187, 333});
+  EXPECT_TRUE(shot.isNear({187, 60}, 0x000000, 8));
+  host.driver().tap({187, 60});
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_FALSE(viewer->showing());
+
+  // The sender's avatar opens the sender's profile.
+  host.driver().tapView(*bubble->avatarView());
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  auto profile =
+      std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController());
+  EXPECT_EQ(profile->personItem()->qvId(), "u2");
+}

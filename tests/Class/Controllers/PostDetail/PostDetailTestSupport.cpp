@@ -5,20 +5,11 @@
 
 #include "Platform/UI/Image.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace postdetailtest {
 
-std::string solidPng(uint32_t rgb, int side) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = static_cast<uint8_t>(rgb >> 16 & 0xFF);
-    rgba[i + 1] = static_cast<uint8_t>(rgb >> 8 & 0xFF);
-    rgba[i + 2] = static_cast<uint8_t>(rgb & 0xFF);
-    rgba[i + 3] = 255;
-  }
-  auto png = ui::Image::fromRGBA(side, side, rgba.data())->pngData();
-  return std::string(png.begin(), png.end());
-}
+std::string solidPng(uint32_t rgb, int side) { return testsupport::pixels::solidPng(rgb, side); }
 
 std::vector<std::string> pythonLines(const std::string& program, const std::vector<std::string>& input) {
   testsupport::TempDir dir;

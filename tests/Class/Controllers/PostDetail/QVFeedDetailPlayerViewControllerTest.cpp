@@ -16,6 +16,8 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVPostDownloadAnimationView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -33,6 +35,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
@@ -537,4 +540,59 @@ TEST_F(QVFeedDetailPlayerTest, ThePostScreensPictureOpensThePlayerAndTheScreenFo
   EXPECT_FALSE(host.navigationController()->presentedViewController());
   EXPECT_EQ(screen->postItem(), p2) << "the post screen switched to where the player was left";
   EXPECT_EQ(screen->postScrollView()->currentIndex(), 1);
+}
+
+TEST_F(QVFeedDetailPlayerTest, ThePicturesTapOpensTheFullScreenPreviewAndASwitchClosesIt) {
+  setCacheOffline(true);
+  servePost("p1", 0xC03020);
+  servePost("p2", 0x2060D0);
+  routePostInfo("p1", 1);
+  auto p1 = post("p1"), p2 = post("p2");
+  auto screen = present(p1, {p1, p2});
+  ASSERT_TRUE(screen);
+  auto page = screen->postScrollView()->imageViewWithIndex(0);
+  ASSERT_TRUE(host.waitFor([&] { return page->image() != nullptr; }));
+  const size_t photoRequests = api.requestsTo("/photo/p1.png");
+
+  host.driver().tapView(*page);
+  ASSERT_TRUE(host.waitFor([&] { return screen->previewButton() != nullptr; }));
+  auto preview = screen->previewButton();
+  EXPECT_EQ(preview->superview().get(), &host.window()) << "over the whole window";
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_TRUE(preview->shown());
+  EXPECT_EQ(api.requestsTo("/photo/p1.png"), photoRequests) << "the cached picture shows at once";
+  auto picture = host.render();
+  picture.write("player_preview");
+  // The picture as a square as wide as the screen in the middle, black above
+  // and below it, the logo in the lower black band.
+  EXPECT_TRUE(picture.isNear({187, 333}, 0xC03020, 8)) << std::hex << picture.rgbaAt({187, 333});
+  EXPECT_TRUE(picture.isNear({5, 160}, 0xC03020, 8));
+  EXPECT_TRUE(picture.isNear({187, 100}, 0x000000, 8)) << std::hex << picture.rgbaAt({187, 100});
+  const ui::Rect logo = preview->logoView()->frame();
+  EXPECT_GT(logo.y(), 520);
+  EXPECT_GT(picture.countWhere(logo, [](uint32_t c) { return testsupport::pixels::red(c) > 60; }), 20u)
+      << "the logo is drawn on the black band";
+
+  // The player moving on to the next post (the voice ended) closes the preview.
+  screen->changeToNextPost(p2);
+  EXPECT_EQ(screen->postItem, p2);
+  EXPECT_FALSE(screen->previewButton());
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(preview->superview(), nullptr) << "gone from the window after the close";
+  EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+
+  // Opened again, a tap on the preview closes it; going to the background does too.
+  host.driver().tapView(*screen->postScrollView()->imageViewWithIndex(1));
+  ASSERT_TRUE(host.waitFor([&] { return screen->previewButton() && screen->previewButton()->shown(); }));
+  auto second = screen->previewButton();
+  host.driver().tap({187, 100});
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(second->superview(), nullptr);
+  host.driver().tapView(*screen->postScrollView()->imageViewWithIndex(1));
+  ASSERT_TRUE(host.waitFor([&] { return screen->previewButton() && screen->previewButton()->shown(); }));
+  auto third = screen->previewButton();
+  host.driver().enterBackground();
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(third->superview(), nullptr);
+  host.driver().enterForeground();
 }

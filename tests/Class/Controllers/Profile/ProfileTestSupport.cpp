@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/UI/Image.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace profiletest {
 
@@ -80,16 +81,6 @@ std::string envelope(const std::string& responseJson) {
   return R"({"meta":{"status":200,"msg":"OK"},"response":)" + responseJson + "}";
 }
 
-std::string solidPng(uint32_t rgb, int side) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4));
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = static_cast<uint8_t>(rgb >> 16 & 0xFF);
-    rgba[i + 1] = static_cast<uint8_t>(rgb >> 8 & 0xFF);
-    rgba[i + 2] = static_cast<uint8_t>(rgb & 0xFF);
-    rgba[i + 3] = 255;
-  }
-  auto png = ui::Image::fromRGBA(side, side, rgba.data())->pngData();
-  return std::string(png.begin(), png.end());
-}
+std::string solidPng(uint32_t rgb, int side) { return testsupport::pixels::solidPng(rgb, side); }
 
 }  // namespace profiletest

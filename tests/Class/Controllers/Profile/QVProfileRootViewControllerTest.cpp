@@ -11,9 +11,15 @@
 
 #include "Class/Controllers/Profile/QVProfileCell.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
+#include "Class/Controllers/Profile/QVProfileInfoView.h"
 #include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
 #include "Class/Controllers/Profile/QVProfileRelationView.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
+#include "Class/Controllers/RUXI-Common/QVAvatarView.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationItem.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -29,6 +35,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include <algorithm>
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
@@ -368,3 +375,48 @@ TEST_F(QVProfileRootViewControllerTest, UnknownActionNamesDoNothing) {
 }
 
 }  // namespace
+
+TEST_F(QVProfileRootViewControllerTest, TheAvatarOpensTheLargeAvatarUntilATapOrTheBackground) {
+  api.route("GET", "/api/v2/profile", profileReply(false, 0));
+  api.routes.add("GET", "/avatar/320.png",
+                 {200, profiletest::solidPng(0x30A050, 320), {{"Content-Type", "image/png"}}});
+  api.routes.add("GET", "/avatar/70.png", {200, profiletest::solidPng(0xD0A020, 70), {{"Content-Type", "image/png"}}});
+  auto p = person();
+  p->setAvatarUrlH("http://" + api.host() + "/avatar/320.png");
+  p->setAvatarUrlL("http://" + api.host() + "/avatar/70.png");
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() != 0 && header(screen); }));
+  host.waitFor([] { return false; }, 0.5);
+  auto avatar = header(screen)->profileInfoView()->avatarView();
+  ASSERT_TRUE(avatar);
+  host.driver().tapView(*avatar);
+  ASSERT_TRUE(host.waitFor([&] { return screen->previewButton() != nullptr; }));
+  auto preview = screen->previewButton();
+  EXPECT_EQ(preview->superview().get(), &host.window());
+  // The large avatar ends in the preview, fetched once.
+  auto picture = preview->previewImageView();
+  ASSERT_TRUE(host.waitFor([&] { return picture->image() && picture->image()->pixelWidth() == 320; }));
+  EXPECT_EQ(api.requestsTo("/avatar/320.png"), 1u);
+  if (auto left = screen->navigationItem()->leftBarButtonItem()) EXPECT_FALSE(left->isEnabled());
+  host.waitFor([] { return false; }, 0.5);
+  auto shot = host.render();
+  shot.write("profile-avatar-preview");
+  EXPECT_TRUE(shot.isNear({187, 333}, 0x30A050, 8)) << std::hex << shot.rgbaAt({187, 333});
+  EXPECT_TRUE(shot.isNear({187, 60}, 0x000000, 8));
+
+  host.driver().tap({187, 60});
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(preview->superview(), nullptr);
+  if (auto left = screen->navigationItem()->leftBarButtonItem()) EXPECT_TRUE(left->isEnabled());
+
+  // Going to the background closes the preview too.
+  host.driver().tapView(*avatar);
+  ASSERT_TRUE(host.waitFor([&] { return screen->previewButton() && screen->previewButton() != preview; }));
+  auto again = screen->previewButton();
+  host.waitFor([] { return false; }, 0.5);
+  host.driver().enterBackground();
+  EXPECT_FALSE(screen->previewButton());
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(again->superview(), nullptr);
+  host.driver().enterForeground();
+}
