@@ -1,12 +1,16 @@
 // The album lists and tiles: a page of albums paired into rows (the create
 // tile beside the first of one's own), the counts' short forms, the own list
-// drawn as tiles, the create tile refusing at 50 albums and otherwise opening
-// the create screen, "我的专辑" with its two tabs opened from the own tab.
+// drawn as tiles, the create tile refusing at 50 albums (counted over every
+// page loaded) and otherwise opening the create screen, a tile opening its
+// album, "我的专辑" with its two tabs, a profile's albums page drawn.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "Class/Controllers/Albums/QVPostAlbumBaseListTableViewController.h"
 #include "Class/Controllers/Albums/QVPostAlbumCreateView.h"
 #include "Class/Controllers/Albums/QVPostAlbumFavorViewController.h"
+#include "Class/Controllers/Albums/QVPostAlbumInfoViewController.h"
 #include "Class/Controllers/Albums/QVPostAlbumMineViewController.h"
 #include "Class/Controllers/Albums/QVPostAlbumOneCell.h"
 #include "Class/Controllers/Albums/QVPostAlbumOneCellItem.h"
@@ -158,6 +162,40 @@ TEST_F(AlbumListTest, LikedAlbumsHaveNoCreateTile) {
   ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() == 3; }));
   EXPECT_EQ(rowText(*std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(list->rows().cellItemForRow(0))), "1 2");
   EXPECT_EQ(rowText(*std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(list->rows().cellItemForRow(1))), "3");
+  // The right tile of a row of two opens the second album; a row's only album is its left tile.
+  host.waitFor([] { return false; }, 1);
+  for (const auto& [row, right, album] : {std::tuple{0, true, "2"}, std::tuple{1, false, "3"}}) {
+    SCOPED_TRACE(album);
+    auto cell = std::dynamic_pointer_cast<QVPostAlbumOneCell>(
+        list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+    ASSERT_TRUE(cell);
+    host.driver().tapView(*(right ? cell->rightView() : cell->leftView())->maskButton());
+    std::shared_ptr<QVPostAlbumInfoViewController> screen;
+    ASSERT_TRUE(host.waitFor([&] {
+      screen =
+          std::dynamic_pointer_cast<QVPostAlbumInfoViewController>(host.navigationController()->topViewController());
+      return screen != nullptr;
+    }));
+    EXPECT_EQ(screen->albumItem()->qvId(), album);
+    host.navigationController()->popViewController(false);
+    host.settle();
+  }
+}
+
+TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
+  std::string page = albumsReply(25);
+  page.replace(page.find(R"("hasMore":false)"), 15, R"("hasMore":true,"nextCursorId":"c2")");
+  api.route("GET", "/api/v2/timeline/profile/album", page);
+  auto list = host.open<QVPostAlbumMineViewController>();
+  ASSERT_TRUE(
+      host.waitFor([&] { return QVPostAlbumBaseListTableViewController::loadedAlbumCount(list->rows()) == 25; }));
+  list->moreItemsWillLoadWithTableView(*list->tableView());
+  ASSERT_TRUE(
+      host.waitFor([&] { return QVPostAlbumBaseListTableViewController::loadedAlbumCount(list->rows()) == 50; }));
+  list->halfPostAlbumAddPressedWithInfo(fnd::Value());
+  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
+  EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
 TEST_F(AlbumListTest, MyAlbumsHasTwoTabsAndIsMadeByItsName) {
@@ -222,6 +260,23 @@ TEST_F(AlbumListTest, AProfilesAlbumsPageShowsTilesUnderItsHeader) {
     EXPECT_NE(asked.find("user=" + c.person), std::string::npos) << asked;
     // The first row of tiles lies under the profile's header rows.
     EXPECT_FALSE(std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(page->rows().cellItemForRow(0)));
+    // Drawn: the first tile row's left tile (the create tile's grey on one's own page, else the
+    // first album's sleeve frame beside its picture).
+    host.waitFor([] { return false; }, 1);
+    std::shared_ptr<QVPostAlbumOneCell> tiles;
+    for (uint64_t i = 0; i < page->rows().cellItemsCount() && !tiles; ++i)
+      if (std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(page->rows().cellItemForRow(i)))
+        tiles = std::dynamic_pointer_cast<QVPostAlbumOneCell>(
+            page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(i), 0)));
+    ASSERT_TRUE(tiles);
+    auto picture = host.render();
+    picture.write("profile-albums-" + c.person);
+    std::shared_ptr<ui::View> left = c.person == "me" ? std::static_pointer_cast<ui::View>(tiles->createView())
+                                                      : std::static_pointer_cast<ui::View>(tiles->leftView());
+    EXPECT_FALSE(left->isHidden());
+    auto face = left->convertPointToView({40, 40}, nullptr);
+    EXPECT_TRUE(picture.isNear(face, 0xF7F7F7, 8)) << std::hex << picture.rgbaAt(face);
+    EXPECT_EQ(tiles->rightView()->titleLabel()->text(), c.person == "me" ? "专辑1" : "专辑2");
   }
 }
 
