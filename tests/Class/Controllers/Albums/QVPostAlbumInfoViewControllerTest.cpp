@@ -2,7 +2,9 @@
 // (" 999+", "99+"), the empty summary with and without the pen, the default
 // cover shown at once and the album's own cover blurred a second later, the
 // offline count; the post rows' texts ("暂无描述" on a 15-point line, a caption
-// on 30); the empty album; the more sheet by owner and the cache switch; the
+// on 30); the empty album; the more sheet by owner and the cache switch;
+// "全部缓存" starting the downloads (the downloading mark, then a finished one
+// turning its row downloaded without a reload); the
 // shuffle with the album as playlist tag and source 9, stopped by a second
 // press; like signed out, an unlike at 0 and its failure; the deleted album's
 // alert. Then against the local service, as a user: the own tab's "个人专辑",
@@ -47,6 +49,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylist.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
@@ -65,6 +68,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -323,6 +327,50 @@ TEST_F(AlbumScreenTest, TheMoreSheetFollowsTheOwnerAndTheCacheSwitch) {
       picture.write("album-empty");
     }
   }
+}
+
+TEST_F(AlbumScreenTest, CacheAllStartsTheDownloadsAndAFinishedOneTurnsItsRowWithoutAReload) {
+  setCacheSwitch(true);
+  routeAlbum("me", {post("p1", "一", ""), post("p2", "二", "")});
+  auto screen = openAlbum();
+  auto first = rowCell(*screen, 0);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->downloadSateView()->isHidden());
+  EXPECT_DOUBLE_EQ(first->playCountLabel()->frame().x(), first->authorLabel()->frame().x());
+  screen->rightBarButtonItemPressed();
+  host.settle();
+  ASSERT_EQ(sheetTitles(), (std::vector<std::string>{"全部缓存", "编辑专辑", "管理内容"}));
+  shownSheet()->removeFromSuperview();
+  screen->rxShareActivityViewOperationItemPressWithType(RXShareActivityViewItem::kOperationCacheAll,
+                                                        screen->albumItem());
+  // Both posts downloading: the rows show the downloading mark, the counts moved right of it.
+  ASSERT_EQ(screen->playList().front()->downloadState(), 2);
+  host.settle();
+  auto row = rowCell(*screen, 0);
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(row->downloadSateView()->isHidden());
+  EXPECT_EQ(row->downloadSateView()->image(), ui::Image::imageNamed(QVPostAlbumCell::kDownloadingImage));
+  EXPECT_DOUBLE_EQ(row->playCountLabel()->frame().x(), row->downloadSateView()->frame().maxX() + 5);
+  auto picture = host.render();
+  picture.write("album-downloading");
+  auto mark = row->downloadSateView();
+  EXPECT_GT(picture.countWhere(
+                mark->convertRectToView(mark->bounds(), nullptr),
+                [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 110; }),
+            4u);
+  // The offline cache's finish notice for the first post: its row turns downloaded at once, the
+  // same cell and nothing else laid out again.
+  const ui::Rect counts = row->playCountLabel()->frame();
+  auto record = QVOfflineFileManager::getInstance()->__cachedPostWithPostId(screen->playList().front()->qvId());
+  ASSERT_TRUE(record);
+  fnd::Dictionary info;
+  info.set(kQVCachedFileDownloadFinish, fnd::Value(std::static_pointer_cast<fnd::Object>(record)));
+  fnd::NotificationCenter::defaultCenter().post(kQVCachedFileDownloadFinish, nullptr, std::move(info));
+  EXPECT_EQ(row->downloadSateView()->image(), ui::Image::imageNamed(QVPostAlbumCell::kDownloadedImage));
+  EXPECT_EQ(rowCell(*screen, 1)->downloadSateView()->image(),
+            ui::Image::imageNamed(QVPostAlbumCell::kDownloadingImage));
+  EXPECT_EQ(rowCell(*screen, 0), row);
+  EXPECT_EQ(row->playCountLabel()->frame(), counts);
 }
 
 TEST_F(AlbumScreenTest, ShufflePlaysTheAlbumUnderItsTagAndASecondPressStops) {
