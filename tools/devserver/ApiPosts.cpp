@@ -239,6 +239,12 @@ Json PostArea::publish(Call& c) {
     voice = mediaFile(audio);
   }
   int64_t seconds = voice ? soundSeconds(voice->path) : 0;
+  // The phone sends its own encoding (AAC); a post is heard as MP3, as every voice of the service.
+  std::optional<StoredFile> heard;
+  if (voice && !isMp3(voice->path)) {
+    heard.emplace(audio, "audio", "audio/mpeg", voice->path.string() + ".mp3");
+    if (!encodeMp3(voice->path, heard->path)) raise(400, "声音无法读取");
+  }
   Transaction transaction(db, Transaction::Kind::Write);
   uploaded(image, "image");
   uploaded(audio, "audio");
@@ -246,11 +252,17 @@ Json PostArea::publish(Call& c) {
   useUpload(audio);
   std::string caption = c.param("attachMessage").value_or(c.param("caption").value_or(""));
   if (caption.size() > 4000) raise(400, "描述太长了");
+  std::string title = c.param("title").value_or("");
+  if (title.size() > 400) raise(400, "标题太长了");
   int64_t created = nowMillis();
   Stmt s = db.prepare(
-      "INSERT INTO posts(user_id, caption, image, audio, audio_length, create_time, latitude, longitude, poi)"
-      " VALUES(?,?,?,?,?,?,?,?,?)");
+      "INSERT INTO posts(user_id, caption, image, audio, audio_length, create_time, latitude, longitude, poi, title)"
+      " VALUES(?,?,?,?,?,?,?,?,?,?)");
   s.bind(1, me).bind(2, caption).bind(3, image).bind(4, audio).bind(5, seconds).bind(6, created);
+  if (title.empty())
+    s.bindNull(10);
+  else
+    s.bind(10, title);
   auto lat = c.param("latitude"), lon = c.param("longitude");
   try {
     if (lat && lon) {
@@ -269,8 +281,17 @@ Json PostArea::publish(Call& c) {
     t.reset();
     t.bind(1, id).bind(2, tag).step();
   }
+  if (heard) {
+    Stmt m = db.prepare("UPDATE media SET path=?, mime=? WHERE key=?");
+    m.bind(1, heard->path.lexically_relative(options.dataDir).string()).bind(2, heard->mime).bind(3, audio).step();
+  }
   Json reply = post(c, id);
   transaction.commit();
+  if (heard) {
+    heard->keep();
+    std::error_code ec;
+    std::filesystem::remove(voice->path, ec);
+  }
   return reply;
 }
 
@@ -292,27 +313,7 @@ Json PostArea::voiceEffect(Call& c) {
   if (filter == kFilters.end()) raise(400, "不支持的声音效果");
   std::string id = "audio_" + randomHex(8);
   StoredFile result(id, "audio", "audio/mpeg", options.dataDir / "uploads" / id);
-  bool ok = runProgram({"ffmpeg",
-                        "-nostdin",
-                        "-loglevel",
-                        "error",
-                        "-y",
-                        "-i",
-                        source.path.string(),
-                        "-af",
-                        filter->second,
-                        "-ac",
-                        "1",
-                        "-ar",
-                        "44100",
-                        "-codec:a",
-                        "libmp3lame",
-                        "-b:a",
-                        "64k",
-                        "-f",
-                        "mp3",
-                        result.path.string()});
-  if (!ok) {
+  if (!encodeMp3(source.path, result.path, filter->second)) {
     return Json::object({{"success", false}});
   }
   int64_t seconds = soundSeconds(result.path);

@@ -243,7 +243,7 @@ Json Area::post(const Call& call, int64_t id) {
       " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), (SELECT COUNT(*) FROM likes WHERE post_id=p.id),"
       " (SELECT COUNT(*) FROM comments WHERE post_id=p.id AND deleted=0),"
       " (SELECT group_concat(user_id) FROM"
-      " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5))"
+      " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title"
       " FROM posts p WHERE id=?1 AND deleted=0");
   s.bind(1, id);
   s.bind(2, call.viewer ? *call.viewer : int64_t{-1});
@@ -271,6 +271,7 @@ Json Area::post(const Call& call, int64_t id) {
   t.bind(1, id);
   while (t.step()) tags.push(Json::object({{"id", std::to_string(t.integer(0))}, {"tag", t.text(1)}}));
   p.set("tags", std::move(tags));
+  if (!s.isNull(15)) p.set("title", s.text(15));
   if (!s.isNull(8)) {
     p.set("poi", Json::object({{"name", s.text(10)},
                                {"address", "杭州市西湖区"},
@@ -738,6 +739,24 @@ std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir,
 }
 
 std::optional<MediaFile> Area::mediaFile(const std::string& key) { return findMedia(db, options.dataDir, key); }
+
+bool Area::isMp3(const std::filesystem::path& file) {
+  std::string out;
+  if (!runProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
+                   "csv=p=0", file.string()},
+                  &out)) {
+    return false;
+  }
+  return out.rfind("mp3", 0) == 0;
+}
+
+bool Area::encodeMp3(const std::filesystem::path& source, const std::filesystem::path& destination,
+                     const std::string& filter) {
+  return runProgram({"ffmpeg", "-nostdin",      "-loglevel", "error",    "-y",
+                     "-i",     source.string(), "-af",       filter,     "-ac",
+                     "1",      "-ar",           "44100",     "-codec:a", "libmp3lame",
+                     "-b:a",   "64k",           "-f",        "mp3",      destination.string()});
+}
 
 int64_t Area::soundSeconds(const std::filesystem::path& file) {
   std::string out;

@@ -127,6 +127,8 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
     db.exec("UPDATE tokens SET expires=created+" + std::to_string(kSeedAccessTokenMillis) + " WHERE expires IS NULL");
   }
   addColumnIfMissing(db, "tokens", "session", "TEXT");
+  // A post's title, as its author gave it.
+  addColumnIfMissing(db, "posts", "title", "TEXT");
   // Each side of a conversation deletes its own view.
   addColumnIfMissing(db, "messages", "sender_deleted", "INTEGER DEFAULT 0");
   addColumnIfMissing(db, "messages", "receiver_deleted", "INTEGER DEFAULT 0");

@@ -264,6 +264,11 @@ class Area {
   std::optional<MediaFile> mediaFile(const std::string& key);
   // Length of a sound file in whole seconds (ffprobe; no database work), 0 when unknown.
   static int64_t soundSeconds(const std::filesystem::path& file);
+  // Whether a sound file is MPEG audio layer 3 as ffprobe reads it (no database work).
+  static bool isMp3(const std::filesystem::path& file);
+  // A sound through an ffmpeg audio filter into a mono 44.1 kHz MP3 of 64 kbit/s (no database work).
+  static bool encodeMp3(const std::filesystem::path& source, const std::filesystem::path& destination,
+                        const std::string& filter = "anull");
 };
 
 // A listener's plays of a post count once in this period.
