@@ -3,32 +3,72 @@
 // demo account commits a job with a real photo and a real recording, the list
 // shows the job's progress row at its top, then the success row and the new
 // post's card with the photo the service serves; the post is in the service's
-// database with its caption, channel and sound.
+// database with its caption, channel and sound. And the whole road as a
+// person takes it: the publish tab, a voice from the virtual microphone, a
+// photo from the photo-library folder, a title, a caption and a channel, sent;
+// the service keeps the picture and the sound (read back with ImageMagick and
+// ffprobe/ffmpeg), and the followed timeline shows the post and plays it.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
+#include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/JXPublishIndexTopCell.h"
+#include "Class/Controllers/Publish/JXPublishIndexViewController.h"
+#include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/JXPublishRecordViewController.h"
+#include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/QVPublishShareView.h"
+#include "Class/Controllers/Publish/QVPublishTitleTextView.h"
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishProgressCell.h"
 #include "Class/Controllers/Publish/QVPublishProgressCellItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
 #include "Class/Controllers/Publish/QVPublishSuccedShareCellItem.h"
+#include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
+#include "Class/Controllers/RUXI-Common/QVAudioRecorder.h"
 #include "Class/Controllers/RUXI-Common/QVProgressBar.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TQTokenField.h"
+#include "Class/Controllers/RUXI-Common/TQTokenFieldView.h"
+#include "Class/RUXI-Common/Images/GQImageCropViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/RecordingSink.h"
+#include "Platform/Media/VirtualMicrophone.h"
+#include "Platform/Services/PhotoLibrary.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
@@ -174,6 +214,282 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   ASSERT_NE(created, std::string::npos);
   EXPECT_GT(created, std::max(image, audio)) << "the post after both uploads";
   EXPECT_EQ(serviceLog.find("POST /api/v1/post", created + 1), std::string::npos) << "one post";
+}
+
+// ---- The whole road, as a person takes it ----
+
+// The microphone: a 440 Hz voice.
+int16_t roadMicrophone(int64_t frame, uint32_t) {
+  return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * static_cast<double>(frame) / 16000)));
+}
+
+// Sign changes per second of 16-bit mono samples between two times (twice the pitch).
+double roadCrossingsPerSecond(const std::vector<int16_t>& samples, int rate, double from, double to) {
+  size_t a = static_cast<size_t>(from * rate), b = std::min(samples.size(), static_cast<size_t>(to * rate));
+  size_t crossings = 0;
+  for (size_t i = a + 1; i < b; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  return b > a ? static_cast<double>(crossings) * rate / static_cast<double>(b - a) : 0;
+}
+
+class PublishRoad : public PublishDevServer {
+ protected:
+  void SetUp() override {
+    PublishDevServer::SetUp();
+    ui::AlertView::resetForTesting();
+    svc::PhotoLibrary::setFolder(pictures.path());
+    media::AudioHardware::shared().setInputDevice(std::make_shared<media::VirtualMicrophone>(16000, 1, roadMicrophone));
+    media::AudioHardware::shared().setOutputDevice(sink);
+  }
+  void TearDown() override {
+    svc::PhotoLibrary::setFolder("");
+    fnd::RunLoop::main().drain();
+    PublishDevServer::TearDown();
+  }
+  std::shared_ptr<JXNavigationController> flow() const {
+    auto home = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = home ? std::dynamic_pointer_cast<JXNavigationController>(home->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  }
+  // Waits until the compose flow's top screen is of class T, then a second for its animation.
+  template <typename T>
+  std::shared_ptr<T> waitForTop() {
+    std::shared_ptr<T> top;
+    host.waitFor(
+        [&] {
+          auto nav = flow();
+          top = nav ? std::dynamic_pointer_cast<T>(nav->topViewController()) : nullptr;
+          return top != nullptr;
+        },
+        30);
+    host.waitFor([] { return false; }, 1);
+    return top;
+  }
+  // A tap on the flow bar's outermost left or right item.
+  void tapFlowBarItem(bool right) {
+    ASSERT_NE(flow(), nullptr);
+    const auto& bar = flow()->navigationBar();
+    bar->layoutIfNeeded();
+    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    const auto& view = views.front();
+    host.driver().tap(view->convertPointToView({view->bounds().width() / 2, view->bounds().height() / 2}, nullptr));
+    host.settle();
+  }
+  // A file of the service's data folder behind a media key.
+  static std::string mediaPath(const std::string& key) {
+    return service().dataDir() + "/" + one("SELECT path FROM media WHERE key='" + key + "'");
+  }
+
+  testsupport::TempDir pictures;
+  std::shared_ptr<media::RecordingSink> sink = std::make_shared<media::RecordingSink>(16000, 1);
+};
+
+TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnTheService) {
+  publishtest::PublishLog log;
+  // A photo in the library: blue at the top, orange at the bottom, made by ImageMagick.
+  ASSERT_EQ(publishtest::run("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
+                             pictures.file("evening.jpg") + "'"),
+            "");
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  ASSERT_FALSE(channel.empty());
+  const std::string me = WSQVAccountItem::getInstance()->uid().value_or("");
+  const std::string before = one("SELECT COALESCE(MAX(id), 0) FROM posts");
+
+  // The running client: the main tabs under the application's navigation controller.
+  AppDelegate::installPublishing();
+  auto delegate = AppDelegate::sharedAppDelegate();
+  auto tabs = QVMainTabViewController::getInstance();
+  delegate->setStartScreenMaker([tabs] { return tabs; });
+  delegate->setMainTabViewController(tabs);
+  host.window().setRootViewController(delegate->navigationController());
+  host.settle();
+
+  // The publish tab opens the publish home.
+  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  ASSERT_NE(home, nullptr);
+  const auto job = home->postSession();
+  host.render().write("road-1-publish-home");
+
+  // "录音": a voice in two segments (the recorder keeps whole buffers, 0.1 s each, of a paused segment).
+  host.driver().tapView(*home->recordButton());
+  auto record = waitForTop<JXPublishRecordViewController>();
+  ASSERT_NE(record, nullptr);
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(2.0);
+  host.render().write("road-2-recording");
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(1.5);
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  ASSERT_NE(job->audioFilterItem(), nullptr);
+  const double recorded = job->audioFilterItem()->audioDuration();
+  EXPECT_NEAR(recorded, 3.5, 0.2);
+  host.render().write("road-3-recorded");
+
+  // Done: the cover step; the photo from the library through the picker and the cropper.
+  host.driver().tapView(*record->doneButon());
+  auto cover = waitForTop<JXPublishCameraViewController>();
+  ASSERT_NE(cover, nullptr);
+  host.driver().tapView(*cover->captureButton());
+  host.settle();
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  std::shared_ptr<GQImageCropViewController> crop;
+  ASSERT_TRUE(host.waitFor([&] {
+    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
+    return crop && crop->useButton() && crop->useButton()->isEnabled();
+  }));
+  host.waitFor([] { return false; }, 1);
+  host.render().write("road-4-crop");
+  host.driver().tapView(*crop->useButton());
+  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto covered = host.render();
+  covered.write("road-5-cover");
+  EXPECT_GT(covered.countWhere({20, 20, 335, 280}, [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+            50000u);
+
+  // Done again: the send screen; a title and a caption typed.
+  host.driver().tapView(*cover->doneButon());
+  auto share = waitForTop<JXPublishShareViewController>();
+  ASSERT_NE(share, nullptr);
+  host.driver().tapView(*share->shareView()->postTitleView());
+  ASSERT_TRUE(host.driver().typeText("晚霞"));
+  host.driver().tapView(*share->shareView()->contentTextField());
+  ASSERT_TRUE(host.driver().typeText("傍晚的海边，听"));
+  host.settle();
+  host.render().write("road-6-send");
+  EXPECT_EQ(share->shareView()->postTitleView()->text(), "晚霞");
+  EXPECT_EQ(share->contentText(), std::optional<std::string>("傍晚的海边，听"));
+
+  // "发布": no channel yet, so the prompt; "确定" opens the channel picker, one channel is typed.
+  tapFlowBarItem(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
+  host.waitFor([] { return false; }, 1);
+  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+  host.render().write("road-7-channel");
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(share->shareView()->channelView()->tagTitles(), std::vector<std::string>{channel});
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 1u);
+
+  // Back on the followed timeline, which shows the upload, then the post.
+  EXPECT_EQ(tabs->currentTabIndex(), 0);
+  auto timelines = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(timelines, nullptr);
+  EXPECT_EQ(timelines->currentViewControllerIndex(), JXPublishIndexViewController::kFollowedTimelinePage);
+  auto followed = std::dynamic_pointer_cast<QVTimelinePostViewController>(
+      timelines->viewControllerForIndex(JXPublishIndexViewController::kFollowedTimelinePage));
+  ASSERT_NE(followed, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
+    std::string heard;
+    for (const auto& line : log.lines) heard += line + "\n";
+    return heard + service().log();
+  }();
+  host.settle();
+
+  // The service holds the post: the signed-in author, the caption, the title, the channel.
+  const std::string postId = one("SELECT MAX(id) FROM posts");
+  ASSERT_GT(std::stoll(postId), std::stoll(before));
+  EXPECT_EQ(one("SELECT user_id FROM posts WHERE id=" + postId), me);
+  EXPECT_EQ(one("SELECT caption FROM posts WHERE id=" + postId), "傍晚的海边，听");
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + postId), "晚霞");
+  EXPECT_EQ(one("SELECT t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=" + postId), channel);
+
+  // Its picture as ImageMagick reads it: a 640-point square JPEG, blue above, orange below.
+  const std::string picture = mediaPath(one("SELECT image FROM posts WHERE id=" + postId));
+  EXPECT_EQ(publishtest::run("identify -format '%m %w %h' '" + picture + "'"), "JPEG 640 640");
+  const auto rgbAt = [&](int x, int y) {
+    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    return publishtest::run("convert '" + picture + "' -format '%[fx:int(255*" + p + ".r)] %[fx:int(255*" + p +
+                            ".b)]' info:");
+  };
+  int topRed = 0, topBlue = 0, bottomRed = 0, bottomBlue = 0;
+  ASSERT_EQ(std::sscanf(rgbAt(320, 60).c_str(), "%d %d", &topRed, &topBlue), 2);
+  ASSERT_EQ(std::sscanf(rgbAt(320, 580).c_str(), "%d %d", &bottomRed, &bottomBlue), 2);
+  EXPECT_GT(topBlue, topRed + 80) << "blue at the top";
+  EXPECT_GT(bottomRed, bottomBlue + 80) << "orange at the bottom";
+
+  // Its sound as ffprobe and ffmpeg read it: an MP3 (as the service's other voices) of one
+  // channel, as long as the recording (and the encoders' padding), the 440 Hz voice.
+  const std::string sound = mediaPath(one("SELECT audio FROM posts WHERE id=" + postId));
+  const std::string probe = publishtest::run(
+      "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -show_entries "
+      "format=duration -of default=nw=1:nk=1 '" +
+      sound + "'");
+  char codec[16] = {};
+  double channels = 0, seconds = 0;
+  ASSERT_EQ(std::sscanf(probe.c_str(), "%15s %lf %lf", codec, &channels, &seconds), 3) << probe;
+  EXPECT_STREQ(codec, "mp3");
+  EXPECT_EQ(channels, 1);
+  EXPECT_GE(seconds, recorded - 0.05);
+  EXPECT_LE(seconds, recorded + 0.25);
+  EXPECT_NEAR(std::stod(one("SELECT audio_length FROM posts WHERE id=" + postId)), recorded, 0.6);
+  testsupport::TempDir decoded;
+  ASSERT_EQ(publishtest::run("ffmpeg -v error -i '" + sound + "' -f s16le -ac 1 -ar 16000 '" +
+                             decoded.file("voice.raw") + "'"),
+            "");
+  const fnd::Bytes raw = fnd::FileManager::readFile(decoded.file("voice.raw")).value_or(fnd::Bytes());
+  std::vector<int16_t> voice(raw.size() / 2);
+  std::memcpy(voice.data(), raw.data(), voice.size() * 2);
+  EXPECT_NEAR(roadCrossingsPerSecond(voice, 16000, 0.5, 2.5), 880, 20) << "the microphone's 440 Hz";
+
+  // The followed timeline shows the post's card with its picture, at the next appearance.
+  followed->viewDidAppear(false);
+  host.settle();
+  std::shared_ptr<QVPostItem> shown;
+  size_t cardRow = 0;
+  for (size_t row = 0; row < followed->rows().cellItemsCount() && !shown; ++row) {
+    auto item = followed->rows().cellItemForRow(row);
+    if (item && item->as<QVPostFeedItem>() && item->as<QVPostFeedItem>()->postItem()->qvId() == postId) {
+      shown = item->as<QVPostFeedItem>()->postItem();
+      cardRow = row;
+    }
+  }
+  ASSERT_NE(shown, nullptr) << "the new post's card on the followed timeline";
+  EXPECT_EQ(shown->title(), std::optional<std::string>("晚霞"));
+  followed->tableView()->scrollToRowAtIndexPath({0, static_cast<long>(cardRow)}, ui::TableViewScrollPosition::Top,
+                                                false);
+  host.settle();
+  auto cardCell =
+      std::dynamic_pointer_cast<QVPostFeedCell>(followed->tableView()->cellForRowAtIndexPath({0, long(cardRow)}));
+  ASSERT_NE(cardCell, nullptr);
+  const bool photoShown = host.waitFor(
+      [&] {
+        auto shot = host.render();
+        const ui::Rect card = cardCell->convertRectToView(cardCell->bounds(), nullptr);
+        return shot.countWhere(card, [](uint32_t p) { return blue(p) > 150 && red(p) < 90; }) > 3000u &&
+               shot.countWhere(card, [](uint32_t p) { return red(p) > 180 && blue(p) < 90 && green(p) > 70; }) > 3000u;
+      },
+      120);
+  host.settle();
+  host.render().write("road-8-timeline");
+  EXPECT_TRUE(photoShown) << "the card shows the picture the service serves";
+
+  // Its play button plays the service's sound into the speaker.
+  const auto& button = cardCell->audioPlayButton();
+  host.driver().tapView(*button);
+  auto player = QVTFeedPlayer::getInstance();
+  ASSERT_TRUE(host.waitFor([&] { return player->isPlayingWithUrl(shown->audioItem()->url()); }, 120));
+  ASSERT_TRUE(host.waitFor([&] { return sink->samples().size() > 16000u; }, 120));
+  host.render().write("road-9-playing");
 }
 
 }  // namespace
