@@ -1,7 +1,8 @@
 // The way into composing, driven as a person does in the running client: the
 // publish item of the main tabs, channel names handed to a new job, drafts
 // reopened on the right screen; the cover screen with covers checked by the
-// JPEG tools and by pixels, the preview of the chosen sound, the leave sheet.
+// JPEG tools and by pixels, the preview of the chosen sound, the leave sheet;
+// the drafts box, also as the own profile's "我的草稿" tile opens it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Profile/QVMyProfileFounctionCollectionCellItem.h"
+#include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/QVDraftFeedCellItem.h"
 #include "Class/Controllers/Publish/QVDraftboxViewController.h"
@@ -33,6 +36,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/NowPlayingInfoCenter.h"
@@ -43,6 +47,8 @@
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/CollectionView.h"
+#include "Platform/UI/CollectionViewCell.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/IndexPathObject.h"
@@ -729,6 +735,57 @@ TEST_F(PublishEntry, AnUploadProgressRowOfTheFollowedTimelineOpensTheDraftsBox) 
   EXPECT_EQ(box->listedDraftIds(), std::vector<std::string>{row->qvId().string()});
   auto picture = host.render();
   picture.write("drafts-from-progress-row");
+  const auto first = box->tableView()->convertRectToView(box->tableView()->rectForRowAtIndexPath({0, 0}), nullptr);
+  EXPECT_GT(picture.countWhere(first, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u)
+      << "the draft's cover shows in its row";
+}
+
+TEST_F(PublishEntry, TheOwnProfilesDraftsTileOpensTheDraftsBox) {
+  auto row = draft(true);
+  size_t announced = 0;
+  auto token = fnd::NotificationCenter::defaultCenter().observe("Will Enter DraftBox",
+                                                                [&](const fnd::Notification&) { ++announced; });
+  // The running client: the main tabs; the third tab item is the own profile.
+  auto delegate = AppDelegate::sharedAppDelegate();
+  auto tabs = QVMainTabViewController::getInstance();
+  delegate->setStartScreenMaker([tabs] { return tabs; });
+  delegate->setMainTabViewController(tabs);
+  auto root = delegate->navigationController();
+  host.window().setRootViewController(root);
+  host.settle();
+  host.driver().tap({375.0 / 3 * 2.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2; }));
+  auto profile = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(2));
+  ASSERT_NE(profile, nullptr);
+  long tile = -1;
+  ASSERT_TRUE(host.waitFor([&] {
+    for (size_t i = 0; i < profile->dataSource().size(); ++i) {
+      if (profile->dataSource()[i]->type() == QVMyProfileFounctionCollectionCellItem::kDrafts) tile = long(i);
+    }
+    return tile >= 0 && profile->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(tile, 0));
+  }));
+  host.waitFor([] { return false; }, 1);
+  auto cell = profile->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(tile, 0));
+  auto tiles = host.render();
+  tiles.write("own-tab-drafts-tile");
+  // The tile's title under its picture.
+  const ui::Rect drawn = cell->convertRectToView(cell->bounds(), nullptr);
+  EXPECT_GT(tiles.countWhere(drawn, [](uint32_t p) { return red(p) < 160 && green(p) < 160 && blue(p) < 160; }), 40u);
+
+  host.driver().tap(cell->convertPointToView({35, 35}, nullptr));
+  std::shared_ptr<QVDraftboxViewController> box;
+  ASSERT_TRUE(host.waitFor([&] {
+    auto nav = profile->navigationController();
+    box = nav ? std::dynamic_pointer_cast<QVDraftboxViewController>(nav->topViewController()) : nullptr;
+    return box != nullptr;
+  }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(announced, 1u) << "\"Will Enter DraftBox\" before the box";
+  EXPECT_FALSE(box->fromPublishIndex());
+  EXPECT_EQ(box->title(), "草稿箱");
+  EXPECT_EQ(box->listedDraftIds(), std::vector<std::string>{row->qvId().string()});
+  auto picture = host.render();
+  picture.write("drafts-from-own-profile");
   const auto first = box->tableView()->convertRectToView(box->tableView()->rectForRowAtIndexPath({0, 0}), nullptr);
   EXPECT_GT(picture.countWhere(first, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u)
       << "the draft's cover shows in its row";
