@@ -94,6 +94,8 @@ void JXSearchMusicViewController::viewDidAppear(bool animated) {
 
 void JXSearchMusicViewController::viewDidDisappear(bool animated) {
   JXBaseMusicListViewController::viewDidDisappear(animated);
+  // Covered or gone: no more looking for the song's length.
+  stopDurationPolling();
   auto& kit = kits::MusicPlayerManager::shared();
   if (kit.isPlaying()) kit.stop();
 }
@@ -210,12 +212,13 @@ void JXSearchMusicViewController::musicTickCellPlayWithInfo(const fnd::Value& in
   if (currentPlaySong_ && currentPlaySong_->songId == song->song().songId) {
     currentPlaySong_.reset();
     kit.stop();
+    stopDurationPolling();
   } else {
     row->setIsPlaying(true);
     kit.play(song->song());
     currentPlaySong_ = song->song();
+    updateTime();
   }
-  updateTime();
   if (tableView()) tableView()->reloadData();
 }
 
@@ -223,7 +226,9 @@ void JXSearchMusicViewController::playMusicItem(const std::shared_ptr<JXOneMusic
   auto song = row ? row->rawObject().objectAs<JXServiceSong>() : nullptr;
   if (!song) return;
   if (currentPlayCellItem()) currentPlayCellItem()->setIsPlaying(false);
-  if (!currentPlaySong_ || currentPlaySong_->songId != song->song().songId) {
+  // The current song plays again when it has stopped since (its length is learnt by playing).
+  if (!currentPlaySong_ || currentPlaySong_->songId != song->song().songId ||
+      !kits::MusicPlayerManager::shared().isPlaying()) {
     row->setIsPlaying(!row->isPlaying());
     kits::MusicPlayerManager::shared().play(song->song());
     currentPlaySong_ = song->song();
@@ -248,6 +253,8 @@ void JXSearchMusicViewController::updateTime() {
   }
 }
 
+void JXSearchMusicViewController::stopDurationPolling() { fnd::RunLoop::main().cancelPerforms(this, "updateTime"); }
+
 void JXSearchMusicViewController::reloadRowOf(const std::shared_ptr<JXOneMusicCellItem>& row) {
   const uint64_t index = dataSource()->rowIndexForCellItem(row);
   if (index >= dataSource()->cellItemsCount() || !tableView()) return;
@@ -256,7 +263,7 @@ void JXSearchMusicViewController::reloadRowOf(const std::shared_ptr<JXOneMusicCe
 
 void JXSearchMusicViewController::searchCancelButtonPressed() {
   if (searchBar_ && searchBar_->isFirstResponder()) {
-    fnd::RunLoop::main().cancelPerforms(this, "updateTime");
+    stopDurationPolling();
     if (auto navigation = navigationController()) navigation->popViewController(true);
     return;
   }
@@ -270,6 +277,7 @@ void JXSearchMusicViewController::searchCancelButtonPressed() {
 void JXSearchMusicViewController::playerManagerStateChange(const fnd::Notification& n) {
   const fnd::Value* state = n.userInfo.find("state");
   if (!state || !state->isNumber() || state->int64Value() != kits::kPlayerManagerStateStopped) return;
+  if (!kits::MusicPlayerManager::shared().isPlaying()) stopDurationPolling();
   if (auto row = currentPlayCellItem()) row->setIsPlaying(false);
   if (tableView()) tableView()->reloadData();
 }

@@ -69,6 +69,8 @@ class JXSearchMusicViewController : public JXBaseMusicListViewController, public
  private:
   void askNextPage();
   void reloadRowOf(const std::shared_ptr<JXOneMusicCellItem>& row);
+  // Ends updateTime's looking again for the song's length (the song stopped, the screen went).
+  void stopDurationPolling();
 
   std::shared_ptr<QVSearchBar> searchBar_;
   std::shared_ptr<ui::Button> searchCancelButton_;

@@ -473,4 +473,93 @@ TEST_F(MusicList, TheCatalogueSearchPagesWithoutRepeatsAndAuditionsThroughTheKit
   EXPECT_EQ(choice->remoteFilteredAudioLength(), 3);
 }
 
+// The kit's player for a song whose length never becomes known: it counts how
+// often it is asked for the length.
+class UnmeasuredSongEngine : public kits::MusicPlayerManager::Engine {
+ public:
+  void play(const std::string&) override { playing = true; }
+  void stop() override { playing = false; }
+  bool isPlaying() const override { return playing; }
+  double duration() const override {
+    ++asked;
+    return 0;
+  }
+  bool playing = false;
+  mutable int asked = 0;
+};
+
+TEST_F(MusicList, TheCatalogueStopsLookingForASongsLengthWhenItStopsOrTheScreenIsCovered) {
+  auto engine = std::make_shared<UnmeasuredSongEngine>();
+  kits::MusicPlayerManager::shared().setEngine(engine);
+  kits::MusicService::shared().addSong({5, "无尽", "周", "http://127.0.0.1:9/5.mp3"});
+  AppDelegate::installPublishing();
+  host.open(QVMainTabViewController::make());
+  host.settle();
+  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  host.waitFor([] { return false; }, 1);
+  host.driver().tapView(*home->searchMusicButton());
+  std::shared_ptr<JXSearchMusicViewController> search;
+  ASSERT_TRUE(host.waitFor([&] {
+    search = std::dynamic_pointer_cast<JXSearchMusicViewController>(home->navigationController()->topViewController());
+    return search != nullptr;
+  }));
+  host.waitFor([] { return false; }, 1);
+  search->searchBar()->setText("无尽");
+  search->searchBarShouldChangeTextInRangeReplacementText(*search->searchBar(), {0, 0}, "\n");
+  ASSERT_TRUE(host.waitFor([&] { return search->musicRows().size() == 1; }, 5));
+  search->searchBar()->resignFirstResponder();
+  host.settle();
+  auto tapRow = [&] {
+    auto table = search->tableView();
+    const auto rect = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), nullptr);
+    host.driver().tap({rect.x() + 60, rect.midY()});
+    host.settle();
+  };
+  // Asks for the length over `seconds` of the clock.
+  auto asksOver = [&](double seconds) {
+    const int before = engine->asked;
+    passTime(seconds);
+    return engine->asked - before;
+  };
+
+  // Playing: the length is asked for every half second.
+  tapRow();
+  ASSERT_TRUE(engine->playing);
+  EXPECT_NEAR(asksOver(3), 6, 1);
+  // The same row stops the song, and the asking with it.
+  tapRow();
+  EXPECT_FALSE(engine->playing);
+  EXPECT_EQ(asksOver(3), 0);
+
+  // The kit reports the song stopped (its stream ended or failed): the asking ends.
+  tapRow();
+  ASSERT_TRUE(engine->playing);
+  EXPECT_GT(asksOver(1.5), 1);
+  engine->playing = false;
+  kits::MusicPlayerManager::shared().engineStateChanged(kits::kPlayerManagerStateStopped);
+  host.settle();
+  EXPECT_EQ(asksOver(3), 0);
+
+  // Confirming the stopped song of unknown length plays it again and asks again, with the toast.
+  const int64_t plays = kits::MusicPlayerManager::shared().playCount();
+  host.driver().tapView(*search->confrimButton());
+  host.settle();
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), "正在处理，请稍候...");
+  EXPECT_EQ(kits::MusicPlayerManager::shared().playCount(), plays + 1);
+  EXPECT_TRUE(engine->playing);
+  EXPECT_GT(asksOver(1.5), 1);
+
+  // Another screen over the list: the song stops and the asking with it, also after coming back.
+  home->navigationController()->pushViewController(std::make_shared<JXBaseViewController>(), false);
+  host.settle();
+  EXPECT_FALSE(engine->playing);
+  EXPECT_EQ(asksOver(3), 0);
+  home->navigationController()->popViewController(false);
+  host.settle();
+  EXPECT_EQ(asksOver(3), 0);
+}
+
 }  // namespace
