@@ -162,4 +162,3 @@ void QVPreviewImageButton::dismissFullscreen() {
         self->removeFromSuperview();
       });
 }
-

@@ -68,7 +68,8 @@ class QVPreviewImageButton : public ui::Button {
   void buildViews();
   void downloadImageWithUrl(const std::string& url);
   bool showCachedImage(const std::optional<std::string>& url);
-  void startShowingFromView(const std::shared_ptr<ui::View>& view, const std::shared_ptr<QVRXBaseViewController>& caller);
+  void startShowingFromView(const std::shared_ptr<ui::View>& view,
+                            const std::shared_ptr<QVRXBaseViewController>& caller);
   ui::Rect tappedViewFrame() const;
   void setCallerLeftButtonEnabled(bool enabled);
   void closeAction(const fnd::ObjectRef& sender);

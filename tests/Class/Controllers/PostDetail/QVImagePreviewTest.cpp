@@ -146,8 +146,8 @@ TEST_F(ImagePreviewTest, TheButtonGrowsFromTheTappedViewDrawsTheLogoAndClosesOnA
   EXPECT_TRUE(shot.isNear({187, 333}, kLarge, 8)) << std::hex << shot.rgbaAt({187, 333});
   EXPECT_TRUE(shot.isNear({187, 60}, 0x000000, 8)) << std::hex << shot.rgbaAt({187, 60});
   const ui::Rect logo = preview->logoView()->frame();
-  EXPECT_DOUBLE_EQ(logo.y(),
-                   QVPreviewImageButton::logoTopForScreenHeightLogoHeight(667, preview->logoView()->image()->size().height));
+  EXPECT_DOUBLE_EQ(logo.y(), QVPreviewImageButton::logoTopForScreenHeightLogoHeight(
+                                 667, preview->logoView()->image()->size().height));
   EXPECT_GT(shot.countWhere(logo, [](uint32_t c) { return testsupport::pixels::red(c) > 60; }), 20u)
       << "the logo on the black band";
 
@@ -185,7 +185,7 @@ TEST_F(ImagePreviewTest, TheViewerShowsThePictureFullScreenAndIgnoresASecondRequ
   auto viewer = QVImageViewer::getInstance();
   const ui::Rect start{20, 300, 60, 60};
   viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(url("/big.png"), nullptr, start,
-                                                                                     host.window().bounds(), true);
+                                                                                    host.window().bounds(), true);
   ASSERT_TRUE(viewer->showing());
   auto container = viewer->containerView();
   EXPECT_EQ(container->tag(), QVImageViewer::kContainerTag);
@@ -194,7 +194,7 @@ TEST_F(ImagePreviewTest, TheViewerShowsThePictureFullScreenAndIgnoresASecondRequ
   EXPECT_FALSE(viewer->imageView()->image()) << "the picture starts empty";
 
   viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(url("/small.png"), nullptr, start,
-                                                                                     host.window().bounds(), true);
+                                                                                    host.window().bounds(), true);
   EXPECT_EQ(viewer->imageUrl(), url("/big.png")) << "a second request while showing is ignored";
   EXPECT_EQ(viewer->containerView(), container);
 
@@ -219,7 +219,7 @@ TEST_F(ImagePreviewTest, TheViewerShowsThePictureFullScreenAndIgnoresASecondRequ
 
   // The next picture gets a fresh container; going to the background closes it.
   viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(url("/small.png"), nullptr, start,
-                                                                                     host.window().bounds(), true);
+                                                                                    host.window().bounds(), true);
   ASSERT_TRUE(viewer->showing());
   EXPECT_NE(viewer->containerView(), container);
   EXPECT_EQ(viewer->imageUrl(), url("/small.png"));
@@ -237,9 +237,8 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   const auto toasts = [] { return TZAlertCenter::shownMessagesForTesting(); };
 
   // A picture that cannot load: the spinner stops over black, a long press says it is still downloading.
-  viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(url("/gone.png"), nullptr,
-                                                                                     {20, 300, 60, 60},
-                                                                                     host.window().bounds(), true);
+  viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(
+      url("/gone.png"), nullptr, {20, 300, 60, 60}, host.window().bounds(), true);
   ASSERT_TRUE(host.waitFor([&] { return !viewer->spinner()->isAnimating(); }));
   EXPECT_FALSE(viewer->imageView()->image());
   host.waitFor([] { return false; }, 0.5);
@@ -253,9 +252,8 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   EXPECT_FALSE(viewer->showing()) << "a failed picture still closes on a tap";
 
   // A loaded picture is saved as the album's newest photo.
-  viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(url("/big.png"), nullptr,
-                                                                                     {20, 300, 60, 60},
-                                                                                     host.window().bounds(), true);
+  viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(
+      url("/big.png"), nullptr, {20, 300, 60, 60}, host.window().bounds(), true);
   ASSERT_TRUE(host.waitFor([&] { return viewer->imageView()->image() != nullptr; }));
   host.waitFor([] { return false; }, 1.5);
   host.driver().longPress({187, 333});
