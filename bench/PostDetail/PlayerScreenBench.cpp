@@ -57,7 +57,8 @@ struct PlayerFixture {
     for (int i = 0; i < kPosts; ++i) {
       const std::string id = "p" + std::to_string(i);
       api.routes.add("GET", "/photo/" + id + ".png",
-                     {200, testsupport::pixels::solidPng(0x203040 + 0x0A0000 * static_cast<uint32_t>(i), 320),
+                     {200,
+                      testsupport::pixels::solidPng(0x203040 + 0x0A0000 * static_cast<uint32_t>(i), 320),
                       {{"Content-Type", "image/png"}}});
       api.routes.add("GET", "/a/" + id + ".mp3", {200, voice, {{"Content-Type", "audio/mpeg"}}});
       posts.push_back(QVRawItem::createWithDict<QVPostItem>(fnd::parseJson(
