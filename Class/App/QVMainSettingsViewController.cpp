@@ -6,6 +6,7 @@
 #include "Class/App/QVScreenTable.h"
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Gifts/QVMyProfileChargeCellItem.h"
 #include "Class/Controllers/Playlist/QVPlaylistAutoPlaySettingsViewController.h"
 #include "Class/Controllers/Profile/QVMyProfileAccountCellItem.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
@@ -138,9 +139,9 @@ void QVMainSettingsViewController::addSettingCellItems() {
   if (!me || !me->verified())
     addDefaultCellItemWithTitleRawObject(fnd::localizedString("申请Ruxi认证"), "viewPushVerifyFAQ:");
   // The coin row: the balance at the right, in the store's words.
-  auto coins = std::make_shared<QVBadgeCellItem>(
-      fnd::localizedString("我的Ru币"), 0,
-      NSStringRUXI::stringWithRXBalanceCount(account->balance()) + fnd::localizedString("Ru币"), 0, true);
+  auto coins = std::make_shared<QVMyProfileChargeCellItem>(fnd::localizedString("我的Ru币"));
+  coins->setDetailCountStr(
+      fnd::format("%@%@", NSStringRUXI::stringWithRXBalanceCount(account->balance()), fnd::localizedString("Ru币")));
   coins->setRawObject(fnd::Value("viewStore:"));
   rows.addCellItem(coins);
   // 7-10: the account settings.

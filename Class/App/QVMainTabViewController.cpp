@@ -4,6 +4,7 @@
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVPlaceholderViewController.h"
 #include "Class/App/QVPushHandler.h"
+#include "Class/Controllers/Gifts/QVStoreManager.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Albums/QVPostAlbumInfoViewController.h"
@@ -162,6 +163,9 @@ void QVMainTabViewController::viewWillAppear(bool animated) {
   ui::Application::shared().setStatusBarHidden(false);
   QVDataHelper::getInstance()->updateMessageCount();
   updateMusicWave();
+  // The coin store's manager observes the payment queue from early on: a
+  // purchase whose receipt was not accepted in an earlier run is sent again.
+  QVStoreManager::getInstance()->pass();
 }
 
 void QVMainTabViewController::viewDidAppear(bool animated) {

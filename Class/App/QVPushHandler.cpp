@@ -6,6 +6,8 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVScreenTable.h"
 #include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
+#include "Class/Controllers/Gifts/QVGiftTopUserRootViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -99,9 +101,18 @@ void pushGiftCentre(const std::optional<std::string>& target, long tab, bool ani
   if (!target || target->find('|') == std::string::npos) return;
   const auto pieces = fnd::split(*target, "|");
   if (pieces.front() != "u" && pieces.front() != "p") return;
-  LOG::info("App", "no gift centre in this program yet: tab %@ for %@ %@ opens nothing", static_cast<int64_t>(tab),
-            pieces.front(), pieces.back());
-  (void)animated;
+  auto centre = pieces.front() == "u"
+                    ? QVGiftIndexRootViewController::initWithPersonIdType(pieces.back(), static_cast<int32_t>(tab))
+                    : QVGiftIndexRootViewController::initWithPostIdType(pieces.back(), static_cast<int32_t>(tab));
+  if (auto nav = pushRoot()) nav->pushViewController(centre, animated);
+}
+
+// Pages 34-35: the charm (0) or wealth (1) board, the period named by appmsg.
+void pushGiftBoards(long type, const std::optional<std::string>& period, bool animated) {
+  auto boards = std::make_shared<QVGiftTopUserRootViewController>();
+  boards->setInitialType(static_cast<int32_t>(type));
+  boards->setInitialTime(QVGiftTopUserRootViewController::initialTimeWithPeriodWord(period.value_or("")));
+  if (auto nav = pushRoot()) nav->pushViewController(boards, animated);
 }
 
 // Only web addresses leave the program.
@@ -341,7 +352,7 @@ void QVPushHandler::gotoViewControllerWithInfo(const fnd::Value& info, bool anim
     case 34:
     case 35:
       back();
-      LOG::info("App", "no gift ranking in this program yet: type %@ opens nothing", page - 34);
+      pushGiftBoards(page - 34, appmsg, animated);
       break;
     case 39:
       back();

@@ -1,6 +1,10 @@
 // The API's gifts and coins: the gift list and sending, the coin store, what a
 // person or a post received, who gave, and the site-wide rankings.
+#include <openssl/evp.h>
+
 #include <array>
+#include <optional>
+#include <sstream>
 
 #include "tools/devserver/Service.h"
 
@@ -15,6 +19,14 @@ class GiftArea final : public Area {
   Json giftList(Call& c);
   Json send(Call& c);
   Json charge(Call& c);
+  struct ReceiptPurchase {
+    std::string transaction;
+    std::string product;
+    int64_t quantity = 1;
+  };
+  static std::optional<std::vector<ReceiptPurchase>> readReceipt(const std::string& base64);
+  // The meta status of a send the sender's coins do not cover.
+  static constexpr int kInsufficientCoins = 400007;
   // The target of a gift list: "post" when sent, else "user"; the SQL condition on gift_sends s.
   std::pair<std::string, int64_t> giftTarget(Call& c);
   // Givers (or receivers) grouped by the column, best first: one entry per person
@@ -36,7 +48,7 @@ std::vector<Route> GiftArea::routes() {
          const std::pair<int, int> offers[] = {{60, 6}, {300, 30}, {980, 98}};
          for (const auto& [coins, yuan] : offers) {
            items.push(Json::object({{"name", "coins." + std::to_string(coins)},
-                                    {"description", std::to_string(coins) + " 金币"},
+                                    {"description", std::to_string(coins) + " Ru币"},
                                     {"ruxiMoney", coins},
                                     {"realMoney", yuan}}));
          }
@@ -92,7 +104,7 @@ Json GiftArea::send(Call& c) {
     receiver = authorOf(*postId);
   }
   int64_t balance = balanceOf(me);
-  if (balance < price * count) raise(402, "余额不足");
+  if (balance < price * count) raise(kInsufficientCoins, "您的Ru币余额不足");
   Stmt pay = db.prepare("UPDATE coins SET balance=balance-? WHERE user_id=?");
   pay.bind(1, price * count).bind(2, me).step();
   Stmt send = db.prepare("INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) VALUES(?,?,?,?,?)");
@@ -108,17 +120,61 @@ Json GiftArea::send(Call& c) {
   return Json::object({{"balance", balance - price * count}});
 }
 
+// The receipt of the client's store stand-in, Base64 on one line: a header
+// line "RUXI-STORE-RECEIPT 1", "bundle <id>", then one line per purchase not
+// yet finished: "purchase <transaction id> <product id> <quantity> <time ms>".
+// Nothing is read from a receipt that breaks this form.
+std::optional<std::vector<GiftArea::ReceiptPurchase>> GiftArea::readReceipt(const std::string& base64) {
+  if (base64.empty() || base64.size() > 1 << 20 || base64.size() % 4 != 0) return std::nullopt;
+  std::string text(base64.size() / 4 * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                          reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
+  if (n < 0) return std::nullopt;
+  size_t pad = 0;
+  for (size_t i = base64.size(); i > 0 && base64[i - 1] == '=' && pad < 2; --i) ++pad;
+  text.resize(static_cast<size_t>(n) - pad);
+  std::vector<ReceiptPurchase> purchases;
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line) || line != "RUXI-STORE-RECEIPT 1") return std::nullopt;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "bundle") continue;
+    ReceiptPurchase p;
+    int64_t millis = 0;
+    if (kind != "purchase" || !(words >> p.transaction >> p.product >> p.quantity >> millis) || p.quantity < 1 ||
+        p.quantity > 100 || p.transaction.size() > 64)
+      return std::nullopt;
+    purchases.push_back(std::move(p));
+  }
+  return purchases;
+}
+
 Json GiftArea::charge(Call& c) {
   int64_t me = c.user();
-  std::string receipt = c.required("receipt");
-  // Purchases of the platform's test store: a receipt "demo:<product>" of a product on offer is good.
-  const std::map<std::string, int> products = {{"demo:coins.60", 60}, {"demo:coins.300", 300}, {"demo:coins.980", 980}};
-  auto it = products.find(receipt);
-  if (it == products.end()) return Json::object({{"result", false}});
-  Stmt s = db.prepare(
+  // The coins of the products on sale (see v2/iap/items).
+  const std::map<std::string, int64_t> products = {{"coins.60", 60}, {"coins.300", 300}, {"coins.980", 980}};
+  auto purchases = readReceipt(c.required("receipt"));
+  if (!purchases || purchases->empty()) return Json::object({{"result", false}});
+  for (const auto& p : *purchases)
+    if (!products.count(p.product)) return Json::object({{"result", false}});
+  // Each purchase is credited once, to whoever sends its receipt first.
+  Stmt seen = db.prepare(
+      "INSERT OR IGNORE INTO iap_transactions(transaction_id, user_id, product, coins, create_time)"
+      " VALUES(?,?,?,?,?)");
+  Stmt credit = db.prepare(
       "INSERT INTO coins(user_id, balance) VALUES(?1, ?2) ON CONFLICT(user_id) DO UPDATE SET"
       " balance=balance+?2");
-  s.bind(1, me).bind(2, it->second).step();
+  for (const auto& p : *purchases) {
+    const int64_t coins = products.at(p.product) * p.quantity;
+    seen.reset();
+    seen.bind(1, p.transaction).bind(2, me).bind(3, p.product).bind(4, coins).bind(5, nowMillis()).step();
+    if (db.changes() == 0) continue;
+    credit.reset();
+    credit.bind(1, me).bind(2, coins).step();
+  }
   return Json::object({{"result", true}, {"balance", balanceOf(me)}});
 }
 

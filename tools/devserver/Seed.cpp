@@ -87,6 +87,8 @@ CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, name TEXT, price INTEGE
 CREATE TABLE IF NOT EXISTS gift_sends(id INTEGER PRIMARY KEY, gift_id INTEGER, sender INTEGER, receiver INTEGER,
   post_id INTEGER, create_time INTEGER);
 CREATE TABLE IF NOT EXISTS coins(user_id INTEGER PRIMARY KEY, balance INTEGER);
+CREATE TABLE IF NOT EXISTS iap_transactions(transaction_id TEXT PRIMARY KEY, user_id INTEGER, product TEXT,
+  coins INTEGER, create_time INTEGER);
 CREATE TABLE IF NOT EXISTS uploads(id TEXT PRIMARY KEY, kind TEXT, media TEXT, user_id INTEGER, create_time INTEGER);
 CREATE TABLE IF NOT EXISTS footprints(user_id INTEGER, post_id INTEGER, create_time INTEGER,
   PRIMARY KEY(user_id, post_id));
@@ -542,6 +544,7 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
                               "gifts",
                               "gift_sends",
                               "coins",
+                              "iap_transactions",
                               "uploads",
                               "footprints",
                               "config",

@@ -966,6 +966,8 @@ named_glyph("tabbar_icon_publish_h", "plus", WHITE, 40, disc=RED_DARK)
 named_glyph("tabbar_icon_mine", "person", MID_GRAY, 28)
 named_glyph("tabbar_icon_mine_h", "person", BLACK, 28)
 named_glyph("close_button", "cross", DARK_GRAY, 18)
+# The gift panel's typing switch beside the count.
+named_glyph("keyboard_icon", "keyboard", DARK_GRAY, 24)
 # The timeline ad row's close button, over the ad's picture.
 named_glyph("ad_close_icon", "cross", WHITE, 22, disc=DARK_GRAY)
 image("tabbar_top_shadow", 5, 12, tab_bar_top_shadow)

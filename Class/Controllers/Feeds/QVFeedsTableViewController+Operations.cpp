@@ -4,6 +4,7 @@
 // editor's channels. Each request runs to its end when the list goes.
 #include <algorithm>
 
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
@@ -108,8 +109,8 @@ void QVFeedsTableViewController::rxShareActivityViewOperationItemPressWithType(u
   switch (type) {
     case Item::kOperationCache: QVOfflineFileManager::getInstance()->cachedFileAction(post); break;
     case Item::kOperationGift:
-      // The gift centre is not part of this build yet: the entry is noted and does nothing.
-      LOG::info("Feeds", "gift centre not available for post %@", post->qvId().value_or(""));
+      if (auto nav = navigationController())
+        nav->pushViewController(QVGiftIndexRootViewController::initWithItem(post), true);
       break;
     case Item::kOperationReport: reportPost(post); break;
     case Item::kOperationDelete: {

@@ -1,3 +1,4 @@
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 
 #include <algorithm>
@@ -1440,8 +1441,8 @@ void QVFeedDetailViewController::rxShareActivityViewOperationItemPressWithType(u
       break;
     }
     case Item::kOperationGift:
-      // The gift centre is not part of this build yet: the entry is noted and does nothing.
-      LOG::info("PostDetail", "gift centre not available for post %@", postItem_->qvId().value_or(""));
+      if (auto nav = navigationController())
+        nav->pushViewController(QVGiftIndexRootViewController::initWithItemType(postItem_, 0), true);
       break;
     case Item::kOperationReport: reportPost(postItem_); break;
     case Item::kOperationDelete: {

@@ -15,6 +15,8 @@
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
+#include "Class/Controllers/Gifts/QVGiftTopUserRootViewController.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
@@ -266,3 +268,35 @@ TEST_F(PushHandlerTest, TargetsOfTheOwnThingsAskForASignInFirst) {
 }
 
 }  // namespace
+
+TEST_F(PushHandlerTest, GiftPagesOpenTheGiftCentreAndTheBoards) {
+  signIn();
+  auto page = [&](int64_t number, const char* appmsg) {
+    fnd::Value info = fnd::Value::dict({{"apptitle", fnd::Value(number)}});
+    if (appmsg) info.mutableDict()->set("appmsg", fnd::Value(appmsg));
+    QVPushHandler::gotoViewControllerWithInfo(info, false, false);
+    host.settle();
+  };
+  pushScreen();
+  page(32, "u|77");
+  auto centre = std::dynamic_pointer_cast<QVGiftIndexRootViewController>(root->topViewController());
+  ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->personId(), "77");
+  EXPECT_EQ(centre->initialType(), 1);
+  page(33, "p|p5");
+  centre = std::dynamic_pointer_cast<QVGiftIndexRootViewController>(root->topViewController());
+  ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->postId(), "p5");
+  EXPECT_EQ(centre->initialType(), 2);
+  EXPECT_EQ(root->viewControllers().size(), 2u) << "back to the tabs first";
+  page(35, "AllTime");
+  auto boards = std::dynamic_pointer_cast<QVGiftTopUserRootViewController>(root->topViewController());
+  ASSERT_TRUE(boards);
+  EXPECT_EQ(boards->initialType(), 1);
+  EXPECT_EQ(boards->initialTime(), 2);
+  page(34, "yearly");
+  boards = std::dynamic_pointer_cast<QVGiftTopUserRootViewController>(root->topViewController());
+  ASSERT_TRUE(boards);
+  EXPECT_EQ(boards->initialType(), 0);
+  EXPECT_EQ(boards->initialTime(), 0);
+}

@@ -1,0 +1,247 @@
+// Gifts against the local service: the demo user opens a post's gift centre,
+// sends a gift (the service takes the coins, the stored balance follows),
+// buys coins in the store stand-in (the service credits the receipt's
+// purchase once) and sees the new balance; the settings row shows it and opens
+// the store; a post's operations menu opens the gift centre.
+#include <gtest/gtest.h>
+
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
+#include "Class/Controllers/Gifts/QVGiftItemLargeView.h"
+#include "Class/Controllers/Gifts/QVMyProfileChargeCell.h"
+#include "Class/Controllers/Gifts/QVMyProfileChargeCellItem.h"
+#include "Class/Controllers/Gifts/QVPresentGiftListCell.h"
+#include "Class/Controllers/Gifts/QVPresentGiftListViewController.h"
+#include "Class/Controllers/Gifts/QVPresentGiftView.h"
+#include "Class/Controllers/Gifts/QVStoreIAPProductCell.h"
+#include "Class/Controllers/Gifts/QVStoreIAPProductCellItem.h"
+#include "Class/Controllers/Gifts/QVStoreIAPProductsViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/Share/RXShareActivityViewItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "Platform/Services/PaymentQueue.h"
+#include "Platform/UI/ActivityIndicatorView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/TempAppHome.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+// The screen-test pieces (home, clock, the caches of the loopback API's
+// fixture), the API host pointed at the local service.
+class GiftsOnTheService : public testsupport::ScreenTest {
+ protected:
+  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 12, 77); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+    WSDownloadCache::getInstance()->reset();
+    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+  }
+  std::string signInDemo() {
+    auto outcome = std::make_shared<int>(0);
+    auto token = std::make_shared<WSQVLoginOAuthToken>(
+        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
+    token->setMobileNumber("13800000001");
+    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
+    token->setAccessToken(std::string("placeholder"));
+    token->load();
+    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
+    EXPECT_EQ(*outcome, 1) << service_->log();
+    return WSQVAccountItem::getInstance()->uid().value_or("");
+  }
+  std::string q(const std::string& sql) {
+    auto rows = service_->query(sql);
+    return rows.empty() ? "" : rows[0];
+  }
+  ui::Point centerOf(const ui::View& v) {
+    return v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr);
+  }
+  void tap(const ui::View& v) {
+    host.driver().tap(centerOf(v));
+    host.settle();
+  }
+  static inline devservertest::DevServerProcess* service_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
+  const std::string me = signInDemo();
+  ASSERT_EQ(me, "1001");
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 AND user_id<>1001 ORDER BY id LIMIT 1");
+  ASSERT_FALSE(post.empty());
+  const int64_t coins = std::stoll(q("SELECT balance FROM coins WHERE user_id=1001"));
+  const int64_t sentBefore = std::stoll(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1001"));
+
+  auto centre = QVGiftIndexRootViewController::initWithPostIdType(post, 0);
+  host.open(centre);
+  auto list = std::dynamic_pointer_cast<QVPresentGiftListViewController>(centre->viewControllerForIndex(0));
+  ASSERT_TRUE(list);
+  // Eight gifts: 3, 3, 2 and the blank row; the balance from the own profile.
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() == 4; })) << service_->log();
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins; }));
+  auto cell = std::dynamic_pointer_cast<QVPresentGiftListCell>(
+      list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  auto rose = cell->giftItemViews()[0];
+  ASSERT_TRUE(host.waitFor([&] { return rose->giftImageView()->image() != nullptr; }))
+      << rose->giftImageView()->imageUrl().value_or("(no url)") << "\n"
+      << service_->log();
+  EXPECT_EQ(rose->giftNameLabel()->text(), "玫瑰");
+  EXPECT_EQ(rose->giftCountLabel()->text(), "0.01Ru币");
+  auto picture = host.render();
+  picture.write("service-send-list");
+  EXPECT_GT(picture.countWhere(rose->convertRectToView({0, 0, 98, 98}, nullptr),
+                               [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+            200u);
+
+  // Send one rose: the service takes 1, the stored balance follows.
+  tap(*rose);
+  auto panel = list->presentGiftView();
+  ASSERT_TRUE(panel->window());
+  EXPECT_EQ(panel->myBalanceLabel()->text(), "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins));
+  tap(*panel->presentButton());
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - 1; }));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - 1));
+  EXPECT_EQ(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1001"), std::to_string(sentBefore + 1));
+  EXPECT_EQ(q("SELECT post_id FROM gift_sends WHERE sender=1001 ORDER BY id DESC LIMIT 1"), post);
+  ASSERT_TRUE(host.waitFor([&] { return panel->superview() == nullptr; }));
+
+  // Recharge: the coin store, presented; prices from the store stand-in.
+  tap(*rose);
+  tap(*panel->chargeButton());
+  ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() != nullptr; }));
+  auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
+  ASSERT_TRUE(navigation);
+  auto store = std::dynamic_pointer_cast<QVStoreIAPProductsViewController>(navigation->topViewController());
+  ASSERT_TRUE(store);
+  host.waitFor([] { return false; }, 0.5);
+  ASSERT_TRUE(host.waitFor([&] {
+    auto row = store->rows().cellItemsCount() == 4
+                   ? std::dynamic_pointer_cast<QVStoreIAPProductCellItem>(store->rows().cellItemForRow(1))
+                   : nullptr;
+    return row && !row->showSpinner() && row->productItem()->product();
+  }));
+  EXPECT_EQ(store->title(), "购买Ru币");
+  host.waitFor([] { return false; }, 0.5);
+  auto productCell = std::dynamic_pointer_cast<QVStoreIAPProductCell>(
+      store->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(productCell);
+  EXPECT_EQ(productCell->buyButton()->titleForState(ui::ControlState::Normal), "¥6.00");
+  picture = host.render();
+  picture.write("service-store");
+  EXPECT_GT(picture.countWhere(
+                productCell->buyButton()->convertRectToView(productCell->buyButton()->bounds(), nullptr),
+                [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 100; }),
+            20u);
+
+  tap(*productCell->buyButton());
+  EXPECT_TRUE(productCell->buyButton()->isHidden());
+  EXPECT_FALSE(productCell->spinner()->isHidden());
+  auto left = store->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(left);
+  EXPECT_FALSE(left->isEnabled());
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - 1 + 60; }));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - 1 + 60));
+  EXPECT_EQ(q("SELECT COUNT(*) FROM iap_transactions WHERE user_id=1001"), "1");
+  EXPECT_TRUE(svc::PaymentQueue::defaultQueue().transactions().empty());
+  EXPECT_TRUE(left->isEnabled());
+  host.settle();
+  productCell = std::dynamic_pointer_cast<QVStoreIAPProductCell>(
+      store->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+  EXPECT_FALSE(productCell->buyButton()->isHidden());
+
+  // Back from the store: the panel shows the new balance.
+  store->dismissViewController(true);
+  ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() == nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  tap(*rose);
+  EXPECT_EQ(panel->myBalanceLabel()->text(), "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins + 59));
+  picture = host.render();
+  picture.write("service-new-balance");
+  const auto label = panel->myBalanceLabel()->convertRectToView(panel->myBalanceLabel()->bounds(), nullptr);
+  EXPECT_GT(picture.countWhere(label, [](uint32_t p) { return testsupport::pixels::red(p) < 200; }), 20u);
+}
+
+TEST_F(GiftsOnTheService, TheSettingsRowShowsTheBalanceAndOpensTheStore) {
+  signInDemo();
+  WSQVAccountItem::getInstance()->setBalance(1250);
+  auto settings = std::make_shared<QVMainSettingsViewController>();
+  host.open(settings);
+  std::shared_ptr<QVMyProfileChargeCellItem> row;
+  long index = -1;
+  for (uint64_t i = 0; i < settings->rows().cellItemsCount() && !row; ++i)
+    if ((row = std::dynamic_pointer_cast<QVMyProfileChargeCellItem>(settings->rows().cellItemForRow(i))))
+      index = static_cast<long>(i);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->titleString(), "我的Ru币");
+  EXPECT_EQ(row->detailCountStr(), "12.50Ru币");
+  EXPECT_EQ(row->cellHeight(), 55);
+  host.waitFor([] { return false; }, 0.5);
+  auto cell = std::dynamic_pointer_cast<QVMyProfileChargeCell>(
+      settings->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->balanceLabel()->text(), "12.50Ru币");
+  auto picture = host.render();
+  picture.write("settings-coins");
+  EXPECT_GT(picture.countWhere(
+                cell->balanceLabel()->convertRectToView(cell->balanceLabel()->bounds(), nullptr),
+                [](uint32_t p) { return testsupport::pixels::red(p) > 170 && testsupport::pixels::green(p) < 120; }),
+            10u);
+  settings->tableViewDidSelectRowAtIndexPathWithCellItem(*settings->tableView(), ui::IndexPath::forRow(index, 0), row);
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVStoreIAPProductsViewController>(
+               host.navigationController()->topViewController()) != nullptr;
+  }));
+}
+
+TEST_F(GiftsOnTheService, APostsGiftOperationOpensItsGiftCentre) {
+  signInDemo();
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 ORDER BY id LIMIT 1");
+  auto item = std::make_shared<QVPostItem>();
+  item->setQvId(post);
+  auto detail = std::make_shared<QVFeedDetailViewController>();
+  detail->setPostItem(item);
+  host.open(detail);
+  host.waitFor([] { return false; }, 0.5);
+  detail->rxShareActivityViewOperationItemPressWithType(RXShareActivityViewItem::kOperationGift, item);
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVGiftIndexRootViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  auto centre =
+      std::dynamic_pointer_cast<QVGiftIndexRootViewController>(host.navigationController()->topViewController());
+  EXPECT_EQ(centre->postId(), post);
+  EXPECT_EQ(centre->type(), 0);
+  auto list = std::dynamic_pointer_cast<QVPresentGiftListViewController>(centre->viewControllerForIndex(0));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() == 4; }));
+  auto picture = host.render();
+  picture.write("post-gift-centre");
+  // The tab strip under the bar, its first tab in red.
+  EXPECT_GT(picture.countWhere(
+                {0, 64, 125, 44},
+                [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 100; }),
+            100u);
+}
