@@ -382,6 +382,9 @@ TEST_F(PublishHome, BackPopsOrOffersTheSheet) {
   EXPECT_EQ(screen->actionSheet()->buttonTitleAtIndex(3), "取消");
   host.driver().chooseActionSheetButton(0);
   host.settle();
+  EXPECT_TRUE(!fnd::FileManager::fileExists(take) || soundtest::readPcmCaf(take).empty())
+      << "the recording is gone (a fresh recorder prepares the file again, empty)";
+  EXPECT_FALSE(screen->session()->sourceAudioPath().has_value());
   EXPECT_EQ(screen->session()->audioFilterItem(), nullptr);
   EXPECT_FALSE(screen->session()->audioRegionList().has_value());
   EXPECT_EQ(recordTitle(screen), "点击录音");
