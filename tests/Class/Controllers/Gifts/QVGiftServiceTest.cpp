@@ -16,7 +16,12 @@
 #include "Class/Controllers/Gifts/QVStoreIAPProductCell.h"
 #include "Class/Controllers/Gifts/QVStoreIAPProductCellItem.h"
 #include "Class/Controllers/Gifts/QVStoreIAPProductsViewController.h"
+#include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
+#include "Class/Controllers/Gifts/QVReceivedGiftListViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/Profile/QVProfilePostFeedsViewController.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -242,6 +247,43 @@ TEST_F(GiftsOnTheService, APostsGiftOperationOpensItsGiftCentre) {
   // The tab strip under the bar, its first tab in red.
   EXPECT_GT(picture.countWhere(
                 {0, 64, 125, 44},
+                [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 100; }),
+            100u);
+}
+
+TEST_F(GiftsOnTheService, AnOwnPostsGiftOperationOnTheProfileOpensItsGiftCentre) {
+  const std::string me = signInDemo();
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 AND user_id=1001 ORDER BY id LIMIT 1");
+  ASSERT_FALSE(post.empty());
+  auto person = std::make_shared<QVPersonItem>();
+  person->setQvId(me);
+  auto profile = QVProfileRootViewController::initWithPersonItem(person);
+  host.open(profile);
+  auto page = std::dynamic_pointer_cast<QVProfilePostFeedsViewController>(profile->viewControllerForIndex(0));
+  ASSERT_TRUE(page);
+  auto item = std::make_shared<QVPostItem>();
+  item->setQvId(post);
+  item->setAuthor(person);
+  // The choice as the post menu's sheet hands it to the page.
+  QVFeedsTableViewController& feeds = *page;
+  feeds.rxShareActivityViewOperationItemPressWithType(RXShareActivityViewItem::kOperationGift, item);
+  ASSERT_TRUE(host.waitFor([&] {
+    return std::dynamic_pointer_cast<QVGiftIndexRootViewController>(host.navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  auto centre =
+      std::dynamic_pointer_cast<QVGiftIndexRootViewController>(host.navigationController()->topViewController());
+  EXPECT_EQ(centre->postId(), post);
+  EXPECT_EQ(centre->receivedTitle(), "TA的礼物");
+  centre->switchToType(1);
+  auto received = std::dynamic_pointer_cast<QVReceivedGiftListViewController>(centre->viewControllerForIndex(1));
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->postId(), post);
+  host.waitFor([] { return false; }, 1);
+  auto picture = host.render();
+  picture.write("profile-post-gift-centre");
+  EXPECT_GT(picture.countWhere(
+                {125, 64, 125, 44},
                 [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 100; }),
             100u);
 }
