@@ -624,6 +624,23 @@ def album_cover(ctx, w, h):
 
 
 image("discovery_album_cover", 100, 100, album_cover)
+
+
+def channel_badge(ctx, w, h):
+    # A red flag on the photo's top-right corner with the channel bars in white.
+    ctx.move_to(0, 0)
+    ctx.line_to(w, 0)
+    ctx.line_to(w, h)
+    ctx.line_to(h * 0.35, h)
+    ctx.close_path()
+    glyphs._fill(ctx, RED)
+    for i, frac in enumerate((0.45, 0.75, 0.6)):
+        bar = h * frac * 0.7
+        ctx.rectangle(w * 0.45 + i * 5, h * 0.82 - bar, 3, bar)
+    glyphs._fill(ctx, WHITE)
+
+
+image("discovery_tag_act_new", 43, 23, channel_badge)
 image("toolbar_background", 10, 50,
       lambda ctx, w, h: (glyphs._rgba(ctx, GROUP_BG), ctx.paint(), ctx.rectangle(0, 0, w, 0.5),
                          glyphs._fill(ctx, LIGHT_GRAY)))

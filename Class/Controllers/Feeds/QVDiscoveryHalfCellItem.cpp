@@ -1,10 +1,101 @@
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
 
-#include "Class/Controllers/Discovery/QVDiscoveryPostItem.h"
+#include <algorithm>
+#include <cmath>
+
+#include "Class/Controllers/Discovery/QVDiscoveryActivityItem.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCell.h"
+#include "Class/Controllers/Feeds/QVHalfSizeView.h"
+#include "Class/Controllers/RUXI-Common/QVUICharacter.h"
+#include "Class/RUXI-Common/Items/QVAlbumItem.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
-#include "Platform/UI/Screen.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Platform/UI/Font.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
+#include "QVCore/VyCore/Core/Theme/UIFont+Theme.h"
+#include "QVCore/VyCore/Core/Theme/UIImage+Theme.h"
+#include "Platform/UI/Image.h"
+
+// ---- The row as the player's object ------------------------------------------------------
+
+class QVDiscoveryHalfCellItem::Playing : public QVPostPlaying {
+ public:
+  explicit Playing(const std::shared_ptr<QVDiscoveryHalfCellItem>& item) : item_(item) {}
+  RUXI_CLASS(Playing, QVPostPlaying)
+
+  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
+    auto item = item_.lock();
+    auto cell = item ? item->postFeedCell() : nullptr;
+    if (cell) cell->playerStateDidChange(item->playType(), state);
+  }
+  long playerLevel() const override { return kQVPlayerLevelFeed; }
+  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
+  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
+  std::shared_ptr<QVPostItem> playerPostItem() const override {
+    auto item = item_.lock();
+    return item ? item->playerPostItem() : nullptr;
+  }
+  bool respondsToPlayerReferTag() const override { return true; }
+  std::shared_ptr<QVTagItem> playerReferTag() const override {
+    auto post = playerPostItem();
+    if (!post || !post->myReferTag()) return nullptr;
+    return QVTagItemFactory::getInstance()->tagItemWithTag(*post->myReferTag());
+  }
+  bool respondsToPlayerStatisticsFromType() const override { return true; }
+  unsigned long playerStatisticsFromType() const override { return 1; }
+
+ private:
+  std::weak_ptr<QVDiscoveryHalfCellItem> item_;
+};
+
+// ---- The row -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kHalfNoTitlesLower = 16;
+
+std::shared_ptr<QVPostItem> halfPostOfEntry(const std::shared_ptr<QVDiscoveryItem>& entry) {
+  if (!entry || entry->type() != 2) return nullptr;
+  return std::dynamic_pointer_cast<QVPostItem>(entry->baseItem());
+}
+
+bool halfEntryIsPlaying(const std::shared_ptr<QVDiscoveryItem>& entry) {
+  auto post = halfPostOfEntry(entry);
+  if (!post || !post->audioItem()) return false;
+  return QVTFeedPlayer::getInstance()->isPlayingWithUrl(post->audioItem()->url());
+}
+
+double halfSummaryHeight(const std::shared_ptr<QVDiscoveryItem>& entry) {
+  return NSStringTheme::heightWithThemeUITypeConstrainedWidth(
+      entry->summary().value_or(""), QVHalfSizeView::kCaptionTheme, QVDiscoveryHalfCellItem::tileWidth());
+}
+
+// One count word: the count as "%ld" (or "%ld万"), 15 high, room for an icon
+// 15 wide unless told; the post, album and channel words carry their icon right
+// of the number. The room is never less than the theme's icon, so the number is
+// never cut for it.
+std::shared_ptr<QVUICharacter> halfCountWord(int64_t count, const char* theme, double iconWidth,
+                                             bool imageRight = false) {
+  auto word = QVUICharacter::withTitle(NSStringRUXI::stringLessThanSixDigitsWithCount(count), theme, 15);
+  if (iconWidth > 0) word->iconWidth = iconWidth;
+  if (auto icon = UIImageTheme::imageWithThemeUIType(theme))
+    word->iconWidth = std::max(word->iconWidth, icon->size().width);
+  word->imageRight = imageRight;
+  word->lineMargin = 1;
+  return word;
+}
+
+}  // namespace
 
 QVDiscoveryHalfCellItem::QVDiscoveryHalfCellItem() {
   setCellClass<QVDiscoveryHalfCell>();
@@ -13,10 +104,82 @@ QVDiscoveryHalfCellItem::QVDiscoveryHalfCellItem() {
   setCellSelectionStyle(0);
   setSelectable(false);
   setShowSeperatorLine(false);
-  setCellHeight(tileSide() + kTextHeight + kTileMargin);
+  setCellHeight(creationHeight());
 }
 
-double QVDiscoveryHalfCellItem::tileSide() { return (ui::Screen::main().size().width - 3 * kTileMargin) / 2; }
+double QVDiscoveryHalfCellItem::tileWidth() { return (UIDeviceTools::screenWidth() - 30) / 2; }
+
+double QVDiscoveryHalfCellItem::creationHeight() { return tileWidth() + 65; }
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithDiscoveryItem(
+    const std::shared_ptr<QVDiscoveryItem>& entry) {
+  if (!entry) return std::nullopt;
+  switch (entry->type()) {
+    case 2: return charactersArrayWithPostItem(entry->baseItem());
+    case 3: return charactersArrayWithAlbumItem(entry->baseItem());
+    case 4: return charactersArrayWithTagItem(entry->baseItem());
+    case 5: return charactersArrayWithPersonItem(entry->baseItem());
+    case 6: return charactersArrayWithDiscoveryActivityItem(entry);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithPostItem(
+    const fnd::ObjectRef& object) {
+  auto post = std::dynamic_pointer_cast<QVPostItem>(object);
+  if (!post) return std::nullopt;
+  Characters words;
+  if (post->playedCount() != 0)
+    words.push_back(halfCountWord(post->playedCount(), "|Root|Feeds|HalfPlayWhiteButton", 11, true));
+  return words;
+}
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithAlbumItem(
+    const fnd::ObjectRef& object) {
+  auto album = std::dynamic_pointer_cast<QVAlbumItem>(object);
+  if (!album) return std::nullopt;
+  Characters words;
+  if (album->likesCount() != 0)
+    words.push_back(halfCountWord(album->likesCount(), "|Root|Feeds|HalfLikeWhiteButton", 11, true));
+  return words;
+}
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithTagItem(
+    const fnd::ObjectRef& object) {
+  auto tag = std::dynamic_pointer_cast<QVTagItem>(object);
+  if (!tag) return std::nullopt;
+  Characters words;
+  if (tag->count() != 0) words.push_back(halfCountWord(tag->count(), "|Root|Feeds|HalfRUXIWhiteButton", 11, true));
+  return words;
+}
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithPersonItem(
+    const fnd::ObjectRef& object) {
+  auto person = std::dynamic_pointer_cast<QVPersonItem>(object);
+  if (!person) return std::nullopt;
+  Characters words;
+  if (person->totalPlayedCount() != 0)
+    words.push_back(halfCountWord(person->totalPlayedCount(), "|Root|Feeds|HalfPlayWhiteButton", 11));
+  if (person->followerCount() != 0)
+    words.push_back(halfCountWord(person->followerCount(), "|Root|Feeds|HalfFollowerWhiteButton", 0));
+  return words;
+}
+
+std::optional<QVDiscoveryHalfCellItem::Characters> QVDiscoveryHalfCellItem::charactersArrayWithDiscoveryActivityItem(
+    const fnd::ObjectRef& object) {
+  auto activity = std::dynamic_pointer_cast<QVDiscoveryActivityItem>(object);
+  if (!activity) return std::nullopt;
+  Characters words;
+  const auto count = static_cast<int64_t>(activity->count());
+  if (count == 0) return words;
+  switch (activity->countType()) {
+    case 0: words.push_back(halfCountWord(count, "|Root|Feeds|HalfPlayWhiteButton", 11)); break;
+    case 1: words.push_back(halfCountWord(count, "|Root|Feeds|HalfLikeWhiteButton", 0)); break;
+    case 2: words.push_back(halfCountWord(count, "|Root|Feeds|HalfCommentWhiteButton", 0)); break;
+    default: words.push_back(halfCountWord(count, "|Root|Feeds|HalfFollowerWhiteButton", 0)); break;
+  }
+  return words;
+}
 
 std::vector<std::shared_ptr<QVDiscoveryItem>> QVDiscoveryHalfCellItem::entries() const {
   std::vector<std::shared_ptr<QVDiscoveryItem>> out;
@@ -32,15 +195,41 @@ void QVDiscoveryHalfCellItem::setEntries(const std::vector<std::shared_ptr<QVDis
   setRawObject(fnd::Value(std::move(list)));
 }
 
-std::shared_ptr<QVPostItem> QVDiscoveryHalfCellItem::playingPostItem() const {
+void QVDiscoveryHalfCellItem::setRawObject(const fnd::Value& object) {
+  QVDefaultCellItem::setRawObject(object);
+  if (!object.isArray()) return;
+  playType_ = kPlayTypeNone;
   auto list = entries();
-  const size_t index = isPlayingLeft_ ? 0 : 1;
-  if (index >= list.size()) return nullptr;
-  auto post = std::dynamic_pointer_cast<QVDiscoveryPostItem>(list[index]);
-  return post ? post->postItem() : nullptr;
+  if (list.empty()) return;
+  if (halfEntryIsPlaying(list.front())) playType_ |= kPlayTypeLeft;
+  if (list.size() < 2) return;
+  auto font = UIFontTheme::fontWithThemeUIType(QVHalfSizeView::kCaptionTheme);
+  const double oneLine = std::floor(font ? font->lineHeight() : 0) + 2;
+  const double base = creationHeight();
+  const bool oneLineEach = halfSummaryHeight(list.front()) <= oneLine && halfSummaryHeight(list.back()) <= oneLine;
+  double height = oneLineEach ? base - oneLine : base;
+  if (!list.front()->title() && !list.back()->title()) height -= kHalfNoTitlesLower;
+  setCellHeight(height);
+  if (halfEntryIsPlaying(list.back())) playType_ |= kPlayTypeRight;
 }
 
-std::shared_ptr<QVFeedPlaying> QVDiscoveryHalfCellItem::playingObject() const {
-  auto post = playingPostItem();
-  return post ? std::make_shared<QVFeedPlayingPlaceHolder>(post) : nullptr;
+std::shared_ptr<QVDiscoveryHalfCell> QVDiscoveryHalfCellItem::postFeedCell() const {
+  return std::dynamic_pointer_cast<QVDiscoveryHalfCell>(cell());
+}
+
+std::shared_ptr<QVPostItem> QVDiscoveryHalfCellItem::playerPostItem() const {
+  auto list = entries();
+  if (list.empty()) return nullptr;
+  const bool left = (playType_ & kPlayTypeLeft) != 0;
+  const bool right = (playType_ & kPlayTypeRight) != 0;
+  if (left && right) return halfPostOfEntry(isPlayingLeft_ ? list.front() : list.back());
+  if (left) return halfPostOfEntry(list.front());
+  if (right) return halfPostOfEntry(list.back());
+  return nullptr;
+}
+
+std::shared_ptr<QVFeedPlaying> QVDiscoveryHalfCellItem::playingObject() {
+  if (!playing_)
+    playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVDiscoveryHalfCellItem>(shared_from_this()));
+  return playing_;
 }

@@ -1,51 +1,75 @@
-// QVDiscoveryHalfCellItem: a row of the featured page with one or two tiles;
-// its raw object is the array of entries (QVDiscoveryItem), the first on the
-// left. A tile is a square picture with the entry's title and summary below;
-// a post tile has a play button. The row is the player's object while one of
-// its posts plays: playType tells which button started it (2 left, 4 right)
-// and isPlayingLeft which tile plays.
+// QVDiscoveryHalfCellItem: a row of the featured page with one or two tiles
+// (QVDiscoveryHalfCell); its raw object is the list of entries
+// (QVDiscoveryItem), the left one first.
 //
-// QVDiscoveryHalfCell reports a tile tap as "discoveryHalfCellPostPressedWithInfo:"
-// (the tile's button tagged 10 left, 11 right), a play button as
-// "discoveryHalfCellPlayButtonPressedWithInfo:" (user info 2 or 4) and a tap
-// on a summary as "discoveryHalfCellDescriptionPressedWithInfo:" (user info the
-// tile's index).
+// The row is also the player's object for the post of the tile that was
+// started: playType is a bit set (1 after every setting of the entries, 2 the
+// left post, 4 the right one; the featured page sets exactly 2 or 4 when a play
+// button is pressed), isPlayingLeft tells which side plays when both are set.
+//
+// Heights (W the screen width): (W - 30) / 2 + 65 at creation and for a row of
+// one; a row of two is one caption line lower when both summaries fit on one
+// line, and 16 lower again when neither entry has a title.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 
+class QVDiscoveryHalfCell;
 class QVDiscoveryItem;
 class QVFeedPlaying;
 class QVPostItem;
+class QVUICharacter;
 
 class QVDiscoveryHalfCellItem : public QVDefaultCellItem {
  public:
-  static constexpr double kTileMargin = 5;
-  static constexpr double kTextHeight = 48;
+  using Characters = std::vector<std::shared_ptr<QVUICharacter>>;
+  static constexpr unsigned long kPlayTypeNone = 1;
+  static constexpr unsigned long kPlayTypeLeft = 2;
+  static constexpr unsigned long kPlayTypeRight = 4;
 
   QVDiscoveryHalfCellItem();
   RUXI_CLASS(QVDiscoveryHalfCellItem, QVDefaultCellItem)
 
-  // The side of a tile's picture on this screen.
-  static double tileSide();
+  // The tile width of this screen, (W - 30) / 2.
+  static double tileWidth();
+  // The row height at creation, (W - 30) / 2 + 65.
+  static double creationHeight();
+
+  // The count words on an entry's picture, by its code (nil for other codes).
+  static std::optional<Characters> charactersArrayWithDiscoveryItem(const std::shared_ptr<QVDiscoveryItem>& entry);
+  // Each nil when the object is not of its class.
+  static std::optional<Characters> charactersArrayWithPostItem(const fnd::ObjectRef& object);
+  static std::optional<Characters> charactersArrayWithAlbumItem(const fnd::ObjectRef& object);
+  static std::optional<Characters> charactersArrayWithTagItem(const fnd::ObjectRef& object);
+  static std::optional<Characters> charactersArrayWithPersonItem(const fnd::ObjectRef& object);
+  static std::optional<Characters> charactersArrayWithDiscoveryActivityItem(const fnd::ObjectRef& object);
+
   std::vector<std::shared_ptr<QVDiscoveryItem>> entries() const;
   void setEntries(const std::vector<std::shared_ptr<QVDiscoveryItem>>& entries);
+  // A list recomputes the play bits (from the player) and the height; anything
+  // else is only kept.
+  void setRawObject(const fnd::Value& object) override;
 
-  long playType() const { return playType_; }
-  void setPlayType(long t) { playType_ = t; }
+  unsigned long playType() const { return playType_; }
+  void setPlayType(unsigned long t) { playType_ = t; }
   bool isPlayingLeft() const { return isPlayingLeft_; }
   void setIsPlayingLeft(bool l) { isPlayingLeft_ = l; }
-  // The post of the playing tile (nil when it is no post).
-  std::shared_ptr<QVPostItem> playingPostItem() const;
-  // The player's object for the playing tile's post.
-  std::shared_ptr<QVFeedPlaying> playingObject() const;
+  // The row's cell when it is a half-tile cell, else nil.
+  std::shared_ptr<QVDiscoveryHalfCell> postFeedCell() const;
+  // The post the row plays by its bits (nil when the chosen entry is no post).
+  std::shared_ptr<QVPostItem> playerPostItem() const;
+  // The player's object for the row (one per row).
+  std::shared_ptr<QVFeedPlaying> playingObject();
 
  private:
-  long playType_ = 0;
-  bool isPlayingLeft_ = true;
+  class Playing;
+  unsigned long playType_ = kPlayTypeNone;
+  bool isPlayingLeft_ = false;
+  std::shared_ptr<Playing> playing_;
 };

@@ -57,8 +57,8 @@ void registerFeatureSelectors() {
                                     route(&F::headlineCellButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kPostPressed,
                                     route(&F::discoveryHalfCellPostPressedWithInfo));
-    NSObjectTools::registerSelector(
-        cls, "discoveryHalfCellTagPressedWithInfo:", route(&F::discoveryHalfCellTagPressedWithInfo));
+    NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kTagPressed,
+                                    route(&F::discoveryHalfCellTagPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kDescriptionPressed,
                                     route(&F::discoveryHalfCellDescriptionPressedWithInfo));
     NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kPlayPressed,
@@ -422,9 +422,8 @@ void QVTimelineFeatureViewController::discoveryHalfCellPlayButtonPressedWithInfo
   auto row = info["FWTableCellItem"].objectAs<QVDiscoveryHalfCellItem>();
   const fnd::Value& user = info["FWTableUserInfo"];
   if (!row || !user.isNumber()) return;
-  row->setPlayType(static_cast<long>(user.int64Value()));
-  if (user.int64Value() == 2) row->setIsPlayingLeft(true);
-  if (user.int64Value() == 4) row->setIsPlayingLeft(false);
+  row->setPlayType(static_cast<unsigned long>(user.int64Value()));
+  row->setIsPlayingLeft(user.int64Value() == 2);
   auto object = row->playingObject();
   if (!object) return;
   auto player = QVTFeedPlayer::getInstance();

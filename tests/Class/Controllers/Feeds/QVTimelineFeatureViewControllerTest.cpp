@@ -11,6 +11,8 @@
 
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCell.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
+#include "Class/Controllers/Feeds/QVHalfDiscoveryView.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHeadlineCell.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHeadlineCellItem.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -167,8 +169,8 @@ TEST_F(QVTimelineFeatureViewControllerTest, BannersAndTilesBuildTwoARowAndAreDra
   ASSERT_NE(headline, nullptr);
   ASSERT_NE(tiles, nullptr);
   ASSERT_TRUE(host.waitFor([&] {
-    return headline->scrollView()->imageViews()[0]->image() && tiles->tiles()[0].imageView->image() &&
-           tiles->tiles()[1].imageView->image();
+    return headline->scrollView()->imageViews()[0]->image() && tiles->leftView()->photoImageView()->image() &&
+           tiles->rightView()->photoImageView()->image();
   }));
   host.settle();
   auto picture = host.render();
@@ -179,10 +181,17 @@ TEST_F(QVTimelineFeatureViewControllerTest, BannersAndTilesBuildTwoARowAndAreDra
   };
   const double bannerHeight = 375 * 0.46875;
   EXPECT_GT(picture.countWhere({0, 64, 375, bannerHeight}, blue), 0.9 * 375 * bannerHeight * 4);
-  const ui::Rect left = tiles->tiles()[0].imageView->convertRectToView(tiles->tiles()[0].imageView->bounds(), nullptr);
-  const ui::Rect right = tiles->tiles()[1].imageView->convertRectToView(tiles->tiles()[1].imageView->bounds(), nullptr);
-  EXPECT_GT(picture.countWhere(left, blue), 0.9 * left.width() * left.height() * 4);
-  EXPECT_GT(picture.countWhere(right, blue), 0.9 * right.width() * right.height() * 4);
+  const ui::Rect left =
+      tiles->leftView()->photoImageView()->convertRectToView(tiles->leftView()->photoImageView()->bounds(), nullptr);
+  const ui::Rect right =
+      tiles->rightView()->photoImageView()->convertRectToView(tiles->rightView()->photoImageView()->bounds(), nullptr);
+  // The photos under their overlays (the post's shadow and play button, the album's frame).
+  auto bluish = [](uint32_t rgba) {
+    return testsupport::pixels::blue(rgba) > 120 && testsupport::pixels::red(rgba) < 90 &&
+           testsupport::pixels::green(rgba) < 130;
+  };
+  EXPECT_GT(picture.countWhere(left, bluish), 0.85 * left.width() * left.height() * 4);
+  EXPECT_GT(picture.countWhere(right, bluish), 0.85 * right.width() * right.height() * 4);
   EXPECT_FALSE(blue(picture.rgbaAt({375 / 2.0, left.midY()}))) << "a gap between the tiles";
 }
 
@@ -287,5 +296,5 @@ TEST_F(QVTimelineFeatureViewControllerTest, TileTapsOpenByTypeAndPlayQueuesTheFe
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0]->qvId(), "p1");
   EXPECT_EQ(queued[1]->qvId(), "p6");
-  EXPECT_EQ(tiles[2]->playingPostItem()->qvId(), "p6");
+  EXPECT_EQ(tiles[2]->playerPostItem()->qvId(), "p6");
 }
