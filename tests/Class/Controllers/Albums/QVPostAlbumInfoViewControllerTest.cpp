@@ -14,6 +14,7 @@
 
 #include <set>
 
+#include "Class/Controllers/Albums/QVAlbumDeleting.h"
 #include "Class/Controllers/Albums/QVLikeAlbumCell.h"
 #include "Class/Controllers/Albums/QVPostAlbumCell.h"
 #include "Class/Controllers/Albums/QVPostAlbumCellItem.h"
@@ -471,6 +472,30 @@ TEST_F(AlbumScreenTest, LikesFollowTheSignInAndRollBackOnFailure) {
   EXPECT_EQ(screen->albumItem()->likesCount(), 1);
   EXPECT_EQ(screen->header()->headerBottomView()->likeButton()->backgroundImageForState(0),
             ui::Image::imageNamed("feeddetail_liked"));
+}
+
+// The screen under the album screen, told when the album turns out to be gone.
+class AlbumsBelow : public QVRXBaseViewController, public QVAlbumDeleting {
+ public:
+  RUXI_CLASS(AlbumsBelow, QVRXBaseViewController)
+  void albumItemDidDelete(const std::shared_ptr<QVAlbumItem>& album) override { gone.push_back(album); }
+  std::vector<std::shared_ptr<QVAlbumItem>> gone;
+};
+
+TEST_F(AlbumScreenTest, AnAlbumTheServiceNoLongerHasIsReportedToTheScreenBelow) {
+  api.route("GET", "/api/v2/album/get/info", R"({"meta":{"status":404,"msg":"专辑不存在"},"response":{}})", 404);
+  api.route("GET", "/api/v2/album/get/posts",
+            R"({"meta":{"status":200},"response":{"posts":{"list":[],"hasMore":false}}})");
+  auto below = std::make_shared<AlbumsBelow>();
+  host.open(below);
+  auto album = std::make_shared<QVAlbumItem>();
+  album->setQvId(std::string("a404"));
+  auto screen = std::make_shared<QVPostAlbumInfoViewController>();
+  screen->setAlbumItem(album);
+  host.navigationController()->pushViewController(screen, false);
+  ASSERT_TRUE(host.waitFor([&] { return !below->gone.empty(); }));
+  EXPECT_EQ(below->gone.front(), album);
+  EXPECT_EQ(host.navigationController()->topViewController(), screen) << "the screen itself stays";
 }
 
 TEST_F(AlbumScreenTest, ADeletedAlbumAsksThenDropsItsLikeAndLeaves) {

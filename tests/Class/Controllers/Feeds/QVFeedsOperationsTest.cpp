@@ -5,7 +5,7 @@
 // once; a report goes with its reason as text; a recommendation goes at once
 // or through the summary dialog by the channel; signed out an entry only asks
 // for a sign-in. A card's album button reveals the album side panel for its
-// post, which closes on a tap on the cover, on "AlbumChanged" and when the
+// post, which closes on a tap or a pan on the cover, on "AlbumChanged" and when the
 // player moves to the next post; signed out it asks for a sign-in.
 #include <gtest/gtest.h>
 
@@ -393,6 +393,13 @@ TEST_F(QVFeedsOperationsTest, ACardsAlbumButtonRevealsTheAlbumPanelUntilItCloses
   EXPECT_FALSE(panel->coverView());
   host.settle();
   EXPECT_NEAR(host.navigationController()->view()->frame().x(), 0, 0.5);
+
+  // A pan on the cover closes it as well.
+  host.settle();
+  ASSERT_TRUE(reveal(0));
+  host.driver().drag({60, 300}, {120, 320});
+  ASSERT_TRUE(host.waitFor([&] { return !container->isRightPanelOpen(); }));
+  EXPECT_FALSE(panel->coverView());
 
   // "AlbumChanged" and the player's next post close it too.
   for (const char* name : {"AlbumChanged", kQVTFeedPlayerObjectPlaylistNext}) {
