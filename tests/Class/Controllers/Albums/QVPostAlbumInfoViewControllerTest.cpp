@@ -14,6 +14,7 @@
 
 #include <set>
 
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Albums/QVAlbumDeleting.h"
 #include "Class/Controllers/Albums/QVLikeAlbumCell.h"
 #include "Class/Controllers/Albums/QVPostAlbumCell.h"
@@ -440,8 +441,16 @@ TEST_F(AlbumScreenTest, LikesFollowTheSignInAndRollBackOnFailure) {
   EXPECT_TRUE(host.navigationController()->presentedViewController());
   EXPECT_EQ(api.requestsTo("/api/v1/album/favor/delete"), 0u);
   EXPECT_EQ(api.requestsTo("/api/v1/album/favor"), 0u);
-  host.navigationController()->dismissViewController(false);
+  // Signing in there reads the album again for the new user, and likes nothing.
+  const size_t reads = api.requestsTo("/api/v2/album/get/info");
+  signIn("me");
+  QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(false, {});
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/album/get/info") == reads + 1; }));
   host.settle();
+  EXPECT_FALSE(host.navigationController()->presentedViewController());
+  EXPECT_EQ(api.requestsTo("/api/v1/album/favor"), 0u);
+  EXPECT_EQ(api.requestsTo("/api/v1/album/favor/delete"), 0u);
+  QVCheckLoginManager::getInstance()->resetForTesting();
 
   // Signed in, liked at 0 likes: the unlike keeps 0; its failure gives 1 and the like back.
   signIn("me");
