@@ -163,6 +163,11 @@ TEST_F(AlbumListTest, LikedAlbumsHaveNoCreateTile) {
   EXPECT_EQ(rowText(*std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(list->rows().cellItemForRow(0))), "1 2");
   EXPECT_EQ(rowText(*std::dynamic_pointer_cast<QVPostAlbumOneCellItem>(list->rows().cellItemForRow(1))), "3");
   // The right tile of a row of two opens the second album; a row's only album is its left tile.
+  // (The album screen finds an empty album, so no error toast lies over the list afterwards.)
+  api.route("GET", "/api/v2/album/get/info",
+            R"({"meta":{"status":200},"response":{"album":{"id":"2","title":"专辑"}}})");
+  api.route("GET", "/api/v2/album/get/posts",
+            R"({"meta":{"status":200},"response":{"posts":{"list":[],"hasMore":false}}})");
   host.waitFor([] { return false; }, 1);
   for (const auto& [row, right, album] : {std::tuple{0, true, "2"}, std::tuple{1, false, "3"}}) {
     SCOPED_TRACE(album);
@@ -179,6 +184,7 @@ TEST_F(AlbumListTest, LikedAlbumsHaveNoCreateTile) {
     EXPECT_EQ(screen->albumItem()->qvId(), album);
     host.navigationController()->popViewController(false);
     host.settle();
+    host.waitFor([] { return false; }, 0.5);
   }
 }
 
