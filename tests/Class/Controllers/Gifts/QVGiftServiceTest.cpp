@@ -27,11 +27,13 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "Platform/Foundation/Crypto.h"
 #include "Platform/Services/PaymentQueue.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -286,4 +288,33 @@ TEST_F(GiftsOnTheService, AnOwnPostsGiftOperationOnTheProfileOpensItsGiftCentre)
                 {125, 64, 125, 44},
                 [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 100; }),
             100u);
+}
+
+TEST_F(GiftsOnTheService, TheServiceCreditsEachPurchaseOfAReceiptOnce) {
+  signInDemo();
+  const int64_t coins = std::stoll(q("SELECT balance FROM coins WHERE user_id=1001"));
+  auto charge = [&](const std::string& receipt) {
+    auto outcome = std::make_shared<int>(0);
+    auto model = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVStoreIAPChargeRequestModel>(
+        [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
+    model->setReceipt(receipt);
+    model->load();
+    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
+    return *outcome;
+  };
+  const std::string receipt = fnd::base64Encode(std::string(
+      "RUXI-STORE-RECEIPT 1\nbundle test\npurchase T-once coins.300 1 1700000000000\npurchase T-two coins.60 2 "
+      "1700000000001\n"));
+  EXPECT_EQ(charge(receipt), 1);
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+  // The same receipt again is accepted (the client may send it twice) and credits nothing more.
+  EXPECT_EQ(charge(receipt), 1);
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+  // Not a receipt, a product not on sale, a broken line: refused, nothing credited.
+  for (const std::string& bad :
+       {fnd::base64Encode(std::string("demo:coins.60")),
+        fnd::base64Encode(std::string("RUXI-STORE-RECEIPT 1\npurchase T-9 coins.1 1 1\n")),
+        fnd::base64Encode(std::string("RUXI-STORE-RECEIPT 1\npurchase T-10 coins.60\n")), std::string("%%%%")})
+    EXPECT_EQ(charge(bad), -1) << bad;
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
 }
