@@ -287,6 +287,49 @@ TEST_F(PublishSend, TheTitleIsCheckedTrimmedAndTheCommitFillsTheJobAndThePost) {
   EXPECT_FALSE(share->touchingSendButton());
 }
 
+TEST_F(PublishSend, TheCommitConvertsAndUploadsARecordingButSendsAServerSoundOrASongByItsId) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 the recording, 1 a sound of the service, 2 a music-service song
+    size_t soundUploads;
+    const char* audio;
+    const char* songId;
+  };
+  const Case cases[] = {
+      {"recording", 0, 1, "audio_1", ""},
+      {"server sound", 1, 0, "audio_77", ""},
+      {"service song", 2, 0, "", "3301"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PublishLog log;
+    const size_t photosBefore = api.requestsTo("/api/v1/upload/image");
+    const size_t soundsBefore = api.requestsTo("/api/v1/upload/audio");
+    auto share = openSendScreen({"夜"});
+    if (c.kind > 0) {
+      auto choice =
+          QVAudioFilterProvider::remotMusicFilterWithXiamiSong({3301, "晴天", "周", "http://127.0.0.1:9/3301.mp3"});
+      if (c.kind == 1) {
+        choice->setIsXiamiMusic(false);
+        choice->setRemoteFilteredAudioId(std::string("audio_77"));
+      }
+      job->setAudioFilterItem(choice);
+    }
+    setTitle(share, "声音");
+    tapSend(share);
+    ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+    ASSERT_TRUE(host.waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + job->sessionId())) == 1; }))
+        << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(api.requestsTo("/api/v1/upload/image") - photosBefore, 1u) << "the photo is uploaded on every commit";
+    EXPECT_EQ(api.requestsTo("/api/v1/upload/audio") - soundsBefore, c.soundUploads);
+    EXPECT_EQ(job->imageResponseId(), std::optional<std::string>("image_1"));
+    const std::string target = postTarget();
+    EXPECT_EQ(queryValue(target, "audio"), c.audio);
+    EXPECT_EQ(queryValue(target, "xiamiSongId"), c.songId);
+    if (c.kind > 0) EXPECT_FALSE(job->sourceAudioPath().has_value()) << "music keeps no recording";
+  }
+}
+
 TEST_F(PublishSend, TheChannelPromptComesOncePerScreenAndTwicePerInstallation) {
   PublishLog log;
   auto settings = WSQVUserSettings::getInstance();
