@@ -24,6 +24,10 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) 
       button->setTitle(item->title(), ControlState::Normal);
       button->setTitleColor(tintColor() ? tintColor() : Color::rgb(0, 122 / 255.0, 1), ControlState::Normal);
       button->sizeToFit();
+      // An item given a width takes it, its picture and title centred in it.
+      if (item->width() > 0) button->setFrame({0, 0, item->width(), button->frame().height()});
+      button->setEnabled(item->isEnabled());
+      item->setDrawnButton(button);
       std::weak_ptr<BarButtonItem> weak = item;
       button->addTarget(
           nullptr, "toolbarItemTapped",

@@ -33,3 +33,20 @@ for scale in 1 2; do
     -strokewidth $((3 * scale)) -draw "$rings" -fill 'rgba(255,255,255,0.9)' -stroke none \
     -draw "circle $cx,$cy $((cx + 14 * scale)),$cy" -quality 90 "$out/needlogin_introl$suffix.jpg"
 done
+# The photo gallery's bar icons, white on clear, 24 x 24 points at 1x and 2x:
+# previous and next chevrons for the toolbar, a back chevron and a bin for the top bar.
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  s=$((24 * scale)); w=$((2 * scale))
+  p() { echo $(($1 * scale)),$(($2 * scale)); }
+  "$convert" -size ${s}x${s} xc:none -stroke white -strokewidth $w -fill none \
+    -draw "polyline $(p 15 5) $(p 8 12) $(p 15 19)" "$out/photo-gallery-left$suffix.png"
+  "$convert" -size ${s}x${s} xc:none -stroke white -strokewidth $w -fill none \
+    -draw "polyline $(p 9 5) $(p 16 12) $(p 9 19)" "$out/photo-gallery-right$suffix.png"
+  "$convert" -size ${s}x${s} xc:none -stroke white -strokewidth $w -fill none \
+    -draw "polyline $(p 14 4) $(p 6 12) $(p 14 20)" "$out/navi_back$suffix.png"
+  "$convert" -size ${s}x${s} xc:none -stroke white -strokewidth $w -fill none \
+    -draw "line $(p 4 6) $(p 20 6)" -draw "line $(p 10 3) $(p 14 3)" \
+    -draw "polyline $(p 6 6) $(p 7 21) $(p 17 21) $(p 18 6)" -draw "line $(p 10 10) $(p 10 17)" \
+    -draw "line $(p 14 10) $(p 14 17)" "$out/photo_del_icon$suffix.png"
+done

@@ -9,6 +9,8 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Control.h"
 #include "Platform/UI/ImagePageControl.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
@@ -162,6 +164,27 @@ TEST_F(ControlsSheetTest, SwitchSegmentsIndicatorPageControlAndToolbar) {
   driver->settle();
   EXPECT_EQ(a->frame(), (Rect{8, 7, 30, 30}));
   EXPECT_EQ(b->frame(), (Rect{46, 12, 20, 20}));
+
+  // Items drawn as buttons take the width they were given and follow their enabled state.
+  int taps = 0;
+  auto wide = std::make_shared<BarButtonItem>("甲", BarButtonItemStyle::Plain, nullptr, "a",
+                                              [&](const fnd::ObjectRef&) { ++taps; });
+  wide->setWidth(150);
+  auto plain = std::make_shared<BarButtonItem>("乙", BarButtonItemStyle::Plain, nullptr, "b",
+                                               [&](const fnd::ObjectRef&) { ++taps; });
+  plain->setEnabled(false);
+  bar->setItems({wide, plain});
+  driver->settle();
+  ASSERT_EQ(bar->itemViews().size(), 2u);
+  EXPECT_DOUBLE_EQ(bar->itemViews()[0]->frame().width(), 150);
+  EXPECT_GT(bar->itemViews()[1]->frame().x(), 158);
+  auto second = std::dynamic_pointer_cast<Control>(bar->itemViews()[1]);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->isEnabled());
+  plain->setEnabled(true);
+  EXPECT_TRUE(second->isEnabled());
+  driver->tapView(*bar->itemViews()[0]);
+  EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ControlsSheetTest, ActionSheetButtonsDelegateAndTheAlertRegistry) {
