@@ -86,11 +86,11 @@ void PhotoScrollingViewController::loadView() {
                                                     [weak](const fnd::ObjectRef&) {
                                                       if (auto self = weak.lock()) self->previous();
                                                     });
-  nextButton_ = std::make_shared<ui::BarButtonItem>(ui::Image::imageNamed("photo-gallery-right"),
-                                                    ui::BarButtonItemStyle::Done, nullptr, "next",
-                                                    [weak](const fnd::ObjectRef&) {
-                                                      if (auto self = weak.lock()) self->next();
-                                                    });
+  nextButton_ =
+      std::make_shared<ui::BarButtonItem>(ui::Image::imageNamed("photo-gallery-right"), ui::BarButtonItemStyle::Done,
+                                          nullptr, "next", [weak](const fnd::ObjectRef&) {
+                                            if (auto self = weak.lock()) self->next();
+                                          });
   barItemsArray_ = {prevButton_, nextButton_};
   toolBar_->setItems(barItemsArray_);
   prevNextButtonSize_ = left ? left->size().width : 0;
@@ -104,9 +104,12 @@ void PhotoScrollingViewController::loadView() {
   backButton_->setImage(back, ui::ControlState::Normal);
   backButton_->setImage(back, ui::ControlState::Highlighted);
   backButton_->setImageEdgeInsets({0, -20, 0, 0});
-  backButton_->addTarget(nullptr, "backButtonClick:", [weak](const fnd::ObjectRef&) {
-    if (auto self = weak.lock()) self->backButtonClick();
-  }, ui::ControlEvent::TouchUpInside);
+  backButton_->addTarget(
+      nullptr, "backButtonClick:",
+      [weak](const fnd::ObjectRef&) {
+        if (auto self = weak.lock()) self->backButtonClick();
+      },
+      ui::ControlEvent::TouchUpInside);
   naviBar_->addSubview(backButton_);
   naviTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{(w - 100) / 2, 0, 100, 44});
   naviTitleLabel_->setTextColor(ui::Color::whiteColor());
@@ -120,9 +123,12 @@ void PhotoScrollingViewController::loadView() {
     deleteButton_->setImage(bin, ui::ControlState::Normal);
     deleteButton_->setImage(bin, ui::ControlState::Highlighted);
     deleteButton_->setImageEdgeInsets({0, -20, 0, 0});
-    deleteButton_->addTarget(nullptr, "delButtonPressed:", [weak](const fnd::ObjectRef&) {
-      if (auto self = weak.lock()) self->delButtonPressed();
-    }, ui::ControlEvent::TouchUpInside);
+    deleteButton_->addTarget(
+        nullptr, "delButtonPressed:",
+        [weak](const fnd::ObjectRef&) {
+          if (auto self = weak.lock()) self->delButtonPressed();
+        },
+        ui::ControlEvent::TouchUpInside);
     naviBar_->addSubview(deleteButton_);
   }
 
@@ -181,9 +187,9 @@ void PhotoScrollingViewController::layoutViews() {
   const auto orientation = ui::Application::shared().statusBarOrientation();
   const bool portrait =
       orientation == ui::InterfaceOrientation::Portrait || orientation == ui::InterfaceOrientation::PortraitUpsideDown;
-  const ui::Rect frame = portrait ? ui::Rect{0, 0, screen.width(), screen.height()}
-                                  : ui::Rect{0, view()->bounds().height() - screen.width(), view()->bounds().width(),
-                                             screen.width()};
+  const ui::Rect frame =
+      portrait ? ui::Rect{0, 0, screen.width(), screen.height()}
+               : ui::Rect{0, view()->bounds().height() - screen.width(), view()->bounds().width(), screen.width()};
   innerContainer_->setFrame(frame);
   scrollView_->setFrame(frame);
   const double w = scrollView_->frame().width(), h = scrollView_->frame().height();
@@ -191,8 +197,8 @@ void PhotoScrollingViewController::layoutViews() {
   const size_t count = photoViewsArray_.size();
   scrollView_->setContentSize({w * static_cast<double>(count), h});
   for (size_t i = 0; i < count; ++i) photoViewsArray_[i]->setFrame({static_cast<double>(i) * w, 0, w, h});
-  const double itemWidth = std::round(toolBar_->frame().width() / static_cast<double>(barItemsArray_.size()) -
-                                      prevNextButtonSize_ / 2);
+  const double itemWidth =
+      std::round(toolBar_->frame().width() / static_cast<double>(barItemsArray_.size()) - prevNextButtonSize_ / 2);
   for (auto& item : barItemsArray_) item->setWidth(itemWidth);
   toolBar_->setItems(barItemsArray_);
   toolBar_->layoutSubviews();
@@ -300,7 +306,8 @@ std::shared_ptr<JXGalleryPhoto> PhotoScrollingViewController::createGalleryPhoto
     showPicture(i, placeholder);
     return nullptr;
   }
-  auto loader = JXGalleryPhoto::initWithThumbnailUrlFullsizeUrlDelegate(thumb.value_or(""), full.value_or(""), selfRef());
+  auto loader =
+      JXGalleryPhoto::initWithThumbnailUrlFullsizeUrlDelegate(thumb.value_or(""), full.value_or(""), selfRef());
   loader->tag = i;
   photoLoadersDictionary_[loaderKey(i)] = loader;
   return loader;

@@ -36,8 +36,8 @@ class PhotoGalleryViewControllerDelegate {
   virtual ~PhotoGalleryViewControllerDelegate() = default;
   virtual unsigned long numberOfPhotosForPhotoGallery(PhotoScrollingViewController& gallery) = 0;
   // Size 0 is the thumbnail, 1 the full size; nil when the source gives no address.
-  virtual std::optional<std::string> photoGalleryUrlForPhotoSizeAtIndex(PhotoScrollingViewController& gallery,
-                                                                         int size, unsigned long index) {
+  virtual std::optional<std::string> photoGalleryUrlForPhotoSizeAtIndex(PhotoScrollingViewController& gallery, int size,
+                                                                        unsigned long index) {
     return std::nullopt;
   }
   // Deletes the photo and calls success once it is gone from the count; NO

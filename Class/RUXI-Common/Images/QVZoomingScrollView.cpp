@@ -7,7 +7,9 @@ void QVZoomingScrollView::applyZoom(double scale) {
   if (!view) return;
   if (!haveUnzoomedSize_) {
     unzoomedSize_ = {view->frame().width() / zoomScale_, view->frame().height() / zoomScale_};
-    haveUnzoomedSize_ = true;
+    // A view not laid out yet has no size to keep: it is measured again at the
+    // next zoom instead of staying empty at every scale.
+    haveUnzoomedSize_ = unzoomedSize_.width > 0 && unzoomedSize_.height > 0;
   }
   zoomScale_ = scale;
   ui::Size size{unzoomedSize_.width * scale, unzoomedSize_.height * scale};

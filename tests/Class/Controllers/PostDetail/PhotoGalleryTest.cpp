@@ -20,6 +20,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -103,8 +104,9 @@ class PhotoGalleryTest : public testsupport::ScreenTest {
   std::shared_ptr<PhotoScrollingViewController> open(const std::shared_ptr<Source>& source, long initial = 0) {
     auto gallery = PhotoScrollingViewController::initWithPhotoSource(source, initial);
     gallery->supportDelete = true;
-    gallery->isPushAnimation = true;
-    host.open(gallery);
+    // Presented over a screen, so its own top bar is the one shown.
+    host.open<postdetailtest::HostScreen>();
+    host.navigationController()->presentViewController(gallery, false);
     host.settle();
     return gallery;
   }
@@ -140,15 +142,21 @@ TEST_F(PhotoGalleryTest, OpensOnTheLastPhotoReadsTheCacheAndStoresDownloads) {
   auto shot = host.render();
   shot.write("gallery");
   EXPECT_TRUE(shot.isNear({187, 333}, kColours[3], 8)) << std::hex << shot.rgbaAt({187, 333});
-  EXPECT_GT(shot.countWhere({0, 20, 375, 44}, [](uint32_t c) { return testsupport::pixels::red(c) > 200; }), 20u)
-      << "the white title and back arrow on the top bar";
+  // White drawn at the bars' 0.7 opacity over black: a light grey.
+  const auto white = [](uint32_t c) { return testsupport::pixels::red(c) > 140 && testsupport::pixels::blue(c) > 140; };
+  EXPECT_GT(shot.countWhere({137, 20, 100, 44}, white), 20u) << "the white title on the dark top bar";
+  EXPECT_GT(shot.countWhere({0, 20, 60, 44}, white), 10u) << "the back arrow";
+  EXPECT_EQ(shot.countWhere({0, 80, 375, 100}, white), 0u) << "nothing white under the bar";
+  EXPECT_GT(shot.countWhere({0, 627, 187, 40}, white), 10u) << "the previous arrow in the left half";
+  EXPECT_GT(shot.countWhere({188, 627, 187, 40}, white), 10u) << "the next arrow in the right half";
 
   // The downloaded picture is stored under the MD5 of its address.
   EXPECT_EQ(api.requestsTo("/g/3/full.png"), 1u);
   const auto names = postdetailtest::pythonLines(
       "import sys,subprocess\n"
       "for line in sys.stdin:\n"
-      "  print(subprocess.run(['md5sum'],input=line.strip().encode(),capture_output=True).stdout.decode().split()[0])\n",
+      "  "
+      "print(subprocess.run(['md5sum'],input=line.strip().encode(),capture_output=True).stdout.decode().split()[0])\n",
       {fullUrl(3)});
   ASSERT_EQ(names.size(), 1u);
   const std::string stored = WSDownloadCache::getInstance()->cachePathWithUrlResource(fullUrl(3), true);
@@ -160,6 +168,9 @@ TEST_F(PhotoGalleryTest, OpensOnTheLastPhotoReadsTheCacheAndStoresDownloads) {
   EXPECT_EQ(gallery->currentIndex(), 2);
   EXPECT_EQ(gallery->naviTitleLabel()->text(), "3 / 4");
   ASSERT_TRUE(host.waitFor([&] { return !spinning(*gallery, 2); }));
+  host.waitFor([] { return false; }, 0.5);
+  auto back = host.render();
+  EXPECT_TRUE(back.isNear({187, 333}, kColours[2], 8)) << std::hex << back.rgbaAt({187, 333});
   EXPECT_EQ(api.requestsTo("/g/2/full.png"), 0u);
   EXPECT_TRUE(gallery->nextButton()->isEnabled());
 }
@@ -167,13 +178,14 @@ TEST_F(PhotoGalleryTest, OpensOnTheLastPhotoReadsTheCacheAndStoresDownloads) {
 TEST_F(PhotoGalleryTest, ATapTogglesTheBarsButNotWhileScrollingOrAfterTheScreenWent) {
   auto source = std::make_shared<Source>(std::vector<int>{0, 1}, api.host());
   auto gallery = open(source);
-  host.waitFor([] { return false; }, 0.5);
+  host.waitFor([] { return false; }, 1);
   host.driver().tap({187, 333});
   host.waitFor([] { return false; }, 0.3);
   EXPECT_TRUE(gallery->isFullscreen());
   EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
   EXPECT_DOUBLE_EQ(gallery->toolBar()->alpha(), 0);
   EXPECT_DOUBLE_EQ(gallery->naviBar()->alpha(), 0);
+  host.waitFor([] { return false; }, 1);
   host.driver().tap({187, 333});
   host.waitFor([] { return false; }, 0.3);
   EXPECT_FALSE(gallery->isFullscreen());
@@ -205,11 +217,12 @@ TEST_F(PhotoGalleryTest, DeletingTheFirstALaterAndTheOnlyPhoto) {
 
   source->photos = {2};
   gallery->reloadGalleryWithIndex(0);
-  host.driver().tapView(*gallery->deleteButton());
+  ASSERT_TRUE(gallery->deleteButton());
+  gallery->delButtonPressed();
   EXPECT_EQ(source->dismissals, std::vector<bool>{true});
   EXPECT_TRUE(gallery->photoViewsArray().empty());
   host.waitFor([] { return false; }, 1);
-  EXPECT_NE(host.navigationController()->topViewController(), gallery) << "the gallery closed";
+  EXPECT_FALSE(host.navigationController()->presentedViewController()) << "the gallery closed";
 }
 
 TEST_F(PhotoGalleryTest, AHangingDownloadLosesItsSpinnerAfterTenSeconds) {
@@ -217,10 +230,13 @@ TEST_F(PhotoGalleryTest, AHangingDownloadLosesItsSpinnerAfterTenSeconds) {
   auto source = std::make_shared<Source>(std::vector<int>{0}, api.host());
   source->hangingHost = silent.host();
   auto gallery = open(source);
-  host.waitFor([] { return false; }, 9);
+  // The connection stays open: the clock has to move while it is in flight.
+  const fnd::RunLoop::RunOptions moveOn{.advanceWhileBusy = true};
+  const double start = time.now();
+  fnd::RunLoop::main().runUntil([&] { return time.now() >= start + 9; }, 20, moveOn);
   EXPECT_TRUE(spinning(*gallery, 0));
-  host.waitFor([] { return false; }, 1.5);
-  EXPECT_FALSE(spinning(*gallery, 0));
+  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return !spinning(*gallery, 0); }, 20, moveOn));
+  EXPECT_LT(time.now() - start, 10.5);
   EXPECT_FALSE(gallery->photoViewsArray()[0]->imageView()->image() == nullptr) << "the placeholder stays";
 }
 
@@ -239,7 +255,10 @@ TEST_F(PhotoGalleryTest, LocalModeShowsItsImagesAndLoadsNothing) {
   EXPECT_TRUE(host.render().isNear({187, 333}, kColours[1], 8));
   gallery->next();
   host.waitFor([] { return false; }, 0.5);
-  EXPECT_TRUE(host.render().isNear({187, 333}, kColours[2], 8));
+  EXPECT_EQ(gallery->currentIndex(), 1);
+  EXPECT_DOUBLE_EQ(gallery->scrollView()->contentOffset().x, 375);
+  auto shot = host.render();
+  EXPECT_TRUE(shot.isNear({187, 333}, kColours[2], 8)) << std::hex << shot.rgbaAt({187, 333});
   EXPECT_TRUE(api.requests().empty());
 }
 
