@@ -55,6 +55,12 @@ void registerPMSessionSelectors() {
     };
     const std::string cls(QVPMSessionDetailViewController::staticClassName());
     using S = QVPMSessionDetailViewController;
+    // Screens that make the conversation by its name (a profile, the nearby people, a push) hand it the person.
+    NSObjectTools::registerSelector(cls, "setPersonItem:", [](fnd::Object& receiver, const fnd::Array& args) {
+      if (auto* screen = dynamic_cast<S*>(&receiver))
+        screen->setPersonItem(args.empty() ? nullptr : args.front().objectAs<QVPersonItem>());
+      return fnd::Value();
+    });
     NSObjectTools::registerSelector(cls, "resendFailPM:", route(&S::resendFailPM));
     NSObjectTools::registerSelector(cls, "deleteFailPM:", route(&S::deleteFailPM));
     NSObjectTools::registerSelector(cls, "deletePrivateMessage:", route(&S::deletePrivateMessage));
