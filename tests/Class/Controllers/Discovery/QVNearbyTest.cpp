@@ -20,6 +20,9 @@
 #include "Class/Controllers/Discovery/QVNearbyPersonsViewController.h"
 #include "Class/Controllers/Discovery/QVTLocationManager.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
+#include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
@@ -342,4 +345,62 @@ TEST_F(QVNearbyTest, RefusalsAndFailuresShowTheTipsAndOneAlert) {
   people->locationDidFailed(*QVTLocationManager::getInstance());
   host.settle();
   EXPECT_EQ(rowKinds(*people), (std::vector<std::string>{"header", "empty:暂时无法获取你的位置, 请稍后重试"}));
+}
+
+TEST_F(QVNearbyTest, APersonRowOpensTheProfileAndItsChatButtonTheConversation) {
+  api.route("GET", kPeoplePath, nearbyPeople({"u7"}, false));
+  auto root = openNearby();
+  root->setCurrentViewControllerIndex(1);
+  auto people = peopleOf(*root);
+  ASSERT_TRUE(host.waitFor([&] { return people->personSet().size() == 1; }));
+  host.settle();
+  auto timed = [](const std::string& name) {
+    size_t n = 0;
+    for (const auto& call : kits::FirstAnalyticsKit::shared().callsNamed("beginTimedEvent"))
+      if (call.arguments.get("name") == fnd::Value(name)) ++n;
+    return n;
+  };
+  auto cell = std::dynamic_pointer_cast<QVNearByPersonCell>(people->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  host.driver().tapView(*cell->pmButton());
+  host.settle();
+  auto chat =
+      std::dynamic_pointer_cast<QVPMSessionDetailViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->personItem()->qvId(), "u7");
+  EXPECT_EQ(timed("nearbyPersonPMPressedCount"), 1u);
+  host.navigationController()->popViewController(false);
+  host.settle();
+
+  cell = std::dynamic_pointer_cast<QVNearByPersonCell>(people->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  host.driver().tapView(*cell->nameLabel());
+  host.settle();
+  auto profile =
+      std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->personItem()->qvId(), "u7");
+  EXPECT_EQ(timed("nearbyPersonToProfilePressedCount"), 1u);
+}
+
+TEST_F(QVNearbyTest, ASignatureTakesItsLineAndABlankOneCentresTheName) {
+  for (const auto& [signature, shown] : std::vector<std::pair<std::string, bool>>{{"喜欢清晨", true}, {"   ", false}}) {
+    auto item = personRow("马天佑", signature, 1310);
+    auto cell = std::make_shared<QVNearByPersonCell>(0, "nearby", item);
+    cell->setItem(item);
+    EXPECT_EQ(cell->descriptionLabel()->isHidden(), !shown) << signature;
+    const ui::Rect name = cell->nameLabel()->frame();
+    const ui::Rect badge = cell->distanceBgimageView()->frame();
+    EXPECT_DOUBLE_EQ(badge.origin.x, name.maxX() + 5);
+    EXPECT_DOUBLE_EQ(name.size.width, item->nameLabelWidth());
+    if (shown) {
+      EXPECT_DOUBLE_EQ(name.origin.y, 20) << "a signature of one line";
+      EXPECT_DOUBLE_EQ(badge.origin.y, 23);
+      EXPECT_DOUBLE_EQ(cell->descriptionLabel()->frame().origin.y, name.maxY() + 5);
+      EXPECT_EQ(cell->descriptionLabel()->text(), signature);
+    } else {
+      EXPECT_DOUBLE_EQ(name.midY(), 75 / 2.0);
+      EXPECT_DOUBLE_EQ(badge.midY(), 75 / 2.0);
+    }
+  }
 }
