@@ -6,31 +6,17 @@
 // Main thread only.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include "Class/Controllers/Gifts/QVGiftTilesCell.h"
 
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCell.h"
-
-class QVGiftItemLargeView;
-
-class QVPresentGiftListCell : public QVDefaultCell, public QVCellImageShowing {
+class QVPresentGiftListCell : public QVGiftTilesCell {
  public:
   static constexpr const char* kGiftPressed = "presentGiftButtonPressedWithInfo:";
 
   QVPresentGiftListCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
-  RUXI_CLASS(QVPresentGiftListCell, QVDefaultCell)
+  RUXI_CLASS(QVPresentGiftListCell, QVGiftTilesCell)
 
-  // Fills the tiles, pictures from the download cache only.
-  void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  // The same with the pictures downloaded when not cached.
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
-  void giftItemViewPressed(const fnd::ObjectRef& sender);
-
-  const std::vector<std::shared_ptr<QVGiftItemLargeView>>& giftItemViews() const { return giftItemViews_; }
-
- private:
-  void fill(bool download);
-  std::vector<std::shared_ptr<QVGiftItemLargeView>> giftItemViews_;
-  bool wired_ = false;
+ protected:
+  size_t filledTileCount() const override;
+  std::shared_ptr<QVGiftItem> giftAtIndex(size_t index) const override;
+  void fillTile(QVGiftItemLargeView& tile, size_t index) const override;
 };
