@@ -23,6 +23,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/SDLAudioDevice.h"
+#include "Platform/Services/AddressBook.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/MemoryWarningMonitor.h"
@@ -97,6 +98,14 @@ int runProgram(int argc, char** argv) {
 
   // The program measures and draws text with the real font.
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+
+  // The phone's contacts: on this host a JSON list named by RUXI_CONTACTS
+  // (id, name, phones, picture, linked), read before the launch asks for them.
+  if (const char* contacts = std::getenv("RUXI_CONTACTS"); contacts && *contacts) {
+    std::string error;
+    if (!svc::AddressBook::loadPeopleFromFile(contacts, &error))
+      std::fprintf(stderr, "ruxi: no contacts read: %s\n", error.c_str());
+  }
 
   // The statistics centre and the analytics front follow the application's
   // life-cycle notifications from here on.

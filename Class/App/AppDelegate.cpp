@@ -8,6 +8,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -170,6 +171,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   });
   // The publish item of the main tabs opens the compose flow.
   installPublishing();
+  installAddressBook();
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
@@ -222,6 +224,19 @@ void AppDelegate::installPublishing() {
   QVHomeTimelineServices::shared().pushDraftBox = [](const QVHomeTimelineServices::Nav& navigation) {
     if (navigation) navigation->pushViewController(std::make_shared<QVDraftboxViewController>(), true);
   };
+}
+
+void AppDelegate::installAddressBook() {
+  auto& tabs = QVMainTabViewController::services();
+  tabs.getAddressbookChangeRecord = [] { QVAddressBookManager::getInstance()->getAddressbookChangeRecord(); };
+  tabs.uploadAddressBookAgain = [] { QVAddressBookManager::getInstance()->uploadAddressBookAgain(); };
+  auto login = QVLoginManager::getInstance();
+  auto handOvers = login->handOvers();
+  handOvers.uploadAddressBook = [](std::function<void()> success, std::function<void()> failure) {
+    QVAddressBookManager::getInstance()->uploadAddressBookWithSuccessBlockFailureBlock(std::move(success),
+                                                                                       std::move(failure));
+  };
+  login->setHandOvers(std::move(handOvers));
 }
 
 bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {

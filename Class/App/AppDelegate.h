@@ -91,6 +91,10 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // starter, and an upload-progress row of the followed timeline opens the
   // drafts box (done at launch; tests of the running client call it too).
   static void installPublishing();
+  // The main tabs' first appearance sends the address book's changes and, every
+  // three days, the whole book; a phone sign-in or binding uploads it (done at
+  // launch).
+  static void installAddressBook();
 
   static std::shared_ptr<QVRXBaseViewController> lastBaseViewController();
   static bool lastBaseViewControllerIsClass(const std::string& className);

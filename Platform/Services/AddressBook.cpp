@@ -1,6 +1,10 @@
 #include "Platform/Services/AddressBook.h"
 
 #include <mutex>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/ResetHooks.h"
 
 namespace svc {
@@ -11,13 +15,25 @@ struct State {
   std::mutex mutex;
   AddressBookAuthorizationStatus status = AddressBookAuthorizationStatus::NotDetermined;
   bool grant = true;
+  bool held = false;
+  std::vector<std::function<void(bool)>> waiting;
   std::vector<AddressBookPerson> people;
+  std::vector<std::function<void()>> callbacks;
 };
 
 State& state() {
   static State s;
   return s;
 }
+
+// With the lock held: the host's answer becomes the state when not determined.
+bool answerLocked(State& s) {
+  if (s.status == AddressBookAuthorizationStatus::NotDetermined)
+    s.status = s.grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
+  return s.status == AddressBookAuthorizationStatus::Authorized;
+}
+
+bool accessibleLocked(const State& s) { return s.status == AddressBookAuthorizationStatus::Authorized; }
 
 }  // namespace
 
@@ -33,15 +49,50 @@ void AddressBook::setAuthorizationStatus(AddressBookAuthorizationStatus status) 
 
 bool AddressBook::requestAccess() {
   std::lock_guard<std::mutex> hold(state().mutex);
-  State& s = state();
-  if (s.status == AddressBookAuthorizationStatus::NotDetermined)
-    s.status = s.grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
-  return s.status == AddressBookAuthorizationStatus::Authorized;
+  return answerLocked(state());
+}
+
+void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
+  bool granted = false;
+  {
+    std::lock_guard<std::mutex> hold(state().mutex);
+    State& s = state();
+    if (s.held && s.status == AddressBookAuthorizationStatus::NotDetermined) {
+      s.waiting.push_back(std::move(completion));
+      return;
+    }
+    granted = answerLocked(s);
+  }
+  fnd::dispatchGlobal([completion = std::move(completion), granted] {
+    if (completion) completion(granted);
+  });
 }
 
 void AddressBook::setRequestAnswer(bool grant) {
   std::lock_guard<std::mutex> hold(state().mutex);
   state().grant = grant;
+}
+
+void AddressBook::holdRequests() {
+  std::lock_guard<std::mutex> hold(state().mutex);
+  state().held = true;
+}
+
+void AddressBook::releaseHeldRequests() {
+  std::vector<std::function<void(bool)>> waiting;
+  bool granted = false;
+  {
+    std::lock_guard<std::mutex> hold(state().mutex);
+    State& s = state();
+    s.held = false;
+    waiting.swap(s.waiting);
+    granted = answerLocked(s);
+  }
+  for (auto& completion : waiting) {
+    fnd::dispatchGlobal([completion = std::move(completion), granted] {
+      if (completion) completion(granted);
+    });
+  }
 }
 
 std::optional<std::vector<AddressBookPerson>> AddressBook::allPeople() {
@@ -50,9 +101,86 @@ std::optional<std::vector<AddressBookPerson>> AddressBook::allPeople() {
   return state().people;
 }
 
-void AddressBook::setPeople(std::vector<AddressBookPerson> people) {
+std::optional<AddressBookPerson> AddressBook::personWithRecordId(int32_t recordId) {
   std::lock_guard<std::mutex> hold(state().mutex);
-  state().people = std::move(people);
+  if (!accessibleLocked(state())) return std::nullopt;
+  for (const auto& person : state().people) {
+    if (person.recordId == recordId) return person;
+  }
+  return std::nullopt;
+}
+
+std::vector<AddressBookPerson> AddressBook::linkedPeople(const AddressBookPerson& person) {
+  if (person.linkedRecordIds.empty()) return {person};
+  std::vector<AddressBookPerson> out;
+  std::lock_guard<std::mutex> hold(state().mutex);
+  for (const auto& card : state().people) {
+    for (int32_t id : person.linkedRecordIds) {
+      if (card.recordId == id) {
+        out.push_back(card);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+void AddressBook::setPeople(std::vector<AddressBookPerson> people) {
+  std::vector<std::function<void()>> callbacks;
+  {
+    std::lock_guard<std::mutex> hold(state().mutex);
+    state().people = std::move(people);
+    callbacks = state().callbacks;
+  }
+  for (auto& callback : callbacks) fnd::dispatchMain(callback);
+}
+
+bool AddressBook::loadPeopleFromFile(const std::string& path, std::string* error) {
+  auto fail = [error](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  auto bytes = fnd::FileManager::readFile(path);
+  if (!bytes) return fail("cannot read " + path);
+  fnd::Value list = fnd::parseJson(*bytes);
+  const fnd::Array* entries = list.arrayPtr();
+  if (!entries) return fail(path + " holds no list of contacts");
+  const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+  std::vector<AddressBookPerson> people;
+  for (const fnd::Value& entry : *entries) {
+    const fnd::Dictionary* d = entry.dictPtr();
+    if (!d) return fail(path + ": a contact that is not an object");
+    AddressBookPerson person;
+    if (const fnd::Value* id = d->find("id"); id && id->isNumber())
+      person.recordId = static_cast<int32_t>(id->int64Value());
+    if (const fnd::Value* name = d->find("name"); name && name->stringPtr()) person.name = *name->stringPtr();
+    if (const fnd::Value* phones = d->find("phones"); phones && phones->arrayPtr()) {
+      for (const fnd::Value& phone : *phones->arrayPtr()) {
+        if (const std::string* s = phone.stringPtr()) person.phoneNumbers.push_back(*s);
+      }
+    }
+    if (const fnd::Value* picture = d->find("picture"); picture && picture->stringPtr()) {
+      const std::string& file = *picture->stringPtr();
+      if (file.empty() || file.find('/') != std::string::npos || file == "..")
+        return fail(path + ": a picture that is not a file beside the list");
+      auto data = fnd::FileManager::readFile(folder + "/" + file);
+      if (!data) return fail("cannot read the picture " + file);
+      person.imageData = std::move(*data);
+    }
+    if (const fnd::Value* linked = d->find("linked"); linked && linked->arrayPtr()) {
+      for (const fnd::Value& id : *linked->arrayPtr()) {
+        if (id.isNumber()) person.linkedRecordIds.push_back(static_cast<int32_t>(id.int64Value()));
+      }
+    }
+    people.push_back(std::move(person));
+  }
+  setPeople(std::move(people));
+  return true;
+}
+
+void AddressBook::registerExternalChangeCallback(std::function<void()> callback) {
+  std::lock_guard<std::mutex> hold(state().mutex);
+  state().callbacks.push_back(std::move(callback));
 }
 
 void AddressBook::resetForTesting() {
@@ -60,7 +188,10 @@ void AddressBook::resetForTesting() {
   State& s = state();
   s.status = AddressBookAuthorizationStatus::NotDetermined;
   s.grant = true;
+  s.held = false;
+  s.waiting.clear();
   s.people.clear();
+  s.callbacks.clear();
 }
 
 }  // namespace svc

@@ -1,20 +1,25 @@
 // AddressBook: the device's contacts as the platform's address book gives them:
-// records with an id, a name and phone numbers as stored, behind the user's
-// permission.
+// records with an id, a name, phone numbers as stored, a picture and the other
+// cards linked with them, behind the user's permission.
 //
 // On this host there is no system prompt and no contacts database: the
-// contacts are whatever the host program or a test puts in (setPeople), and the
-// permission state starts "not determined" and changes only through
-// setAuthorizationStatus() or a request. A request while not determined is
-// answered at once with the host's answer (granted unless set otherwise).
+// contacts are whatever the host program puts in (setPeople, or a JSON file
+// through loadPeopleFromFile), and the permission state starts "not
+// determined" and changes only through setAuthorizationStatus() or a request.
+// A request while not determined gets the host's answer (granted unless set
+// otherwise); an asynchronous request hears it on a global queue, and while the
+// host holds the prompt (holdRequests) the answer waits until it is released.
 //
-// Threading: safe from any thread.
+// Threading: safe from any thread. Change callbacks run on the main queue.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Platform/Foundation/Value.h"
 
 namespace svc {
 
@@ -26,6 +31,11 @@ struct AddressBookPerson {
   std::string name;
   // As stored, in the order of the phone property.
   std::vector<std::string> phoneNumbers;
+  // The contact's picture as stored (PNG or JPEG bytes); empty without one.
+  fnd::Bytes imageData;
+  // The cards that make one person with this one, this card included, in the
+  // address book's order; empty when the card stands alone.
+  std::vector<int32_t> linkedRecordIds;
 };
 
 class AddressBook {
@@ -35,15 +45,35 @@ class AddressBook {
   // Asks for access; while not determined the host's answer becomes the state.
   // True when access is granted.
   static bool requestAccess();
+  // Asks for access without waiting: the completion runs on a global queue
+  // with the answer once it is known (at once unless the prompt is held).
+  static void requestAccess(std::function<void(bool granted)> completion);
   static void setRequestAnswer(bool grant);
+  // While held, asynchronous requests wait for releaseHeldRequests (the user
+  // still looking at the prompt); releasing answers them with the host's answer.
+  static void holdRequests();
+  static void releaseHeldRequests();
 
   // Every record in the address book's order, asking for access first when not
   // determined; nullopt when access is denied or restricted.
   static std::optional<std::vector<AddressBookPerson>> allPeople();
-  // Replaces the contacts (the host program, tests).
+  // The record with the id; nullopt when there is none or no access.
+  static std::optional<AddressBookPerson> personWithRecordId(int32_t recordId);
+  // The record's linked cards, the record itself included, in the address
+  // book's order (cards no longer there left out).
+  static std::vector<AddressBookPerson> linkedPeople(const AddressBookPerson& person);
+  // Replaces the contacts (the host program, tests) and tells the change
+  // callbacks on the main queue.
   static void setPeople(std::vector<AddressBookPerson> people);
+  // Reads the contacts from a JSON file: an array of {"id", "name", "phones":
+  // [...], "picture": file beside it, "linked": [ids]}. False with a message
+  // when the file is missing or is not such an array; the contacts stay.
+  static bool loadPeopleFromFile(const std::string& path, std::string* error = nullptr);
 
-  // No contacts, not determined, requests granted.
+  // Called on the main queue after the contacts changed.
+  static void registerExternalChangeCallback(std::function<void()> callback);
+
+  // No contacts, not determined, requests granted and not held, no callbacks.
   static void resetForTesting();
 };
 

@@ -473,7 +473,7 @@ icon_button("|Root|CustomKeyboard|KeyboardIconButton", "keyboard", DARK_GRAY, 26
 button("|Root|CustomKeyboard|SendButton", base="|Root|Base|RedButton", size=14)
 button("|Root|CustomKeyboard|SendButtonDisable", base="|Root|Base|RedButton", bg=round_bg(LIGHT_GRAY, 4),
        bg_highlighted=round_bg(LIGHT_GRAY, 4), size=14)
-label("|Root|CustomKeyboard|TextLabel", 14)
+label("|Root|CustomKeyboard|TextLabel", 28, align="Center")
 image_view("|Root|CustomKeyboard|TextViewBGImageView", round_bg(WHITE, 4, LINE_GRAY), "ScaleToFill")
 
 # ---- Discovery, music ----------------------------------------------------------------------------------------------
@@ -1579,6 +1579,33 @@ image("album_default_image", 117, 117, album_default_picture)
 image("album_ruxiLabel_background", 60, 18,
       lambda ctx, w, h: (ctx.rectangle(0, 0, w, h), glyphs._fill(ctx, (0, 0, 0, 0.45))))
 round_bg(RED, 8, name="red_button_bg")
+
+# Tick boxes of the person rows: an empty grey box and the red box with a white tick
+# (mentions), the same as circles (invitations); a contact without a picture.
+def tick_box(ctx, w, h, fill, ticked, round_box):
+    if round_box:
+        ctx.arc(w / 2, h / 2, w / 2 - 1, 0, 2 * math.pi)
+    else:
+        rounded_rect(ctx, 1, 1, w - 2, h - 2, 3)
+    if ticked:
+        glyphs._fill(ctx, fill)
+        glyphs.tick(ctx, w / 2, h / 2, w * 0.7, WHITE)
+    else:
+        ctx.set_line_width(1.5)
+        ctx.set_source_rgb(*[c / 255.0 for c in LIGHT_GRAY])
+        ctx.stroke()
+
+
+# The emoji keyboard's module tab and its page dots.
+named_glyph("kb_emoji_model", "smile", DARK_GRAY, 26)
+image("kb_control_pot_light", 6, 6, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, LIGHT_GRAY, 0.5))
+image("kb_control_pot_dark", 6, 6, lambda ctx, w, h: glyphs.disc(ctx, w / 2, h / 2, w, DARK_GRAY, 0.5))
+image("icon_at_normal", 22, 22, lambda ctx, w, h: tick_box(ctx, w, h, RED, False, False))
+image("icon_at_selected", 22, 22, lambda ctx, w, h: tick_box(ctx, w, h, RED, True, False))
+image("icon_invite_normal", 22, 22, lambda ctx, w, h: tick_box(ctx, w, h, RED, False, True))
+image("icon_invite_selected", 22, 22, lambda ctx, w, h: tick_box(ctx, w, h, RED, True, True))
+image("login_avatar_default", 45, 45, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, (228, 224, 220), 0.5),
+                                                          glyphs.person(ctx, w / 2, h / 2, w * 0.6, WHITE)))
 
 
 # ---- The album screen: the plain backdrop of an album without its own cover

@@ -27,6 +27,7 @@
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/AttributedString.h"
 #include "Platform/UI/GrowingTextView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/IndexPathObject.h"
@@ -35,7 +36,10 @@
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 #include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
+#include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
+#include "Class/Controllers/Share/QVTickedPersonsItem.h"
 #include "QVCore/VyCore/Core/LOG.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
@@ -70,6 +74,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Guard.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
@@ -1232,6 +1237,97 @@ void QVFeedDetailViewController::resetAtPersons() {
 }
 
 void QVFeedDetailViewController::atCloseButtonPressed(const fnd::ObjectRef&) { resetAtPersons(); }
+
+// ---- Mentions in a comment -----------------------------------------------------------------------------------
+
+namespace {
+
+// The picker's answers reach the post screen while it lives.
+class CommentMentionAnswer : public QVAtPersonsRootViewControllerDelegate {
+ public:
+  explicit CommentMentionAnswer(std::weak_ptr<QVFeedDetailViewController> screen) : screen_(std::move(screen)) {}
+  void atPersonsRootViewControllerDidSelectPersonItems(
+      QVAtPersonsRootViewController*, const std::vector<std::shared_ptr<QVPersonTickItem>>& persons) override {
+    if (auto s = screen_.lock()) s->mentionPickerDidPickPersons(persons);
+  }
+  void atPersonsRootViewControllerDidCancel(QVAtPersonsRootViewController*) override {}
+
+ private:
+  std::weak_ptr<QVFeedDetailViewController> screen_;
+};
+
+}  // namespace
+
+bool QVFeedDetailViewController::growingTextViewShouldChangeTextInRangeReplacementText(ui::GrowingTextView& view,
+                                                                                       ui::TextRange range,
+                                                                                       const std::string& text) {
+  if (!QVComposeViewController::growingTextViewShouldChangeTextInRangeReplacementText(view, range, text)) return false;
+  if (text != "@") return true;
+  mentionSymbolLocation_ = range.location;
+  // The picker opens once the "@" is in the field.
+  fnd::dispatchMain(fnd::guard(this, [](QVFeedDetailViewController& self) { self.openMentionPicker(); }));
+  return true;
+}
+
+void QVFeedDetailViewController::openMentionPicker() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  // The people the comment already answers are ticked.
+  auto set = std::make_shared<QVTickedPersonsItem>();
+  for (const auto& person : commentAtPersons_)
+    if (person && person->qvId()) set->tickAndAddItem(QVPersonTickItem::initWithPersonItem(*person));
+  if (!mentionPickerAnswer_)
+    mentionPickerAnswer_ = std::make_shared<CommentMentionAnswer>(
+        std::static_pointer_cast<QVFeedDetailViewController>(shared_from_this()));
+  auto picker = std::make_shared<QVAtPersonsRootViewController>();
+  picker->initWithTickedPersonsItemDelegate(set, mentionPickerAnswer_);
+  picker->setIsPush(true);
+  toolbar()->textView()->resignFirstResponder();
+  navigation->pushViewController(picker, true);
+}
+
+void QVFeedDetailViewController::mentionPickerDidPickPersons(
+    const std::vector<std::shared_ptr<QVPersonTickItem>>& persons) {
+  auto factory = QVPersonItemFactory::getInstance();
+  std::vector<std::shared_ptr<QVPersonItem>> picked;
+  std::string written;
+  for (const auto& tick : persons) {
+    // Only the network's own people can be answered.
+    if (!tick || tick->type() != 1 || !tick->qvId()) continue;
+    auto person = factory->personItemWithPersonId(tick->qvId());
+    if (person && !person->name() && tick->personName()) {
+      fnd::Dictionary info;
+      info.set("id", fnd::Value(*tick->qvId()));
+      info.set("name", fnd::Value(*tick->personName()));
+      person = factory->personItemWithInfo(fnd::Value(std::move(info)));
+    }
+    if (!person) continue;
+    const bool known = std::any_of(commentAtPersons_.begin(), commentAtPersons_.end(),
+                                   [&](const auto& p) { return p && p->qvId() == person->qvId(); });
+    if (!known) written += "@" + tick->nickname().value_or(tick->personName().value_or("")) + " ";
+    picked.push_back(person);
+  }
+  commentAtPersons_ = picked;
+  // The "@" that opened the picker gives way to the names of the people added.
+  auto field = toolbar()->textView();
+  std::string text = field->text();
+  const size_t at = mentionSymbolLocation_.value_or(fnd::utf16Length(text));
+  if (at < fnd::utf16Length(text) && fnd::utf16Substring(text, at, 1) == "@") {
+    field->setText(ui::replacingRange(text, {at, 1}, written));
+  } else {
+    field->setText(text + written);
+  }
+  mentionSymbolLocation_.reset();
+  auto rows = this->rows();
+  for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+    auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i));
+    auto author = row && row->commentItem() ? row->commentItem()->author() : nullptr;
+    if (!author) continue;
+    row->setAt(std::any_of(picked.begin(), picked.end(), [&](const auto& p) { return p->qvId() == author->qvId(); }));
+  }
+  updateAtPersonsView();
+  tableView()->reloadData();
+}
 
 // ---- Comment row actions ------------------------------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
 #include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewControllerDelegate.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 
 class FWTableLoadingCellItem;
@@ -38,6 +39,7 @@ class QVCommentCellItem;
 class QVCommentItem;
 class QVFeedActionRequest;
 class QVPersonItem;
+class QVPersonTickItem;
 class WSQVBaseRequestModel;
 class WSQVCommentsRequestModel;
 class WSQVPostCommentRequestModel;
@@ -184,6 +186,13 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void replyDidSelectedWithCellItem(const std::shared_ptr<QVCommentCellItem>& item, bool at);
   void updateAtPersonsView();
   void resetAtPersons();
+  // "@" typed in the comment field opens the mention picker over the people
+  // the comment answers; the picked people become the comment's addressees
+  // and stand as "@name " in its text in place of the "@".
+  bool growingTextViewShouldChangeTextInRangeReplacementText(ui::GrowingTextView& view, ui::TextRange range,
+                                                             const std::string& text) override;
+  void openMentionPicker();
+  void mentionPickerDidPickPersons(const std::vector<std::shared_ptr<QVPersonTickItem>>& persons);
   void commentCellAudioPlayButtonPressed(const fnd::Value& info);
   void commentCellReplyButtonPressed(const fnd::Value& info);
   void commentCellComplaintButtonPressed(const fnd::Value& info);
@@ -321,6 +330,8 @@ class QVFeedDetailViewController : public QVComposeViewController,
   std::shared_ptr<WSQVTagSubscribeCountRequestModel> tagSubscribeRequestModel_;
   std::shared_ptr<WSQVCommentsRequestModel> commentsRequestModel_;
   std::vector<std::shared_ptr<QVPersonItem>> commentAtPersons_;
+  std::shared_ptr<QVAtPersonsRootViewControllerDelegate> mentionPickerAnswer_;
+  std::optional<size_t> mentionSymbolLocation_;
   // A comment on its way: its local row's comment and its request.
   struct SendingComment {
     std::shared_ptr<QVCommentItem> local;

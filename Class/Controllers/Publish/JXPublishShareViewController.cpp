@@ -9,6 +9,7 @@
 #include "Class/Controllers/Publish/QVPublishTitleTextView.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
@@ -30,6 +31,7 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIWindow+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
@@ -270,9 +272,12 @@ void JXPublishShareViewController::publishFullScreenAudioPreviewButtonDismissed(
 }
 
 void JXPublishShareViewController::publishTextFieldMentionSymbolEnteredWithTickedPersonsItem(
-    const std::shared_ptr<QVTickedPersonsItem>&) {
-  // The mention picker belongs to the sharing screens, which have none yet.
-  LOG::info("Publish", "no mention picker in this build");
+    const std::shared_ptr<QVTickedPersonsItem>& tickedPersonsItem) {
+  // The picker ticks in the caption's own set and answers the caption handler.
+  auto picker = std::make_shared<QVAtPersonsRootViewController>();
+  picker->initWithTickedPersonsItemDelegate(tickedPersonsItem, QVPublishShareView::captionHandler());
+  picker->setIsPush(true);
+  if (auto navigation = navigationController()) navigation->pushViewController(picker, true);
 }
 
 void JXPublishShareViewController::publishChannelViewPressed(QVPublishChannelView& view) {

@@ -24,6 +24,9 @@ class QVAtPersonsView : public ui::View {
   const std::shared_ptr<ui::Label>& textLabel() const { return textLabel_; }
   const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
   const std::shared_ptr<ui::Button>& replyButton() const { return replyButton_; }
+  // Fades in (out) over 0.2 s; the bar stays in its superview.
+  void appearWithAnimated(bool animated);
+  void dismissWithAnimated(bool animated);
 
  private:
   std::shared_ptr<ui::ImageView> borderView_;

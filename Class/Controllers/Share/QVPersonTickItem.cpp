@@ -1,5 +1,6 @@
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 
+#include "Class/Controllers/Share/QVAddressBookPersonItem.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Platform/Foundation/Strings.h"
@@ -34,6 +35,27 @@ std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithPersonItem(const QVP
   tick->verified_ = person.verified();
   tick->typeString_ = std::string("tamsel");
   tick->type_ = 1;
+  return tick;
+}
+
+std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithExternalPersonItem(const QVPersonTickItem& person) {
+  auto tick = std::make_shared<QVPersonTickItem>();
+  tick->setQvId(person.qvId());
+  tick->avatar_ = person.avatar_;
+  tick->personName_ = person.personName_;
+  tick->nickname_ = person.nickname_;
+  tick->type_ = person.type_;
+  tick->typeString_ = person.typeString_;
+  return tick;
+}
+
+std::shared_ptr<QVPersonTickItem> QVPersonTickItem::initWithAddressBookPersonItem(
+    const QVAddressBookPersonItem& contact) {
+  auto tick = std::make_shared<QVPersonTickItem>();
+  tick->setQvId(contact.qvId());
+  tick->personName_ = contact.name();
+  tick->type_ = 256;
+  tick->typeString_ = std::string("mobile");
   return tick;
 }
 

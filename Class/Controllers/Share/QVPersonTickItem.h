@@ -10,6 +10,7 @@
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
+class QVAddressBookPersonItem;
 class QVPersonItem;
 
 class QVPersonTickItem : public QVRawItem {
@@ -49,6 +50,12 @@ class QVPersonTickItem : public QVRawItem {
   // A mention item for a person of the own network ("tamsel", type 1): the
   // person's id, name (also the nickname), list-size avatar and verified mark.
   static std::shared_ptr<QVPersonTickItem> initWithPersonItem(const QVPersonItem& person);
+  // A copy of an outside network's person: id, avatar, both names, type and
+  // its word; not the verified mark.
+  static std::shared_ptr<QVPersonTickItem> initWithExternalPersonItem(const QVPersonTickItem& person);
+  // A phone contact (type 256, "mobile"): the contact item's id and name, no
+  // display name.
+  static std::shared_ptr<QVPersonTickItem> initWithAddressBookPersonItem(const QVAddressBookPersonItem& contact);
 
   // The network code of a type word, compared without case; 0 for others.
   static int64_t typeFromWord(const std::optional<std::string>& word);

@@ -24,6 +24,7 @@
 #include "Class/Controllers/RUXI-Common/TQTokenField.h"
 #include "Class/Controllers/RUXI-Common/TQTokenFieldView.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
@@ -517,4 +518,46 @@ TEST_F(PublishSend, TheBackSheetReEditsSavesADraftOrCancels) {
     EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"), c.rows);
     EXPECT_TRUE(fnd::FileManager::fileExists(*job->imageFilePath())) << "the folder stays";
   }
+}
+
+TEST_F(PublishSend, AnAtInTheCaptionOpensTheMentionPickerAndThePickedPersonIsPostedAsAMention) {
+  api.route("GET", "/api/v2/relation/following",
+            R"({"meta":{"status":200,"msg":""},"response":{"users":{"list":[)"
+            R"({"id":"r1","user":{"id":"501","name":"晚风"}},{"id":"r2","user":{"id":"502","name":"海盐"}}],)"
+            R"("hasMore":false}}})");
+  auto share = openSendScreen({"夜"}, {}, std::string("晚安"));
+  auto field = share->shareView()->contentTextField();
+  field->becomeFirstResponder();
+  field->setSelectedRange({2, 0});
+  host.driver().typeText("@");
+  std::shared_ptr<QVAtPersonsRootViewController> picker;
+  ASSERT_TRUE(host.waitFor([&] {
+    picker = std::dynamic_pointer_cast<QVAtPersonsRootViewController>(flow()->topViewController());
+    return picker != nullptr;
+  }));
+  EXPECT_TRUE(picker->isPush());
+  auto list = picker->tamselViewController();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().objectsOfClass<QVPersonTickItem>().size() == 2; }));
+  // The followed people as the picker shows them.
+  host.waitFor([] { return false; }, 0.5);
+  auto picture = host.render();
+  picture.write("send-screen-mention-picker");
+  auto people = list->rows().objectsOfClass<QVPersonTickItem>();
+  EXPECT_EQ(people[1]->nickname(), std::optional<std::string>("海盐"));
+  for (const auto& row : list->rows()) {
+    if (row->as<QVPersonTickItem>() != people[1]) continue;
+    list->tableViewDidSelectRowAtIndexPathWithCellItem(
+        *list->tableView(), ui::IndexPath::forRow(static_cast<long>(list->rows().rowIndexForCellItem(row)), 0), row);
+  }
+  picker->doneButtonPressed();
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
+  EXPECT_EQ(share->contentText(), "晚安@海盐 ");
+  auto back = host.render();
+  back.write("send-screen-with-mention");
+  setTitle(share, "标题");
+  tapSend(share);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(job->captionEx(), "晚安{@_h:502} ");
+  ASSERT_TRUE(host.waitFor([&] { return !postTarget().empty(); }));
+  EXPECT_EQ(queryValue(postTarget(), "caption"), "晚安{@_h:502} ");
 }

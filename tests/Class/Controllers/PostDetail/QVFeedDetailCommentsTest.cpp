@@ -22,7 +22,9 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/RUXI-Common/QVVerticalTextButton.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVAtPersonsView.h"
+#include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -40,6 +42,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GrowingTextView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
@@ -509,4 +512,59 @@ TEST_F(QVFeedDetailCommentsTest, StoredCommentsAreReportedAndDeleted) {
   screen->deleteCommentWithInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(rowAt(*screen, 1))));
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
   EXPECT_EQ(p->commentsCount(), 0);
+}
+
+TEST_F(QVFeedDetailCommentsTest, AnAtInTheCommentFieldOpensTheMentionPickerAndThePickedPeopleAreAnswered) {
+  signIn();
+  api.route("GET", kCommentsPath, commentsPage({commentJson("c1", "u1", "阿木", "好听")}, false));
+  api.route("GET", "/api/v2/relation/following",
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"users":{"list":[)"
+            R"({"id":"r7","user":{"id":"u7","name":"小七"}},{"id":"r1","user":{"id":"u1","name":"阿木"}}],)"
+            R"("hasMore":false}}})");
+  api.route("POST", kSendPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson("c9", "me", "我", "你好") + "}");
+  auto p = post("p1", 1);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen).size() >= 2; }));
+  auto field = screen->toolbar()->textView();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  host.driver().typeText("你好@");
+  std::shared_ptr<QVAtPersonsRootViewController> picker;
+  ASSERT_TRUE(host.waitFor([&] {
+    picker = std::dynamic_pointer_cast<QVAtPersonsRootViewController>(host.navigationController()->topViewController());
+    return picker != nullptr;
+  }));
+  auto list = picker->tamselViewController();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().objectsOfClass<QVPersonTickItem>().size() == 2; }));
+  for (const auto& row : list->rows()) {
+    auto person = row->as<QVPersonTickItem>();
+    if (!person || person->qvId() != "u7") continue;
+    list->tableViewDidSelectRowAtIndexPathWithCellItem(
+        *list->tableView(), ui::IndexPath::forRow(static_cast<long>(list->rows().rowIndexForCellItem(row)), 0), row);
+  }
+  picker->doneButtonPressed();
+  ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == screen; }));
+  host.waitFor([] { return false; }, 0.5);
+  // The "@" gave way to the name, and the bar names whom the comment answers.
+  EXPECT_EQ(field->text(), "你好@小七 ");
+  ASSERT_EQ(screen->commentAtPersons().size(), 1u);
+  EXPECT_EQ(screen->commentAtPersons()[0]->qvId(), "u7");
+  EXPECT_EQ(screen->atPersonsView()->textLabel()->text(), "回复 小七");
+  EXPECT_FALSE(screen->atPersonsView()->isHidden());
+  auto picture = host.render();
+  picture.write("comment-mention");
+  const ui::Rect bar = screen->atPersonsView()->convertRectToView(screen->atPersonsView()->bounds(), nullptr);
+  // The names are written in the bar (the label's red text on white).
+  EXPECT_GT(picture.countWhere(bar,
+                               [](uint32_t rgba) {
+                                 return testsupport::pixels::red(rgba) > 150 && testsupport::pixels::green(rgba) < 120;
+                               }),
+            10u);
+  screen->growingTextViewShouldReturn(*field);
+  ASSERT_TRUE(host.waitFor([&] { return sentComments().size() == 1; }));
+  auto sent = sentComments()[0];
+  EXPECT_EQ(endpointtest::valueOf(sent.form, "content"), "你好@小七 ");
+  auto at = postdetailtest::pythonLines("import json,sys\nprint(','.join(json.loads(sys.stdin.read())))",
+                                        {endpointtest::valueOf(sent.form, "at")});
+  EXPECT_EQ(at, (V{"u7"}));
 }
