@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "tests/Class/Items/ItemsTestSupport.h"
@@ -125,6 +126,13 @@ TEST(AlbumItem, LikersAndBucket) {
   ASSERT_TRUE(bare->favors());
   EXPECT_EQ(bare->favors()->size(), 1u);
   EXPECT_EQ(parseAlbum(json(R"({"author": {"id": "8"}})"))->decoratorId(), "Post1");
+}
+
+TEST(AlbumItem, PostAlbumEntryTakesItsThreeTextsOnly) {
+  auto entry = QVRawItem::createWithDict<QVPostAlbumItem>(json(R"({"id": "e", "title": "夏夜", "album": 12, "sdf": "x"})"));
+  EXPECT_EQ(entry->title(), "夏夜");
+  EXPECT_EQ(entry->album(), std::nullopt) << "a number is no text";
+  EXPECT_EQ(entry->sdf(), "x");
 }
 
 }  // namespace
