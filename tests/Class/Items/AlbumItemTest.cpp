@@ -129,7 +129,8 @@ TEST(AlbumItem, LikersAndBucket) {
 }
 
 TEST(AlbumItem, PostAlbumEntryTakesItsThreeTextsOnly) {
-  auto entry = QVRawItem::createWithDict<QVPostAlbumItem>(json(R"({"id": "e", "title": "夏夜", "album": 12, "sdf": "x"})"));
+  auto entry =
+      QVRawItem::createWithDict<QVPostAlbumItem>(json(R"({"id": "e", "title": "夏夜", "album": 12, "sdf": "x"})"));
   EXPECT_EQ(entry->title(), "夏夜");
   EXPECT_EQ(entry->album(), std::nullopt) << "a number is no text";
   EXPECT_EQ(entry->sdf(), "x");
