@@ -80,7 +80,23 @@ void JXPublishIndexViewController::viewWillAppear(bool animated) {
     session_->setEditingDraft(true);
   }
   appearedOnce_ = true;
+  // Where the post is made: the location service looks again at every appearance.
+  auto location = QVTLocationManager::getInstance();
+  location->setDelegate(std::dynamic_pointer_cast<QVTLocationManagerDelegate>(shared_from_this()));
+  location->startUpdateLocation();
   if (session_) session_->setEditingDraft(false);
+}
+
+void JXPublishIndexViewController::locationDidFetched(QVTLocationManager& manager) {
+  manager.locationManager()->stopUpdatingLocation();
+}
+
+void JXPublishIndexViewController::locationDidDenied(QVTLocationManager& manager) {
+  manager.locationManager()->stopUpdatingLocation();
+}
+
+void JXPublishIndexViewController::locationDidFailed(QVTLocationManager& manager) {
+  manager.locationManager()->stopUpdatingLocation();
 }
 
 const std::shared_ptr<JXPublishIndexTopCellItem>& JXPublishIndexViewController::topCellItem() {
@@ -257,8 +273,12 @@ void JXPublishIndexViewController::makeupSessionWithDrafting(bool drafting) {
   } else if (choice && choice->localOriginalAudioPath()) {
     session_->setSourceAudioPath(choice->localOriginalAudioPath());
   }
-  // No location service runs in this client: the post carries no place.
-  session_->setLocationCoordinate({0, 0});
+  // Where the post is made: the location service's last position (0, 0 without one).
+  if (auto here = QVTLocationManager::getInstance()->currentLocation()) {
+    session_->setLocationCoordinate({here->coordinate().latitude, here->coordinate().longitude});
+  } else {
+    session_->setLocationCoordinate({0, 0});
+  }
   session_->setCreateTime(fnd::now());
   if (const auto& share = shareViewController_) {
     session_->setSyncToSina(share->syncSina());

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "Class/Controllers/Discovery/QVTLocationManager.h"
 #include "Class/Controllers/Publish/JXBasePublishViewController.h"
 #include "Class/RUXI-Common/Lists/JXBaseTableViewController.h"
 
@@ -34,7 +35,9 @@ class Button;
 inline constexpr const char* kQVPublishStarterDidDraftNotification = "QVPublishStarterDidDraft";
 inline constexpr const char* kQVPublishStarterDidFinishPublishNotification = "QVPublishStarterDidFinishPublish";
 
-class JXPublishIndexViewController : public JXBaseTableViewController, public JXPublishIndexDelegate {
+class JXPublishIndexViewController : public JXBaseTableViewController,
+                                     public JXPublishIndexDelegate,
+                                     public QVTLocationManagerDelegate {
  public:
   RUXI_CLASS(JXPublishIndexViewController, JXBaseTableViewController)
 
@@ -82,6 +85,12 @@ class JXPublishIndexViewController : public JXBaseTableViewController, public JX
   // Deletes the job's row when it has no sound choice and closes the flow.
   void cancelPublishAction();
   void publicIndexCancelSession() override { cancelPublishAction(); }
+
+  // QVTLocationManagerDelegate: one fix, a refusal or a failure ends the updates
+  // (the commit takes the service's last position).
+  void locationDidFetched(QVTLocationManager& manager) override;
+  void locationDidDenied(QVTLocationManager& manager) override;
+  void locationDidFailed(QVTLocationManager& manager) override;
 
   // A new record screen for the job (an earlier one is stopped first).
   void loadRecordViewController();

@@ -10,6 +10,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Channels/QVChannelAddHistoryViewController.h"
 #include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
+#include "Class/Controllers/Discovery/QVTLocationManager.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
@@ -36,6 +37,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
+#include "Platform/Services/Location.h"
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -328,6 +330,43 @@ TEST_F(PublishSend, TheCommitConvertsAndUploadsARecordingButSendsAServerSoundOrA
     EXPECT_EQ(queryValue(target, "audio"), c.audio);
     EXPECT_EQ(queryValue(target, "xiamiSongId"), c.songId);
     if (c.kind > 0) EXPECT_FALSE(job->sourceAudioPath().has_value()) << "music keeps no recording";
+  }
+}
+
+TEST_F(PublishSend, ThePostCarriesWhereItWasMadeWhenTheLocationServiceHasAFix) {
+  struct Case {
+    const char* name;
+    std::optional<svc::Coordinate> here;
+    svc::LocationAuthorizationStatus permission;
+    bool located;
+  };
+  const Case cases[] = {
+      {"a fix", svc::Coordinate{30.2741, 120.1551}, svc::LocationAuthorizationStatus::AuthorizedWhenInUse, true},
+      {"refused", svc::Coordinate{30.2741, 120.1551}, svc::LocationAuthorizationStatus::Denied, false},
+      {"no fix", std::nullopt, svc::LocationAuthorizationStatus::AuthorizedWhenInUse, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    svc::LocationManager::resetForTesting();
+    QVTLocationManager::resetForTesting();
+    svc::LocationManager::setPosition(c.here);
+    svc::LocationManager::setAuthorizationStatus(c.permission);
+    PublishLog log;
+    // The publish home looks for the position as it appears.
+    auto share = openSendScreen({"夜"});
+    setTitle(share, "这里");
+    tapSend(share);
+    ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+    ASSERT_TRUE(
+        host.waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + job->sessionId())) == 1; }));
+    const std::string target = postTarget();
+    if (c.located) {
+      EXPECT_NEAR(std::stod(queryValue(target, "latitude")), 30.2741, 1e-6);
+      EXPECT_NEAR(std::stod(queryValue(target, "longitude")), 120.1551, 1e-6);
+    } else {
+      EXPECT_EQ(queryValue(target, "latitude"), "") << "no place at all, not 0,0";
+      EXPECT_EQ(queryValue(target, "longitude"), "");
+    }
   }
 }
 
