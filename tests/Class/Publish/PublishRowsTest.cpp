@@ -17,6 +17,7 @@
 #include "Class/Controllers/Publish/QVPublishSuccedShareCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAvatarView.h"
 #include "Class/Controllers/RUXI-Common/QVProgressBar.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -308,7 +309,14 @@ TEST_F(PublishRows, TheFeedListShowsAJobGoingUpAndSharesIt) {
   host.settle();
   api.routes.add("POST", "/api/v1/upload/image", {200, uploadReply("image_1"), {}, true});
   api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
-  routePost("4242", ",\"imageSmall\":{\"url\":\"http://127.0.0.1:9/s.jpg\"}");
+  // The new post's picture, served on loopback (a share sends the picture the client holds).
+  std::vector<uint8_t> rgba(64 * 48 * 4, 200);
+  const fnd::Bytes jpeg = ui::Image::fromRGBA(64, 48, rgba.data())->jpegData(0.9);
+  api.routes.add("GET", "/pic/640.jpg", {200, std::string(jpeg.begin(), jpeg.end()), {{"Content-Type", "image/jpeg"}}});
+  api.route("POST", "/api/v1/post",
+            "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"id\":\"4242\",\"caption\":\"c\","
+            "\"image\":{\"urlPattern\":\"http://" +
+                api.host() + "/pic/{w}.jpg\"}}}");
   api.route("GET", "/api/v2/timeline/tag/new_new", "{\"meta\":{\"status\":200},\"response\":{}}");
   auto job = jobWithFiles();
   writePhoto(*job->imageFilePath());
@@ -336,6 +344,11 @@ TEST_F(PublishRows, TheFeedListShowsAJobGoingUpAndSharesIt) {
   auto card = rows.cellItemForRow(1);
   ASSERT_TRUE(card && card->as<QVPostFeedItem>());
   EXPECT_EQ(card->as<QVPostFeedItem>()->postItem()->qvId(), "4242");
+  // The card's picture in the cache, as a shown card loads it.
+  bool loaded = false;
+  QVResourceLoader::loadImageWithUrlSuccessFailure(
+      card->as<QVPostFeedItem>()->postItem()->imageUrlL(), [&](const fnd::Bytes&) { loaded = true; }, [] {});
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
   advance(2.5);
   auto share = cellAt<QVPublishSuccedShareCell>(screen, 0);
   ASSERT_NE(share, nullptr);
