@@ -72,6 +72,7 @@ void ProgressHUD::layoutSubviews() {
   double w = std::max(kBoxSize, std::ceil(textW) + 24);
   double h = label_->text().empty() ? kBoxSize : kBoxSize + 8;
   Rect boxFrame{std::floor((b.width() - w) / 2), std::floor((b.height() - h) / 2), w, h};
+  if (boxCenter_) boxFrame = Rect{std::floor(boxCenter_->x - w / 2), std::floor(boxCenter_->y - h / 2), w, h};
   if (!(box_->frame() == boxFrame)) box_->setFrame(boxFrame);
   Rect spin = spinner_->frame();
   double sy = label_->text().empty() ? (h - spin.height()) / 2 : 20;
@@ -81,8 +82,17 @@ void ProgressHUD::layoutSubviews() {
   if (!label_->text().empty()) label_->setFrame({12, sy + spin.height() + 10, w - 24, label_->bounds().height()});
 }
 
+void ProgressHUD::showAtPoint(Point center) {
+  show();
+  auto hud = shared();
+  hud->boxCenter_ = center;
+  hud->setNeedsLayout();
+  hud->layoutIfNeeded();
+}
+
 void ProgressHUD::show(const std::string& status) {
   auto hud = shared();
+  hud->boxCenter_.reset();
   auto window = Application::shared().keyWindow();
   ++hud->generation_;
   hud->visible_ = true;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/UI/View.h"
@@ -25,6 +26,9 @@ class ProgressHUD : public View {
   static constexpr double kBoxSize = 100;
 
   static void show(const std::string& status = {});
+  // The same without a status, the box centred at a point of the window (until
+  // the next show or dismiss).
+  static void showAtPoint(Point center);
   static void dismiss();
   static void showError(const std::string& status, double duration);
   // The HUD shows an error (a cross, no spinner).
@@ -53,6 +57,7 @@ class ProgressHUD : public View {
   std::shared_ptr<Label> errorMark_;
   std::shared_ptr<Label> successMark_;
   bool visible_ = false;
+  std::optional<Point> boxCenter_;
   unsigned generation_ = 0;
 };
 

@@ -1,15 +1,21 @@
 #include "Class/Controllers/Share/QVShareOperation.h"
 
+#include "Class/App/AppDelegate.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVShareViewController.h"
 #include "Class/Controllers/Share/QVShareable.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
 #include "Class/Controllers/Share/WSQVTemplates.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/QQApiInterface.h"
 #include "Platform/Kits/TencentOAuth.h"
@@ -18,7 +24,6 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Pasteboard.h"
-#include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
 
@@ -55,9 +60,78 @@ void showAlert(const std::string& title, const std::string& message, const std::
 
 }  // namespace
 
-namespace QVShareOperation {
+// ---- The instance and the templates ----
 
-std::optional<fnd::Bytes> weChatThumbnailWithImageData(const fnd::Bytes& imageData) {
+const std::shared_ptr<QVShareOperation>& QVShareOperation::getInstance() {
+  static const std::shared_ptr<QVShareOperation> instance = std::make_shared<QVShareOperation>();
+  return instance;
+}
+
+QVShareOperation::QVShareOperation() {
+  templatesRequestModel_ = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVTemplatesRequestModel>(
+      [this] {
+        if (templatesRequestModel_) WSQVUserSettings::getInstance()->setTemplates(templatesRequestModel_->templates());
+      },
+      [] {});
+}
+
+void QVShareOperation::loadShareTemplates() { getInstance()->templatesRequestModel()->load(); }
+
+// ---- Through the server ----
+
+void QVShareOperation::shareItemViaPlatformWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                              unsigned platform,
+                                                              const std::shared_ptr<ui::ViewController>& controller) {
+  fnd::assertMainThread();
+  if (!item || !controller) return;
+  if (WSQVUserSettings::getInstance()->connectedToPlatform(platform)) {
+    auto nav =
+        std::make_shared<QVRXNavigationController>(QVShareViewController::initWithShareItemPlatform(item, platform));
+    controller->presentViewController(nav, true);
+    return;
+  }
+  std::weak_ptr<ui::ViewController> weakController = controller;
+  QVLoginManager::getInstance()->bindToPlatform(
+      platform, controller,
+      [item, platform, weakController] {
+        auto presenter = weakController.lock();
+        if (!presenter) return;
+        presenter->dismissViewController(true);
+        UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
+        // Shared again only from the application's top screen (a navigation
+        // controller is not one: its user picks the target again).
+        if (AppDelegate::lastBaseViewController() == presenter)
+          shareItemViaPlatformWithViewController(item, platform, presenter);
+      },
+      [] {});
+}
+
+// ---- SMS ----
+
+void QVShareOperation::shareItemViaMessageWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                             const std::shared_ptr<ui::ViewController>& controller) {
+  fnd::assertMainThread();
+  if (!item || !controller) return;
+  if (!ui::MessageComposeViewController::canSendText()) {
+    showAlert("无法操作", "该设备还没有配置短信或iMessage", "确定");
+    return;
+  }
+  auto composer = std::make_shared<ui::MessageComposeViewController>();
+  composer->setMessageComposeDelegate(getInstance());
+  composer->setBody(item->shareableSummary().value_or("") + " " + item->shareableUrlString().value_or(""));
+  controller->presentViewController(composer, true);
+  countShare("shareSMSBeginCount");
+}
+
+void QVShareOperation::messageComposeViewControllerDidFinishWithResult(ui::MessageComposeViewController& controller,
+                                                                       ui::MessageComposeResult result) {
+  controller.dismissViewController(true);
+  if (result != ui::MessageComposeResult::Sent) return;
+  countShare("shareSMSSuccessCount");
+  UIAlertViewRUXI::postAlertWithMessage("分享成功");
+}
+
+std::optional<fnd::Bytes> QVShareOperation::weChatThumbnailWithImageData(const fnd::Bytes& imageData) {
   ui::ImageRef picture = ui::Image::fromData(imageData);
   if (!picture) return std::nullopt;
   if (UIImagesize::dataSizeOfK(*picture) > kThumbnailKilobytes)
@@ -72,8 +146,8 @@ std::optional<fnd::Bytes> weChatThumbnailWithImageData(const fnd::Bytes& imageDa
   return thumbnail;
 }
 
-std::optional<std::string> weChatDescription(const std::optional<std::string>& title,
-                                             const std::optional<std::string>& summary, int scene) {
+std::optional<std::string> QVShareOperation::weChatDescription(const std::optional<std::string>& title,
+                                                               const std::optional<std::string>& summary, int scene) {
   const std::string t = title.value_or("");
   const std::string s = summary.value_or("");
   const std::string text = t.empty() ? std::string() : (s.empty() ? t : t + " " + s);
@@ -83,8 +157,9 @@ std::optional<std::string> weChatDescription(const std::optional<std::string>& t
   return cutText(text, kWeChatChatDescriptionLimit) + "...";
 }
 
-bool shareItemWithSpecifiedImagePathViaWechatWithScence(const std::shared_ptr<QVShareable>& item,
-                                                        const std::optional<std::string>& imagePath, int scene) {
+bool QVShareOperation::shareItemWithSpecifiedImagePathViaWechatWithScence(const std::shared_ptr<QVShareable>& item,
+                                                                          const std::optional<std::string>& imagePath,
+                                                                          int scene) {
   fnd::assertMainThread();
   if (!item || !kits::WeChatKit::isAppInstalled()) return false;
   std::optional<fnd::Bytes> picture;
@@ -136,28 +211,30 @@ bool shareItemWithSpecifiedImagePathViaWechatWithScence(const std::shared_ptr<QV
   return true;
 }
 
-bool shareItemViaWeChatMoment(const std::shared_ptr<QVShareable>& item, const std::optional<std::string>& imagePath) {
+bool QVShareOperation::shareItemViaWeChatMoment(const std::shared_ptr<QVShareable>& item,
+                                                const std::optional<std::string>& imagePath) {
   return shareItemWithSpecifiedImagePathViaWechatWithScence(item, imagePath, kWeChatSceneTimeline);
 }
 
-bool shareItemViaWeChatSession(const std::shared_ptr<QVShareable>& item, const std::optional<std::string>& imagePath) {
+bool QVShareOperation::shareItemViaWeChatSession(const std::shared_ptr<QVShareable>& item,
+                                                 const std::optional<std::string>& imagePath) {
   return shareItemWithSpecifiedImagePathViaWechatWithScence(item, imagePath, kWeChatSceneSession);
 }
 
-void shareItemViaWeChatFriendsWithViewController(const std::shared_ptr<QVShareable>& item,
-                                                 const std::shared_ptr<ui::ViewController>&) {
+void QVShareOperation::shareItemViaWeChatFriendsWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                                   const std::shared_ptr<ui::ViewController>&) {
   countShare("shareWechatFriendsBeginCount");
   shareItemWithSpecifiedImagePathViaWechatWithScence(item, std::nullopt, kWeChatSceneSession);
 }
 
-void shareItemViaWeChatMomentWithViewController(const std::shared_ptr<QVShareable>& item,
-                                                const std::shared_ptr<ui::ViewController>&) {
+void QVShareOperation::shareItemViaWeChatMomentWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                                  const std::shared_ptr<ui::ViewController>&) {
   countShare("shareWechatMomentsBeginCount");
   shareItemWithSpecifiedImagePathViaWechatWithScence(item, std::nullopt, kWeChatSceneTimeline);
 }
 
-void shareItemWithSpecifiedImagePathViaQQWithScence(const std::shared_ptr<QVShareable>& item,
-                                                    const std::optional<std::string>&, int scene) {
+void QVShareOperation::shareItemWithSpecifiedImagePathViaQQWithScence(const std::shared_ptr<QVShareable>& item,
+                                                                      const std::optional<std::string>&, int scene) {
   fnd::assertMainThread();
   if (!item) return;
   if (!kits::TencentOAuth::iphoneQQInstalled()) {
@@ -192,20 +269,20 @@ void shareItemWithSpecifiedImagePathViaQQWithScence(const std::shared_ptr<QVShar
   }
 }
 
-void shareItemViaQQFriendsWithViewController(const std::shared_ptr<QVShareable>& item,
-                                             const std::shared_ptr<ui::ViewController>&) {
+void QVShareOperation::shareItemViaQQFriendsWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                               const std::shared_ptr<ui::ViewController>&) {
   countShare("shareQQFriendsBeginCount");
   shareItemWithSpecifiedImagePathViaQQWithScence(item, std::nullopt, kQQSceneChat);
 }
 
-void shareItemViaQZoneWithViewController(const std::shared_ptr<QVShareable>& item,
-                                         const std::shared_ptr<ui::ViewController>&) {
+void QVShareOperation::shareItemViaQZoneWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                           const std::shared_ptr<ui::ViewController>&) {
   countShare("shareQZoneBeginCount");
   shareItemWithSpecifiedImagePathViaQQWithScence(item, std::nullopt, kQQSceneQZone);
 }
 
-void shareItemViaWeiBoWithViewController(const std::shared_ptr<QVShareable>& item,
-                                         const std::shared_ptr<ui::ViewController>&) {
+void QVShareOperation::shareItemViaWeiBoWithViewController(const std::shared_ptr<QVShareable>& item,
+                                                           const std::shared_ptr<ui::ViewController>&) {
   fnd::assertMainThread();
   if (!item) return;
   auto picture = item->shareableImageData();
@@ -220,20 +297,17 @@ void shareItemViaWeiBoWithViewController(const std::shared_ptr<QVShareable>& ite
   kits::WeiboKit::shared().sendMessageRequest(message);
 }
 
-void copyLinkToPastBoardWithShareItem(const std::shared_ptr<QVShareable>& item) {
+void QVShareOperation::copyLinkToPastBoardWithShareItem(const std::shared_ptr<QVShareable>& item) {
   fnd::assertMainThread();
   if (!item) return;
   ui::Pasteboard::generalPasteboard().setString(item->shareableUrlString());
   UIAlertViewRUXI::postAlertWithMessage("复制成功");
 }
 
-void shareItemWithShareActivityType(const std::shared_ptr<QVShareable>& item, unsigned long type,
-                                    const std::shared_ptr<ui::ViewController>& controller) {
+void QVShareOperation::shareItemWithShareActivityType(const std::shared_ptr<QVShareable>& item, unsigned long type,
+                                                      const std::shared_ptr<ui::ViewController>& controller) {
   switch (type) {
-    case RXShareActivityViewItem::kShareWeibo:
-      // Sharing through the server needs the share compose screen, which is not part of this build yet.
-      LOG::info("Share", "microblog share through the server not available");
-      break;
+    case RXShareActivityViewItem::kShareWeibo: shareItemViaPlatformWithViewController(item, 2, controller); break;
     case RXShareActivityViewItem::kShareWeChatFriends:
       shareItemViaWeChatFriendsWithViewController(item, controller);
       break;
@@ -246,4 +320,6 @@ void shareItemWithShareActivityType(const std::shared_ptr<QVShareable>& item, un
   }
 }
 
-}  // namespace QVShareOperation
+RUXI_RESET_HOOK(QVShareOperation, 0) {
+  if (auto model = QVShareOperation::getInstance()->templatesRequestModel()) model->clearDelegateAndCancel();
+}

@@ -165,7 +165,8 @@ void WSQVUserSettings::setTemplates(const std::shared_ptr<WSQVTemplates>& templa
   std::swap(list[list.size() - 1], list[list.size() - 2]);
   for (const auto& f : list) writeText((source.*f.get)(), f.key);
   fnd::UserDefaults::standard().synchronize();
-  templates_ = buildTemplates();
+  // The set already read stays for the rest of the process: what was fetched
+  // is in force from the next launch.
 }
 
 void WSQVUserSettings::setShareToQQWeiboTemplate(const OptString& text) {

@@ -11,6 +11,8 @@
 #include "Platform/Foundation/URL.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "tests/support/TestSupport.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/TimeZone.h"
@@ -161,17 +163,21 @@ TEST_F(Settings, TemplatesFallBackToDefaultsAndFollowStoredTexts) {
   EXPECT_FALSE(settings().shareToQQZoneAudioNoCaptionTemplate());
   EXPECT_EQ(settings().templates().get(), t.get());
 
-  // A reply that lacks one text removes its key; the held object follows at once.
+  // A reply that lacks one text removes its key; the set already read stays
+  // for the rest of the process, the stored texts are in force after a restart.
   auto received = std::make_shared<WSQVTemplates>();
   received->setShareToMobileAudioCaptionTemplate("短信「%@」");
   received->setShareToMobileNoAudioCaptionTemplate("短信");
   received->setUpdateTemplateStr("新版本");
   settings().setTemplates(received);
+  EXPECT_EQ(settings().templates().get(), t.get());
+  EXPECT_EQ(settings().templates()->shareToMobileAudioCaptionTemplate(), "纯粹的音乐朋友圈「%@」");
+  EXPECT_FALSE(stored("RUXIShareTemplateWechatCaptionNoAudio"));
+  settings().resetMemoryForTesting();
   auto now = settings().templates();
   EXPECT_EQ(now->shareToMobileAudioCaptionTemplate(), "短信「%@」");
   EXPECT_EQ(now->shareToMobileNoAudioCaptionTemplate(), "短信");
   EXPECT_EQ(now->shareToWechatNoAudioCaptionTemplate(), "Ruxi，图片声音社区");
-  EXPECT_FALSE(stored("RUXIShareTemplateWechatCaptionNoAudio"));
   std::string version = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
   std::string line = version.substr(0, 3);
   EXPECT_EQ(defaults().stringForKey("iphone.update" + line + ".content"), "新版本");
@@ -180,6 +186,28 @@ TEST_F(Settings, TemplatesFallBackToDefaultsAndFollowStoredTexts) {
   EXPECT_EQ(settings().templates()->shareToMobileAudioCaptionTemplate(), "短信「%@」");
   settings().setShareToQQZoneTemplate("空间");
   EXPECT_EQ(settings().shareToQQZoneAudioNoCaptionTemplate(), "空间");
+}
+
+// Each release reads its own update text: the update keys hold the first
+// three characters of the short version ("5.1" of 5.1.3, "10." of 10.2).
+TEST_F(Settings, UpdateTextsAreKeyedByTheFirstThreeCharactersOfTheVersion) {
+  const std::string saved = fnd::Bundle::main().resourcePath();
+  const std::string identifier = fnd::Bundle::main().bundleIdentifier();
+  struct Case {
+    const char* version;
+    const char* key;
+  };
+  for (const Case& c : {Case{"5.1.3", "iphone.update5.1.content"}, Case{"10.2", "iphone.update10..content"}}) {
+    testsupport::TempDir bundle;  // a folder per version: the bundle keeps what it read per folder
+    fnd::Dictionary info{{fnd::kBundleShortVersionKey, fnd::Value(std::string(c.version))},
+                         {fnd::kBundleIdentifierKey, fnd::Value(identifier)}};
+    ASSERT_TRUE(fnd::writePropertyListFile(bundle.file("Info.plist"), fnd::Value(info)));
+    fnd::Bundle::main().setResourcePath(bundle.path());
+    defaults().setObject(fnd::Value(std::string("版本 ") + c.version), c.key);
+    settings().resetMemoryForTesting();
+    EXPECT_EQ(settings().templates()->updateTemplateStr(), std::string("版本 ") + c.version) << c.version;
+  }
+  fnd::Bundle::main().setResourcePath(saved);
 }
 
 // Built-in hosts name no real service: the API is the local stand-in on

@@ -21,6 +21,8 @@
 #include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
+#include "Class/Controllers/Share/QVShareViewController.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
@@ -219,6 +221,46 @@ TEST_F(QVFeedsOperationsTest, TheMoreMenuFollowsSoundTheOfflineSwitchAuthorAndEd
                           : std::vector<std::pair<std::string, bool>>{});
     EXPECT_EQ(list->moreOperationTypeWithPostFeedItem(c.post), c.expected) << c.name;
   }
+}
+
+// The microblog target shares through the server: with the account bound to
+// the microblog the compose screen comes up over the list, its text made from
+// the post's template and the author's microblog name.
+TEST_F(QVFeedsOperationsTest, TheMicroblogTargetOpensTheShareComposeScreen) {
+  signIn();
+  WSQVUserSettings::getInstance()->setConnectedToSina(true);
+  api.route(
+      "GET", "/api/v2/profile",
+      R"({"meta":{"status":200,"msg":""},"response":{"user":{"id":"me","name":"我","extra":{"weibo":{"name":"微博我"}}}}})");
+  auto list = openList();
+  auto cell = cellAt(*list, 0);
+  ASSERT_TRUE(cell);
+  host.driver().tapView(*cell->operationView()->shareButton());
+  host.waitFor([] { return false; }, 0.3);
+  auto sheet = shownSheet();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(tapEntry(sheet, "新浪微博"));
+  std::shared_ptr<QVShareViewController> compose;
+  ASSERT_TRUE(host.waitFor([&] {
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(list->navigationController()->presentedViewController());
+    compose = nav ? std::dynamic_pointer_cast<QVShareViewController>(nav->topViewController()) : nullptr;
+    return compose && !compose->contentView()->text().empty();
+  }));
+  EXPECT_EQ(compose->platform(), 2u);
+  // The card's post has no title and no caption: the name goes in after one space.
+  EXPECT_EQ(compose->contentView()->text(), "淘到一首好歌，来自 @微博我 的音乐，快来听一下！（@Ruxi）>>> ");
+  host.waitFor([] { return false; }, 0.5);
+  auto picture = host.render();
+  picture.write("compose");
+  // The red send title "分享" on the right of the white bar.
+  EXPECT_GT(picture.countWhere(
+                {300, 20, 75, 44},
+                [](uint32_t c) { return testsupport::pixels::red(c) > 180 && testsupport::pixels::green(c) < 100; }),
+            20u);
+  WSQVUserSettings::getInstance()->setConnectedToSina(false);
+  list->navigationController()->dismissViewController(false);
+  host.settle();
 }
 
 TEST_F(QVFeedsOperationsTest, ACardsShareButtonOpensTheTargetsAndCopyingTheLinkFillsThePasteboard) {

@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace share = QVShareOperation;
+using share = QVShareOperation;
 
 // A shareable item whose answers the test sets.
 class TestShareable : public QVShareable {
@@ -310,3 +310,4 @@ TEST_F(QVShareOperationTest, CommonTitlesByMediaType) {
   EXPECT_NE(templates.commonShareMessageWithMediaTypeAuthorCaption(3, "甲", std::nullopt).find("甲"),
             std::string::npos);
 }
+
