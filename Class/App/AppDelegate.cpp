@@ -42,6 +42,8 @@
 #include "Platform/Kits/SecondAnalyticsKit.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Platform/Kits/TencentOAuth.h"
+#include "Platform/Kits/QQApiInterface.h"
+#include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
@@ -248,7 +250,11 @@ bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& 
   }
   // 2. The program's own links.
   if (QVURLHandler::handleOpenURL(url, sharedAppDelegate())) return true;
+  // 3. The WeChat app's answer to a shared message.
+  if (kits::WeChatKit::handleOpenURL(url, nullptr)) return true;
   if (url.find("oauth") != std::string::npos && WeChatEngine::getInstance()->handleOpenURL(url)) return true;
+  // 5. The QQ app's answer to a shared message.
+  if (kits::QQApiInterface::handleOpenURL(url, nullptr)) return true;
   if (sourceApplication == kits::WeiboKit::kAppIdentifier && WeiboEngine::getInstance()->handleOpenURL(url))
     return true;
   const bool handled = kits::TencentOAuth::HandleOpenURL(url);

@@ -1,8 +1,13 @@
 #include "Platform/Kits/QQApiInterface.h"
 
+#include <cstdlib>
 #include <mutex>
 
+#include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Kits/KitReturnPath.h"
+#include "Platform/Kits/KitURLs.h"
+#include "Platform/Kits/TencentOAuth.h"
 
 namespace kits {
 
@@ -12,6 +17,7 @@ struct QQApiState {
   std::mutex mutex;
   int nextResult = QQApiInterface::kSendSucess;
   QQApiNewsObject last;
+  std::string pendingAnswerId;
 };
 
 QQApiState& qqApiState() {
@@ -43,6 +49,17 @@ int sendNews(const char* name, const QQApiNewsObject& news) {
                                 {"description", news.description},
                                 {"previewSize", static_cast<int64_t>(news.previewImageData.size())},
                                 {"result", static_cast<int64_t>(result)}});
+  const std::string appId = TencentOAuth::appIdInUse();
+  if (result == QQApiInterface::kSendSucess && !appId.empty()) {
+    std::string id = fnd::uuidString();
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      state.pendingAnswerId = id;
+    }
+    returnToProgram("tencent" + appId + "://response_from_qq?" +
+                        encodeQuery({{"source", "qq"}, {"request_id", id}, {"error", "0"}}),
+                    TencentOAuth::kAppIdentifier);
+  }
   return result;
 }
 
@@ -51,6 +68,25 @@ int sendNews(const char* name, const QQApiNewsObject& news) {
 int QQApiInterface::sendReq(const QQApiNewsObject& news) { return sendNews("sendReq", news); }
 
 int QQApiInterface::SendReqToQZone(const QQApiNewsObject& news) { return sendNews("SendReqToQZone", news); }
+
+bool QQApiInterface::handleOpenURL(const std::string& url, QQApiInterfaceDelegate* delegate) {
+  QQApiState& state = qqApiState();
+  const QueryPairs pairs = decodeQuery(url);
+  const std::string appId = TencentOAuth::appIdInUse();
+  bool ours = false;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ours = !appId.empty() && schemeOf(url) == fnd::toLower("tencent" + appId) &&
+           url.find("://response_from_qq") != std::string::npos && !state.pendingAnswerId.empty() &&
+           queryValue(pairs, "request_id") == state.pendingAnswerId;
+    if (ours) state.pendingAnswerId.clear();
+  }
+  const int error = std::atoi(queryValue(pairs, "error").value_or("-1").c_str());
+  qqApiRecorder().record("handleOpenURL", {{"handled", ours}});
+  if (!ours) return false;
+  if (delegate) delegate->onResp(error);
+  return true;
+}
 
 void QQApiInterface::setNextResult(int result) {
   std::lock_guard<std::mutex> lock(qqApiState().mutex);
@@ -69,6 +105,7 @@ void QQApiInterface::reset() {
     std::lock_guard<std::mutex> lock(qqApiState().mutex);
     qqApiState().nextResult = kSendSucess;
     qqApiState().last = QQApiNewsObject{};
+    qqApiState().pendingAnswerId.clear();
   }
   qqApiRecorder().resetForTesting();
 }

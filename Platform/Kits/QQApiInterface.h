@@ -7,6 +7,12 @@
 //   0 success, 1 QQ missing or too old, 2..5 failures the user may report,
 //   6 the app not registered, -1 another failure.
 //
+// A message the QQ app takes (result 0) is answered by the app coming back to
+// the program: "tencent<app id>://response_from_qq?source=qq&request_id=...&error=0",
+// the app id being the program's QQ sign-in registration
+// (TencentOAuth::appIdInUse(); without one the app cannot answer).
+// handleOpenURL reads that answer.
+//
 // Whether the QQ app is installed is TencentOAuth::iphoneQQInstalled(). Calls
 // are recorded (kit name "QQApiInterface"); the preview goes in as its size.
 //
@@ -27,6 +33,13 @@ struct QQApiNewsObject {
   fnd::Bytes previewImageData;
 };
 
+class QQApiInterfaceDelegate {
+ public:
+  virtual ~QQApiInterfaceDelegate() = default;
+  // The app's answer to a message it took (0 success).
+  virtual void onResp(int error) {}
+};
+
 class QQApiInterface {
  public:
   static constexpr int kSendSucess = 0;
@@ -38,6 +51,9 @@ class QQApiInterface {
   static int sendReq(const QQApiNewsObject& news);
   // QZone; the result code.
   static int SendReqToQZone(const QQApiNewsObject& news);
+  // Reads the app's answer to the message it took last and tells the delegate
+  // (none may be given); NO for any other URL.
+  static bool handleOpenURL(const std::string& url, QQApiInterfaceDelegate* delegate);
 
   // ---- The QQ app (the host program, tests) ----
   static void setNextResult(int result);

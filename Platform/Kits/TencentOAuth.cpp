@@ -119,6 +119,13 @@ void TencentOAuth::deliver(const TencentAnswer& answer) {
   }
 }
 
+std::string TencentOAuth::appIdInUse() {
+  const auto& live = tencentState().live;
+  for (auto it = live.rbegin(); it != live.rend(); ++it)
+    if (auto oauth = it->lock()) return oauth->appId_;
+  return std::string();
+}
+
 bool TencentOAuth::HandleOpenURL(const std::string& url) {
   const std::string scheme = schemeOf(url);
   QueryPairs pairs = decodeQuery(url);

@@ -86,6 +86,9 @@ class TencentOAuth : public std::enable_shared_from_this<TencentOAuth> {
   bool addTopicWithParams(const TCAddTopicDic& params);
 
   static bool iphoneQQInstalled();
+  // The app id of the newest sign-in object alive ("" when none): the id the
+  // QQ app answers shares to.
+  static std::string appIdInUse();
   // Reads the QQ app's answer; NO for a URL that is not one.
   static bool HandleOpenURL(const std::string& url);
 

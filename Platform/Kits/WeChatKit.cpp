@@ -21,6 +21,9 @@ struct WeChatKitState {
   std::string appId;
   WeChatKit::Answer next = WeChatKit::testAccountAnswer();
   std::string pendingRequestId;
+  // The message the app answers next, by its request id.
+  std::string pendingMessageId;
+  int nextMessageErrCode = WeChatKit::kErrSuccess;
   WeChatMessageRequest lastMessage;
 };
 
@@ -80,8 +83,16 @@ bool WeChatKit::sendMessageRequest(const WeChatMessageRequest& request) {
                                                  {"mediaKind", kKinds[static_cast<int>(request.mediaKind)]},
                                                  {"mediaUrl", request.mediaUrl},
                                                  {"imageSize", static_cast<int64_t>(request.imageData.size())}});
-  weChatState().lastMessage = request;
-  return isAppSupportApi() && !weChatState().appId.empty();
+  WeChatKitState& state = weChatState();
+  state.lastMessage = request;
+  if (!isAppSupportApi() || state.appId.empty()) return false;
+  // The app takes the message, then comes back to the program with its answer.
+  state.pendingMessageId = fnd::uuidString();
+  returnToProgram(
+      state.appId + "://sendmessage?" +
+          encodeQuery({{"request_id", state.pendingMessageId}, {"errCode", std::to_string(state.nextMessageErrCode)}}),
+      kAppIdentifier);
+  return true;
 }
 
 WeChatMessageRequest WeChatKit::lastMessage() { return weChatState().lastMessage; }
@@ -89,6 +100,14 @@ WeChatMessageRequest WeChatKit::lastMessage() { return weChatState().lastMessage
 bool WeChatKit::handleOpenURL(const std::string& url, WeChatKitDelegate* delegate) {
   WeChatKitState& state = weChatState();
   QueryPairs pairs = decodeQuery(url);
+  const bool ourScheme = !state.appId.empty() && schemeOf(url) == fnd::toLower(state.appId);
+  if (ourScheme && !state.pendingMessageId.empty() && queryValue(pairs, "request_id") == state.pendingMessageId) {
+    state.pendingMessageId.clear();
+    const int errCode = std::atoi(queryValue(pairs, "errCode").value_or("-1").c_str());
+    weChatRecorder().record("handleOpenURL", {{"handled", true}, {"message", true}, {"errCode", errCode}});
+    if (delegate) delegate->onMessageResp(errCode);
+    return true;
+  }
   bool ours = !state.appId.empty() && schemeOf(url) == fnd::toLower(state.appId) && !state.pendingRequestId.empty() &&
               queryValue(pairs, "request_id") == state.pendingRequestId;
   weChatRecorder().record("handleOpenURL", {{"handled", ours}});
@@ -103,6 +122,8 @@ bool WeChatKit::handleOpenURL(const std::string& url, WeChatKitDelegate* delegat
 }
 
 void WeChatKit::setNextAnswer(Answer answer) { weChatState().next = std::move(answer); }
+
+void WeChatKit::setNextMessageErrCode(int errCode) { weChatState().nextMessageErrCode = errCode; }
 
 RecordingKit& WeChatKit::recorder() { return weChatRecorder(); }
 

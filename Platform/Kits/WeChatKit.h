@@ -11,6 +11,9 @@
 // request's state unchanged. The kit reads only an answer to the request it
 // sent last, for the app id it registered; any other URL is not its own.
 //
+// A message the app takes (sendMessageRequest) is answered the same way:
+// "<app id>://sendmessage?request_id=...&errCode=..." (success by default).
+//
 // No WeChat app exists on this platform, so it is reported missing unless the
 // host program or a test says otherwise. Calls are recorded (recorder(), kit
 // name "WeChatKit"); codes are never written to the log.
@@ -58,6 +61,8 @@ class WeChatKitDelegate {
   // A request the WeChat app sends to the program.
   virtual void onReq() {}
   virtual void onResp(const WeChatAuthResponse& response) {}
+  // The app's answer to a message it took (kErr... codes).
+  virtual void onMessageResp(int errCode) {}
 };
 
 class WeChatKit {
@@ -86,8 +91,8 @@ class WeChatKit {
   // Hands a link to the WeChat app for a conversation or moments; NO when the
   // app is missing or does not support the interface, or no app id is registered.
   static bool sendMessageRequest(const WeChatMessageRequest& request);
-  // Reads the app's answer and tells the delegate; NO for a URL that is not the
-  // answer to the pending request.
+  // Reads the app's answer to the pending authorisation or message and tells
+  // the delegate (none may be given); NO for a URL that is not such an answer.
   static bool handleOpenURL(const std::string& url, WeChatKitDelegate* delegate);
 
   // ---- The WeChat app (the host program, tests) ----
@@ -96,6 +101,8 @@ class WeChatKit {
     std::string code;
   };
   static void setNextAnswer(Answer answer);
+  // The code the app answers the next message with (success by default).
+  static void setNextMessageErrCode(int errCode);
   static Answer testAccountAnswer() { return {kErrSuccess, "demo-weixin-code"}; }
 
   static RecordingKit& recorder();

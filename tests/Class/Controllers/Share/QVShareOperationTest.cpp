@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Class/App/AppDelegate.h"
+#include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Class/Controllers/Share/QVShareable.h"
@@ -19,6 +21,8 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/QQApiInterface.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
@@ -311,3 +315,33 @@ TEST_F(QVShareOperationTest, CommonTitlesByMediaType) {
             std::string::npos);
 }
 
+// The apps' answers to a shared message come back as URLs: the application's
+// dispatch hands the WeChat app's to the WeChat kit (its third step) and the QQ
+// app's to the QQ kit (its fifth), before the QQ sign-in kit could call them
+// a failed sign-on. Each answer is read once.
+TEST_F(QVShareOperationTest, ShareAnswersComeBackThroughTheApplicationsURLDispatch) {
+  std::vector<std::pair<std::string, std::string>> returned;
+  kits::setReturnURLHandler(
+      [&returned](const std::string& url, const std::string& source) { returned.emplace_back(url, source); });
+  auto delegate = AppDelegate::sharedAppDelegate();
+  auto qqRegistration = kits::TencentOAuth::make("100424", {});
+
+  share::shareItemViaWeChatMoment(item(), std::nullopt);
+  share::shareItemViaQQFriendsWithViewController(item(), nullptr);
+  kits::QQApiInterface::setNextResult(3);
+  share::shareItemViaQZoneWithViewController(item(), nullptr);  // refused: no answer comes back
+  fnd::RunLoop::main().drain();
+  ASSERT_EQ(returned.size(), 2u);
+  EXPECT_EQ(returned[0].first.rfind("wx-test://sendmessage?", 0), 0u);
+  EXPECT_EQ(returned[0].second, kits::WeChatKit::kAppIdentifier);
+  EXPECT_EQ(returned[1].first.rfind("tencent100424://response_from_qq?", 0), 0u);
+  EXPECT_EQ(returned[1].second, kits::TencentOAuth::kAppIdentifier);
+
+  TencentEngine::getInstance()->setQqSSOFailed(false);
+  for (const auto& [url, source] : returned) EXPECT_TRUE(delegate->applicationOpenURL(url, source)) << url;
+  EXPECT_FALSE(TencentEngine::getInstance()->qqSSOFailed());
+  for (const auto& [url, source] : returned) EXPECT_FALSE(delegate->applicationOpenURL(url, source)) << url;
+  EXPECT_TRUE(TencentEngine::getInstance()->qqSSOFailed());
+  kits::setReturnURLHandler(nullptr);
+  TencentEngine::getInstance()->setQqSSOFailed(false);
+}
