@@ -549,6 +549,33 @@ TEST_F(DevServerExtras, DeletingAPrivateMessageOrConversationDeletesOnlyTheDelet
   EXPECT_TRUE(has(peers(b), "1001"));
 }
 
+// A private message may hold what the client lets through: 1000 UTF-16 units,
+// whatever their bytes (three per Chinese character, four per emoji, which count
+// two). (The HTTP library itself refuses form bodies over 8 KB, about 900 Chinese
+// characters once percent-encoded.)
+TEST_F(DevServerExtras, PrivateMessageLengthIsCountedInUtf16Units) {
+  using devservertest::RawApi;
+  RawApi a = devservertest::demoApi(service().httpPort(), "13800000001");
+  ASSERT_FALSE(a.token().empty());
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    int code;
+  } cases[] = {{repeat("字", 700), 200},
+               {repeat("😀", 500), 200},
+               {repeat("😀", 500) + "a", 400},
+               {repeat("a", 1000), 200},
+               {repeat("a", 1001), 400}};
+  for (const auto& c : cases) {
+    RawReply r = a.post("/api/v1/inbox/session/message", {{"user", "1002"}, {"message", c.text}});
+    EXPECT_EQ(r.code(), c.code) << c.text.size() << " bytes";
+  }
+}
+
 // A short-lived shell starts the service in the background with the option and
 // then waits (or leaves at once); the test, as the orphans' new parent, sees the
 // service end once the shell is gone.

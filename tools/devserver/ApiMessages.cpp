@@ -26,6 +26,21 @@ class MessageArea final : public Area {
   void purgeDeleted(int64_t a, int64_t b);
 };
 
+namespace {
+
+// The text's length as UTF-16 counts it: a character beyond the basic plane is two.
+size_t utf16Units(const std::string& utf8) {
+  size_t units = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+}  // namespace
+
 std::vector<Route> MessageArea::routes() {
   return {
       {"GET", "v2/message", [this](Call& c) { return notices(c, false); }},
@@ -44,7 +59,8 @@ std::vector<Route> MessageArea::routes() {
       {"POST", "v1/inbox/session/message",
        [this](Call& c) {
          std::string text = c.required("message");
-         if (text.size() > 2000) raise(400, "消息太长了");
+         // The client's limit: 1000 UTF-16 units.
+         if (utf16Units(text) > 1000) raise(400, "消息太长了");
          return sendPrivate(c, text);
        }},
       {"POST", "v1/inbox/session/image", [this](Call& c) { return sendImage(c); }, Access::Own},
