@@ -40,6 +40,11 @@ void Camera::setFolder(const std::string& path) {
   cameraFolderOverride() = path;
 }
 
+bool Camera::isAvailable() {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder(), ec);
+}
+
 std::optional<std::string> Camera::takePicture() {
   std::error_code ec;
   std::optional<std::filesystem::path> best;

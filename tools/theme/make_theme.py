@@ -474,7 +474,8 @@ button("|Root|CustomKeyboard|SendButton", base="|Root|Base|RedButton", size=14)
 button("|Root|CustomKeyboard|SendButtonDisable", base="|Root|Base|RedButton", bg=round_bg(LIGHT_GRAY, 4),
        bg_highlighted=round_bg(LIGHT_GRAY, 4), size=14)
 label("|Root|CustomKeyboard|TextLabel", 28, align="Center")
-image_view("|Root|CustomKeyboard|TextViewBGImageView", round_bg(WHITE, 4, LINE_GRAY), "ScaleToFill")
+# Lies over the compose bar's text box, which draws its own rounded frame: clear.
+image_view("|Root|CustomKeyboard|TextViewBGImageView", line((255, 255, 255, 0), 1, 1), "ScaleToFill")
 
 # ---- Discovery, music ----------------------------------------------------------------------------------------------
 gray("|Root|Discovery|HeaderCountLabel", 12)
@@ -1446,6 +1447,8 @@ named_glyph("tag_icon_plus_h", "plus", (166, 3, 0), 12)
 # A subscribed channel's row: the arrow when nothing is unread, the picture of a channel without one.
 named_glyph("table_front_accessory_arrow", "arrow", LIGHT_GRAY, 10)
 named_glyph("channel_subscribed_default", "note", WHITE, 56, disc=(242, 153, 29))
+# The channel editor's mark after a sender's name in the notification inbox.
+named_glyph("message_editor_icon", "star", WHITE, 16, disc=RED)
 image("verified_marker_small", 14, 14, lambda ctx, w, h: (glyphs.disc(ctx, w / 2, h / 2, w, WHITE, 0.5),
                                                            glyphs.disc(ctx, w / 2, h / 2, w, RED, 0.42),
                                                            glyphs.text(ctx, w / 2, h / 2, w, WHITE, "V", scale=0.6)))

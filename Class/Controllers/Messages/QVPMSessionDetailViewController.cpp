@@ -6,6 +6,8 @@
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/Messages/JXPMComposeToolBar.h"
+#include "Class/Controllers/RUXI-Common/QVTextView.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
@@ -31,13 +33,21 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Services/Camera.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Keyboard.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
 namespace {
 
@@ -78,17 +88,38 @@ void registerPMSessionSelectors() {
   });
 }
 
+// The photo sheet's choices.
+void registerInputBarSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using S = QVPMSessionDetailViewController;
+    const std::string cls(S::staticClassName());
+    auto route = [](void (S::*method)(const fnd::Value&)) {
+      return [method](fnd::Object& receiver, const fnd::Array& args) {
+        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
+        return fnd::Value();
+      };
+    };
+    NSObjectTools::registerSelector(cls, "imagePickerAlbum", route(&S::imagePickerAlbum));
+    NSObjectTools::registerSelector(cls, "imagePickerPhoto", route(&S::imagePickerPhoto));
+  });
+}
+
 // The message's id as the polls compare them (0 when it is none).
 long long pmIdNumber(const std::optional<std::string>& id) { return id ? std::atoll(id->c_str()) : 0; }
 
 }  // namespace
 
-QVPMSessionDetailViewController::QVPMSessionDetailViewController() { registerPMSessionSelectors(); }
+QVPMSessionDetailViewController::QVPMSessionDetailViewController() {
+  registerPMSessionSelectors();
+  registerInputBarSelectors();
+}
 
 QVPMSessionDetailViewController::~QVPMSessionDetailViewController() {
   fnd::RunLoop::main().cancelPerforms(this);
   if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
   if (pmRequestModel_) pmRequestModel_->clearDelegateAndCancel();
+  if (toolbar_) toolbar_->setDelegate(nullptr);
 }
 
 std::string QVPMSessionDetailViewController::sesstionId() const {
@@ -128,6 +159,7 @@ void QVPMSessionDetailViewController::viewDidLoad() {
   setEmptyTableCellItemTipStringWithImageCellHeight(kEmptyTip, false,
                                                     static_cast<unsigned long>(view()->bounds().height()));
   pmItemsSet_.clear();
+  setUpToolbar();
   // A push of a private message polls at once, also while another screen covers this one.
   pushObserver_ = fnd::NotificationCenter::defaultCenter().observe(
       kPushReceivedNotification, this,
@@ -462,6 +494,7 @@ void QVPMSessionDetailViewController::qvPrivateMessageCellImagePressedWithInfo(c
   auto cell = d ? d->get("FWTableCell").objectAs<QVPrivateMessageCell>() : nullptr;
   auto window = view()->window();
   if (!cell || !window) return;
+  layoutOtherMenuViewHiden(true);
   const auto& photo = cell->photoImageView();
   const ui::Rect start = photo->superview() ? photo->superview()->convertRectToView(photo->frame(), window)
                                             : photo->convertRectToView(photo->bounds(), window);
@@ -541,3 +574,205 @@ void QVPMSessionDetailViewController::forgetCachedFirstPage() {
 void QVPMSessionDetailViewController::postChanged() {
   fnd::NotificationCenter::defaultCenter().post(kChangedNotification);
 }
+
+// ---- Input bar -------------------------------------------------------------------------------------
+
+namespace {
+
+uint64_t keyboardCurveOptions(const fnd::Dictionary& info) {
+  const fnd::Value* curve = info.find(ui::kKeyboardAnimationCurveUserInfoKey);
+  return static_cast<uint64_t>(curve && curve->isNumber() ? curve->int64Value() : 0) << 16;
+}
+
+double keyboardDuration(const fnd::Dictionary& info) {
+  const fnd::Value* d = info.find(ui::kKeyboardAnimationDurationUserInfoKey);
+  return d && d->isNumber() ? d->doubleValue() : 0;
+}
+
+}  // namespace
+
+void QVPMSessionDetailViewController::setUpToolbar() {
+  auto& root = *view();
+  const ui::Rect bounds = root.bounds();
+  toolbar_ = std::make_shared<JXPMComposeToolBar>(ui::Rect{0, 0, bounds.width(), kToolbarHeight});
+  toolbar_->setDelegate(std::dynamic_pointer_cast<JXComposeToolBarDelegate>(shared_from_this()));
+  UIViewTools::setBottom(*toolbar_, bounds.height() - (UIDeviceTools::below7() ? 20 : 0));
+  toolbar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
+  std::weak_ptr<QVPMSessionDetailViewController> weak =
+      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
+  toolbar_->imageButton()->addTarget(
+      nullptr, "toolbarImageButtonPressed:",
+      [weak](const fnd::ObjectRef& sender) {
+        if (auto self = weak.lock()) self->toolbarImageButtonPressed(sender);
+      },
+      ui::ControlEvent::TouchUpInside);
+  root.addSubview(toolbar_);
+  setTableViewInsetsWithBottomValue(UIViewTools::height(*toolbar_));
+  // The table follows every keyboard that will show or hide.
+  auto& center = fnd::NotificationCenter::defaultCenter();
+  for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardWillHideNotification}) {
+    const bool showing = std::string(name) == ui::kKeyboardWillShowNotification;
+    keyboardObservers_.push_back(
+        center.observe(name, this, [showing](QVPMSessionDetailViewController& self, const fnd::Notification& n) {
+          self.keyboardChanged(ui::Keyboard::frameFromUserInfo(n.userInfo, ui::kKeyboardFrameEndUserInfoKey),
+                               keyboardCurveOptions(n.userInfo), keyboardDuration(n.userInfo), showing);
+        }));
+  }
+}
+
+void QVPMSessionDetailViewController::viewDidAppear(bool animated) {
+  QVListTableViewController::viewDidAppear(animated);
+  if (!appearedOnce_) {
+    appearedOnce_ = true;
+    emojiPanelHeight_ = kEmojiPanelHeight;
+  }
+}
+
+void QVPMSessionDetailViewController::setTableViewInsetsWithBottomValue(double bottom) {
+  const ui::EdgeInsets insets{UIDeviceTools::below7() ? 0.0 : 64.0, 0, bottom, 0};
+  tableView()->setContentInset(insets);
+  tableView()->setScrollIndicatorInsets(insets);
+}
+
+bool QVPMSessionDetailViewController::keboardHasShow() {
+  auto panel = emotionManagerView();
+  const bool panelUp =
+      panel && panel->superviewPtr() &&
+      std::abs(UIViewTools::top(*panel) - (view()->bounds().height() - UIViewTools::height(*panel))) < 0.5;
+  return panelUp || (toolbar_ && toolbar_->textView()->isEditingText());
+}
+
+void QVPMSessionDetailViewController::jxComposeToolBarDelegateReturnOperation() {
+  auto& textView = *toolbar_->textView();
+  const std::string text = NSStringTools::trim(textView.text());
+  if (!NSStringTools::hasContent(text)) {
+    UIAlertViewRUXI::postAlertWithMessage(kBlankTextTip);
+    return;
+  }
+  if (fnd::utf16Length(text) > kMaxTextLength) {
+    UIAlertViewRUXI::postAlertWithMessage(kTooLongTextTip);
+    return;
+  }
+  postPMWithText(text);
+  textView.setText("");
+}
+
+void QVPMSessionDetailViewController::jxComposeToolBarDelegateChangeComposeInputType(unsigned long type) {
+  if (type == JXComposeToolBar::kInputTypeEmoji) {
+    layoutOtherMenuViewHiden(false);
+  } else {
+    toolbar_->textView()->becomeFirstResponder();
+  }
+}
+
+void QVPMSessionDetailViewController::layoutOtherMenuViewHiden(bool hide) {
+  if (toolbar_->textView()->isEditingText()) toolbar_->textView()->resignFirstResponder();
+  auto panel = emotionManagerView();
+  const double viewHeight = view()->bounds().height();
+  const double panelHeight = panel ? UIViewTools::height(*panel) : 0;
+  std::weak_ptr<QVPMSessionDetailViewController> weak =
+      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
+  ui::View::animate(
+      0.25,
+      [&] {
+        const double panelTop = hide ? viewHeight : viewHeight - panelHeight;
+        if (panel) {
+          UIViewTools::setTop(*panel, panelTop);
+          panel->setAlpha(hide ? 0 : 1);
+        }
+        const double barHeight = UIViewTools::height(*toolbar_);
+        UIViewTools::setTop(*toolbar_, hide ? view()->bounds().height() - barHeight : panelTop - barHeight);
+      },
+      [weak, hide](bool) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setTableViewInsetsWithBottomValue(self->view()->bounds().height() - UIViewTools::top(*self->toolbar_));
+        if (!hide) self->scrollToBottomAnimated(false);
+      });
+}
+
+void QVPMSessionDetailViewController::keyboardChanged(const ui::Rect& keyboardFrame, uint64_t options, double duration,
+                                                      bool showing) {
+  if (keyboardFrame.width() <= 0 || keyboardFrame.height() <= 0) return;
+  if (!toolbar_ || toolbar_->inputType() != JXComposeToolBar::kInputTypeText) return;
+  const ui::Rect inView = view()->convertRectFromView(keyboardFrame, nullptr);
+  const double barTop = inView.y() - UIViewTools::height(*toolbar_);
+  const double viewHeight = view()->bounds().height();
+  setTableViewInsetsWithBottomValue(viewHeight - barTop);
+  auto panel = emotionManagerView();
+  ui::View::animate(duration, 0, options, [&] {
+    if (panel) {
+      panel->setAlpha(0);
+      UIViewTools::setTop(*panel, viewHeight);
+    }
+    UIViewTools::setTop(*toolbar_, barTop);
+  });
+  if (showing) scrollToBottomAnimated(true);
+}
+
+void QVPMSessionDetailViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+  QVListTableViewController::scrollViewWillBeginDragging(scrollView);
+  if (keboardHasShow()) layoutOtherMenuViewHiden(true);
+}
+
+// ---- Photos ----------------------------------------------------------------------------------------
+
+void QVPMSessionDetailViewController::toolbarImageButtonPressed(const fnd::ObjectRef&) {
+  if (keboardHasShow()) layoutOtherMenuViewHiden(true);
+  using Item = QVRXTActionSheet::Item;
+  std::vector<std::shared_ptr<Item>> items;
+  items.push_back(std::make_shared<Item>("从相册上传", "imagePickerAlbum"));
+  if (svc::Camera::isAvailable()) items.push_back(std::make_shared<Item>("拍照", "imagePickerPhoto"));
+  items.push_back(Item::cancelActionSheetItem());
+  auto sheet = QVRXTActionSheet::create("", std::move(items));
+  sheet->setFwDelegate(shared_from_this());
+  auto navigation = navigationController();
+  sheet->showInView(navigation ? *navigation->view() : *view());
+}
+
+void QVPMSessionDetailViewController::imagePickerAlbum(const fnd::Value&) {
+  imagePicker_ = std::make_shared<ImagePickerController>();
+  imagePicker_->setSourceType(ImagePickerController::SourceType::PhotoLibrary);
+  imagePicker_->setAllowsEditing(false);
+  imagePicker_->setUp();
+  imagePicker_->setDelegate(std::dynamic_pointer_cast<ImagePickerControllerDelegate>(shared_from_this()));
+  presentViewController(imagePicker_, true);
+}
+
+void QVPMSessionDetailViewController::imagePickerPhoto(const fnd::Value&) {
+  imagePicker_ = std::make_shared<ImagePickerController>();
+  imagePicker_->setSourceType(ImagePickerController::SourceType::Camera);
+  imagePicker_->setAllowsEditing(false);
+  imagePicker_->setUp();
+  imagePicker_->setDelegate(std::dynamic_pointer_cast<ImagePickerControllerDelegate>(shared_from_this()));
+  presentViewController(imagePicker_, true);
+}
+
+ui::ImageRef QVPMSessionDetailViewController::imageForSending(const ui::ImageRef& picked) {
+  if (!picked || picked->size().width <= 0 || picked->size().height <= 0) return nullptr;
+  const ui::Size size = picked->size();
+  const double width = std::min(std::ceil(size.width), kMaxImageWidth);
+  const double height = std::ceil(width * size.height / size.width);
+  return UIImageDrawing::reSize(picked, {width, height});
+}
+
+void QVPMSessionDetailViewController::imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController&,
+                                                                                         const fnd::Dictionary& info) {
+  auto picked = NSDictionaryTools::objectForSafeKey(info, kImagePickerControllerOriginalImage).objectAs<ui::Image>();
+  auto image = imageForSending(picked);
+  std::weak_ptr<QVPMSessionDetailViewController> weak =
+      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
+  dismissViewController(false, [weak, image] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->imagePicker_.reset();
+    if (image) self->postPMWithImage(image);
+  });
+}
+
+void QVPMSessionDetailViewController::imagePickerControllerDidCancel(ImagePickerController&) {
+  dismissViewController(true);
+  imagePicker_.reset();
+}
+
+std::shared_ptr<ui::View> QVPMSessionDetailViewController::emotionManagerView() const { return nullptr; }

@@ -8,6 +8,11 @@
 // service's copies; failed ones keep a failure button and come back after the
 // newest delivered message when the conversation is opened again.
 //
+// The input bar at the bottom (JXPMComposeToolBar) sends its text on the return
+// key (blank texts and texts over 1000 UTF-16 units are refused with a toast)
+// and a picked photo, at most 640 points wide; it rides on the keyboard, and a
+// drag of the conversation or the photo button lowers it.
+//
 // Main thread only.
 #pragma once
 
@@ -17,12 +22,15 @@
 #include <string>
 
 #include "Class/Controllers/Messages/QVChatManager.h"
+#include "Class/Controllers/Publish/JXComposeToolBar.h"
+#include "Class/RUXI-Common/Images/ImagePickerController.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/URL.h"
 
 class FWTableEmptyCellItem;
 class FWTableLoadingCellItem;
+class JXPMComposeToolBar;
 class QVPMSessionItem;
 class QVPersonItem;
 class QVPrivateMessageCellItem;
@@ -33,14 +41,24 @@ class Timer;
 }
 namespace ui {
 class Image;
-}
+class View;
+}  // namespace ui
 
-class QVPMSessionDetailViewController : public QVListTableViewController, public QVChatManagerDelegate {
+class QVPMSessionDetailViewController : public QVListTableViewController,
+                                        public QVChatManagerDelegate,
+                                        public JXComposeToolBarDelegate,
+                                        public ImagePickerControllerDelegate {
  public:
   static constexpr const char* kChangedNotification = "QVNotificationPM_Changed";
   static constexpr const char* kPushReceivedNotification = "kN_PM_Push_Recieved";
   static constexpr double kPollInterval = 6.0;
   static constexpr const char* kEmptyTip = "你还没有收到聊天";
+  static constexpr double kToolbarHeight = 44;
+  static constexpr double kEmojiPanelHeight = 216;
+  static constexpr size_t kMaxTextLength = 1000;  // UTF-16 units
+  static constexpr double kMaxImageWidth = 640;
+  static constexpr const char* kBlankTextTip = "请输入聊天内容";
+  static constexpr const char* kTooLongTextTip = "内容不能超过1000字";
 
   QVPMSessionDetailViewController();
   ~QVPMSessionDetailViewController() override;
@@ -110,6 +128,32 @@ class QVPMSessionDetailViewController : public QVListTableViewController, public
   ui::IndexPath updateNextCellItemTimeWithDeleteCellItem(const std::shared_ptr<QVPrivateMessageCellItem>& item);
   bool shouldClearData() const;
 
+  // ---- Input bar ------------------------------------------------------------------------------
+  const std::shared_ptr<JXPMComposeToolBar>& toolbar() const { return toolbar_; }
+  void viewDidAppear(bool animated) override;
+  // The return key: the trimmed text is sent when it has content and at most 1000 UTF-16 units.
+  void jxComposeToolBarDelegateReturnOperation() override;
+  void jxComposeToolBarDelegateChangeComposeInputType(unsigned long type) override;
+  // The photo button: lowers the keyboard, then a sheet of "从相册上传", "拍照" (with a camera) and "取消".
+  void toolbarImageButtonPressed(const fnd::ObjectRef& sender);
+  void imagePickerAlbum(const fnd::Value& info);
+  void imagePickerPhoto(const fnd::Value& info);
+  void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                          const fnd::Dictionary& info) override;
+  bool respondsToDidCancel() const override { return true; }
+  void imagePickerControllerDidCancel(ImagePickerController& picker) override;
+  // The picture as it is sent: at most 640 points wide, proportions kept, never enlarged.
+  static ui::ImageRef imageForSending(const ui::ImageRef& picked);
+  // Content and indicator insets: top 64, the given bottom.
+  void setTableViewInsetsWithBottomValue(double bottom);
+  // The emoji panel is up or the text view is the first responder.
+  bool keboardHasShow();
+  // Hides (or shows) the emoji panel; hiding also lowers the system keyboard.
+  void layoutOtherMenuViewHiden(bool hide);
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+  // A keyboard will show or hide: the bar follows its top (typing with the system keyboard only).
+  void keyboardChanged(const ui::Rect& keyboardFrame, uint64_t options, double duration, bool showing);
+
  private:
   void pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache);
   void pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll);
@@ -130,4 +174,13 @@ class QVPMSessionDetailViewController : public QVListTableViewController, public
   std::optional<fnd::URL> tmpCacheUrl_;
   bool firstAppearanceDone_ = false;
   fnd::NotificationCenter::Token pushObserver_;
+  // The input bar.
+  void setUpToolbar();
+  // The emoji panel (the emoji keyboard's view); none while there is no emoji keyboard.
+  std::shared_ptr<ui::View> emotionManagerView() const;
+  std::shared_ptr<JXPMComposeToolBar> toolbar_;
+  std::shared_ptr<ImagePickerController> imagePicker_;
+  std::vector<fnd::NotificationCenter::Token> keyboardObservers_;
+  double emojiPanelHeight_ = 0;
+  bool appearedOnce_ = false;
 };

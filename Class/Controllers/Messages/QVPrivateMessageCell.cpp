@@ -15,6 +15,7 @@
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Layer.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
 #include "QVCore/VyCore/Core/Categories/NSDate+JX.h"
 #include "QVCore/VyCore/Core/Categories/NSDate+Tools.h"
@@ -181,7 +182,10 @@ void QVPrivateMessageCell::placeViews() {
   const double bubbleWidth = UIViewTools::width(*pmContentView_);
   const double bubbleHeight = UIViewTools::height(*pmContentView_);
   bubbleImageView_->setFrame({0, 0, bubbleWidth, bubbleHeight});
-  photoImageView_->setFrame({0, 1, bubbleWidth, bubbleHeight - 2});
+  // A picture fills the bubble's body (not its tail) with rounded corners, over the bubble's face.
+  photoImageView_->setFrame({(mine_ ? 1.0 : 7.0) + 0.5, 1, bubbleWidth - 9, bubbleHeight - 2});
+  photoImageView_->layer().setCornerRadius(7);
+  pmContentView_->bringSubviewToFront(photoImageView_);
 
   UIViewTools::setWidth(*dateLabel_, width);
   if (dateLabel_->text().empty()) {

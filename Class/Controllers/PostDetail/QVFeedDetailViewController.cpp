@@ -1214,6 +1214,14 @@ void QVFeedDetailViewController::replyDidSelectedWithCellItem(const std::shared_
   tableView()->reloadData();
 }
 
+void QVFeedDetailViewController::addCommentAtPerson(const std::shared_ptr<QVPersonItem>& person) {
+  if (!person) return;
+  const bool known = std::any_of(commentAtPersons_.begin(), commentAtPersons_.end(),
+                                 [&](const auto& p) { return p && p->qvId() == person->qvId(); });
+  if (!known) commentAtPersons_.push_back(person);
+  if (isViewLoaded()) updateAtPersonsView();
+}
+
 void QVFeedDetailViewController::updateAtPersonsView() {
   if (commentAtPersons_.empty()) {
     showMentionBarText(std::nullopt);

@@ -174,6 +174,8 @@ class QVFeedDetailViewController : public QVComposeViewController,
   const std::shared_ptr<WSQVCommentsRequestModel>& commentsRequestModel();
   // The people the comment being written answers, in the order they were added.
   const std::vector<std::shared_ptr<QVPersonItem>>& commentAtPersons() const { return commentAtPersons_; }
+  // Adds a person the comment being written answers (once); shown from the next appearance.
+  void addCommentAtPerson(const std::shared_ptr<QVPersonItem>& person);
   // Sends a comment: the voice file when given, else the text. A local row with
   // a spinner stands at row 1 until the service answers; the request runs to
   // its end even when the screen goes, and a voice take's file is deleted then.
