@@ -250,8 +250,8 @@ bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& 
   }
   // 2. The program's own links.
   if (QVURLHandler::handleOpenURL(url, sharedAppDelegate())) return true;
-  // 3. The WeChat app's answer to a shared message.
-  if (kits::WeChatKit::handleOpenURL(url, nullptr)) return true;
+  // 3. The WeChat app's answer to a shared message (its sign-in answers name "oauth" and go to the engine below).
+  if (url.find("oauth") == std::string::npos && kits::WeChatKit::handleOpenURL(url, nullptr)) return true;
   if (url.find("oauth") != std::string::npos && WeChatEngine::getInstance()->handleOpenURL(url)) return true;
   // 5. The QQ app's answer to a shared message.
   if (kits::QQApiInterface::handleOpenURL(url, nullptr)) return true;

@@ -143,10 +143,12 @@ TEST_F(PushHandlerTest, PrivateMessagesPollInFrontOnlyByTheirExactSpelling) {
   receive(R"({"type":"PrivateMessage"})", ui::ApplicationState::Active);
   EXPECT_EQ(polls, 1);
   fnd::NotificationCenter::defaultCenter().removeObserver(this);
-  // Opened from the notification: the own-profile tab (the inbox is not in this program yet).
+  // Opened from the notification: the inbox over the own-profile tab.
   pushScreen();
   receive(R"({"type":"privatemessage"})", ui::ApplicationState::Inactive);
-  EXPECT_EQ(root->topViewController(), tabs);
+  ASSERT_EQ(root->viewControllers().size(), 2u);
+  EXPECT_EQ(root->viewControllers()[0], tabs);
+  EXPECT_EQ(root->topViewController()->className(), "QVMessageRootViewController");
   EXPECT_EQ(tabs->currentTabIndex(), 2);
   ASSERT_TRUE(host.waitFor([&] { return stats->ofType(7).size() == 1; }, 1));
 }
