@@ -395,11 +395,12 @@ TEST_F(ResponseCache, NewFolderNamesAvoidFoldersStillBeingDeleted) {
   std::string caches = fnd::AppHome::cachesPath();
   for (int round = 0; round < 30; ++round) {
     std::string previous = cache_->storagePath();
-    auto doomedBefore = cache_->foldersBeingDeleted();
     cache_->removeCachedPath();  // deletions pile up without the loop running
     std::string now = fnd::lastPathComponent(cache_->storagePath());
     EXPECT_NE(caches + "/" + now, previous);
-    EXPECT_FALSE(doomedBefore.count(now)) << now;
+    // Deletions end on a background queue at any time, so a name doomed before
+    // the call may be free again; the new folder is never one still being deleted.
+    EXPECT_FALSE(cache_->foldersBeingDeleted().count(now)) << now;
   }
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return cache_->foldersBeingDeleted().empty(); }));
   EXPECT_TRUE(fnd::FileManager::isDirectory(cache_->storagePath()));
