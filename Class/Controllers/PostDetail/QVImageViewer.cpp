@@ -1,5 +1,6 @@
 #include "Class/Controllers/PostDetail/QVImageViewer.h"
 
+#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Images/HJImageView.h"
 #include "Class/RUXI-Common/Images/QVSavedPhotosAlbumHandler.h"
@@ -16,13 +17,6 @@ constexpr const char* kSavedMessage = "已保存至手机相册";
 constexpr const char* kSaveFailedMessage = "保存至手机相册失败";
 constexpr const char* kStillDownloadingMessage = "正在下载清晰大图";
 
-// The application delegate's window, else the key window.
-std::shared_ptr<ui::Window> applicationWindow() {
-  auto& app = ui::Application::shared();
-  if (app.delegate())
-    if (auto window = app.delegate()->window()) return window;
-  return app.keyWindow();
-}
 }  // namespace
 
 std::shared_ptr<QVImageViewer> QVImageViewer::getInstance() {
@@ -86,7 +80,7 @@ void QVImageViewer::viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEnd
     const ui::Rect& endFrame, bool) {
   fnd::assertMainThread();
   if (showing()) return;
-  auto window = applicationWindow();
+  auto window = QVAppWindow::applicationWindow();
   if (!window) return;
   imageUrl_ = imageUrl;
   startFrame_ = startFrame;

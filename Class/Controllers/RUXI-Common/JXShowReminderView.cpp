@@ -1,5 +1,6 @@
 #include "Class/Controllers/RUXI-Common/JXShowReminderView.h"
 
+#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/Controllers/RUXI-Common/JXShowReminderButtonItem.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Application.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::shared_ptr<ui::Window> reminderWindow() {
-  auto& app = ui::Application::shared();
-  if (app.delegate())
-    if (auto w = app.delegate()->window()) return w;
-  return app.keyWindow();
-}
+std::shared_ptr<ui::Window> reminderWindow() { return QVAppWindow::applicationWindow(); }
 
 // The card's side margin by screen width: 25 up to 320 points, 40 up to 375.
 double reminderSideMargin() {

@@ -6,6 +6,7 @@
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionViewCell.h"
 #include "Platform/UI/CollectionView.h"
 #include "Platform/UI/CollectionViewFlowLayout.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 

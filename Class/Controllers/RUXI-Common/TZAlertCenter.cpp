@@ -1,5 +1,6 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 
+#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include <cmath>
 
 #include "Class/Controllers/RUXI-Common/TZAlertView.h"
@@ -45,12 +46,7 @@ ui::AffineTransform TZAlertRotation(ui::InterfaceOrientation o) {
   }
 }
 
-std::shared_ptr<ui::Window> TZAlertCenter::appWindow() {
-  auto& app = ui::Application::shared();
-  if (app.delegate())
-    if (auto w = app.delegate()->window()) return w;
-  return app.keyWindow();
-}
+std::shared_ptr<ui::Window> TZAlertCenter::appWindow() { return QVAppWindow::applicationWindow(); }
 
 TZAlertCenter::TZAlertCenter() : alertView_(std::make_shared<TZAlertView>()) {
   auto w = appWindow();

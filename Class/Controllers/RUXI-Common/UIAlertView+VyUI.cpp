@@ -1,5 +1,6 @@
 #include "Class/Controllers/RUXI-Common/UIAlertView+VyUI.h"
 
+#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/RUXI-network/WebServicesCore/WSBaseRequestModel.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UI/AlertRegistry.h"
@@ -11,10 +12,7 @@ namespace UIAlertViewVyUI {
 
 namespace {
 void setHUDWindowInteraction(bool enabled) {
-  auto& app = ui::Application::shared();
-  std::shared_ptr<ui::Window> window = app.delegate() ? app.delegate()->window() : nullptr;
-  if (!window) window = app.keyWindow();
-  if (window) window->setUserInteractionEnabled(enabled);
+  if (auto window = QVAppWindow::applicationWindow()) window->setUserInteractionEnabled(enabled);
 }
 }  // namespace
 
