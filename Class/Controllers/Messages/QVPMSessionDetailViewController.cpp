@@ -12,6 +12,7 @@
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
 #include "Class/Controllers/PostDetail/QVImageViewer.h"
+#include "Class/Controllers/Publish/JXCustomKeyboardCViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -41,6 +42,7 @@
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
+#include "Platform/UI/PlaceholderTextView.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
@@ -624,7 +626,7 @@ void QVPMSessionDetailViewController::viewDidAppear(bool animated) {
   QVListTableViewController::viewDidAppear(animated);
   if (!appearedOnce_) {
     appearedOnce_ = true;
-    emojiPanelHeight_ = kEmojiPanelHeight;
+    UIViewTools::setHeight(*emotionManagerView(), kEmojiPanelHeight);
   }
 }
 
@@ -655,6 +657,7 @@ void QVPMSessionDetailViewController::jxComposeToolBarDelegateReturnOperation() 
   }
   postPMWithText(text);
   textView.setText("");
+  updateEmojiSendEnable();
 }
 
 void QVPMSessionDetailViewController::jxComposeToolBarDelegateChangeComposeInputType(unsigned long type) {
@@ -668,6 +671,8 @@ void QVPMSessionDetailViewController::jxComposeToolBarDelegateChangeComposeInput
 void QVPMSessionDetailViewController::layoutOtherMenuViewHiden(bool hide) {
   if (toolbar_->textView()->isEditingText()) toolbar_->textView()->resignFirstResponder();
   auto panel = emotionManagerView();
+  // Text typed on the system keyboard since the panel last showed counts for its send button too.
+  if (!hide) updateEmojiSendEnable();
   const double viewHeight = view()->bounds().height();
   const double panelHeight = panel ? UIViewTools::height(*panel) : 0;
   std::weak_ptr<QVPMSessionDetailViewController> weak =
@@ -775,4 +780,47 @@ void QVPMSessionDetailViewController::imagePickerControllerDidCancel(ImagePicker
   imagePicker_.reset();
 }
 
-std::shared_ptr<ui::View> QVPMSessionDetailViewController::emotionManagerView() const { return nullptr; }
+// ---- Emoji panel -----------------------------------------------------------------------------------
+
+const std::shared_ptr<JXCustomKeyboardCViewController>& QVPMSessionDetailViewController::cunstomKeyBoardController() {
+  if (cunstomKeyBoardController_) return cunstomKeyBoardController_;
+  auto keyboard = std::make_shared<JXCustomKeyboardCViewController>();
+  keyboard->initWithKeyboardToolBarType(1);
+  std::weak_ptr<QVPMSessionDetailViewController> weak =
+      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
+  // The bar's text view takes the keys as typing: at the caret, through the bar's filter, growing the bar.
+  keyboard->setEmojiPressedBlock([weak](const std::string& emoji) {
+    auto self = weak.lock();
+    if (!self || !self->toolbar_) return;
+    self->toolbar_->textView()->internalTextView()->insertText(emoji);
+    self->updateEmojiSendEnable();
+  });
+  // One composed character: a whole emoji, never half of its surrogate pair.
+  keyboard->setDeletePressedBlock([weak] {
+    auto self = weak.lock();
+    if (!self || !self->toolbar_) return;
+    self->toolbar_->textView()->internalTextView()->deleteBackward();
+    self->updateEmojiSendEnable();
+  });
+  keyboard->setSendPressedBlock([weak] {
+    if (auto self = weak.lock()) self->jxComposeToolBarDelegateReturnOperation();
+  });
+  cunstomKeyBoardController_ = keyboard;
+  auto panel = keyboard->view();
+  UIViewTools::setTop(*panel, UIViewTools::height(*tableView()));
+  panel->setAlpha(0);
+  view()->addSubview(panel);
+  return cunstomKeyBoardController_;
+}
+
+std::shared_ptr<ui::View> QVPMSessionDetailViewController::emotionManagerView() {
+  auto panel = cunstomKeyBoardController()->view();
+  view()->bringSubviewToFront(panel);
+  return panel;
+}
+
+void QVPMSessionDetailViewController::updateEmojiSendEnable() {
+  if (!cunstomKeyBoardController_ || !toolbar_) return;
+  cunstomKeyBoardController_->setSendEnable(
+      NSStringTools::hasContent(NSStringTools::trim(toolbar_->textView()->text())));
+}

@@ -11,7 +11,11 @@
 // The input bar at the bottom (JXPMComposeToolBar) sends its text on the return
 // key (blank texts and texts over 1000 UTF-16 units are refused with a toast)
 // and a picked photo, at most 640 points wide; it rides on the keyboard, and a
-// drag of the conversation or the photo button lowers it.
+// drag of the conversation or the photo button lowers it. Its switch button
+// raises the emoji panel instead (the emoji keyboard, 216 points high): a key
+// types its emoji at the caret, delete takes back one whole character, and the
+// panel's send button (enabled while the trimmed text has content) sends as
+// the return key does.
 //
 // Main thread only.
 #pragma once
@@ -30,6 +34,7 @@
 
 class FWTableEmptyCellItem;
 class FWTableLoadingCellItem;
+class JXCustomKeyboardCViewController;
 class JXPMComposeToolBar;
 class QVPMSessionItem;
 class QVPersonItem;
@@ -153,6 +158,12 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   // A keyboard will show or hide: the bar follows its top (typing with the system keyboard only).
   void keyboardChanged(const ui::Rect& keyboardFrame, uint64_t options, double duration, bool showing);
+  // The emoji keyboard, made on first use: its view starts transparent at the table's height in the
+  // screen's view; its keys type into the bar's text at the caret, its delete key deletes backward,
+  // its send button is the return key.
+  const std::shared_ptr<JXCustomKeyboardCViewController>& cunstomKeyBoardController();
+  // The emoji panel (the emoji keyboard's view), brought to the front.
+  std::shared_ptr<ui::View> emotionManagerView();
 
  private:
   void pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache);
@@ -176,11 +187,11 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   fnd::NotificationCenter::Token pushObserver_;
   // The input bar.
   void setUpToolbar();
-  // The emoji panel (the emoji keyboard's view); none while there is no emoji keyboard.
-  std::shared_ptr<ui::View> emotionManagerView() const;
+  // The emoji panel's send button follows the bar's trimmed text.
+  void updateEmojiSendEnable();
   std::shared_ptr<JXPMComposeToolBar> toolbar_;
   std::shared_ptr<ImagePickerController> imagePicker_;
   std::vector<fnd::NotificationCenter::Token> keyboardObservers_;
-  double emojiPanelHeight_ = 0;
+  std::shared_ptr<JXCustomKeyboardCViewController> cunstomKeyBoardController_;
   bool appearedOnce_ = false;
 };
