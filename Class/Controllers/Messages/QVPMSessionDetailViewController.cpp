@@ -16,6 +16,7 @@
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+VyUI.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
@@ -203,6 +204,7 @@ void QVPMSessionDetailViewController::webServiceCallerDidGetResults(const std::s
   }
   if (auto deletion = std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) {
     forgetCachedFirstPage();
+    UIAlertViewVyUI::HUDAlertDismiss();
     auto row = messageRowOfInfo(deletion->userInfo());
     std::erase_if(requestPool(), [&](const auto& m) { return m == deletion; });
     if (!row) return;
@@ -219,6 +221,7 @@ void QVPMSessionDetailViewController::webServiceCallerDidFailGetResultsWithError
     const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
   QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
   // A failed poll or deletion leaves the pool; the rows stay as they are.
+  if (std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) UIAlertViewVyUI::HUDAlertDismiss();
   if (caller != pmRequestModel_) std::erase_if(requestPool(), [&](const auto& m) { return m == caller; });
 }
 
@@ -539,6 +542,8 @@ void QVPMSessionDetailViewController::deleteFailPM(const fnd::Value& info) {
 void QVPMSessionDetailViewController::deletePrivateMessage(const fnd::Value& info) {
   auto row = messageRowOfInfo(info);
   if (!row || !row->message()) return;
+  // The spinner over the window while the service deletes; the conversation stays usable.
+  UIAlertViewVyUI::postHUDAlertWithMessageWindowInteractionEnabled("", true);
   auto model = std::make_shared<WSQVDeletePrivateMessageRequestModel>();
   model->setPrivateMessageId(row->message()->qvId());
   model->setUserInfo(info);

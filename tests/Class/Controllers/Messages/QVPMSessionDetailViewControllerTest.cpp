@@ -34,6 +34,7 @@
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Pasteboard.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
@@ -321,9 +322,28 @@ TEST_F(QVPMSessionDetailViewControllerTest, DeleteRecomputesTheDateRowBelow) {
   auto third = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(2));
   ASSERT_TRUE(second && third);
   EXPECT_FALSE(third->showDate());
+  const fnd::Value info(fnd::Dictionary{{"FWTableCellItem", fnd::Value(second)}});
+  // Refused by the service: the spinner goes, the row stays.
+  api.route("POST", "/api/v1/inbox/session/message/delete",
+            R"({"meta":{"status":500,"msg":"服务器出错了"},"response":{}})");
+  screen->deletePrivateMessage(info);
+  EXPECT_TRUE(ui::ProgressHUD::isVisible()) << "the spinner while the service deletes";
+  EXPECT_TRUE(host.windowRef()->isUserInteractionEnabled()) << "the window stays usable";
+  auto spinning = host.render();
+  spinning.write("deleting");
+  // The dark spinner box in the window's middle.
+  EXPECT_GT(spinning.countWhere({137, 283, 100, 100}, [](uint32_t p) { return testsupport::pixels::red(p) < 90; }),
+            2000u);
+  ASSERT_TRUE(host.waitFor([&] { return !ui::ProgressHUD::isVisible(); }));
+  host.settle();
+  EXPECT_EQ(messageRows(*screen), 3u);
+  EXPECT_TRUE(screen->requestPool().empty());
+
   api.route("POST", "/api/v1/inbox/session/message/delete", R"({"meta":{"status":200,"msg":"OK"},"response":{}})");
-  screen->deletePrivateMessage(fnd::Value(fnd::Dictionary{{"FWTableCellItem", fnd::Value(second)}}));
+  screen->deletePrivateMessage(info);
+  EXPECT_TRUE(ui::ProgressHUD::isVisible());
   ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+  EXPECT_FALSE(ui::ProgressHUD::isVisible());
   EXPECT_TRUE(third->showDate()) << "6 minutes after the first message now above it";
   EXPECT_EQ(api.requests().back().body.find("message=20") != std::string::npos, true);
 }
