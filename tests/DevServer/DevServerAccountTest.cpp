@@ -511,8 +511,8 @@ TEST_F(DevServerAccount, ChannelsSubscribeListenAndTheirEditorsModerate) {
   online->setTag(std::string("夜听"));
   loaded(online);
   ASSERT_EQ(online->tagOnlineItems().size(), 1u);
-  ASSERT_TRUE(online->tagOnlineItems()[0]->personItem());
-  EXPECT_EQ(online->tagOnlineItems()[0]->personItem()->qvId(), "1001");
+  ASSERT_TRUE(online->tagOnlineItems()[0]->userItem());
+  EXPECT_EQ(online->tagOnlineItems()[0]->userItem()->qvId(), "1001");
   EXPECT_EQ(online->onlineCount(), 1u);
 
   // The demo user edits "音乐": a blocked post leaves its hot list; another channel is not theirs.

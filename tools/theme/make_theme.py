@@ -861,9 +861,9 @@ gray("|Root|Tag|TagOnlineListCellPlayStateLabel", 12)
 gray("|Root|Tag|TagTrackAlertViewDateLabel", 12, align="Center")
 label("|Root|Tag|TagTrackAlertViewDesctiptionLabel", 14, align="Center", lines=0)
 label("|Root|Tag|TagTrackAlertViewTitleLabel", 18, "ruxiRedColor", bold=True, align="Center")
-gray("|Root|Tag|TagTrackMineCellAllowLabel", 12)
-label("|Root|Tag|TagTrackMineCellScoreLabel", 20, "ruxiRedColor", bold=True)
-gray("|Root|Tag|TagTrackMineCellScoreTitleLabel", 12)
+gray("|Root|Tag|TagTrackMineCellAllowLabel", 12, align="Center")
+label("|Root|Tag|TagTrackMineCellScoreLabel", 20, "ruxiRedColor", bold=True, align="Center")
+gray("|Root|Tag|TagTrackMineCellScoreTitleLabel", 12, align="Center")
 label("|Root|Tag|TagTrackRankListCellScoreLabel", 14, "ruxiRedColor", bold=True, align="Right")
 button("|Root|Template|Button|DarkGrayTextButton", size=13, color="ruxiDarkGrayColor")
 label("|Root|UnionPicture|BlackTitleLabel", 16, "ruxiBlackColor", bold=True, align="Center")
@@ -1656,6 +1656,33 @@ image("album_postItem_downloaded", 12, 12,
 image("album_edit_btn", 30, 30, album_edit_button)
 image("profile_more_btn", 22, 22, lambda ctx, w, h: glyphs.dots(ctx, w / 2, h / 2, w, BLACK))
 image("profile_more_btn_h", 22, 22, lambda ctx, w, h: glyphs.dots(ctx, w / 2, h / 2, w, RED))
+
+# Check-in rows: the banner over the own score (a red gradient with soft rings)
+# and the ranking row's score badge (a white pill ringed in red).
+
+
+def track_mine_banner(ctx, w, h):
+    g = cairo.LinearGradient(0, 0, w, h)
+    g.add_color_stop_rgb(0, *(c / 255 for c in RED))
+    g.add_color_stop_rgb(1, *(c / 255 for c in RED_DARK))
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(g)
+    ctx.fill()
+    for cx, cy, r in ((w * 0.15, h * 0.3, h * 0.5), (w * 0.85, h * 0.75, h * 0.6), (w * 0.55, -h * 0.1, h * 0.4)):
+        ctx.arc(cx, cy, r, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 0.08)
+        ctx.fill()
+
+
+def track_rank_score_badge(ctx, w, h):
+    rounded_rect(ctx, 1, 1, w - 2, h - 2, (h - 2) / 2)
+    glyphs._fill(ctx, WHITE)
+    rounded_rect(ctx, 1, 1, w - 2, h - 2, (h - 2) / 2)
+    glyphs._stroke(ctx, RED, 1.2)
+
+
+image("tag_track_mine_score_top_bg", 320, 170, track_mine_banner)
+image("tag_track_rank_score_icon", 50, 22, track_rank_score_badge)
 
 
 def main():

@@ -38,8 +38,8 @@ void QVProfileVerifyView::addTargetRuxiVerifyAction(const fnd::ObjectRef& target
 
 void QVProfileVerifyView::updateWithPersonItem(const std::shared_ptr<QVPersonItem>& person) {
   const bool verified = person && person->verified();
-  const bool weibo = person && person->verifiedByWeibo();
-  const bool qqWeibo = person && person->verifiedByQQWeibo();
+  const bool weibo = showsMicroblogMarks_ && person && person->verifiedByWeibo();
+  const bool qqWeibo = showsMicroblogMarks_ && person && person->verifiedByQQWeibo();
   ruxiVerifyButton_->setHidden(!verified);
   sinaVerifyImageView_->setHidden(!weibo);
   qqWeiboVerifyImageView_->setHidden(!qqWeibo);

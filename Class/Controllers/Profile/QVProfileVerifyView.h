@@ -27,6 +27,10 @@ class QVProfileVerifyView : public ui::View {
   // The action runs when the own verified mark is tapped (touch up inside).
   void addTargetRuxiVerifyAction(const fnd::ObjectRef& target, ui::ActionFn action);
   void updateWithPersonItem(const std::shared_ptr<QVPersonItem>& person);
+  // Off: only the product's own mark shows, whatever the person's microblog
+  // flags say (the person is left as it is). On by default.
+  bool showsMicroblogMarks() const { return showsMicroblogMarks_; }
+  void setShowsMicroblogMarks(bool v) { showsMicroblogMarks_ = v; }
 
   const std::shared_ptr<ui::Button>& ruxiVerifyButton() const { return ruxiVerifyButton_; }
   const std::shared_ptr<ui::ImageView>& sinaVerifyImageView() const { return sinaVerifyImageView_; }
@@ -36,4 +40,5 @@ class QVProfileVerifyView : public ui::View {
   std::shared_ptr<ui::Button> ruxiVerifyButton_;
   std::shared_ptr<ui::ImageView> sinaVerifyImageView_;
   std::shared_ptr<ui::ImageView> qqWeiboVerifyImageView_;
+  bool showsMicroblogMarks_ = true;
 };

@@ -38,8 +38,8 @@ TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
          EXPECT_EQ(item->nextTrackTime(), "明天");
          EXPECT_EQ(item->score(), 25);
          EXPECT_EQ(item->continueDays(), 2);
-         ASSERT_TRUE(item->user());
-         EXPECT_EQ(item->user()->qvId(), "u1");
+         ASSERT_TRUE(item->userItem());
+         EXPECT_EQ(item->userItem()->qvId(), "u1");
        }},
       {"QVTrackScoreRequestModel",
        "v2/track/score",
@@ -50,14 +50,15 @@ TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
        {"tag"},
        Login::Needed,
        true,
-       "{\"tracks\":9,\"allow\":1,\"medal\":\"gold\",\"medals\":[\"a\",\"b\"]}",
+       "{\"tracks\":9,\"allow\":1,\"medal\":{\"name\":\"gold\"},\"medals\":[{\"name\":\"a\"},{\"name\":\"b\"}]}",
        [](WSQVBaseRequestModel& m) {
          auto item = as<QVTrackScoreRequestModel>(m).trackItem();
          ASSERT_TRUE(item);
          EXPECT_EQ(item->tracks(), 9);
-         EXPECT_EQ(item->allow(), 1);
-         EXPECT_EQ(item->medal(), fnd::Value("gold"));
-         EXPECT_EQ(item->medals().arrayPtr()->size(), 2u);
+         EXPECT_EQ(item->allowCount(), 1);
+         ASSERT_TRUE(item->tagmealItem());
+         EXPECT_EQ(item->tagmealItem()->name(), "gold");
+         EXPECT_EQ(item->medalCount(), 2u);
        }},
       {"QVTrackRankingRequestModel",
        "v2/track/rank",

@@ -230,8 +230,8 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
        [](WSQVBaseRequestModel& m) {
          auto& online = as<QVTagOnlineListRequestModel>(m);
          ASSERT_EQ(online.tagOnlineItems().size(), 2u) << "entries that are no dictionary are skipped";
-         ASSERT_TRUE(online.tagOnlineItems()[0]->personItem());
-         EXPECT_EQ(online.tagOnlineItems()[0]->personItem()->qvId(), "o1");
+         ASSERT_TRUE(online.tagOnlineItems()[0]->userItem());
+         EXPECT_EQ(online.tagOnlineItems()[0]->userItem()->qvId(), "o1");
          EXPECT_EQ(online.onlineCount(), 5u);
        }},
       {"WSQVChannelBeatRequestModel",
