@@ -551,8 +551,9 @@ TEST_F(DevServerExtras, DeletingAPrivateMessageOrConversationDeletesOnlyTheDelet
 
 // A private message may hold what the client lets through: 1000 UTF-16 units,
 // whatever their bytes (three per Chinese character, four per emoji, which count
-// two). (The HTTP library itself refuses form bodies over 8 KB, about 900 Chinese
-// characters once percent-encoded.)
+// two). 1000 Chinese characters take 9000 bytes percent-encoded: form bodies
+// are read up to 64 KB (the HTTP library alone stops at 8 KB); a larger one is
+// refused with 413 and the connection still serves the next request.
 TEST_F(DevServerExtras, PrivateMessageLengthIsCountedInUtf16Units) {
   using devservertest::RawApi;
   RawApi a = devservertest::demoApi(service().httpPort(), "13800000001");
@@ -565,14 +566,16 @@ TEST_F(DevServerExtras, PrivateMessageLengthIsCountedInUtf16Units) {
   struct Case {
     std::string text;
     int code;
-  } cases[] = {{repeat("字", 700), 200},
-               {repeat("😀", 500), 200},
-               {repeat("😀", 500) + "a", 400},
-               {repeat("a", 1000), 200},
-               {repeat("a", 1001), 400}};
+  } cases[] = {{repeat("字", 700), 200},       {repeat("字", 1000), 200},
+               {repeat("字", 999) + "😀", 400}, {repeat("字", 1001), 400},
+               {repeat("😀", 500), 200},        {repeat("😀", 500) + "a", 400},
+               {repeat("a", 1000), 200},       {repeat("a", 1001), 400},
+               {repeat("字", 8000), 413},      {"在吗", 200}};
   for (const auto& c : cases) {
     RawReply r = a.post("/api/v1/inbox/session/message", {{"user", "1002"}, {"message", c.text}});
     EXPECT_EQ(r.code(), c.code) << c.text.size() << " bytes";
+    if (c.code == 200) EXPECT_EQ(r.body["response"]["msg"].string(), c.text) << c.text.size() << " bytes";
+    if (c.code == 413) EXPECT_EQ(r.status, 413);
   }
 }
 

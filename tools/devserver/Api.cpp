@@ -135,14 +135,66 @@ void Api::Impl::mountMedia(httplib::Server& server) {
 Api::Api(Db& db, Options options) : impl_(std::make_unique<Impl>(db, std::move(options))) {}
 Api::~Api() = default;
 
+// Reads a request's body for the API: multipart parts into the request's
+// files as the library does, any other body whole; a form body (at most
+// kMaxFormBodyBytes) into its parameters. The library's own reading parses
+// form bodies only up to 8 KB, less than a private message of 1000 UTF-16
+// units takes once percent-encoded (up to 12 bytes a unit). Answers false, with
+// the error reply set, when the body cannot be read or is too large.
+static bool readApiBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+  // The request is the library's own object, lent to the handler as const.
+  auto& request = const_cast<httplib::Request&>(req);
+  bool ok = false;
+  if (req.is_multipart_form_data()) {
+    httplib::MultipartFormDataMap::iterator current;
+    size_t parts = 0;
+    ok = read(
+        [&](const httplib::MultipartFormData& part) {
+          if (parts++ == kMaxMultipartParts) return false;
+          current = request.files.emplace(part.name, part);
+          return true;
+        },
+        [&](const char* data, size_t n) {
+          current->second.content.append(data, n);
+          return true;
+        });
+  } else {
+    ok = read([&](const char* data, size_t n) {
+      request.body.append(data, n);
+      return true;
+    });
+  }
+  if (!ok) {
+    const int status = res.status >= 400 ? res.status : 400;
+    replyError(res, status, status, status == 413 ? "请求太大" : "请求无法处理");
+    return false;
+  }
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+    if (request.body.size() > kMaxFormBodyBytes) {
+      replyError(res, 413, 413, "请求太大");
+      return false;
+    }
+    httplib::detail::parse_query_text(request.body, request.params);
+  }
+  return true;
+}
+
 void Api::mount(httplib::Server& server, bool tls) {
   std::string scheme = tls ? "https" : "http";
   Impl* impl = impl_.get();
   auto api = [impl, scheme](const httplib::Request& req, httplib::Response& res) { impl->dispatch(req, res, scheme); };
+  // Requests with a body are read by the API itself (readApiBody); those without one come as they are.
+  auto apiWithBody = [impl, scheme](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& read) {
+    if (readApiBody(req, res, read)) impl->dispatch(req, res, scheme);
+  };
   server.Get(R"(/api/.*)", api);
   server.Post(R"(/api/.*)", api);
   server.Put(R"(/api/.*)", api);
   server.Delete(R"(/api/.*)", api);
+  server.Post(R"(/api/.*)", apiWithBody);
+  server.Put(R"(/api/.*)", apiWithBody);
+  server.Delete(R"(/api/.*)", apiWithBody);
   mountOAuth(server, impl->db, impl->options);
   impl->mountMedia(server);
   server.set_payload_max_length(64u << 20);

@@ -277,6 +277,14 @@ constexpr int64_t kPlayPeriodMillis = 3600LL * 1000;
 // An upload nobody used is kept this long.
 constexpr int64_t kUnusedUploadMillis = 86400LL * 1000;
 
+// ---- Request bodies (Api.cpp) ----
+
+// The largest form (urlencoded) body the API reads: a private message of 1000
+// UTF-16 units takes up to 12 KB percent-encoded, a caption of 800 less.
+constexpr size_t kMaxFormBodyBytes = 64 * 1024;
+// The most parts a multipart body may have (the HTTP library's own count).
+constexpr size_t kMaxMultipartParts = 1024;
+
 // ---- Tokens (OAuth.cpp) ----
 
 // The life of an access token (the token reply's "expires_in") and of a refresh token, in seconds.
