@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when code steps around one of the tree's conventions.
 
-Three rails (docs/ARCHITECTURE.md, "Conventions checked"):
+Four rails (docs/ARCHITECTURE.md, "Conventions checked"):
 
 - classes: every class in Class/ and QVCore/ derived from the object base
   (fnd::Object) declares itself with RUXI_CLASS (or a macro built on it) under
@@ -16,6 +16,10 @@ Three rails (docs/ARCHITECTURE.md, "Conventions checked"):
   and a return of the argument's own content (string(), description(),
   int64Value()...), with nothing else called. A function that does more with
   the value (compares it, looks things up) is no reader.
+- images: every picture the code names by a literal (imageNamed("name") in
+  Class/ and app/) is in resources/ (name, name@2x or name@3x, with or without
+  the extension written), so no screen draws an empty place where it means a
+  picture.
 
 Usage: check_conventions.py [SOURCE_ROOT]   (default: the tree this script is in)
 """
@@ -352,9 +356,32 @@ def check_readers(files):
     return problems
 
 
+IMAGE_NAMED = re.compile(r'imageNamed\("([^"\\]+)"\)')
+IMAGE_EXTENSIONS = (".png", ".jpg", ".jpeg", ".gif", ".webp")
+
+
+def check_images(root, files):
+    folder = os.path.join(root, "resources")
+    present = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+    problems = []
+    for src in files:
+        if not src.rel.startswith(("Class/", "app/")):
+            continue
+        for m in IMAGE_NAMED.finditer(src.text):
+            name = m.group(1)
+            stem, ext = os.path.splitext(name)
+            if ext.lower() not in IMAGE_EXTENSIONS:
+                stem, ext = name, ""
+            exts = (ext,) if ext else IMAGE_EXTENSIONS
+            if not any(stem + scale + e in present for scale in ("", "@2x", "@3x") for e in exts):
+                problems.append(f"{src.rel}:{src.line(m.start())}: the picture \"{name}\" is not in resources/ "
+                                f"(draw it in tools/images/make_image_resources.sh)")
+    return problems
+
+
 def check(root):
     files = list(sources(root))
-    return check_classes(files) + check_singletons(files) + check_readers(files)
+    return check_classes(files) + check_singletons(files) + check_readers(files) + check_images(root, files)
 
 
 def main():
@@ -366,7 +393,8 @@ def main():
     if problems:
         print(f"{len(problems)} convention problem(s)")
         return 1
-    print("conventions: classes declare themselves, singletons reset, replies are read by the shared rules")
+    print("conventions: classes declare themselves, singletons reset, replies are read by the shared rules, "
+          "named pictures exist")
     return 0
 
 

@@ -373,5 +373,23 @@ class Layering(TreeCase):
         self.assertOneProblem(problems, "Class/Items/QVThingItem.h", "Class/Screens/QVThingListItem.h")
 
 
+class Images(TreeCase):
+
+    def test_a_named_picture_needs_its_resource(self):
+        screen = """
+            #include "Class/Items/QVThingItem.h"
+            void drawThing() {
+              auto tick = ui::Image::imageNamed("thing_tick.png");
+              auto dot = ui::Image::imageNamed("thing_dot");
+            }
+        """
+        present = {"Class/Screens/QVThingDrawing.cpp": screen, "resources/thing_tick@2x.png": "x",
+                   "resources/thing_dot.png": "x"}
+        self.assertEqual(self.conventions(present), [])
+        # Without its picture the tick is named as missing, at its line.
+        present["resources/thing_tick@2x.png"] = None
+        self.assertOneProblem(self.conventions(present), "Class/Screens/QVThingDrawing.cpp:3", "thing_tick.png")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -50,3 +50,13 @@ for scale in 1 2; do
     -draw "polyline $(p 6 6) $(p 7 21) $(p 17 21) $(p 18 6)" -draw "line $(p 10 10) $(p 10 17)" \
     -draw "line $(p 14 10) $(p 14 17)" "$out/photo_del_icon$suffix.png"
 done
+# The toast's tick (a done toast without text): a white tick on clear, 32 x 32
+# points at 1x and 2x; the view pager's underline dot: a red bar 12 x 2 points.
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  s=$((32 * scale)); w=$((3 * scale))
+  p() { echo $(($1 * scale)),$(($2 * scale)); }
+  "$convert" -size ${s}x${s} xc:none -stroke white -strokewidth $w -fill none -draw "stroke-linecap round" \
+    -draw "stroke-linejoin round" -draw "polyline $(p 6 17) $(p 13 24) $(p 26 9)" "$out/alert_tick$suffix.png"
+  "$convert" -size $((12 * scale))x$((2 * scale)) xc:'#DA372A' "$out/viewpager_bottom_dot$suffix.png"
+done
