@@ -1,0 +1,453 @@
+// A person's day with the client, walked end to end against the local service:
+// the application is launched as the program launches it (the delegate's
+// window over the splash, then the main tabs) and from there every step goes
+// by taps and typing on that window, as a person goes; what the person sees is
+// checked on the screen (texts, rows, pixels where the look matters) and what
+// the service stored in its database.
+//
+// The day: the featured page at launch; signing in from the own tab; the
+// followed timeline; playing a card until the next card's post follows; liking
+// a post; writing a comment on its screen; finding the second demo account by
+// search, following it and writing to it, the other account reading the
+// message at the service; the settings: clearing the cache and signing out.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVIntroductionView.h"
+#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Account/QVLoginHomeViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
+#include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
+#include "Class/Controllers/Feeds/QVPostFeedCell.h"
+#include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
+#include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
+#include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
+#include "Class/Controllers/Messages/JXPMComposeToolBar.h"
+#include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
+#include "Class/Controllers/Messages/QVPrivateMessageItem.h"
+#include "Class/Controllers/PostDetail/QVDetailToolBar.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/Profile/QVMyProfileViewController.h"
+#include "Class/Controllers/Profile/QVProfileCell.h"
+#include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
+#include "Class/Controllers/Profile/QVProfileRelationView.h"
+#include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/Publish/JXPublishIndexViewController.h"
+#include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
+#include "Class/Controllers/RUXI-Common/QVFlatButton.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/QVTabBar.h"
+#include "Class/Controllers/RUXI-Common/QVTabBarButton.h"
+#include "Class/Controllers/Discovery/QVSearchPersonsResultViewController.h"
+#include "Class/Controllers/Discovery/QVSearchResultRootViewController.h"
+#include "Class/Controllers/Discovery/QVSearchRootViewController.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/Controllers/RUXI-Common/QVTextView.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-Common/Lists/QVSingleButtonCellItem.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/RecordingSink.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/Window.h"
+#include "tests/DevServer/DevServerFixture.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+using testsupport::ScreenPicture;
+namespace px = testsupport::pixels;
+
+class DayJourney : public testsupport::ScreenTest {
+ protected:
+  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 24, 75); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+    WSDownloadCache::getInstance()->reset();
+    ui::AlertView::resetForTesting();
+    media::AudioHardware::shared().setOutputDevice(sink);
+  }
+  void TearDown() override {
+    media::AudioHardware::shared().setOutputDevice(nullptr);
+    fnd::RunLoop::main().drain();
+  }
+
+  // ---- The service ----
+  static std::string one(const std::string& sql) {
+    auto rows = service_->query(sql);
+    return rows.empty() ? std::string() : rows.front();
+  }
+  static long count(const std::string& sql) {
+    const std::string n = one(sql);
+    return n.empty() ? -1 : std::stol(n);
+  }
+
+  // ---- The program's window ----
+  void launch() {
+    delegate = AppDelegate::sharedAppDelegate();
+    delegate->setStartScreenMaker(nullptr);
+    ui::Application::shared().setDelegate(delegate);
+    ui::Application::shared().finishLaunching();
+    fnd::RunLoop::main().drain();
+    ASSERT_TRUE(delegate->window());
+    driver = std::make_unique<ui::TestDriver>(delegate->window());
+  }
+  ScreenPicture render() const { return ScreenPicture(ui::FrameBuffer::renderFull(*delegate->window(), 2), 2); }
+  // Writes the picture for a person to look at (screens/DayJourney.*-<n>-<name>.png).
+  ScreenPicture shot(const std::string& name) {
+    auto picture = render();
+    picture.write(std::to_string(++shots) + "-" + name);
+    return picture;
+  }
+  bool waitFor(const std::function<bool()>& pred, double timeout = 60) { return host.waitFor(pred, timeout); }
+  void pause(double seconds) {
+    host.waitFor([] { return false; }, seconds);
+  }
+  void tapCentre(const ui::View& view) { driver->tapView(view); }
+
+  std::shared_ptr<QVRXNavigationController> root() const { return delegate->navigationController(); }
+  std::shared_ptr<ui::ViewController> top() const { return root()->topViewController(); }
+  template <class T>
+  std::shared_ptr<T> waitForTop(double timeout = 30) {
+    std::shared_ptr<T> screen;
+    waitFor(
+        [&] {
+          screen = std::dynamic_pointer_cast<T>(top());
+          return screen != nullptr;
+        },
+        timeout);
+    if (screen) pause(0.5);  // the push's animation
+    return screen;
+  }
+  std::shared_ptr<QVMainTabViewController> tabs() const {
+    auto stack = root()->viewControllers();
+    return stack.empty() ? nullptr : std::dynamic_pointer_cast<QVMainTabViewController>(stack.front());
+  }
+  // A tab's button of the tab bar (0 home, 1 publish, 2 own), wherever the
+  // now-playing wave has moved it.
+  void tapTab(long index) {
+    auto button = tabs()->tabBar() ? tabs()->tabBar()->tabBarButtonForIndex(index) : nullptr;
+    ASSERT_TRUE(button) << "tab " << index;
+    tapCentre(*button);
+  }
+  std::shared_ptr<QVTimelineScrollViewController> home() const {
+    return std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs()->viewControllerForIndex(0));
+  }
+  void back() {
+    auto before = top();
+    root()->popViewController(true);
+    waitFor([&] { return top() != before; });
+    pause(0.5);
+  }
+
+  static inline devservertest::DevServerProcess* service_ = nullptr;
+  std::shared_ptr<media::RecordingSink> sink = std::make_shared<media::RecordingSink>(44100, 2);
+  std::shared_ptr<AppDelegate> delegate;
+  std::unique_ptr<ui::TestDriver> driver;
+  int shots = 0;
+};
+
+TEST_F(DayJourney, FromLaunchToSignOut) {
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string friendId = one("SELECT id FROM users WHERE mobile='13800000002'");
+  const std::string friendName = one("SELECT name FROM users WHERE id=" + friendId);
+  ASSERT_FALSE(me.empty());
+  ASSERT_FALSE(friendName.empty());
+  // This morning the first demo account does not follow the second yet.
+  ASSERT_TRUE(service_->execute("DELETE FROM follows WHERE follower=" + me + " AND followee=" + friendId));
+  // No rating prompt in the way: it was answered a moment ago.
+  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+
+  // ---- Launch: the splash hands over to the main tabs on the featured page ----
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30)) << "the splash hands over to the main tabs";
+  ASSERT_TRUE(home());
+  pause(3);
+  {
+    auto picture = shot("featured");
+    EXPECT_EQ(tabs()->currentTabIndex(), 0);
+    // Photos of the featured tiles below the banner, and the tab bar's red publish disc.
+    EXPECT_GT(picture.countWhere({0, 254, 375, 350}, [](uint32_t p) { return px::isColourful(p); }), 2u * 70 * 70);
+    uint32_t publish = picture.rgbaAt({175, 630});
+    EXPECT_GT(px::red(publish), 190);
+    EXPECT_LT(px::green(publish), 110);
+  }
+
+  // ---- Signing in from the own tab's placeholder ----
+  tapTab(2);
+  std::shared_ptr<QVMyProfileViewController> own;
+  ASSERT_TRUE(waitFor([&] {
+    own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs()->currentChildViewController());
+    return own && own->needLoginIntrolView() && own->needLoginIntrolView()->window();
+  }));
+  shot("own-tab-signed-out");
+  tapCentre(*own->needLoginIntrolView()->loginButton());
+  std::shared_ptr<QVLoginHomeViewController> login;
+  ASSERT_TRUE(waitFor([&] {
+    auto nav = QVCheckLoginManager::getInstance()->currentNavController();
+    login = nav && !nav->viewControllers().empty()
+                ? std::dynamic_pointer_cast<QVLoginHomeViewController>(nav->viewControllers().front())
+                : nullptr;
+    return login && login->view()->window();
+  }));
+  pause(0.5);
+  tapCentre(*login->userNameTextField());
+  ASSERT_TRUE(driver->typeText("13800000001"));
+  tapCentre(*login->passwordTextField());
+  ASSERT_TRUE(driver->typeText("ruxi2026"));
+  shot("login-typed");
+  tapCentre(*login->loginButton());
+  ASSERT_TRUE(waitFor([&] { return QVLoginManager::getInstance()->isLoggedIn() && !login->view()->window(); }, 120));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), me);
+  ASSERT_TRUE(waitFor([&] { return !own->needLoginIntrolView() || !own->needLoginIntrolView()->window(); }));
+  pause(1);
+  shot("own-tab-signed-in");
+
+  // ---- The followed timeline ----
+  tapTab(0);
+  pause(0.5);
+  home()->switchToTypeAnimated(JXPublishIndexViewController::kFollowedTimelinePage, false);
+  auto followed = std::dynamic_pointer_cast<QVTimelinePostViewController>(
+      home()->viewControllerForIndex(JXPublishIndexViewController::kFollowedTimelinePage));
+  ASSERT_TRUE(followed);
+  ASSERT_TRUE(waitFor([&] { return followed->currentPostCount() >= 3; })) << service_->log();
+  pause(2);
+  {
+    auto picture = shot("followed-timeline");
+    EXPECT_GT(picture.countWhere({0, 100, 375, 400}, [](uint32_t p) { return px::isColourful(p); }), 20000u)
+        << "the first card's photo";
+  }
+  // The cards in list order, each with its separator.
+  std::vector<std::pair<long, std::shared_ptr<QVPostItem>>> cards;
+  for (uint64_t row = 0; row < followed->rows().cellItemsCount(); ++row) {
+    auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(followed->rows().cellItemForRow(row));
+    if (card && card->postItem() && card->postItem()->audioItem()) cards.emplace_back(long(row), card->postItem());
+  }
+  ASSERT_GE(cards.size(), 2u);
+
+  // ---- Playing the first card; the second card's post follows by itself ----
+  auto cellAt = [&](long row) {
+    followed->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::Top,
+                                                  false);
+    host.settle();
+    return std::dynamic_pointer_cast<QVPostFeedCell>(
+        followed->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+  };
+  auto firstCell = cellAt(cards[0].first);
+  ASSERT_TRUE(firstCell);
+  tapCentre(*firstCell->audioPlayButton());
+  auto player = QVTFeedPlayer::getInstance();
+  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(cards[0].second->audioItem()->url()); }, 120));
+  shot("playing");
+  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(cards[1].second->audioItem()->url()); }, 600))
+      << "the next card's post follows";
+  EXPECT_GT(sink->samples().size(), 0u) << "the voices were heard";
+
+  // ---- Liking the second card's post ----
+  const auto liked = cards[1].second;
+  const std::string postId = liked->qvId().value_or("");
+  const long likesBefore = count("SELECT COUNT(*) FROM likes WHERE post_id=" + postId);
+  auto secondCell = cellAt(cards[1].first);
+  ASSERT_TRUE(secondCell);
+  const bool wasLiked = liked->favored();
+  tapCentre(*secondCell->likeButton());
+  ASSERT_TRUE(waitFor([&] {
+    return count("SELECT COUNT(*) FROM likes WHERE post_id=" + postId + " AND user_id=" + me) == (wasLiked ? 0 : 1);
+  })) << "the service holds the like";
+  EXPECT_EQ(liked->favored(), !wasLiked);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM likes WHERE post_id=" + postId), likesBefore + (wasLiked ? -1 : 1));
+
+  // ---- A comment on the post's screen ----
+  {
+    // Off the play button in the photo's middle.
+    const auto& photo = secondCell->photoImageView();
+    driver->tap(photo->convertPointToView({40, 40}, nullptr));
+  }
+  auto detail = waitForTop<QVFeedDetailViewController>();
+  ASSERT_TRUE(detail) << "a card's photo opens the post's screen";
+  EXPECT_EQ(detail->postItem(), liked);
+  pause(1);
+  shot("post-screen");
+  // The once-only hint about swiping to the next post: "知道了".
+  if (auto hint = QVIntroManager::getInstance()->parHitIntroductionView(); hint && hint->window()) {
+    tapCentre(*hint->touchButton());
+    ASSERT_TRUE(waitFor([&] {
+      auto shown = QVIntroManager::getInstance()->parHitIntroductionView();
+      return !shown || !shown->window();
+    })) << "the hint goes";
+  }
+  const long commentsBefore = count("SELECT COUNT(*) FROM comments WHERE post_id=" + postId);
+  tapCentre(*detail->toolbar()->textView());
+  ASSERT_TRUE(driver->typeText("早上听到这首，真好"));
+  ASSERT_TRUE(driver->pressReturn());
+  ASSERT_TRUE(waitFor([&] {
+    return count("SELECT COUNT(*) FROM comments WHERE post_id=" + postId) == commentsBefore + 1;
+  })) << service_->log();
+  EXPECT_EQ(one("SELECT text FROM comments WHERE post_id=" + postId + " ORDER BY id DESC LIMIT 1"),
+            "早上听到这首，真好");
+  EXPECT_EQ(one("SELECT user_id FROM comments WHERE post_id=" + postId + " ORDER BY id DESC LIMIT 1"), me);
+  pause(1);
+  shot("commented");
+  back();
+
+  // ---- Finding the second demo account by search, following it, writing to it ----
+  home()->switchToTypeAnimated(1, false);
+  auto channels = std::dynamic_pointer_cast<QVTimelineChannelViewController>(home()->viewControllerForIndex(1));
+  ASSERT_TRUE(channels);
+  ASSERT_TRUE(waitFor([&] {
+    return channels->rows().cellItemsCount() > 1 &&
+           std::dynamic_pointer_cast<QVDiscoverySearchHolderCellItem>(channels->rows().topCellItem());
+  }));
+  host.settle();
+  tapCentre(*channels->tableView()->cellForRowAtIndexPath({0, 0}));
+  auto search = waitForTop<QVSearchRootViewController>();
+  ASSERT_TRUE(search) << "the channels page's search row opens the search";
+  ASSERT_TRUE(driver->typeText(friendName));
+  ASSERT_TRUE(driver->pressReturn());
+  auto persons = std::dynamic_pointer_cast<QVSearchPersonsResultViewController>(
+      search->searchResultRootViewController()->viewControllerForIndex(0));
+  ASSERT_TRUE(persons);
+  long friendRow = -1;
+  ASSERT_TRUE(waitFor([&] {
+    for (uint64_t row = 0; row < persons->rows().cellItemsCount(); ++row) {
+      auto person = persons->rows().cellItemForRow(row)->as<QVPersonItem>();
+      if (person && person->qvId() == friendId) friendRow = long(row);
+    }
+    return friendRow >= 0;
+  })) << service_->log();
+  pause(1);
+  shot("search-people");
+  tapCentre(*persons->tableView()->cellForRowAtIndexPath({0, friendRow}));
+  auto profile = waitForTop<QVProfileRootViewController>();
+  ASSERT_TRUE(profile) << "a found person's row opens the profile";
+  EXPECT_EQ(profile->personItem()->qvId(), friendId);
+  std::shared_ptr<QVProfileCell> header;
+  ASSERT_TRUE(waitFor([&] {
+    auto page = std::dynamic_pointer_cast<QVProfileFeedsViewController>(profile->currentChildViewController());
+    header = page ? std::dynamic_pointer_cast<QVProfileCell>(
+                        page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)))
+                  : nullptr;
+    return header && !header->relationView()->isHidden() &&
+           header->relationView()->operationButton()->currentTitle() == "关注";
+  }));
+  shot("profile");
+  tapCentre(*header->relationView()->operationButton());
+  ASSERT_TRUE(waitFor([&] {
+    return count("SELECT COUNT(*) FROM follows WHERE follower=" + me + " AND followee=" + friendId) == 1;
+  })) << "the service holds the follow";
+  EXPECT_TRUE(profile->personItem()->followed());
+
+  profile->pmButtonPressed(nullptr);
+  auto chat = waitForTop<QVPMSessionDetailViewController>();
+  ASSERT_TRUE(chat) << "the profile's message button opens the conversation";
+  tapCentre(*chat->toolbar()->textView());
+  ASSERT_TRUE(driver->typeText("今天关注你了，晚上一起听"));
+  ASSERT_TRUE(driver->pressReturn());
+  ASSERT_TRUE(waitFor([&] {
+    auto sent = chat->rows().objectsOfClass<QVPrivateMessageItem>();
+    return !sent.empty() && sent.back()->message() == "今天关注你了，晚上一起听" && !sent.back()->isFake();
+  }));
+  shot("message-sent");
+  auto other = devservertest::demoApi(service_->httpPort(), "13800000002");
+  auto theirs = other.get("/api/v2/inbox/session/messages?count=20&user=" + me);
+  ASSERT_EQ(theirs.code(), 200);
+  EXPECT_EQ(theirs.body["response"]["pmsgs"]["list"][0]["msg"].string(), "今天关注你了，晚上一起听")
+      << "the other account reads it";
+  back();
+  back();
+  back();
+
+  // ---- The settings: clearing the cache, signing out ----
+  tapTab(2);
+  pause(1);
+  shot("own-tab");
+  auto item = root()->navigationBar()->topItem() ? root()->navigationBar()->topItem()->rightBarButtonItem() : nullptr;
+  ASSERT_TRUE(item && item->customView()) << "the own tab's settings button";
+  tapCentre(*item->customView());
+  auto settings = waitForTop<QVMainSettingsViewController>();
+  ASSERT_TRUE(settings);
+  shot("settings");
+  auto rowRect = [&](long row) {
+    auto table = settings->tableView();
+    table->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
+    host.settle();
+    return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), nullptr);
+  };
+  long cacheRow = -1;
+  for (uint64_t i = 0; i < settings->rows().cellItemsCount(); ++i) {
+    auto row = std::dynamic_pointer_cast<QVDefaultCellItem>(settings->rows().cellItemForRow(i));
+    if (row && row->titleString() == "清除缓存与历史记录") cacheRow = long(i);
+  }
+  ASSERT_GE(cacheRow, 0);
+  // The day's pictures and pages are in the response cache until it is cleared.
+  const size_t toastsBefore = TZAlertCenter::shownMessagesForTesting().size();
+  ui::Rect cache = rowRect(cacheRow);
+  driver->tap({cache.x() + 100, cache.y() + cache.height() / 2});
+  ASSERT_TRUE(waitFor([&] { return TZAlertCenter::shownMessagesForTesting().size() > toastsBefore; }, 30));
+  {
+    // The done toast: a dark square in the middle with its white tick.
+    auto square = [](uint32_t p) { return px::red(p) < 80 && px::green(p) < 80 && px::blue(p) < 80; };
+    ASSERT_TRUE(waitFor([&] { return render().countWhere({150, 295, 75, 75}, square) > 10000; }, 5)) << "the toast";
+    auto picture = shot("cache-cleared");
+    EXPECT_GT(
+        picture.countWhere({160, 310, 55, 45},
+                           [](uint32_t p) { return px::red(p) > 230 && px::green(p) > 230 && px::blue(p) > 230; }),
+        40u)
+        << "its tick";
+  }
+  ASSERT_TRUE(waitFor([&] { return !settings->isClearingCache(); }, 30));
+
+  // Signing out: the red button at the end; back on the signed-out tabs.
+  const long logout = static_cast<long>(settings->rows().cellItemsCount()) - 2;
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVSingleButtonCellItem>(settings->rows().cellItemForRow(logout)));
+  ui::Rect button = rowRect(logout);
+  driver->tap({button.x() + 180, button.y() + 55});
+  ASSERT_TRUE(waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 30));
+  ASSERT_TRUE(waitFor([&] { return top() == tabs(); }, 30));
+  EXPECT_TRUE(waitFor([&] { return service_->log().find("/api/v1/logout") != std::string::npos; }, 30));
+  pause(1);
+  shot("signed-out");
+  // The own tab asks for a sign-in again.
+  tapTab(2);
+  ASSERT_TRUE(waitFor([&] {
+    own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs()->currentChildViewController());
+    return own && own->needLoginIntrolView() && own->needLoginIntrolView()->window();
+  })) << "the login placeholder again";
+  shot("own-tab-signed-out-again");
+}
+
+}  // namespace
