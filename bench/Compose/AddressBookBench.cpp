@@ -91,6 +91,8 @@ void BM_NameLookup(benchmark::State& state) {
   std::vector<std::string> probes;
   for (size_t i = 0; i < people.size(); i += 97)
     probes.push_back(QVAddressBookManager::phoneNumberFilter(people[i].phoneNumbers[0]));
+  // The first lookup builds the table (BM_NameTable's figure); only lookups are timed here.
+  benchmark::DoNotOptimize(manager->addressPersonNameWithPhoneNumber(probes.front()));
   for (auto _ : state)
     for (const auto& p : probes) benchmark::DoNotOptimize(manager->addressPersonNameWithPhoneNumber(p));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * probes.size()));
