@@ -82,7 +82,9 @@ bool WeChatKit::sendMessageRequest(const WeChatMessageRequest& request) {
                                                  {"thumbSize", static_cast<int64_t>(request.thumbData.size())},
                                                  {"mediaKind", kKinds[static_cast<int>(request.mediaKind)]},
                                                  {"mediaUrl", request.mediaUrl},
-                                                 {"imageSize", static_cast<int64_t>(request.imageData.size())}});
+                                                 {"imageSize", static_cast<int64_t>(request.imageData.size())},
+                                                 {"textOnly", request.textOnly},
+                                                 {"text", request.text}});
   WeChatKitState& state = weChatState();
   state.lastMessage = request;
   if (!isAppSupportApi() || state.appId.empty()) return false;

@@ -41,9 +41,9 @@ struct WeChatAuthResponse {
   std::string state;
 };
 
-// A media message shared to a WeChat conversation or to moments: a title, a
+// A message shared to a WeChat conversation or to moments: a title, a
 // description, a thumbnail and one media object (a music or web page by its
-// address, a picture by its address or its bytes).
+// address, a picture by its address or its bytes), or a text alone (textOnly).
 struct WeChatMessageRequest {
   enum class MediaKind { None, Music, Image, WebPage };
   int scene = 0;  // WeChatKit::kScene...
@@ -53,6 +53,8 @@ struct WeChatMessageRequest {
   MediaKind mediaKind = MediaKind::None;
   std::string mediaUrl;
   fnd::Bytes imageData;  // a picture object's bytes
+  bool textOnly = false;
+  std::string text;  // the message of a text-only request
 };
 
 class WeChatKitDelegate {

@@ -46,10 +46,25 @@ std::vector<Route> MessageArea::routes() {
       {"GET", "v2/message", [this](Call& c) { return notices(c, false); }},
       {"GET", "v2/message/gift", [this](Call& c) { return notices(c, true); }},
       {"POST", "v1/message/read",
-       [](Call& c) {
-         c.user();
-         c.required("messageType");
-         c.required("messageIds");
+       [this](Call& c) {
+         int64_t me = c.user();
+         std::string type = c.required("messageType");
+         std::string list = c.required("messageIds");
+         // Notices of friends who joined stay read; the other notices are read by listing them.
+         if (type == "join") {
+           Stmt s = db.prepare("INSERT OR IGNORE INTO notice_reads(user_id, message_id) VALUES(?,?)");
+           size_t start = 0;
+           while (start <= list.size()) {
+             size_t comma = list.find(',', start);
+             std::string id = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+             if (!id.empty()) {
+               s.reset();
+               s.bind(1, me).bind(2, id).step();
+             }
+             if (comma == std::string::npos) break;
+             start = comma + 1;
+           }
+         }
          return Json::object();
        }},
       {"POST", "v1/message/delete", [this](Call& c) { return hideNotice(c); }},

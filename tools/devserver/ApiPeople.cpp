@@ -183,19 +183,31 @@ Json PeopleArea::toFollow(Call& c) {
 }
 
 Json PeopleArea::joinedAndUnread(Call& c) {
-  c.user();
-  Json out = Json::object({{"mobile", emptyList()}});
-  for (const char* grant : {"weibo", "qqconnect"}) {
+  int64_t me = c.user();
+  // A notice of a friend who joined is unread until the viewer marks it read.
+  auto unreadList = [&](const std::vector<std::string>& keys, const char* connectType) {
     Json list = Json::array();
-    for (const auto& k : joinedFriends(c, grant)) {
+    for (const auto& k : keys) {
+      const std::string messageId = "join_" + k;
+      Stmt read = db.prepare("SELECT 1 FROM notice_reads WHERE user_id=? AND message_id=?");
+      read.bind(1, me).bind(2, messageId);
+      if (read.step()) continue;
       list.push(Json::object({{"id", k},
                               {"user", person(c, std::stoll(k))},
                               {"unread", true},
-                              {"connectType", grant},
-                              {"messageIndex", Json::object({{"id", "join_" + k}, {"messageType", "join"}})}}));
+                              {"connectType", connectType},
+                              {"messageIndex", Json::object({{"id", messageId}, {"messageType", "join"}})}}));
     }
-    out.set(grant, Json::object({{"list", std::move(list)}, {"hasMore", false}}));
-  }
+    return Json::object({{"list", std::move(list)}, {"hasMore", false}});
+  };
+  // The address book's members the viewer does not follow yet.
+  Json out = Json::object(
+      {{"mobile", unreadList(ids("SELECT u.id FROM users u JOIN contacts k ON k.mobile=u.mobile AND k.user_id=?1"
+                                 " WHERE u.id<>?1 AND u.id NOT IN (SELECT followee FROM follows WHERE follower=?1)"
+                                 " ORDER BY u.id",
+                                 {me}),
+                             "mobile")}});
+  for (const char* grant : {"weibo", "qqconnect"}) out.set(grant, unreadList(joinedFriends(c, grant), grant));
   return out;
 }
 

@@ -287,13 +287,25 @@ Json SharingArea::membersOfNetwork(Call& c, const OutsideNetwork& network) {
 Json SharingArea::membersInAddressBook(Call& c) {
   int64_t me = c.user();
   bool all = includedOf(c);
-  return relationsOf(
-      c,
-      ids(std::string("SELECT u.id FROM users u JOIN contacts k ON k.mobile=u.mobile AND k.user_id=?1"
-                      " WHERE u.id<>?1") +
-              (all ? "" : " AND u.id NOT IN (SELECT followee FROM follows WHERE follower=?1)") + " ORDER BY u.id",
-          {me}),
-      "mobile");
+  // Each member with the number the viewer's own address book holds for them,
+  // so the client can name the contact; no other number is told.
+  Stmt s =
+      db.prepare(std::string("SELECT u.id, k.mobile FROM users u JOIN contacts k ON k.mobile=u.mobile AND"
+                             " k.user_id=?1 WHERE u.id<>?1") +
+                 (all ? "" : " AND u.id NOT IN (SELECT followee FROM follows WHERE follower=?1)") + " ORDER BY u.id");
+  s.bind(1, me);
+  std::vector<std::string> keys;
+  std::map<std::string, std::string> numbers;
+  while (s.step()) {
+    keys.push_back(std::to_string(s.integer(0)));
+    numbers[keys.back()] = s.text(1);
+  }
+  return Json::object(
+      {{"users", page(c, keys, [&](const std::string& k) {
+          Json user = person(c, std::stoll(k));
+          user.set("extra", Json::object({{"mobile", Json::object({{"mobile", numbers[k]}})}}));
+          return Json::object({{"id", k}, {"user", std::move(user)}, {"unread", false}, {"connectType", "mobile"}});
+        })}});
 }
 
 Json SharingArea::outsidePeople(Call& c, const OutsideNetwork& network, bool membersToo) {

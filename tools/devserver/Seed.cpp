@@ -121,6 +121,7 @@ CREATE TABLE IF NOT EXISTS shares(id INTEGER PRIMARY KEY, user_id INTEGER, netwo
 CREATE TABLE IF NOT EXISTS invites(user_id INTEGER, network TEXT, invitee TEXT, message TEXT, create_time INTEGER,
   PRIMARY KEY(user_id, network, invitee));
 CREATE TABLE IF NOT EXISTS contacts(user_id INTEGER, mobile TEXT, PRIMARY KEY(user_id, mobile));
+CREATE TABLE IF NOT EXISTS notice_reads(user_id INTEGER, message_id TEXT, PRIMARY KEY(user_id, message_id));
 CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name TEXT, avatar TEXT, verified INTEGER,
   user_id INTEGER, PRIMARY KEY(grant_type, open_id));
 )");

@@ -1,0 +1,209 @@
+// The invite screen in the running client against the local service
+// (tools/devserver) run as a program, signed in as a demo account: the
+// address-book stand-in's contacts uploaded, the settings' "查找和邀请好友"
+// row opens the invite screen over those contacts and the service's members
+// among them (drawn), a ticked contact is invited by text message through the
+// SMS stand-in and the service keeps the report; the new-member notices are
+// read and stay read.
+#include <gtest/gtest.h>
+
+#include "Class/App/AppDelegate.h"
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Profile/QVPersonCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/Share/QVAddressBookManager.h"
+#include "Class/Controllers/Share/QVAddressBookPersonItem.h"
+#include "Class/Controllers/Share/QVInviteFriendsRootViewController.h"
+#include "Class/Controllers/Share/QVInviteMobileFriendsViewController.h"
+#include "Class/Controllers/Share/QVPersonTickCellItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Services/AddressBook.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/MessageComposeViewController.h"
+#include "Platform/UI/NavigationBar.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
+#include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace {
+
+class InviteStartScreen : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(InviteStartScreen, QVRXBaseViewController)
+};
+
+svc::AddressBookPerson bookEntry(int32_t id, const std::string& name, const std::string& phone) {
+  svc::AddressBookPerson p;
+  p.recordId = id;
+  p.name = name;
+  p.phoneNumbers = {phone};
+  return p;
+}
+
+class InviteRunningClient : public devservertest::ServiceSuite<6, 12, 73> {
+ protected:
+  void SetUp() override {
+    ServiceSuite::SetUp();
+    ui::AlertView::resetForTesting();
+    ui::MessageComposeViewController::resetForTesting();
+    ui::MessageComposeViewController::setCanSendText(true);
+    svc::AddressBook::resetForTesting();
+    svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::Authorized);
+    // Two members of the service (seeded with these numbers) and two people who are not.
+    svc::AddressBook::setPeople({bookEntry(1, "老同学", "137 1111 2222"), bookEntry(2, "二号", "13900001002"),
+                                 bookEntry(3, "小明", "13733334444"), bookEntry(4, "三号", "+86 139 0000 1003")});
+    QVAddressBookManager::getInstance()->resetForTesting();
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    host = std::make_unique<testsupport::ScreenHost>();
+    auto manager = QVLoginManager::getInstance();
+    auto first = std::make_shared<InviteStartScreen>();
+    host->open(first);
+    manager->loginToPlatform(256, first, nullptr, nullptr);
+    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
+    auto account = WSQVAccountItem::getInstance();
+    ASSERT_TRUE(waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }));
+    me_ = account->uid().value_or("");
+    delegate = AppDelegate::sharedAppDelegate();
+    tabs = QVMainTabViewController::make();
+    delegate->setStartScreenMaker([this] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    root = delegate->navigationController();
+    host->window().setRootViewController(root);
+    host->settle();
+  }
+  void TearDown() override {
+    host->window().setRootViewController(nullptr);
+    host.reset();
+    QVAddressBookManager::getInstance()->removeLocalAddreessbook();
+    WSQVUserSettings::getInstance()->setLastUploadAddressTime(std::nullopt);
+    svc::AddressBook::resetForTesting();
+    ui::MessageComposeViewController::resetForTesting();
+    ServiceSuite::TearDown();
+  }
+  std::string q1(const std::string& sql) {
+    auto rows = service().query(sql);
+    return rows.empty() ? "" : rows.front();
+  }
+
+  std::unique_ptr<testsupport::ScreenHost> host;
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<QVMainTabViewController> tabs;
+  std::shared_ptr<QVRXNavigationController> root;
+  std::string me_;
+};
+
+TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationIsSentAndReported) {
+  ASSERT_TRUE(WSQVUserSettings::getInstance()->connectedToMobile()) << "the demo account signs in by phone";
+  // The address book's first change record (the main tabs start it once the
+  // location is known): a full upload.
+  QVAddressBookManager::getInstance()->getAddressbookChangeRecord();
+  ASSERT_TRUE(host->waitFor([&] { return q1("SELECT COUNT(*) FROM contacts WHERE user_id=" + me_) == "4"; }, 30))
+      << service().log();
+
+  // The demo account follows every member; one of them it no longer does: a new-member notice.
+  const std::string two = q1("SELECT id FROM users WHERE mobile='13900001002'");
+  const std::string three = q1("SELECT id FROM users WHERE mobile='13900001003'");
+  ASSERT_TRUE(service().execute("DELETE FROM follows WHERE follower=" + me_ + " AND followee=" + two));
+
+  // The settings, opened as the own tab's button opens them, and their invite row.
+  auto settings = std::make_shared<QVMainSettingsViewController>();
+  root->pushViewController(settings, false);
+  host->settle();
+  std::shared_ptr<FWTableCellItem> inviteRow;
+  long inviteIndex = -1;
+  for (uint64_t i = 0; i < settings->rows().cellItemsCount(); ++i) {
+    auto item = std::dynamic_pointer_cast<QVDefaultCellItem>(settings->rows().cellItemForRow(i));
+    if (item && item->titleString() == std::optional<std::string>("查找和邀请好友")) {
+      inviteRow = item;
+      inviteIndex = static_cast<long>(i);
+    }
+  }
+  ASSERT_TRUE(inviteRow);
+  auto table = settings->tableView();
+  const ui::Rect rect = table->convertRectToView(table->rectForRowAtIndexPath({0, inviteIndex}), nullptr);
+  host->driver().tap({rect.midX(), rect.midY()});
+  std::shared_ptr<QVInviteFriendsRootViewController> screen;
+  ASSERT_TRUE(host->waitFor(
+      [&] {
+        screen = std::dynamic_pointer_cast<QVInviteFriendsRootViewController>(root->topViewController());
+        return screen != nullptr;
+      },
+      10));
+  auto list = std::dynamic_pointer_cast<QVInviteMobileFriendsViewController>(screen->visibleInviteList());
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(host->waitFor([&] { return list->rows().containsCellItem(list->invitableHeaderCellItem()); }, 30))
+      << service().log();
+  host->settle();
+  EXPECT_EQ(screen->title(), "查找和邀请好友");
+
+  // Members: the two seeded people whose numbers are in the book, by their names on the service.
+  std::vector<std::string> members;
+  for (const auto& row : list->notYetFollowedPersons()) members.push_back(row->personItem()->qvId().value_or(""));
+  for (const auto& row : list->alreadyFollowedPersons()) members.push_back(row->personItem()->qvId().value_or(""));
+  EXPECT_EQ(members, (std::vector<std::string>{two, three}))
+      << q1("SELECT group_concat(followee) FROM follows WHERE follower=" + me_) << " rows "
+      << list->rows().cellItemsCount();
+  std::vector<std::string> contacts;
+  std::shared_ptr<QVAddressbookPersonCellItem> xiaoming;
+  for (const auto& row : list->rows()) {
+    if (auto c = std::dynamic_pointer_cast<QVAddressbookPersonCellItem>(row)) {
+      contacts.push_back(c->contact()->name());
+      if (c->contact()->name() == "小明") xiaoming = c;
+    }
+  }
+  EXPECT_EQ(contacts.size(), 4u);
+  ASSERT_TRUE(xiaoming);
+
+  // What a person sees: the search field, rows of dark names, the title bar.
+  auto picture = host->render();
+  picture.write("invite_screen.png");
+  EXPECT_GT(picture.countWhere({60, 180, 200, 400},
+                               [](uint32_t p) {
+                                 using namespace testsupport::pixels;
+                                 return red(p) < 110 && green(p) < 110 && blue(p) < 110;
+                               }),
+            300u);
+  EXPECT_EQ(screen->inviteButtonItem()->title(), "邀请(0)");
+
+  // Tick 小明 by tapping the row, then the invite button.
+  auto ltable = list->tableView();
+  const long index = static_cast<long>(list->rows().rowIndexForCellItem(xiaoming));
+  ltable->scrollToRowAtIndexPath({0, index}, ui::TableViewScrollPosition::Middle, false);
+  host->settle();
+  const ui::Rect rowRect = ltable->convertRectToView(ltable->rectForRowAtIndexPath({0, index}), nullptr);
+  host->driver().tap({rowRect.midX(), rowRect.midY()});
+  host->settle();
+  EXPECT_TRUE(xiaoming->ticked());
+  EXPECT_EQ(screen->inviteButtonItem()->title(), "邀请(1)");
+  host->render().write("invite_screen_ticked.png");
+  screen->inviteButtonPressed();
+  host->settle();
+  auto composer = ui::MessageComposeViewController::shownComposer();
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->recipients(), (std::vector<std::string>{"13733334444"}));
+  host->render().write("invite_sms_composer.png");
+  composer->finishWithResult(ui::MessageComposeResult::Sent);
+  ASSERT_TRUE(host->waitFor(
+      [&] { return q1("SELECT invitee FROM invites WHERE network='mobile' AND user_id=" + me_) == "13733334444"; }, 30))
+      << service().log();
+  EXPECT_EQ(screen->inviteButtonItem()->title(), "邀请(0)");
+
+  // The new-member notices of the address book were marked read, and stay read.
+  EXPECT_EQ(q1("SELECT group_concat(message_id, ',') FROM (SELECT message_id FROM notice_reads WHERE user_id=" + me_ +
+               " ORDER BY message_id)"),
+            "join_" + two);
+  EXPECT_EQ(std::string(list->notYetFollowedPersons().front()->personItem()->qvId().value_or("")), two);
+}
+
+}  // namespace
