@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Albums/QVPostAlbumInfoViewController.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/Messages/QVMessageCell.h"
@@ -35,6 +38,9 @@
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/Items/QVAlbumItem.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -489,6 +495,187 @@ TEST_F(QVPMSettingsTest, UnknownStateTicksNothing) {
   host.settle();
   for (uint64_t i = 0; i < 2; ++i)
     EXPECT_EQ(std::dynamic_pointer_cast<QVDefaultCellItem>(screen->rows().cellItemForRow(i))->cellAccessoryType(), 0);
+}
+
+// Album rows open the album, with the album's cover as the thumbnail of a collected post; a gift
+// received with a post asks which to open, without one it opens the sender's received gifts.
+TEST_F(QVMessageInboxTest, AlbumRowsAndReceivedGiftRowsOpenWhatTheyAreAbout) {
+  // Every picture the rows ask for is a purple square.
+  api.fallback(testsupport::pixels::solidPng(0x8040C0, 140), 200, {{"Content-Type", "image/png"}});
+  const std::string album = R"("album":{"id":"a1","title":"夏天","cover":{"urlPattern":"http://)" + api.host() +
+                            R"(/img/{key}/{w}x{h}.jpg","key":"c1"}})";
+  api.route("GET", kNoticesPath,
+            notices(notice(1, "AlbumLike", album) + "," + notice(2, "AlbumPostAdd", std::string(kPost) + "," + album) +
+                    "," + notice(3, "giftReceive", std::string(kPost) + R"(,"gift":{"id":"g1","name":"玫瑰"})") + "," +
+                    notice(4, "giftReceive", R"("gift":{"id":"g1","name":"玫瑰"})")));
+  api.route("GET", kSessionsPath, sessions(""));
+  setCounts(0, 0, 2);
+  auto inbox = openInbox();
+  auto list = child<QVNotificationMessageListViewController>(*inbox, 0);
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().objectsOfClass<QVMessageItem>().size() == 4; }));
+  auto rowAt = [&](uint64_t i) { return std::dynamic_pointer_cast<QVMessageCellItem>(list->rows().cellItemForRow(i)); };
+  auto collected = std::dynamic_pointer_cast<QVMessageCell>(rowAt(1)->cell());
+  ASSERT_TRUE(collected);
+  // The collected post's row shows the album's small cover, loaded with the on-screen images.
+  EXPECT_EQ(collected->postTinyView()->imageUrl(), rowAt(1)->messageItem()->albumItem()->imageUrlS());
+  // An album like shows its album's cover too (every entry carries a gift item, so only plain texts go without).
+  auto liked = std::dynamic_pointer_cast<QVMessageCell>(rowAt(0)->cell());
+  ASSERT_TRUE(liked);
+  EXPECT_FALSE(liked->postTinyView()->isHidden());
+  EXPECT_EQ(liked->postTinyView()->imageUrl(), rowAt(0)->messageItem()->albumItem()->imageUrlS());
+  auto shows = [&](const QVMessageCell& cell) {
+    auto picture = host.render();
+    const ui::Rect tiny = cell.postTinyView()->convertRectToView(cell.postTinyView()->bounds(), nullptr);
+    return picture.isNear({tiny.x() + tiny.width() / 2, tiny.y() + tiny.height() / 2}, 0x8040C0, 6);
+  };
+  ASSERT_TRUE(host.waitFor([&] { return shows(*collected) && shows(*liked); }));
+  host.render().write("album-and-gift-rows");
+
+  auto tap = [&](long row) {
+    list->tableViewDidSelectRowAtIndexPathWithCellItem(*list->tableView(), ui::IndexPath::forRow(row, 0),
+                                                       list->rows().cellItemForRow(static_cast<uint64_t>(row)));
+    host.settle();
+  };
+  auto pop = [&] {
+    host.navigationController()->popViewController(false);
+    host.settle();
+  };
+  // The album like: the album screen of that album.
+  tap(0);
+  auto albumScreen = std::dynamic_pointer_cast<QVPostAlbumInfoViewController>(top());
+  ASSERT_TRUE(albumScreen);
+  ASSERT_TRUE(albumScreen->albumItem());
+  EXPECT_EQ(albumScreen->albumItem()->qvId(), std::optional<std::string>("a1"));
+  pop();
+  // The collected post's thumbnail: the album, not the post.
+  list->messageCellTinyPostButtonPressed(fnd::Value(
+      fnd::Dictionary{{"FWTableCellItem", fnd::Value(std::static_pointer_cast<fnd::Object>(rowAt(1)))},
+                      {"FWTableIndexPath", fnd::Value(ui::IndexPathObject::make(ui::IndexPath::forRow(1, 0)))}}));
+  host.settle();
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVPostAlbumInfoViewController>(top()));
+  pop();
+
+  // A gift received with a post: its gifts or the post.
+  tap(2);
+  EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"查看TA的礼物", "查看Ruxi", "取消"}));
+  host.render().write("gift-received-sheet");
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(0));
+  host.settle();
+  auto gifts = std::dynamic_pointer_cast<QVGiftIndexRootViewController>(top());
+  ASSERT_TRUE(gifts);
+  EXPECT_EQ(gifts->postId(), std::optional<std::string>("p1"));
+  EXPECT_EQ(gifts->initialType(), QVGiftIndexRootViewController::kTypeReceived);
+  pop();
+  tap(2);
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(1));
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVFeedDetailViewController>(top()));
+  pop();
+  // Without a post: the sender's received gifts at once.
+  tap(3);
+  EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
+  gifts = std::dynamic_pointer_cast<QVGiftIndexRootViewController>(top());
+  ASSERT_TRUE(gifts);
+  EXPECT_EQ(gifts->personId(), std::optional<std::string>("u7"));
+  EXPECT_EQ(gifts->initialType(), QVGiftIndexRootViewController::kTypeReceived);
+}
+
+// A voice comment plays in its row (the local file of the loopback API), the button following the
+// player; deleting the row stops it at once, also when the service then refuses the delete.
+TEST_F(QVMessageInboxTest, AVoiceCommentPlaysInItsRowAndStopsWhenDeleted) {
+  QVTFeedPlayer::getInstance()->resetForTesting();
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  api.routes.add("GET", "/c/v1.mp3", {200, voice, {{"Content-Type", "audio/mpeg"}}});
+  api.route("GET", kNoticesPath,
+            notices(notice(1, "audiocomment",
+                           std::string(kPost) + R"(,"comment":"","audio":{"url":"http://)" + api.host() +
+                               R"(/c/v1.mp3","length":3})") +
+                    "," + notice(2, "like", kPost)));
+  api.route("GET", kSessionsPath, sessions(""));
+  api.route("POST", "/api/v1/message/delete", R"({"meta":{"status":500,"msg":"删除失败"},"response":{}})");
+  setCounts(0, 0, 2);
+  auto inbox = openInbox();
+  auto list = child<QVNotificationMessageListViewController>(*inbox, 0);
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().objectsOfClass<QVMessageItem>().size() == 2; }));
+  host.settle();
+  auto row = std::dynamic_pointer_cast<QVMessageCellItem>(list->rows().cellItemForRow(0));
+  auto cell = std::dynamic_pointer_cast<QVMessageCell>(row->cell());
+  ASSERT_TRUE(cell);
+  auto button = cell->audioCommentButton();
+  ASSERT_FALSE(button->isHidden());
+  EXPECT_EQ(button->playerState(), kQVPlayerStateStopped);
+  auto player = QVTFeedPlayer::getInstance();
+  host.driver().tapView(*button);
+  ASSERT_TRUE(host.waitFor([&] { return player->isPlayingWithObject(*row->playingObject()); }, 10));
+  EXPECT_TRUE(player->isPlayingWithUrlLevel(row->messageItem()->audioItem()->url(), 0)) << "the comment's own voice";
+  ASSERT_TRUE(host.waitFor([&] { return button->playerState() == kQVPlayerStatePlaying; }, 10));
+  EXPECT_TRUE(button->playImage()->isHidden()) << "the button shows it plays";
+  auto playing = host.render();
+  playing.write("voice-comment-playing");
+  // The red voice button after the sender's name.
+  const ui::Rect face = button->convertRectToView(button->bounds(), nullptr);
+  EXPECT_GT(
+      playing.countWhere(
+          face, [](uint32_t p) { return testsupport::pixels::red(p) > 180 && testsupport::pixels::green(p) < 90; }),
+      1000u);
+
+  list->deleteMessageItemAtIndex(ui::IndexPath::forRow(0, 0));
+  EXPECT_FALSE(player->isPlayingWithObject(*row->playingObject())) << "stopped at once";
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/message/delete") == 1; }));
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(list->rows().objectsOfClass<QVMessageItem>().size(), 2u) << "refused: the row stays";
+  EXPECT_FALSE(player->isPlayingWithObject(*row->playingObject()));
+  EXPECT_NE(button->playerState(), kQVPlayerStatePlaying);
+  player->resetForTesting();
+}
+
+// A row the service gives its own navigation ("overrideBehavor") opens what a push of that payload
+// opens, whatever its kind; a maintenance command in it opens nothing.
+class QVNotificationOverrideTest : public QVMessageInboxTest {
+ protected:
+  void SetUp() override {
+    api.fallback(envelope("{}"));
+    delegate = AppDelegate::sharedAppDelegate();
+    tabs = QVMainTabViewController::getInstance();
+    delegate->setStartScreenMaker([this] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    root = delegate->navigationController();
+    host.window().setRootViewController(root);
+    host.settle();
+  }
+  std::shared_ptr<AppDelegate> delegate;
+  std::shared_ptr<QVMainTabViewController> tabs;
+  std::shared_ptr<QVRXNavigationController> root;
+};
+
+TEST_F(QVNotificationOverrideTest, OverrideBehavorOpensThePushTarget) {
+  api.route("GET", kNoticesPath,
+            notices(notice(1, "like",
+                           std::string(kPost) +
+                               R"(,"overrideBehavor":{"type":"gotopage","param":{"apptitle":"10","appmsg":"u9"}})") +
+                    "," + notice(2, "like", std::string(kPost) + R"(,"overrideBehavor":{"type":"clearcache"})")));
+  api.route("GET", kSessionsPath, sessions(""));
+  setCounts(0, 0, 2);
+  auto list = std::make_shared<QVNotificationMessageListViewController>();
+  root->pushViewController(list, false);
+  host.settle();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().objectsOfClass<QVMessageItem>().size() == 2; }));
+  auto tap = [&](long row) {
+    list->tableViewDidSelectRowAtIndexPathWithCellItem(*list->tableView(), ui::IndexPath::forRow(row, 0),
+                                                       list->rows().cellItemForRow(static_cast<uint64_t>(row)));
+    host.waitFor([] { return false; }, 0.5);
+  };
+  // The maintenance command: nothing opens, the list stays in front.
+  tap(1);
+  EXPECT_EQ(root->topViewController(), list);
+  // The go-to target: the profile of u9 (not the liked post).
+  tap(0);
+  auto profile = std::dynamic_pointer_cast<QVProfileRootViewController>(root->topViewController());
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(profile->personItem());
+  EXPECT_EQ(profile->personItem()->qvId(), std::optional<std::string>("u9"));
+  host.render().write("override-opened-profile");
 }
 
 }  // namespace inboxtest
