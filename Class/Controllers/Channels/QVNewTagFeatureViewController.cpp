@@ -10,6 +10,7 @@
 #include "Class/Controllers/Channels/QVNewTagHeaderCell.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCellItem.h"
 #include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
+#include "Class/Controllers/Channels/QVTagOnlineListViewController.h"
 #include "Class/Controllers/Channels/QVTrackManager.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
@@ -442,7 +443,11 @@ void QVNewTagFeatureViewController::pushWithTag(const std::shared_ptr<QVNewBaseT
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellOnlineButtonPressed(const fnd::Value&) {
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(navigationController())) return;
-  pushScreenNamed("QVTagOnlineListViewController");
+  auto nav = navigationController();
+  if (!nav) return;
+  auto list = std::make_shared<QVTagOnlineListViewController>();
+  list->setTagItem(tagItem());
+  nav->pushViewController(list, true);
 }
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellRanklistButtonPressed(const fnd::Value&) {
