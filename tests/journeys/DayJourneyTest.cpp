@@ -7,9 +7,12 @@
 //
 // The day: the featured page at launch; signing in from the own tab; the
 // followed timeline; playing a card until the next card's post follows; liking
-// a post; writing a comment on its screen; finding the second demo account by
-// search, following it and writing to it, the other account reading the
-// message at the service; the settings: clearing the cache and signing out.
+// someone's post; writing a comment on its screen; sending it a gift from its
+// menu (the balance follows); caching it for offline listening; finding the
+// second demo account by search, following it and writing to it, the other
+// account reading the message at the service; the cached post played from the
+// own tab's cache with the network cut; the settings: clearing the cache and
+// signing out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +30,18 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
+#include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
+#include "Class/Controllers/Gifts/QVGiftItemLargeView.h"
+#include "Class/Controllers/Gifts/QVPresentGiftListCell.h"
+#include "Class/Controllers/Gifts/QVPresentGiftListViewController.h"
+#include "Class/Controllers/Gifts/QVPresentGiftView.h"
+#include "Class/Controllers/Offline/QVOfflineFeedItem.h"
+#include "Class/Controllers/Offline/QVOfflineFeedsViewController.h"
+#include "Class/Controllers/Offline/QVOfflineRootViewController.h"
+#include "Class/Controllers/Share/RXShareActivityView.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Platform/Net/Reachability.h"
+#include "Platform/UI/Label.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
@@ -37,6 +52,7 @@
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/Controllers/PostDetail/QVDetailToolBar.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/Profile/QVMyProfileFounctionCollectionCellItem.h"
 #include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/Profile/QVProfileCell.h"
 #include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
@@ -78,6 +94,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/client/ScreenTest.h"
@@ -166,6 +183,12 @@ class DayJourney : public testsupport::ScreenTest {
   }
   std::shared_ptr<QVTimelineScrollViewController> home() const {
     return std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs()->viewControllerForIndex(0));
+  }
+  // The post's menu sheet over the root stack, while it shows.
+  std::shared_ptr<RXShareActivityView> menuSheet() const {
+    for (const auto& v : root()->view()->subviews())
+      if (auto sheet = std::dynamic_pointer_cast<RXShareActivityView>(v)) return sheet;
+    return nullptr;
   }
   void back() {
     auto before = top();
@@ -267,21 +290,30 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
     return std::dynamic_pointer_cast<QVPostFeedCell>(
         followed->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
   };
-  auto firstCell = cellAt(cards[0].first);
+  // Someone else's post (the followed timeline holds the person's own posts
+  // too) and the card before it: the day plays that one first.
+  size_t other = 1;
+  while (other < cards.size() && cards[other].second->author() &&
+         cards[other].second->author()->qvId().value_or("") == me)
+    ++other;
+  ASSERT_LT(other, cards.size()) << "a post of someone followed";
+  const auto& before = cards[other - 1];
+  const auto& next = cards[other];
+  auto firstCell = cellAt(before.first);
   ASSERT_TRUE(firstCell);
   tapCentre(*firstCell->audioPlayButton());
   auto player = QVTFeedPlayer::getInstance();
-  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(cards[0].second->audioItem()->url()); }, 120));
+  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(before.second->audioItem()->url()); }, 120));
   shot("playing");
-  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(cards[1].second->audioItem()->url()); }, 600))
+  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(next.second->audioItem()->url()); }, 600))
       << "the next card's post follows";
   EXPECT_GT(sink->samples().size(), 0u) << "the voices were heard";
 
   // ---- Liking the second card's post ----
-  const auto liked = cards[1].second;
+  const auto liked = next.second;
   const std::string postId = liked->qvId().value_or("");
   const long likesBefore = count("SELECT COUNT(*) FROM likes WHERE post_id=" + postId);
-  auto secondCell = cellAt(cards[1].first);
+  auto secondCell = cellAt(next.first);
   ASSERT_TRUE(secondCell);
   const bool wasLiked = liked->favored();
   tapCentre(*secondCell->likeButton());
@@ -322,6 +354,62 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   EXPECT_EQ(one("SELECT user_id FROM comments WHERE post_id=" + postId + " ORDER BY id DESC LIMIT 1"), me);
   pause(1);
   shot("commented");
+
+  // ---- A gift for the post, from its menu; the balance follows ----
+  const long coins = count("SELECT balance FROM coins WHERE user_id=" + me);
+  const long giftsBefore = count("SELECT COUNT(*) FROM gift_sends WHERE sender=" + me);
+  ASSERT_GT(coins, 0);
+  auto sheetEntry = [&](const std::string& title) -> std::shared_ptr<ui::View> {
+    auto sheet = menuSheet();
+    if (!sheet) return nullptr;
+    for (const auto& cell : sheet->entryCells())
+      for (const auto& v : cell->subviews())
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == title) return cell;
+    return nullptr;
+  };
+  tapCentre(*detail->operationView()->moreButton());
+  ASSERT_TRUE(waitFor([&] { return sheetEntry("送礼物") != nullptr; })) << "the post's menu";
+  pause(0.5);
+  shot("post-menu");
+  tapCentre(*sheetEntry("送礼物"));
+  auto centre = waitForTop<QVGiftIndexRootViewController>();
+  ASSERT_TRUE(centre) << "the gift centre";
+  auto gifts = std::dynamic_pointer_cast<QVPresentGiftListViewController>(centre->viewControllerForIndex(0));
+  ASSERT_TRUE(gifts);
+  ASSERT_TRUE(waitFor(
+      [&] { return gifts->rows().cellItemsCount() >= 1 && WSQVAccountItem::getInstance()->balance() == coins; }));
+  pause(1);
+  auto giftRow = std::dynamic_pointer_cast<QVPresentGiftListCell>(
+      gifts->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(giftRow);
+  auto firstGift = giftRow->giftItemViews()[0];
+  tapCentre(*firstGift);
+  auto panel = gifts->presentGiftView();
+  ASSERT_TRUE(panel && panel->window());
+  shot("gift-panel");
+  tapCentre(*panel->presentButton());
+  ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM gift_sends WHERE sender=" + me) == giftsBefore + 1; }))
+      << service_->log();
+  EXPECT_EQ(one("SELECT post_id FROM gift_sends WHERE sender=" + me + " ORDER BY id DESC LIMIT 1"), postId);
+  const long spent = coins - count("SELECT balance FROM coins WHERE user_id=" + me);
+  EXPECT_GT(spent, 0);
+  ASSERT_TRUE(waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - spent; }))
+      << "the balance the person sees";
+  back();
+
+  // ---- Caching the post for offline listening, from the same menu ----
+  ASSERT_EQ(top(), detail);
+  tapCentre(*detail->operationView()->moreButton());
+  ASSERT_TRUE(waitFor([&] { return menuSheet() && menuSheet()->downloadView(); })) << "the menu's cache entry";
+  pause(0.5);
+  tapCentre(*menuSheet()->downloadView());
+  auto offline = QVOfflineFileManager::getInstance();
+  ASSERT_TRUE(waitFor([&] { return offline->audioAlreadyCachedWithPostId(postId); }, 120)) << "cached";
+  if (menuSheet()) {
+    auto sheet = menuSheet();
+    tapCentre(*sheet->cancelButton());
+    waitFor([&] { return menuSheet() == nullptr; }, 5);
+  }
   back();
 
   // ---- Finding the second demo account by search, following it, writing to it ----
@@ -382,8 +470,8 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
     return !sent.empty() && sent.back()->message() == "今天关注你了，晚上一起听" && !sent.back()->isFake();
   }));
   shot("message-sent");
-  auto other = devservertest::demoApi(service_->httpPort(), "13800000002");
-  auto theirs = other.get("/api/v2/inbox/session/messages?count=20&user=" + me);
+  auto friendApi = devservertest::demoApi(service_->httpPort(), "13800000002");
+  auto theirs = friendApi.get("/api/v2/inbox/session/messages?count=20&user=" + me);
   ASSERT_EQ(theirs.code(), 200);
   EXPECT_EQ(theirs.body["response"]["pmsgs"]["list"][0]["msg"].string(), "今天关注你了，晚上一起听")
       << "the other account reads it";
@@ -391,8 +479,54 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   back();
   back();
 
-  // ---- The settings: clearing the cache, signing out ----
+  // ---- The cached post plays from its file with the network cut ----
   tapTab(2);
+  pause(1);
+  own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs()->currentChildViewController());
+  ASSERT_TRUE(own);
+  long cacheTile = -1;
+  ASSERT_TRUE(waitFor([&] {
+    for (size_t i = 0; i < own->dataSource().size(); ++i)
+      if (own->dataSource()[i]->text().value_or("").rfind("缓存", 0) == 0) cacheTile = long(i);
+    return cacheTile >= 0 && own->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(cacheTile, 0));
+  }));
+  driver->tap(own->collectionView()
+                  ->cellForItemAtIndexPath(ui::IndexPath::forItem(cacheTile, 0))
+                  ->convertPointToView({35, 35}, nullptr));
+  auto offlineRoot = waitForTop<QVOfflineRootViewController>();
+  ASSERT_TRUE(offlineRoot) << "the own tab's cache tile";
+  auto cachedList = std::dynamic_pointer_cast<QVOfflineFeedsViewController>(offlineRoot->viewControllerForIndex(0));
+  ASSERT_TRUE(cachedList);
+  long cachedRow = -1;
+  ASSERT_TRUE(waitFor([&] {
+    for (uint64_t row = 0; row < cachedList->rows().cellItemsCount(); ++row) {
+      auto item = cachedList->rows().cellItemForRow(row)->as<QVOfflineFeedItem>();
+      if (item && item->cachedPost() && item->cachedPost()->qvId().string() == postId) cachedRow = long(row);
+    }
+    return cachedRow >= 0;
+  }));
+  shot("offline-list");
+  player->stop();
+  const std::string audioPath =
+      "/audio/" + liked->audioItem()->url()->substr(liked->audioItem()->url()->rfind('/') + 1);
+  auto audioRequests = [&] {
+    size_t n = 0;
+    const std::string log = service_->log();
+    for (size_t at = log.find(audioPath); at != std::string::npos; at = log.find(audioPath, at + 1)) ++n;
+    return n;
+  };
+  const size_t heardBefore = audioRequests();
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::NotReachable);
+  tapCentre(*cachedList->tableView()->cellForRowAtIndexPath({0, cachedRow}));
+  ASSERT_TRUE(waitFor([&] { return player->isPlayingWithUrl(liked->audioItem()->url()); }, 60)) << "played offline";
+  pause(2);
+  EXPECT_EQ(audioRequests(), heardBefore) << "from the file, not the service";
+  shot("offline-playing");
+  player->stop();
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+  while (root()->viewControllers().size() > 1) back();
+
+  // ---- The settings: clearing the cache, signing out ----
   pause(1);
   shot("own-tab");
   auto item = root()->navigationBar()->topItem() ? root()->navigationBar()->topItem()->rightBarButtonItem() : nullptr;
