@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Class/Controllers/Channels/QVHTMLLinkFilter.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
@@ -11,24 +12,6 @@
 #include "Platform/Foundation/URL.h"
 #include "QVCore/VyCore/Core/Theme/NSString+AttributeString.h"
 #include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
-
-namespace {
-
-constexpr std::string_view kPMOpenMarker = "<a href=\"";
-constexpr std::string_view kPMMiddleMarker = "\">";
-constexpr std::string_view kPMCloseMarker = "</a>";
-// Kept as they are in a link's address (the reserved characters of a URL).
-constexpr std::string_view kPMLinkAllowed = "!#$&'()*+,/:;=?@[]";
-
-void dropOneLineBreak(std::string& s) {
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-}
-
-std::string pmRangeString(size_t location, size_t length) {
-  return "{" + std::to_string(location) + ", " + std::to_string(length) + "}";
-}
-
-}  // namespace
 
 QVPrivateMessageCellItem::QVPrivateMessageCellItem() {
   setCellClass<QVPrivateMessageCell>();
@@ -100,39 +83,5 @@ std::vector<QVPrivateMessageCellItem::Link> QVPrivateMessageCellItem::linkRanges
 }
 
 std::string QVPrivateMessageCellItem::stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Array* links) {
-  // The trimmed text starts at the first character that is no white space,
-  // and cannot occur earlier inside the white space before it.
-  const std::string trimmed = fnd::trimWhitespaceAndNewlines(text);
-  size_t pos = trimmed.empty() ? text.size() : text.find(trimmed);
-  std::string display;
-  bool firstTurn = true;
-  while (true) {
-    size_t open = text.find(kPMOpenMarker, pos);
-    if (open == std::string_view::npos) open = text.size();
-    std::string piece(text.substr(pos, open - pos));
-    dropOneLineBreak(piece);
-    // From the second turn on the piece starts with the previous closing marker.
-    display += firstTurn ? piece : piece.substr(std::min(piece.size(), kPMCloseMarker.size()));
-    firstTurn = false;
-    pos = open;
-    if (pos >= text.size()) break;
-    const size_t middle = text.find(kPMMiddleMarker, pos + kPMOpenMarker.size());
-    const size_t close =
-        middle == std::string_view::npos ? middle : text.find(kPMCloseMarker, middle + kPMMiddleMarker.size());
-    if (close == std::string_view::npos) {
-      // An anchor left open: the rest is plain text.
-      display += text.substr(pos);
-      break;
-    }
-    const std::string url(text.substr(pos + kPMOpenMarker.size(), middle - pos - kPMOpenMarker.size()));
-    std::string title(text.substr(middle + kPMMiddleMarker.size(), close - middle - kPMMiddleMarker.size()));
-    dropOneLineBreak(title);
-    if (links) {
-      links->push_back(fnd::Value::dict({{"range", pmRangeString(fnd::utf16Length(display), fnd::utf16Length(title))},
-                                         {"link", fnd::percentEncode(url, kPMLinkAllowed)}}));
-    }
-    display += title;
-    pos = close;
-  }
-  return display;
+  return ::stringByFilteringHTMLLinksWithString(text, links);
 }

@@ -58,7 +58,8 @@ class QVPrivateMessageCellItem : public QVDefaultCellItem {
   // replaced by their titles; the links found go to `links` when given. White
   // space at the very start is skipped; a text piece or a title that ends with
   // a line break loses that one line break; an anchor without its closing
-  // markers leaves the rest as plain text.
+  // markers leaves the rest as plain text; only web addresses and the
+  // program's own links become links.
   static std::string stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Array* links = nullptr);
 
  private:

@@ -55,7 +55,8 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
     ASSERT_TRUE(items[0]->tagItem());
     EXPECT_EQ(items[0]->tagItem()->tag(), "频道");
     EXPECT_EQ(items[0]->unreadCount(), 4);
-    EXPECT_EQ(items[0]->postItems().size(), 1u);
+    ASSERT_TRUE(items[0]->postItems());
+    EXPECT_EQ(items[0]->postItems()->size(), 1u);
     ASSERT_TRUE(items[0]->gotoPageItem());
     EXPECT_EQ(items[0]->gotoPageItem()->gotoPageType(), 3u);
   };
