@@ -60,3 +60,13 @@ for scale in 1 2; do
     -draw "stroke-linejoin round" -draw "polyline $(p 6 17) $(p 13 24) $(p 26 9)" "$out/alert_tick$suffix.png"
   "$convert" -size $((12 * scale))x$((2 * scale)) xc:'#DA372A' "$out/viewpager_bottom_dot$suffix.png"
 done
+# The check-in card's close button: a grey cross, 20 x 20 points at 1x and 2x
+# ("close" is its pressed face, darker).
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  s=$((20 * scale)); a=$((5 * scale)); b=$((15 * scale)); w=$((2 * scale))
+  "$convert" -size ${s}x${s} xc:none -stroke '#999999' -strokewidth $w \
+    -draw "line $a,$a $b,$b" -draw "line $b,$a $a,$b" "$out/track_alert_close_icon$suffix.png"
+  "$convert" -size ${s}x${s} xc:none -stroke '#555555' -strokewidth $w \
+    -draw "line $a,$a $b,$b" -draw "line $b,$a $a,$b" "$out/close$suffix.png"
+done

@@ -78,10 +78,9 @@ std::string stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Arr
       append(text.substr(pos));
       break;
     }
-    const std::string_view address =
-        text.substr(pos + kLinkOpenMarker.size(), middle - pos - kLinkOpenMarker.size());
-    const std::string_view title = dropOneLineFeed(
-        text.substr(middle + kLinkMiddleMarker.size(), close - middle - kLinkMiddleMarker.size()));
+    const std::string_view address = text.substr(pos + kLinkOpenMarker.size(), middle - pos - kLinkOpenMarker.size());
+    const std::string_view title =
+        dropOneLineFeed(text.substr(middle + kLinkMiddleMarker.size(), close - middle - kLinkMiddleMarker.size()));
     const size_t location = displayUnits;
     append(title);
     if (links && QVHTMLLinkFilterAllowsAddress(address)) {

@@ -64,7 +64,8 @@ std::vector<std::string> channelPostIds(const fnd::Notification& n) {
   auto channel = fnd::objectCast<QVChannelItem>(n.userInfo.get("channel").object());
   if (!channel) return {"<none>"};
   ids.push_back("#" + channel->tagName().value_or(""));
-  for (const auto& p : channel->postItems().value_or(std::vector<std::shared_ptr<QVPostItem>>{})) ids.push_back(p->qvId().value_or(""));
+  for (const auto& p : channel->postItems().value_or(std::vector<std::shared_ptr<QVPostItem>>{}))
+    ids.push_back(p->qvId().value_or(""));
   return ids;
 }
 
