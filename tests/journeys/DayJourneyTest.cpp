@@ -11,10 +11,14 @@
 // menu (the balance follows); caching it for offline listening; finding the
 // second demo account by search, following it and writing to it, the other
 // account reading the message at the service; the cached post played from the
-// own tab's cache with the network cut; the settings: clearing the cache and
-// signing out.
+// own tab's cache with the network cut; publishing from the publish tab (a
+// voice from the microphone, a photo from the library through the cropper, a
+// title, a caption mentioning the person followed that day, a channel), the
+// post at the top of the followed timeline and among the own posts; the
+// settings: clearing the cache and signing out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +34,23 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
+#include "Class/Controllers/Publish/JXPublishCameraViewController.h"
+#include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/JXPublishRecordViewController.h"
+#include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishShareView.h"
+#include "Class/Controllers/Publish/QVPublishTitleTextView.h"
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
+#include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TQTokenField.h"
+#include "Class/Controllers/RUXI-Common/TQTokenFieldView.h"
+#include "Class/RUXI-Common/Images/GQImageCropViewController.h"
+#include "Class/RUXI-Common/Images/GQImagePicker.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Platform/Media/VirtualMicrophone.h"
+#include "Platform/Services/PhotoLibrary.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/Gifts/QVGiftItemLargeView.h"
 #include "Class/Controllers/Gifts/QVPresentGiftListCell.h"
@@ -38,6 +59,9 @@
 #include "Class/Controllers/Offline/QVOfflineFeedItem.h"
 #include "Class/Controllers/Offline/QVOfflineFeedsViewController.h"
 #include "Class/Controllers/Offline/QVOfflineRootViewController.h"
+#include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
+#include "Class/Controllers/Share/QVPersonTickItem.h"
+#include "Class/Controllers/Share/QVPersonsTickListViewController.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Platform/Net/Reachability.h"
@@ -525,6 +549,166 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   player->stop();
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
   while (root()->viewControllers().size() > 1) back();
+
+  // ---- Publishing: a voice, a photo, a title, a caption with a mention, a channel ----
+  // A photo in the phone's library (by ImageMagick) and a 440 Hz voice at the microphone.
+  testsupport::TempDir pictures;
+  ASSERT_EQ(testsupport::runCommand("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
+                                    pictures.file("evening.jpg") + "'"),
+            0);
+  svc::PhotoLibrary::setFolder(pictures.path());
+  media::AudioHardware::shared().setInputDevice(
+      std::make_shared<media::VirtualMicrophone>(16000, 1, [](int64_t frame, uint32_t) {
+        return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * double(frame) / 16000)));
+      }));
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
+  auto flow = [&]() -> std::shared_ptr<JXNavigationController> {
+    auto index = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = index ? std::dynamic_pointer_cast<JXNavigationController>(index->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  };
+  auto flowTop = [&]() { return flow() ? flow()->topViewController() : nullptr; };
+  auto tapFlowBar = [&](bool right) {
+    const auto& bar = flow()->navigationBar();
+    bar->layoutIfNeeded();
+    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    tapCentre(*views.front());
+    host.settle();
+  };
+  tapTab(1);
+  ASSERT_TRUE(waitFor([&] { return flow() != nullptr; })) << "the publish tab opens publishing";
+  pause(1);
+  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
+  shot("publish-home");
+  tapCentre(*publishHome->recordButton());
+  std::shared_ptr<JXPublishRecordViewController> record;
+  ASSERT_TRUE(waitFor(
+      [&] { return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  const auto job = publishHome->postSession();
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(3.0);
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  ASSERT_TRUE(job->audioFilterItem());
+  EXPECT_NEAR(job->audioFilterItem()->audioDuration(), 3.0, 0.2);
+  shot("recorded");
+  tapCentre(*record->doneButon());
+  std::shared_ptr<JXPublishCameraViewController> cover;
+  ASSERT_TRUE(waitFor(
+      [&] { return (cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*cover->captureButton());
+  host.settle();
+  driver->chooseActionSheetButton(1);
+  ASSERT_TRUE(waitFor([&] { return cover->imagePicker() != nullptr; }));
+  pause(1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  std::shared_ptr<GQImageCropViewController> crop;
+  ASSERT_TRUE(waitFor([&] {
+    auto shown = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    crop = std::dynamic_pointer_cast<GQImageCropViewController>(shown);
+    return crop && crop->useButton() && crop->useButton()->isEnabled();
+  }));
+  pause(1);
+  tapCentre(*crop->useButton());
+  ASSERT_TRUE(waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
+  pause(1);
+  tapCentre(*cover->doneButon());
+  std::shared_ptr<JXPublishShareViewController> send;
+  ASSERT_TRUE(
+      waitFor([&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*send->shareView()->postTitleView());
+  ASSERT_TRUE(driver->typeText("晚霞"));
+  tapCentre(*send->shareView()->contentTextField());
+  ASSERT_TRUE(driver->typeText("傍晚的海边，给"));
+  ASSERT_TRUE(driver->typeText("@"));
+  std::shared_ptr<QVAtPersonsRootViewController> mention;
+  ASSERT_TRUE(waitFor([&] {
+    return (mention = std::dynamic_pointer_cast<QVAtPersonsRootViewController>(flowTop())) != nullptr;
+  })) << "the mention picker";
+  auto people = mention->tamselViewController();
+  std::shared_ptr<FWTableCellItem> friendTick;
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& row : people->rows())
+      if (auto tick = row->as<QVPersonTickItem>(); tick && tick->qvId() == friendId) friendTick = row;
+    return friendTick != nullptr;
+  })) << "the person followed this morning is among those to mention";
+  pause(0.5);
+  shot("mention-picker");
+  people->tableViewDidSelectRowAtIndexPathWithCellItem(
+      *people->tableView(), ui::IndexPath::forRow(static_cast<long>(people->rows().rowIndexForCellItem(friendTick)), 0),
+      friendTick);
+  mention->doneButtonPressed();
+  ASSERT_TRUE(waitFor([&] { return flowTop() == send; }));
+  pause(1);
+  EXPECT_EQ(send->contentText(), std::optional<std::string>("傍晚的海边，给@" + friendName + " "));
+  // "发布" without a channel asks for one; the channel picker takes a typed name.
+  tapFlowBar(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(waitFor([&] { return flowTop() == send->channelAddRootViewController(); }));
+  pause(1);
+  send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+  tapFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return flowTop() == send; }));
+  pause(1);
+  shot("send-screen");
+  tapFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return flow() == nullptr; })) << "publishing closes the flow";
+  ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1; }, 120))
+      << service_->log();
+  const std::string newPost = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + newPost), "晚霞");
+  EXPECT_NE(one("SELECT caption FROM posts WHERE id=" + newPost).find("傍晚的海边，给"), std::string::npos);
+  EXPECT_EQ(one("SELECT t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=" + newPost), channel);
+  svc::PhotoLibrary::setFolder("");
+
+  // At the top of the followed timeline (a channel's post comes at the list's next appearance).
+  pause(2);
+  tapTab(2);
+  pause(1);
+  tapTab(0);
+  home()->switchToTypeAnimated(JXPublishIndexViewController::kFollowedTimelinePage, false);
+  ASSERT_TRUE(waitFor([&] {
+    for (uint64_t row = 0; row < followed->rows().cellItemsCount(); ++row) {
+      auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(followed->rows().cellItemForRow(row));
+      if (card && card->postItem()) return card->postItem()->qvId().value_or("") == newPost;
+    }
+    return false;
+  })) << "the new post is the first card";
+  followed->tableView()->setContentOffset({0, 0});
+  pause(2);
+  shot("published-on-timeline");
+
+  // And on the own profile, reached from the own tab's post count.
+  tapTab(2);
+  pause(1);
+  own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs()->currentChildViewController());
+  ASSERT_TRUE(own && own->headerView());
+  {
+    const auto& counts = own->headerView()->bottomView();
+    driver->tap(counts->convertPointToView({counts->bounds().width() / 8, counts->bounds().height() / 2}, nullptr));
+  }
+  auto ownProfile = waitForTop<QVProfileRootViewController>();
+  ASSERT_TRUE(ownProfile) << "the post count opens the own profile";
+  ASSERT_TRUE(waitFor([&] {
+    auto page = std::dynamic_pointer_cast<QVProfileFeedsViewController>(ownProfile->currentChildViewController());
+    if (!page) return false;
+    for (uint64_t row = 0; row < page->rows().cellItemsCount(); ++row) {
+      auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(page->rows().cellItemForRow(row));
+      if (card && card->postItem() && card->postItem()->qvId().value_or("") == newPost) return true;
+    }
+    return false;
+  })) << "the new post among the own posts";
+  shot("own-profile");
+  back();
 
   // ---- The settings: clearing the cache, signing out ----
   pause(1);
