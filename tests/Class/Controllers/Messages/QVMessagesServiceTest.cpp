@@ -12,6 +12,13 @@
 #include "Class/Controllers/Messages/QVMessageRootViewController.h"
 #include "Class/Controllers/Messages/QVPMSessionCellItem.h"
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
+#include "Class/Controllers/Publish/JXCustomKeyboardCViewController.h"
+#include "Class/Controllers/Publish/JXCustomKeyboardToolbar.h"
+#include "Class/Controllers/Publish/JXStikerCells.h"
+#include "Class/Controllers/Publish/JXStikerPageCViewController.h"
+#include "Class/RUXI-Common/Lists/QVCollectionView.h"
+#include "Platform/Foundation/ComposedCharacters.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageListViewController.h"
@@ -129,6 +136,34 @@ TEST_F(MessagesOnTheService, TwoDemoAccountsWriteToEachOther) {
   EXPECT_GT(picture.countWhere({187, 64, 188, 560}, pmGreen), 500u);
   EXPECT_GT(picture.countWhere({60, 64, 120, 560}, [](uint32_t p) { return testsupport::pixels::red(p) < 100; }), 30u);
 
+  // From the emoji panel: a key typed after 998 characters makes 1000 UTF-16 units (about 9 KB
+  // once percent-encoded), sent with the panel's send button; the other account reads it whole.
+  host.driver().tapView(*chat->toolbar()->switchKeyboardButton());
+  host.waitFor([] { return false; }, 0.3);
+  std::string longText;
+  for (int i = 0; i < 998; ++i) longText += "字";
+  chat->toolbar()->textView()->setText(longText);
+  auto keyboard = chat->cunstomKeyBoardController();
+  auto pageCell = std::dynamic_pointer_cast<JXStikerPageCCell>(
+      keyboard->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+  ASSERT_TRUE(pageCell);
+  auto key =
+      pageCell->collectionViewController()->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(4, 0));
+  ASSERT_TRUE(key);
+  host.driver().tapView(*key);
+  host.settle();
+  const std::string sent = longText + fnd::composedCharacterSequences(NSStringRUXI::allEmoji())[4];
+  ASSERT_EQ(chat->toolbar()->textView()->text(), sent);
+  host.driver().tapView(*keyboard->toolbar()->sendButton());
+  ASSERT_TRUE(host.waitFor([&] {
+    auto last = chat->rows().objectsOfClass<QVPrivateMessageItem>();
+    return !last.empty() && last.back()->message() == sent && !last.back()->isFake();
+  })) << service_->log();
+  theirs = other.get("/api/v2/inbox/session/messages?count=20&user=" + me);
+  ASSERT_EQ(theirs.code(), 200);
+  EXPECT_TRUE(theirs.body["response"]["pmsgs"]["list"][0]["msg"].string() == sent);
+  host.render().write("long-message-from-the-panel");
+
   // The own tab's message button opens the inbox; its "聊天" tab lists the conversation.
   auto tab = std::make_shared<QVMyProfileViewController>();
   host.open(tab);
@@ -153,7 +188,7 @@ TEST_F(MessagesOnTheService, TwoDemoAccountsWriteToEachOther) {
     if (r && r->pmSessionItem()->personItem()->qvId() == otherId.front()) row = r;
   }
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->descriptionString(), "好呀，八点");
+  EXPECT_TRUE(row->descriptionString() == sent) << "the latest message, the long one";
   host.waitFor([] { return false; }, 1);
   host.render().write("inbox-chats");
 }
