@@ -65,7 +65,7 @@ QVMainTabViewController::Services& mainTabServicesSlot() {
 // What the home timelines ask of the shell: the push handler answers a go-to
 // target's sign-in question and opens it, a channel opens its page, a person
 // opens their profile, an album opens the album screen, and a
-// post opens in the full-screen player (until the post screen's push exists).
+// post opens the post screen with the list as its playlist, playing.
 void mainTabFillHomeTimelineServices() {
   auto& services = QVHomeTimelineServices::shared();
   if (!services.needCheckLoginWith)
@@ -96,10 +96,9 @@ void mainTabFillHomeTimelineServices() {
   if (!services.pushPostScreen)
     services.pushPostScreen = [](const QVHomeTimelineServices::Nav& nav, const std::shared_ptr<QVPostItem>& post,
                                  const std::vector<std::shared_ptr<QVPostItem>>& playlist,
-                                 const std::optional<std::string>&) {
+                                 const std::optional<std::string>& referTag) {
       if (!nav || !post) return;
-      QVPresetHandler::getInstance()->presetDetailPlayerFromViewController(nav, nullptr, 1, 0, post, playlist, nullptr,
-                                                                           false);
+      QVPresetHandler::getInstance()->pushDetailFromViewController(nav, 1, 0, post, playlist, true, true, referTag);
     };
 }
 

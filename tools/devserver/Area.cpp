@@ -1,5 +1,6 @@
 // What the API's areas share: the request's reads, the item writers, the page
 // helpers and the queries several areas ask.
+#include <cstdio>
 #include <fstream>
 
 #include "tools/devserver/Service.h"
@@ -579,7 +580,12 @@ Json Area::postEntry(const Call& call, const std::string& key) {
   int64_t id = std::stoll(key);
   Json p = post(call, id);
   if (p.isNull()) return Json();
-  return Json::object({{"type", "Post"},
+  // The entry's id sorts as text in the order the posts were made (the
+  // client's refresh sound compares a first page's id with the last one).
+  char entryId[24];
+  std::snprintf(entryId, sizeof entryId, "f%012lld", static_cast<long long>(id));
+  return Json::object({{"id", std::string(entryId)},
+                       {"type", "Post"},
                        {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
                        {"unread", false},
                        {"post", std::move(p)}});
