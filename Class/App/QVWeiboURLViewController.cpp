@@ -1,18 +1,10 @@
 #include "Class/App/QVWeiboURLViewController.h"
 
-#include "Class/Controllers/RUXI-Common/QVFlatButton.h"
-#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
-#include "Platform/UI/Button.h"
-#include "Platform/UI/Color.h"
-#include "Platform/UI/Font.h"
-#include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
-#include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
-#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
 namespace {
 
@@ -38,13 +30,28 @@ std::string weiboPageQueryValue(const std::string& url, const std::string& key) 
 
 }  // namespace
 
-QVWeiboURLViewController::QVWeiboURLViewController(std::string urlString) : urlString_(std::move(urlString)) {
-  redirectURI_ = weiboPageQueryValue(urlString_, "redirect_uri");
-  setTitle("微博登录");
+QVWeiboURLViewController::QVWeiboURLViewController(std::string urlString)
+    : JXEmbedURLViewController(urlString), redirectURI_(weiboPageQueryValue(urlString, "redirect_uri")) {}
+
+void QVWeiboURLViewController::viewDidLoad() {
+  // Every sign-in starts signed out at the service: its cookies go before the
+  // page is first asked for.
+  if (auto target = fnd::URL::parse(urlString())) {
+    auto& cookies = net::HTTPCookieStorage::shared();
+    for (const auto& cookie : cookies.cookies()) {
+      std::string domain = cookie->domain();
+      if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
+      if (domain == target->host()) cookies.deleteCookie(cookie);
+    }
+  }
+  JXEmbedURLViewController::viewDidLoad();
 }
 
-bool QVWeiboURLViewController::shouldStartLoad(const std::string& url) {
-  // The token callback: exactly the redirect address, with its query or none.
+bool QVWeiboURLViewController::webViewShouldStartLoadWithRequestNavigationType(web::WebView&,
+                                                                               const net::URLRequest& request,
+                                                                               web::WebViewNavigationType) {
+  const std::string& url = request.url();
+  // The sign-in's answer: exactly the redirect address, with its query or none.
   const bool callback = !redirectURI_.empty() && url.compare(0, redirectURI_.size(), redirectURI_) == 0 &&
                         (url.size() == redirectURI_.size() || url[redirectURI_.size()] == '?' ||
                          url[redirectURI_.size()] == '&' || url[redirectURI_.size()] == '#');
@@ -55,56 +62,11 @@ bool QVWeiboURLViewController::shouldStartLoad(const std::string& url) {
   return false;
 }
 
-void QVWeiboURLViewController::viewDidLoad() {
-  QVRXBaseViewController::viewDidLoad();
-  view()->setBackgroundColor(ui::Color::whiteColor());
-  const double width = view()->bounds().width();
-  headingLabel_ = std::make_shared<ui::Label>(RoundedRectMake(20, 100, width - 40, 30));
-  headingLabel_->setFont(ui::Font::boldSystemFont(20));
-  headingLabel_->setTextAlignment(ui::TextAlignment::Center);
-  view()->addSubview(headingLabel_);
-  detailLabel_ = std::make_shared<ui::Label>(RoundedRectMake(20, 140, width - 40, 24));
-  UILabelTheme::setThemeUIType(*detailLabel_, "|Root|CommonView|LightGreyTitleLabel");
-  detailLabel_->setTextAlignment(ui::TextAlignment::Center);
-  view()->addSubview(detailLabel_);
-  using Self = QVWeiboURLViewController;
-  approveButton_ = QVFlatButton::buttonWithFrame(
-      RoundedRectMake(20, 190, width - 40, 45), "授权", "|Root|Button|DefaultRedButton", nullptr, "approve",
-      fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.approveButtonPressed(); }), true);
-  view()->addSubview(approveButton_);
-
-  // A page whose screen is gone loads nothing (the guard answers false).
-  page_.setNavigationPolicy(
-      fnd::guard(this, [](Self& self, const std::string& url) { return self.shouldStartLoad(url); }));
-  // Every authorisation starts signed out at the service.
-  if (auto target = fnd::URL::parse(urlString_)) {
-    auto& cookies = net::HTTPCookieStorage::shared();
-    for (const auto& cookie : cookies.cookies()) {
-      std::string domain = cookie->domain();
-      if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
-      if (domain == target->host()) cookies.deleteCookie(cookie);
-    }
-  }
-  ui::ProgressHUD::show();
-  page_.loadURL(urlString_);
-  showPage();
-  ui::ProgressHUD::dismiss();
-}
-
-void QVWeiboURLViewController::showPage() {
-  if (!headingLabel_) return;
-  headingLabel_->setText(page_.heading());
-  detailLabel_->setText(page_.detail());
-  approveButton_->setHidden(page_.state() != kits::WebAuthorizationPage::State::Authorize);
-}
-
-void QVWeiboURLViewController::approveButtonPressed() {
-  page_.approve();
-  showPage();
-}
+void QVWeiboURLViewController::webViewDidFinishLoad(web::WebView&) { ui::ProgressHUD::dismiss(); }
 
 void QVWeiboURLViewController::cancelButtonPressed(const fnd::ObjectRef&) {
   if (closed_) return;
+  auto keep = std::static_pointer_cast<QVWeiboURLViewController>(shared_from_this());
   if (auto delegate = delegate_.lock()) delegate->authorizeCanceled();
   close();
 }

@@ -1,18 +1,16 @@
-// QVWeiboURLViewController: the web authorisation page of the microblog
-// service, shown in its own navigation controller with a "取消" button. It
-// loads the given authorize address (after deleting the cookies kept for the
-// service's host, so every authorisation starts signed out) and dismisses the
-// progress HUD once the page has loaded.
+// QVWeiboURLViewController: the microblog service's web sign-in page, a
+// second-family web page (JXEmbedURLViewController) over the service's
+// authorize address, shown in its own navigation controller with "取消".
 //
-// The page's token callback is the exact redirect address named by the
-// authorize address ("redirect_uri"): a navigation to that address (with a
-// query or none) is not loaded; the delegate receives the full address and
-// the page closes. The cancel button tells the delegate authorizeCanceled and
-// closes the page; a cancel is reported only when the user closes it.
-//
-// The page itself is the kit's stand-in of a web view over the service's page
-// (kits::WebAuthorizationPage); this screen draws what it shows and passes on
-// the user's approval.
+// Before the page is asked for, every cookie the shared cookie store holds for
+// the authorize address's host is deleted, so each sign-in starts signed out
+// at the service. The sign-in's answer is the redirect address named by the
+// authorize address ("redirect_uri"): a navigation to exactly that address
+// (with a query or none) is not loaded; the delegate receives the full address
+// (it carries the tokens, so it is never written to the console) and the page
+// closes without reporting a cancel. Every other navigation loads, unlogged.
+// "取消" tells the delegate authorizeCanceled and closes the page. A finished
+// load only hides the progress HUD.
 //
 // Main thread only.
 #pragma once
@@ -20,14 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/App/JXEmbedURLViewController.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Kits/WebAuthorizationPage.h"
 
-namespace ui {
-class Button;
-class Label;
-}  // namespace ui
 class QVWeiboURLViewController;
 
 class QVWeiboURLViewControllerDelegate {
@@ -37,38 +30,29 @@ class QVWeiboURLViewControllerDelegate {
   virtual void authorizeCanceled() {}
 };
 
-class QVWeiboURLViewController : public QVRXBaseViewController {
+class QVWeiboURLViewController : public JXEmbedURLViewController {
  public:
   // initWithURLString:
   explicit QVWeiboURLViewController(std::string urlString);
-  RUXI_CLASS(QVWeiboURLViewController, QVRXBaseViewController)
+  RUXI_CLASS(QVWeiboURLViewController, JXEmbedURLViewController)
 
   void setDelegate(const std::shared_ptr<QVWeiboURLViewControllerDelegate>& delegate) { delegate_ = delegate; }
-  const std::string& urlString() const { return urlString_; }
   // The redirect address read from the authorize address ("" when it names none).
   const std::string& redirectURI() const { return redirectURI_; }
-  kits::WebAuthorizationPage& page() { return page_; }
-  const std::shared_ptr<ui::Button>& approveButton() const { return approveButton_; }
-  const std::shared_ptr<ui::Label>& headingLabel() const { return headingLabel_; }
 
   // The navigation bar's cancel button.
   void cancelButtonPressed(const fnd::ObjectRef& sender) override;
-  // The page's approval button.
-  void approveButtonPressed();
 
   void viewDidLoad() override;
 
- private:
-  bool shouldStartLoad(const std::string& url);
-  void close();
-  void showPage();
+  bool webViewShouldStartLoadWithRequestNavigationType(web::WebView& webView, const net::URLRequest& request,
+                                                       web::WebViewNavigationType type) override;
+  void webViewDidFinishLoad(web::WebView& webView) override;
 
-  std::string urlString_;
+ private:
+  void close();
+
   std::string redirectURI_;
   std::weak_ptr<QVWeiboURLViewControllerDelegate> delegate_;
-  kits::WebAuthorizationPage page_;
-  std::shared_ptr<ui::Label> headingLabel_;
-  std::shared_ptr<ui::Label> detailLabel_;
-  std::shared_ptr<ui::Button> approveButton_;
   bool closed_ = false;
 };

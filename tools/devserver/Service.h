@@ -305,6 +305,8 @@ Session openSession(Db& db, std::optional<int64_t> user, const std::string& id =
 void closeSessionOf(Db& db, const std::string& accessToken);
 // The token endpoint "/oauth/token".
 void mountOAuth(httplib::Server& server, Db& db, const Options& options);
+// The microblog service's web sign-in page "/2/oauth2/authorize" (WeiboPage.cpp).
+void mountWeiboAuthorizePage(httplib::Server& server);
 
 // Makes the picture of people who register without one, once per data folder.
 void makeDefaultAvatar(Db& db, const Options& options);

@@ -2,7 +2,13 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/App/QVWeiboURLViewController.h"
 #include "Platform/Kits/KitReturnPath.h"
+#include "Platform/Kits/WeiboKit.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/URL.h"
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
@@ -71,6 +77,42 @@ void startSignInKitsAt(const std::string& origin) {
   kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
     AppDelegate::sharedAppDelegate()->applicationOpenURL(url, source);
   });
+}
+
+std::string weiboAuthorizePage(const std::string& redirect) {
+  const kits::WeiboAccount& account = kits::WeiboKit::shared().account();
+  const std::string joiner = redirect.find('?') == std::string::npos ? "?" : "&amp;";
+  const std::string expires = fnd::format("%.0f", account.expiresIn);
+  const std::string approve = redirect + joiner + "access_token=" + fnd::percentEncode(account.accessToken) +
+                              "&amp;remind_in=" + expires + "&amp;expires_in=" + expires +
+                              "&amp;refresh_token=" + fnd::percentEncode(account.refreshToken) +
+                              "&amp;uid=" + fnd::percentEncode(account.userID);
+  const std::string deny = redirect + joiner + "error=access_denied&amp;error_code=21330";
+  return "<html><head><meta charset=\"utf-8\"><title>微博登录</title></head><body style=\"margin:0\">"
+         "<h2>授权登录</h2><p>" +
+         account.name + "</p><a id=\"approve\" href=\"" + approve +
+         "\" style=\"display:block;height:44px\">授权</a><a id=\"deny\" href=\"" + deny +
+         "\" style=\"display:block;height:44px\">拒绝</a></body></html>";
+}
+
+bool followWeiboPageLink(QVWeiboURLViewController& page, const std::string& id, double seconds) {
+  const std::string marker = "id=\"" + id + "\" href=\"";
+  std::string href;
+  const bool shown = fnd::RunLoop::main().runUntil(
+      [&] {
+        if (!page.webView() || page.webView()->isLoading()) return false;
+        const std::string& source = page.webView()->pageSource();
+        const size_t at = source.find(marker);
+        if (at == std::string::npos) return false;
+        const size_t start = at + marker.size();
+        href = source.substr(start, source.find('"', start) - start);
+        return true;
+      },
+      seconds);
+  if (!shown) return false;
+  href = fnd::replaceAll(href, "&amp;", "&");
+  page.webView()->linkActivated(href);
+  return true;
 }
 
 }  // namespace accounttest

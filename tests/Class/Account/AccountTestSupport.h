@@ -10,6 +10,8 @@
 
 #include "Class/Controllers/Account/QVSocialSettings.h"
 
+class QVWeiboURLViewController;
+
 namespace accounttest {
 
 // Random UTF-8 texts: ASCII (reserved and unreserved characters, spaces,
@@ -28,5 +30,16 @@ void pointOutsideServicesAt(const std::string& origin);
 // the outside services pointed there, the kits registered, and the URLs the
 // outside apps return with handed to the application delegate.
 void startSignInKitsAt(const std::string& origin);
+
+// The microblog service's web sign-in page for the kit's account
+// (kits::WeiboKit::shared().account()), as the service serves it at
+// "/2/oauth2/authorize": its "授权" link (id "approve") goes on to the redirect
+// address with the account's tokens, its "拒绝" link (id "deny") with
+// "error=access_denied".
+std::string weiboAuthorizePage(const std::string& redirect);
+
+// Waits (on the main loop, up to `seconds`) for the sign-in page to show the
+// link with this id and follows it as a tap on it does; false when it never came.
+bool followWeiboPageLink(QVWeiboURLViewController& page, const std::string& id = "approve", double seconds = 60);
 
 }  // namespace accounttest

@@ -8,6 +8,10 @@
 // goes: an action asks the login gate, the login home shows, the demo account's
 // number and password are typed and "登录" tapped, and the login closes with
 // the action run once, signed in as the demo account.
+// The microblog's web sign-in page as the local service serves it, drawn: the
+// service's cookies are gone before it is asked for, a tap on "授权" hands the
+// redirect with the tokens to the engine (the page never loads it) and signs
+// the demo's microblog person in; "拒绝" signs nobody in.
 // In the running client: signed out, the main tabs' publish item shows the
 // login; after signing in there the item goes on to the composer.
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
@@ -35,6 +40,8 @@
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TestDriver.h"
@@ -138,10 +145,11 @@ TEST_F(DevServerSignIn, TheOutsideTestAccountsSignIn) {
   const std::string third = one("SELECT user_id FROM socials WHERE grant_type='weixin'");
   ASSERT_FALSE(first.empty());
 
-  // The microblog service's web page.
+  // The microblog service's web page, as the local service serves it.
+  QVSocialSettings::setWeiboOAuthOrigin("http://" + host());
   signIn(2);
   ASSERT_TRUE(waitFor([&] { return presentedPage() != nullptr; }));
-  presentedPage()->approveButtonPressed();
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*presentedPage()));
   ASSERT_TRUE(waitFor([&] { return signedInEvent(); }));
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), first);
 
@@ -291,6 +299,104 @@ TEST_F(DevServerLoginHome, SignedOutThePublishItemShowsTheLoginAndAfterASignInIt
   EXPECT_EQ(composers, 1) << "signed in, the publish item goes on to the composer";
   EXPECT_EQ(presentedHome(), nullptr);
   EXPECT_EQ(tabs->currentTabIndex(), 0);
+}
+
+// The microblog's sign-in page of the local service in a window.
+class DevServerWeiboPage : public devservertest::ServiceSuite<6, 12, 44> {
+ protected:
+  void SetUp() override {
+    ServiceSuite::SetUp();
+    accounttest::startSignInKitsAt("http://" + host());
+  }
+  std::shared_ptr<QVWeiboURLViewController> presentedPage(QVRXBaseViewController& screen) {
+    auto nav = std::dynamic_pointer_cast<JXNavigationController>(screen.presentedViewController());
+    return nav && !nav->viewControllers().empty()
+               ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
+               : nullptr;
+  }
+  static std::string one(const std::string& sql) {
+    auto rows = service().query(sql);
+    return rows.empty() ? std::string() : rows[0];
+  }
+  static std::vector<std::string> sessionCookies() {
+    std::vector<std::string> values;
+    for (const auto& cookie : net::HTTPCookieStorage::shared().cookies())
+      if (cookie->name() == "WBSESSION") values.push_back(cookie->value());
+    return values;
+  }
+  testsupport::ScreenHost host_;
+};
+
+TEST_F(DevServerWeiboPage, TheServicesPageStartsSignedOutAndItsApprovalSignsIn) {
+  // A session of an earlier sign-in at the microblog service.
+  net::HTTPCookie::Properties earlier;
+  earlier.name = "WBSESSION";
+  earlier.value = "earlier";
+  earlier.domain = "127.0.0.1";
+  auto stale = net::HTTPCookie::make(earlier);
+  ASSERT_NE(stale, nullptr);
+  net::HTTPCookieStorage::shared().setCookie(stale);
+  ASSERT_EQ(sessionCookies(), std::vector<std::string>{"earlier"});
+
+  auto screen = host_.open<SignInScreen>();
+  std::vector<std::string> events;
+  auto token = fnd::NotificationCenter::defaultCenter().observe(
+      kQVRUXIDidLoginNotification, [&](const fnd::Notification&) { events.push_back("didLogin"); });
+  QVLoginManager::getInstance()->loginToPlatform(
+      2, screen, [&] { events.push_back("success"); }, [&] { events.push_back("failure"); });
+  ASSERT_TRUE(host_.waitFor([&] { return presentedPage(*screen) != nullptr; }));
+  auto page = presentedPage(*screen);
+  ASSERT_TRUE(host_.waitFor([&] {
+    return page->webView() && !page->webView()->isLoading() &&
+           page->webView()->pageSource().find("授权登录") != std::string::npos;
+  }));
+  host_.settle();
+  // Asked for signed out: the service saw no session and set a new one.
+  EXPECT_EQ(page->webView()->pageSource().find("已登录"), std::string::npos);
+  auto cookies = sessionCookies();
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_NE(cookies[0], "earlier");
+
+  auto picture = host_.render();
+  picture.write("weibo-signin-page");
+  // The service's orange strip at the top of the page, its red 授权 button further down.
+  auto orange = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return red(p) > 220 && green(p) > 140 && green(p) < 190 && blue(p) < 70;
+  };
+  auto signalRed = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return red(p) > 200 && green(p) < 60 && blue(p) < 80;
+  };
+  EXPECT_GT(picture.countWhere({0, 64, 375, 60}, orange), 5000u);
+  ui::Rect button{0, 0, 0, 0};
+  for (double y = 124; y < 400 && button.height() == 0; y += 2)
+    if (picture.countWhere({20, y, 335, 2}, signalRed) > 500) button = {20, y, 335, 44};
+  ASSERT_GT(button.height(), 0) << "the red 授权 button is drawn";
+
+  // A person's tap on 授权: the redirect goes to the engine, never loaded; the person signs in.
+  const size_t pagesBefore = page->webView()->request() ? 1 : 0;
+  host_.driver().tap({187, button.minY() + 20});
+  ASSERT_TRUE(host_.waitFor([&] { return std::count(events.begin(), events.end(), "didLogin") == 1; }, 120));
+  EXPECT_EQ(events.front(), "success");
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), one("SELECT user_id FROM socials WHERE grant_type='weibo'"));
+  EXPECT_EQ(pagesBefore, 1u);
+  // The redirect with the tokens was never loaded: the page still shows the service's page.
+  EXPECT_NE(page->webView()->pageURL().find("/2/oauth2/authorize"), std::string::npos);
+  ASSERT_TRUE(page->webView()->request());
+  EXPECT_EQ(page->webView()->request()->url().find("access_token"), std::string::npos);
+  ASSERT_TRUE(host_.waitFor([&] { return screen->presentedViewController() == nullptr; }));
+
+  // Refused at the service: nobody signs in and the page closes.
+  WSQVAccountItem::getInstance()->reset();
+  events.clear();
+  QVLoginManager::getInstance()->loginToPlatform(
+      2, screen, [&] { events.push_back("success"); }, [&] { events.push_back("failure"); });
+  ASSERT_TRUE(host_.waitFor([&] { return presentedPage(*screen) != nullptr; }));
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*presentedPage(*screen), "deny"));
+  ASSERT_TRUE(host_.waitFor([&] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<std::string>{"failure"});
+  EXPECT_FALSE(QVLoginManager::getInstance()->isLoggedIn());
 }
 
 }  // namespace

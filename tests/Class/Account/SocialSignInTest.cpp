@@ -107,6 +107,11 @@ class SocialSignInTest : public EndpointFixture {
     return ok;
   }
   void signIn(unsigned code) {
+    // The microblog's sign-in page for the kit's account, as its service serves it.
+    routes_.add("GET", "/2/oauth2/authorize",
+                testsupport::RouteReply{200,
+                                        accounttest::weiboAuthorizePage(QVSocialSettings::weiboRedirectURI()),
+                                        {{"Content-Type", "text/html; charset=utf-8"}}});
     manager->loginToPlatform(
         code, screen,
         [this] {
@@ -162,7 +167,7 @@ TEST_F(SocialSignInTest, MicroblogWebPageSignsTheTestAccountIn) {
   EXPECT_EQ(page->urlString(), expected);
   EXPECT_EQ(page->redirectURI(), redirect);
 
-  page->approveButtonPressed();
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
   ASSERT_TRUE(waitFor([&] { return std::count(events.begin(), events.end(), "didLogin") == 1; }));
   EXPECT_EQ(events, (std::vector<std::string>{"success", "didLogin"}));
   EXPECT_EQ(screen->presentedViewController(), nullptr) << "the page is dismissed";
@@ -294,7 +299,7 @@ TEST_F(SocialSignInTest, AnUnknownTokenIsAPersonToRegister) {
   route("GET", "/2/users/show.json", R"({"id":9,"name":"新人","avatar_large":"http://img/9/0/1","description":"d"})");
   signIn(2);
   ASSERT_TRUE(waitFor([&] { return presentedPage() != nullptr; }));
-  presentedPage()->approveButtonPressed();
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*presentedPage()));
   ASSERT_TRUE(waitFor([&] { return entries.size() == 1; }));
   auto show = sentTo("/2/users/show.json").at(0);
   EXPECT_EQ(keysOf(show.query), (std::vector<std::string>{"source", "uid", "access_token"}));
@@ -410,7 +415,7 @@ TEST_F(SocialSignInTest, RefusalsAndFailuresRunTheFailureBlock) {
   route("GET", "/2/users/show.json", "{}", 500);
   signIn(2);
   ASSERT_TRUE(waitFor([&] { return presentedPage() != nullptr; }));
-  presentedPage()->approveButtonPressed();
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*presentedPage()));
   ASSERT_TRUE(fnd::RunLoop::main().runUntil(
       [&] { return ui::ProgressHUD::status() == "连接微博帐号失败, 请登录新浪微博客户端确认帐号正常"; }, 60));
   EXPECT_TRUE(ui::ProgressHUD::isVisible());
