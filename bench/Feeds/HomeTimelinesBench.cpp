@@ -28,6 +28,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
@@ -257,9 +258,14 @@ void FollowedPageToRows(benchmark::State& state) {
     }
     shown->host.settle();
     state.ResumeTiming();
+    const size_t asked = shown->api.requestsTo("/api/v2/timeline");
     const double t = threadSeconds();
     shown->screen->itemsWillReloadWithTableView(*shown->screen->tableView());
-    if (!shown->host.waitFor([&] { return shown->rowsComplete(); })) {
+    // The reload's reply applied: asked once more, answered, its rows built.
+    if (!shown->host.waitFor([&] {
+          return shown->api.requestsTo("/api/v2/timeline") > asked && !shown->screen->requestModel()->inProgress() &&
+                 shown->rowsComplete();
+        })) {
       state.SkipWithError("the page did not become rows with its cards and progress rows");
       return;
     }
