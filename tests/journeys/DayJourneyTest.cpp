@@ -15,7 +15,9 @@
 // voice from the microphone, a photo from the library through the cropper, a
 // title, a caption mentioning the person followed that day, a channel), the
 // post at the top of the followed timeline and among the own posts; the
-// settings: clearing the cache and signing out.
+// settings: clearing the cache and signing out; then signing in with each of
+// the three outside test accounts from the login's buttons (the microblog's
+// authorisation page, QQ, WeChat) and out again from the settings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,12 +29,14 @@
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVIntroductionView.h"
 #include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/App/QVWeiboURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
@@ -49,6 +53,7 @@
 #include "Class/RUXI-Common/Images/GQImageCropViewController.h"
 #include "Class/RUXI-Common/Images/GQImagePicker.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
+#include "Platform/Kits/WeChatKit.h"
 #include "Platform/Media/VirtualMicrophone.h"
 #include "Platform/Services/PhotoLibrary.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
@@ -120,6 +125,8 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/ApiRoutes.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -208,6 +215,57 @@ class DayJourney : public testsupport::ScreenTest {
   std::shared_ptr<QVTimelineScrollViewController> home() const {
     return std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs()->viewControllerForIndex(0));
   }
+  // The screen of class T presented over the root stack (at any depth, from
+  // any screen of a presented stack), or nil.
+  template <class T>
+  std::shared_ptr<T> presented() const {
+    return findPresented<T>(root()->presentedViewController());
+  }
+  template <class T>
+  static std::shared_ptr<T> findPresented(const std::shared_ptr<ui::ViewController>& shown) {
+    if (!shown) return nullptr;
+    if (auto screen = std::dynamic_pointer_cast<T>(shown)) return screen;
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown))
+      for (const auto& inside : nav->viewControllers())
+        if (auto screen = findPresented<T>(inside)) return screen;
+    return findPresented<T>(shown->presentedViewController());
+  }
+  // Signed out: the own tab's placeholder's button presents the login.
+  void openLoginFromOwnTab(std::shared_ptr<QVLoginHomeViewController>& login) {
+    tapTab(2);
+    std::shared_ptr<QVMyProfileViewController> own;
+    ASSERT_TRUE(waitFor([&] {
+      own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs()->currentChildViewController());
+      return own && own->needLoginIntrolView() && own->needLoginIntrolView()->window();
+    }));
+    tapCentre(*own->needLoginIntrolView()->loginButton());
+    ASSERT_TRUE(waitFor([&] {
+      login = presented<QVLoginHomeViewController>();
+      return login && login->view()->window();
+    }));
+    pause(0.5);
+  }
+  // The own tab's settings button, then the red button at the settings' end.
+  void signOutFromSettings() {
+    tapTab(2);
+    pause(1);
+    auto item = root()->navigationBar()->topItem() ? root()->navigationBar()->topItem()->rightBarButtonItem() : nullptr;
+    ASSERT_TRUE(item && item->customView()) << "the own tab's settings button";
+    tapCentre(*item->customView());
+    auto settings = waitForTop<QVMainSettingsViewController>();
+    ASSERT_TRUE(settings);
+    const long logout = static_cast<long>(settings->rows().cellItemsCount()) - 2;
+    ASSERT_TRUE(std::dynamic_pointer_cast<QVSingleButtonCellItem>(settings->rows().cellItemForRow(logout)));
+    auto table = settings->tableView();
+    table->scrollToRowAtIndexPath({0, logout}, ui::TableViewScrollPosition::Middle, false);
+    host.settle();
+    ui::Rect button = table->convertRectToView(table->rectForRowAtIndexPath({0, logout}), nullptr);
+    driver->tap({button.x() + 180, button.y() + 55});
+    ASSERT_TRUE(waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 30));
+    ASSERT_TRUE(waitFor([&] { return top() == tabs(); }, 30));
+    pause(1);
+  }
+
   // The post's menu sheet over the root stack, while it shows.
   std::shared_ptr<RXShareActivityView> menuSheet() const {
     for (const auto& v : root()->view()->subviews())
@@ -226,6 +284,8 @@ class DayJourney : public testsupport::ScreenTest {
   std::shared_ptr<AppDelegate> delegate;
   std::unique_ptr<ui::TestDriver> driver;
   int shots = 0;
+  testsupport::ApiRoutes outsideRoutes;
+  testsupport::ScriptedServer outside{testsupport::answeringFrom(outsideRoutes)};
 };
 
 TEST_F(DayJourney, FromLaunchToSignOut) {
@@ -766,6 +826,55 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
     return own && own->needLoginIntrolView() && own->needLoginIntrolView()->window();
   })) << "the login placeholder again";
   shot("own-tab-signed-out-again");
+
+  // ---- Signing in with each outside account, and out again ----
+  // The outside services' own endpoints (WeChat's code exchange) answer on loopback.
+  outsideRoutes.add(
+      "GET", "/sns/oauth2/access_token",
+      testsupport::RouteReply{
+          200, R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"rw"})", {}});
+  const std::string outsideOrigin = "http://127.0.0.1:" + std::to_string(outside.port());
+  QVSocialSettings::setWeiboOAuthOrigin(outsideOrigin);
+  QVSocialSettings::setWeiboAPIOrigin(outsideOrigin);
+  QVSocialSettings::setWeiboUploadOrigin(outsideOrigin);
+  QVSocialSettings::setWeChatAPIOrigin(outsideOrigin);
+  QVSocialSettings::setQqAPIBase(outsideOrigin + "/qq/");
+  kits::WeChatKit::setAppInstalled(true);
+  struct Outside {
+    const char* grant;
+    const char* name;
+  };
+  for (const Outside& way : {Outside{"weibo", "microblog"}, Outside{"qqconnect", "qq"}, Outside{"weixin", "wechat"}}) {
+    SCOPED_TRACE(way.name);
+    const std::string expected = one(std::string("SELECT user_id FROM socials WHERE grant_type='") + way.grant + "'");
+    ASSERT_FALSE(expected.empty());
+    std::shared_ptr<QVLoginHomeViewController> home;
+    ASSERT_NO_FATAL_FAILURE(openLoginFromOwnTab(home));
+    if (std::string(way.grant) == "weibo") {
+      tapCentre(*home->sinaButton());
+      // Without the microblog's app the sign-in goes through its web page.
+      std::shared_ptr<QVWeiboURLViewController> page;
+      ASSERT_TRUE(waitFor([&] {
+        page = presented<QVWeiboURLViewController>();
+        return page || QVLoginManager::getInstance()->isLoggedIn();
+      })) << "the microblog's authorisation page";
+      if (page) {
+        pause(1);
+        shot("microblog-page");
+        tapCentre(*page->approveButton());
+      }
+    } else if (std::string(way.grant) == "qqconnect") {
+      tapCentre(*home->tencentButton());
+    } else {
+      tapCentre(*home->wechatButton());
+    }
+    ASSERT_TRUE(waitFor([&] { return QVLoginManager::getInstance()->isLoggedIn(); }, 120)) << service_->log();
+    EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), expected);
+    ASSERT_TRUE(waitFor([&] { return top() == tabs() && !tabs()->presentedViewController(); }, 30));
+    pause(1);
+    shot(std::string("signed-in-") + way.name);
+    ASSERT_NO_FATAL_FAILURE(signOutFromSettings());
+  }
 }
 
 }  // namespace
