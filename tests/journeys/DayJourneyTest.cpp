@@ -54,6 +54,7 @@
 #include "Class/RUXI-Common/Images/GQImagePicker.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Platform/Kits/WeChatKit.h"
+#include "Platform/Web/WebView.h"
 #include "Platform/Media/VirtualMicrophone.h"
 #include "Platform/Services/PhotoLibrary.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
@@ -834,7 +835,8 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
       testsupport::RouteReply{
           200, R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"rw"})", {}});
   const std::string outsideOrigin = "http://127.0.0.1:" + std::to_string(outside.port());
-  QVSocialSettings::setWeiboOAuthOrigin(outsideOrigin);
+  // The microblog's authorisation page is the local service's.
+  QVSocialSettings::setWeiboOAuthOrigin("http://127.0.0.1:" + std::to_string(service_->httpPort()));
   QVSocialSettings::setWeiboAPIOrigin(outsideOrigin);
   QVSocialSettings::setWeiboUploadOrigin(outsideOrigin);
   QVSocialSettings::setWeChatAPIOrigin(outsideOrigin);
@@ -859,9 +861,19 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
         return page || QVLoginManager::getInstance()->isLoggedIn();
       })) << "the microblog's authorisation page";
       if (page) {
+        ASSERT_TRUE(waitFor([&] {
+          return page->webView() && !page->webView()->isLoading() &&
+                 page->webView()->pageSource().find("授权登录") != std::string::npos;
+        })) << "the page loads";
         pause(1);
-        shot("microblog-page");
-        tapCentre(*page->approveButton());
+        // A person's tap on the page's red 授权 button.
+        auto picture = shot("microblog-page");
+        auto signalRed = [](uint32_t p) { return px::red(p) > 200 && px::green(p) < 60 && px::blue(p) < 80; };
+        double buttonTop = -1;
+        for (double y = 124; y < 500 && buttonTop < 0; y += 2)
+          if (picture.countWhere({20, y, 335, 2}, signalRed) > 500) buttonTop = y;
+        ASSERT_GE(buttonTop, 0) << "the red 授权 button is drawn";
+        driver->tap({187, buttonTop + 20});
       }
     } else if (std::string(way.grant) == "qqconnect") {
       tapCentre(*home->tencentButton());
