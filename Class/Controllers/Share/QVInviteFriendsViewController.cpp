@@ -56,10 +56,6 @@ class QVInviteFriendsViewController::SearchBarAnswer : public ui::SearchBarDeleg
 
 namespace {
 
-fnd::Value rowValue(const std::shared_ptr<FWTableCellItem>& item) {
-  return fnd::Value(std::static_pointer_cast<fnd::Object>(item));
-}
-
 // The rows that end a list or a result page rather than show someone.
 bool isSpacerTypeRow(const std::shared_ptr<FWTableCellItem>& item) {
   return std::dynamic_pointer_cast<QVTipCellItem>(item) || std::dynamic_pointer_cast<QVSearchingCellItem>(item) ||
@@ -348,6 +344,7 @@ void QVInviteFriendsViewController::processMembersReply(const std::shared_ptr<WS
     alreadySet_.clear();
     alreadyFollowedPersons_.clear();
     memberRelations_.clear();
+    externalFirstPageStart_.reset();
   }
   size_t skipped = 0;
   const auto& relations = model->relationItems();
@@ -770,13 +767,13 @@ void QVInviteFriendsViewController::processExternalFriendsPage(
   const bool cached = request && request->didUseCachedResponse();
   FWTableRows rows(personDataSource_);
   const bool firstPage = !model->isLoadingMore();
-  // A network first page takes the place of the rows a stored first page built.
-  if (firstPage && !cached && externalFirstPageCached_ && externalFirstPageStart_ <= rows.cellItemsCount())
-    personDataSource_->resize(externalFirstPageStart_);
+  // A first page takes the place of the rows an earlier first page built (a
+  // stored page followed by the network's, or a page asked again).
+  if (firstPage && externalFirstPageStart_ && *externalFirstPageStart_ <= rows.cellItemsCount())
+    personDataSource_->resize(*externalFirstPageStart_);
   removePlaceHolderAndEmptyCellFromDataSource(*personDataSource_);
   if (firstPage) {
     externalFirstPageStart_ = rows.cellItemsCount();
-    externalFirstPageCached_ = cached;
     auto first = rows.topCellItem();
     const bool addSpacer = rules.topSpacerUnlessPlaceholderFirst
                                ? !std::dynamic_pointer_cast<FWTablePlaceholderCellItem>(first)

@@ -279,8 +279,7 @@ class QVInviteFriendsViewController : public QVPersonsViewController, public QVS
   std::shared_ptr<QVSearchingCellItem> searchingCellItem_;
   std::shared_ptr<QVTipCellItem> bindCellItem_;
   std::shared_ptr<FWTableEmptyCellItem> noFriendsCellItem_;
-  // Where the rows of a friends-to-invite first page begin in the full list,
-  // and whether that page came from the response cache.
-  size_t externalFirstPageStart_ = 0;
-  bool externalFirstPageCached_ = false;
+  // Where the rows of the last friends-to-invite first page begin in the full
+  // list (nil once the members rebuilt the list).
+  std::optional<size_t> externalFirstPageStart_;
 };

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVSearchBar.h"
 #include "Class/Controllers/Profile/QVPersonCellItem.h"
+#include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/Controllers/Share/QVAddressBookPersonItem.h"
+#include "Class/Controllers/Share/QVInviteComposeViewController.h"
 #include "Class/Controllers/Share/QVInviteFriendsRootViewController.h"
 #include "Class/Controllers/Share/QVInviteMobileFriendsViewController.h"
 #include "Class/Controllers/Share/QVInviteSinaFriendsViewController.h"
@@ -24,7 +27,9 @@
 #include "Class/Controllers/Share/QVInviteWechatFriendsViewController.h"
 #include "Class/Controllers/Share/QVPersonTickCellItem.h"
 #include "Class/Controllers/Share/QVPersonTickItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVRelationsRequestModel.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
 #include "Class/Controllers/Share/WSQVTemplates.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
@@ -166,8 +171,11 @@ class InviteListsTest : public testsupport::ScreenTest {
     EXPECT_TRUE(list_);
     if (waitForContacts)
       EXPECT_TRUE(host.waitFor([&] {
-        return list_->rows().containsCellItem(list_->invitableHeaderCellItem()) &&
-               !list_->internalPersonRequestModel()->inProgress();
+        // The notices' reply loads the members once more: complete after both.
+        const auto& unread = screen->internalUnreadRequestModel();
+        return unread && unread->unreadItemsAlreadyGot() && list_->internalRequestHasAlreayGetResult() &&
+               !list_->internalPersonRequestModel()->inProgress() &&
+               list_->rows().containsCellItem(list_->invitableHeaderCellItem());
       }));
     host.settle();
     return screen;
@@ -317,6 +325,7 @@ TEST_F(InviteListsTest, MembersWhoAreAllSkippedAddNoSection) {
 TEST_F(InviteListsTest, AReloadKeepsTheNotFollowedRowsAndRebuildsTheFollowedSection) {
   openScreen();
   auto alphaRow = list_->notYetFollowedPersons().front();
+  const size_t asked = api.requestsTo(kMembersPath);
   // Alpha was followed meanwhile; Gamma no longer.
   api.route("GET", kMembersPath,
             membersReply({{"m1", "Alpha", "13900001004", true}, {"m3", "Gamma", "13900001002", false}}));
@@ -329,7 +338,7 @@ TEST_F(InviteListsTest, AReloadKeepsTheNotFollowedRowsAndRebuildsTheFollowedSect
             (std::vector<std::string>{"spacer", "[待关注好友]", "Alpha", "Gamma", "[可邀请好友]", "李四", "王五",
                                       "张三", "Alice", "[已关注的好友]", "Alpha", "placeholder"}));
   EXPECT_EQ(list_->notYetFollowedPersons().front(), alphaRow) << "the same row object";
-  EXPECT_EQ(api.requestsTo(kMembersPath), 2u);
+  EXPECT_EQ(api.requestsTo(kMembersPath), asked + 1);
 }
 
 TEST_F(InviteListsTest, NoContactsToInviteGivesOneTopSpacerAndTheTwoMemberSections) {
@@ -337,8 +346,14 @@ TEST_F(InviteListsTest, NoContactsToInviteGivesOneTopSpacerAndTheTwoMemberSectio
   api.route("GET", "/api/v2/invite/mobile",
             envelope(R"({"mobiles":{"list":["13900001001","13900001002","13900001003","13900001004"],)"
                      R"("hasMore":false}})"));
-  openScreen(false);
-  ASSERT_TRUE(host.waitFor([&] { return list_->rows().containsCellItem(list_->alreadyFollowedHeaderCellItem()); }));
+  auto screen = openScreen(false);
+  // Complete once the notices' reload of the members is done too.
+  ASSERT_TRUE(host.waitFor([&] {
+    const auto& unread = screen->internalUnreadRequestModel();
+    return unread && unread->unreadItemsAlreadyGot() && list_->internalRequestHasAlreayGetResult() &&
+           !list_->internalPersonRequestModel()->inProgress() &&
+           list_->rows().containsCellItem(list_->alreadyFollowedHeaderCellItem());
+  }));
   EXPECT_EQ(outline(*list_, *list_->personDataSource()),
             (std::vector<std::string>{"spacer", "[待关注好友]", "Alpha", "[已关注的好友]", "Gamma", "placeholder"}));
 }
@@ -353,7 +368,7 @@ TEST_F(InviteListsTest, MembersOverTwoPagesAreAllListedBeforeTheContacts) {
   api.route("GET", kMembersPath, membersReply({{"m3", "Gamma", "13900001002", true}}));
   api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return list_->rows().containsCellItem(list_->invitableHeaderCellItem()); }));
-  EXPECT_EQ(api.requestsTo(kMembersPath), 2u);
+  EXPECT_GE(api.requestsTo(kMembersPath), 2u);
   bool cursorSent = false;
   for (const auto& r : api.requests())
     if (r.target.find("recommend/mobile/internal") != std::string::npos &&
@@ -518,6 +533,30 @@ TEST_F(InviteListsTest, NewMemberNoticesAreMarkedReadWithCommaJoinedIds) {
   EXPECT_EQ(parseQs(body, "messageIds,messageType"), "messageIds=join_m1,join_m3;messageType=joined");
 }
 
+TEST_F(InviteListsTest, TheKeyboardEntersSearchModeAndTheCancelButtonLeavesIt) {
+  auto screen = openScreen();
+  auto navigation = host.navigationController();
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  list_->searchBar()->becomeFirstResponder();
+  host.settle();
+  // The bar gives way, the field moves under the status bar with "完成", the results show.
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  ASSERT_TRUE(list_->searchBar()->cancelButton());
+  EXPECT_TRUE(list_->showingSearchResults());
+  EXPECT_EQ(outline(*list_, *list_->searchDataSource()), (std::vector<std::string>{"placeholder"}));
+  ASSERT_TRUE(host.driver().typeText("ali"));
+  time.clock().advanceBy(1.05);
+  host.settle();
+  EXPECT_EQ(outline(*list_, *list_->searchDataSource()), (std::vector<std::string>{"Alice", "placeholder"}));
+  auto picture = host.render();
+  picture.write("invite_search_mode.png");
+  list_->searchBarCancelButtonClicked();
+  host.waitFor([] { return false; }, 1);
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  EXPECT_FALSE(list_->showingSearchResults());
+  EXPECT_FALSE(list_->searchBar()->cancelButton());
+}
+
 // ---- The social-network lists ------------------------------------------------------------------------------------
 
 class SocialInviteListsTest : public InviteListsTest {
@@ -599,6 +638,54 @@ TEST_F(SocialInviteListsTest, TheWeChatButtonSendsTheInvitationTextWithoutBindin
   EXPECT_EQ(message.text, WSQVUserSettings::getInstance()->templates()->inviteMobileTemplate().value_or(""));
   EXPECT_FALSE(message.text.empty());
   EXPECT_EQ(WSQVUserSettings::getInstance()->connectedPlatform() & 64, 0u);
+}
+
+TEST_F(SocialInviteListsTest, AStoredFirstPageGivesWayToTheNetworksWithoutDuplicates) {
+  WSQVUserSettings::getInstance()->setConnectedToSina(true);
+  api.route("GET", "/api/v2/recommend/sina/internal", membersReply({}));
+  api.route("GET", "/api/v2/recommend/sina/external", eusers({{"w1", "微博甲"}, {"w2", "微博乙"}}, "weibo"));
+  auto list = openList<QVInviteSinaFriendsViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().containsCellItem(list->invitableHeaderCellItem()); }));
+  host.settle();
+  const auto built = outline(*list, *list->personDataSource());
+  EXPECT_EQ(built, (std::vector<std::string>{"spacer", "[可邀请好友]", "微博甲", "微博乙", "placeholder"}));
+  // The stored first page, then the network's again.
+  list->externalPersonRequestModel()->loadLocalData();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/recommend/sina/external") == 2; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(outline(*list, *list->personDataSource()), built);
+}
+
+TEST_F(SocialInviteListsTest, TheComposeScreenInvitesThePicksAndItsSuccessClearsThem) {
+  WSQVUserSettings::getInstance()->setConnectedToTencent(true);
+  api.route("GET", "/api/v2/recommend/qqweibo/internal", membersReply({}));
+  api.route("GET", "/api/v2/recommend/qqweibo/external", eusers({{"q1", "企鹅甲"}, {"q2", "企鹅乙"}}, "qqconnect"));
+  auto list = openList<QVInviteTencentFriendsViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().containsCellItem(list->invitableHeaderCellItem()); }));
+  std::vector<std::shared_ptr<QVExternalPersonCellItem>> rows;
+  for (const auto& row : list->rows())
+    if (auto friendRow = std::dynamic_pointer_cast<QVExternalPersonCellItem>(row)) rows.push_back(friendRow);
+  ASSERT_EQ(rows.size(), 2u);
+  tapRow(*list, rows[1]);
+  tapRow(*list, rows[0]);
+  WSQVUserSettings::getInstance()->templates()->setInviteQQWeiboTemplate(std::string("一起来玩 %@ 吧"));
+  api.route("POST", "/api/v1/proxy/qqweibo/invite", envelope("{}"));
+  list->shareToSelectedPerson();
+  host.settle();
+  auto compose =
+      std::dynamic_pointer_cast<QVInviteComposeViewController>(host.navigationController()->topViewController());
+  ASSERT_TRUE(compose);
+  // The picks in picking order.
+  EXPECT_EQ(compose->contentView()->text(), "一起来玩 @企鹅乙@企鹅甲 吧");
+  list->shareFinishedFailure();
+  EXPECT_EQ(list->selectedInvitePersons().size(), 2u);
+  compose->sendButtonPressed(nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return list->selectedInvitePersons().empty(); }));
+  std::string body;
+  for (const auto& r : api.requests())
+    if (r.target.rfind("/api/v1/proxy/qqweibo/invite", 0) == 0) body = r.body;
+  EXPECT_EQ(parseQs(body, "userId"), "userId=q2|q1");
+  EXPECT_FALSE(rows[0]->ticked() || rows[1]->ticked());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVRelationsRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
@@ -72,7 +74,11 @@ class InviteRunningClient : public devservertest::ServiceSuite<6, 12, 73> {
     manager->loginToPlatform(256, first, nullptr, nullptr);
     manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
     auto account = WSQVAccountItem::getInstance();
-    ASSERT_TRUE(waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }));
+    // The demo account has its phone bound: the sign-in says so.
+    ASSERT_TRUE(waitFor([&] {
+      return manager->isLoggedIn() && account->myselfPersonItem() &&
+             WSQVUserSettings::getInstance()->connectedToMobile();
+    }));
     me_ = account->uid().value_or("");
     delegate = AppDelegate::sharedAppDelegate();
     tabs = QVMainTabViewController::make();
@@ -142,7 +148,15 @@ TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationI
       10));
   auto list = std::dynamic_pointer_cast<QVInviteMobileFriendsViewController>(screen->visibleInviteList());
   ASSERT_TRUE(list);
-  ASSERT_TRUE(host->waitFor([&] { return list->rows().containsCellItem(list->invitableHeaderCellItem()); }, 30))
+  // Complete: the notices known (their reply loads the members once more) and the list rebuilt.
+  ASSERT_TRUE(host->waitFor(
+      [&] {
+        const auto& unread = screen->internalUnreadRequestModel();
+        return unread && unread->unreadItemsAlreadyGot() && list->internalRequestHasAlreayGetResult() &&
+               !list->internalPersonRequestModel()->inProgress() &&
+               list->rows().containsCellItem(list->invitableHeaderCellItem());
+      },
+      30))
       << service().log();
   host->settle();
   EXPECT_EQ(screen->title(), "查找和邀请好友");
@@ -151,9 +165,7 @@ TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationI
   std::vector<std::string> members;
   for (const auto& row : list->notYetFollowedPersons()) members.push_back(row->personItem()->qvId().value_or(""));
   for (const auto& row : list->alreadyFollowedPersons()) members.push_back(row->personItem()->qvId().value_or(""));
-  EXPECT_EQ(members, (std::vector<std::string>{two, three}))
-      << q1("SELECT group_concat(followee) FROM follows WHERE follower=" + me_) << " rows "
-      << list->rows().cellItemsCount();
+  EXPECT_EQ(members, (std::vector<std::string>{two, three})) << list->rows().cellItemsCount();
   std::vector<std::string> contacts;
   std::shared_ptr<QVAddressbookPersonCellItem> xiaoming;
   for (const auto& row : list->rows()) {
@@ -183,8 +195,15 @@ TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationI
   host->settle();
   const ui::Rect rowRect = ltable->convertRectToView(ltable->rectForRowAtIndexPath({0, index}), nullptr);
   host->driver().tap({rowRect.midX(), rowRect.midY()});
-  host->settle();
+  host->waitFor([] { return false; }, 0.5);
   EXPECT_TRUE(xiaoming->ticked());
+  // The red tick in the row's box, as drawn.
+  EXPECT_GT(host->render().countWhere({rowRect.maxX() - 50, rowRect.minY(), 50, rowRect.height()},
+                                      [](uint32_t p) {
+                                        using namespace testsupport::pixels;
+                                        return red(p) > 180 && green(p) < 110 && blue(p) < 110;
+                                      }),
+            100u);
   EXPECT_EQ(screen->inviteButtonItem()->title(), "邀请(1)");
   host->render().write("invite_screen_ticked.png");
   screen->inviteButtonPressed();
