@@ -9,6 +9,7 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCell.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCellItem.h"
+#include "Class/Controllers/Channels/QVNewTagHotFeedsViewController.h"
 #include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
 #include "Class/Controllers/Channels/QVTagOnlineListViewController.h"
 #include "Class/Controllers/Channels/QVTrackManager.h"
@@ -455,7 +456,7 @@ void QVNewTagFeatureViewController::qvNewTagHeaderCellRanklistButtonPressed(cons
 }
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellHotButtonPressed(const fnd::Value&) {
-  pushScreenNamed("QVNewTagHotFeedsViewController");
+  pushWithTag(std::make_shared<QVNewTagHotFeedsViewController>());
 }
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellNewButtonPressed(const fnd::Value&) {
