@@ -295,6 +295,8 @@ void QVPersonsViewController::startRowAction(RowAction action, const std::shared
       std::static_pointer_cast<QVPersonsViewController>(shared_from_this());
   // The reply reaches the shared person and the row even when the list is gone.
   auto request = QVFeedActionRequest::send(model, [action, person, item, weakList](bool succeeded) {
+    if (succeeded && action != RowAction::kUnblock)
+      if (auto list = weakList.lock()) list->personFollowDidSucceedWithPersonItem(person, action == RowAction::kFollow);
     if (item) item->setShowSpinner(false);
     if (!succeeded) {
       person->setFollowed(!person->followed());

@@ -93,6 +93,10 @@ class QVPersonsViewController : public QVListTableViewController {
   virtual bool shouldOnlyUseLocalDataWithRequestModel(const std::shared_ptr<WSQVRelationsRequestModel>&) {
     return false;
   }
+  // A row's follow (followed YES) or unfollow (NO) the service confirmed, heard
+  // while the list lives and before the base's own handling (the following
+  // count, the spinner, the reload).
+  virtual void personFollowDidSucceedWithPersonItem(const std::shared_ptr<QVPersonItem>&, bool /*followed*/) {}
 
   // ---- Operations -------------------------------------------------------------------------------
   void followWithPersonCellItem(const std::shared_ptr<QVPersonItem>& person,
