@@ -70,3 +70,20 @@ for scale in 1 2; do
   "$convert" -size ${s}x${s} xc:none -stroke '#555555' -strokewidth $w \
     -draw "line $a,$a $b,$b" -draw "line $b,$a $a,$b" "$out/close$suffix.png"
 done
+# The onboarding's category tiles: the check button unpicked (a white ring on a
+# dark disc) and picked (a white tick on a red disc), 24 x 24 points, and the
+# heading's pill (white, a light grey outline, round ends), 235 x 35 points, all
+# at 1x and 2x.
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  s=$((24 * scale)); c=$((12 * scale)); r=$((11 * scale)); w=$((2 * scale))
+  p() { echo $(($1 * scale)),$(($2 * scale)); }
+  "$convert" -size ${s}x${s} xc:none -fill 'rgba(0,0,0,0.35)' -stroke white -strokewidth $w \
+    -draw "circle $c,$c $((c + r - scale)),$c" "$out/recomment_unselect$suffix.png"
+  "$convert" -size ${s}x${s} xc:none -fill '#DA372A' -stroke none -draw "circle $c,$c $((c + r)),$c" \
+    -fill none -stroke white -strokewidth $w -draw "polyline $(p 7 12) $(p 11 16) $(p 17 8)" \
+    "$out/recommend_selected$suffix.png"
+  "$convert" -size $((235 * scale))x$((35 * scale)) xc:none -fill white -stroke '#D8D8D8' -strokewidth $scale \
+    -draw "roundrectangle $scale,$scale $((234 * scale - 1)),$((34 * scale - 1)) $((17 * scale)),$((17 * scale))" \
+    "$out/recomment_label_bg$suffix.png"
+done
