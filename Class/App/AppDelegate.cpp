@@ -8,6 +8,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/Discovery/QVRecommendCategoryListViewController.h"
 #include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
@@ -174,6 +175,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // The publish item of the main tabs opens the compose flow.
   installPublishing();
   installAddressBook();
+  installOnboarding();
   // 15. The window, black.
   window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   window_->setBackgroundColor(ui::Color::blackColor());
@@ -239,6 +241,22 @@ void AppDelegate::installAddressBook() {
                                                                                        std::move(failure));
   };
   login->setHandOvers(std::move(handOvers));
+}
+
+void AppDelegate::installOnboarding() {
+  auto login = QVLoginManager::getInstance();
+  auto handOvers = login->handOvers();
+  handOvers.personRecommend = []() -> std::shared_ptr<ui::ViewController> {
+    return std::make_shared<QVRecommendCategoryListViewController>();
+  };
+  login->setHandOvers(std::move(handOvers));
+  // The followed timeline's intro offers it for later.
+  QVHomeTimelineServices::shared().pushRecommendCategoryList = [](const QVHomeTimelineServices::Nav& nav) {
+    if (!nav) return;
+    auto onboarding = std::make_shared<QVRecommendCategoryListViewController>();
+    onboarding->setFromRegister(false);
+    nav->pushViewController(onboarding, true);
+  };
 }
 
 bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& sourceApplication) {

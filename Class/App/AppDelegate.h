@@ -95,6 +95,10 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // three days, the whole book; a phone sign-in or binding uploads it (done at
   // launch).
   static void installAddressBook();
+  // A new registration opens the interest onboarding (registration mode)
+  // through the login flow, the followed timeline's intro opens it in later
+  // mode (done at launch; tests of the running client call it too).
+  static void installOnboarding();
 
   static std::shared_ptr<QVRXBaseViewController> lastBaseViewController();
   static bool lastBaseViewControllerIsClass(const std::string& className);

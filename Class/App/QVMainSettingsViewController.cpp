@@ -6,6 +6,7 @@
 #include "Class/App/QVScreenTable.h"
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Discovery/QVRecommendCategoryListViewController.h"
 #include "Class/Controllers/Gifts/QVMyProfileChargeCellItem.h"
 #include "Class/Controllers/Playlist/QVPlaylistAutoPlaySettingsViewController.h"
 #include "Class/Controllers/Profile/QVMyProfileAccountCellItem.h"
@@ -91,6 +92,11 @@ void QVMainSettingsViewController::registerRowOperations() {
       nav->pushViewController(std::make_shared<QVPushSettingsViewController>(), true);
   });
   registerOperation("viewLetterSettings:", push("QVPMSettingsViewController"));
+  // The interest onboarding in its default (registration) mode; no row offers it.
+  registerOperation("showRecommendViewController", [this](const fnd::Value&) {
+    if (auto nav = navigationController())
+      nav->pushViewController(std::make_shared<QVRecommendCategoryListViewController>(), true);
+  });
   registerOperation("blacklistPressed:", push("QVBlacklistViewController"));
   registerOperation("setRingOn:",
                     [](const fnd::Value& on) { WSQVUserSettings::getInstance()->setRingOn(on.boolValue()); });

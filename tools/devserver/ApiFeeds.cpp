@@ -95,10 +95,13 @@ std::vector<Route> FeedArea::routes() {
        [](Call&) {
          return Json::object({{"feedCards", emptyList()}});
        }},
+      // The followed timeline offers the interest onboarding to whoever follows nobody yet.
       {"GET", "v1/timeline/needed",
-       [](Call& c) {
-         c.user();
-         return Json::object({{"needed", false}});
+       [this](Call& c) {
+         int64_t me = c.user();
+         Stmt s = db.prepare("SELECT COUNT(*) FROM follows WHERE follower=?");
+         s.bind(1, me);
+         return Json::object({{"needed", s.step() && s.integer(0) == 0}});
        }},
   };
 }

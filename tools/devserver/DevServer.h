@@ -212,6 +212,8 @@ struct DemoAccount {
 };
 // The phone-number accounts of the demo (README names them).
 const std::vector<DemoAccount>& demoAccounts();
+// A number not registered yet that three demo people invited by text message.
+const char* demoNewcomerMobile();
 // Outside sign-ins of the demo: grant, access token, open id.
 struct DemoSocial {
   const char* grant;

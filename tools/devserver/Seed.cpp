@@ -24,6 +24,8 @@ const std::vector<DemoAccount>& demoAccounts() {
   return accounts;
 }
 
+const char* demoNewcomerMobile() { return "13800000066"; }
+
 const std::vector<DemoSocial>& demoSocials() {
   static const std::vector<DemoSocial> socials = {
       {"weibo", "demo-weibo-token", "demo-weibo-uid"},
@@ -409,7 +411,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/3";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/4";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -827,6 +829,18 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
             addFriend.bindNull(6);
           addFriend.step();
         }
+      }
+    }
+
+    // A newcomer's number three members invited by text message: who registers
+    // with it finds them among the people who invited them.
+    {
+      Stmt addInvite = db.prepare(
+          "INSERT OR REPLACE INTO invites(user_id, network, invitee, message, create_time) VALUES(?,?,?,?,?)");
+      for (int i = 2; i < std::min(people, 5); ++i) {
+        addInvite.reset();
+        addInvite.bind(1, firstUser + i).bind(2, "mobile").bind(3, demoNewcomerMobile());
+        addInvite.bind(4, "来Ruxi听听我的声音").bind(5, kSeedEpochMillis - static_cast<int64_t>(i) * 3600000LL).step();
       }
     }
 
