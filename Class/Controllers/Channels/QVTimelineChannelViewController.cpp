@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
+#include "Class/Controllers/RUXI-Common/QVTabBar.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCell.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
@@ -22,8 +24,14 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Kits/FirstAnalyticsKit.h"
+#include "Platform/Kits/OnlineConfigKit.h"
 #include "Platform/UI/NavigationController.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
 namespace {
@@ -61,6 +69,11 @@ QVTimelineChannelViewController::generalTagRequestModel() {
   return generalTagRequestModel_;
 }
 
+void QVTimelineChannelViewController::viewDidLoad() {
+  QVFeedsTableViewController::viewDidLoad();
+  checkShouldShowBannerView();
+}
+
 void QVTimelineChannelViewController::viewWillAppear(bool animated) {
   const bool first = isFirstDisplay();
   QVFeedsTableViewController::viewWillAppear(animated);
@@ -91,11 +104,14 @@ void QVTimelineChannelViewController::removeGlobalNotification() {
 void QVTimelineChannelViewController::itemsWillReloadWithTableView(FWTableView& table) {
   QVFeedsTableViewController::itemsWillReloadWithTableView(table);
   loadRequestModel(generalTagRequestModel(), false);
+  QVDataHelper::getInstance()->updateMessageCount();
 }
 
 void QVTimelineChannelViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
   QVFeedsTableViewController::moreItemsWillLoadWithTableView(table);
   loadRequestModel(generalTagRequestModel(), true);
+  FWStat::getInstance()->addStatObjectForType(fnd::Value(kMoreCountEvent), kMoreCountStatType);
+  kits::FirstAnalyticsKit::shared().beginTimedEvent(kMoreCountEvent);
 }
 
 void QVTimelineChannelViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
@@ -150,11 +166,56 @@ const std::shared_ptr<QVDiscoverySearchHolderCellItem>& QVTimelineChannelViewCon
 
 void QVTimelineChannelViewController::qvSearchRootViewControllerDeleagteBack() {
   setDefaultTableContentInset({20, 0, 50, 0});
-  // The list slides back to the top of the page.
-  std::weak_ptr<FWTableView> weakTable = tableView();
-  ui::View::animate(0.25, [weakTable] {
-    if (auto t = weakTable.lock()) UIViewTools::setTop(*t, 0);
+  // Back to the insets the timeline container gives its pages.
+  std::weak_ptr<QVTimelineChannelViewController> weak =
+      std::static_pointer_cast<QVTimelineChannelViewController>(shared_from_this());
+  ui::View::animate(0.25, [weak] {
+    if (auto self = weak.lock()) self->setDefaultTableContentInset({64, 0, 50, 0});
   });
+}
+
+// ---- The banner ---------------------------------------------------------------------------
+
+void QVTimelineChannelViewController::checkShouldShowBannerView() {
+  auto& config = kits::OnlineConfigKit::shared();
+  bool on = config.getConfigParams(kShowBannerParameter) == std::optional<std::string>("1");
+  const std::string version = fnd::Bundle::main().infoString(fnd::kBundleShortVersionKey);
+  const auto perVersion = config.getConfigParams(fnd::format("%@_%@", std::string(kShowBannerParameter), version));
+  if (perVersion == std::optional<std::string>("1")) {
+    on = true;
+  } else if (perVersion == std::optional<std::string>("0")) {
+    on = false;
+  }
+  showBannerView_ = on;
+  if (showBannerView_) loadBannerView();
+}
+
+std::string QVTimelineChannelViewController::adUnitID() const {
+  if (adUnitID_ && !adUnitID_->empty()) return *adUnitID_;
+  return fnd::Bundle::main().infoString(kDefaultBannerUnitSetting);
+}
+
+const std::shared_ptr<ui::View>& QVTimelineChannelViewController::bannerView() {
+  if (!bannerView_) {
+    const double width = UIDeviceTools::screenWidth();
+    const double height = kits::BannerAdKit::kBannerHeight;
+    const double tabBarTop = UIViewTools::top(*tabBar());
+    bannerView_ = std::make_shared<ui::View>(ui::Rect{0, tabBarTop - height, width, height});
+    bannerAd_ = std::make_shared<kits::BannerAd>();
+    bannerAd_->setAdUnitID(adUnitID());
+    bannerAd_->setRootViewController(shared_from_this());
+    bannerAd_->setDelegate(std::dynamic_pointer_cast<kits::BannerAdDelegate>(shared_from_this()));
+    bannerAd_->setView(bannerView_);
+  }
+  return bannerView_;
+}
+
+void QVTimelineChannelViewController::loadBannerView() {
+  setAdUnitID(kits::OnlineConfigKit::shared().getConfigParams(kBannerUnitParameter));
+  auto banner = bannerView();
+  bannerAd_->setAdUnitID(adUnitID());
+  view()->addSubview(banner);
+  bannerAd_->loadRequest();
 }
 
 // ---- Channel play ----------------------------------------------------------------------------
@@ -207,8 +268,9 @@ void QVTimelineChannelViewController::qvTimelineChannelCellPlayButtonPressedWith
       model->setTag(tag->tag());
       model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(card)));
       channelPlayFeedsReqestModel_ = model;
-      model->loadLocalData();
+      // Waiting first: a refusal reported at once (no name) must end the wait, not precede it.
       card->setWaitting(true);
+      model->loadLocalData();
     }
     player->setPlaylistTag(nullptr);
   }

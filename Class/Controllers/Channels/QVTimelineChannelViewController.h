@@ -13,6 +13,12 @@
 // switches to another channel; a channel left paused ends when the
 // application becomes active again.
 //
+// A banner ad sits over the bottom of the page, on the tab bar, when the
+// online parameter "showAdmob" is "1" and its per-version form
+// ("showAdmob_<version>") does not say "0", or when that form says "1"; its
+// unit is the parameter "AdmobID", else the program's setting. The switch is
+// read when the view loads.
+//
 // Main thread only.
 #pragma once
 
@@ -21,18 +27,28 @@
 
 #include "Class/Controllers/Discovery/QVSearchRootViewController.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
+#include "Platform/Kits/BannerAdKit.h"
 
 class QVDiscoverySearchHolderCellItem;
 class QVTimelineChannelCellItem;
 class WSQVChannelPlayFeedsReqeusetModel;
 class WSQVRecommendGeneralTagListRequestModel;
 
-class QVTimelineChannelViewController : public QVFeedsTableViewController, public QVSearchRootViewControllerDeleagte {
+class QVTimelineChannelViewController : public QVFeedsTableViewController,
+                                        public QVSearchRootViewControllerDeleagte,
+                                        public kits::BannerAdDelegate {
  public:
   static constexpr double kChannelPageGap = 6;
   static constexpr const char* kNoNetworkToast = "当前网络不可用";
   static constexpr const char* kEmptyListToast = "列表为空";
   static constexpr const char* kLoadFailedToast = "获取失败";
+  // The load-more row's statistics counter and timed event.
+  static constexpr const char* kMoreCountEvent = "mainTabDiscoveryChannelMoreCount";
+  static constexpr int64_t kMoreCountStatType = 14;
+  // The banner's online parameters and the setting of its default unit.
+  static constexpr const char* kShowBannerParameter = "showAdmob";
+  static constexpr const char* kBannerUnitParameter = "AdmobID";
+  static constexpr const char* kDefaultBannerUnitSetting = "RUXIBannerAdUnitID";
 
   QVTimelineChannelViewController();
   RUXI_CLASS(QVTimelineChannelViewController, QVFeedsTableViewController)
@@ -47,6 +63,7 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController, publi
   // The engine that orders a channel's posts (seeded once; tests may reseed it).
   std::mt19937& shuffleEngine() { return shuffleEngine_; }
 
+  void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   // A list request still running is remembered and sent again when the page shows again.
   void cancelAppRequests() override;
@@ -76,6 +93,20 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController, publi
   // A channel play left paused ends.
   void applicationDidBecomeActive(const fnd::Notification& n) override;
 
+  // The banner switch, read from the online parameters once when the view loads.
+  void checkShouldShowBannerView();
+  void loadBannerView();
+  bool showBannerView() const { return showBannerView_; }
+  // The banner's unit: "AdmobID" once loaded, else the setting's default.
+  std::string adUnitID() const;
+  void setAdUnitID(std::optional<std::string> unit) { adUnitID_ = std::move(unit); }
+  // The view the banner shows in (made on first use) and its ad.
+  const std::shared_ptr<ui::View>& bannerView();
+  const std::shared_ptr<kits::BannerAd>& bannerAd() const { return bannerAd_; }
+  // Nothing of the page follows the banner's ads.
+  void adViewDidReceiveAd(kits::BannerAd&) override {}
+  void adViewDidFailToReceiveAdWithError(kits::BannerAd&, int) override {}
+
  private:
   std::shared_ptr<QVTimelineChannelCellItem> playingCardItem() const;
   void startChannelPlayWithReply(const std::shared_ptr<WSQVChannelPlayFeedsReqeusetModel>& model);
@@ -85,4 +116,8 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController, publi
   bool needLoadMore_ = false;
   std::mt19937 shuffleEngine_;
   std::vector<fnd::NotificationCenter::Token> channelObservers_;
+  bool showBannerView_ = false;
+  std::optional<std::string> adUnitID_;
+  std::shared_ptr<ui::View> bannerView_;
+  std::shared_ptr<kits::BannerAd> bannerAd_;
 };
