@@ -12,6 +12,7 @@
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCell.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Discovery/QVSearchHistoryViewController.h"
+#include "Class/Controllers/Discovery/QVSearchPersonCell.h"
 #include "Class/Controllers/Discovery/QVSearchPersonsResultViewController.h"
 #include "Class/Controllers/Discovery/QVSearchResultRootViewController.h"
 #include "Class/Controllers/Discovery/QVSearchRootViewController.h"
@@ -20,6 +21,8 @@
 #include "Class/Controllers/Discovery/QVSearchTagCellItem.h"
 #include "Class/Controllers/Discovery/QVSearchTagsResultViewController.h"
 #include "Class/Controllers/RUXI-Common/QVSearchBar.h"
+#include "Class/Controllers/RUXI-Common/QVCharacterButton.h"
+#include "Class/Controllers/RUXI-Common/QVCharactersView.h"
 #include "Class/Controllers/RUXI-Common/QVViewPager.h"
 #include "Class/Controllers/RUXI-Common/UIBarButtonItem+QVSearchBar.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
@@ -321,6 +324,59 @@ TEST_F(SearchScreenTest, AChosenSuggestionFillsTheBarSearchesAndIsRecorded) {
   EXPECT_EQ(queryValueByPython(targetsTo(kTagSearchPath)[0], "keyword"), "abd");
   EXPECT_EQ(screen->searchHistoryViewController()->recentTagItems().front()->tag(), "abd");
   EXPECT_FALSE(screen->currentSearchKeyword());
+}
+
+TEST_F(SearchScreenTest, PeopleRowsShowTheVerificationOrSignatureAndTheirCountChips) {
+  // A verified person with both counts, one with followers only, one with none.
+  api.route("GET", kPeopleSearchPath,
+            envelope(R"({"users":{"list":[)"
+                     R"({"id":"r1","user":{"id":"v1","name":"认证的人","signature":"不显示的签名","verified":true,)"
+                     R"("verifyInfo":"认证主播","totalPlayedCount":123456,"followerCount":99999}},)"
+                     R"({"id":"r2","user":{"id":"s2","name":"普通的人","signature":"只有签名","totalPlayedCount":0,)"
+                     R"("followerCount":5}},)"
+                     R"({"id":"r3","user":{"id":"n3","name":"没有数字","signature":"安静"}}],"hasMore":false},)"
+                     R"("totalHits":3})"));
+  api.route("GET", kTagSearchPath, channelPage(1, 0, false, 0));
+  auto screen = openSearch();
+  host.driver().typeText("人");
+  host.driver().pressReturn();
+  auto people = std::dynamic_pointer_cast<QVSearchPersonsResultViewController>(
+      screen->searchResultRootViewController()->viewControllerForIndex(0));
+  ASSERT_TRUE(people);
+  ASSERT_TRUE(host.waitFor([&] { return people->tableView()->cellForRowAtIndexPath({0, 2}) != nullptr; }));
+  host.settle();
+  struct Expected {
+    const char* detail;
+    std::vector<std::string> chips;
+  };
+  const std::vector<Expected> expected = {{"认证主播", {"12万", "99999"}}, {"只有签名", {"5"}}, {"安静", {}}};
+  auto picture = host.render();
+  picture.write("search-people-rows");
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto cell = std::dynamic_pointer_cast<QVSearchPersonCell>(people->tableView()->cellForRowAtIndexPath({0, long(i)}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->contentDetailLabel()->text(), expected[i].detail);
+    std::vector<std::string> chips;
+    for (long k = 0; k < 2; ++k) {
+      auto chip = cell->contentCharactersView()->buttonWithIndex(k);
+      if (chip && !chip->isHidden()) chips.push_back(chip->titleForState(ui::ControlState::Normal));
+    }
+    EXPECT_EQ(chips, expected[i].chips);
+    // The detail line is drawn; the chips' strip holds ink only where chips are.
+    const auto& detail = cell->contentDetailLabel();
+    EXPECT_GT(picture.countWhere(detail->convertRectToView(detail->bounds(), nullptr),
+                                 [](uint32_t c) { return testsupport::pixels::red(c) < 200; }),
+              20u);
+    const auto& strip = cell->contentCharactersView();
+    const size_t ink = picture.countWhere(strip->convertRectToView(strip->bounds(), nullptr),
+                                          [](uint32_t c) { return testsupport::pixels::red(c) < 220; });
+    if (expected[i].chips.empty()) {
+      EXPECT_EQ(ink, 0u);
+    } else {
+      EXPECT_GT(ink, 20u);
+    }
+  }
 }
 
 // The channels page on a 320-point-wide screen.
