@@ -6,6 +6,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Account/QVRegisterUserInfoViewController.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/QVVerifyPhoneNumberViewController.h"
 #include "Class/Controllers/Account/TencentEngine.h"
@@ -773,7 +774,8 @@ void QVLoginManager::registerWithUserInfo(const fnd::Value& userInfo, uint64_t u
   Registration registration{userInfo,       userSource,       accessToken,
                             refreshToken,   openId,           mobileNumber,
                             mobilePassword, mobileVerifyCode, mobileNumber && mobilePassword};
-  ScreenRef screen = handOvers_.registration ? handOvers_.registration(registration) : nullptr;
+  ScreenRef screen = handOvers_.registration ? handOvers_.registration(registration)
+                                             : QVRegisterUserInfoViewController::makeWithRegistration(registration);
   if (!screen) {
     LOG::warn("Login", "the registration screen is not available");
     return;
@@ -823,7 +825,9 @@ void QVLoginManager::showPersonRecommendViewController() {
   if (screen) {
     pushThroughGate(screen);
   } else {
-    LOG::warn("Login", "the onboarding screen is not available");
+    // Without the onboarding screen the new person goes straight on: the login closes.
+    LOG::warn("Login", "the onboarding screen is not available: the login closes");
+    QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(true, nullptr);
   }
   auto settings = WSQVUserSettings::getInstance();
   settings->setConnectedToSina(currentUserSource_ == kSourceSina);

@@ -248,6 +248,7 @@ void QVEditUserInfoViewController::uploadAvatar(const ui::ImageRef& image) {
   if (!image) return;
   auto& model = uploadAvatarRequest();
   model->setImage(UIImageDrawing::reSize(image, {kAvatarSide, kAvatarSide}));
+  willUploadAvatar(*model);
   model->loadWithIsLoadingMore(false);
   registerMobile_ = false;
   uploadingAvatar_ = true;

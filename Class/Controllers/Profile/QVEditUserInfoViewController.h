@@ -73,6 +73,8 @@ class QVEditUserInfoViewController : public QVRXBaseViewController,
   virtual void doUpdateUserInfo();
   // Scales to fit 640 x 640 and uploads (WebP on a background queue).
   void uploadAvatar(const ui::ImageRef& image);
+  // Called with the upload request just before it starts (a subclass may add what it needs).
+  virtual void willUploadAvatar(WSQVUploadImageRequestModel& model) {}
   // What a picked picture becomes: the centred square, at most 640 x 640.
   static ui::ImageRef avatarImageFromPickedImage(const ui::ImageRef& image);
   // Takes a picked picture as the user's choice: kept in a private file, shown, uploaded.

@@ -32,8 +32,11 @@ void attachUploadFile(NQFormDataRequest& form, const std::string& path, const st
 
 // ---- Photo ----
 
-WSQV_ENDPOINT(WSQVUploadImageRequestModel,
-              {.path = "v1/upload/image", .method = "POST", .flags = kNoLogin | kSilent, .timeout = 15})
+WSQV_ENDPOINT(WSQVUploadImageRequestModel, {.path = "v1/upload/image",
+                                            .method = "POST",
+                                            .flags = kNoLogin | kSilent,
+                                            .timeout = 15,
+                                            .inputs = {WSQV_IN(accessToken, "access_token", kQuery)}})
 
 void WSQVUploadImageRequestModel::loadWithIsLoadingMore(bool isLoadingMore) {
   auto self = std::static_pointer_cast<WSQVUploadImageRequestModel>(shared_from_this());

@@ -25,6 +25,8 @@ class QVAudioFilterItem;
 class WSQVUploadImageRequestModel : public WSQVBaseRequestModel {
  public:
   WSQV_MODEL(WSQVUploadImageRequestModel, WSQVBaseRequestModel)
+  // Nobody signed in (a registration's picture): the client's own token, sent as "access_token".
+  WSQV_STRING(accessToken, setAccessToken)
   const std::shared_ptr<const ui::Image>& image() const { return image_; }
   void setImage(std::shared_ptr<const ui::Image> v) { image_ = std::move(v); }
   void loadWithIsLoadingMore(bool isLoadingMore) override;
