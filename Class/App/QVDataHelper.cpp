@@ -32,6 +32,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/MusicPlayerManager.h"
 #include "Platform/UI/Application.h"
 #include "QVCore/VyCore/Core/LOG.h"
 #include "Class/App/QVAdItems.h"
@@ -634,7 +635,7 @@ void QVDataHelper::clearPreviousVersionCachesWithVersion(const std::string& oldV
 }
 
 void QVDataHelper::clearCacheForced(bool forced) {
-  // The music service's player keeps no cache of its own here (no player is built).
+  kits::MusicPlayerManager::shared().cleanCache();
   NQDownloadCache::sharedCache()->removeCachedPath();
   // The signed-in user's play history survives the clear of every caches file.
   const std::string history = cachesLogFilePath(kPlayHistoryName);

@@ -1,6 +1,9 @@
 #include "Class/App/QVMainSettingsViewController.h"
 
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVTermsViewController.h"
+#include "Class/App/QVIntroManager.h"
+#include "Class/App/QVAppShowsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
 #include "Class/App/QVScreenTable.h"
@@ -24,6 +27,7 @@
 #include "Class/RUXI-Common/Lists/QVSingleButtonCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSwitchCellItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -35,6 +39,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
@@ -118,6 +123,17 @@ void QVMainSettingsViewController::registerRowOperations() {
     qvscreens::push(navigationController(), "QVDraftboxViewController", true);
   });
   registerOperation("draftBox:", push("QVDraftboxViewController"));
+  registerOperation("resetIntroState:", [this](const fnd::Value& v) { resetIntroState(v); });
+  registerOperation("viewTerms", [this](const fnd::Value&) {
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<QVTermsViewController>(), true);
+  });
+  registerOperation("appShows", [this](const fnd::Value&) {
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<QVAppShowsViewController>(), true);
+  });
+  registerOperation("setPushNotification:", [this](const fnd::Value& on) { setPushNotification(on); });
+  registerOperation("netSwitch:", [this](const fnd::Value& v) { netSwitch(v); });
+  registerOperation("weixinFeedBack", [this](const fnd::Value&) { weixinFeedBack(); });
+  registerOperation("delete:", [this](const fnd::Value& v) { deleteAccount(v); });
 }
 
 // ---- Rows ----
@@ -325,6 +341,57 @@ std::string QVMainSettingsViewController::crashLogMailURL() {
 void QVMainSettingsViewController::sendCrashLog(const fnd::Value&) {
   // Without a mail composer the logs stay where they are: nothing is attached, nothing deleted.
   ui::Application::shared().openURL(crashLogMailURL());
+}
+
+void QVMainSettingsViewController::resetIntroState(const fnd::Value&) {
+  QVIntroManager::getInstance()->resetIntroState();
+  UIAlertViewRUXI::postAlertWithMessage("已重置\n新增加的导览请开发人员及时加入清除规则.");
+}
+
+void QVMainSettingsViewController::setPushNotification(const fnd::Value& on) {
+  if (on.boolValue()) {
+    QVDataHelper::getInstance()->apnBind();
+  } else {
+    QVDataHelper::getInstance()->apnUnbind();
+  }
+}
+
+void QVMainSettingsViewController::netSwitch(const fnd::Value&) {
+  auto settings = WSQVUserSettings::getInstance();
+  settings->setInnerNet(!settings->innerNet());
+  UIAlertViewRUXI::postAlertWithMessage(
+      fnd::format("已经切换至 %@, 请重新登录.", settings->innerNet() ? "内网" : "外网"));
+}
+
+void QVMainSettingsViewController::weixinFeedBack() {
+  if (WSQVUserSettings::getInstance()->connectedToPlatform(64)) {
+    // The maker's account in WeChat: a setting (Info.plist), WeChat's own scheme by default.
+    ui::Application::shared().openURL(mainSettingsSetting("RUXIWeChatAccountURL", "weixin://"));
+    return;
+  }
+  QVLoginManager::getInstance()->bindToPlatform(64, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
+                                                nullptr, nullptr);
+}
+
+void QVMainSettingsViewController::deleteAccount(const fnd::Value&) {
+  if (deleteAccountRequestModel_) deleteAccountRequestModel_->clearDelegateAndCancel();
+  auto model = std::make_shared<WSQVDeleteAccountRequestModel>();
+  std::weak_ptr<WSQVDeleteAccountRequestModel> weakModel = model;
+  model->initWithSuccessBlockFailureBlock(
+      [] {
+        ui::ProgressHUD::dismiss();
+        QVLoginManager::getInstance()->logout();
+      },
+      [] { ui::ProgressHUD::showError("Unbind Mobile Number Failed", 2); });
+  model->setAccessToken(WSQVAccountItem::getInstance()->accessToken());
+  deleteAccountRequestModel_ = model;
+  ui::ProgressHUD::show();
+  model->loadWithIsLoadingMore(false);
+}
+
+void QVMainSettingsViewController::cancelAppRequests() {
+  if (deleteAccountRequestModel_) deleteAccountRequestModel_->clearDelegateAndCancel();
+  QVSettingsViewController::cancelAppRequests();
 }
 
 void QVMainSettingsViewController::logoutPressed(const fnd::Value&) {

@@ -24,6 +24,7 @@
 #include "Platform/UI/AlertView.h"
 
 class QVSwitchCellItem;
+class WSQVDeleteAccountRequestModel;
 
 class QVMainSettingsViewController : public QVSettingsViewController, public ui::AlertViewDelegate {
  public:
@@ -48,6 +49,17 @@ class QVMainSettingsViewController : public QVSettingsViewController, public ui:
   void rate(const fnd::Value& row);
   void sendCrashLog(const fnd::Value& row);
   void logoutPressed(const fnd::Value& row);
+  // ---- Operations no row offers (kept for the developers' menus) ----
+  void resetIntroState(const fnd::Value& unused);
+  void setPushNotification(const fnd::Value& on);
+  void netSwitch(const fnd::Value& unused);
+  void weixinFeedBack();
+  // Deletes the account ("v1/delete" with the access token, under the HUD); logs out on success.
+  void deleteAccount(const fnd::Value& unused);
+  const std::shared_ptr<WSQVDeleteAccountRequestModel>& deleteAccountRequestModel() const {
+    return deleteAccountRequestModel_;
+  }
+  void cancelAppRequests() override;
   // The crash-log mail's link ("OMG!Crash!" to the developers' address).
   static std::string crashLogMailURL();
 
@@ -71,5 +83,6 @@ class QVMainSettingsViewController : public QVSettingsViewController, public ui:
   std::optional<ui::IndexPath> clearCacheCellIndexPath_;
   std::shared_ptr<QVSwitchCellItem> autoFavorSwitchCellItem_;
   std::weak_ptr<ui::AlertView> versionAlert_;
+  std::shared_ptr<WSQVDeleteAccountRequestModel> deleteAccountRequestModel_;
   fnd::NotificationCenter::Token cacheClearedObserver_;
 };

@@ -21,6 +21,12 @@ void MusicPlayerManager::stop() {
   if (engine_) engine_->stop();
 }
 
+void MusicPlayerManager::cleanCache() {
+  if (!engine_) return;
+  if (engine_->isPlaying()) engine_->stop();
+  engine_->cleanCache();
+}
+
 bool MusicPlayerManager::isPlaying() const { return engine_ && engine_->isPlaying(); }
 
 double MusicPlayerManager::duration() const { return engine_ ? engine_->duration() : 0; }

@@ -3,7 +3,8 @@
 // sound itself goes through an engine the program installs (the kits reach no
 // audio device of their own); without one nothing plays. Every state the
 // engine reports is posted as "PlayerManagerStateChangeNotification" with
-// user info "state" (3: stopped).
+// user info "state" (3: stopped). cleanCache() clears what the engine keeps
+// of the songs played.
 //
 // Threading: main thread only.
 #pragma once
@@ -28,6 +29,8 @@ class MusicPlayerManager {
     virtual bool isPlaying() const = 0;
     // Seconds, 0 while unknown.
     virtual double duration() const = 0;
+    // Forgets what the engine keeps of the songs it played (their cached sound).
+    virtual void cleanCache() {}
   };
 
   static MusicPlayerManager& shared();
@@ -38,6 +41,9 @@ class MusicPlayerManager {
   void stop();
   bool isPlaying() const;
   double duration() const;
+  // Clears the player's cache: the current song stops and the engine forgets
+  // the sound it kept of the songs played.
+  void cleanCache();
   const std::optional<MusicSong>& currentSong() const { return currentSong_; }
   // The engine's report of a state; posted as the notification.
   void engineStateChanged(int64_t state);

@@ -1,5 +1,7 @@
 #include "Class/Controllers/Publish/JXSearchMusicPlayerEngine.h"
 
+#include "Platform/Foundation/FileManager.h"
+
 void JXSearchMusicPlayerEngine::installIfNeeded() {
   auto& manager = kits::MusicPlayerManager::shared();
   if (manager.engine()) return;
@@ -11,7 +13,14 @@ void JXSearchMusicPlayerEngine::play(const std::string& location) {
     player_ = std::make_shared<QVAudioPlayerX>();
     player_->setDelegate(std::dynamic_pointer_cast<QVAudioPlayerXDelegate>(shared_from_this()));
   }
+  playedLocations_.insert(location);
   player_->playWithUrlDuration(location, 0);
+}
+
+void JXSearchMusicPlayerEngine::cleanCache() {
+  for (const std::string& location : playedLocations_)
+    fnd::FileManager::removeItem(QVAudioPlayerX::cachePathForUrl(location));
+  playedLocations_.clear();
 }
 
 void JXSearchMusicPlayerEngine::stop() {

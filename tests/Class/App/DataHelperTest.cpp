@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Kits/MusicPlayerManager.h"
 #include "Platform/Net/Reachability.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
@@ -277,6 +278,35 @@ TEST_F(DataHelperTest, UpgradeCleanUpKeepsThePlayedProgressAndThePlayHistory) {
   EXPECT_FALSE(fnd::FileManager::fileExists(documents + "/veveredorodu7"));
   EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/veveredorodu8"));
   EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/draftsu7"));
+}
+
+// The music service's player is cleared first: a song playing stops, the engine forgets its songs' sound.
+class CacheRecordingMusicEngine : public kits::MusicPlayerManager::Engine {
+ public:
+  void play(const std::string&) override { playing = true; }
+  void stop() override {
+    playing = false;
+    ++stops;
+  }
+  bool isPlaying() const override { return playing; }
+  double duration() const override { return 0; }
+  void cleanCache() override { ++cleans; }
+  bool playing = false;
+  int stops = 0;
+  int cleans = 0;
+};
+
+TEST_F(DataHelperTest, AClearEmptiesTheMusicPlayersCacheFirst) {
+  auto engine = std::make_shared<CacheRecordingMusicEngine>();
+  kits::MusicPlayerManager::shared().setEngine(engine);
+  kits::MusicPlayerManager::shared().play(kits::MusicSong{7, "歌", "人", "http://127.0.0.1:1/song.mp3"});
+  ASSERT_TRUE(engine->playing);
+  QVDataHelper::clearCacheForced(false);
+  EXPECT_EQ(engine->cleans, 1);
+  EXPECT_FALSE(engine->playing) << "the song stops before its sound is forgotten";
+  QVDataHelper::clearCacheForced(false);
+  EXPECT_EQ(engine->cleans, 2);
+  EXPECT_EQ(engine->stops, 1) << "nothing plays: nothing to stop";
 }
 
 TEST_F(DataHelperTest, AForcedClearKeepsFilesThatOnlyEndWithTheUserId) {

@@ -195,3 +195,65 @@ TEST_F(PlaylistFeedsViewControllerTest, ThePlaylistLinkOpensTheScreenWhenSignedI
 }
 
 }  // namespace
+
+namespace {
+
+// The sleep timer, presented as it expects: seven modes, the stored one ticked
+// (drawn), a choice starts the timer and closes the screen, and when the time
+// is up the player stops and the mode goes back to "关闭".
+TEST_F(PlaylistFeedsViewControllerTest, TheSleepTimerTicksItsModeAndStopsThePlayerWhenTheTimeIsUp) {
+  auto player = QVTFeedPlayer::getInstance();
+  auto playlist = player->playlist();
+  auto first = std::make_shared<QVPlaylistAutoPlaySettingsViewController>();
+  host.open(first);
+  auto sleep = std::make_shared<QVPlaylistSleepModeSettingsViewController>();
+  first->presentViewController(std::make_shared<QVRXNavigationController>(sleep), false);
+  host.settle();
+  EXPECT_EQ(sleep->title(), "睡眠定时器");
+  ASSERT_EQ(sleep->rows().cellItemsCount(), 7u);
+  for (uint64_t i = 0; i < 7; ++i) {
+    auto row = std::dynamic_pointer_cast<QVDefaultCellItem>(sleep->rows().cellItemForRow(i));
+    EXPECT_EQ(row->titleString(), QVPlaylist::stringDescriptionWithSleepMode(i)) << i;
+    EXPECT_EQ(row->cellAccessoryType(), i == 0 ? 1 : 0) << i;
+  }
+  auto table = sleep->tableView();
+  auto rowRect = [&](long row) { return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), nullptr); };
+  auto picture = host.render();
+  picture.write("sleep-timer");
+  auto inked = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return red(p) < 200 || green(p) < 200 || blue(p) < 200;
+  };
+  const ui::Rect off = rowRect(0), fiveMinutes = rowRect(1);
+  EXPECT_GT(picture.countWhere({off.x() + 10, off.y() + 10, 150, off.height() - 20}, inked), 40u) << "\"关闭\"";
+  EXPECT_GT(picture.countWhere({off.maxX() - 45, off.y() + 5, 40, off.height() - 10}, inked), 15u) << "its tick";
+  EXPECT_EQ(picture.countWhere({fiveMinutes.maxX() - 45, fiveMinutes.y() + 5, 40, fiveMinutes.height() - 10}, inked),
+            0u)
+      << "no tick on another mode";
+
+  // A post plays; "15分钟后结束" is chosen.
+  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(posts[0]));
+  host.settle();
+  ASSERT_TRUE(player->isPlayingWithObject(QVFeedPlayingPlaceHolder(posts[0])));
+  const ui::Rect fifteen = rowRect(3);
+  host.driver().tap({fifteen.x() + 100, fifteen.midY()});
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(playlist->playlistSleepMode(), 3u);
+  ASSERT_TRUE(playlist->sleepTimer());
+  EXPECT_EQ(first->presentedViewController(), nullptr) << "the screen closes itself";
+
+  // A minute before the end the post still plays (its sound is on its way); at 900 s it pauses.
+  auto sounding = [&] {
+    const int state = player->playerPlayStateWithObject(QVFeedPlayingPlaceHolder(posts[0]));
+    return state == QVTAudioPlayer::Buffering || state == QVTAudioPlayer::Playing;
+  };
+  host.waitFor([] { return false; }, 900 - 1 - 60);
+  EXPECT_TRUE(sounding());
+  EXPECT_EQ(playlist->playlistSleepMode(), 3u);
+  host.waitFor([] { return false; }, 61);
+  EXPECT_FALSE(sounding()) << "state " << player->playerPlayStateWithObject(QVFeedPlayingPlaceHolder(posts[0]));
+  EXPECT_EQ(playlist->playlistSleepMode(), 0u) << "back to 关闭";
+  EXPECT_FALSE(playlist->sleepTimer());
+}
+
+}  // namespace

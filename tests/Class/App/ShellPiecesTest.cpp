@@ -1,14 +1,25 @@
 // Small pieces of the shell no screen offers yet: the play-mode switch drawn
-// and tapped, the compact push item's reading, the customer-service call.
+// and tapped, the compact push item's reading, the customer-service call, the
+// main settings' operations no row offers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "Class/App/QVAppShowsViewController.h"
 #include "Class/App/QVHJPushItem.h"
+#include "Class/App/QVMainSettingsViewController.h"
+#include "Class/App/QVTermsViewController.h"
+#include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/UI/NavigationController.h"
 #include "Class/Controllers/Playlist/QVPostPlayModeSwitchView.h"
 #include "Class/Controllers/Settings/ZMBasePhoneManager.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Kits/WeChatKit.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -91,6 +102,82 @@ TEST(ShellPhoneCall, TheServiceCallAsksThroughTelpromptOnlyWithANumber) {
   EXPECT_EQ(app.openedURLs().back(), "telprompt://+86400-8001234");
   ::unsetenv("RUXI_SERVICE_PHONE");
   app.setOpenableSchemes({});
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsOperationsHost : public QVRXBaseViewController {
+ public:
+  RUXI_CLASS(SettingsOperationsHost, QVRXBaseViewController)
+};
+
+// The main settings' operations no row offers (kept for the developers'
+// menus): each does its job when performed by name.
+TEST_F(ShellPiecesTest, TheMainSettingsOperationsNoRowOffersDoTheirJobs) {
+  api.fallback(R"({"meta":{"status":200,"msg":""},"response":{}})");
+  auto account = WSQVAccountItem::getInstance();
+  account->setAccessToken(std::string("tok-ops"));
+  account->setUid("42");
+  account->setApnToken(std::string("00ab"));
+  host.open(std::make_shared<SettingsOperationsHost>());
+  auto settings = std::make_shared<QVMainSettingsViewController>();
+  host.navigationController()->pushViewController(settings, false);
+  host.settle();
+  const char* hidden[] = {"resetIntroState:",
+                          "viewDraftBox:",
+                          "draftBox:",
+                          "playlistAutoPlaySettingsPressed:",
+                          "viewTerms",
+                          "appShows",
+                          "showRecommendViewController",
+                          "setPushNotification:",
+                          "netSwitch:",
+                          "weixinFeedBack",
+                          "delete:"};
+  auto rows = settings->rows();
+  for (const char* name : hidden) {
+    EXPECT_TRUE(settings->respondsToOperation(name)) << name;
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+      EXPECT_NE(rows.cellItemForRow(i)->rawObject(), fnd::Value(name)) << "no row offers " << name;
+  }
+  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
+
+  settings->performOperation("resetIntroState:", fnd::Value());
+  host.waitFor([] { return false; }, 1.5);
+  EXPECT_EQ(toasts.back(), "已重置\n新增加的导览请开发人员及时加入清除规则.");
+  const bool inner = WSQVUserSettings::getInstance()->innerNet();
+  settings->performOperation("netSwitch:", fnd::Value());
+  EXPECT_EQ(WSQVUserSettings::getInstance()->innerNet(), !inner);
+  host.waitFor([] { return false; }, 1.5);
+  EXPECT_EQ(toasts.back(), inner ? "已经切换至 外网, 请重新登录." : "已经切换至 内网, 请重新登录.");
+
+  settings->performOperation("setPushNotification:", fnd::Value(true));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/extra/push/bind") == 1; }));
+  settings->performOperation("setPushNotification:", fnd::Value(false));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/extra/push/unbind") == 1; }));
+
+  settings->performOperation("viewTerms", fnd::Value());
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVTermsViewController>(host.navigationController()->topViewController()));
+  host.navigationController()->popViewController(false);
+  settings->performOperation("appShows", fnd::Value());
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVAppShowsViewController>(host.navigationController()->topViewController()));
+  host.navigationController()->popViewController(false);
+  host.settle();
+
+  // With WeChat at hand, the maker's account opens in WeChat.
+  kits::WeChatKit::setAppInstalled(true);
+  settings->performOperation("weixinFeedBack", fnd::Value());
+  ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
+  EXPECT_EQ(ui::Application::shared().openedURLs().back(), "weixin://");
+
+  // Deleting the account: "v1/delete", then signed out.
+  settings->performOperation("delete:", fnd::Value());
+  ASSERT_TRUE(host.waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 10));
+  EXPECT_EQ(api.requestsTo("/api/v1/delete"), 1u);
 }
 
 }  // namespace
