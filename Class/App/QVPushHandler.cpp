@@ -11,6 +11,8 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Feeds/QVHistoryFeedsViewController.h"
+#include "Class/Controllers/Feeds/QVHotFeedsViewController.h"
 #include "Class/Controllers/Playlist/QVPlaylistFeedsViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
@@ -317,7 +319,7 @@ void QVPushHandler::gotoViewControllerWithInfo(const fnd::Value& info, bool anim
     case 16: pushEmbedUrl(appmsg, animated, revert); break;
     case 19:
       back();
-      qvscreens::push(pushRoot(), "QVHotFeedsViewController", animated);
+      pushOpen(std::make_shared<QVHotFeedsViewController>(), animated);
       break;
     case 21:
     case 26: {
@@ -329,7 +331,7 @@ void QVPushHandler::gotoViewControllerWithInfo(const fnd::Value& info, bool anim
     }
     case 22:
       back();
-      qvscreens::push(pushRoot(), "QVHistoryFeedsViewController", animated);
+      pushOpen(std::make_shared<QVHistoryFeedsViewController>(), animated);
       break;
     case 23:
       back();

@@ -7,6 +7,7 @@
 #include "Class/App/QVScreenTable.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
+#include "Class/Controllers/Feeds/QVHistoryFeedsViewController.h"
 #include "Class/Controllers/Playlist/QVPlaylistFeedsViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
@@ -153,7 +154,7 @@ bool QVURLHandler::handleOpenURL(const std::string& url, const std::shared_ptr<A
   }
   if (host == "history") {
     if (!signedIn) return false;
-    qvscreens::push(root, "QVHistoryFeedsViewController", animated);
+    if (root) root->pushViewController(std::make_shared<QVHistoryFeedsViewController>(), animated);
     return true;
   }
   if (host == "playlist") {

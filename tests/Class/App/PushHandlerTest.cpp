@@ -15,6 +15,9 @@
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
+#include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/Feeds/QVHistoryFeedsViewController.h"
+#include "Class/Controllers/Feeds/QVHotFeedsViewController.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/Gifts/QVGiftTopUserRootViewController.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
@@ -301,4 +304,29 @@ TEST_F(PushHandlerTest, GiftPagesOpenTheGiftCentreAndTheBoards) {
   ASSERT_TRUE(boards);
   EXPECT_EQ(boards->initialType(), 0);
   EXPECT_EQ(boards->initialTime(), 0);
+}
+
+// The hot posts and the play history open from their push pages (19, 22), back
+// on the main tabs first, and the history from the program's own link too.
+TEST_F(PushHandlerTest, TheHotPostsAndThePlayHistoryOpenFromTheirPagesAndLink) {
+  signIn();
+  pushScreen();
+  QVPushHandler::gotoViewControllerWithInfo(fnd::Value::dict({{"apptitle", fnd::Value(int64_t{19})}}), false, false);
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVHotFeedsViewController>(root->topViewController()));
+  EXPECT_EQ(root->viewControllers().size(), 2u) << "over the main tabs";
+  pushScreen();
+  QVPushHandler::gotoViewControllerWithInfo(fnd::Value::dict({{"apptitle", fnd::Value(int64_t{22})}}), false, false);
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVHistoryFeedsViewController>(root->topViewController()));
+  EXPECT_EQ(root->viewControllers().size(), 2u);
+  // A push opened from the notification with page 19 lands on the hot posts too.
+  pushScreen();
+  receive(R"({"type":"gotopage","param":{"apptitle":19}})", ui::ApplicationState::Inactive);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVHotFeedsViewController>(root->topViewController()));
+  ui::Application::shared().setApplicationState(ui::ApplicationState::Active);
+  EXPECT_TRUE(QVURLHandler::handleOpenURL("ruxizezazed://history", delegate));
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVHistoryFeedsViewController>(root->topViewController()));
+  EXPECT_EQ(root->viewControllers().size(), 2u) << "an outside link returns to the main tabs first";
 }
