@@ -558,6 +558,8 @@ named_glyph("post_feed_share", "share", DARK_GRAY, 22, 22)
 named_glyph("feeddetail_like", "heart_fill", (255, 255, 255, 0.9), 33, 29, 30)
 named_glyph("feeddetail_liked", "heart_fill", RED, 33, 29, 30)
 named_glyph("alert_heart", "heart_fill", RED, 80, 80, 64)
+# The subscription header's "送礼物" button.
+named_glyph("gift_white_icon", "gift", WHITE, 18, 18)
 
 # The publish success row's share buttons: a conversation and moments, white on green discs.
 named_glyph("publish_share_weixin_friend", "bubble", WHITE, 33, 33, 17, disc=(46, 184, 74))
