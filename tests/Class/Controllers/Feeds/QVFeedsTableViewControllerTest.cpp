@@ -374,8 +374,10 @@ TEST_F(QVFeedsTableViewControllerTest, ACardTapPushesThePostScreenWithTheListAsP
 
 TEST_F(QVFeedsTableViewControllerTest, ACompactRowLoadsThePlaylistToAHundredThenPresentsThePlayer) {
   api.route("GET", kFeedsListPath, feedsPage(1, 97, true));
-  auto screen = host.open<FeedsListScreen>();
+  // Compact rows from the first page on: the style is set before the screen asks for it.
+  auto screen = std::make_shared<FeedsListScreen>();
   screen->setPostFeedCellStyle(1);
+  host.open(screen);
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 97; }));
   const int64_t pageSize = screen->requestModel()->count();
   api.route("GET", kFeedsListPath, feedsPage(98, 3, true));
@@ -403,8 +405,9 @@ TEST_F(QVFeedsTableViewControllerTest, ACompactRowLoadsThePlaylistToAHundredThen
 
 TEST_F(QVFeedsTableViewControllerTest, ACompactRowWithAHundredPostsOrNoMoreOpensAtOnce) {
   api.route("GET", kFeedsListPath, feedsPage(1, 5, false));
-  auto screen = host.open<FeedsListScreen>();
+  auto screen = std::make_shared<FeedsListScreen>();
   screen->setPostFeedCellStyle(1);
+  host.open(screen);
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 5; }));
   const size_t asked = api.requestsTo(kFeedsListPath);
   screen->tableViewDidSelectRowAtIndexPathWithCellItem(*screen->tableView(), ui::IndexPath::forRow(0, 0),
