@@ -16,6 +16,8 @@
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Font.h"

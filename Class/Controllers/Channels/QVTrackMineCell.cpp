@@ -7,6 +7,7 @@
 #include "Class/Controllers/RUXI-Common/QVAvatarView.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/AttributedString.h"

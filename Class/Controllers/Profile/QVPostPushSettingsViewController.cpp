@@ -351,7 +351,10 @@ void QVPostPushSettingsViewController::filterLocalFriendsDataWithKeyword(const s
     const std::string name = person->name().value_or("");
     bool match = lower(name).find(key) != std::string::npos;
     if (!match) {
-      const std::string pinyin = NSStringTools::stringInPinyinCapital(name);
+      auto cached = pinyinOfName_.find(name);
+      if (cached == pinyinOfName_.end())
+        cached = pinyinOfName_.emplace(name, NSStringTools::stringInPinyinCapital(name)).first;
+      const std::string& pinyin = cached->second;
       person->setNameInPinyinCapital(pinyin);
       match = lower(pinyin).find(key) != std::string::npos;
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "Class/Controllers/Profile/QVPersonsViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -117,6 +118,8 @@ class QVPostPushSettingsViewController : public QVPersonsViewController {
   std::shared_ptr<QVSectionHeaderCellItem> followingsHeader_;
   bool isSearching_ = false;
   std::optional<std::string> searchKeyword_;
+  // Pinyin initials by name, kept across keystrokes (a renamed person gets a new entry).
+  std::unordered_map<std::string, std::string> pinyinOfName_;
   bool shouldDoKeyboardAnimate_ = false;
   // The watch and unwatch requests still running, with the row each turned.
   std::map<const WSBaseRequestModel*, std::weak_ptr<QVPersonCellItem>> switchRequests_;

@@ -38,7 +38,7 @@ class QVNavigationView : public ui::View {
   void setTitleView(const std::shared_ptr<ui::View>& view);
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
-  void setLeftBarButtonItem(const std::shared_ptr<ui::BarButtonItem>& item) { setLeftItem(item); }
+  virtual void setLeftBarButtonItem(const std::shared_ptr<ui::BarButtonItem>& item) { setLeftItem(item); }
   void setRightBarButtonItem(const std::shared_ptr<ui::BarButtonItem>& item) { setRightItem(item); }
   const std::shared_ptr<ui::View>& leftBarButtonView() const { return leftBarButtonView_; }
   const std::shared_ptr<ui::View>& rightBarButtonView() const { return rightBarButtonView_; }
@@ -51,6 +51,8 @@ class QVNavigationView : public ui::View {
   void setIsExpanded(bool e) { expanded_ = e; }
 
  protected:
+  // Puts the left item in place whatever setLeftBarButtonItem does in a subclass.
+  void setLeftItem(const std::shared_ptr<ui::BarButtonItem>& item) { placeItem(item, true); }
   // A label made for the first title, or nil when the bar shows none.
   virtual std::shared_ptr<ui::Label> makeTitleLabel();
   std::string title_;
@@ -60,7 +62,6 @@ class QVNavigationView : public ui::View {
   // Places the item's custom view on one side, taking over the transform and
   // alpha of the view it replaces.
   void placeItem(const std::shared_ptr<ui::BarButtonItem>& item, bool left);
-  void setLeftItem(const std::shared_ptr<ui::BarButtonItem>& item) { placeItem(item, true); }
   void setRightItem(const std::shared_ptr<ui::BarButtonItem>& item) { placeItem(item, false); }
   std::shared_ptr<ui::View> titleView_;
   std::shared_ptr<ui::View> leftBarButtonView_;

@@ -370,17 +370,20 @@ TEST_F(Feeds, EntriesAreBuiltByTheirExactTypeWord) {
   }
   EXPECT_EQ(likeTypes, (std::vector<uint64_t>{1, 2, 3}));
 
-  // The liked posts of a person's likes are all marked as liked by the user.
+  // The liked posts of a person's likes are all marked as liked by the user;
+  // the likes page only when it lists the user's own likes (u1 is signed in).
   struct Case {
     std::shared_ptr<WSQVFeedsRequestModel> model;
+    const char* user;
     bool favored;
   };
-  for (const auto& c : std::vector<Case>{{std::make_shared<WSQVTimelineLikeRequestModel>(), false},
-                                         {std::make_shared<WSQVProfileLikeFeedsRequestModel>(), true},
-                                         {std::make_shared<WSQVProfilePostAndLikeRequestModel>(), true}}) {
-    c.model->setInputValue("user", fnd::Value("u2"));
-    reply(apitest::envelope(page("feeds", "{\"type\":\"Likes\",\"likes\":[{\"id\":\"lp" + std::to_string(c.favored) +
-                                              "\",\"favored\":false}]}")));
+  for (const auto& c : std::vector<Case>{{std::make_shared<WSQVTimelineLikeRequestModel>(), "u2", false},
+                                         {std::make_shared<WSQVProfileLikeFeedsRequestModel>(), "u1", true},
+                                         {std::make_shared<WSQVProfileLikeFeedsRequestModel>(), "u2", false},
+                                         {std::make_shared<WSQVProfilePostAndLikeRequestModel>(), "u2", true}}) {
+    c.model->setInputValue("user", fnd::Value(c.user));
+    reply(apitest::envelope(page("feeds", "{\"type\":\"Likes\",\"likes\":[{\"id\":\"lp" + std::string(c.user) +
+                                              std::to_string(c.favored) + "\",\"favored\":false}]}")));
     ASSERT_TRUE(loadAndWait(c.model));
     ASSERT_EQ(c.model->feedItems().size(), 1u);
     auto like = std::dynamic_pointer_cast<QVLikeFeedItem>(c.model->feedItems()[0]);

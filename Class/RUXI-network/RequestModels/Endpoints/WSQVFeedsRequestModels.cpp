@@ -11,6 +11,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVRSSFeedItem.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSWebServiceCategories.h"
 
 using namespace wsqv;
@@ -72,6 +73,20 @@ void WSQVFeedsRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoAr
     }
   }
   feedItems_ = std::move(items);
+}
+
+void WSQVProfileLikeFeedsRequestModel::fullFillRequestSettings() {
+  WSQVFeedsRequestModel::fullFillRequestSettings();
+  const auto uid = WSQVAccountItem::getInstance()->uid();
+  listsMyself_ = uid && userId() && *uid == *userId();
+}
+
+void WSQVProfileLikeFeedsRequestModel::listWillHandleWithInfoArray(const fnd::Array& infoArray) {
+  WSQVFeedsRequestModel::listWillHandleWithInfoArray(infoArray);
+  if (!listsMyself_) return;
+  for (const auto& item : feedItems())
+    if (auto entry = std::dynamic_pointer_cast<QVPostFeedItem>(item))
+      if (const auto& post = entry->postItem()) post->setFavored(true);
 }
 
 void WSQVTimelinePostRequestModel::fullFillRequestSettings() {

@@ -10,6 +10,7 @@
 // entries of "discoveries".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,11 +108,20 @@ class WSQVProfilePostAndLikeRequestModel : public WSQVFeedsRequestModel {
   bool shouldSetAllToFaver() const override { return true; }
 };
 
+// The posts a person liked. When the person is the signed-in user, every post
+// of the reply is marked liked; another person's likes keep the liked flags the
+// service gives for the signed-in user (a like of theirs is no like of ours).
 class WSQVProfileLikeFeedsRequestModel : public WSQVFeedsRequestModel {
  public:
   WSQV_MODEL(WSQVProfileLikeFeedsRequestModel, WSQVFeedsRequestModel)
   WSQV_STRING(userId, setUserId)
-  bool shouldSetAllToFaver() const override { return true; }
+  bool shouldSetAllToFaver() const override { return listsMyself_; }
+  void fullFillRequestSettings() override;
+  void listWillHandleWithInfoArray(const fnd::Array& infoArray) override;
+
+ private:
+  // Taken on the main thread when the request starts; read by the parse.
+  std::atomic<bool> listsMyself_{false};
 };
 
 class WSQVFriendTagFeedsRequestModel : public WSQVFeedsRequestModel {

@@ -3,7 +3,8 @@
 // person without posts (header, tab strip, play-all row without its button,
 // "这里什么都没有", the closing row and a filler); "不显示喜欢" reloading the
 // posts only; the post menu's entries by author and pin; the list reloaded on
-// the next appearance after a like elsewhere.
+// the next appearance after a like elsewhere; the likes page (no play-all
+// row, pinned post, closing row or pull-down; its posts marked liked).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +19,7 @@
 #include "Class/Controllers/Profile/QVContinuousPlayOperationCellItem.h"
 #include "Class/Controllers/Profile/QVProfileCellItem.h"
 #include "Class/Controllers/Profile/QVProfileEndCellItem.h"
+#include "Class/Controllers/Profile/QVProfileLikeFeedsViewController.h"
 #include "Class/Controllers/Profile/QVProfilePostFeedsViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -311,6 +313,62 @@ TEST_F(ProfilePostPages, ACardsAvatarOpensTheAuthorsProfile) {
   // The author's picture fills the header under the bar.
   EXPECT_GT(picture.countWhere({0, 70, 375, 250}, [](uint32_t p) { return testsupport::pixels::isColourful(p, 20); }),
             2000u);
+}
+
+TEST_F(ProfilePostPages, LikesPageListsTheLikedPostsAlone) {
+  // The first demo account likes a few posts of others.
+  const std::string id = q1("SELECT id FROM users WHERE mobile='13800000001'");
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(service_->execute("INSERT OR IGNORE INTO likes(user_id, post_id, create_time) SELECT " + id +
+                                ", id, create_time FROM posts WHERE deleted=0 AND user_id<>" + id +
+                                " ORDER BY id LIMIT 6"));
+  const auto likedBy = [&](const std::string& user) {
+    std::set<std::string> out;
+    for (const auto& row : service_->query("SELECT l.post_id FROM likes l JOIN posts p ON p.id=l.post_id WHERE "
+                                           "l.user_id=" +
+                                           user + " AND p.deleted=0"))
+      out.insert(row);
+    return out;
+  };
+  const auto ids = likedBy(id);
+  ASSERT_FALSE(ids.empty());
+  // Seen by the person (every post marked liked) and by somebody else (the service's flags for that viewer).
+  for (const std::string mobile : {"13800000002", "13800000001"}) {
+    SCOPED_TRACE(mobile);
+    const std::string viewer = signInDemo(mobile);
+    const auto viewerLikes = likedBy(viewer);
+    // Header rows and pinned posts are the profile screen's: a page of its own shows none of them.
+    auto person = std::make_shared<QVPersonItem>();
+    person->setQvId(id);
+    auto page = std::make_shared<QVProfileLikeFeedsViewController>();
+    page->setPersonItem(person);
+    host.open(page);
+    auto model = std::dynamic_pointer_cast<WSQVProfileLikeFeedsRequestModel>(page->requestModel());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->userId(), id);
+    EXPECT_EQ(page->feedDetailPresetFromType(), 5u);
+    EXPECT_FALSE(page->tableView()->dragDownRefresh());
+    ASSERT_TRUE(host.waitFor([&] { return page->currentPostCount() >= std::min<unsigned long>(ids.size(), 20); }, 120));
+    size_t cards = 0;
+    for (const auto& row : page->rows()) {
+      EXPECT_FALSE(std::dynamic_pointer_cast<QVContinuousPlayOperationCellItem>(row));
+      EXPECT_FALSE(std::dynamic_pointer_cast<QVProfileEndCellItem>(row));
+      auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row);
+      if (!card) continue;
+      ++cards;
+      const std::string post = card->postItem()->qvId().value_or("");
+      EXPECT_FALSE(card->pinned());
+      EXPECT_TRUE(ids.count(post)) << "only posts the person liked";
+      EXPECT_EQ(card->postItem()->favored(), viewer == id || viewerLikes.count(post) > 0) << post;
+    }
+    EXPECT_GT(cards, 0u);
+    host.waitFor([] { return false; }, 1);
+    auto picture = host.render();
+    if (viewer == id) picture.write("likes-page");
+    // A card's photo is drawn.
+    EXPECT_GT(picture.countWhere({0, 64, 375, 400}, [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
+              500u);
+  }
 }
 
 }  // namespace
