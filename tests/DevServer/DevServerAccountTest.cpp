@@ -189,7 +189,7 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
       {"WSQVPostHotRequestModel", {{"tag", music}, {"post", fnd::Value(tagPost)}, {"summary", fnd::Value("好听")}}},
       {"WSQVPostUnHotRequestModel", {{"tag", music}, {"post", fnd::Value(tagPost)}}},
       {"WSQVAdTimelineRequestModel", {}},
-      {"WSQVAdTimelineCloseRequestModel", {{"id", fnd::Value("1")}}},
+      {"WSQVAdTimelineCloseRequestModel", {{"id", fnd::Value("ad1")}}},
       {"WSQVSearchRequestModel", {{"keyword", fnd::Value("小")}}},
       {"WSQVSearchSuggestRequestModel", {{"keyword", fnd::Value("小")}}},
       {"WSQVSearchTamselRequestModel", {{"key", fnd::Value("小")}}},
@@ -226,6 +226,7 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
   EXPECT_EQ(one("SELECT COUNT(*) FROM editor_applications WHERE user_id=1001"), "1");
   EXPECT_EQ(one("SELECT latitude || ',' || longitude FROM positions WHERE user_id=1001"), "30.25,120.15");
   EXPECT_EQ(one("SELECT COUNT(*) FROM tag_post_marks"), "0");
+  EXPECT_EQ(service().query("SELECT ad_id FROM ad_closes WHERE user_id=1001"), (std::vector<std::string>{"ad1"}));
   EXPECT_NE(codeFor("13911112222"), "");
 }
 

@@ -1,8 +1,9 @@
 // The local service, started as a program with a small seed, driven through the
 // client's own endpoint models: sign-in and the token grants (also over TLS with
 // the certificate the service made), timeline pages by cursor, a post with its
-// comments, uploads that make a post, every catalogue model answered, and bad
-// requests answered with the error envelope.
+// comments, uploads that make a post, the followed timeline's ads and cards,
+// every catalogue model answered, and bad requests answered with the error
+// envelope.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -10,8 +11,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "Class/App/QVAdTimelineItem.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
+#include "Class/RUXI-Common/Items/QVFeedCardItem.h"
+#include "Class/RUXI-Common/Items/QVGotoPageItem.h"
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
@@ -19,6 +23,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/JXPublishRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVUploadRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/JXBaseRequestModel.h"
@@ -411,6 +416,80 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
 
 // Every first-family model of the catalogue, with plausible inputs, is answered
 // in the shape it reads.
+TEST_F(DevServer, TimelineAdsAndCardsComeFromTheSeedAndAClosedAdStaysClosedForItsCloser) {
+  signIn();
+  httplib::Client client("127.0.0.1", service().httpPort());
+  // A picture the service serves at a plain URL, with its size.
+  auto pictureSize = [&](const std::optional<std::string>& url) {
+    if (!url || url->find("http://" + host() + "/img/") != 0) return ui::Size{};
+    auto res = client.Get(url->substr(url->find("/img/")).c_str());
+    if (!res || res->status != 200) return ui::Size{};
+    auto image = ui::Image::fromData(std::vector<uint8_t>(res->body.begin(), res->body.end()));
+    return image ? image->size() : ui::Size{};
+  };
+  auto ads = [&] {
+    auto model = loaded(std::make_shared<WSQVAdTimelineRequestModel>());
+    std::vector<std::string> ids;
+    for (const auto& ad : model->timelineAds()) ids.push_back(ad->qvId().value_or(""));
+    return std::make_pair(model, ids);
+  };
+
+  // Two banner strips, each leading to its channel; the timeline may offer to close them.
+  auto [adModel, adIds] = ads();
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  EXPECT_EQ(adIds, (std::vector<std::string>{"ad1", "ad2"}));
+  EXPECT_TRUE(adModel->timelineShowClose());
+  const std::vector<std::string> adChannels = {"旅行", "夜听"};
+  for (size_t i = 0; i < adModel->timelineAds().size(); ++i) {
+    const auto& ad = adModel->timelineAds()[i];
+    SCOPED_TRACE(ad->qvId().value_or(""));
+    EXPECT_EQ(ad->tag(), adChannels[i]);
+    ASSERT_TRUE(ad->gotoPageItem());
+    EXPECT_EQ(ad->gotoPageItem()->gotoPageType(), 4u);
+    EXPECT_EQ(ad->gotoPageItem()->param(), adChannels[i]);
+    ui::Size size = pictureSize(ad->imageUrl());
+    EXPECT_EQ(size.width, 750);
+    EXPECT_EQ(size.height, 106);
+  }
+
+  // Two cards at entries 1 and 4, square pictures, a text and a button to a channel.
+  auto cards = loaded(std::make_shared<WSQVFeedCardsRequestModel>());
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_EQ(cards->feedCardItems().size(), 2u);
+  const int64_t indexes[] = {1, 4};
+  const std::vector<std::string> cardChannels = {"晨读", "摄影"};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& card = cards->feedCardItems()[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(card->index(), indexes[i]);
+    EXPECT_NE(card->detail().value_or("").find(cardChannels[i]), std::string::npos);
+    EXPECT_FALSE(card->buttonText().value_or("").empty());
+    ASSERT_TRUE(card->gotoPageItem());
+    EXPECT_EQ(card->gotoPageItem()->gotoPageType(), 4u);
+    EXPECT_EQ(card->gotoPageItem()->param(), cardChannels[i]);
+    ui::Size size = pictureSize(card->imageUrl());
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 640);
+  }
+
+  // Closing the first ad hides it from this person only.
+  auto close = std::make_shared<WSQVAdTimelineCloseRequestModel>();
+  close->setAdvertID(std::string("ad1"));
+  loaded(close);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  EXPECT_EQ(ads().second, (std::vector<std::string>{"ad2"}));
+  auto other = devservertest::demoApi(service().httpPort(), "13800000002");
+  auto otherAds = other.get("/api/v2/ad/timeline");
+  ASSERT_EQ(otherAds.code(), 200);
+  const fnd::Array* otherList = otherAds.body["response"]["timelineAds"]["list"].arrayPtr();
+  ASSERT_NE(otherList, nullptr);
+  EXPECT_EQ(otherList->size(), 2u);
+  // An ad the service never showed is refused; nothing is stored for it.
+  EXPECT_EQ(other.post("/api/v2/ad/timeline/close", {{"id", "ad9"}}).code(), 404);
+  EXPECT_EQ(service().query("SELECT user_id || ':' || ad_id FROM ad_closes"), (std::vector<std::string>{"1001:ad1"}));
+  ASSERT_TRUE(service().execute("DELETE FROM ad_closes"));
+}
+
 TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
   signIn();
   const std::string post = service().query("SELECT MAX(id) FROM posts").at(0);

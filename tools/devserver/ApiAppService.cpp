@@ -1,5 +1,6 @@
 // The API's app services: server constants, a person's settings and unread
-// counters, push registration, upgrade and log reports, ads, the web ticket and
+// counters, push registration, upgrade and log reports, ads (the followed
+// timeline's banners from the seed, closed per person), the web ticket and
 // the sharing templates.
 #include "tools/devserver/Service.h"
 
@@ -46,6 +47,8 @@ class AppServiceArea final : public Area {
  private:
   Json readConfig(Call& c);
   Json writeConfig(Call& c);
+  Json timelineAds(Call& c);
+  Json closeTimelineAd(Call& c);
 };
 
 std::vector<Route> AppServiceArea::routes() {
@@ -97,12 +100,8 @@ std::vector<Route> AppServiceArea::routes() {
          return Json::object({{"ads", emptyList()}, {"ttl", 60}});
        }},
       {"POST", "v2/ad/leftmenu/close", accepted},
-      // The demo runs no advertising.
-      {"GET", "v2/ad/timeline",
-       [](Call&) {
-         return Json::object({{"timelineAds", emptyList()}, {"timelineShowClose", true}});
-       }},
-      {"POST", "v2/ad/timeline/close", accepted},
+      {"GET", "v2/ad/timeline", [this](Call& c) { return timelineAds(c); }},
+      {"POST", "v2/ad/timeline/close", [this](Call& c) { return closeTimelineAd(c); }},
       {"POST", "v1/extra/ticket",
        [](Call& c) {
          c.user();
@@ -112,6 +111,34 @@ std::vector<Route> AppServiceArea::routes() {
       {"POST", "v1/third/stats/log", accepted},
       {"GET", "v1/extra/rssonly", [](Call&) { return Json(0); }},
   };
+}
+
+// The followed timeline's banner ads, each for a channel, but those the viewer closed.
+Json AppServiceArea::timelineAds(Call& c) {
+  Stmt s = db.prepare(
+      "SELECT a.id, a.image, t.name FROM timeline_ads a JOIN tags t ON t.id=a.tag_id WHERE a.id NOT IN"
+      " (SELECT ad_id FROM ad_closes WHERE user_id=?) ORDER BY a.position");
+  s.bind(1, c.viewer.value_or(0));
+  Json list = Json::array();
+  while (s.step()) {
+    list.push(Json::object(
+        {{"id", s.text(0)}, {"url", imageUrl(c, s.text(1))}, {"gotoPage", gotoTag(s.text(2))}, {"tag", s.text(2)}}));
+  }
+  return Json::object(
+      {{"timelineAds", Json::object({{"list", std::move(list)}, {"hasMore", false}})}, {"timelineShowClose", true}});
+}
+
+// A closed ad is not shown to that person again; someone not signed in closes it for the moment only.
+Json AppServiceArea::closeTimelineAd(Call& c) {
+  std::string id = c.required("id");
+  Stmt known = db.prepare("SELECT COUNT(*) FROM timeline_ads WHERE id=?");
+  known.bind(1, id);
+  if (!known.step() || known.integer(0) == 0) raise(404, "广告不存在");
+  if (c.viewer) {
+    Stmt s = db.prepare("INSERT OR IGNORE INTO ad_closes(user_id, ad_id, create_time) VALUES(?,?,?)");
+    s.bind(1, *c.viewer).bind(2, id).bind(3, nowMillis()).step();
+  }
+  return Json::object();
 }
 
 Json AppServiceArea::readConfig(Call& c) {

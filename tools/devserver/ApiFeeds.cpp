@@ -33,6 +33,7 @@ class FeedArea final : public Area {
   Json profilePostsFrom(Call& c);
   Json postsAndLikes(Call& c);
   Json friendsInTag(Call& c);
+  Json feedCards(Call& c);
 };
 
 std::vector<Route> FeedArea::routes() {
@@ -91,10 +92,7 @@ std::vector<Route> FeedArea::routes() {
          c.user();
          return Json::object({{"rssFeeds", emptyList()}});
        }},
-      {"GET", "v2/feedcard",
-       [](Call&) {
-         return Json::object({{"feedCards", emptyList()}});
-       }},
+      {"GET", "v2/feedcard", [this](Call& c) { return feedCards(c); }},
       // The followed timeline offers the interest onboarding to whoever follows nobody yet.
       {"GET", "v1/timeline/needed",
        [this](Call& c) {
@@ -104,6 +102,23 @@ std::vector<Route> FeedArea::routes() {
          return Json::object({{"needed", s.step() && s.integer(0) == 0}});
        }},
   };
+}
+
+// The cards the followed timeline places between its first page's posts (at "index"), each for a channel.
+Json FeedArea::feedCards(Call& c) {
+  Stmt s = db.prepare(
+      "SELECT f.id, f.position, f.image, f.description, f.button_text, t.name FROM feed_cards f JOIN tags t ON"
+      " t.id=f.tag_id ORDER BY f.position");
+  Json list = Json::array();
+  while (s.step()) {
+    list.push(Json::object({{"id", "card" + std::to_string(s.integer(0))},
+                            {"index", s.integer(1)},
+                            {"imageUrl", imageUrl(c, s.text(2))},
+                            {"description", s.text(3)},
+                            {"buttonText", s.text(4)},
+                            {"gotoPage", gotoTag(s.text(5))}}));
+  }
+  return Json::object({{"feedCards", Json::object({{"list", std::move(list)}, {"hasMore", false}})}});
 }
 
 Json FeedArea::feeds(Call& c, const std::function<std::vector<Ranked>(int64_t)>& list, const char* keyword,

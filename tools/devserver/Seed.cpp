@@ -147,6 +147,10 @@ CREATE INDEX IF NOT EXISTS gift_sends_post ON gift_sends(post_id);
 CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee);
 CREATE TABLE IF NOT EXISTS plays(post_id INTEGER, viewer TEXT, hour INTEGER, create_time INTEGER,
   PRIMARY KEY(post_id, viewer, hour));
+CREATE TABLE IF NOT EXISTS timeline_ads(id TEXT PRIMARY KEY, position INTEGER, image TEXT, tag_id INTEGER);
+CREATE TABLE IF NOT EXISTS ad_closes(user_id INTEGER, ad_id TEXT, create_time INTEGER, PRIMARY KEY(user_id, ad_id));
+CREATE TABLE IF NOT EXISTS feed_cards(id INTEGER PRIMARY KEY, position INTEGER, image TEXT, description TEXT,
+  button_text TEXT, tag_id INTEGER);
 )");
 }
 
@@ -200,6 +204,19 @@ struct ChannelSeed {
 const std::vector<ChannelSeed> kChannels = {
     {"音乐", "唱给你听"}, {"旅行", "路上的声音"}, {"美食", "好吃的和好听的"}, {"晨读", "每天早上读一段"},
     {"宠物", "毛孩子们"}, {"夜听", "睡前的故事"}, {"摄影", "用眼睛听"},       {"方言", "家乡话"}};
+// The demo's promotions, each for a channel (its index in kChannels): banner ads
+// over the followed timeline and cards placed between its posts (at the
+// card's index among the first page's entries).
+const std::vector<size_t> kTimelineAdChannels = {1, 5};
+struct FeedCardSeed {
+  int index;
+  size_t channel;
+  const char* description;
+  const char* buttonText;
+};
+const std::vector<FeedCardSeed> kFeedCards = {
+    {1, 3, "每天早上读一段好文字，和大家一起醒来。来「晨读」频道听听吧", "去看看"},
+    {4, 6, "「摄影」频道：用眼睛听，本周的照片和它们的声音", "去逛逛"}};
 const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},    {"棒棒糖", 2}, {"咖啡", 5},   {"蛋糕", 10},
                                                          {"麦克风", 20}, {"星星", 50},  {"钻石", 100}, {"城堡", 520}};
 
@@ -411,7 +428,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/4";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/5";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -462,10 +479,11 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     int speed;
     int length = 0;
   };
-  auto recipe = [&]() {
-    return PhotoRecipe{static_cast<size_t>(rng.below(static_cast<int>(pictures.size()))), 0.15 + rng.unit() * 0.7,
-                       0.15 + rng.unit() * 0.7, 1.0 + rng.unit() * 1.4, rng.below(6)};
+  auto recipeFrom = [&](SeedRandom& r) {
+    return PhotoRecipe{static_cast<size_t>(r.below(static_cast<int>(pictures.size()))), 0.15 + r.unit() * 0.7,
+                       0.15 + r.unit() * 0.7, 1.0 + r.unit() * 1.4, r.below(6)};
   };
+  auto recipe = [&]() { return recipeFrom(rng); };
 
   std::vector<PersonSeed> persons;
   for (int i = 0; i < people; ++i) {
@@ -503,6 +521,18 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   for (size_t i = 0; i < kChannels.size(); ++i) channelCovers.push_back(recipe());
   for (size_t i = 0; i < kChannels.size(); ++i) {
     pictureJobs.push_back([&, i] { return photoJob("t" + std::to_string(i + 1), channelCovers[i], 960, 480); });
+  }
+  // The promotions' pictures, from a random stream of their own (the content above stays as it was):
+  // wide strips for the ad row, squares for the cards.
+  SeedRandom promotions(options.seed ^ 0x70726F6D6F746531ull);
+  std::vector<PhotoRecipe> adPictures, cardPictures;
+  for (size_t i = 0; i < kTimelineAdChannels.size(); ++i) adPictures.push_back(recipeFrom(promotions));
+  for (size_t i = 0; i < kFeedCards.size(); ++i) cardPictures.push_back(recipeFrom(promotions));
+  for (size_t i = 0; i < adPictures.size(); ++i) {
+    pictureJobs.push_back([&, i] { return photoJob("ad" + std::to_string(i + 1), adPictures[i], 750, 106); });
+  }
+  for (size_t i = 0; i < cardPictures.size(); ++i) {
+    pictureJobs.push_back([&, i] { return photoJob("fc" + std::to_string(i + 1), cardPictures[i], 640, 640); });
   }
   for (size_t i = 0; i < kGifts.size(); ++i) {
     pictureJobs.push_back([&, i] {
@@ -567,7 +597,10 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
                               "verify_codes",
                               "bind_history",
                               "positions",
-                              "places"}) {
+                              "places",
+                              "timeline_ads",
+                              "ad_closes",
+                              "feed_cards"}) {
       db.exec(std::string("DELETE FROM ") + table);
     }
     Stmt addMedia = db.prepare("INSERT INTO media(key, path, mime, length) VALUES(?,?,?,?)");
@@ -582,6 +615,12 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     }
     for (size_t i = 0; i < kChannels.size(); ++i) {
       mediaRow("t" + std::to_string(i + 1), "media/img/t" + std::to_string(i + 1) + ".jpg", "image/jpeg", 0);
+    }
+    for (size_t i = 0; i < kTimelineAdChannels.size(); ++i) {
+      mediaRow("ad" + std::to_string(i + 1), "media/img/ad" + std::to_string(i + 1) + ".jpg", "image/jpeg", 0);
+    }
+    for (size_t i = 0; i < kFeedCards.size(); ++i) {
+      mediaRow("fc" + std::to_string(i + 1), "media/img/fc" + std::to_string(i + 1) + ".jpg", "image/jpeg", 0);
     }
     for (size_t i = 0; i < kGifts.size(); ++i) {
       mediaRow("g" + std::to_string(i + 1), "media/img/g" + std::to_string(i + 1) + ".jpg", "image/jpeg", 0);
@@ -631,6 +670,22 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
       addTag.reset();
       addTag.bind(1, static_cast<int64_t>(i + 1)).bind(2, kChannels[i].name).bind(3, kChannels[i].description);
       addTag.bind(4, "t" + std::to_string(i + 1)).step();
+    }
+
+    Stmt addAd = db.prepare("INSERT INTO timeline_ads(id, position, image, tag_id) VALUES(?,?,?,?)");
+    for (size_t i = 0; i < kTimelineAdChannels.size(); ++i) {
+      addAd.reset();
+      addAd.bind(1, "ad" + std::to_string(i + 1)).bind(2, static_cast<int64_t>(i));
+      addAd.bind(3, "ad" + std::to_string(i + 1)).bind(4, static_cast<int64_t>(kTimelineAdChannels[i] + 1)).step();
+    }
+    Stmt addCard =
+        db.prepare("INSERT INTO feed_cards(id, position, image, description, button_text, tag_id) VALUES(?,?,?,?,?,?)");
+    for (size_t i = 0; i < kFeedCards.size(); ++i) {
+      const FeedCardSeed& card = kFeedCards[i];
+      addCard.reset();
+      addCard.bind(1, static_cast<int64_t>(i + 1)).bind(2, static_cast<int64_t>(card.index));
+      addCard.bind(3, "fc" + std::to_string(i + 1)).bind(4, card.description).bind(5, card.buttonText);
+      addCard.bind(6, static_cast<int64_t>(card.channel + 1)).step();
     }
 
     Stmt addPost = db.prepare(

@@ -16,6 +16,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
+#include "Class/Controllers/Feeds/QVAdCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
@@ -120,7 +121,11 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   auto start = std::dynamic_pointer_cast<QVTimelinePostViewController>(home->viewControllerForIndex(2));
   ASSERT_NE(start, nullptr) << "its third page is the followed timeline";
   ASSERT_TRUE(host.waitFor([&] { return !start->rows().isEmpty(); }, 120));
+  // The service's ad row (and its separator) leads the list; the publishing rows come under it.
+  ASSERT_TRUE(
+      host.waitFor([&] { return start->adCellItem() && start->rows().cellItemForRow(0) == start->adCellItem(); }, 120));
   host.settle();
+  const uint64_t top = 2;
 
   // A job as the compose screens leave it: a colourful photo, a recording, a caption and a channel.
   auto job = QVPostSession::init();
@@ -156,10 +161,11 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   start->viewDidAppear(false);
   host.settle();
 
-  auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(start->rows().cellItemForRow(0));
-  ASSERT_NE(progress, nullptr) << "the progress row at the top of the first tab's list";
+  auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(start->rows().cellItemForRow(top));
+  ASSERT_NE(progress, nullptr) << "the progress row at the top of the first tab's list, under the ad";
   EXPECT_EQ(progress->progressItem()->qvId(), job->sessionId());
-  auto cell = std::dynamic_pointer_cast<QVPublishProgressCell>(start->tableView()->cellForRowAtIndexPath({0, 0}));
+  auto cell = std::dynamic_pointer_cast<QVPublishProgressCell>(
+      start->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(top), 0)));
   ASSERT_NE(cell, nullptr);
   auto uploading = host.render();
   uploading.write("first-tab-uploading");
@@ -178,8 +184,8 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   // A post into a channel: the prompt and its card wait for the next appearance, above the first post.
   start->viewDidAppear(false);
   host.settle();
-  ASSERT_TRUE(std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(start->rows().cellItemForRow(0)));
-  auto card = start->rows().cellItemForRow(2);
+  ASSERT_TRUE(std::dynamic_pointer_cast<QVPublishSuccedShareCellItem>(start->rows().cellItemForRow(top)));
+  auto card = start->rows().cellItemForRow(top + 2);
   ASSERT_TRUE(card && card->as<QVPostFeedItem>());
   auto post = card->as<QVPostFeedItem>()->postItem();
   const std::string postId = post->qvId().value_or("");
@@ -192,7 +198,8 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   EXPECT_FALSE(DatabaseManager::getInstance()->hasWaitingPostWithId(job->sessionId()));
   EXPECT_TRUE(fnd::FileManager::fileExists(photo));
   // The new post's card shows the photo the service serves.
-  auto cardCell = std::dynamic_pointer_cast<QVPostFeedCell>(start->tableView()->cellForRowAtIndexPath({0, 2}));
+  auto cardCell = std::dynamic_pointer_cast<QVPostFeedCell>(
+      start->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(top) + 2, 0)));
   ASSERT_NE(cardCell, nullptr);
   const bool photoShown = host.waitFor(
       [&] {
