@@ -105,6 +105,26 @@ function(ruxi_link_group target)
   target_link_libraries(${target} PRIVATE ${other})
 endfunction()
 
+# The client program takes every object of its static libraries: screens, rows
+# and items are also made by class name (fnd::classes::make), and a class whose
+# object file nothing references by symbol would otherwise be left out of the
+# link, its registration with it, so the lookup would find nothing. The test
+# builds link ruxi_shared, which holds every object already.
+function(ruxi_link_whole target)
+  ruxi_link_group(${target} ${ARGN})
+  set(archives "")
+  foreach(lib ${ARGN})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND archives "$<TARGET_FILE:${lib}>")
+    endif()
+  endforeach()
+  if(archives)
+    # Taken whole before the group; the group's own mention then adds nothing.
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  endif()
+endfunction()
+
 # ruxi_test(NAME SOURCES file... DEPS target...): one GoogleTest program per
 # suite, run by ctest from the build folder with RUXI_SOURCE_DIR set.
 function(ruxi_test name)

@@ -17,12 +17,19 @@ std::shared_ptr<QVFilterListView> QVFilterListView::make(const ui::Rect& frame,
                                                          const std::shared_ptr<QVFilterItem>& initialItem,
                                                          ui::Size switchSize, double horizontalSpacing) {
   auto list = std::make_shared<QVFilterListView>(frame);
-  list->filterDelegate_ = delegate;
-  list->switchViewWidth_ = switchSize.width;
-  list->switchViewHeight_ = switchSize.height;
-  list->horizontalSpacing_ = std::round(horizontalSpacing);
-  list->build(items, initialItem);
+  list->setUp(items, delegate, initialItem, switchSize, horizontalSpacing);
   return list;
+}
+
+void QVFilterListView::setUp(const std::vector<std::shared_ptr<QVFilterItem>>& items,
+                             const std::shared_ptr<QVFilterListViewDelegate>& delegate,
+                             const std::shared_ptr<QVFilterItem>& initialItem, ui::Size switchSize,
+                             double horizontalSpacing) {
+  filterDelegate_ = delegate;
+  switchViewWidth_ = switchSize.width;
+  switchViewHeight_ = switchSize.height;
+  horizontalSpacing_ = std::round(horizontalSpacing);
+  build(items, initialItem);
 }
 
 QVFilterListView::QVFilterListView(const ui::Rect& frame) : ui::View(frame) {
@@ -40,6 +47,20 @@ ui::Rect QVFilterListView::switchFrame(size_t index) const {
   return {std::round(x), std::round(y), std::round(switchViewWidth_), std::round(switchViewHeight_)};
 }
 
+ui::Size QVFilterListView::contentSizeForCount(size_t n) const {
+  return {horizontalSpacing_ + static_cast<double>(n) * (horizontalSpacing_ + switchViewWidth_), bounds().height()};
+}
+
+double QVFilterListView::initialOffset(size_t c, size_t n) const {
+  // The end of the strip; never before its start when the strip is narrower than the screen.
+  if (n >= 4 && c + 3 >= n) return std::max(0.0, scrollView_->contentSize().width - UIDeviceTools::screenWidth());
+  return c > 2 ? static_cast<double>(c - 2) * (horizontalSpacing_ + switchViewWidth_) : 0;
+}
+
+double QVFilterListView::offsetOfIndex(size_t index) const {
+  return static_cast<double>(index) * (horizontalSpacing_ + switchViewWidth_);
+}
+
 std::shared_ptr<QVFilterSwitchView> QVFilterListView::makeSwitch(const std::shared_ptr<QVFilterItem>& item,
                                                                  size_t index) {
   auto view = std::make_shared<QVFilterSwitchView>(switchFrame(index), item);
@@ -55,8 +76,7 @@ std::shared_ptr<QVFilterSwitchView> QVFilterListView::makeSwitch(const std::shar
 
 void QVFilterListView::layoutSwitches() {
   for (size_t i = 0; i < filterSwitchViews_.size(); ++i) filterSwitchViews_[i]->setFrame(switchFrame(i));
-  const double n = static_cast<double>(filterSwitchViews_.size());
-  scrollView_->setContentSize({horizontalSpacing_ + n * (horizontalSpacing_ + switchViewWidth_), bounds().height()});
+  scrollView_->setContentSize(contentSizeForCount(filterSwitchViews_.size()));
 }
 
 void QVFilterListView::build(const std::vector<std::shared_ptr<QVFilterItem>>& items,
@@ -72,18 +92,10 @@ void QVFilterListView::build(const std::vector<std::shared_ptr<QVFilterItem>>& i
     filterSwitchViews_.push_back(view);
     scrollView_->addSubview(view);
   }
-  const double n = static_cast<double>(items.size());
-  scrollView_->setContentSize({horizontalSpacing_ + n * (horizontalSpacing_ + switchViewWidth_), bounds().height()});
+  scrollView_->setContentSize(contentSizeForCount(items.size()));
   const auto found = std::find(items.begin(), items.end(), initialItem);
   const size_t c = initialItem && found != items.end() ? static_cast<size_t>(found - items.begin()) : 0;
-  double x = 0;
-  if (items.size() >= 4 && c + 3 >= items.size()) {
-    // The end of the strip; never before its start when the strip is narrower than the screen.
-    x = std::max(0.0, scrollView_->contentSize().width - UIDeviceTools::screenWidth());
-  } else if (c > 2) {
-    x = static_cast<double>(c - 2) * (horizontalSpacing_ + switchViewWidth_);
-  }
-  scrollView_->setContentOffset({x, 0});
+  scrollView_->setContentOffset({initialOffset(c, items.size()), 0});
 }
 
 void QVFilterListView::reloadFilterItems(const std::vector<std::shared_ptr<QVFilterItem>>& items) {
@@ -104,8 +116,7 @@ void QVFilterListView::insertFilterItems(const std::vector<std::shared_ptr<QVFil
     if (items[i] && items[i]->selectionStyle() == 1) mutipleSelectionSwitchViews_.push_back(view);
   }
   layoutSwitches();
-  if (scroll)
-    scrollView_->setContentOffset({static_cast<double>(fromIndex) * (horizontalSpacing_ + switchViewWidth_), 0}, true);
+  if (scroll) scrollView_->setContentOffset({offsetOfIndex(fromIndex), 0}, true);
 }
 
 void QVFilterListView::removeFilterItems(const std::vector<std::shared_ptr<QVFilterItem>>& items) {
@@ -124,7 +135,7 @@ void QVFilterListView::removeFilterItems(const std::vector<std::shared_ptr<QVFil
 
 void QVFilterListView::scrollToFilterIndex(size_t index, bool animated) {
   if (index >= filterSwitchViews_.size()) return;
-  scrollView_->setContentOffset({static_cast<double>(index) * (horizontalSpacing_ + switchViewWidth_), 0}, animated);
+  scrollView_->setContentOffset({offsetOfIndex(index), 0}, animated);
 }
 
 void QVFilterListView::scrollToFilterItem(const std::shared_ptr<QVFilterItem>& item, bool animated) {

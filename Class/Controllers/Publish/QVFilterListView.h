@@ -10,7 +10,8 @@
 // height); the content is spacing + n x (spacing + width) wide. The strip
 // opens at the end when it has at least four items and the initial item is one
 // of the last three, else two switches before the initial one (or at 0).
-// Nothing in the client shows the strip yet.
+// Nothing in the client shows the strip yet. QVMultilineFilterListView lays
+// the same switches out as a paged grid through the protected geometry hooks.
 //
 // Main thread only.
 #pragma once
@@ -85,10 +86,21 @@ class QVFilterListView : public ui::View {
   long filterViewIndexWithFilterItem(const std::shared_ptr<QVFilterItem>& item) const;
   long filterViewIndexWithFilterName(const std::string& name) const;
 
+ protected:
+  // Keeps the delegate, switch size and (whole) spacing, then builds the switches.
+  void setUp(const std::vector<std::shared_ptr<QVFilterItem>>& items,
+             const std::shared_ptr<QVFilterListViewDelegate>& delegate,
+             const std::shared_ptr<QVFilterItem>& initialItem, ui::Size switchSize, double horizontalSpacing);
+  // The geometry: where switch `index` sits, the content size for n switches,
+  // the first offset with the initial item at c, the offset that shows a switch.
+  virtual ui::Rect switchFrame(size_t index) const;
+  virtual ui::Size contentSizeForCount(size_t n) const;
+  virtual double initialOffset(size_t c, size_t n) const;
+  virtual double offsetOfIndex(size_t index) const;
+
  private:
   void build(const std::vector<std::shared_ptr<QVFilterItem>>& items, const std::shared_ptr<QVFilterItem>& initialItem);
   std::shared_ptr<QVFilterSwitchView> makeSwitch(const std::shared_ptr<QVFilterItem>& item, size_t index);
-  ui::Rect switchFrame(size_t index) const;
   void layoutSwitches();
   void toggleFilterSwitchView(const std::shared_ptr<QVFilterSwitchView>& switchView, bool on);
   std::weak_ptr<QVFilterListViewDelegate> filterDelegate_;

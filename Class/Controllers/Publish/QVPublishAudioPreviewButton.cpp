@@ -128,6 +128,8 @@ QVPublishAudioPreviewButton::QVPublishAudioPreviewButton(const ui::Rect& frame, 
   setShowType(type);
 }
 
+QVPublishAudioPreviewButton::QVPublishAudioPreviewButton(const ui::Rect& frame, BareView) : ui::View(frame) {}
+
 std::shared_ptr<QVPublishAudioPreviewButton> QVPublishAudioPreviewButton::initWithFrameType(const ui::Rect& frame,
                                                                                             long type) {
   return std::make_shared<QVPublishAudioPreviewButton>(frame, type);
@@ -135,6 +137,7 @@ std::shared_ptr<QVPublishAudioPreviewButton> QVPublishAudioPreviewButton::initWi
 
 void QVPublishAudioPreviewButton::setShowType(long type) {
   showType_ = type;
+  if (!built()) return;
   const double h = bounds().height();
   if (type == 1) {
     bigContainerView_->setHidden(false);
@@ -173,13 +176,14 @@ void QVPublishAudioPreviewButton::setMiniPlayButtonPlaying(bool playing) {
 }
 
 void QVPublishAudioPreviewButton::stopSpinners() {
-  activityIndicator_->stopAnimating();
+  if (activityIndicator_) activityIndicator_->stopAnimating();
   if (miniActivityIndicator_) miniActivityIndicator_->stopAnimating();
 }
 
 void QVPublishAudioPreviewButton::playerIsCaching() {
   playing_ = true;
   paused_ = false;
+  if (!built()) return;
   loadingTipLabel_->setHidden(true);
   progressBar_->setAlpha(1);
   maskImageView_->setHidden(false);
@@ -197,6 +201,7 @@ void QVPublishAudioPreviewButton::playerIsCaching() {
 void QVPublishAudioPreviewButton::playerDidPlay() {
   playing_ = true;
   paused_ = false;
+  if (!built()) return;
   stopSpinners();
   loadingTipLabel_->setHidden(true);
   ui::View::animate(kFade, [this] {
@@ -211,6 +216,7 @@ void QVPublishAudioPreviewButton::playerDidPlay() {
 void QVPublishAudioPreviewButton::playerDidPaused() {
   playing_ = false;
   paused_ = true;
+  if (!built()) return;
   stopSpinners();
   loadingTipLabel_->setHidden(true);
   playButtonImageView_->setHidden(false);
@@ -227,6 +233,7 @@ void QVPublishAudioPreviewButton::playerDidPaused() {
 void QVPublishAudioPreviewButton::playerDidStop(bool animated) {
   playing_ = false;
   paused_ = false;
+  if (!built()) return;
   if (!tipShowing_) stopSpinners();
   auto changes = [this] {
     progressBar_->setProgress(0);
@@ -255,6 +262,7 @@ void QVPublishAudioPreviewButton::playerDidStop(bool animated) {
 }
 
 void QVPublishAudioPreviewButton::playerDidUpdateProgress(double progress) {
+  if (!built()) return;
   progressBar_->setProgress(progress);
   const double played = std::ceil(totalDuration_ * progress);
   playedTimeLabel_->setText(NSStringRUXI::stringWithiPodMusicLength(static_cast<float>(played)));
@@ -263,6 +271,7 @@ void QVPublishAudioPreviewButton::playerDidUpdateProgress(double progress) {
 
 void QVPublishAudioPreviewButton::setDuration(double seconds) {
   totalDuration_ = std::min(seconds, kLongestDuration);
+  if (!built()) return;
   durationLabel_->setText(NSStringRUXI::stringWithRXAudioLength(totalDuration_));
   durationLabel_->sizeToFit();
   const ui::Rect mark = playButtonImageView_->frame();
@@ -273,6 +282,7 @@ void QVPublishAudioPreviewButton::setDuration(double seconds) {
 
 void QVPublishAudioPreviewButton::displayLoadingTip(const std::string& tip) {
   tipShowing_ = true;
+  if (!built()) return;
   activityIndicator_->startAnimating();
   loadingTipLabel_->setText(tip);
   loadingTipLabel_->setHidden(false);
@@ -285,7 +295,7 @@ void QVPublishAudioPreviewButton::displayLoadingTip(const std::string& tip) {
 
 void QVPublishAudioPreviewButton::dismissLoadingTip() {
   tipShowing_ = false;
-  if (playing_ || paused_) return;
+  if (playing_ || paused_ || !built()) return;
   loadingTipLabel_->setHidden(true);
   playerDidStop(true);
 }

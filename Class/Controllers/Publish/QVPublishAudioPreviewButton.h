@@ -81,7 +81,16 @@ class QVPublishAudioPreviewButton : public ui::View {
   const std::shared_ptr<ui::Label>& playedTimeLabel() const { return playedTimeLabel_; }
   const std::shared_ptr<ui::Label>& totalTimeLabel() const { return totalTimeLabel_; }
 
+ protected:
+  // The plain view only: none of the faces, the progress line or the time row
+  // is built. The flags, the delegate and the press still work; the player's
+  // reports change only the flags.
+  struct BareView {};
+  QVPublishAudioPreviewButton(const ui::Rect& frame, BareView);
+
  private:
+  // Whether the faces were built (not for a bare view).
+  bool built() const { return bigContainerView_ != nullptr; }
   void setMiniPlayButtonPlaying(bool playing);
   void stopSpinners();
 
