@@ -3,7 +3,8 @@
 // accepted posts in order, each stamped with the channel), a pull-down starting
 // afresh, the empty and filler rows sized for a channel screen, a failed
 // load-more keeping its rows over a 100-point spacer and a failed first page
-// showing the full-screen empty row; the heartbeat on the virtual clock (every
+// showing the full-screen empty row (also for a channel without a name, which
+// asks nothing and does not beat); the now-playing button's place; the heartbeat on the virtual clock (every
 // 180 s from activation, none after resign-active, a popped page beating on
 // until then and let go after it); the grid drawn, checked by pixels.
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
+#include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
@@ -284,6 +287,29 @@ TEST_F(ChannelGridTest, AFailedLoadMoreKeepsItsRowsOverA100PointSpacerAndAFailed
   EXPECT_EQ(failed->rows().cellItemsCount(), 1u);
   EXPECT_DOUBLE_EQ(empty->cellHeight(), kUsable);
   EXPECT_EQ(empty->tipString(), "这里什么都没有");
+}
+
+TEST_F(ChannelGridTest, ANamelessChannelAsksNothingAndTheNowPlayingButtonSits75PointsAboveTheBottom) {
+  // No name: the request refuses before sending (it asked the service about a channel called ""
+  // before) and the page shows its full-screen empty row.
+  auto page = newestPageOf(std::make_shared<QVTagItem>());
+  host.open(page);
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(api.requestsTo(kNewestPath), 0u);
+  auto empty = std::dynamic_pointer_cast<FWTableEmptyCellItem>(lastRow(*page));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(page->rows().cellItemsCount(), 1u);
+  EXPECT_DOUBLE_EQ(empty->cellHeight(), kUsable);
+  // Nor does it beat for a channel called "".
+  host.driver().enterBackground();
+  host.driver().enterForeground();
+  passSeconds(200);
+  EXPECT_TRUE(beats().empty());
+  host.driver().enterBackground();
+  // The floating now-playing button, placed on every appearance.
+  auto wave = UINavigationControllerMusicWave::musicWaveView(*host.navigationController());
+  ASSERT_TRUE(wave);
+  EXPECT_DOUBLE_EQ(wave->frame().y(), 667 - 75);
 }
 
 TEST_F(ChannelGridTest, TheHeartbeatRunsEvery180SecondsFromActivationUntilResignActive) {
