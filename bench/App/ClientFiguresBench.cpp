@@ -181,8 +181,8 @@ class FiguresClient {
       return;
     }
     bool answered = false;
-    QVLoginManager::getInstance()->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026",
-                                                                                         false, [&] { answered = true; });
+    QVLoginManager::getInstance()->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock(
+        "13800000001", "ruxi2026", false, [&] { answered = true; });
     if (!runUntil([&] { return QVLoginManager::getInstance()->isLoggedIn(); }, 60)) {
       error_ = "the demo account could not sign in";
       return;
@@ -247,9 +247,11 @@ void ScrollFollowedTimeline(benchmark::State& state) {
       if (y + kDragPerFrame > maxY) {
         // At the end: the next page, untimed.
         const auto count = list->rows().cellItemsCount();
-        if (!client.runUntil([&] { return list->rows().cellItemsCount() > count &&
-                                          table->maximumContentOffset().y > y + kDragPerFrame; },
-                             60)) {
+        if (!client.runUntil(
+                [&] {
+                  return list->rows().cellItemsCount() > count && table->maximumContentOffset().y > y + kDragPerFrame;
+                },
+                60)) {
           break;
         }
         continue;
@@ -257,7 +259,8 @@ void ScrollFollowedTimeline(benchmark::State& state) {
       y += kDragPerFrame;
       const auto rowsBefore = list->rows().cellItemsCount();
       const auto cellsBefore = table->visibleCells().size();
-      const auto lastBefore = table->indexPathsForVisibleRows().empty() ? -1 : table->indexPathsForVisibleRows().back().row;
+      const auto lastBefore =
+          table->indexPathsForVisibleRows().empty() ? -1 : table->indexPathsForVisibleRows().back().row;
       const auto t = FigClock::now();
       table->setContentOffset({0, y});
       client.frame();
@@ -266,9 +269,12 @@ void ScrollFollowedTimeline(benchmark::State& state) {
       damage += static_cast<double>(client.frameBuffer().lastDamagedPixels());
       if (took > kBudget) {
         const auto last = table->indexPathsForVisibleRows().empty() ? -1 : table->indexPathsForVisibleRows().back().row;
-        if (list->rows().cellItemsCount() != rowsBefore) ++slowWithPage;
-        else if (last != lastBefore || table->visibleCells().size() != cellsBefore) ++slowWithNewRow;
-        else ++slowOther;
+        if (list->rows().cellItemsCount() != rowsBefore)
+          ++slowWithPage;
+        else if (last != lastBefore || table->visibleCells().size() != cellsBefore)
+          ++slowWithNewRow;
+        else
+          ++slowOther;
         slowDamage += static_cast<double>(client.frameBuffer().lastDamagedPixels());
       }
       while (row < list->rows().cellItemsCount()) {
@@ -286,9 +292,8 @@ void ScrollFollowedTimeline(benchmark::State& state) {
       return;
     }
   }
-  const double over = static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double f) {
-    return f > kBudget;
-  }));
+  const double over =
+      static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double f) { return f > kBudget; }));
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["p50_ms"] = percentile(frames, 0.5) * 1e3;
   state.counters["p99_ms"] = percentile(frames, 0.99) * 1e3;
