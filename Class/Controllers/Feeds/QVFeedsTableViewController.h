@@ -231,10 +231,13 @@ class QVFeedsTableViewController : public QVListTableViewController,
   using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
   using QVListTableViewController::webServiceCallerDidGetResults;
 
+ protected:
+  // The confirmed deletion of the menu's post: the request, the card gone at once.
+  virtual void deletePostFeedItem();
+
  private:
   void reloadAndLoadImages();
   void openShareSheetWithInfo(const fnd::Value& info, unsigned long activityType);
-  void deletePostFeedItem();
   void sendHotWithSummary(const std::optional<std::string>& summary);
   void removeRecommendAlertView();
   // The row of the last share or more button.

@@ -11,6 +11,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-Common/Items/QVPersonDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -50,6 +51,10 @@ void registerProfilePostSelectors() {
                                     route(&P::continuousPlayCellRightButtonPressedWithInfo));
     NSObjectTools::registerSelector(cls, "filterShowAll:", route(&P::filterShowAll));
     NSObjectTools::registerSelector(cls, "filterShowPostOnly:", route(&P::filterShowPostOnly));
+    NSObjectTools::registerSelector(cls, "profileOperationCellChangeOrderButtonPressedWithInfo:",
+                                    route(&P::profileOperationCellChangeOrderButtonPressedWithInfo));
+    NSObjectTools::registerSelector(cls, "orderPostsAscending:", route(&P::orderPostsAscending));
+    NSObjectTools::registerSelector(cls, "orderPostsDescending:", route(&P::orderPostsDescending));
   });
 }
 
@@ -362,6 +367,55 @@ void QVProfilePostFeedsViewController::rxShareActivityViewOperationItemPressWith
     std::erase_if(postItemArray_, [&](const auto& entry) { return profilePostIdOf(entry) == id; });
     playPostItemIdSet_.erase(id);
   }
+}
+
+void QVProfilePostFeedsViewController::rxShareActivityViewOperationItemPressWithType(unsigned long type,
+                                                                                     const fnd::ObjectRef& originItem) {
+  QVProfileFeedsViewController::rxShareActivityViewOperationItemPressWithType(type, originItem);
+  if (type != kOperationPin && type != kOperationUnpin) return;
+  // The base sent a signed-out user to the login screen.
+  if (!WSQVAccountItem::getInstance()->uid()) return;
+  auto card = postFeedCellItem();
+  auto post = std::dynamic_pointer_cast<QVPostItem>(originItem);
+  if (!card || !post || !card->postFeedItem() || profilePostIdOf(card->postFeedItem()) != post->qvId()) return;
+  rxShareActivityViewOperationItemPressWithType(type, card);
+}
+
+void QVProfilePostFeedsViewController::deletePostFeedItem() {
+  if (auto card = postFeedCellItem()) rxShareActivityViewOperationItemPressWithType(kOperationDelete, card);
+  QVProfileFeedsViewController::deletePostFeedItem();
+}
+
+// ---- The order switch --------------------------------------------------------------------------
+
+void QVProfilePostFeedsViewController::profileOperationCellChangeOrderButtonPressedWithInfo(const fnd::Value&) {
+  auto decorator = personItem() ? personItem()->decoratorItemAs<QVPersonDecoratorItem>() : nullptr;
+  const bool ascending = decorator && decorator->profilePostOrderAscend();
+  fnd::Value person(personItem());
+  auto sheet = QVRXTActionSheet::create(
+      "", {ascending ? std::make_shared<QVRXTActionSheet::Item>("最新的排最前", "orderPostsDescending:", person)
+                     : std::make_shared<QVRXTActionSheet::Item>("最旧的排最前", "orderPostsAscending:", person),
+           QVRXTActionSheet::Item::cancelActionSheetItem()});
+  sheet->setFwDelegate(shared_from_this());
+  sheet->showInView(*view());
+}
+
+void QVProfilePostFeedsViewController::orderPostsAscending(const fnd::Value&) { orderPostsWithAscending(true); }
+
+void QVProfilePostFeedsViewController::orderPostsDescending(const fnd::Value&) { orderPostsWithAscending(false); }
+
+void QVProfilePostFeedsViewController::orderPostsWithAscending(bool ascending) {
+  if (postRequestModel_) postRequestModel_->clearDelegateAndCancel();
+  postRequestModel_ = std::make_shared<WSQVProfilePostFeedsRequestModel>();
+  auto model = postRequestModel_;
+  if (personItem()) model->setUserId(personItem()->qvId());
+  model->setOrderPostsIsAscending(ascending);
+  model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
+  setRequestModel(model);
+  loadRequestModel(model, false);
+  if (auto decorator = personItem() ? personItem()->decoratorItemAs<QVPersonDecoratorItem>() : nullptr)
+    decorator->setProfilePostOrderAscend(ascending);
+  ui::ProgressHUD::show();
 }
 
 void QVProfilePostFeedsViewController::dropFromPool(const std::shared_ptr<WSBaseRequestModel>& model) {

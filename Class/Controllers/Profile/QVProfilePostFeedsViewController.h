@@ -70,6 +70,19 @@ class QVProfilePostFeedsViewController : public QVProfileFeedsViewController {
   // A menu choice for the card at the row: pin, unpin, or a confirmed delete.
   void rxShareActivityViewOperationItemPressWithType(unsigned long type,
                                                      const std::shared_ptr<QVPostFeedCellItem>& card);
+  // The menu sheet's choice for the card whose more button opened it: the
+  // base's handling, then pin or unpin (signed in).
+  void rxShareActivityViewOperationItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
+
+  // ---- The order switch ----
+  // A sheet with the other order ("最新的排最前" while the person's stored
+  // order is oldest first, else "最旧的排最前") and "取消". No row sends it.
+  void profileOperationCellChangeOrderButtonPressedWithInfo(const fnd::Value& info);
+  void orderPostsAscending(const fnd::Value& info);
+  void orderPostsDescending(const fnd::Value& info);
+  // A new posts-only list in that order becomes the list and loads, the choice
+  // is stored for the person, the HUD shows until the reply.
+  void orderPostsWithAscending(bool ascending);
 
   // ---- The play-all row ----
   void continuousPlayCellGoonPlayingButtonPressedWithInfo(const fnd::Value& info);
@@ -82,6 +95,10 @@ class QVProfilePostFeedsViewController : public QVProfileFeedsViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
+
+ protected:
+  // The profile's part of a confirmed deletion, then the base's.
+  void deletePostFeedItem() override;
 
  private:
   void insertFeedItem(const std::shared_ptr<QVPostFeedItem>& item);

@@ -7,6 +7,7 @@
 
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/Controllers/Share/QVShareOperation.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
@@ -90,10 +91,16 @@ void QVUpdateProfileViewController::saveQRCodeImage() {
   UIAlertViewRUXI::postAlertWithMessage(saved ? "已保存至系统相册" : "保存至系统相册失败");
 }
 
-// The share kits are reached through the sharing screens, which this editor
-// cannot open; the buttons are kept for their place.
-void QVUpdateProfileViewController::shareToWeChatMoment() {}
-void QVUpdateProfileViewController::shareToWeChatFriends() {}
+// The shared message is the picture of the code (shareableImageData).
+void QVUpdateProfileViewController::shareToWeChatMoment() {
+  auto self = std::static_pointer_cast<QVUpdateProfileViewController>(shared_from_this());
+  QVShareOperation::shareItemViaWeChatMomentWithViewController(self, self);
+}
+
+void QVUpdateProfileViewController::shareToWeChatFriends() {
+  auto self = std::static_pointer_cast<QVUpdateProfileViewController>(shared_from_this());
+  QVShareOperation::shareItemViaWeChatFriendsWithViewController(self, self);
+}
 
 // ---- Layout -------------------------------------------------------------------------------------------------
 

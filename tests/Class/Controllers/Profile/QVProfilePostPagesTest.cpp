@@ -23,6 +23,10 @@
 #include "Class/Controllers/Profile/QVProfilePostFeedsViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/PostDetail/QVPostOperationView.h"
+#include "Class/Controllers/Share/RXShareActivityView.h"
+#include "Class/Controllers/Share/RXShareActivityViewItem.h"
+#include "Class/RUXI-Common/Items/QVPersonDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -37,6 +41,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
@@ -95,6 +100,52 @@ class ProfilePostPages : public testsupport::ScreenTest {
       if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row))
         if (auto post = card->postItem()) ids.push_back(post->qvId().value_or(""));
     return ids;
+  }
+  // The post menu over the navigation view, when shown.
+  std::shared_ptr<RXShareActivityView> shownMenu() {
+    std::shared_ptr<RXShareActivityView> sheet;
+    for (const auto& v : host.navigationController()->view()->subviews())
+      if (auto s = std::dynamic_pointer_cast<RXShareActivityView>(v)) sheet = s;
+    return sheet;
+  }
+  static std::vector<std::string> menuTitles(const std::shared_ptr<RXShareActivityView>& sheet) {
+    std::vector<std::string> titles;
+    for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry.titleName);
+    return titles;
+  }
+  bool tapMenuEntry(const std::shared_ptr<RXShareActivityView>& sheet, const std::string& title) {
+    const auto& entries = sheet->shareItem()->opreationCCCellItems();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].titleName == title) {
+        host.driver().tapView(*sheet->entryCells()[i]);
+        host.settle();
+        return true;
+      }
+    return false;
+  }
+  // Scrolls the card into view and taps its more button; the menu shown.
+  std::shared_ptr<RXShareActivityView> openMenuOf(const std::shared_ptr<QVProfilePostFeedsViewController>& page,
+                                                  const std::shared_ptr<QVPostFeedCellItem>& card) {
+    auto rows = page->rows();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+      if (rows.cellItemForRow(i) != card) continue;
+      auto table = page->tableView();
+      const ui::Rect rect = table->rectForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(i), 0));
+      table->setContentOffset({0, rect.y() - 120});
+      host.settle();
+      auto cell = std::dynamic_pointer_cast<QVPostFeedCell>(card->cell());
+      if (!cell || !cell->window()) return nullptr;
+      host.driver().tapView(*cell->operationView()->moreButton());
+      host.waitFor([] { return false; }, 0.5);
+      return shownMenu();
+    }
+    return nullptr;
+  }
+  static std::shared_ptr<QVPostFeedCellItem> lastCard(const std::shared_ptr<QVProfilePostFeedsViewController>& page) {
+    std::shared_ptr<QVPostFeedCellItem> last;
+    for (const auto& row : page->rows())
+      if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row)) last = card;
+    return last;
   }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
@@ -253,6 +304,96 @@ TEST_F(ProfilePostPages, PostMenuByAuthorAndPin) {
   ASSERT_FALSE(ids.empty());
   EXPECT_EQ(ids.front(), lastId);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), lastId), 1);
+}
+
+TEST_F(ProfilePostPages, ACardsMoreButtonOpensThePostMenuWhosePinAndUnpinWork) {
+  const std::string me = signInDemo("13800000002");
+  ASSERT_TRUE(service_->execute("DELETE FROM profile_tops WHERE user_id=" + me));
+  auto screen = openProfile(me);
+  auto posts = postsPage(screen);
+  ASSERT_TRUE(waitForEnd(posts));
+  auto card = lastCard(posts);
+  ASSERT_TRUE(card);
+  const std::string id = card->postItem()->qvId().value_or("");
+  auto menu = openMenuOf(posts, card);
+  ASSERT_TRUE(menu);
+  auto titles = menuTitles(menu);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "置顶"), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "取消置顶"), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "举报"), titles.end());
+  ASSERT_TRUE(tapMenuEntry(menu, "置顶"));
+  ASSERT_TRUE(host.waitFor([&] { return q1("SELECT post_id FROM profile_tops WHERE user_id=" + me) == id; }));
+  ASSERT_TRUE(host.waitFor([&] { return posts->currentTopFeedCellItem() != nullptr; }));
+  ASSERT_TRUE(waitForEnd(posts));
+  ASSERT_EQ(cardPostIds(posts).front(), id);
+  // The pinned card's menu unpins (once "已置顶" has gone: the HUD takes the touches).
+  host.waitFor([] { return false; }, 2);
+  std::shared_ptr<QVPostFeedCellItem> pinned;
+  for (const auto& row : posts->rows())
+    if (auto c = std::dynamic_pointer_cast<QVPostFeedCellItem>(row); c && !pinned) pinned = c;
+  menu = openMenuOf(posts, pinned);
+  ASSERT_TRUE(menu);
+  titles = menuTitles(menu);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "取消置顶"), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "置顶"), titles.end());
+  ASSERT_TRUE(tapMenuEntry(menu, "取消置顶"));
+  ASSERT_TRUE(host.waitFor([&] { return q1("SELECT COUNT(*) FROM profile_tops WHERE user_id=" + me) == "0"; }));
+  ASSERT_TRUE(host.waitFor([&] { return posts->currentTopFeedCellItem() == nullptr; }));
+  // Someone else's card: "举报", and neither pinning nor a gift.
+  const std::string other = q1("SELECT id FROM users WHERE mobile='13800000001'");
+  auto theirs = openProfile(other);
+  auto theirPosts = postsPage(theirs);
+  ASSERT_TRUE(waitForEnd(theirPosts));
+  ASSERT_TRUE(lastCard(theirPosts));
+  menu = openMenuOf(theirPosts, lastCard(theirPosts));
+  ASSERT_TRUE(menu);
+  titles = menuTitles(menu);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "举报"), titles.end());
+  for (const char* absent : {"置顶", "取消置顶", "送礼物", "删除"})
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), absent), titles.end()) << absent;
+}
+
+TEST_F(ProfilePostPages, TheOrderSwitchReloadsThePostsOldestFirstAndBack) {
+  const std::string me = signInDemo("13800000002");
+  ASSERT_TRUE(service_->execute("DELETE FROM profile_tops WHERE user_id=" + me));
+  auto screen = openProfile(me);
+  auto posts = postsPage(screen);
+  ASSERT_TRUE(waitForEnd(posts));
+  // The service's order of the person's own posts, newest first.
+  auto newest = service_->query("SELECT id FROM posts WHERE user_id=" + me + " AND deleted=0 ORDER BY id DESC LIMIT 1");
+  ASSERT_FALSE(newest.empty());
+  struct Step {
+    const char* entry;
+    bool ascending;
+  };
+  for (const Step& step : {Step{"最旧的排最前", true}, Step{"最新的排最前", false}}) {
+    SCOPED_TRACE(step.entry);
+    posts->profileOperationCellChangeOrderButtonPressedWithInfo(fnd::Value());
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_FALSE(sheets.empty());
+    auto sheet = sheets.back();
+    ASSERT_EQ(sheet->numberOfButtons(), 2);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(0), step.entry);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "取消");
+    host.waitFor([] { return false; }, 0.5);
+    host.driver().tapView(*sheet->buttonViews()[0]);
+    host.settle();
+    EXPECT_TRUE(ui::ProgressHUD::isVisible());
+    auto model = std::dynamic_pointer_cast<WSQVProfilePostFeedsRequestModel>(posts->requestModel());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->orderPostsIsAscending(), step.ascending);
+    ASSERT_TRUE(host.waitFor([&] { return !model->inProgress(); }));
+    ASSERT_TRUE(waitForEnd(posts));
+    EXPECT_FALSE(ui::ProgressHUD::isVisible());
+    auto decorator = screen->personItem()->decoratorItemAs<QVPersonDecoratorItem>();
+    ASSERT_TRUE(decorator);
+    EXPECT_EQ(decorator->profilePostOrderAscend(), step.ascending);
+    auto ids = cardPostIds(posts);
+    ASSERT_FALSE(ids.empty());
+    const auto oldest =
+        service_->query("SELECT id FROM posts WHERE user_id=" + me + " AND deleted=0 ORDER BY id ASC LIMIT 1");
+    EXPECT_EQ(ids.front(), step.ascending ? oldest.front() : newest.front());
+  }
 }
 
 TEST_F(ProfilePostPages, ReloadsOnTheNextAppearanceAfterALike) {

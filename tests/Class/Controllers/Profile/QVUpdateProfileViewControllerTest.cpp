@@ -23,10 +23,14 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Kits/RecordingKit.h"
+#include "Platform/Kits/WeChatKit.h"
 #include "Platform/Services/PhotoLibrary.h"
 #include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/Keyboard.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TextField.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
@@ -281,6 +285,115 @@ TEST_F(QVUpdateProfileViewControllerTest, QRCodeDecodesToTheProfileAddressAndSav
   auto box = editor->QRCodeImageView()->convertRectToView(editor->QRCodeImageView()->bounds(), nullptr);
   EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return testsupport::pixels::red(p) < 40; }), 500u);
 }
+
+TEST_F(QVUpdateProfileViewControllerTest, TheShareButtonsSendTheCodesPictureToWeChat) {
+  kits::WeChatKit::setAppInstalled(true);
+  kits::WeChatKit::setAppSupportApi(true);
+  kits::WeChatKit::registerApp("wx-test");
+  auto editor = openEditor();
+  host.settle();
+  std::vector<std::shared_ptr<ui::Button>> buttons;
+  for (const auto& sub : editor->qrContenterView()->subviews())
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(sub); button && button->currentImage())
+      buttons.push_back(button);
+  ASSERT_EQ(buttons.size(), 2u);
+  struct Row {
+    size_t button;
+    int scene;
+  };
+  for (const Row& row : {Row{0, kits::WeChatKit::kSceneTimeline}, Row{1, kits::WeChatKit::kSceneSession}}) {
+    SCOPED_TRACE(row.scene);
+    kits::WeChatKit::recorder().resetForTesting();
+    // A tap just outside the 33-point button still lands (its touch area is grown by 10).
+    const auto& b = buttons[row.button];
+    host.driver().tap(b->convertPointToView({-6, 16}, nullptr));
+    host.settle();
+    ASSERT_EQ(kits::WeChatKit::recorder().callsNamed("sendMessageRequest").size(), 1u);
+    const auto message = kits::WeChatKit::lastMessage();
+    EXPECT_EQ(message.scene, row.scene);
+    EXPECT_EQ(message.mediaKind, kits::WeChatMessageRequest::MediaKind::Image);
+    EXPECT_FALSE(message.thumbData.empty());
+    // The picture is the profile's code.
+    const std::string path = home.path() + "/shared.jpg";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(message.imageData.data()), std::streamsize(message.imageData.size()));
+    std::string out;
+    ASSERT_EQ(testsupport::runCommand("zbarimg --quiet --raw '" + path + "'", &out), 0);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    EXPECT_EQ(out, NSStringRUXI::stringWithRXUserId("me7"));
+  }
+  // Without WeChat: nothing is sent.
+  kits::WeChatKit::setAppInstalled(false);
+  kits::WeChatKit::recorder().resetForTesting();
+  editor->shareToWeChatFriends();
+  EXPECT_TRUE(kits::WeChatKit::recorder().callsNamed("sendMessageRequest").empty());
+  kits::WeChatKit::reset();
+}
+
+// The signature kept above the keyboard while it is edited, on a short screen
+// (320 x 480) where the keyboard would cover it, and on a tall one where it does not.
+struct KeyboardLiftCase {
+  ui::Size size;
+  bool lifts;
+};
+
+class SignatureKeyboardLiftTest : public ::testing::TestWithParam<KeyboardLiftCase> {
+ protected:
+  ~SignatureKeyboardLiftTest() override { profiletest::signOut(); }
+  testsupport::TempAppHome home;
+  testsupport::VirtualTime time;
+  testsupport::LoopbackApi api;
+  testsupport::ScreenHost host{testsupport::ScreenHost::Options{GetParam().size, 2}};
+};
+
+TEST_P(SignatureKeyboardLiftTest, TheSignatureStaysAboveTheKeyboard) {
+  profiletest::signIn("me7");
+  auto editor = QVUpdateProfileViewController::initWithPersonItem(WSQVAccountItem::getInstance()->myselfPersonItem());
+  host.open(editor);
+  host.settle();
+  auto panel = editor->panelView();
+  const double rest = panel->frame().y();
+  auto signature = editor->signatureTextView();
+  // The caret's line starts above the keyboard's top, and the whole signature
+  // view shows above it.
+  auto caretTop = [&] {
+    ui::Rect caret = signature->caretRectForPosition(signature->selectedRange().location);
+    return signature->convertRectToView(caret, nullptr).y();
+  };
+  auto signatureBottom = [&] { return signature->convertRectToView(signature->bounds(), nullptr).maxY(); };
+  const double keyboardTop = GetParam().size.height - ui::Keyboard::kHeight;
+  host.driver().tapView(*signature);
+  host.waitFor([] { return false; }, 1);
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  auto caretBottom = [&] {
+    ui::Rect caret = signature->caretRectForPosition(signature->selectedRange().location);
+    return signature->convertRectToView(caret, nullptr).maxY();
+  };
+  EXPECT_LE(caretBottom(), keyboardTop);
+  if (GetParam().lifts) {
+    EXPECT_LT(panel->frame().y(), rest);
+  } else {
+    EXPECT_EQ(panel->frame().y(), rest);
+  }
+  // Lines typed: the caret still shows above the keyboard, the panel never below its place.
+  ASSERT_TRUE(host.driver().pasteText("第一行\n第二行\n第三行\n第四行\n第五行\n第六行"));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_LT(caretTop(), keyboardTop - 10);
+  EXPECT_LE(signatureBottom(), keyboardTop + 1);
+  EXPECT_LE(panel->frame().y(), rest);
+  if (GetParam().lifts) {
+    // The signature's bottom meets the keyboard's top.
+    EXPECT_NEAR(signatureBottom(), keyboardTop, 1);
+  }
+  // A touch on the screen takes the keyboard away; the panel goes back.
+  host.driver().tap({GetParam().size.width - 20, 80});
+  host.waitFor([] { return false; }, 1);
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_EQ(panel->frame().y(), rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SignatureKeyboardLiftTest,
+                         ::testing::Values(KeyboardLiftCase{{320, 480}, true}, KeyboardLiftCase{{375, 667}, false}));
 
 TEST_F(QVUpdateProfileViewControllerTest, OwnProfileEditButtonOpensTheEditor) {
   api.route("GET", "/api/v2/profile", profiletest::envelope(R"({"user":{"id":"me7","name":"我"},"postCount":0})"));
