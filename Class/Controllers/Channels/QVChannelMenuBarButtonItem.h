@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Control.h"
 
