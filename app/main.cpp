@@ -27,6 +27,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/MemoryWarningMonitor.h"
+#include "Platform/UI/RemoteNotifications.h"
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowHost.h"
@@ -160,6 +161,8 @@ int runProgram(int argc, char** argv) {
   }
   // The platform warns of memory once the footprint passes its limit (a setting).
   ui::MemoryWarningMonitor::shared().start();
+  // Pushes arrive through the drop folder (scripts/push writes there).
+  ui::RemoteNotifications::shared().startWatching();
   int status = host.run();
   ui::Application::shared().terminate();
   fnd::RunLoop::main().drain();

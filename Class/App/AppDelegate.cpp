@@ -169,8 +169,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   QVDataHelper::getInstance()->checkAppUpdate();
   // 14. The outside sign-in kits; the URLs their apps return with come here.
   QVLoginManager::getInstance()->login3thParty();
+  // They reach the delegate as the system hands URLs over (with or without the opener).
   kits::setReturnURLHandler([](const std::string& url, const std::string& sourceApplication) {
-    AppDelegate::sharedAppDelegate()->applicationOpenURL(url, sourceApplication);
+    ui::Application::shared().openURLFromOtherApplication(url, sourceApplication);
   });
   // The publish item of the main tabs opens the compose flow.
   installPublishing();
@@ -280,6 +281,14 @@ bool AppDelegate::applicationOpenURL(const std::string& url, const std::string& 
                                               14);
   if (!handled) TencentEngine::getInstance()->setQqSSOFailed(true);
   return handled;
+}
+
+bool AppDelegate::applicationHandleOpenURL(const std::string& url) {
+  const bool signInAnswer = url.find("oauth") != std::string::npos;
+  // The WeChat kit first; its sign-in answers belong to the engine (as in the newer callback).
+  if (!signInAnswer && kits::WeChatKit::handleOpenURL(url, nullptr)) return true;
+  if (signInAnswer && WeChatEngine::getInstance()->handleOpenURL(url)) return true;
+  return WeiboEngine::getInstance()->handleOpenURL(url);
 }
 
 void AppDelegate::applicationWillResignActive() {

@@ -73,15 +73,20 @@ class AppDelegate : public fnd::Object, public ui::ApplicationDelegate, public k
   // else the QQ kit's (an unclaimed one marks the QQ app's sign-in as failed,
   // so the next one uses the web page).
   bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
+  // The older callback (systems before 4.2, no opener named): only the answers
+  // of the WeChat and microblog apps: the WeChat kit's message answers (URLs
+  // without "oauth"), WeChat's sign-in answers ("oauth") to its engine, else
+  // the microblog engine. The program's own links are not taken here.
+  bool applicationHandleOpenURL(const std::string& url) override;
   // The lock screen's and headset's buttons go to the feed player.
   void remoteControlReceivedWithEvent(const ui::Event& event) override;
   // Remote notifications, as the platform reports them: registration goes to
   // the push handler unchanged; a received payload is written to the console
   // after its marker, then handled (returning to the main tabs to open it).
-  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const fnd::Bytes& deviceToken);
+  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const fnd::Bytes& deviceToken) override;
   void applicationDidFailToRegisterForRemoteNotificationsWithError(const fnd::ErrorRef& error);
   void applicationDidRegisterUserNotificationSettings(int types);
-  void applicationDidReceiveRemoteNotification(const fnd::Value& payload);
+  void applicationDidReceiveRemoteNotification(const fnd::Value& payload) override;
   void applicationDidReceiveRemoteNotificationFetchCompletionHandler(const fnd::Value& payload,
                                                                      const std::function<void(int)>& handler);
 

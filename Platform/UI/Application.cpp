@@ -1,11 +1,14 @@
 #include "Platform/UI/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/RemoteNotifications.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/Window.h"
@@ -114,6 +117,26 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
   return canOpenURL(url);
+}
+
+void Application::registerForRemoteNotifications() {
+  remoteRegistered_ = true;
+  RemoteNotifications::shared().registerApplication();
+}
+
+bool Application::systemNamesURLOpener() {
+  // "major.minor[.patch]" compared as numbers: 4.2 and later.
+  const std::string version = fnd::Device::current().systemVersion;
+  const long major = std::strtol(version.c_str(), nullptr, 10);
+  const size_t dot = version.find('.');
+  const long minor = dot == std::string::npos ? 0 : std::strtol(version.c_str() + dot + 1, nullptr, 10);
+  return major > 4 || (major == 4 && minor >= 2);
+}
+
+bool Application::openURLFromOtherApplication(const std::string& url, const std::string& sourceApplication) {
+  if (!delegate_) return false;
+  if (systemNamesURLOpener()) return delegate_->applicationOpenURL(url, sourceApplication);
+  return delegate_->applicationHandleOpenURL(url);
 }
 
 void Application::resetForTesting() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Value.h"
 #include "Platform/UI/Responder.h"
 
 namespace ui {
@@ -48,10 +49,17 @@ class ApplicationDelegate {
   virtual void applicationWillEnterForeground() {}
   virtual void applicationWillTerminate() {}
   virtual void applicationDidReceiveMemoryWarning() {}
-  // A URL handed to the app from outside; true when handled.
+  // A URL handed to the app from outside, with the identifier of the program
+  // that opened it; true when handled.
   virtual bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) { return false; }
+  // The older form, without the opener: what systems before 4.2 call.
+  virtual bool applicationHandleOpenURL(const std::string& url) { return false; }
   // A remote control's button was pressed (Event::subtype()).
   virtual void remoteControlReceivedWithEvent(const Event& event) {}
+  // Remote notifications (RemoteNotifications.h): the device token after a
+  // registration, and a push heard in front or opened by the person.
+  virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const fnd::Bytes& deviceToken) {}
+  virtual void applicationDidReceiveRemoteNotification(const fnd::Value& payload) {}
 };
 
 class Application : public Responder {
@@ -124,10 +132,19 @@ class Application : public Responder {
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   void setOpenableSchemes(std::set<std::string> schemes) { schemes_ = std::move(schemes); }
+  // Another program (or the system) opened a URL of this program: the delegate
+  // hears it as the system the device runs calls it: from 4.2 on with the
+  // opener's identifier (applicationOpenURL), before 4.2 through the older
+  // callback without it (applicationHandleOpenURL). The delegate's answer; NO
+  // without a delegate.
+  bool openURLFromOtherApplication(const std::string& url, const std::string& sourceApplication);
+  // Whether the device's system passes the opener along (4.2 and later).
+  static bool systemNamesURLOpener();
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
-  // ---- Remote notifications (recorded) ----------------------------------------------------
-  void registerForRemoteNotifications() { remoteRegistered_ = true; }
+  // ---- Remote notifications ----------------------------------------------------------------
+  // Registers with the push service (RemoteNotifications): the delegate gets the token on a later turn.
+  void registerForRemoteNotifications();
   bool isRegisteredForRemoteNotifications() const { return remoteRegistered_; }
   // The user-notification types asked for (badge 1, sound 2, alert 4), without categories.
   void registerUserNotificationSettings(int types) { userNotificationTypes_ = types; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Renderer.h"
@@ -103,15 +104,45 @@ struct DamageWalk {
 
   static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-6; }
 
+  // A plain view of no colour, border, shadow or picture of its own: it adds
+  // no pixels (its subviews are walked for themselves).
+  static bool paintsNothing(const View& v) {
+    if (typeid(v) != typeid(View)) return false;
+    const auto& bg = v.backgroundColor();
+    if (bg && (bg->space() == Color::Space::Pattern || bg->alpha() > 0)) return false;
+    const Layer& layer = v.layer();
+    return layer.borderWidth() <= 0 && !layer.contents() && !(layer.shadowOpacity() > 0 && layer.shadowColor());
+  }
+  static bool opaquePlain(const ColorRef& bg) { return bg && bg->space() != Color::Space::Pattern && bg->alpha() >= 1; }
+  // A scroll view without a background of its own over a parent that is only
+  // an opaque plain colour where the scroll view lies (a plain view, nothing
+  // painted under the scroll view before it): what shows through is that one
+  // colour, so moving its pixels changes nothing of it.
+  static bool overPlainParent(const ScrollView& v) {
+    const View* parent = v.superviewPtr();
+    if (!parent || typeid(*parent) != typeid(View) || !opaquePlain(parent->backgroundColor())) return false;
+    const Layer& pl = parent->layer();
+    if (pl.cornerRadius() > 0 || pl.borderWidth() > 0 || pl.maskImage() || pl.contents()) return false;
+    if (!v.transform().isIdentity()) return false;
+    const Rect f = v.frame();
+    if (!parent->bounds().contains(f)) return false;
+    for (const auto& s : parent->subviews()) {
+      if (s.get() == &v) return true;
+      if (!s->isHidden() && s->alpha() >= 0.01 && !s->frame().intersection(f).isEmpty()) return false;
+    }
+    return false;
+  }
+
   // Whether the kept pixels of scroll view v, whose bounds origin moved since
   // the last frame, can be moved with it: v paints an opaque plain colour over
-  // its whole box, nothing under it shows through, its box lands on whole
+  // its whole box (or shows only such a parent's colour through), nothing under it shows through, its box lands on whole
   // pixels inside every clip above it, and the move is whole pixels.
   bool canMove(const ScrollView& v, const cairo_matrix_t& m, bool overlaid, bool clipped, const Rect& clip) {
     if (moving || !v.painted_ || overlaid) return false;
     const Layer& layer = v.layer();
     const auto& bg = v.backgroundColor();
-    if (!bg || bg->space() == Color::Space::Pattern || bg->alpha() < 1 || v.alpha() < 1) return false;
+    const bool clear = !bg || (bg->space() != Color::Space::Pattern && bg->alpha() <= 0);
+    if (v.alpha() < 1 || !(opaquePlain(bg) || (clear && overPlainParent(v)))) return false;
     if (layer.cornerRadius() > 0 || layer.borderWidth() > 0 || layer.maskImage() || layer.contents()) return false;
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
     const Rect b = v.bounds();
@@ -167,7 +198,7 @@ struct DamageWalk {
         add(kept);
         add(box);
       }
-    } else if (movedDone && meetsRegion(box)) {
+    } else if (movedDone && meetsRegion(box) && !paintsNothing(v)) {
       // Unchanged, but painted over the moved area: its old pixels moved away.
       addOver(v.paintedBox_, box);
     }

@@ -19,7 +19,9 @@
 // with it, and only what comes into view, what changed, what is painted over
 // the area (its old and new places) and the scroll indicator's strip are drawn.
 // This holds only where moving is exact: the scroll view paints an opaque plain
-// colour over its whole box, lies on whole pixels inside every clip above it,
+// colour over its whole box (or, with no background of its own, lies over a
+// plain parent view of one opaque colour that nothing else paints under it),
+// lies on whole pixels inside every clip above it,
 // and nothing above it blends it (alpha, mask, border); otherwise its content
 // is drawn like any other change.
 //

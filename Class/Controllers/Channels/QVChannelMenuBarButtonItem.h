@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Control.h"
 

@@ -36,6 +36,12 @@ std::string QVNewBaseTagFeedsViewController::tagName() const {
   return tagItem_ ? tagItem_->tag().value_or("") : std::string();
 }
 
+std::optional<std::string> QVNewBaseTagFeedsViewController::requestTagName() const {
+  std::string name = tagName();
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
 double QVNewBaseTagFeedsViewController::usableHeight() {
   return UIDeviceFWAdditions::screenHeightWithNavigationBarHidden(false);
 }
@@ -43,7 +49,7 @@ double QVNewBaseTagFeedsViewController::usableHeight() {
 const std::shared_ptr<WSQVChannelBeatRequestModel>& QVNewBaseTagFeedsViewController::channelBeatRequestModel() {
   if (!channelBeatRequestModel_) {
     channelBeatRequestModel_ = std::make_shared<WSQVChannelBeatRequestModel>();
-    channelBeatRequestModel_->setChannelname(tagName());
+    channelBeatRequestModel_->setChannelname(requestTagName());
     channelBeatRequestModel_->setDisplayErrorInfo(false);
   }
   return channelBeatRequestModel_;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -36,6 +37,9 @@ class QVNewBaseTagFeedsViewController : public QVDoubleFeedsTableViewController 
   virtual void setTagItem(std::shared_ptr<QVTagItem> tag) { tagItem_ = std::move(tag); }
   // The channel's name ("" without a tag item).
   std::string tagName() const;
+  // The name for a request: none when it is empty, so the request refuses to start (802) rather
+  // than ask the service about a channel called "".
+  std::optional<std::string> requestTagName() const;
   const std::vector<std::shared_ptr<QVPostItem>>& playListArray() const { return playListArray_; }
   const std::unordered_set<std::string>& postItemSet() const { return postItemSet_; }
   // Made on first use with the channel's name and no delegate.

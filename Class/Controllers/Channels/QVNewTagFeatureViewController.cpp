@@ -12,6 +12,7 @@
 #include "Class/Controllers/Channels/QVNewTagHotFeedsViewController.h"
 #include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
 #include "Class/Controllers/Channels/QVTagOnlineListViewController.h"
+#include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVTrackManager.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
@@ -292,11 +293,10 @@ void QVNewTagFeatureViewController::webServiceCallerDidGetResults(const std::sha
     return;
   } else if (caller == trackPostRequestModel_) {
     QVTrackManager::getInstance()->setIsTrackForTag(tagName(), true);
-    if (auto result = trackPostRequestModel_->trackResultItem()) {
-      if (auto popup = fnd::classes::make("JXTrackResultViewManager"))
-        NSObjectTools::performSelector(
-            *popup, "showWithTrackResultItem:", fnd::Array{fnd::Value(std::static_pointer_cast<fnd::Object>(result))});
-    }
+    // The program's one result card (a second card made here would stack
+    // over it and answer nobody's close or spring rules).
+    if (auto result = trackPostRequestModel_->trackResultItem())
+      JXTrackResultViewManager::getInstance()->showWithTrackResultItem(result);
     reloadTableView();
     return;
   } else if (caller == editorApplyRequestModel_) {

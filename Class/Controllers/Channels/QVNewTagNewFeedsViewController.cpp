@@ -6,7 +6,7 @@ void QVNewTagNewFeedsViewController::viewDidLoad() {
   QVNewBaseTagFeedsViewController::viewDidLoad();
   setTitle(kTitle);
   auto model = std::make_shared<WSQVNewTagFeedsRequestModel>();
-  model->setTag(tagName());
+  model->setTag(requestTagName());
   model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
   setRequestModel(model);
 }

@@ -1,8 +1,16 @@
 #include "Class/Controllers/Channels/QVTagsMyFollowViewController.h"
 
+#include <mutex>
+
 #include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/Channels/QVChannelCell.h"
+#include "Class/Controllers/Channels/QVChannelCellItem.h"
+#include "Class/Controllers/Channels/QVChannelItem.h"
 #include "Class/Controllers/Channels/QVChannelSubscribedCellItem.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
@@ -10,8 +18,29 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/NavigationController.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 
-QVTagsMyFollowViewController::QVTagsMyFollowViewController() { setTitle(fnd::localizedString(kTitle)); }
+namespace {
+
+// A channel card's photo reaches the screen by name.
+void registerMyFollowSelectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    NSObjectTools::registerSelector(std::string(QVTagsMyFollowViewController::staticClassName()),
+                                    QVChannelCell::kPostPressed, [](fnd::Object& receiver, const fnd::Array& args) {
+                                      if (auto* screen = dynamic_cast<QVTagsMyFollowViewController*>(&receiver))
+                                        screen->channelPostPressedWithInfo(args.empty() ? fnd::Value() : args.front());
+                                      return fnd::Value();
+                                    });
+  });
+}
+
+}  // namespace
+
+QVTagsMyFollowViewController::QVTagsMyFollowViewController() {
+  registerMyFollowSelectors();
+  setTitle(fnd::localizedString(kTitle));
+}
 
 const std::shared_ptr<WSQVSubscribedTagListRequestModel>& QVTagsMyFollowViewController::subscribeTagsRequestModel() {
   if (!subscribeTagsRequestModel_) {
@@ -74,4 +103,18 @@ void QVTagsMyFollowViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
   table.reloadData();
   if (auto nav = navigationController())
     nav->pushViewController(QVNewTagFeatureViewController::initWithTagItemPostItem(tag, tag->postItem()), true);
+}
+
+void QVTagsMyFollowViewController::channelPostPressedWithInfo(const fnd::Value& info) {
+  auto row = info["FWTableCellItem"].objectAs<QVChannelCellItem>();
+  auto control = info["FWTableControl"].objectAs<ui::View>();
+  auto channel = row ? row->channelItem() : nullptr;
+  const auto& posts = channel ? channel->postItems() : QVRawItem::List<QVPostItem>();
+  if (!control || !posts) return;
+  const long index = control->tag();
+  if (index < 0 || static_cast<size_t>(index) >= posts->size()) return;
+  auto screen = std::make_shared<QVFeedDetailViewController>();
+  screen->setPostItem((*posts)[static_cast<size_t>(index)]);
+  screen->setPlaylistPostItems(*posts);
+  presentViewController(std::make_shared<QVRXNavigationController>(screen), true);
 }

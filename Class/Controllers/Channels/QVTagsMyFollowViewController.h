@@ -7,6 +7,10 @@
 // intro "这是已关注的频道" shows once; a reply from the service without
 // channels (or a failure) leaves the empty row.
 //
+// A tapped preview photo of a channel card row (QVChannelCell, which no
+// reply makes here) opens that post with the card's posts as the playlist in
+// a post screen presented in its own navigation.
+//
 // The own tab's "关注的频道" tile and push targets of page type 39 open it.
 // Main thread only.
 #pragma once
@@ -40,6 +44,9 @@ class QVTagsMyFollowViewController : public QVBaseTagListTableViewController {
                                                  const std::optional<std::vector<FWTableCellItemRef>>& items) override;
   void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
+  // The photo's control carries the post's index among the card's preview
+  // posts in its tag; an index out of range opens nothing.
+  void channelPostPressedWithInfo(const fnd::Value& info);
 
  private:
   std::shared_ptr<WSQVSubscribedTagListRequestModel> subscribeTagsRequestModel_;

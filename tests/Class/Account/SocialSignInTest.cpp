@@ -32,6 +32,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -41,6 +42,7 @@
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/Net/Keychain.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
@@ -235,6 +237,43 @@ TEST_F(SocialSignInTest, MicroblogAppIsUsedOnceWhileAllowed) {
   ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
   EXPECT_EQ(events, std::vector<std::string>{"failure"});
   EXPECT_EQ(toasts().back(), "登录失败，请重试");
+}
+
+// On a system before 4.2 the platform hands the outside apps' answers to the
+// older callback (no opener named): a WeChat sign-in still completes through it,
+// and a URL no engine takes is answered NO without asking the QQ kit (the newer
+// callback's last step, which marks the QQ single sign-on failed).
+TEST_F(SocialSignInTest, OnSystemsBefore42AnswersComeThroughTheOlderCallback) {
+  auto& app = ui::Application::shared();
+  app.setDelegate(AppDelegate::sharedAppDelegate());
+  kits::setReturnURLHandler([](const std::string& url, const std::string& source) {
+    ui::Application::shared().openURLFromOtherApplication(url, source);
+  });
+  fnd::DeviceFacts old;
+  old.systemVersion = "4.1";
+  fnd::Device::setCurrentForTesting(old);
+  EXPECT_FALSE(ui::Application::systemNamesURLOpener());
+  route("GET", "/sns/oauth2/access_token",
+        R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"wx-refresh"})");
+  route("GET", "/oauth/token", kSignedInReply);
+  kits::WeChatKit::setAppInstalled(true);
+  signIn(512);
+  ASSERT_TRUE(waitFor([&] { return std::count(events.begin(), events.end(), "didLogin") == 1; }));
+  EXPECT_EQ(valueOf(sentTo("/oauth/token").back().query, "grant_type"), "weixin");
+  EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), std::optional<std::string>("501"));
+
+  TencentEngine::getInstance()->setQqSSOFailed(false);
+  EXPECT_FALSE(app.openURLFromOtherApplication("sinaweibosso.unknown://response?x=1", kits::WeiboKit::kAppIdentifier));
+  EXPECT_FALSE(TencentEngine::getInstance()->qqSSOFailed()) << "the older callback never asks the QQ kit";
+  // From 4.2 the same URL goes through the newer callback, whose last step is the QQ kit's.
+  fnd::DeviceFacts current;
+  current.systemVersion = "4.2";
+  fnd::Device::setCurrentForTesting(current);
+  EXPECT_TRUE(ui::Application::systemNamesURLOpener());
+  EXPECT_FALSE(app.openURLFromOtherApplication("sinaweibosso.unknown://response?x=1", kits::WeiboKit::kAppIdentifier));
+  EXPECT_TRUE(TencentEngine::getInstance()->qqSSOFailed());
+  fnd::Device::resetForTesting();
+  app.setDelegate(nullptr);
 }
 
 TEST_F(SocialSignInTest, QQAndWeChatSignTheTestAccountsIn) {

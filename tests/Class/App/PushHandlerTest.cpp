@@ -37,6 +37,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/RemoteNotifications.h"
 #include "Platform/UI/ViewController.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -329,4 +330,58 @@ TEST_F(PushHandlerTest, TheHotPostsAndThePlayHistoryOpenFromTheirPagesAndLink) {
   host.settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<QVHistoryFeedsViewController>(root->topViewController()));
   EXPECT_EQ(root->viewControllers().size(), 2u) << "an outside link returns to the main tabs first";
+}
+
+// Pushes through the platform's push service as the running client gets them:
+// registration hands the token to the push handler (bound with the service);
+// a push dropped while in front runs the receive steps at once; one arriving
+// in the background waits with its badge until the person opens it, which
+// brings the application forward onto its page; a dropped file that is no
+// JSON object is skipped.
+TEST_F(PushHandlerTest, PushesFromThePlatformsServiceRunTheReceiveSteps) {
+  signIn();
+  auto& app = ui::Application::shared();
+  app.setDelegate(delegate);
+  QVPushHandler::getInstance()->requestAPNSService();
+  ASSERT_TRUE(host.waitFor([] { return WSQVAccountItem::getInstance()->apnToken().has_value(); }));
+  const fnd::Bytes token = ui::RemoteNotifications::deviceToken();
+  EXPECT_EQ(WSQVAccountItem::getInstance()->apnToken(), QVPushHandler::pushTokenOfDeviceToken(token));
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/extra/push/bind") == 1; })) << "the token is bound";
+
+  int polls = 0;
+  auto observer = fnd::NotificationCenter::defaultCenter().observe("kN_PM_Push_Recieved",
+                                                                   [&](const fnd::Notification&) { ++polls; });
+  ASSERT_FALSE(
+      ui::RemoteNotifications::dropPayload(payload(R"({"aps":{"alert":"新私信"},"type":"PrivateMessage"})")).empty());
+  ASSERT_TRUE(fnd::FileManager::writeFile(ui::RemoteNotifications::dropFolder() + "/broken.json",
+                                          std::string_view("[1,2"), true));
+  EXPECT_EQ(ui::RemoteNotifications::shared().checkDropFolder(), 2u);
+  EXPECT_EQ(polls, 1) << "in front, a private message polls at once";
+  EXPECT_FALSE(fnd::FileManager::fileExists(ui::RemoteNotifications::dropFolder() + "/broken.json"));
+
+  auto over = pushScreen();
+  app.setApplicationState(ui::ApplicationState::Background);
+  ui::RemoteNotifications::dropPayload(
+      payload(R"({"aps":{"alert":"看看设置","badge":3},"type":"gotopage","param":{"apptitle":12}})"));
+  ui::RemoteNotifications::shared().checkDropFolder();
+  host.settle();
+  EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
+  EXPECT_EQ(root->topViewController(), over) << "nothing opens before the person taps it";
+  ASSERT_EQ(ui::RemoteNotifications::shared().deliveredNotifications().size(), 1u);
+  ASSERT_TRUE(ui::RemoteNotifications::shared().openDeliveredNotification(0));
+  host.settle();
+  EXPECT_EQ(app.applicationState(), ui::ApplicationState::Active);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVMainSettingsViewController>(root->topViewController()));
+  EXPECT_EQ(root->viewControllers().size(), 2u) << "back on the main tabs first";
+  EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+
+  // A push the person taps at once, from the background: page 22, the play history.
+  app.setApplicationState(ui::ApplicationState::Background);
+  ui::RemoteNotifications::dropPayload(payload(R"({"type":"gotopage","param":{"apptitle":22}})"), true);
+  ui::RemoteNotifications::shared().checkDropFolder();
+  host.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<QVHistoryFeedsViewController>(root->topViewController()));
+  EXPECT_TRUE(ui::RemoteNotifications::shared().deliveredNotifications().empty());
+  app.setDelegate(nullptr);
 }

@@ -232,6 +232,46 @@ TEST_F(FrameBufferTest, AScrollMovesKeptPixelsAndDrawsWhatComesIntoView) {
   }
   EXPECT_FALSE(scroll->isDecelerating());
   expectEqualsFullRedraw(fb, "at rest");
+  // A scroll view with a clear background over a parent of one opaque colour
+  // moves its pixels too (a list's table over its page); a view painted under
+  // it in the parent makes it draw again.
+  {
+    auto page = std::make_shared<View>(Rect{0, 0, 320, 480});
+    page->setBackgroundColor(Color::rgb(0.95, 0.94, 0.92, 1));
+    window->insertSubview(page, 0);
+    scroll->setBackgroundColor(Color::clearColor());
+    page->addSubview(scroll);
+    scroll->setContentOffset({0, 0});
+    fb.update(*window, 2);
+    scroll->setContentOffset({0, 10});
+    ASSERT_TRUE(fb.update(*window, 2));
+    EXPECT_LE(fb.lastDamagedPixels(), screen / 4) << "moved, not drawn again";
+    expectEqualsFullRedraw(fb, "clear over a plain parent");
+    // A plain view of no colour over it all (a container of overlays) adds no
+    // pixels of its own to draw again.
+    auto overlay = std::make_shared<View>(Rect{0, 0, 320, 480});
+    window->addSubview(overlay);
+    fb.update(*window, 2);
+    scroll->setContentOffset({0, 14});
+    ASSERT_TRUE(fb.update(*window, 2));
+    EXPECT_LE(fb.lastDamagedPixels(), screen / 4) << "the clear overlay is not drawn again";
+    expectEqualsFullRedraw(fb, "under a clear overlay");
+    overlay->removeFromSuperview();
+    auto under = std::make_shared<View>(Rect{0, 200, 320, 40});
+    under->setBackgroundColor(Color::rgb(0.8, 0.1, 0.1, 1));
+    page->insertSubview(under, 0);
+    for (int i = 0; i < 4; ++i) rows[i]->setBackgroundColor(Color::clearColor());
+    fb.update(*window, 2);
+    scroll->setContentOffset({0, 20});
+    ASSERT_TRUE(fb.update(*window, 2));
+    EXPECT_GT(fb.lastDamagedPixels(), screen / 2) << "drawn again over what lies under it";
+    expectEqualsFullRedraw(fb, "clear over a painted sibling");
+    under->removeFromSuperview();
+    for (int i = 0; i < 4; ++i) rows[i]->setBackgroundColor(Color::whiteColor());
+    scroll->setBackgroundColor(Color::rgb(0.95, 0.95, 0.95, 1));
+    window->insertSubview(scroll, 0);
+    page->removeFromSuperview();
+  }
   // A scroll view seen through a translucent parent keeps no pixels to move.
   auto holder = std::make_shared<View>(Rect{0, 0, 320, 480});
   holder->setAlpha(0.8);

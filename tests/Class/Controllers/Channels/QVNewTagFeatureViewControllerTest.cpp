@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCell.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCellItem.h"
@@ -41,6 +42,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
@@ -219,6 +221,40 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
   EXPECT_EQ(q1("SELECT COUNT(*) FROM tag_subscriptions s JOIN tags t ON t.id=s.tag_id WHERE t.name='" + name +
                "' AND s.user_id=(SELECT id FROM users WHERE mobile='13800000001')"),
             "0");
+}
+
+TEST_F(ChannelPageTest, ACheckInShowsItsResultOnTheSharedCardAndASecondTapDoesNotCheckInAgain) {
+  const std::string name = hotChannel();
+  service_->execute("DELETE FROM checkins WHERE tag_id=(SELECT id FROM tags WHERE name='" + name +
+                    "') AND user_id=(SELECT id FROM users WHERE mobile='13800000001')");
+  auto page = openChannel(name);
+  ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
+  auto cell = headerCell(*page);
+  ASSERT_TRUE(cell);
+  using Op = QVOperationCollectionCellItem;
+  tapOperation(*cell, Op::kCheckIn);
+  // The one card of the program shows the reply: 10 points at the local service.
+  auto card = JXTrackResultViewManager::getInstance();
+  ASSERT_TRUE(host.waitFor([&] {
+    return card->titleLabel() && card->containerView() && card->containerView()->window();
+  })) << "the shared result card";
+  EXPECT_EQ(card->titleLabel()->text(), "获得10分");
+  EXPECT_EQ(q1("SELECT COUNT(*) FROM checkins c JOIN tags t ON t.id=c.tag_id WHERE t.name='" + name +
+               "' AND c.user_id=(SELECT id FROM users WHERE mobile='13800000001')"),
+            "1");
+  host.driver().tapView(*card->closeButton());
+  auto closed = [&] { return !card->containerView() || !card->containerView()->window(); };
+  ASSERT_TRUE(host.waitFor(closed));
+  // Checked in: the bar says so and a second tap sends nothing.
+  ASSERT_TRUE(host.waitFor([&] {
+    cell = headerCell(*page);
+    return cell && operationTypes(*cell).size() == 3 && operationTypes(*cell)[2] == Op::kCheckedIn;
+  }));
+  const size_t before = loggedRequests("POST /api/v2/track");
+  tapOperation(*cell, Op::kCheckedIn);
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(loggedRequests("POST /api/v2/track"), before);
+  EXPECT_TRUE(closed()) << "no second card";
 }
 
 TEST_F(ChannelPageTest, AnEditorOfTheChannelIgnoringCaseSeesOnlyUnsubscribeAndCancel) {

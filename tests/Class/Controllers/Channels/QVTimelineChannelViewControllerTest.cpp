@@ -3,8 +3,10 @@
 // followed by one network reload; channel play (the request, a shuffled
 // playlist of the page's posts with its tag and source type, the first post
 // playing, exactly one further page at the second-to-last post); "当前网络不可用"
-// with no request, a failed list ending the card's wait, "列表为空"; the banner switch by online parameters and its default unit; the
-// inset animation back from search; the load-more counter.
+// with no request, a failed list ending the card's wait with "获取失败",
+// "列表为空"; a paused channel resumed by its card without a request and ended
+// when the application returns; the banner switch by online parameters and its
+// default unit; the inset animation back from search; the load-more counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "Platform/Kits/OnlineConfigKit.h"
 #include "Platform/Net/Reachability.h"
 #include "Platform/UI/Animation.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -239,6 +242,95 @@ TEST_F(ChannelsTabTest, NoNetworkFailureAndAnEmptyListEachToast) {
   host.waitFor([] { return false; }, 6);
   EXPECT_NE(std::find(toasts().begin(), toasts().end(), "列表为空"), toasts().end());
   EXPECT_EQ(QVTFeedPlayer::getInstance()->playlistTag(), nullptr);
+}
+
+TEST_F(ChannelsTabTest, AFailedPlayListEndsTheCardsWaitAndToasts) {
+  auto page = openPage();
+  ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
+  auto player = QVTFeedPlayer::getInstance();
+
+  // The service fails: the card's wait ends, nothing plays, and the user reads the failure. The
+  // request layer's own toast (the service's message) comes first, so the page's "获取失败" right
+  // after it falls within the toast centre's second and is dropped.
+  api.route("GET", kPlayPath, R"({"meta":{"status":500,"msg":"服务器错误"},"response":{}})", 500);
+  auto card = cards(*page).front();
+  press(*page, card);
+  EXPECT_TRUE(card->waitting());
+  ASSERT_TRUE(host.waitFor([&] { return !card->waitting(); }));
+  EXPECT_EQ(api.requestsTo(kPlayPath), 1u);
+  ASSERT_FALSE(toasts().empty());
+  EXPECT_EQ(toasts().back(), "服务器错误");
+  EXPECT_EQ(player->playlistTag(), nullptr);
+  EXPECT_FALSE(player->isPlayingWithPlayerLevel(kQVPlayerLevelFeed));
+
+  // 1.3 s later the request layer still keeps quiet (it speaks at most every 1.8 s) while the
+  // toast centre takes toasts again: a second failure, here the request's own refusal of a
+  // channel without a name (no request sent), shows the page's "获取失败".
+  host.waitFor([] { return false; }, 1.3);
+  const size_t before = toasts().size();
+  auto nameless = QVTimelineChannelCellItem::itemWithTagItem(std::make_shared<QVTagItem>());
+  press(*page, nameless);
+  ASSERT_TRUE(host.waitFor([&] { return !nameless->waitting(); }));
+  host.waitFor([] { return false; }, 0.5);
+  EXPECT_EQ(api.requestsTo(kPlayPath), 1u);
+  ASSERT_EQ(toasts().size(), before + 1);
+  EXPECT_EQ(toasts().back(), "获取失败");
+  EXPECT_EQ(player->playlistTag(), nullptr);
+
+  // The service answers again: the same card plays.
+  api.route("GET", kPlayPath, playPage(api.host(), {"p1", "p2"}, false));
+  press(*page, card);
+  ASSERT_TRUE(host.waitFor([&] { return !card->waitting(); }));
+  ASSERT_TRUE(player->playlistTag());
+  EXPECT_EQ(player->playlistTag()->tag(), "夜听");
+}
+
+TEST_F(ChannelsTabTest, APausedChannelResumesWithoutARequestAndEndsWhenTheAppReturns) {
+  api.route("GET", kPlayPath, playPage(api.host(), {"p1", "p2", "p3"}, false));
+  // Voices the player streams (MP3).
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  for (const char* id : {"p1", "p2", "p3"})
+    api.routes.add("GET", std::string("/a/") + id + ".caf", {200, voice, {{"Content-Type", "audio/mpeg"}}});
+  auto page = openPage();
+  ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
+  auto card = cards(*page).front();
+  auto player = QVTFeedPlayer::getInstance();
+  auto state = [&] { return player->audioPlayerForLevel(kQVPlayerLevelFeed)->state(); };
+  press(*page, card);
+  ASSERT_TRUE(host.waitFor([&] { return state() == QVTAudioPlayer::Playing; }));
+  ASSERT_EQ(api.requestsTo(kPlayPath), 1u);
+  const auto playing = player->lastPlayingPostItem();
+  ASSERT_TRUE(playing);
+  const auto order = ids(player->playlist()->playlistPostItems());
+
+  // Paused elsewhere (another screen's button, the lock screen): the card's press resumes the
+  // same post, with no request and the playlist kept.
+  player->pauseWithPlayerLevelUserPause(kQVPlayerLevelFeed, true);
+  ASSERT_TRUE(host.waitFor([&] { return state() == QVTAudioPlayer::Paused; }));
+  EXPECT_TRUE(player->randomPlayWithTag(card->tagItem()));
+  press(*page, card);
+  EXPECT_FALSE(card->waitting());
+  ASSERT_TRUE(host.waitFor([&] { return state() == QVTAudioPlayer::Playing; }));
+  EXPECT_EQ(player->lastPlayingPostItem(), playing);
+  EXPECT_EQ(ids(player->playlist()->playlistPostItems()), order);
+  EXPECT_TRUE(player->randomPlayWithTag(card->tagItem()));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(api.requestsTo(kPlayPath), 1u);
+
+  // Paused once more and the application comes back: the channel play ends and no card shows
+  // playing.
+  player->pauseWithPlayerLevelUserPause(kQVPlayerLevelFeed, true);
+  ASSERT_TRUE(host.waitFor([&] { return state() == QVTAudioPlayer::Paused; }));
+  host.driver().enterBackground();
+  host.driver().enterForeground();
+  ASSERT_TRUE(host.waitFor([&] { return state() == QVTAudioPlayer::Stopped; }, 5));
+  EXPECT_EQ(player->playlistTag(), nullptr);
+  EXPECT_FALSE(player->randomPlayWithTag(card->tagItem()));
+  // A press now starts the channel anew.
+  press(*page, card);
+  ASSERT_TRUE(host.waitFor([&] { return !card->waitting() && state() == QVTAudioPlayer::Playing; }));
+  EXPECT_TRUE(player->randomPlayWithTag(card->tagItem()));
 }
 
 struct BannerRow {

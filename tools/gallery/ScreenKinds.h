@@ -1,0 +1,72 @@
+// Helpers for the catalogue's entries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Platform/UI/View.h"
+#include "tools/gallery/Gallery.h"
+
+namespace gallery {
+
+// A screen made with std::make_shared, then given what `setUp` gives it.
+template <class T, class SetUp>
+Screen screenOf(int subsystem, std::string caption, SetUp setUp) {
+  Screen s;
+  s.className = std::string(T::staticClassName());
+  s.subsystem = subsystem;
+  s.caption = std::move(caption);
+  s.make = [setUp](const Context& context) -> ScreenRef {
+    auto screen = std::make_shared<T>();
+    setUp(*screen, context);
+    return screen;
+  };
+  return s;
+}
+
+// A screen made with std::make_shared and nothing more.
+template <class T>
+Screen screenOf(int subsystem, std::string caption) {
+  return screenOf<T>(subsystem, std::move(caption), [](T&, const Context&) {});
+}
+
+// A screen some maker gives.
+template <class Maker>
+Screen madeScreen(std::string className, int subsystem, std::string caption, Maker maker) {
+  Screen s;
+  s.className = std::move(className);
+  s.subsystem = subsystem;
+  s.caption = std::move(caption);
+  s.make = [maker](const Context& context) -> ScreenRef { return maker(context); };
+  return s;
+}
+
+// Builder-style settings.
+inline Screen titled(Screen s, std::string text) {
+  s.titleText = std::move(text);
+  return s;
+}
+inline Screen local(Screen s) {
+  s.local = true;
+  return s;
+}
+inline Screen untitled(Screen s, std::string why) {
+  s.untitled = std::move(why);
+  return s;
+}
+
+// The demo post's author's name (the post screens show it where others show a title).
+inline std::string authorName(const Context& c) { return c.demo ? c.demo->post["author"]["name"].string() : ""; }
+
+// The first shown view of class T in the tree, depth first.
+template <class T>
+std::shared_ptr<T> firstViewOf(const std::shared_ptr<ui::View>& root) {
+  if (!root || root->isHidden()) return nullptr;
+  if (auto match = std::dynamic_pointer_cast<T>(root)) return match;
+  for (const auto& sub : root->subviews())
+    if (auto match = firstViewOf<T>(sub)) return match;
+  return nullptr;
+}
+
+}  // namespace gallery
