@@ -148,7 +148,10 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
 
   // ---- A comment on the post's screen ----
   {
-    // Off the play button in the photo's middle.
+    // Off the play button in the photo's middle. The row is brought back on screen first: the
+    // list moved while the like went through (it was off screen below).
+    secondCell = cellAt(next.first);
+    ASSERT_TRUE(secondCell);
     const auto& photo = secondCell->photoImageView();
     driver->tap(photo->convertPointToView({40, 40}, nullptr));
   }

@@ -236,11 +236,18 @@ void QVTimelinePostViewController::loadRequestModel() {
 }
 
 void QVTimelinePostViewController::cancelAppRequests() {
-  // The base remembers a timeline request still running and cancels it.
+  // The base remembers a timeline request still running and cancels it. The
+  // ad, card and ad-close requests still running are remembered too and sent
+  // again when the page shows again: the pager takes a page it jumped to out
+  // of its parked slot and puts it back, so otherwise a tap on the tab strip
+  // lost the ads and cards of the page's first load (and a close sent just
+  // before leaving was never stored).
   for (const auto& model : {std::static_pointer_cast<WSQVBaseRequestModel>(adRequestModel_),
                             std::static_pointer_cast<WSQVBaseRequestModel>(feedCardsRequestModel_),
                             std::static_pointer_cast<WSQVBaseRequestModel>(adCloseRequestModel_)}) {
-    if (model) model->clearDelegateAndCancel();
+    if (!model) continue;
+    saveRequestModel(model);
+    model->clearDelegateAndCancel();
   }
   QVFeedsTableViewController::cancelAppRequests();
 }

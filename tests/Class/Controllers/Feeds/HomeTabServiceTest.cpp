@@ -3,17 +3,30 @@
 // which opens on "精选"; each of its three pages shows the service's content
 // (featured banner and tiles with their photos, the recommended channels'
 // cards, the followed people's posts) and is drawn under the strip, checked by
-// pixels (PNG of each page).
+// pixels (PNG of each page). The followed timeline shows the service's ad row
+// and feed cards (their pictures compared with what the service serves), the
+// ad closes for good, and a pulled refresh rings as the followed people posted
+// or not: the sound the mixer put out is compared with the ring's file as
+// FFmpeg decodes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
+#include "Class/Controllers/Feeds/QVAdCell.h"
+#include "Class/Controllers/Feeds/QVAdCellItem.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
+#include "Class/Controllers/Feeds/QVFeedCardCell.h"
+#include "Class/Controllers/Feeds/QVFeedCardCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/Feeds/QVTimelineFeatureViewController.h"
@@ -21,13 +34,22 @@
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/App/QVAdTimelineItem.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Class/RUXI-Common/Items/QVFeedCardItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Media/AudioHardware.h"
+#include "Platform/Media/RecordingSink.h"
+#include "Platform/Media/SystemSound.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
@@ -55,6 +77,8 @@ class HomeTabServiceTest : public feedstest::FeedsServiceTest {
   void TearDown() override {
     host.window().setRootViewController(nullptr);
     QVTFeedPlayer::getInstance()->resetForTesting();
+    media::SystemSound::resetForTesting();
+    media::AudioHardware::shared().resetForTesting();
   }
   template <class Row, class Page>
   static size_t rowsOf(Page& page) {
@@ -74,9 +98,126 @@ class HomeTabServiceTest : public feedstest::FeedsServiceTest {
     host.settle();
   }
 
+  // The followed page, shown, with its first page of posts.
+  std::shared_ptr<QVTimelinePostViewController> openFollowed() {
+    auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+    if (!home) return nullptr;
+    showPage(*home, QVTimelineScrollViewController::kPostType);
+    auto followed = std::dynamic_pointer_cast<QVTimelinePostViewController>(home->viewControllerForIndex(2));
+    if (!followed || !host.waitFor([&] { return followed->currentPostCount() >= 5; })) return nullptr;
+    host.settle();
+    return followed;
+  }
+  // Scrolls the list as a finger does, slowly (so the list settles and loads the
+  // pictures of the rows on screen), until the row's top is a little under the tab strip.
+  bool scrollUntilNearTop(QVTimelinePostViewController& page, const ui::IndexPath& path) {
+    auto table = page.tableView();
+    for (int stroke = 0; stroke < 30; ++stroke) {
+      const double top = table->rectForRowAtIndexPath(path).y() - table->contentOffset().y;
+      if (top >= 70 && top <= 180) return true;
+      const double distance = std::clamp(top - 120, -400.0, 400.0);
+      const double from = distance > 0 ? 560 : 140;
+      host.driver().dragWithVelocity({187, from}, {187, from - distance}, 20, 12);
+      host.driver().advanceFrames(90);
+      host.settle();
+    }
+    return false;
+  }
+  // Pulls the list down from under the tab strip, far enough to refresh.
+  void pullToRefresh(QVTimelinePostViewController&) {
+    host.driver().dragWithVelocity({187, 110}, {187, 330}, 0, 10);
+    host.driver().advanceFrames(120);
+  }
+  template <class Row>
+  static std::vector<uint64_t> rowIndexesOf(QVTimelinePostViewController& page) {
+    std::vector<uint64_t> found;
+    auto rows = page.rows();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+      if (std::dynamic_pointer_cast<Row>(rows.cellItemForRow(i))) found.push_back(i);
+    return found;
+  }
+  // How far a drawn area is from a part of a picture drawn into it (the part
+  // in fractions of the picture's sides): the mean difference of the
+  // channels' averages over a 6 x 6 grid (0 identical, 255 opposite).
+  static double differenceFromPicture(const testsupport::ScreenPicture& shot, const ui::Rect& area,
+                                      const ui::Image& picture, const ui::Rect& part = {0, 0, 1, 1}) {
+    constexpr int kGrid = 6;
+    double total = 0;
+    for (int gy = 0; gy < kGrid; ++gy) {
+      for (int gx = 0; gx < kGrid; ++gx) {
+        double drawn[3] = {0, 0, 0}, source[3] = {0, 0, 0};
+        int drawnCount = 0, sourceCount = 0;
+        for (int k = 0; k < 8; ++k) {
+          for (int l = 0; l < 8; ++l) {
+            const double fx = (gx + (k + 0.5) / 8) / kGrid, fy = (gy + (l + 0.5) / 8) / kGrid;
+            uint32_t d = shot.rgbaAt({area.x() + fx * area.width(), area.y() + fy * area.height()});
+            uint32_t p = picture.rgbaAt(static_cast<int>((part.x() + fx * part.width()) * picture.pixelWidth()),
+                                        static_cast<int>((part.y() + fy * part.height()) * picture.pixelHeight()));
+            for (int c = 0; c < 3; ++c) {
+              drawn[c] += (d >> (24 - 8 * c)) & 0xFF;
+              source[c] += (p >> (24 - 8 * c)) & 0xFF;
+            }
+            ++drawnCount;
+            ++sourceCount;
+          }
+        }
+        for (int c = 0; c < 3; ++c) total += std::abs(drawn[c] / drawnCount - source[c] / sourceCount);
+      }
+    }
+    return total / (kGrid * kGrid * 3);
+  }
+  // The picture the service keeps under a key (what "/img/<key>.jpg" serves).
+  static ui::ImageRef servicePicture(const std::optional<std::string>& url) {
+    if (!url) return nullptr;
+    const size_t slash = url->rfind('/');
+    return ui::Image::fromFile(service_->dataDir() + "/media/img" + url->substr(slash));
+  }
+
   std::shared_ptr<AppDelegate> delegate;
   std::shared_ptr<QVMainTabViewController> tabs;
 };
+
+// The rings among the sounds played (the pull's own click aside).
+std::vector<std::string> refreshRings() {
+  std::vector<std::string> rings;
+  for (const auto& name : media::SystemSound::played())
+    if (name.rfind("ring_updated", 0) == 0 || name.rfind("ring_no_update", 0) == 0) rings.push_back(name);
+  return rings;
+}
+
+// A sound file's samples as FFmpeg decodes it, mono at the rate given.
+std::vector<int16_t> decodedByFfmpeg(const std::string& path, int rate) {
+  std::string out;
+  if (testsupport::runCommand("ffmpeg -v error -i '" + path + "' -f s16le -ac 1 -ar " + std::to_string(rate) + " -",
+                              &out) != 0)
+    return {};
+  std::vector<int16_t> samples(out.size() / 2);
+  std::memcpy(samples.data(), out.data(), samples.size() * 2);
+  return samples;
+}
+
+// Where the reference sounds in the recording, its start anywhere in [from, to):
+// the best normalised correlation and its place.
+struct Match {
+  double correlation = 0;
+  size_t at = 0;
+};
+Match bestMatch(const std::vector<int16_t>& recording, const std::vector<int16_t>& reference, size_t from, size_t to) {
+  double refEnergy = 0;
+  for (int16_t v : reference) refEnergy += static_cast<double>(v) * v;
+  Match best;
+  for (size_t at = from; at < to && at + reference.size() <= recording.size(); ++at) {
+    double dot = 0, energy = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      const double r = recording[at + i];
+      dot += r * reference[i];
+      energy += r * r;
+    }
+    if (energy > 0 && refEnergy > 0 && dot / std::sqrt(energy * refEnergy) > best.correlation)
+      best = {dot / std::sqrt(energy * refEnergy), at};
+  }
+  return best;
+}
 
 TEST_F(HomeTabServiceTest, TheThreePagesShowTheServicesContent) {
   ASSERT_EQ(tabs->currentViewControllerIndex(), 0);
@@ -177,6 +318,193 @@ TEST_F(HomeTabServiceTest, TheThreePagesShowTheServicesContent) {
   picture.write("home-service-followed");
   EXPECT_GT(underlined(picture, 2), 50u);
   EXPECT_GT(colourfulIn(picture, {0, 64, 375, 550}), 2000u) << "the posts' photos";
+}
+
+TEST_F(HomeTabServiceTest, TheFollowedTimelineShowsTheServicesAdRowAndCardsAndTheAdClosesForGood) {
+  auto followed = openFollowed();
+  ASSERT_NE(followed, nullptr);
+  // The ad row leads the list; the cards sit at twice their index among the first page's rows.
+  ASSERT_TRUE(host.waitFor([&] {
+    return followed->adCellItem() && rowIndexesOf<QVAdCellItem>(*followed) == std::vector<uint64_t>{0} &&
+           rowIndexesOf<QVFeedCardCellItem>(*followed).size() == 2;
+  })) << "ads "
+      << loggedRequests("GET /api/v2/ad/timeline") << ", cards " << loggedRequests("GET /api/v2/feedcard");
+  const auto cardRows = rowIndexesOf<QVFeedCardCellItem>(*followed);
+  const auto posts = rowIndexesOf<QVPostFeedCellItem>(*followed);
+  ASSERT_GE(posts.size(), 5u);
+  // Each card goes into the page's rows (two a post) at twice its index, in turn.
+  EXPECT_EQ(cardRows[0] - posts[0], 2u) << "the first card (index 1) after the first post";
+  EXPECT_EQ(cardRows[1] - posts[0], 8u) << "the second card (index 4) after the first card and three posts";
+
+  // The ad's picture fills its strip under the tab strip (the close button at its right end aside).
+  ASSERT_EQ(followed->adCellItem()->rawObject().arrayPtr()->size(), 2u);
+  testsupport::ScreenPicture picture = host.render();
+  double adDifference = 255;
+  for (int attempt = 0; attempt < 10 && adDifference > 12; ++attempt) {
+    host.waitFor([] { return false; }, 1);
+    host.settle();
+    picture = host.render();
+    auto shown = followed->adCellItem()->shownAd();
+    ASSERT_NE(shown, nullptr);
+    auto served = servicePicture(shown->imageUrl());
+    ASSERT_NE(served, nullptr) << shown->imageUrl().value_or("");
+    // The left four fifths of the strip against the same part of the picture.
+    adDifference =
+        differenceFromPicture(picture, {0, 64, 375 * 0.8, QVAdCellItem::kCellHeight}, *served, {0, 0, 0.8, 1});
+  }
+  picture.write("followed-ad-row");
+  EXPECT_LT(adDifference, 12) << "the ad's picture is drawn in its row";
+
+  // Each card: its square picture as the service serves it, its text and its button's label.
+  for (size_t k = 0; k < cardRows.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto path = ui::IndexPath::forRow(static_cast<long>(cardRows[k]), 0);
+    ASSERT_TRUE(scrollUntilNearTop(*followed, path));
+    auto cell = std::dynamic_pointer_cast<QVFeedCardCell>(followed->tableView()->cellForRowAtIndexPath(path));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }));
+    host.settle();
+    picture = host.render();
+    picture.write("followed-card-" + std::to_string(k + 1));
+    auto card = followed->rows().cellItemForRow(cardRows[k])->as<QVFeedCardItem>();
+    ASSERT_NE(card, nullptr);
+    auto served = servicePicture(card->imageUrl());
+    ASSERT_NE(served, nullptr);
+    const ui::Rect photo = cell->photoImageView()
+                               ->convertRectToView(cell->photoImageView()->bounds(), nullptr)
+                               .intersection({0, 64, 375, 553});
+    ASSERT_GT(photo.height(), 200);
+    // The part of the square on screen against the same part of the picture.
+    const ui::Rect whole = cell->photoImageView()->convertRectToView(cell->photoImageView()->bounds(), nullptr);
+    const double top = (photo.y() - whole.y()) / whole.height(), part = photo.height() / whole.height();
+    EXPECT_LT(differenceFromPicture(picture, photo, *served, {0, top, 1, part}), 12) << "the card's picture";
+    EXPECT_EQ(cell->detailLabel()->text(), card->detail().value_or(""));
+    const ui::Rect text = cell->detailLabel()->convertRectToView(cell->detailLabel()->bounds(), nullptr);
+    EXPECT_GT(picture.countWhere(text, [](uint32_t p) { return testsupport::pixels::red(p) < 120; }), 100u)
+        << "the card's text is drawn";
+    const ui::Rect button = cell->textButton()->convertRectToView(cell->textButton()->bounds(), nullptr);
+    EXPECT_GT(picture.countWhere(button, [](uint32_t p) { return testsupport::pixels::red(p) < 200; }), 30u)
+        << "the button's label is drawn";
+  }
+
+  // The close button drops the ad row only; the service keeps the close, so the next refresh shows no ad.
+  followed->tableView()->setContentOffset({0, -64}, false);
+  host.settle();
+  auto adCell =
+      std::dynamic_pointer_cast<QVAdCell>(followed->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_NE(adCell, nullptr);
+  const size_t rowsBefore = followed->rows().cellItemsCount();
+  const std::string closed = followed->adCellItem()->shownAd()->qvId().value_or("");
+  host.driver().tapView(*adCell->closeButton());
+  const std::string me = *WSQVAccountItem::getInstance()->uid();
+  ASSERT_TRUE(host.waitFor([&] { return q1("SELECT COUNT(*) FROM ad_closes WHERE user_id=" + me) == "1"; }));
+  host.settle();
+  EXPECT_EQ(q1("SELECT ad_id FROM ad_closes WHERE user_id=" + me), closed);
+  EXPECT_EQ(followed->adCellItem(), nullptr);
+  EXPECT_EQ(followed->rows().cellItemsCount(), rowsBefore - 1);
+  EXPECT_EQ(rowIndexesOf<QVFeedCardCellItem>(*followed).size(), 2u);
+  picture = host.render();
+  picture.write("followed-ad-closed");
+  ASSERT_TRUE(service_->execute("DELETE FROM ad_closes"));
+}
+
+TEST_F(HomeTabServiceTest, APulledRefreshRingsWhetherTheFollowedPeoplePostedAndThePersonHearsTheRing) {
+  constexpr int kRate = 22050;
+  auto sink = std::make_shared<media::RecordingSink>(kRate, 1);
+  media::AudioHardware::shared().setOutputDevice(sink);
+  media::SystemSound::resetForTesting();
+  WSQVUserSettings::getInstance()->setRingOn(true);
+  auto followed = openFollowed();
+  ASSERT_NE(followed, nullptr);
+  host.waitFor([] { return false; }, 1);
+  EXPECT_TRUE(refreshRings().empty()) << "the first reply never rings";
+  const std::string me = *WSQVAccountItem::getInstance()->uid();
+  auto firstPostId = [&] {
+    auto first = followed->rows().firstCellItemForClass<QVPostFeedCellItem>();
+    return first && first->postItem() ? first->postItem()->qvId().value_or("") : std::string();
+  };
+
+  // Pulls the list down; answers the rings played for the refresh (*from: where the recording stood before the pull).
+  auto pull = [&](const std::function<bool()>& arrived, size_t* from) {
+    media::SystemSound::resetForTesting();
+    *from = sink->samples().size();
+    pullToRefresh(*followed);
+    EXPECT_TRUE(host.waitFor(arrived)) << service_->log().substr(service_->log().size() - 1500);
+    host.waitFor([] { return !refreshRings().empty(); }, 3);
+    // The clock runs on for a second: the mixer hands what was played to the speaker.
+    host.driver().advanceFrames(60);
+    host.settle();
+    return refreshRings();
+  };
+  // Whether the speaker put out, since the pull, the pull's click and then the
+  // ring, each as FFmpeg decodes its file: the click is found and taken out of
+  // the recording, then the ring must match what is left.
+  auto decoded = [&](const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string path = fnd::Bundle::main().pathForResource(name.substr(0, dot), name.substr(dot + 1));
+    std::vector<int16_t> samples = decodedByFfmpeg(path, kRate);
+    EXPECT_GT(samples.size(), static_cast<size_t>(kRate / 20)) << path;
+    return samples;
+  };
+  auto heard = [&](const std::string& ring, size_t from) {
+    std::vector<int16_t> recording(sink->samples().begin() + static_cast<long>(from), sink->samples().end());
+    const auto played = media::SystemSound::played();
+    if (!played.empty() && played.front().rfind("ring_pull", 0) == 0) {
+      std::vector<int16_t> click = decoded(played.front());
+      Match c = bestMatch(recording, click, 0, recording.size());
+      EXPECT_GT(c.correlation, 0.9) << "the pull's click";
+      for (size_t i = 0; i < click.size() && c.at + i < recording.size(); ++i)
+        recording[c.at + i] = static_cast<int16_t>(std::clamp(recording[c.at + i] - click[i], -32768, 32767));
+    }
+    return bestMatch(recording, decoded(ring), 0, recording.size()).correlation;
+  };
+
+  // A person followed posts meanwhile: the refresh brings it first and rings "updated".
+  const std::string author = q1("SELECT followee FROM follows WHERE follower=" + me + " ORDER BY followee LIMIT 1");
+  ASSERT_FALSE(author.empty());
+  ASSERT_TRUE(service_->execute(
+      "INSERT INTO posts(id, user_id, caption, image, audio, audio_length, create_time, played, viewed) SELECT "
+      "MAX(id)+1, " +
+      author +
+      ", '窗外的雨好安静啊', image, audio, audio_length, CAST(strftime('%s','now') AS INTEGER)*1000, 0, 0 FROM "
+      "posts WHERE id=(SELECT MAX(id) FROM posts)"));
+  const std::string newPost = q1("SELECT MAX(id) FROM posts");
+  size_t frame = 0;
+  auto rings = pull([&] { return firstPostId() == newPost; }, &frame);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_EQ(rings[0].rfind("ring_updated", 0), 0u) << rings[0];
+  const auto played = media::SystemSound::played();
+  EXPECT_EQ(played.front().rfind("ring_pull", 0), 0u) << "the pull clicks first: " << played.front();
+  EXPECT_GT(heard(rings[0], frame), 0.95) << "the speaker put out the ring";
+  EXPECT_LT(heard("ring_no_update.wav", frame), 0.9) << "the other ring is told apart";
+  char entryId[24];
+  std::snprintf(entryId, sizeof entryId, "f%012lld", std::stoll(newPost));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->latestFeedId(), std::optional<std::string>(entryId));
+
+  // Nothing new: "no update".
+  const size_t requests = loggedRequests("GET /api/v2/timeline?");
+  rings = pull([&] { return loggedRequests("GET /api/v2/timeline?") > requests && !refreshRings().empty(); }, &frame);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_EQ(rings[0].rfind("ring_no_update", 0), 0u) << rings[0];
+  EXPECT_GT(heard(rings[0], frame), 0.95) << "the speaker put out the ring";
+  EXPECT_EQ(firstPostId(), newPost);
+
+  // With the prompt sound switched off a refresh is silent, the pull too.
+  WSQVUserSettings::getInstance()->setRingOn(false);
+  const size_t before = loggedRequests("GET /api/v2/timeline?");
+  const size_t silentFrom = sink->samples().size();
+  media::SystemSound::resetForTesting();
+  pullToRefresh(*followed);
+  ASSERT_TRUE(host.waitFor([&] { return loggedRequests("GET /api/v2/timeline?") > before; }));
+  host.waitFor([] { return false; }, 2);
+  host.settle();
+  EXPECT_TRUE(media::SystemSound::played().empty());
+  const auto& samples = sink->samples();
+  EXPECT_TRUE(std::all_of(samples.begin() + static_cast<long>(silentFrom), samples.end(), [](int16_t v) {
+    return v == 0;
+  })) << "nothing reached the speaker";
+  WSQVUserSettings::getInstance()->setRingOn(true);
+  ASSERT_TRUE(service_->execute("DELETE FROM posts WHERE id=" + newPost));
 }
 
 }  // namespace
