@@ -7,6 +7,8 @@
 
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Messages/QVChatManager.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
@@ -443,6 +445,25 @@ void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::func
   model->setUserId(account->uid());
   myselfInfoRequestModel_ = model;
   model->load();
+}
+
+// ---- The product's QQ microblog account ----
+
+void QVDataHelper::tencentAccountDidRegister() {
+  auto constants = WSQVUserSettings::getInstance()->constantItem();
+  if (constants && constants->qqFollowOnRegister()) followRUXIOnTencent();
+}
+
+void QVDataHelper::tencentAccountDidBind() {
+  auto constants = WSQVUserSettings::getInstance()->constantItem();
+  if (constants && constants->qqFollowOnBind()) followRUXIOnTencent();
+}
+
+void QVDataHelper::followRUXIOnTencent() { followOnQQWeiboWithOpenId(QVSocialSettings::qqOwnAccountOpenId()); }
+
+void QVDataHelper::followOnQQWeiboWithOpenId(const std::string& openId) {
+  TencentEngine::getInstance()->followAccountWithOpenIdSuccessBlockFailureBlock(
+      openId, [] {}, [] {});
 }
 
 void QVDataHelper::apnUnbind() {

@@ -151,6 +151,16 @@ class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public
   void apnUnbind();
   // Reloads the account record ("v1/user"; the model stores what it reads).
   void refreshMyProfile();
+
+  // ---- The product's QQ microblog account ----
+  // After a QQ sign-up (a first QQ binding): follows the product's account
+  // when the server constant "qq_follow_on_register" ("qq_follow_on_bind") is set.
+  void tencentAccountDidRegister();
+  void tencentAccountDidBind();
+  // Follows the product's account (its open id is a setting, QVSocialSettings).
+  void followRUXIOnTencent();
+  // Asks the QQ engine to follow the account; its answer changes nothing here.
+  void followOnQQWeiboWithOpenId(const std::string& openId);
   // Loads the splash reply (a cached one first) and posts "SplashAd" with its
   // item; a cached reply is followed by the network's 10 s later, posted again.
   // The item's images not yet in the download cache are fetched ahead.

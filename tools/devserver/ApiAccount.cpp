@@ -48,6 +48,9 @@ class AccountArea final : public Area {
 
   // ---- Verification codes: six digits, kept as a digest for ten minutes, five tries ----
   static std::string mobileParam(Call& c);
+  // The number of a password code or reset: the one sent, else (signed in, the
+  // password set from the account's settings) the account's bound number.
+  std::string passwordMobileParam(Call& c);
   Json sendCode(const std::string& mobile, const char* purpose);
   // Checks a code; a good one is marked verified (a registration may follow).
   bool checkCode(const std::string& mobile, const char* purpose, const std::string& code);
@@ -89,7 +92,7 @@ std::vector<Route> AccountArea::routes() {
       {"POST", "v1/mobile/verify", [this](Call& c) { return sendCode(mobileParam(c), "verify"); }},
       {"POST", "v1/password/mobile/code",
        [this](Call& c) {
-         std::string mobile = mobileParam(c);
+         std::string mobile = passwordMobileParam(c);
          if (!userWithMobile(mobile)) raise(404, "手机号未注册");
          return sendCode(mobile, "reset");
        }},
@@ -186,6 +189,14 @@ std::string AccountArea::mobileParam(Call& c) {
   return mobile;
 }
 
+std::string AccountArea::passwordMobileParam(Call& c) {
+  std::optional<std::string> sent = c.param("mobile");
+  if ((sent && !sent->empty()) || !c.viewer) return mobileParam(c);
+  std::optional<std::string> bound = mobileOfUser(*c.viewer);
+  if (!bound) raise(400, "请先绑定手机号");
+  return *bound;
+}
+
 Json AccountArea::sendCode(const std::string& mobile, const char* purpose) {
   Stmt last = db.prepare("SELECT created FROM verify_codes WHERE mobile=? AND purpose=?");
   last.bind(1, mobile).bind(2, purpose);
@@ -244,7 +255,7 @@ Json AccountArea::mobileStatus(Call& c) {
 
 Json AccountArea::resetPassword(Call& c) {
   std::string code = c.required("code");
-  std::string mobile = mobileParam(c);
+  std::string mobile = passwordMobileParam(c);
   std::string password = c.required("password");
   if (!isPasswordDigest(password)) raise(400, "参数 password 不正确");
   if (!checkCode(mobile, "reset", code)) return Json(false);

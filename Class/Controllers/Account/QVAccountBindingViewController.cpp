@@ -1,5 +1,6 @@
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 
+#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
@@ -266,7 +267,11 @@ void QVAccountBindingViewController::bindSucceeded(unsigned code) {
       break;
     }
     case kSina: updateSinaSyncNameFromSina(); break;
-    case kTencent: updateTencentSyncNameFromTencent(); break;
+    case kTencent:
+      updateTencentSyncNameFromTencent();
+      // The account's first QQ binding follows the product's QQ account when the server asks.
+      if (QVDataHelper::firstTimeBind()) QVDataHelper::getInstance()->tencentAccountDidBind();
+      break;
     case kWechat: updateWechatSyncNameFromWechat(); break;
     default: break;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVVerifyPhoneNumberViewController.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
@@ -272,6 +273,7 @@ void QVRegisterUserInfoViewController::signInTokenDidArrive() {
       }
       break;
     case QVLoginManager::kSourceTencent:
+      QVDataHelper::getInstance()->tencentAccountDidRegister();
       if (phoneGiven) {
         bindMobileAfterQQRegistration();
       } else {

@@ -32,6 +32,7 @@ SocialSetting gWeChatAppSecret{"RUXI_WECHAT_APP_SECRET", "c41e9a7d2f6b8035e1d4a9
 SocialSetting gWeChatAPIOrigin{"RUXI_WECHAT_API_ORIGIN", "https://api.wechat.example", {}};
 SocialSetting gQqAppId{"RUXI_QQ_APP_ID", "101487326", {}};
 SocialSetting gQqAPIBase{"RUXI_QQ_API_BASE", "https://openapi.qq.example/", {}};
+SocialSetting gQqOwnAccountOpenId{"RUXI_QQ_OWN_OPEN_ID", "6A0F3C9E1B7D42A58E0C4F2B9D3A7E16", {}};
 
 std::string readSocial(const SocialSetting& s) {
   std::lock_guard<std::mutex> hold(socialSettingsMutex());
@@ -74,6 +75,8 @@ std::string qqAppId() { return readSocial(gQqAppId); }
 void setQqAppId(const std::string& v) { writeSocial(gQqAppId, v); }
 std::string qqAPIBase() { return readSocial(gQqAPIBase); }
 void setQqAPIBase(const std::string& v) { writeSocial(gQqAPIBase, v); }
+std::string qqOwnAccountOpenId() { return readSocial(gQqOwnAccountOpenId); }
+void setQqOwnAccountOpenId(const std::string& v) { writeSocial(gQqOwnAccountOpenId, v); }
 
 }  // namespace QVSocialSettings
 
@@ -82,7 +85,7 @@ RUXI_RESET_HOOK(QVSocialSettings, 10) {
        {&QVSocialSettings::gWeiboAppKey, &QVSocialSettings::gWeiboKeyHash, &QVSocialSettings::gWeiboRedirectURI,
         &QVSocialSettings::gWeiboOAuthOrigin, &QVSocialSettings::gWeiboAPIOrigin, &QVSocialSettings::gWeiboUploadOrigin,
         &QVSocialSettings::gWeChatAppId, &QVSocialSettings::gWeChatAppSecret, &QVSocialSettings::gWeChatAPIOrigin,
-        &QVSocialSettings::gQqAppId, &QVSocialSettings::gQqAPIBase}) {
+        &QVSocialSettings::gQqAppId, &QVSocialSettings::gQqAPIBase, &QVSocialSettings::gQqOwnAccountOpenId}) {
     QVSocialSettings::writeSocial(*s, "");
   }
 }

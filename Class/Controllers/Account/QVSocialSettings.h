@@ -8,7 +8,7 @@
 // RUXI_WEIBO_KEY_HASH, RUXI_WEIBO_REDIRECT_URI, RUXI_WEIBO_OAUTH_ORIGIN,
 // RUXI_WEIBO_API_ORIGIN, RUXI_WEIBO_UPLOAD_ORIGIN, RUXI_WECHAT_APP_ID,
 // RUXI_WECHAT_APP_SECRET, RUXI_WECHAT_API_ORIGIN, RUXI_QQ_APP_ID,
-// RUXI_QQ_API_BASE), else the build's value. The build's hosts name no real
+// RUXI_QQ_API_BASE, RUXI_QQ_OWN_OPEN_ID), else the build's value. The build's hosts name no real
 // service: they lie under the reserved ".example" domain. The redirect address
 // defaults to "http://" + the product's web domain + "/user/connect/sina/token".
 //
@@ -47,5 +47,9 @@ void setQqAppId(const std::string& v);
 // The open platform's API base address, ending in "/".
 std::string qqAPIBase();
 void setQqAPIBase(const std::string& v);
+// The open id of the product's own account on the QQ microblog (32 upper-case
+// hexadecimal digits), which QQ sign-ups follow when the server asks for it.
+std::string qqOwnAccountOpenId();
+void setQqOwnAccountOpenId(const std::string& v);
 
 }  // namespace QVSocialSettings

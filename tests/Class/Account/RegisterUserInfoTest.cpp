@@ -3,7 +3,8 @@
 // client's token, the registration token, "v1/register/<source>", the sign-in
 // token of the source, the phone binding of a QQ registration: a failed one
 // says "Bind Mobile failed" and still shows the recommended people; the
-// sign-in is announced once), and a failed registration: the engines' tokens
+// sign-in is announced once; the product's QQ account followed when the
+// server's constants ask), and a failed registration: the engines' tokens
 // dropped, the screen's own kept, "完成" and the way back open again, and a
 // second "完成" registers once more.
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVRegisterUserInfoViewController.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -120,6 +123,13 @@ TEST_F(RegisterUserInfoTest, AnOutsideProfilePrefillsBySource) {
 TEST_F(RegisterUserInfoTest, AQQRegistrationSignsInAndAFailedPhoneBindingStillOnboards) {
   api.route("POST", "/api/v1/register/qqconnect", apitest::envelope("\"srv-token-77\""));
   api.route("POST", "/api/v1/bind/mobile", apitest::envelope("null", 400, "验证码不正确"), 400);
+  // The server's constants ask a QQ sign-up to follow the product's QQ account.
+  api.route("POST", "/qq/relation/add_idol", R"({"ret":0})");
+  QVSocialSettings::setQqAPIBase("http://" + api.host() + "/qq/");
+  QVSocialSettings::setQqOwnAccountOpenId("FEDCBA9876543210FEDCBA9876543210");
+  auto constants = QVRawItem::createWithDict<QVConstantItem>(fnd::Value(fnd::Dictionary()));
+  constants->setQqFollowOnRegister(true);
+  WSQVUserSettings::getInstance()->setConstantItem(constants);
   QVLoginManager::Registration r;
   r.userInfo = fnd::parseJson(R"({"name":"QQ友","description":"你好"})");
   r.userSource = QVLoginManager::kSourceTencent;
@@ -139,6 +149,12 @@ TEST_F(RegisterUserInfoTest, AQQRegistrationSignsInAndAFailedPhoneBindingStillOn
   EXPECT_EQ(didLogins, 1);
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), std::optional<std::string>("77")) << "signed in by the QQ grant";
   auto asked = paths();
+  // The follow goes to QQ beside the binding (to another server: no order between the two).
+  const auto follow = std::find(asked.begin(), asked.end(), "POST /qq/relation/add_idol");
+  ASSERT_NE(follow, asked.end()) << testing::PrintToString(asked);
+  EXPECT_GT(follow - std::find(asked.begin(), asked.end(), "POST /api/v1/register/qqconnect"), 1)
+      << "after the registration and its sign-in";
+  asked.erase(follow);
   const std::vector<std::string> chain = {"POST /api/v1/register/qqconnect", "GET /oauth/token",
                                           "POST /api/v1/bind/mobile"};
   auto at = std::search(asked.begin(), asked.end(), chain.begin(), chain.end());
@@ -152,6 +168,8 @@ TEST_F(RegisterUserInfoTest, AQQRegistrationSignsInAndAFailedPhoneBindingStillOn
   EXPECT_NE(bind.find("13800000009"), std::string::npos);
   EXPECT_NE(bind.find("4321"), std::string::npos);
   EXPECT_EQ(WSQVUserSettings::getInstance()->mobileNumber(), std::nullopt) << "a failed binding stores no number";
+  EXPECT_EQ(api.requestsTo("/qq/relation/add_idol"), 1u) << "the product's QQ account followed once";
+  EXPECT_NE(lastBody("/qq/relation/add_idol").find("fopenids=FEDCBA9876543210FEDCBA9876543210"), std::string::npos);
 }
 
 TEST_F(RegisterUserInfoTest, AFailedRegistrationCanBeTriedAgain) {

@@ -6,6 +6,7 @@
 
 #include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -445,6 +446,56 @@ TEST_F(DataHelperTest, PushUnbindingAndTheMemoryWarningKeepTheirSlots) {
   // A signed-in account always holds its own person (made from the store's row).
   EXPECT_FALSE(hub->personInfoRequestModel());
   EXPECT_FALSE(hub->countRequestModel());
+}
+
+}  // namespace
+
+namespace {
+
+// A QQ sign-up, and an account's first QQ binding, follow the product's own QQ
+// microblog account only when the server's constants ask for it (each asks
+// for its own case); no constants yet, no follow.
+TEST_F(DataHelperTest, QQSignUpsAndFirstBindingsFollowTheProductsAccountWhenAsked) {
+  route("POST", "/qq/relation/add_idol", R"({"ret":0})");
+  QVSocialSettings::setQqAPIBase("http://" + api_.host() + "/qq/");
+  QVSocialSettings::setQqOwnAccountOpenId("00112233445566778899AABBCCDDEEFF");
+  auto follows = [this] {
+    size_t n = 0;
+    for (const auto& r : requests()) n += r.target.rfind("/qq/relation/add_idol", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  WSQVUserSettings::getInstance()->setConstantItem(nullptr);
+  hub->tencentAccountDidRegister();
+  hub->tencentAccountDidBind();
+  struct Row {
+    bool onRegister, onBind, registering, follows;
+  } const rows[] = {
+      {true, false, true, true},   {false, true, true, false},  {false, true, false, true},
+      {true, false, false, false}, {false, false, true, false}, {true, true, false, true},
+  };
+  size_t expected = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.onRegister << row.onBind << row.registering);
+    auto constants = QVRawItem::createWithDict<QVConstantItem>(fnd::Value(fnd::Dictionary()));
+    constants->setQqFollowOnRegister(row.onRegister);
+    constants->setQqFollowOnBind(row.onBind);
+    WSQVUserSettings::getInstance()->setConstantItem(constants);
+    if (row.registering) {
+      hub->tencentAccountDidRegister();
+    } else {
+      hub->tencentAccountDidBind();
+    }
+    if (row.follows) ++expected;
+    fnd::RunLoop::main().runUntil([&] { return follows() >= expected; }, 30);
+    EXPECT_EQ(follows(), expected);
+  }
+  settle();
+  EXPECT_EQ(follows(), 3u);
+  for (const auto& r : requests()) {
+    if (r.target.rfind("/qq/relation/add_idol", 0) != 0) continue;
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_NE(r.body.find("fopenids=00112233445566778899AABBCCDDEEFF"), std::string::npos) << r.body;
+  }
 }
 
 }  // namespace
