@@ -154,6 +154,8 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::setSeparator(bool shown, ColorRef color, double leftInset) {
+  // The table sets it at every layout pass; only a change is drawn again.
+  if (shown == separator_ && color == separatorColor_ && leftInset == separatorInset_) return;
   separator_ = shown;
   separatorColor_ = std::move(color);
   separatorInset_ = leftInset;

@@ -622,3 +622,23 @@ TEST_F(TableViewTest, RefreshControlPullBeginsRefreshingOnce) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(table->subviews().front(), refresh);
 }
+
+// A scroll places the cells still in view again; a cell whose look did not
+// change is not marked to be drawn again (the frame moves its pixels).
+TEST_F(TableViewTest, AScrollLeavesCellsInViewUnmarked) {
+  auto model = TableModel::rows(40);
+  auto table = makeTable(*this, model);
+  window->addSubview(table);
+  table->layoutIfNeeded();
+  for (auto& cell : table->visibleCells()) cell->clearNeedsDisplay();
+  auto kept = table->cellForRowAtIndexPath(IndexPath::forRow(5, 0));
+  ASSERT_TRUE(kept);
+  table->setContentOffset({0, 30});
+  table->layoutIfNeeded();
+  ASSERT_EQ(table->cellForRowAtIndexPath(IndexPath::forRow(5, 0)), kept);
+  EXPECT_FALSE(kept->needsDisplay());
+  // A change of the separators is drawn.
+  table->setSeparatorColor(Color::rgb(1, 0, 0, 1));
+  table->layoutIfNeeded();
+  EXPECT_TRUE(kept->needsDisplay());
+}
