@@ -91,6 +91,8 @@ struct Screen {
   // Screens that ask the service nothing show the same in every signed-in
   // state: only Filled and SignedOut are drawn.
   bool local = false;
+  // When set, the only states drawn (with why in the caption).
+  std::vector<State> onlyStates;
   // Virtual seconds it is given to load (the Filled, Empty and Error states).
   double settleSeconds = 3;
 };

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 #include "Platform/UI/View.h"
+#include "tests/support/client/ScreenHost.h"
 #include "tools/gallery/Gallery.h"
 
 namespace gallery {
@@ -42,6 +44,20 @@ Screen madeScreen(std::string className, int subsystem, std::string caption, Mak
   return s;
 }
 
+// A page of a container: the container (made by `makeRoot`) is opened and the
+// page at `index` made current, as a tap on its tab does.
+template <class Maker>
+Screen pageOf(std::string pageClass, int subsystem, std::string caption, long index, Maker makeRoot) {
+  Screen s = madeScreen(std::move(pageClass), subsystem, std::move(caption), makeRoot);
+  s.show = [index](testsupport::ScreenHost& host, const ScreenRef& screen) {
+    host.open(screen);
+    if (auto root = std::dynamic_pointer_cast<QVRXRootViewController>(screen))
+      root->setCurrentViewControllerIndex(index);
+    host.settle();
+  };
+  return s;
+}
+
 // Builder-style settings.
 inline Screen titled(Screen s, std::string text) {
   s.titleText = std::move(text);
@@ -68,5 +84,8 @@ std::shared_ptr<T> firstViewOf(const std::shared_ptr<ui::View>& root) {
     if (auto match = firstViewOf<T>(sub)) return match;
   return nullptr;
 }
+
+// The search field of the window, where it stands for the title.
+std::shared_ptr<ui::View> searchBarOf(testsupport::ScreenHost& host, const ScreenRef&, const Context&);
 
 }  // namespace gallery

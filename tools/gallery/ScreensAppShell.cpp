@@ -1,7 +1,13 @@
 // Subsystem 9: the app shell's screens.
+#include "Class/App/JXEmbedURLViewController.h"
+#include "Class/App/QVAppShowsViewController.h"
+#include "Class/App/QVGuideViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
+#include "Class/App/QVPushSettingsViewController.h"
 #include "Class/App/QVSplashViewController.h"
+#include "Class/App/QVTermsViewController.h"
+#include "Class/App/QVWeiboURLViewController.h"
 #include "tools/gallery/ScreenKinds.h"
 
 namespace gallery {
@@ -10,9 +16,22 @@ void addAppShellScreens(std::vector<Screen>& out) {
   out.push_back(titled(madeScreen("QVMainTabViewController", 9, "The main tabs at launch: the home timelines.",
                                   [](const Context&) { return QVMainTabViewController::make(); }),
                        "精选"));
-  out.push_back(local(untitled(screenOf<QVSplashViewController>(9, "The splash at launch."),
-                               "the launch picture fills the screen; it has no title")));
+  auto splash = local(untitled(screenOf<QVSplashViewController>(9, "The splash at launch."),
+                               "the launch picture fills the screen; it has no title"));
+  splash.settleSeconds = 0.5;  // it leaves by itself after its time
+  out.push_back(splash);
+  out.push_back(local(untitled(screenOf<QVGuideViewController>(9, "The first-launch guide pages."),
+                               "full-screen pictures with a button; no title")));
   out.push_back(local(screenOf<QVMainSettingsViewController>(9, "The settings, from the own tab's button.")));
+  out.push_back(screenOf<QVPushSettingsViewController>(9, "The notification settings."));
+  out.push_back(screenOf<QVTermsViewController>(9, "The terms of use (a web page)."));
+  out.push_back(screenOf<QVAppShowsViewController>(9, "The maker's other apps (a web page)."));
+  out.push_back(madeScreen("JXEmbedURLViewController", 9, "An in-app web page from a link.", [](const Context&) {
+    return std::make_shared<JXEmbedURLViewController>("http://www.ruxi.example/about");
+  }));
+  out.push_back(madeScreen("QVWeiboURLViewController", 9, "The microblog's authorisation page.", [](const Context&) {
+    return std::make_shared<QVWeiboURLViewController>("http://www.ruxi.example/oauth2/authorize");
+  }));
 }
 
 }  // namespace gallery

@@ -1,5 +1,15 @@
 // Subsystems 17 and 18: channels and check-ins; discovery and search.
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
+#include "Class/Controllers/Channels/QVNewTagHotFeedsViewController.h"
+#include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
+#include "Class/Controllers/Channels/QVTagOnlineListViewController.h"
+#include "Class/Controllers/Channels/QVTagRootViewController.h"
+#include "Class/Controllers/Channels/QVTagTrackRankViewController.h"
+#include "Class/Controllers/Channels/QVTagsMyFollowViewController.h"
+#include "Class/Controllers/Channels/QVTrackMineViewController.h"
+#include "Class/Controllers/Discovery/QVNearByRootViewController.h"
+#include "Class/Controllers/Discovery/QVRecommendCategoryListViewController.h"
 #include "Class/Controllers/Discovery/QVSearchRootViewController.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/Window.h"
@@ -8,14 +18,83 @@
 
 namespace gallery {
 
-// The search field stands where the title does.
 std::shared_ptr<ui::View> searchBarOf(testsupport::ScreenHost& host, const ScreenRef&, const Context&) {
   return firstViewOf<ui::SearchBar>(host.windowRef());
 }
 
+namespace {
+std::shared_ptr<QVSearchRootViewController> searchRoot(const Context&) {
+  auto root = std::make_shared<QVSearchRootViewController>();
+  root->init();
+  return root;
+}
+
+// Search results for the other demo account's name, on the results' page `page`.
+Screen searchResults(std::string pageClass, std::string caption, long page) {
+  Screen s = madeScreen(std::move(pageClass), 18, std::move(caption), searchRoot);
+  s.show = [page](testsupport::ScreenHost& host, const ScreenRef& screen) {
+    host.open(screen);
+    auto root = std::static_pointer_cast<QVSearchRootViewController>(screen);
+    root->searchResultViewControllerSearchWithKeyword("吴天佑");
+    root->setCurrentViewControllerIndex(2);
+    host.settle();
+    if (auto results = std::dynamic_pointer_cast<QVRXRootViewController>(root->viewControllerForIndex(2)))
+      results->setCurrentViewControllerIndex(page);
+    host.settle();
+  };
+  s.title = searchBarOf;
+  return s;
+}
+
+std::shared_ptr<QVNearByRootViewController> nearbyRoot(const Context&) {
+  return std::make_shared<QVNearByRootViewController>();
+}
+std::shared_ptr<QVTagRootViewController> twoPageChannel(const Context& c) {
+  return QVTagRootViewController::initWithTagItem(c.tag());
+}
+
+std::shared_ptr<QVChannelAddRootViewController> channelPicker(const Context&) {
+  auto picker = std::make_shared<QVChannelAddRootViewController>();
+  picker->initWithHistoryMaxChannelCount(true, 3);
+  return picker;
+}
+
+}  // namespace
+
 void addChannelScreens(std::vector<Screen>& out) {
   out.push_back(madeScreen("QVNewTagFeatureViewController", 17, "A channel's page: its featured posts.",
                            [](const Context& c) { return QVNewTagFeatureViewController::initWithTagItem(c.tag()); }));
+  out.push_back(
+      madeScreen("QVTagRootViewController", 17, "A channel's two-page screen (hot and newest).", twoPageChannel));
+  auto hot = pageOf("QVTagHotFeedsViewController", 17,
+                    "The two-page channel screen: hot posts. Drawn while the channel's information has not come"
+                    " (loading, error): once it comes, the local service's channel is not hot and the screen"
+                    " shows the newest grid alone.",
+                    0, twoPageChannel);
+  hot.onlyStates = {State::Loading, State::Error};
+  out.push_back(hot);
+  out.push_back(
+      pageOf("QVTagNewFeedsViewController", 17, "The two-page channel screen: newest posts.", 1, twoPageChannel));
+  out.push_back(screenOf<QVTagOnlineListViewController>(
+      17, "Who listens to a channel now.",
+      [](QVTagOnlineListViewController& s, const Context& c) { s.setTagItem(c.tag()); }));
+  out.push_back(screenOf<QVTagTrackRankViewController>(
+      17, "A channel's check-in ranking.",
+      [](QVTagTrackRankViewController& s, const Context& c) { s.setTagItem(c.tag()); }));
+  out.push_back(screenOf<QVTrackMineViewController>(
+      17, "The own check-ins in a channel.",
+      [](QVTrackMineViewController& s, const Context& c) { s.setTagItem(c.tag()); }));
+  out.push_back(screenOf<QVNewTagHotFeedsViewController>(
+      17, "A channel's hot posts.",
+      [](QVNewTagHotFeedsViewController& s, const Context& c) { s.setTagItem(c.tag()); }));
+  out.push_back(screenOf<QVNewTagNewFeedsViewController>(
+      17, "A channel's newest posts.",
+      [](QVNewTagNewFeedsViewController& s, const Context& c) { s.setTagItem(c.tag()); }));
+  out.push_back(screenOf<QVTagsMyFollowViewController>(17, "The channels the signed-in person follows."));
+  out.push_back(madeScreen("QVChannelAddRootViewController", 17, "Publishing: the channel picker.", channelPicker));
+  out.push_back(
+      pageOf("QVChannelAddHistoryViewController", 17, "The channel picker: recent channels.", 0, channelPicker));
+  out.push_back(pageOf("QVChannelAddSuggestViewController", 17, "The channel picker: suggestions.", 1, channelPicker));
 }
 
 void addDiscoveryScreens(std::vector<Screen>& out) {
@@ -23,6 +102,19 @@ void addDiscoveryScreens(std::vector<Screen>& out) {
                                                      [](QVSearchRootViewController& s, const Context&) { s.init(); });
   search.title = searchBarOf;
   out.push_back(search);
+  auto history = pageOf("QVSearchHistoryViewController", 18, "Search: the recent searches.", 0, searchRoot);
+  history.title = searchBarOf;
+  out.push_back(history);
+  auto suggest = pageOf("QVSearchSuggestViewController", 18, "Search: suggestions while typing.", 1, searchRoot);
+  suggest.title = searchBarOf;
+  out.push_back(suggest);
+  out.push_back(searchResults("QVSearchResultRootViewController", "Search: the results (people and channels).", 0));
+  out.push_back(searchResults("QVSearchPersonsResultViewController", "Search results: people.", 0));
+  out.push_back(searchResults("QVSearchTagsResultViewController", "Search results: channels.", 1));
+  out.push_back(madeScreen("QVNearByRootViewController", 18, "Nearby posts and people.", nearbyRoot));
+  out.push_back(pageOf("QVNearbyFeedsViewController", 18, "Nearby: posts.", 0, nearbyRoot));
+  out.push_back(pageOf("QVNearbyPersonsViewController", 18, "Nearby: people.", 1, nearbyRoot));
+  out.push_back(screenOf<QVRecommendCategoryListViewController>(18, "The interest onboarding: channel categories."));
 }
 
 }  // namespace gallery

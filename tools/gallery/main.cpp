@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,18 +35,22 @@
 #include <sstream>
 #include <thread>
 
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Net/Reachability.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
@@ -269,6 +274,16 @@ std::shared_ptr<ui::View> navigationTitle(testsupport::ScreenHost& host) {
   return bar->titleLabel();
 }
 
+// Whether a controller of the class shows on the window: the one given, one of
+// its children (a container's page, a navigation stack's screens) or one it presents.
+bool controllerShown(const std::shared_ptr<ui::ViewController>& vc, const std::string& name, int depth = 0) {
+  if (!vc || depth > 12) return false;
+  if (vc->className() == name && vc->isViewLoaded() && vc->view()->window()) return true;
+  for (const auto& child : vc->childViewControllers())
+    if (controllerShown(child, name, depth + 1)) return true;
+  return controllerShown(vc->presentedViewController(), name, depth + 1);
+}
+
 // Whether a view is on the window and drawn (itself and its ancestors shown).
 bool isShown(const ui::View& view) {
   if (!view.window()) return false;
@@ -317,6 +332,15 @@ class Gallery {
       {
         WSDownloadCache::getInstance()->reset();
         ui::AlertView::resetForTesting();
+        // The network as the screen tests have it (LoopbackApi): Wi-Fi, the
+        // response and picture cache in this home.
+        net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+        setWSURLStringScheme("http");
+        auto cache = NQDownloadCache::sharedCache();
+        cache->setStoragePath(fnd::AppHome::cachesPath() + "/NQHTTPRequestCache");
+        cache->setShouldRespectCacheControlHeaders(false);
+        cache->setDefaultCachePolicy(NQCachePolicyRevalidateWhenStale);
+        NQHTTPRequest::setDefaultCache(cache);
         const bool empty = state == State::Empty;
         setWSURLStringHost(hostOf((empty ? services_.empty : services_.filled)->httpPort()));
         if (state != State::SignedOut && !signIn()) shot.problems.push_back("the demo account could not sign in");
@@ -341,6 +365,8 @@ class Gallery {
       // What the screen left runs, and the shared state is put back, while its home still stands.
       services_.silent->dropConnections();
       fnd::RunLoop::main().drain();
+      NQHTTPRequest::setDefaultCache(nullptr);
+      net::Reachability::forceStatusForTesting(std::nullopt);
       fnd::runResetHooks();
     }
     return shot;
@@ -365,6 +391,8 @@ class Gallery {
     else
       host.waitFor([] { return false; }, screen.settleSeconds);
     lap("open and load");
+    if (!controllerShown(host.window().rootViewController(), screen.className))
+      shot.problems.push_back("the screen is not on the window");
     auto picture = host.render();
     lap("render");
     shot.file =
@@ -436,6 +464,47 @@ std::vector<std::string> screenClassesOfTheProgram() {
   fnd::RunLoop::main().drain();
   return out;
 }
+
+// ---- A screen that never settles -----------------------------------------------------------------
+
+// Ends the program, naming the picture, when one picture takes longer than a
+// minute of real time (a screen waiting forever on something): the check fails
+// instead of hanging.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void begin(std::string what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    what_ = std::move(what);
+    started_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      wake_.wait_for(lock, std::chrono::seconds(1));
+      if (!what_.empty() && std::chrono::steady_clock::now() - started_ > std::chrono::seconds(60)) {
+        std::fprintf(stderr, "ruxi-gallery: %s did not settle within a minute\n", what_.c_str());
+        std::_Exit(3);
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::string what_;
+  std::chrono::steady_clock::time_point started_;
+  std::thread thread_;
+};
 
 // ---- The index ----------------------------------------------------------------------------------
 
@@ -576,6 +645,12 @@ int main(int argc, char** argv) {
   // Every screen class of the program has an entry or a reason.
   std::set<std::string> known;
   for (const auto& s : screens) known.insert(s.className);
+  for (const auto& u : unshown) {
+    if (known.count(u.className)) {
+      std::fprintf(stderr, "ruxi-gallery: %s is in the gallery and left out of it\n", u.className.c_str());
+      ++failures;
+    }
+  }
   for (const auto& u : unshown) known.insert(u.className);
   std::vector<std::string> program = screenClassesOfTheProgram();
   std::set<std::string> programSet(program.begin(), program.end());
@@ -627,15 +702,20 @@ int main(int argc, char** argv) {
   fnd::FileManager::createDirectory(out, true);
   Gallery gallery(services, out, scale, check);
   std::vector<Shot> shots;
+  Watchdog watchdog;
   size_t turn = 0;
   for (const auto& screen : screens) {
     if (!std::regex_search(screen.className, filter)) continue;
     for (State state : allStates()) {
       if (!states.count(state)) continue;
       if (screen.local && state != State::Filled && state != State::SignedOut) continue;
+      if (!screen.onlyStates.empty() &&
+          std::find(screen.onlyStates.begin(), screen.onlyStates.end(), state) == screen.onlyStates.end())
+        continue;
       ++turn;
       for (int width : widths) {
         if (rotate && width != widths[turn % widths.size()]) continue;
+        watchdog.begin(screen.className + " " + stateName(state) + " " + std::to_string(width));
         Shot shot = gallery.run(screen, state, width);
         for (const auto& p : shot.problems) {
           std::fprintf(stderr, "ruxi-gallery: %s %s %d: %s\n", screen.className.c_str(), stateName(state), width,
