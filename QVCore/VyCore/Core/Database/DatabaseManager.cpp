@@ -82,16 +82,29 @@ std::shared_ptr<DatabaseManager> DatabaseManager::getInstance() {
   return instance;
 }
 
-DatabaseManager::DatabaseManager() : managedObjectContext_(AppDelegate::sharedAppDelegate()->managedObjectContext()) {}
+DatabaseManager::DatabaseManager() = default;
 
 std::shared_ptr<store::ManagedObjectContext> DatabaseManager::managedObjectContext() const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  return managedObjectContext_;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (contextSet_) return managedObjectContext_;
+  }
+  // A context kept from an earlier store would outlive its file: once the file
+  // is gone every save fails ("attempt to write a readonly database") and the
+  // fetches read rows of a home that no longer exists.
+  return AppDelegate::sharedAppDelegate()->managedObjectContext();
 }
 
 void DatabaseManager::setManagedObjectContext(std::shared_ptr<store::ManagedObjectContext> context) {
   std::lock_guard<std::mutex> hold(mutex_);
   managedObjectContext_ = std::move(context);
+  contextSet_ = true;
+}
+
+void DatabaseManager::followApplicationContext() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  managedObjectContext_.reset();
+  contextSet_ = false;
 }
 
 void DatabaseManager::updateContext() {
@@ -238,4 +251,5 @@ std::shared_ptr<CachedPost> DatabaseManager::cachedPostWithPostItem(const std::s
   return row;
 }
 
-RUXI_STATELESS(DatabaseManager, "its context is the app delegate's store, reset by the AppDelegateObjectStore hook");
+// Every test opens its own home's store: the manager follows it again.
+RUXI_RESET_HOOK(DatabaseManager, 0) { DatabaseManager::getInstance()->followApplicationContext(); }

@@ -35,10 +35,15 @@ class DatabaseManager : public fnd::Object {
   DatabaseManager();
   RUXI_CLASS(DatabaseManager, fnd::Object)
 
+  // The context set last by setManagedObjectContext or updateContext; until
+  // either is called, the application delegate's current context (so a store
+  // opened anew, in a new home, is the one used).
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext() const;
   void setManagedObjectContext(std::shared_ptr<store::ManagedObjectContext> context);
   // Takes the application delegate's context again.
   void updateContext();
+  // Follows the application delegate's context again (the reset hook).
+  void followApplicationContext();
 
   // Saves the context when it has unsaved changes.
   void commitDatabase();
@@ -74,5 +79,7 @@ class DatabaseManager : public fnd::Object {
 
  private:
   mutable std::mutex mutex_;
+  // Set by setManagedObjectContext; until then the delegate's is followed.
+  bool contextSet_ = false;
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext_;
 };

@@ -9,6 +9,7 @@
 
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "Platform/Store/ManagedObjectContext.h"
 #include "Platform/Store/SqliteDatabase.h"
@@ -16,6 +17,7 @@
 #include "QVCore/VyCore/Core/Database/Person.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/WebServicesCore/SessionTestHome.h"
+#include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -309,6 +311,42 @@ TEST_F(Database, NoContextMeansEmptyListsAndDetachedRows) {
   db().commitDatabase();
   db().rollbackDatabase();
   db().deleteAllObjects("Person");
+}
+
+// Between two tests the first home is removed and the reset hooks run, as the
+// test main does. The manager once kept the first store's context: the second
+// test's offline rows then failed to save ("attempt to write a readonly
+// database", the file being gone) and its reads saw the first test's rows.
+TEST(DatabaseManagerHomes, ASecondHomeGetsItsOwnStore) {
+  auto db = DatabaseManager::getInstance();
+  auto offlineRow = [&](const std::string& postId) {
+    auto post = std::make_shared<QVPostItem>();
+    post->setQvId(postId);
+    ASSERT_TRUE(db->cachedPostWithPostItem(post));
+  };
+  auto storeRows = [](const std::string& file) {
+    std::string out;
+    testsupport::runCommand("sqlite3 '" + file + "' 'SELECT qvId FROM CachedPost' 2>&1", &out);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  std::string firstHome;
+  {
+    testsupport::TempAppHome home;
+    firstHome = home.path();
+    WSQVAccountItem::getInstance()->setUid(std::string("u1"));
+    offlineRow("p1");
+    EXPECT_EQ(storeRows(fnd::AppHome::documentsPath() + "/RUXI.sqlite"), "p1");
+  }
+  fnd::runResetHooks();
+  testsupport::TempAppHome home;
+  ASSERT_NE(home.path(), firstHome);
+  WSQVAccountItem::getInstance()->setUid(std::string("u1"));
+  EXPECT_TRUE(db->cachedPosts().empty()) << "the first home's rows are gone with it";
+  offlineRow("p2");
+  EXPECT_EQ(storeRows(fnd::AppHome::documentsPath() + "/RUXI.sqlite"), "p2");
+  ASSERT_EQ(db->cachedPosts().size(), 1u);
+  EXPECT_EQ(db->cachedPosts().front()->qvId().string(), "p2");
 }
 
 }  // namespace
