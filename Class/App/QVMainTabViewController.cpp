@@ -403,13 +403,25 @@ void QVMainTabViewController::tabBarMusicWaveDidPressed(QVTabBar&, long) {
 // ---- Location and the address book ----
 
 void QVMainTabViewController::startLocationServiceWithDeniedAdjustment() {
-  auto& start = services().startUpdateLocation;
-  if (!start || !start(*this)) locationDidDenied();
+  auto service = QVTLocationManager::getInstance();
+  service->setDelegate(std::dynamic_pointer_cast<QVTLocationManagerDelegate>(shared_from_this()));
+  if (!service->startUpdateLocation()) locationDidDenied(*service);
 }
 
-void QVMainTabViewController::locationDidFetched() { startAddressBookService(); }
-void QVMainTabViewController::locationDidFailed() { startAddressBookService(); }
-void QVMainTabViewController::locationDidDenied() { startAddressBookService(); }
+void QVMainTabViewController::locationDidFetched(QVTLocationManager& manager) {
+  manager.stopUpdateLocation();
+  startAddressBookService();
+}
+
+void QVMainTabViewController::locationDidFailed(QVTLocationManager& manager) {
+  manager.stopUpdateLocation();
+  startAddressBookService();
+}
+
+void QVMainTabViewController::locationDidDenied(QVTLocationManager& manager) {
+  manager.stopUpdateLocation();
+  startAddressBookService();
+}
 
 void QVMainTabViewController::startAddressBookService() {
   if (didAddressBookService_) return;

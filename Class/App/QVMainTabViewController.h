@@ -18,10 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "Class/Controllers/Discovery/QVTLocationManager.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
-class QVMainTabViewController : public QVRXRootViewController {
+class QVMainTabViewController : public QVRXRootViewController, public QVTLocationManagerDelegate {
  public:
   // The shared main tab screen, made on first use: the one that returning to
   // the main tabs pushes when no main tab is in the root stack, and the one
@@ -45,9 +46,6 @@ class QVMainTabViewController : public QVRXRootViewController {
   // What the main tabs ask of the parts that are not built yet; each slot is
   // process-wide and empty by default (the step then does nothing).
   struct Services {
-    // Starts location; NO when location is not allowed. The answer comes
-    // later through locationDidFetched / locationDidFailed.
-    std::function<bool(QVMainTabViewController&)> startUpdateLocation;
     // The address-book comparison and upload of the changes, and the full
     // upload when the last one is older than three days (signed in only).
     std::function<void()> getAddressbookChangeRecord;
@@ -78,9 +76,12 @@ class QVMainTabViewController : public QVRXRootViewController {
   static std::string feedbackMailURL();
 
   // ---- Location (first display only) ----
-  void locationDidFetched();
-  void locationDidFailed();
-  void locationDidDenied();
+  // The screen is the shared location service's delegate from its first
+  // display; each answer stops the updates and runs the address-book step.
+  // The fix itself is not recorded here (the nearby screens record theirs).
+  void locationDidFetched(QVTLocationManager& manager) override;
+  void locationDidFailed(QVTLocationManager& manager) override;
+  void locationDidDenied(QVTLocationManager& manager) override;
 
   // ---- Tab bar ----
   void tabBarAnotherTabDidPressed(QVTabBar& bar, long index) override;

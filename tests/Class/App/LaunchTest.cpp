@@ -180,6 +180,8 @@ TEST_F(LaunchTest, SignedInActivationReloadsCountersReportsTheUpgradeAndReadsThe
 
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVSplashViewController.h"
+#include "Class/Controllers/Discovery/QVTLocationManager.h"
+#include "Platform/Services/Location.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Kits/OnlineConfigKit.h"
@@ -280,6 +282,33 @@ TEST_F(SplashLaunchTest, TheForegroundSplashNeedsAnHourAndLeavesWithoutAReply) {
   EXPECT_TRUE(onWindow(shown));
   fnd::RunLoop::main().runFor(AppDelegate::kSplashOverlayTimeLimit + 0.5);
   EXPECT_FALSE(shown->superviewPtr());
+}
+
+// The launched program's main tabs locate the user at their first display
+// through the shared location service (the stand-in's default world: a
+// position by the lake, permission not yet asked, the prompt allowing), stop
+// the updates at the fix, then compare the address book.
+TEST_F(SplashLaunchTest, TheMainTabsFirstDisplayLocatesThenComparesTheAddressBook) {
+  const uint64_t starts = svc::LocationManager::startCount();
+  ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  std::shared_ptr<QVMainTabViewController> tabs;
+  for (int i = 0; i < 100 && !(tabs && tabs->didAddressBookService()); ++i) {
+    fnd::RunLoop::main().runFor(0.1);
+    tabs = delegate->mainTabViewController();
+  }
+  ASSERT_TRUE(tabs);
+  ASSERT_EQ(delegate->navigationController()->viewControllers().size(), 1u);
+  EXPECT_EQ(delegate->navigationController()->viewControllers()[0], tabs);
+  auto service = QVTLocationManager::getInstance();
+  EXPECT_EQ(service->delegate(), tabs);
+  // The tabs' start, and the restart at the prompt's answer.
+  EXPECT_EQ(svc::LocationManager::startCount(), starts + 2);
+  EXPECT_EQ(svc::LocationManager::authorizationStatus(), svc::LocationAuthorizationStatus::AuthorizedWhenInUse);
+  EXPECT_TRUE(service->didUpdateLocation());
+  ASSERT_TRUE(service->currentLocation());
+  EXPECT_DOUBLE_EQ(service->currentLocation()->coordinate().latitude, 30.25);
+  EXPECT_FALSE(service->locationManager()->isUpdatingLocation());
+  EXPECT_TRUE(tabs->didAddressBookService());
 }
 
 TEST_F(SplashLaunchTest, ReturningToTheMainTabsDropsTheScreensAboveThem) {

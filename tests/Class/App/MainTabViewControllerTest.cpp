@@ -19,7 +19,11 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/Controllers/Discovery/QVTLocationManager.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Services/Location.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/ViewController.h"
@@ -200,12 +204,11 @@ TEST_F(MainTabViewControllerTest, TheWaveFollowsThePlayer) {
 
 TEST_F(MainTabViewControllerTest, TheFirstDisplayLeavesTheTabsAloneInTheStackAndRunsTheAddressBookStepOnce) {
   signIn();
-  int changeRecords = 0, uploads = 0, locations = 0;
+  int changeRecords = 0, uploads = 0;
   auto& services = QVMainTabViewController::services();
-  services.startUpdateLocation = [&locations](QVMainTabViewController&) {
-    ++locations;
-    return false;  // not allowed: the address book follows at once
-  };
+  // Location refused: the address book follows at once.
+  svc::LocationManager::setAuthorizationStatus(svc::LocationAuthorizationStatus::Denied);
+  const uint64_t starts = svc::LocationManager::startCount();
   services.getAddressbookChangeRecord = [&changeRecords] { ++changeRecords; };
   services.uploadAddressBookAgain = [&uploads] { ++uploads; };
   auto first = std::make_shared<QVPlaceholderViewController>();
@@ -216,7 +219,7 @@ TEST_F(MainTabViewControllerTest, TheFirstDisplayLeavesTheTabsAloneInTheStackAnd
   host.settle();
   ASSERT_EQ(host.navigationController()->viewControllers().size(), 1u);
   EXPECT_EQ(host.navigationController()->viewControllers()[0], tabs);
-  EXPECT_EQ(locations, 1);
+  EXPECT_EQ(svc::LocationManager::startCount(), starts + 1);
   EXPECT_EQ(changeRecords, 1);
   EXPECT_EQ(uploads, 1);
   EXPECT_TRUE(tabs->didAddressBookService());
@@ -228,11 +231,72 @@ TEST_F(MainTabViewControllerTest, TheFirstDisplayLeavesTheTabsAloneInTheStackAnd
   host.navigationController()->popViewController(false);
   host.settle();
   EXPECT_EQ(changeRecords, 1);
+  EXPECT_EQ(svc::LocationManager::startCount(), starts + 1);
   auto second = QVMainTabViewController::make();
   host.navigationController()->pushViewController(second, false);
   host.settle();
   EXPECT_EQ(changeRecords, 2);
-  EXPECT_EQ(locations, 2);
+  EXPECT_EQ(svc::LocationManager::startCount(), starts + 2);
+}
+
+// The first display's location step over the platform's location stand-in, as
+// a table of worlds and events: the tabs are the shared service's delegate,
+// the address-book step follows the fix, a refusal or a failure (never before
+// one of them: the service sets no time limit), and every answer stops the
+// updates.
+TEST_F(MainTabViewControllerTest, TheLocationStepOverTheLocationService) {
+  using Status = svc::LocationAuthorizationStatus;
+  struct World {
+    const char* name;
+    std::optional<svc::Coordinate> position;
+    Status permission;
+    bool servicesOn;
+    const char* version;
+    bool fix;                // the service reported a fix
+    bool answeredAtDisplay;  // the address-book step ran once the display settled
+    bool failureAfter;       // a location failure told later ends the wait
+  };
+  const World worlds[] = {
+      {"a fix", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, true, "9.0", true, true, false},
+      {"asked, allowed", svc::Coordinate{31.2, 121.4}, Status::NotDetermined, true, "9.0", true, true, false},
+      {"refused", svc::Coordinate{30.25, 120.15}, Status::Denied, true, "9.0", false, true, false},
+      {"services off", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, false, "9.0", false, true, false},
+      {"services off below 8", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, false, "7.1", false, true, false},
+      {"no fix, then a failure", std::nullopt, Status::AuthorizedWhenInUse, true, "9.0", false, false, true},
+  };
+  for (const auto& w : worlds) {
+    SCOPED_TRACE(w.name);
+    QVTLocationManager::resetForTesting();
+    svc::LocationManager::resetForTesting();
+    signIn();
+    auto facts = fnd::Device::current();
+    facts.systemVersion = w.version;
+    fnd::Device::setCurrentForTesting(facts);
+    svc::LocationManager::setPosition(w.position);
+    svc::LocationManager::setLocationServicesEnabled(w.servicesOn);
+    svc::LocationManager::setAuthorizationStatus(w.permission);
+    int changeRecords = 0;
+    QVMainTabViewController::services().getAddressbookChangeRecord = [&changeRecords] { ++changeRecords; };
+    auto tabs = openTabs();
+    EXPECT_EQ(QVTLocationManager::getInstance()->delegate(), tabs);
+    EXPECT_EQ(changeRecords, w.answeredAtDisplay ? 1 : 0);
+    if (w.failureAfter) {
+      time.clock().advanceBy(300);
+      host.settle();
+      EXPECT_EQ(changeRecords, 0) << "no answer, no address-book step";
+      svc::LocationManager::reportErrorForTesting(
+          fnd::Error::make(svc::kLocationErrorDomain, svc::kLocationErrorLocationUnknown));
+      host.settle();
+      EXPECT_EQ(changeRecords, 1);
+    }
+    EXPECT_TRUE(tabs->didAddressBookService());
+    EXPECT_EQ(QVTLocationManager::getInstance()->didUpdateLocation(), w.fix);
+    EXPECT_FALSE(QVTLocationManager::getInstance()->locationManager()->isUpdatingLocation()) << "updates stopped";
+    // A later fix or error changes nothing: the step ran once.
+    svc::LocationManager::setPosition(svc::Coordinate{22.5, 114.1});
+    host.settle();
+    EXPECT_EQ(changeRecords, 1);
+  }
 }
 
 TEST_F(MainTabViewControllerTest, TheFeedbackMailNamesTheDeviceVersionAndAccount) {
