@@ -7,13 +7,15 @@
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCell.h"
 #include "Class/Controllers/Channels/QVNewTagHeaderCellItem.h"
 #include "Class/Controllers/Channels/QVNewTagHotFeedsViewController.h"
 #include "Class/Controllers/Channels/QVNewTagNewFeedsViewController.h"
 #include "Class/Controllers/Channels/QVTagOnlineListViewController.h"
-#include "Class/Controllers/Channels/JXTrackResultViewManager.h"
+#include "Class/Controllers/Channels/QVTagTrackRankViewController.h"
 #include "Class/Controllers/Channels/QVTrackManager.h"
+#include "Class/Controllers/Channels/QVTrackMineViewController.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -45,7 +47,6 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
-#include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
 
@@ -414,25 +415,15 @@ void QVNewTagFeatureViewController::qvNewTagHeaderCellTrackButtonPressed(const f
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(navigationController())) return;
   if (!tagItem()->hot()) return;
   if (QVTrackManager::getInstance()->isTrackForTag(tagName())) {
-    pushScreenNamed("QVTrackMineViewController");
+    if (auto nav = navigationController()) {
+      auto mine = std::make_shared<QVTrackMineViewController>();
+      mine->setTagItem(tagItem());
+      nav->pushViewController(mine, true);
+    }
     return;
   }
   reloadTableView();
   trackPostRequestModel()->loadWithIsLoadingMore(false);
-}
-
-void QVNewTagFeatureViewController::pushScreenNamed(const std::string& className) {
-  auto nav = navigationController();
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(fnd::classes::make(className));
-  if (!nav || !screen) {
-    LOG::info("Channels", "no screen %@ in this program yet: nothing opens", className);
-    return;
-  }
-  if (NSObjectTools::respondsToSelector(*screen, "setTagItem:"))
-    NSObjectTools::performSelector(
-        *screen, "setTagItem:", fnd::Array{fnd::Value(std::static_pointer_cast<fnd::Object>(tagItem()))});
-  if (auto channel = std::dynamic_pointer_cast<QVNewBaseTagFeedsViewController>(screen)) channel->setTagItem(tagItem());
-  nav->pushViewController(screen, true);
 }
 
 void QVNewTagFeatureViewController::pushWithTag(const std::shared_ptr<QVNewBaseTagFeedsViewController>& screen) {
@@ -452,7 +443,11 @@ void QVNewTagFeatureViewController::qvNewTagHeaderCellOnlineButtonPressed(const 
 }
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellRanklistButtonPressed(const fnd::Value&) {
-  pushScreenNamed("QVTagTrackRankViewController");
+  auto nav = navigationController();
+  if (!nav) return;
+  auto ranking = std::make_shared<QVTagTrackRankViewController>();
+  ranking->setTagItem(tagItem());
+  nav->pushViewController(ranking, true);
 }
 
 void QVNewTagFeatureViewController::qvNewTagHeaderCellHotButtonPressed(const fnd::Value&) {

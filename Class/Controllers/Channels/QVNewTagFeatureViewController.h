@@ -101,7 +101,6 @@ class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController {
   std::shared_ptr<WebServiceCallerDeletage> selfDelegate();
   void insertHeaderIfMissing();
   void pushWithTag(const std::shared_ptr<QVNewBaseTagFeedsViewController>& screen);
-  void pushScreenNamed(const std::string& className);
   std::shared_ptr<QVNewTagHeaderCellItem> tagHeaderCellItem_;
   std::shared_ptr<WSQVTagInfoRequestModel> tagInfoRequestModel_;
   std::shared_ptr<WSQVFeatureTagFeedsRequestModel> featureTagFeedsRequestModel_;

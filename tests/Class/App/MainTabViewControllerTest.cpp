@@ -261,7 +261,8 @@ TEST_F(MainTabViewControllerTest, TheLocationStepOverTheLocationService) {
       {"asked, allowed", svc::Coordinate{31.2, 121.4}, Status::NotDetermined, true, "9.0", true, true, false},
       {"refused", svc::Coordinate{30.25, 120.15}, Status::Denied, true, "9.0", false, true, false},
       {"services off", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, false, "9.0", false, true, false},
-      {"services off below 8", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, false, "7.1", false, true, false},
+      {"services off below 8", svc::Coordinate{30.25, 120.15}, Status::AuthorizedWhenInUse, false, "7.1", false, true,
+       false},
       {"no fix, then a failure", std::nullopt, Status::AuthorizedWhenInUse, true, "9.0", false, false, true},
   };
   for (const auto& w : worlds) {

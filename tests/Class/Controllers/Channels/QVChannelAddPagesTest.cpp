@@ -2,7 +2,8 @@
 // file (merged as the picker confirms, read back with Python's plistlib), the
 // history page's recent and hot channels with the divider between them and a
 // tapped title reaching the delegate, and the suggestion page asking once per
-// keyword with only the last reply shown; the rows drawn.
+// keyword with only the last reply shown; the rows drawn; the picker typed
+// into, suggesting the service's channels.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Channels/QVChannelAddHistoryViewController.h"
+#include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
 #include "Class/Controllers/Channels/QVChannelItem.h"
 #include "Class/Controllers/Channels/QVChannelAddSuggestCell.h"
 #include "Class/Controllers/Channels/QVChannelAddSuggestCellItem.h"
@@ -18,6 +20,10 @@
 #include "Class/Controllers/Channels/QVTagButton.h"
 #include "Class/Controllers/Channels/QVTagCell.h"
 #include "Class/Controllers/Channels/QVTagCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TQTokenField.h"
+#include "Class/Controllers/RUXI-Common/TQTokenFieldView.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
@@ -153,6 +159,52 @@ TEST_F(ChannelAddPagesTest, EveryKeywordAsksAtOnceAndOnlyTheLastReplyShows) {
   page->clearSearchResult();
   ASSERT_EQ(page->rows().cellItemsCount(), 1u);
   EXPECT_FALSE(std::dynamic_pointer_cast<QVChannelAddSuggestCellItem>(page->rows().cellItemForRow(0)));
+}
+
+// The picker itself over the service, as the send screen opens it: typing part
+// of a channel's name lists the service's matches under the field (drawn), and
+// tapping one makes it a token.
+TEST_F(ChannelAddPagesTest, ThePickerSuggestsTheServicesChannelsAsTheUserTypes) {
+  auto opener = std::make_shared<QVRXBaseViewController>();
+  host.open(opener);
+  host.settle();
+  auto picker = std::make_shared<QVChannelAddRootViewController>();
+  picker->initWithTagTitlesMaxChannelCount({}, 3);
+  host.navigationController()->pushViewController(picker, false);
+  host.settle();
+  auto field = picker->tokenFieldView()->tokenField();
+  field->becomeFirstResponder();
+  field->insertText("旅");
+  auto suggest = picker->suggestViewController();
+  auto shown = [&] {
+    std::vector<std::string> names;
+    for (const auto& row : suggest->rows())
+      if (auto s = std::dynamic_pointer_cast<QVChannelAddSuggestCellItem>(row))
+        names.push_back(s->tagItem()->tag().value_or(""));
+    return names;
+  };
+  // The service's own matches, in its order.
+  const auto expected = service_->query(
+      "SELECT name FROM tags WHERE instr(name, '旅')>0 OR instr(description, '旅')>0 ORDER BY instr(name, '旅')=0, id "
+      "LIMIT 20");
+  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(host.waitFor([&] { return shown() == expected; })) << ::testing::PrintToString(shown());
+  EXPECT_EQ(picker->currentChildViewController(), suggest);
+  host.settle();
+  auto picture = host.render();
+  picture.write("picker-suggestions");
+  const ui::Rect row =
+      suggest->tableView()->convertRectToView(suggest->tableView()->rectForRowAtIndexPath({0, 0}), nullptr);
+  EXPECT_GT(picture.countWhere(row,
+                               [](uint32_t p) {
+                                 using namespace testsupport::pixels;
+                                 return red(p) < 110 && green(p) < 110 && blue(p) < 110;
+                               }),
+            40u)
+      << "the first channel's name is drawn";
+  host.driver().tap({row.origin.x + 40, row.origin.y + row.size.height / 2});
+  host.settle();
+  EXPECT_EQ(picker->tokenTitles(), (std::vector<std::string>{shown().front()}));
 }
 
 }  // namespace

@@ -194,9 +194,15 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
   auto page = openChannel(name);
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
   const int64_t countBefore = page->tagItem()->subscribeCount();
-  auto cell = headerCell(*page);
-  ASSERT_TRUE(cell);
   using Op = QVOperationCollectionCellItem;
+  // The header's bar is laid out a moment after the rows (slower under load).
+  std::shared_ptr<QVNewTagHeaderCell> cell;
+  ASSERT_TRUE(host.waitFor([&] {
+    cell = headerCell(*page);
+    if (!cell) return false;
+    const auto types = operationTypes(*cell);
+    return std::find(types.begin(), types.end(), Op::kFollow) != types.end();
+  }));
   const size_t before = loggedRequests("/api/v1/tag/subscribe");
   tapOperation(*cell, Op::kFollow);
   tapOperation(*cell, Op::kFollow);

@@ -1,0 +1,83 @@
+// The channel list base on loopback routes, through its "我关注的频道" screen:
+// a stored first page shows at once and the service's page replaces it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Class/Controllers/Channels/QVChannelSubscribedCellItem.h"
+#include "Class/Controllers/Channels/QVTagsMyFollowViewController.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "tests/support/client/ScreenTest.h"
+
+namespace {
+
+constexpr const char* kPath = "/api/v2/tag/subscribe/new";
+
+std::string page(const std::vector<std::string>& names, bool more) {
+  std::string list;
+  for (const auto& n : names)
+    list += std::string(list.empty() ? "" : ",") + R"({"tag":")" + n + R"(","unreadCount":1})";
+  return R"({"meta":{"status":200,"msg":""},"response":{"subscribeTags":{"list":[)" + list + R"(],"hasMore":)" +
+         (more ? "true" : "false") + R"(,"nextCursorId":"c2"}}})";
+}
+
+class BaseTagListTest : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override {
+    auto account = WSQVAccountItem::getInstance();
+    account->setAccessToken("tok-channels");
+    account->setUid("42");
+  }
+  ~BaseTagListTest() override {
+    auto account = WSQVAccountItem::getInstance();
+    account->setAccessToken(std::nullopt);
+    account->setUid(std::nullopt);
+  }
+  static std::vector<std::string> names(const QVTagsMyFollowViewController& list) {
+    std::vector<std::string> out;
+    for (const auto& row : list.rows())
+      if (auto r = std::dynamic_pointer_cast<QVChannelSubscribedCellItem>(row))
+        out.push_back(r->tagItem() ? r->tagItem()->tag().value_or("") : "");
+    return out;
+  }
+  static bool endsWithLoadMore(const QVTagsMyFollowViewController& list) {
+    auto rows = list.rows();
+    return !rows.isEmpty() &&
+           std::dynamic_pointer_cast<FWTableMoreCellItem>(rows.cellItemForRow(rows.cellItemsCount() - 1)) != nullptr;
+  }
+  void route(const std::string& body, bool hold = false) {
+    api.routes.add("GET", kPath, testsupport::RouteReply{200, body, {}, hold});
+  }
+};
+
+TEST_F(BaseTagListTest, AStoredFirstPageShowsFirstAndTheServicesPageReplacesIt) {
+  // A first visit leaves the reply in the response cache.
+  route(page({"旧一", "旧二"}, false));
+  auto first = std::make_shared<QVTagsMyFollowViewController>();
+  host.open(first);
+  ASSERT_TRUE(host.waitFor([&] { return names(*first) == std::vector<std::string>{"旧一", "旧二"}; }));
+  host.settle();
+  const size_t asked = api.requestsTo(kPath);
+
+  // The service now answers later with a longer list.
+  route(page({"新一", "新二", "新三"}, true), true);
+  auto list = std::make_shared<QVTagsMyFollowViewController>();
+  host.open(list);
+  ASSERT_TRUE(host.waitFor([&] {
+    return names(*list) == std::vector<std::string>{"旧一", "旧二"};
+  })) << "the stored page at once";
+  EXPECT_FALSE(endsWithLoadMore(*list));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kPath) > asked; })) << "then page one from the service";
+  api.server().release();
+  ASSERT_TRUE(host.waitFor([&] { return names(*list) == std::vector<std::string>{"新一", "新二", "新三"}; }));
+  EXPECT_TRUE(endsWithLoadMore(*list)) << "the load-more row follows the service's reply";
+}
+
+}  // namespace
