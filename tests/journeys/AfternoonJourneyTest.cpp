@@ -12,13 +12,22 @@
 // - the hottest channel found by its name in the search and checked in on (the
 //   service's check-in, the result card drawn, the bar checked in), then a
 //   friend from the address book invited by text message from the settings
-//   (the red tick, the message to the friend's number, the service's record).
+//   (the red tick, the message to the friend's number, the service's record);
+// - publishing with the client killed while its upload hangs (the walk up to
+//   "发布" runs in a child process of this program, which kills itself with
+//   the service stopped): launched again on the same home folder, still signed
+//   in, the post is the drafts box's one row (its photo and caption drawn);
+//   reopened on the send screen with its title, caption, channel and 3 s
+//   recording, it is sent and the service holds it.
+// No walk lays a voice effect or a background loop over a recording: no screen
+// of the client offers either; the sound a person chooses is the recording
+// itself or music (本地音乐, 推荐音乐, the music search of the publish home).
 #include <signal.h>
-#include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
@@ -28,7 +37,11 @@
 #include "Class/Controllers/PostDetail/QVCommentCell.h"
 #include "Class/Controllers/PostDetail/QVCommentCellItem.h"
 #include "Class/Controllers/Publish/QVDraftFeedCellItem.h"
+#include "Class/Controllers/Publish/JXPublishIndexTopCell.h"
 #include "Class/Controllers/Publish/QVDraftboxViewController.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/Controllers/Share/QVAddressBookPersonItem.h"
 #include "Class/Controllers/Share/QVInviteFriendsRootViewController.h"
@@ -43,6 +56,7 @@
 #include "Platform/Services/AddressBook.h"
 #include "Platform/UI/CollectionView.h"
 #include "Platform/UI/MessageComposeViewController.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "tests/journeys/JourneyFixture.h"
 
 namespace {
@@ -406,6 +420,217 @@ TEST_F(AfternoonJourney, TheHottestChannelFoundByNameACheckInAndAFriendInvitedBy
   EXPECT_EQ(invite->inviteButtonItem()->title(), "邀请(0)");
   svc::AddressBook::resetForTesting();
   ui::MessageComposeViewController::resetForTesting();
+}
+
+// ---- Killed while publishing ----
+//
+// The child (this program, one test, started by the parent with its home and
+// service) signs in, records, picks the photo, writes the words, stops the
+// service and sends: with the upload hanging it kills itself, as the system
+// kills an app, nothing shut down in order. The parent then launches the
+// client on the same home folder.
+class PublishKilled : public journeytest::Journey {
+ protected:
+  std::shared_ptr<JXNavigationController> flow() const {
+    auto index = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = index ? std::dynamic_pointer_cast<JXNavigationController>(index->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  }
+  std::shared_ptr<ui::ViewController> flowTop() const { return flow() ? flow()->topViewController() : nullptr; }
+  void tapFlowBar(bool right) {
+    const auto& bar = flow()->navigationBar();
+    bar->layoutIfNeeded();
+    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    tapCentre(*views.front());
+    host.settle();
+  }
+  static constexpr const char* kTitle = "晚霞";
+  static constexpr const char* kCaption = "傍晚的海边，风很大";
+};
+
+TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
+  ASSERT_TRUE(childHome()) << "run by PublishKilled.TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere";
+  svc::PhotoLibrary::setFolder(std::getenv("RUXI_JOURNEY_PICTURES"));
+  media::AudioHardware::shared().setInputDevice(
+      std::make_shared<media::VirtualMicrophone>(16000, 1, [](int64_t frame, uint32_t) {
+        return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * double(frame) / 16000)));
+      }));
+  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
+  pause(2);
+  ASSERT_NO_FATAL_FAILURE(signInFromOwnTab("13800000001"));
+
+  // The publish tab: a 3 s voice, the library's photo, a title, a caption, a channel.
+  tapTab(1);
+  ASSERT_TRUE(waitFor([&] { return flow() != nullptr; }));
+  pause(1);
+  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
+  tapCentre(*publishHome->recordButton());
+  std::shared_ptr<JXPublishRecordViewController> record;
+  ASSERT_TRUE(waitFor(
+      [&] { return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(3.0);
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  tapCentre(*record->doneButon());
+  std::shared_ptr<JXPublishCameraViewController> cover;
+  ASSERT_TRUE(waitFor(
+      [&] { return (cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*cover->captureButton());
+  host.settle();
+  driver->chooseActionSheetButton(1);
+  ASSERT_TRUE(waitFor([&] { return cover->imagePicker() != nullptr; }));
+  pause(1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  std::shared_ptr<GQImageCropViewController> crop;
+  ASSERT_TRUE(waitFor([&] {
+    auto shown = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    crop = std::dynamic_pointer_cast<GQImageCropViewController>(shown);
+    return crop && crop->useButton() && crop->useButton()->isEnabled();
+  }));
+  pause(1);
+  tapCentre(*crop->useButton());
+  const auto job = publishHome->postSession();
+  ASSERT_TRUE(waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
+  pause(1);
+  tapCentre(*cover->doneButon());
+  std::shared_ptr<JXPublishShareViewController> send;
+  ASSERT_TRUE(
+      waitFor([&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(flowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*send->shareView()->postTitleView());
+  ASSERT_TRUE(driver->typeText(kTitle));
+  tapCentre(*send->shareView()->contentTextField());
+  ASSERT_TRUE(driver->typeText(kCaption));
+  tapFlowBar(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible()) << "a channel is asked for";
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(waitFor([&] { return flowTop() == send->channelAddRootViewController(); }));
+  pause(1);
+  send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(
+      std::string(std::getenv("RUXI_JOURNEY_CHANNEL")) + ",");
+  tapFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return flowTop() == send; }));
+  pause(1);
+
+  // The service stops answering; "发布"; the upload hangs and the client dies.
+  ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(std::getenv("RUXI_JOURNEY_SERVICE_PID"))), SIGSTOP), 0);
+  tapFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return flow() == nullptr; })) << "publishing closes the flow";
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& row : DatabaseManager::getInstance()->waitingPosts())
+      if (row->committed().boolValue()) return true;
+    return false;
+  })) << "the job stored as being sent";
+  pause(1);
+  std::printf("journey: the client dies mid-publish\n");
+  std::fflush(stdout);
+  ::kill(::getpid(), SIGKILL);
+}
+
+TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
+  testsupport::TempDir pictures;
+  ASSERT_EQ(testsupport::runCommand("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
+                                    pictures.file("evening.jpg") + "'"),
+            0);
+  // The same program runs the child's part.
+  char self[4096] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  std::string childLog;
+  const int status = testsupport::runCommand(
+      "RUXI_JOURNEY_CHILD_HOME='" + fnd::AppHome::root() + "' RUXI_JOURNEY_SERVICE_PORT=" +
+          std::to_string(service_->httpPort()) + " RUXI_JOURNEY_SERVICE_PID=" + std::to_string(service_->pid()) +
+          " RUXI_JOURNEY_PICTURES='" + pictures.path() + "' RUXI_JOURNEY_CHANNEL='" + channel + "' '" + self +
+          "' --gtest_also_run_disabled_tests --gtest_filter=PublishKilled.DISABLED_PublishesUntilTheProcessIsKilled "
+          "2>&1",
+      &childLog);
+  ::kill(service_->pid(), SIGCONT);
+  ASSERT_NE(childLog.find("journey: the client dies mid-publish"), std::string::npos) << status << "\n" << childLog;
+  ASSERT_NE(status, 0) << "killed";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM posts WHERE user_id=" + me), postsBefore) << "not published";
+
+  // ---- Launched again on the same home: the post waits in the drafts box ----
+  // As a new process: nothing this one read of the home before the child wrote it.
+  const std::string phone = fnd::AppHome::root();
+  fnd::runResetHooks();
+  fnd::AppHome::setRoot(phone);
+  fnd::UserDefaults::resetStandardForTesting();
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+  ASSERT_NO_FATAL_FAILURE(Journey::SetUp());
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
+  pause(2);
+  ASSERT_TRUE(QVLoginManager::getInstance()->isLoggedIn()) << "still signed in";
+  ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), me);
+  tapTab(1);
+  ASSERT_TRUE(waitFor([&] { return flow() != nullptr; })) << "the publish tab";
+  pause(1);
+  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
+  ASSERT_TRUE(publishHome->topCell());
+  shot("publish-home-after-relaunch");
+  tapCentre(*publishHome->topCell()->draftButton());
+  auto box = waitForTop<QVDraftboxViewController>();
+  ASSERT_TRUE(box) << "the publish home's 草稿箱";
+  std::shared_ptr<QVDraftFeedCellItem> draft;
+  ASSERT_TRUE(waitFor([&] {
+    for (uint64_t i = 0; i < box->rows().cellItemsCount(); ++i)
+      if (auto row = std::dynamic_pointer_cast<QVDraftFeedCellItem>(box->rows().cellItemForRow(i))) draft = row;
+    return draft != nullptr;
+  })) << "the interrupted post is a draft";
+  EXPECT_EQ(box->rows().objectsOfClass<QVPostFeedItem>().size(), 1u) << "one draft";
+  pause(1);
+  {
+    auto picture = shot("drafts-box");
+    EXPECT_EQ(box->title(), "草稿箱");
+    // The draft's row shows its photo (the blue-to-orange evening).
+    EXPECT_GT(picture.countWhere({0, 64, 375, 400}, [](uint32_t p) { return px::isColourful(p); }), 4000u);
+  }
+  auto post = draft->as<QVPostFeedItem>() ? draft->as<QVPostFeedItem>()->postItem() : nullptr;
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->caption().value_or(""), kCaption);
+
+  // ---- Reopened: every word, the photo and the sound are there; sent ----
+  {
+    const ui::Rect r = rowOnScreen(box->tableView(), static_cast<long>(box->rows().rowIndexForCellItem(draft)));
+    driver->tap({r.midX(), r.y() + 40});
+  }
+  std::shared_ptr<JXPublishShareViewController> send;
+  ASSERT_TRUE(waitFor([&] {
+    return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(flowTop())) != nullptr;
+  })) << "the draft reopens on the send screen";
+  pause(1);
+  shot("draft-reopened");
+  EXPECT_EQ(send->shareView()->postTitleView()->text(), kTitle);
+  EXPECT_EQ(send->contentText().value_or(""), kCaption);
+  EXPECT_EQ(send->shareView()->tags(), std::vector<std::string>{channel});
+  const auto job = JXPublishManager::getInstance()->publishIndexViewController()->postSession();
+  ASSERT_TRUE(job->audioFilterItem());
+  EXPECT_NEAR(job->audioFilterItem()->audioDuration(), 3.0, 0.2) << "the recording";
+  tapFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return flow() == nullptr; })) << "publishing closes the flow";
+  ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1; }, 120))
+      << service_->log();
+  const std::string newPost = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + newPost), kTitle);
+  EXPECT_EQ(one("SELECT caption FROM posts WHERE id=" + newPost), kCaption);
+  EXPECT_EQ(one("SELECT t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=" + newPost), channel);
+  const long seconds = count("SELECT audio_length FROM posts WHERE id=" + newPost);
+  EXPECT_GE(seconds, 2);
+  EXPECT_LE(seconds, 4);
+  // The drafts box is empty again.
+  ASSERT_TRUE(waitFor([&] { return DatabaseManager::getInstance()->waitingPostDrafts().empty(); }));
+  svc::PhotoLibrary::setFolder("");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,7 +98,9 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
 #include "Platform/UI/AlertView.h"
@@ -124,14 +127,25 @@ namespace px = testsupport::pixels;
 
 class Journey : public testsupport::ScreenTest {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 24, 75); }
+  // A walk run as a child process of the suite's program (one test of it, to
+  // be killed): the parent names its home folder and its service.
+  static const char* childHome() { return std::getenv("RUXI_JOURNEY_CHILD_HOME"); }
+  static void SetUpTestSuite() {
+    if (!childHome()) service_ = new devservertest::DevServerProcess(8, 24, 75);
+  }
   static void TearDownTestSuite() {
     delete service_;
     service_ = nullptr;
   }
   void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+    if (childHome()) {
+      fnd::AppHome::setRoot(childHome());
+      fnd::UserDefaults::resetStandardForTesting();
+      setWSURLStringHost(std::string("127.0.0.1:") + std::getenv("RUXI_JOURNEY_SERVICE_PORT"));
+    } else {
+      ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+      setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+    }
     WSDownloadCache::getInstance()->reset();
     ui::AlertView::resetForTesting();
     media::AudioHardware::shared().setOutputDevice(sink);
