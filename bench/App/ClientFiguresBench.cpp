@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -180,9 +179,8 @@ class FiguresClient {
       error_ = "the main tabs did not come";
       return;
     }
-    bool answered = false;
-    QVLoginManager::getInstance()->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock(
-        "13800000001", "ruxi2026", false, [&] { answered = true; });
+    QVLoginManager::getInstance()->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026",
+                                                                                         false, [] {});
     if (!runUntil([&] { return QVLoginManager::getInstance()->isLoggedIn(); }, 60)) {
       error_ = "the demo account could not sign in";
       return;
