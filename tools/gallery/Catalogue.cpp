@@ -42,6 +42,9 @@ std::shared_ptr<QVPersonItem> Context::myself() const {
 std::shared_ptr<QVTagItem> Context::tag() const {
   return demo && demo->tag.isDict() ? QVTagItemFactory::getInstance()->tagItemWithInfo(demo->tag) : nullptr;
 }
+std::shared_ptr<QVTagItem> Context::hotTag() const {
+  return demo && demo->hotTag.isDict() ? QVTagItemFactory::getInstance()->tagItemWithInfo(demo->hotTag) : nullptr;
+}
 std::shared_ptr<QVAlbumItem> Context::album() const {
   return demo && demo->album.isDict() ? QVRawItem::createWithDict<QVAlbumItem>(demo->album) : nullptr;
 }
@@ -139,18 +142,14 @@ std::vector<Unshown> unshownScreens() {
       {"QVAtExternalPersonsViewController", 22, base},
       {"QVAtPersonsViewController", 22, base},
       {"GQImageCropViewController", 5, kNotYet},
-      {"QVAPITester", 6, kNotYet},
+      {"QVAPITester", 6,
+       "a developer's tool that runs request models one after another: a view controller by its base only, it has no"
+       " view of its own and is never shown"},
       {"PhotoScrollingViewController", 13, kNotYet},
       {"JXCustomKeyboardCViewController", 15, kNotYet},
       {"JXPublishShareViewController", 15, kNotYet},
       {"JXStikerPageCViewController", 15, kNotYet},
-      {"QVProfileLikeFeedsViewController", 16, kNotYet},
-      {"QVAtSinaPersonsViewController", 22, kNotYet},
-      {"QVAtTencentPersonsViewController", 22, kNotYet},
       {"QVInviteComposeViewController", 22, kNotYet},
-      {"QVInviteSinaFriendsViewController", 22, kNotYet},
-      {"QVInviteTencentFriendsViewController", 22, kNotYet},
-      {"QVInviteWechatFriendsViewController", 22, kNotYet},
       {"QVPostShareActivityViewController", 22, kNotYet},
       {"QVShareViewController", 22, kNotYet},
   };

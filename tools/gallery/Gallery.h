@@ -53,6 +53,7 @@ struct Demo {
   fnd::Value person;   // the other demo account
   fnd::Value myself;   // the signed-in demo account
   fnd::Value tag;      // a channel
+  fnd::Value hotTag;   // the hot channel (the one with the most posts)
   fnd::Value album;    // an album
   fnd::Value session;  // a private conversation of the signed-in account
   fnd::Value gift;     // a gift of the store
@@ -66,6 +67,7 @@ struct Context {
   std::shared_ptr<QVPersonItem> person() const;
   std::shared_ptr<QVPersonItem> myself() const;
   std::shared_ptr<QVTagItem> tag() const;
+  std::shared_ptr<QVTagItem> hotTag() const;
   std::shared_ptr<QVAlbumItem> album() const;
 };
 
@@ -78,7 +80,7 @@ struct Screen {
   std::string caption;
   std::function<ScreenRef(const Context&)> make;
   // Shows the screen in the host (nil: host.open(screen)).
-  std::function<void(testsupport::ScreenHost&, const ScreenRef&)> show;
+  std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show;
   // The title a person reads: when set, the shown label (or segment) with this
   // text is the title's region; else the navigation bar's title.
   std::string titleText;
@@ -93,6 +95,8 @@ struct Screen {
   bool local = false;
   // When set, the only states drawn (with why in the caption).
   std::vector<State> onlyStates;
+  // Signed in as the other demo account (the one bound to QQ) instead of the demo account.
+  bool otherAccount = false;
   // Virtual seconds it is given to load (the Filled, Empty and Error states).
   double settleSeconds = 3;
 };

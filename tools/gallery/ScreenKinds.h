@@ -49,7 +49,7 @@ Screen madeScreen(std::string className, int subsystem, std::string caption, Mak
 template <class Maker>
 Screen pageOf(std::string pageClass, int subsystem, std::string caption, long index, Maker makeRoot) {
   Screen s = madeScreen(std::move(pageClass), subsystem, std::move(caption), makeRoot);
-  s.show = [index](testsupport::ScreenHost& host, const ScreenRef& screen) {
+  s.show = [index](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
     host.open(screen);
     if (auto root = std::dynamic_pointer_cast<QVRXRootViewController>(screen))
       root->setCurrentViewControllerIndex(index);

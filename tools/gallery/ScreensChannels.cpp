@@ -32,7 +32,7 @@ std::shared_ptr<QVSearchRootViewController> searchRoot(const Context&) {
 // Search results for the other demo account's name, on the results' page `page`.
 Screen searchResults(std::string pageClass, std::string caption, long page) {
   Screen s = madeScreen(std::move(pageClass), 18, std::move(caption), searchRoot);
-  s.show = [page](testsupport::ScreenHost& host, const ScreenRef& screen) {
+  s.show = [page](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
     host.open(screen);
     auto root = std::static_pointer_cast<QVSearchRootViewController>(screen);
     root->searchResultViewControllerSearchWithKeyword("吴天佑");
@@ -53,6 +53,11 @@ std::shared_ptr<QVTagRootViewController> twoPageChannel(const Context& c) {
   return QVTagRootViewController::initWithTagItem(c.tag());
 }
 
+// The hot channel opens on its hot posts (another channel turns to its newest once its information comes).
+std::shared_ptr<QVTagRootViewController> hotChannel(const Context& c) {
+  return QVTagRootViewController::initWithTagItem(c.hotTag());
+}
+
 std::shared_ptr<QVChannelAddRootViewController> channelPicker(const Context&) {
   auto picker = std::make_shared<QVChannelAddRootViewController>();
   picker->initWithHistoryMaxChannelCount(true, 3);
@@ -67,11 +72,11 @@ void addChannelScreens(std::vector<Screen>& out) {
   out.push_back(
       madeScreen("QVTagRootViewController", 17, "A channel's two-page screen (hot and newest).", twoPageChannel));
   auto hot = pageOf("QVTagHotFeedsViewController", 17,
-                    "The two-page channel screen: hot posts. Drawn while the channel's information has not come"
-                    " (loading, error): once it comes, the local service's channel is not hot and the screen"
-                    " shows the newest grid alone.",
-                    0, twoPageChannel);
-  hot.onlyStates = {State::Loading, State::Error};
+                    "The two-page channel screen of the hot channel (the one with the most posts): hot posts. Not"
+                    " drawn empty: a service without posts has no hot channel, and a channel that is not hot shows"
+                    " its newest posts alone.",
+                    0, hotChannel);
+  hot.onlyStates = {State::Loading, State::Filled, State::Error, State::SignedOut};
   out.push_back(hot);
   out.push_back(
       pageOf("QVTagNewFeedsViewController", 17, "The two-page channel screen: newest posts.", 1, twoPageChannel));

@@ -22,7 +22,7 @@ Screen homePage(std::string pageClass, int subsystem, std::string caption, long 
     home->init();
     return home;
   });
-  s.show = [type](testsupport::ScreenHost& host, const ScreenRef& screen) {
+  s.show = [type](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
     host.open(screen);
     std::static_pointer_cast<QVTimelineScrollViewController>(screen)->switchToTypeAnimated(type, false);
     host.settle();

@@ -3,6 +3,7 @@
 #include "Class/Controllers/Profile/QVMyLikeFeedsViewController.h"
 #include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/Profile/QVPostPushSettingsViewController.h"
+#include "Class/Controllers/Profile/QVProfileLikeFeedsViewController.h"
 #include "Class/Controllers/Profile/QVProfileFollowersViewController.h"
 #include "Class/Controllers/Profile/QVProfileFollowingsViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
@@ -78,6 +79,12 @@ void addProfileScreens(std::vector<Screen>& out) {
                  [](const Context& c) { return QVProfileFollowingsViewController::initWithPersonItem(c.person()); }));
   out.push_back(screenOf<QVBlacklistViewController>(16, "The blocked people."));
   out.push_back(screenOf<QVMyLikeFeedsViewController>(16, "The posts the signed-in person liked."));
+  out.push_back(untitled(
+      screenOf<QVProfileLikeFeedsViewController>(
+          16, "The posts a person liked, as a page of its own (no screen of the client shows it).",
+          [](QVProfileLikeFeedsViewController& s, const Context& c) { s.setPersonItem(c.person()); }),
+      "a page of the profile screen's kind with no title of its own: the profile screen, whose bar would title it,"
+      " does not hold it"));
   out.push_back(screenOf<QVPostPushSettingsViewController>(16, "New-post notifications per person."));
   out.push_back(madeScreen("QVUpdateProfileViewController", 16, "Editing the own profile.", [](const Context& c) {
     return QVUpdateProfileViewController::initWithPersonItem(c.myself());

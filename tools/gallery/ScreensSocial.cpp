@@ -16,9 +16,14 @@
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Messages/QVPMSettingsViewController.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
+#include "Class/Controllers/Share/QVAtPersonsViewController.h"
 #include "Class/Controllers/Share/QVInviteFriendsRootViewController.h"
+#include "Class/Controllers/Share/QVInviteSinaFriendsViewController.h"
+#include "Class/Controllers/Share/QVInviteTencentFriendsViewController.h"
+#include "Class/Controllers/Share/QVInviteWechatFriendsViewController.h"
 #include "Class/Controllers/Share/QVTickedPersonsItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "tools/gallery/ScreenKinds.h"
 
@@ -39,6 +44,20 @@ std::shared_ptr<QVAtPersonsRootViewController> mentionPicker(const Context&) {
   auto picker = std::make_shared<QVAtPersonsRootViewController>();
   picker->initWithTickedPersonsItemDelegate(std::make_shared<QVTickedPersonsItem>(), nullptr);
   return picker;
+}
+
+// A list of the mention picker shown alone, under the navigation bar as the picker places its pages.
+template <class List>
+Screen mentionPage(std::string caption) {
+  Screen s = screenOf<List>(22, std::move(caption));
+  s.show = [](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
+    host.open(screen);
+    auto list = std::static_pointer_cast<List>(screen);
+    list->setDefaultTableContentInset({QVAtPersonsRootViewController::kNavigationBarBottom, 0, 0, 0});
+    list->tableView()->setContentOffset({0, -QVAtPersonsRootViewController::kNavigationBarBottom});
+    host.settle();
+  };
+  return s;
 }
 
 }  // namespace
@@ -96,6 +115,23 @@ void addShareScreens(std::vector<Screen>& out) {
   auto found = pageOf("QVAtPersonsSearchViewController", 22, "The mention picker: people found.", 1, mentionPicker);
   found.title = searchBarOf;
   out.push_back(found);
+  // The lists of the outside networks, each alone (the invite screen holds the address book's only). The demo
+  // account is bound to the microblog and WeChat, the other demo account to QQ.
+  out.push_back(screenOf<QVInviteSinaFriendsViewController>(
+      22, "Inviting microblog friends: members to follow, friends to invite (no screen of the client opens it)."));
+  auto qqInvite = screenOf<QVInviteTencentFriendsViewController>(
+      22, "Inviting QQ microblog friends, as the other demo account (bound to QQ; no screen of the client opens it).");
+  qqInvite.otherAccount = true;
+  out.push_back(qqInvite);
+  out.push_back(local(screenOf<QVInviteWechatFriendsViewController>(
+      22, "Inviting WeChat friends: one button (no screen of the client opens it).")));
+  out.push_back(mentionPage<QVAtSinaPersonsViewController>(
+      "Mentioning microblog friends (the mention picker holds the own network's list only)."));
+  auto qqMention = mentionPage<QVAtTencentPersonsViewController>(
+      "Mentioning QQ microblog friends, as the other demo account (bound to QQ; the mention picker holds the own"
+      " network's list only).");
+  qqMention.otherAccount = true;
+  out.push_back(qqMention);
   out.push_back(pageOf("QVInviteMobileFriendsViewController", 22, "Inviting friends from the address book.", 0,
                        [](const Context&) {
                          auto root = std::make_shared<QVInviteFriendsRootViewController>();

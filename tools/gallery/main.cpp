@@ -40,6 +40,7 @@
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -201,14 +202,22 @@ class DemoApi {
     if (!res || res->status != 200) return fnd::Value();
     return fnd::parseJson(res->body)["response"];
   }
-  // The first entry of the reply's list (replies keep it under a key of their own: "feeds", "tags"...).
-  static fnd::Value first(const fnd::Value& response) {
-    if (!response.isDict()) return fnd::Value();
+  // The entries of the reply's list (replies keep it under a key of their own: "feeds", "tags"...).
+  static std::vector<fnd::Value> all(const fnd::Value& response) {
+    std::vector<fnd::Value> out;
+    if (!response.isDict()) return out;
     for (const auto& key : response.dictPtr()->keys()) {
       const fnd::Value& list = response[key]["list"];
-      if (list.isArray() && list.count() > 0) return list[0];
+      if (!list.isArray() || list.count() == 0) continue;
+      for (size_t i = 0; i < list.count(); ++i) out.push_back(list[i]);
+      break;
     }
-    return fnd::Value();
+    return out;
+  }
+  // The first of them.
+  static fnd::Value first(const fnd::Value& response) {
+    auto entries = all(response);
+    return entries.empty() ? fnd::Value() : entries.front();
   }
 
  private:
@@ -223,7 +232,11 @@ Demo fetchDemo(int port) {
   // The other demo account is the seed's second person.
   demo.person = api.get("v2/profile?user=1002")["user"];
   demo.post = DemoApi::first(api.get("v2/timeline/recommend"))["post"];
-  demo.tag = DemoApi::first(api.get("v2/tag/hot1"))["tag"];
+  const fnd::Value channels = api.get("v2/tag/hot1");
+  demo.tag = DemoApi::first(channels)["tag"];
+  // The hot channel: the one whose information says so.
+  for (const auto& entry : DemoApi::all(channels))
+    if (entry["tag"]["hot"].boolValue()) demo.hotTag = entry["tag"];
   demo.album = DemoApi::first(api.get("v2/timeline/profile/album?user=1002"));
   demo.session = DemoApi::first(api.get("v2/inbox/sessions"));
   if (demo.post.isDict()) demo.gift = DemoApi::first(api.get("v2/gift/list?post=" + demo.post["id"].string()));
@@ -242,18 +255,24 @@ struct Services {
 
 std::string hostOf(int port) { return "127.0.0.1:" + std::to_string(port); }
 
-// Signs the demo account in on the client through the password grant, as the
-// login screen does; answers whether it held.
-bool signIn() {
+// Signs a demo account in on the client through the password grant, as the
+// login screen does, and reads which outside networks it is bound to, as the
+// client does once signed in; answers whether both held.
+bool signIn(const char* mobile) {
   auto outcome = std::make_shared<int>(0);
   auto token = std::make_shared<WSQVLoginOAuthToken>(
       "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-  token->setMobileNumber(kDemoMobile);
+  token->setMobileNumber(mobile);
   token->setMobilePassword(testsupport::md5HexForTest(kDemoPassword));
   token->setAccessToken(std::string("placeholder"));
   token->load();
   fnd::RunLoop::main().runUntil([outcome] { return *outcome != 0; }, 60);
-  return *outcome == 1;
+  if (*outcome != 1) return false;
+  auto bound = std::make_shared<int>(0);
+  WSQVUserSettings::getInstance()->refreshBindStateWithSuccessBlockFailureBlock([bound] { *bound = 1; },
+                                                                                [bound] { *bound = -1; });
+  fnd::RunLoop::main().runUntil([bound] { return *bound != 0; }, 60);
+  return *bound == 1;
 }
 
 struct Shot {
@@ -343,7 +362,8 @@ class Gallery {
         NQHTTPRequest::setDefaultCache(cache);
         const bool empty = state == State::Empty;
         setWSURLStringHost(hostOf((empty ? services_.empty : services_.filled)->httpPort()));
-        if (state != State::SignedOut && !signIn()) shot.problems.push_back("the demo account could not sign in");
+        if (state != State::SignedOut && !signIn(screen.otherAccount ? kOtherMobile : kDemoMobile))
+          shot.problems.push_back("the demo account could not sign in");
         if (state == State::Loading) setWSURLStringHost(hostOf(services_.silent->port()));
         if (state == State::Error) setWSURLStringHost(hostOf(services_.refused));
         testsupport::ScreenHost host(testsupport::ScreenHost::Options{{double(width), heightFor(width)}, scale_});
@@ -383,7 +403,7 @@ class Gallery {
       t0 = t1;
     };
     if (screen.show)
-      screen.show(host, made);
+      screen.show(host, made, context);
     else
       host.open(made);
     if (state == State::Loading)
