@@ -12,29 +12,20 @@
 #pragma once
 
 #include <memory>
-#include <random>
 
 #include "Class/Controllers/Channels/QVNewBaseTagFeedsViewController.h"
+#include "Class/Controllers/Channels/QVTagChannelHeaderActions.h"
 
 class QVNewTagHeaderCellItem;
 class QVPostItem;
 class QVTrackPostRequestModel;
-class WSQVEditorApplyRequestModel;
 class WSQVFeatureTagFeedsRequestModel;
 class WSQVNewTagFeedsRequestModel;
-class WSQVTagInfoRequestModel;
-class WSQVTagSubscribeRequestModel;
-class WSQVTagUnsubscribeRequestModel;
 
-class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController {
+// The header's requests, replies and taps are QVTagChannelHeaderActions'.
+class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController, public QVTagChannelHeaderActions {
  public:
   static constexpr const char* kPublishTitle = "发布";
-  static constexpr const char* kSubscribedToast = "关注成功！ \n可在【我的】看到该频道";
-  static constexpr const char* kApplyEditorTitle = "申请小编";
-  static constexpr const char* kUnsubscribeTitle = "取消关注";
-  static constexpr const char* kApplySucceeded = "申请成功，请等待审核";
-  static constexpr const char* kApplyFailed = "网络故障，请重新申请";
-  static constexpr const char* kNoNetworkToast = "当前网络不可用";
 
   QVNewTagFeatureViewController();
   RUXI_CLASS(QVNewTagFeatureViewController, QVNewBaseTagFeedsViewController)
@@ -47,18 +38,12 @@ class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController {
 
   // Made on first use.
   const std::shared_ptr<QVNewTagHeaderCellItem>& tagHeaderCellItem();
-  const std::shared_ptr<WSQVTagInfoRequestModel>& tagInfoRequestModel();
   const std::shared_ptr<WSQVFeatureTagFeedsRequestModel>& featureTagFeedsRequestModel();
   const std::shared_ptr<WSQVNewTagFeedsRequestModel>& tagNewFeedsRequestModel();
-  const std::shared_ptr<WSQVTagSubscribeRequestModel>& tagSubscribeRequestModel();
-  const std::shared_ptr<WSQVTagUnsubscribeRequestModel>& tagUnsubscribeRequestModel();
-  const std::shared_ptr<WSQVEditorApplyRequestModel>& editorApplyRequestModel();
   const std::shared_ptr<QVTrackPostRequestModel>& trackPostRequestModel();
-  // The engine that orders a random play (seeded once; tests may reseed it).
-  std::mt19937& shuffleEngine() { return shuffleEngine_; }
 
   // The header item takes the tag again; the table reloads and loads the visible images.
-  void reloadTableView();
+  void reloadTableView() override;
 
   // ---- Header actions ------------------------------------------------------------------------------
   void qvNewTagHeaderCellTopTagImageViewPressed(const fnd::Value& info);
@@ -71,9 +56,6 @@ class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController {
   void qvNewTagHeaderCellRanklistButtonPressed(const fnd::Value& info);
   void qvNewTagHeaderCellHotButtonPressed(const fnd::Value& info);
   void qvNewTagHeaderCellNewButtonPressed(const fnd::Value& info);
-  // The sheet's targets.
-  void applyEditor(const fnd::Value& info);
-  void unsubscribedTag(const fnd::Value& info);
   // The grid's play button: also ends the channel's random play.
   void halfFeedCellPlayButtonPressedWithInfoInChannel(const fnd::Value& info);
   void addRuXiButtonPressed(const fnd::ObjectRef& sender);
@@ -97,18 +79,21 @@ class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController {
   using QVNewBaseTagFeedsViewController::webServiceCallerDidFailGetResultsWithError;
   using QVNewBaseTagFeedsViewController::webServiceCallerDidGetResults;
 
+ protected:
+  QVRXBaseViewController& channelScreen() override { return *this; }
+  std::shared_ptr<QVTagItem> channelTagItem() const override { return tagItem(); }
+  unsigned long channelPlayerState() override;
+  void setChannelPlayerState(unsigned long state) override;
+  // The grid's posts.
+  std::vector<std::shared_ptr<QVPostItem>> channelRandomPlayPosts() override { return playListArray(); }
+
  private:
   std::shared_ptr<WebServiceCallerDeletage> selfDelegate();
   void insertHeaderIfMissing();
   void pushWithTag(const std::shared_ptr<QVNewBaseTagFeedsViewController>& screen);
   std::shared_ptr<QVNewTagHeaderCellItem> tagHeaderCellItem_;
-  std::shared_ptr<WSQVTagInfoRequestModel> tagInfoRequestModel_;
   std::shared_ptr<WSQVFeatureTagFeedsRequestModel> featureTagFeedsRequestModel_;
   std::shared_ptr<WSQVNewTagFeedsRequestModel> tagNewFeedsRequestModel_;
-  std::shared_ptr<WSQVTagSubscribeRequestModel> tagSubscribeRequestModel_;
-  std::shared_ptr<WSQVTagUnsubscribeRequestModel> tagUnsubscribeRequestModel_;
-  std::shared_ptr<WSQVEditorApplyRequestModel> editorApplyRequestModel_;
   std::shared_ptr<QVTrackPostRequestModel> trackPostRequestModel_;
-  std::mt19937 shuffleEngine_{std::random_device{}()};
   bool firstAppearanceDone_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCell.h"
 
@@ -23,7 +24,7 @@ class Label;
 class View;
 }  // namespace ui
 
-class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing {
+class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing, public QVTagHeaderFollowState {
  public:
   static constexpr const char* kTopTagImageViewPressed = "qvNewTagHeaderCellTopTagImageViewPressed:";
   static constexpr const char* kPersonItemViewPressed = "qvNewTagHeaderCellPersonItemViewPressed:";
@@ -47,8 +48,8 @@ class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing {
 
   // The channel's subscribed flag as last shown; the channel page sets 1 when
   // it sends a subscription.
-  unsigned long type() const { return type_; }
-  void setType(unsigned long t) { type_ = t; }
+  unsigned long type() const override { return type_; }
+  void setType(unsigned long t) override { type_ = t; }
 
   const std::shared_ptr<QVTImageView>& coverImageView() const { return coverImageView_; }
   const std::shared_ptr<QVAttributedLabel>& descriptionLabel() const { return descriptionLabel_; }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCell.h"
 
@@ -22,7 +23,7 @@ class Button;
 class Label;
 }  // namespace ui
 
-class QVSpecialTagTopCell : public QVDefaultCell, public QVCellImageShowing {
+class QVSpecialTagTopCell : public QVDefaultCell, public QVCellImageShowing, public QVTagHeaderFollowState {
  public:
   static constexpr const char* kAtUserLinkPressed = "specialTagTopCellAtUserLinkPressedWithInfo:";
   static constexpr const char* kTopTagImageViewPressed = "specialTagTopCellTopTagImageViewPressed:";
@@ -38,8 +39,8 @@ class QVSpecialTagTopCell : public QVDefaultCell, public QVCellImageShowing {
   void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
 
   // 0 not subscribed, 1 subscribed.
-  unsigned long type() const { return type_; }
-  void setType(unsigned long t);
+  unsigned long type() const override { return type_; }
+  void setType(unsigned long t) override;
   const std::shared_ptr<QVTImageView>& coverImageView() const { return coverImageView_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::Label>& countLabel() const { return countLabel_; }

@@ -1,46 +1,31 @@
 #include "Class/Controllers/Channels/QVTagRootViewController.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVIntroManager.h"
-#include "Class/App/QVURLHandler.h"
-#include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCell.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCellItem.h"
-#include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
-#include "Class/Controllers/Profile/QVProfileRootViewController.h"
-#include "Class/Controllers/Publish/QVPublishSessionStarter.h"
-#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
-#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVViewPagerCellItem.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
-#include "Class/RUXI-Common/Media/Player/QVPlaylist.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
-#include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
-#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/Strings.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/NavigationController.h"
-#include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
@@ -52,12 +37,8 @@ void registerTagRootSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using R = QVTagRootViewController;
-    const std::string cls(R::staticClassName());
-    auto route = [&cls](const std::string& selector, void (R::*method)(const fnd::Value&)) {
-      NSObjectTools::registerSelector(cls, selector, [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* page = dynamic_cast<R*>(&receiver)) (page->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      });
+    auto route = [](const std::string& selector, void (R::*method)(const fnd::Value&)) {
+      R::routeSelector<R>(selector, method);
     };
     using C = QVSpecialTagTopCell;
     route(C::kAtUserLinkPressed, &R::specialTagTopCellAtUserLinkPressedWithInfo);
@@ -65,14 +46,8 @@ void registerTagRootSelectors() {
     route(C::kPersonItemViewPressed, &R::specialTagTopCellPersonItemViewPressed);
     route(C::kRandomPlayButtonPressed, &R::specialTagTopCellRandomPlayButtonPressed);
     route(C::kSettingsButtonPressed, &R::specialTagTopCellSettingsButtonPressed);
-    route("applyEditor", &R::applyEditor);
-    route("unsubscribedTag", &R::unsubscribedTag);
+    R::routeSheetSelectors<R>();
   });
-}
-
-bool feedLevelState(int state) {
-  auto audio = QVTFeedPlayer::getInstance()->audioPlayerForLevel(kQVPlayerLevelFeed);
-  return audio && audio->state() == state;
 }
 
 bool servedFromCache(const WSQVBaseRequestModel& model) {
@@ -138,34 +113,6 @@ const std::shared_ptr<QVViewPagerCellItem>& QVTagRootViewController::viewPagerCe
 
 // ---- Requests ------------------------------------------------------------------------------------
 
-const std::shared_ptr<WSQVTagInfoRequestModel>& QVTagRootViewController::tagInfoRequestModel() {
-  if (!tagInfoRequestModel_) {
-    tagInfoRequestModel_ = std::make_shared<WSQVTagInfoRequestModel>();
-    tagInfoRequestModel_->setDelegate(selfDelegate());
-    tagInfoRequestModel_->setDisplayErrorInfo(false);
-  }
-  tagInfoRequestModel_->setTag(tagName());
-  return tagInfoRequestModel_;
-}
-
-const std::shared_ptr<WSQVTagSubscribeRequestModel>& QVTagRootViewController::tagSubscribeRequestModel() {
-  if (!tagSubscribeRequestModel_) {
-    tagSubscribeRequestModel_ = std::make_shared<WSQVTagSubscribeRequestModel>();
-    tagSubscribeRequestModel_->setDelegate(selfDelegate());
-  }
-  tagSubscribeRequestModel_->setTags(std::vector<std::string>{tagName()});
-  return tagSubscribeRequestModel_;
-}
-
-const std::shared_ptr<WSQVTagUnsubscribeRequestModel>& QVTagRootViewController::tagUnsubscribeRequestModel() {
-  if (!tagUnsubscribeRequestModel_) {
-    tagUnsubscribeRequestModel_ = std::make_shared<WSQVTagUnsubscribeRequestModel>();
-    tagUnsubscribeRequestModel_->setDelegate(selfDelegate());
-  }
-  tagUnsubscribeRequestModel_->setTags(std::vector<std::string>{tagName()});
-  return tagUnsubscribeRequestModel_;
-}
-
 const std::shared_ptr<WSQVHotTagFeedsRequestModel>& QVTagRootViewController::hotTagFeedsRequestModel() {
   if (!hotTagFeedsRequestModel_) {
     hotTagFeedsRequestModel_ = std::make_shared<WSQVHotTagFeedsRequestModel>();
@@ -184,16 +131,6 @@ const std::shared_ptr<WSQVNewTagFeedsRequestModel>& QVTagRootViewController::new
   }
   newTagFeedsRequestModel_->setTag(tagName());
   return newTagFeedsRequestModel_;
-}
-
-const std::shared_ptr<WSQVEditorApplyRequestModel>& QVTagRootViewController::editorApplyRequestModel() {
-  if (!editorApplyRequestModel_) {
-    editorApplyRequestModel_ = std::make_shared<WSQVEditorApplyRequestModel>();
-    editorApplyRequestModel_->setDelegate(selfDelegate());
-    editorApplyRequestModel_->setDisplayErrorInfo(false);
-  }
-  editorApplyRequestModel_->setTag(tagName());
-  return editorApplyRequestModel_;
 }
 
 const std::shared_ptr<WSQVChannelBeatRequestModel>& QVTagRootViewController::channelBeatRequestModel() {
@@ -329,8 +266,7 @@ void QVTagRootViewController::viewWillAppear(bool animated) {
   if (auto nav = navigationController())
     if (auto wave = UINavigationControllerMusicWave::musicWaveView(*nav))
       UIViewTools::setTop(*wave, nav->view()->bounds().size.height - 75);
-  const bool playing = feedLevelState(QVTAudioPlayer::Playing) && playlistIsThisChannel();
-  specialTagTopCellItem()->setPlayerState(playing ? 2 : 0);
+  syncChannelPlayerState();
   ui::Application::shared().setStatusBarHidden(false);
   shown_ = true;
   // One beat on the next turn of the run loop.
@@ -347,9 +283,9 @@ void QVTagRootViewController::viewWillDisappear(bool animated) {
 }
 
 void QVTagRootViewController::cancelAppRequests() {
-  for (const auto& model : std::initializer_list<std::shared_ptr<WSQVBaseRequestModel>>{
-           tagSubscribeRequestModel_, tagUnsubscribeRequestModel_, tagInfoRequestModel_, hotTagFeedsRequestModel_,
-           newTagFeedsRequestModel_})
+  cancelChannelHeaderRequests();
+  for (const auto& model :
+       std::initializer_list<std::shared_ptr<WSQVBaseRequestModel>>{hotTagFeedsRequestModel_, newTagFeedsRequestModel_})
     if (model) model->clearDelegateAndCancel();
   QVRXRootViewController::cancelAppRequests();
 }
@@ -403,9 +339,8 @@ void QVTagRootViewController::feedsPlayerDidStop(const fnd::Notification& n) {
 
 void QVTagRootViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                             const fnd::Value&) {
-  auto tag = tagItem_;
-  if (caller == tagInfoRequestModel_) {
-    if (auto fresh = tagInfoRequestModel_->tagItem()) tagItem_ = fresh;
+  if (isTagInfoReply(caller)) {
+    if (auto fresh = tagInfoRequestModel()->tagItem()) tagItem_ = fresh;
     if (tagItem_->hot()) {
       if (auto hot = grid(0); hot && hot->isViewLoaded() && hot->requestModel())
         hot->loadRequestModel(hot->requestModel(), false);
@@ -434,144 +369,60 @@ void QVTagRootViewController::webServiceCallerDidGetResults(const std::shared_pt
     assemblyPlayListWithRequestModel(model);
     if (servedFromCache(*model)) model->loadWithIsLoadingMore(false);
     dataSourceAddObjectFromFeedItems(model);
-  } else if (caller == tagSubscribeRequestModel_) {
-    UIAlertViewRUXI::postAlertWithMessageAnimatedDuration(kSubscribedToast, true, 1.5);
-    tag->setSubscribeCount(tag->subscribeCount() + 1);
-    tag->setSubscribed(true);
-    reloadTableView();
-  } else if (caller == tagUnsubscribeRequestModel_) {
-    tag->setSubscribeCount(std::max<int64_t>(0, tag->subscribeCount() - 1));
-    tag->setSubscribed(false);
-    tag->setTop(false);
-    reloadTableView();
-  } else if (caller == editorApplyRequestModel_) {
-    ui::ProgressHUD::showSuccess(kApplySucceeded, 1.5);
+  } else {
+    channelHeaderDidGetResults(caller);
   }
 }
 
 void QVTagRootViewController::webServiceCallerDidFailGetResultsWithError(
     const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef&) {
-  if (caller == tagSubscribeRequestModel_ || caller == tagUnsubscribeRequestModel_) {
-    reloadTableView();
-  } else if (caller == editorApplyRequestModel_) {
-    ui::ProgressHUD::showError(kApplyFailed, 1.5);
-  }
+  channelHeaderDidFail(caller);
 }
 
 // ---- Header actions ----------------------------------------------------------------------------------------
 
 void QVTagRootViewController::specialTagTopCellAtUserLinkPressedWithInfo(const fnd::Value& info) {
-  const fnd::Value& url = info["FWTableUserInfo"];
-  if (!url.isString()) return;
-  const bool handled = QVURLHandler::handleOpenURL(url.string(), appDelegate(), false, true);
-  if (handled && pushNewControllerBlock_) pushNewControllerBlock_();
+  if (openChannelDescriptionLink(info) && pushNewControllerBlock_) pushNewControllerBlock_();
 }
 
-void QVTagRootViewController::specialTagTopCellTopTagImageViewPressed(const fnd::Value&) {
-  auto target = tagItem_ ? tagItem_->gotoPageItem() : nullptr;
-  if (!target) return;
-  if (QVHomeTimelineServices::needCheckLogin(target, navigationController())) return;
-  QVHomeTimelineServices::handlePush(target, true, false);
-}
+void QVTagRootViewController::specialTagTopCellTopTagImageViewPressed(const fnd::Value&) { openChannelCoverTarget(); }
 
 void QVTagRootViewController::specialTagTopCellPersonItemViewPressed(const fnd::Value& info) {
-  auto person = info["FWTableUserInfo"].objectAs<QVPersonItem>();
-  auto nav = navigationController();
-  if (!person || !nav) return;
-  nav->pushViewController(QVProfileRootViewController::initWithPersonItem(person), true);
+  openChannelEditorProfile(info);
 }
 
 void QVTagRootViewController::specialTagTopCellRandomPlayButtonPressed(const fnd::Value&) {
-  if (!Ru_Reachability_rx::isReachable()) {
-    UIAlertViewRUXI::postAlertWithMessage(kNoNetworkToast);
-    return;
-  }
-  auto player = QVTFeedPlayer::getInstance();
-  auto header = specialTagTopCellItem();
-  if (header->playerState() == 0) {
-    if (feedLevelState(QVTAudioPlayer::Paused) && playlistIsThisChannel()) {
-      player->continueWithFeedPlayerLevel_Feed();
-      header->setPlayerState(2);
-    } else {
-      player->stopWithPlayerLevel(kQVPlayerLevelFeed);
-      header->setPlayerState(2);
-      // The source: the hot grid (the newest when it has nothing) of a hot
-      // channel, else the grid shown; the page's own list when that grid was never shown.
-      std::shared_ptr<QVBaseTagFeedsViewController> source;
-      if (tagItem_ && tagItem_->hot()) {
-        source = grid(0);
-        if (source && source->playListArray().empty()) source = grid(1);
-      } else {
-        source = grid(viewPagerCellItem()->currentIndex());
-      }
-      std::vector<std::shared_ptr<QVPostItem>> posts =
-          source ? source->playListArray() : std::vector<std::shared_ptr<QVPostItem>>{};
-      if (posts.empty()) {
-        if (!source || !source->isViewLoaded()) {
-          posts = playList_;
-        } else {
-          playList_.clear();
-        }
-      }
-      if (posts.empty()) {
-        header->setPlayerState(0);
-        reloadTableView();
-        return;
-      }
-      std::shuffle(posts.begin(), posts.end(), shuffleEngine_);
-      player->playlist()->appendPlayingObjectsAlbumItem(posts, nullptr);
-      player->playlist()->setSinglePlayUrl(std::nullopt);
-      player->playButtonPressedWithObject(std::make_shared<QVFeedPlayingPlaceHolder>(posts.front()));
-      player->setPlaylistTag(tagItem_);
-      player->setPlayerFromType(5);
-    }
+  channelRandomPlayButtonPressed();
+}
+
+unsigned long QVTagRootViewController::channelPlayerState() { return specialTagTopCellItem()->playerState(); }
+
+void QVTagRootViewController::setChannelPlayerState(unsigned long state) {
+  specialTagTopCellItem()->setPlayerState(state);
+}
+
+std::vector<std::shared_ptr<QVPostItem>> QVTagRootViewController::channelRandomPlayPosts() {
+  std::shared_ptr<QVBaseTagFeedsViewController> source;
+  if (tagItem_ && tagItem_->hot()) {
+    source = grid(0);
+    if (source && source->playListArray().empty()) source = grid(1);
   } else {
-    player->stop();
-    header->setPlayerState(0);
-    if (auto nav = navigationController())
-      if (auto wave = UINavigationControllerMusicWave::musicWaveView(*nav)) wave->setHidden(true);
+    source = grid(viewPagerCellItem()->currentIndex());
   }
-  reloadTableView();
+  std::vector<std::shared_ptr<QVPostItem>> posts =
+      source ? source->playListArray() : std::vector<std::shared_ptr<QVPostItem>>{};
+  if (posts.empty()) {
+    if (!source || !source->isViewLoaded()) {
+      posts = playList_;
+    } else {
+      playList_.clear();
+    }
+  }
+  return posts;
 }
 
 void QVTagRootViewController::specialTagTopCellSettingsButtonPressed(const fnd::Value& info) {
-  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(navigationController())) return;
-  auto cell = info["FWTableCell"].objectAs<QVSpecialTagTopCell>();
-  const unsigned long type = cell ? cell->type() : (tagItem_->subscribed() ? 1 : 0);
-  if (type == 0) {
-    // A second tap before the reply opens the sheet instead of subscribing twice.
-    if (cell) cell->setType(1);
-    tagSubscribeRequestModel()->loadWithIsLoadingMore(false);
-    return;
-  }
-  std::vector<std::shared_ptr<QVRXTActionSheet::Item>> items;
-  bool editor = false;
-  const std::string name = fnd::toLower(tagName());
-  if (const fnd::Array* tags = WSQVAccountItem::getInstance()->editorTags().arrayPtr())
-    for (const auto& t : *tags)
-      if (t.isString() && fnd::toLower(t.string()) == name) editor = true;
-  if (!editor)
-    items.push_back(std::make_shared<QVRXTActionSheet::Item>(kApplyEditorTitle, "applyEditor", fnd::Value()));
-  items.push_back(std::make_shared<QVRXTActionSheet::Item>(kUnsubscribeTitle, "unsubscribedTag", fnd::Value()));
-  items.push_back(QVRXTActionSheet::Item::cancelActionSheetItem());
-  auto sheet = QVRXTActionSheet::create("", std::move(items));
-  sheet->setFwDelegate(shared_from_this());
-  sheet->showInView(*view());
+  channelSettingsButtonPressed(info);
 }
 
-void QVTagRootViewController::applyEditor(const fnd::Value&) {
-  editorApplyRequestModel()->loadWithIsLoadingMore(false);
-}
-
-void QVTagRootViewController::unsubscribedTag(const fnd::Value&) {
-  tagUnsubscribeRequestModel()->loadWithIsLoadingMore(false);
-}
-
-void QVTagRootViewController::addRuXiButtonPressed(const fnd::ObjectRef&) {
-  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
-  if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(navigationController())) return;
-  if (tagName().empty()) return;
-  auto starter = std::make_shared<QVPublishSessionStarter>();
-  starter->startPublishSessionWithViewControllerFromImagePickerTagsMentions(
-      std::static_pointer_cast<ui::ViewController>(shared_from_this()), false, {tagName()}, fnd::Value());
-}
+void QVTagRootViewController::addRuXiButtonPressed(const fnd::ObjectRef&) { publishIntoChannel(); }

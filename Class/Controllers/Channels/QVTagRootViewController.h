@@ -23,11 +23,11 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Class/Controllers/Channels/QVBaseTagFeedsViewController.h"
+#include "Class/Controllers/Channels/QVTagChannelHeaderActions.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 
@@ -36,25 +36,17 @@ class QVSpecialTagTopCellItem;
 class QVTagItem;
 class QVViewPagerCellItem;
 class WSQVChannelBeatRequestModel;
-class WSQVEditorApplyRequestModel;
 class WSQVHotTagFeedsRequestModel;
 class WSQVNewTagFeedsRequestModel;
-class WSQVTagInfoRequestModel;
-class WSQVTagSubscribeRequestModel;
-class WSQVTagUnsubscribeRequestModel;
 
+// The header's requests, replies and taps are QVTagChannelHeaderActions'.
 class QVTagRootViewController : public QVRXRootViewController,
                                 public QVBaseTagFeedsViewControllerDelegate,
-                                public WebServiceCallerDeletage {
+                                public WebServiceCallerDeletage,
+                                public QVTagChannelHeaderActions {
  public:
   static constexpr const char* kTitle = "频道";
   static constexpr const char* kPublishTitle = "发布";
-  static constexpr const char* kSubscribedToast = "关注成功！ \n可在【我的】看到该频道";
-  static constexpr const char* kApplyEditorTitle = "申请小编";
-  static constexpr const char* kUnsubscribeTitle = "取消关注";
-  static constexpr const char* kApplySucceeded = "申请成功，请等待审核";
-  static constexpr const char* kApplyFailed = "网络故障，请重新申请";
-  static constexpr const char* kNoNetworkToast = "当前网络不可用";
   static constexpr double kBeatInterval = 180;
 
   QVTagRootViewController();
@@ -75,19 +67,14 @@ class QVTagRootViewController : public QVRXRootViewController,
   std::shared_ptr<QVBaseTagFeedsViewController> grid(long index) const;
   // Run after a description link was opened.
   void setAppDelegatePushNewControllerBlock(std::function<void()> block) { pushNewControllerBlock_ = std::move(block); }
-  std::mt19937& shuffleEngine() { return shuffleEngine_; }
 
   // Requests, made on first use for the channel's name.
-  const std::shared_ptr<WSQVTagInfoRequestModel>& tagInfoRequestModel();
-  const std::shared_ptr<WSQVTagSubscribeRequestModel>& tagSubscribeRequestModel();
-  const std::shared_ptr<WSQVTagUnsubscribeRequestModel>& tagUnsubscribeRequestModel();
   const std::shared_ptr<WSQVHotTagFeedsRequestModel>& hotTagFeedsRequestModel();
   const std::shared_ptr<WSQVNewTagFeedsRequestModel>& newTagFeedsRequestModel();
-  const std::shared_ptr<WSQVEditorApplyRequestModel>& editorApplyRequestModel();
   const std::shared_ptr<WSQVChannelBeatRequestModel>& channelBeatRequestModel();
 
   void channelBeat();
-  void reloadTableView();
+  void reloadTableView() override;
   // Empties the list on a page-one reply, then appends every entry's post.
   void assemblyPlayListWithRequestModel(const std::shared_ptr<WSQVFeedsRequestModel>& model);
   // Stamps each post with the channel's name and subscriber count.
@@ -99,8 +86,6 @@ class QVTagRootViewController : public QVRXRootViewController,
   void specialTagTopCellPersonItemViewPressed(const fnd::Value& info);
   void specialTagTopCellRandomPlayButtonPressed(const fnd::Value& info);
   void specialTagTopCellSettingsButtonPressed(const fnd::Value& info);
-  void unsubscribedTag(const fnd::Value& info);
-  void applyEditor(const fnd::Value& info);
   void addRuXiButtonPressed(const fnd::ObjectRef& sender);
 
   // ---- The grids' reports ------------------------------------------------------------------------
@@ -132,6 +117,15 @@ class QVTagRootViewController : public QVRXRootViewController,
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
 
+ protected:
+  QVRXBaseViewController& channelScreen() override { return *this; }
+  std::shared_ptr<QVTagItem> channelTagItem() const override { return tagItem_; }
+  unsigned long channelPlayerState() override;
+  void setChannelPlayerState(unsigned long state) override;
+  // The hot grid (the newest when it has nothing) of a hot channel, else the
+  // grid shown; the page's own list when that grid was never shown.
+  std::vector<std::shared_ptr<QVPostItem>> channelRandomPlayPosts() override;
+
  private:
   std::shared_ptr<WebServiceCallerDeletage> selfDelegate();
   bool playlistIsThisChannel() const;
@@ -140,15 +134,10 @@ class QVTagRootViewController : public QVRXRootViewController,
   std::shared_ptr<QVViewPagerCellItem> viewPagerCellItem_;
   std::vector<std::shared_ptr<QVPostItem>> playList_;
   std::shared_ptr<ui::View> bgImageView_;
-  std::shared_ptr<WSQVTagInfoRequestModel> tagInfoRequestModel_;
-  std::shared_ptr<WSQVTagSubscribeRequestModel> tagSubscribeRequestModel_;
-  std::shared_ptr<WSQVTagUnsubscribeRequestModel> tagUnsubscribeRequestModel_;
   std::shared_ptr<WSQVHotTagFeedsRequestModel> hotTagFeedsRequestModel_;
   std::shared_ptr<WSQVNewTagFeedsRequestModel> newTagFeedsRequestModel_;
-  std::shared_ptr<WSQVEditorApplyRequestModel> editorApplyRequestModel_;
   std::shared_ptr<WSQVChannelBeatRequestModel> channelBeatRequestModel_;
   std::function<void()> pushNewControllerBlock_;
-  std::mt19937 shuffleEngine_{std::random_device{}()};
   bool appeared_ = false;
   bool shown_ = false;  // between appearing and disappearing
   fnd::NotificationCenter::Token resignActiveObserver_;
