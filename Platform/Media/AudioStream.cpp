@@ -103,7 +103,12 @@ struct AudioStream::Shared {
   StreamWorkerActivity readerActivity, decoderActivity;
   std::string url;
   std::unique_ptr<RangedCacheFile> cache;
+  // The container the decoder opens: MP3 (the file type) unless the data is a
+  // CAF, as recordings and voice clips are kept. Decided once per stream from
+  // the data's first bytes, or from the reply's type while they are missing.
   std::string formatName = "mp3";
+  bool containerKnown = false;
+  std::string replyType;  // the reply's content type, lower case, once one came
   double bufferSeconds = 16;
   double presetDuration = 0;
   bool bitRateCorrection = false;
@@ -213,6 +218,41 @@ class StreamCacheSource : public AudioByteSource {
   fnd::ErrorRef failure_;
 };
 
+// Sets the stream's container from the data's first four bytes ("caff" for a
+// CAF). When they are not held yet: a run from the start reads them (the
+// decoder reads them first anyway); a run that starts inside the data takes
+// the reply's type instead, so no bytes before its start are fetched for it.
+void chooseContainer(const std::shared_ptr<Shared>& s, uint64_t generation, bool startsInside) {
+  uint8_t head[4] = {};
+  size_t got = 0;
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->cache->holds(0) && !s->cache->read(0, head, sizeof head, &got) && got == sizeof head) {
+      s->formatName = std::memcmp(head, "caff", 4) == 0 ? "caf" : "mp3";
+      s->containerKnown = true;
+      return;
+    }
+    if (startsInside) {
+      if (s->replyType.empty()) return;
+      s->formatName = s->replyType.find("caf") != std::string::npos ? "caf" : "mp3";
+      s->containerKnown = true;
+      return;
+    }
+  }
+  StreamCacheSource source(s, generation, 0);
+  got = 0;
+  while (got < sizeof head) {
+    int n = source.read(head + got, int(sizeof head - got));
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  std::lock_guard<std::mutex> lock(s->mutex);
+  // Data that ended before four bytes is left to the decoder to refuse.
+  if (got < sizeof head || s->generation != generation) return;
+  s->formatName = std::memcmp(head, "caff", 4) == 0 ? "caf" : "mp3";
+  s->containerKnown = true;
+}
+
 void streamDecoderMain(std::shared_ptr<Shared> s) {
   std::unique_lock<std::mutex> lock(s->mutex);
   while (!s->stopping) {
@@ -229,6 +269,14 @@ void streamDecoderMain(std::shared_ptr<Shared> s) {
       if (!sameRun()) continue;
       start = std::max<int64_t>(0, s->byteForTimeLocked(seekTime));
     }
+    if (!s->containerKnown) {
+      lock.unlock();
+      chooseContainer(s, generation, seekTime > 0);
+      lock.lock();
+      if (!sameRun()) continue;
+    }
+    // A CAF is not entered at a byte: it is decoded from its start.
+    if (s->formatName == "caf") start = 0;
     int64_t skipFrames = -1;  // set once the rate is known, when the start is not placed by bytes
     s->decodePos = start;
     s->wantPos = -1;
@@ -400,6 +448,11 @@ struct StreamTransfer {
       fatal =
           streamError(kAudioStreamNotAudioError, "The reply is not audio.", {{"contentType", fnd::Value(contentType)}});
       return;
+    }
+    {
+      // Known before the length is, which is what a start inside the data waits for.
+      std::lock_guard<std::mutex> lock(s->mutex);
+      s->replyType = type;
     }
     if (total >= 0) s->cache->setContentLength(total);
   }

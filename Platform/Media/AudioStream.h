@@ -4,7 +4,10 @@
 // missing byte on (Range requests, http and https only, redirects followed),
 // writes what arrives at its offset into the cache file (RangedCacheFile, with
 // the cache scrambler plugged in), decodes what the cache holds and plays it
-// through an output audio queue. Made without a URL it plays the cache file
+// through an output audio queue. The data is MP3 unless its first bytes (or,
+// before they came, the reply's type) say CAF: a CAF (PCM, as voice clips are
+// kept) is decoded from its start, a start inside it by dropping what comes
+// before. Made without a URL it plays the cache file
 // alone (a complete offline copy). A play of a URL whose cache is complete
 // needs no network.
 //
