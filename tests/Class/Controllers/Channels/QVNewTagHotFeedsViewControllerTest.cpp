@@ -141,8 +141,13 @@ TEST_F(HotListTest, PauseAndResumeRulesAndARowsPlayEndsTheChannelPlay) {
   auto player = QVTFeedPlayer::getInstance();
   pressHeader(*list);
   ASSERT_EQ(list->playerState(), 2u);
+  // The press only starts the stream: until its first samples are decoded
+  // the feed level is buffering, and a pause there is a stop. The pause below
+  // is made on a level that plays (the stream's own report of it).
+  auto feedLevel = player->audioPlayerForLevel(kQVPlayerLevelFeed);
+  ASSERT_TRUE(host.waitFor([&] { return feedLevel->state() == QVTAudioPlayer::Playing; }));
+  ASSERT_EQ(list->playerState(), 2u);
   // A pause seen by the screen: its button then plays and stops nothing.
-  host.settle();
   player->pauseWithPlayerLevel(kQVPlayerLevelFeed);
   host.settle();
   EXPECT_EQ(list->playerState(), 3u);
