@@ -87,12 +87,12 @@ std::vector<Screen> catalogue() {
   addAlbumScreens(out);
   addGiftScreens(out);
   addShareScreens(out);
+  addMediaScreens(out);
   return out;
 }
 
 std::vector<Unshown> unshownScreens() {
   const char* base = "a base of other screens, never shown alone";
-  const char* kNotYet = "not drawn by the gallery yet";
   return {
       // The kit's bases (7) and the list bases (8).
       {"QVHJBaseViewController", 7, base},
@@ -141,17 +141,9 @@ std::vector<Unshown> unshownScreens() {
       {"QVInviteFriendsViewController", 22, base},
       {"QVAtExternalPersonsViewController", 22, base},
       {"QVAtPersonsViewController", 22, base},
-      {"GQImageCropViewController", 5, kNotYet},
       {"QVAPITester", 6,
        "a developer's tool that runs request models one after another: a view controller by its base only, it has no"
        " view of its own and is never shown"},
-      {"PhotoScrollingViewController", 13, kNotYet},
-      {"JXCustomKeyboardCViewController", 15, kNotYet},
-      {"JXPublishShareViewController", 15, kNotYet},
-      {"JXStikerPageCViewController", 15, kNotYet},
-      {"QVInviteComposeViewController", 22, kNotYet},
-      {"QVPostShareActivityViewController", 22, kNotYet},
-      {"QVShareViewController", 22, kNotYet},
   };
 }
 

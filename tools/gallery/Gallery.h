@@ -57,6 +57,9 @@ struct Demo {
   fnd::Value album;    // an album
   fnd::Value session;  // a private conversation of the signed-in account
   fnd::Value gift;     // a gift of the store
+  // The picture keys of the first posts' photos, and the first one's photo as the service sends it (JPEG).
+  std::vector<std::string> photoKeys;
+  std::vector<uint8_t> photoJpeg;
 };
 
 // What a screen's maker is given.
@@ -88,6 +91,9 @@ struct Screen {
   std::function<std::string(const Context&)> titleOf;
   // The view the title is drawn in, where neither finds it.
   std::function<std::shared_ptr<ui::View>(testsupport::ScreenHost&, const ScreenRef&, const Context&)> title;
+  // The controller of the class as drawn, where it is none of the window's controllers, their children or
+  // the ones they present (its view is put in another screen's by hand); nil: it is looked for among them.
+  std::function<std::shared_ptr<ui::ViewController>(testsupport::ScreenHost&, const ScreenRef&)> drawn;
   // A screen without a title says why (its region is then not checked).
   std::string untitled;
   // Screens that ask the service nothing show the same in every signed-in
@@ -122,6 +128,7 @@ void addAlbumScreens(std::vector<Screen>& out);
 void addGiftScreens(std::vector<Screen>& out);
 void addShareScreens(std::vector<Screen>& out);
 void addPlaybackScreens(std::vector<Screen>& out);
+void addMediaScreens(std::vector<Screen>& out);
 std::vector<Screen> catalogue();
 std::vector<Unshown> unshownScreens();
 

@@ -17,13 +17,21 @@
 #include "Class/Controllers/Messages/QVPMSettingsViewController.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVAtPersonsViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/Share/QVInviteComposeViewController.h"
 #include "Class/Controllers/Share/QVInviteFriendsRootViewController.h"
 #include "Class/Controllers/Share/QVInviteSinaFriendsViewController.h"
 #include "Class/Controllers/Share/QVInviteTencentFriendsViewController.h"
 #include "Class/Controllers/Share/QVInviteWechatFriendsViewController.h"
+#include "Class/Controllers/Share/QVPostShareActivityViewController.h"
+#include "Class/Controllers/Share/QVShareViewController.h"
 #include "Class/Controllers/Share/QVTickedPersonsItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Label.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "tools/gallery/ScreenKinds.h"
 
@@ -44,6 +52,22 @@ std::shared_ptr<QVAtPersonsRootViewController> mentionPicker(const Context&) {
   auto picker = std::make_shared<QVAtPersonsRootViewController>();
   picker->initWithTickedPersonsItemDelegate(std::make_shared<QVTickedPersonsItem>(), nullptr);
   return picker;
+}
+
+// The share and invitation templates of the service, into the user settings (as the invite screen reads them).
+void readTemplates() {
+  auto done = std::make_shared<bool>(false);
+  auto model = std::make_shared<WSQVTemplatesRequestModel>();
+  std::weak_ptr<WSQVTemplatesRequestModel> weak = model;
+  model->initWithSuccessBlockFailureBlock(
+      [weak, done] {
+        if (auto held = weak.lock(); held && held->templates())
+          WSQVUserSettings::getInstance()->setTemplates(held->templates());
+        *done = true;
+      },
+      [done] { *done = true; });
+  model->load();
+  fnd::RunLoop::main().runUntil([done] { return *done; }, 30);
 }
 
 // A list of the mention picker shown alone, under the navigation bar as the picker places its pages.
@@ -132,6 +156,41 @@ void addShareScreens(std::vector<Screen>& out) {
       " network's list only).");
   qqMention.otherAccount = true;
   out.push_back(qqMention);
+  out.push_back(
+      madeScreen("QVShareViewController", 22,
+                 "Sharing a post to the microblog: the text the service posts (the author's microblog name"
+                 " asked first).",
+                 [](const Context& c) { return QVShareViewController::initWithShareItemPlatform(c.post(), 2); }));
+  out.push_back(
+      local(madeScreen("QVInviteComposeViewController", 22,
+                       "Inviting two QQ microblog friends: the service's invitation text with their names"
+                       " (the templates read first, as the invite screen does when it shows).",
+                       [](const Context&) {
+                         readTemplates();
+                         return QVInviteComposeViewController::initWithPlatformDelegateUserIdsStatIdsUserNames(
+                             4, nullptr, {"qq-friend-1", "qq-friend-2"}, fnd::Array{}, {"林晓", "陈默"});
+                       })));
+  // The older share panel of a post, over the post screen.
+  auto panel = madeScreen("QVPostShareActivityViewController", 22,
+                          "The older share panel of a post: share targets over the cache and repeat controls and"
+                          " report (no flow of the client opens it).",
+                          [](const Context& c) {
+                            auto post = std::make_shared<QVFeedDetailViewController>();
+                            post->setPostItem(c.post());
+                            return post;
+                          });
+  panel.show = [](testsupport::ScreenHost& host, const ScreenRef& screen, const Context& c) {
+    host.open(screen);
+    std::make_shared<QVPostShareActivityViewController>(screen, c.post())->presentFromViewController(screen);
+    host.settle();
+  };
+  panel.title = [](testsupport::ScreenHost&, const ScreenRef& screen, const Context&) -> std::shared_ptr<ui::View> {
+    for (const auto& child : screen->childViewControllers())
+      if (auto shown = std::dynamic_pointer_cast<QVPostShareActivityViewController>(child))
+        return shown->shareTitleLabel();
+    return nullptr;
+  };
+  out.push_back(panel);
   out.push_back(pageOf("QVInviteMobileFriendsViewController", 22, "Inviting friends from the address book.", 0,
                        [](const Context&) {
                          auto root = std::make_shared<QVInviteFriendsRootViewController>();

@@ -202,6 +202,12 @@ class DemoApi {
     if (!res || res->status != 200) return fnd::Value();
     return fnd::parseJson(res->body)["response"];
   }
+  // A file of the service (a picture), empty on failure.
+  std::vector<uint8_t> raw(const std::string& path) {
+    auto res = client_.Get(path);
+    if (!res || res->status != 200) return {};
+    return std::vector<uint8_t>(res->body.begin(), res->body.end());
+  }
   // The entries of the reply's list (replies keep it under a key of their own: "feeds", "tags"...).
   static std::vector<fnd::Value> all(const fnd::Value& response) {
     std::vector<fnd::Value> out;
@@ -239,6 +245,11 @@ Demo fetchDemo(int port) {
     if (entry["tag"]["hot"].boolValue()) demo.hotTag = entry["tag"];
   demo.album = DemoApi::first(api.get("v2/timeline/profile/album?user=1002"));
   demo.session = DemoApi::first(api.get("v2/inbox/sessions"));
+  for (const auto& entry : DemoApi::all(api.get("v2/timeline/recommend"))) {
+    const std::string key = entry["post"]["image"]["key"].string();
+    if (!key.empty() && demo.photoKeys.size() < 5) demo.photoKeys.push_back(key);
+  }
+  if (!demo.photoKeys.empty()) demo.photoJpeg = api.raw("/img/" + demo.photoKeys.front() + ".jpg");
   if (demo.post.isDict()) demo.gift = DemoApi::first(api.get("v2/gift/list?post=" + demo.post["id"].string()));
   return demo;
 }
@@ -411,8 +422,13 @@ class Gallery {
     else
       host.waitFor([] { return false; }, screen.settleSeconds);
     lap("open and load");
-    if (!controllerShown(host.window().rootViewController(), screen.className))
+    if (screen.drawn) {
+      auto vc = screen.drawn(host, made);
+      if (!vc || vc->className() != screen.className || !vc->isViewLoaded() || !isShown(*vc->view()))
+        shot.problems.push_back("the screen is not on the window");
+    } else if (!controllerShown(host.window().rootViewController(), screen.className)) {
       shot.problems.push_back("the screen is not on the window");
+    }
     auto picture = host.render();
     lap("render");
     shot.file =
