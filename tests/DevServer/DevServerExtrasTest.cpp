@@ -33,6 +33,12 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Media/AudioFile.h"
+#include "Platform/Net/HTTPReadStream.h"
 #include "Platform/Foundation/Json.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
@@ -642,6 +648,93 @@ TEST(DevServerLife, TheServiceEndsWithTheProcessThatStartedIt) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The static-file host's background loops: music the engine's reader and
+// ffprobe both read as 8 s of 16-bit mono PCM at 16 kHz, fetched by the
+// client's resource loader over TLS (the service's own certificate as an added
+// root) into the download folder; a name the host does not serve fails and
+// leaves no file.
+TEST_F(DevServerExtras, TheStaticHostServesTheBackgroundLoopsTheLoaderFetches) {
+  httplib::Client plain("127.0.0.1", service().httpPort());
+  auto happy = plain.Get("/lib/audio/happy.caf");
+  ASSERT_TRUE(happy);
+  ASSERT_EQ(happy->status, 200);
+  EXPECT_EQ(happy->get_header_value("Content-Type"), "audio/x-caf");
+  auto missing = plain.Get("/lib/audio/nosuch.caf");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+
+  testsupport::TempDir dir;
+  const std::vector<std::string> names = {"fm", "happy", "relax", "hiphop"};
+  std::set<std::string> bodies;
+  for (const auto& name : names) {
+    auto reply = plain.Get(("/lib/audio/" + name + ".caf").c_str());
+    ASSERT_TRUE(reply && reply->status == 200) << name;
+    bodies.insert(reply->body);
+    const std::string path = dir.file(name + ".caf");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << reply->body;
+    }
+    std::string probe;
+    FILE* pipe = ::popen(("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels "
+                          "-show_entries format=duration -of default=nw=1:nk=1 '" +
+                          path + "'")
+                             .c_str(),
+                         "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) probe += buf;
+    ::pclose(pipe);
+    char codec[32] = {};
+    int rate = 0, channels = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(probe.c_str(), "%31s %d %d %lf", codec, &rate, &channels, &seconds), 4) << name << probe;
+    EXPECT_STREQ(codec, "pcm_s16le") << name;
+    EXPECT_EQ(rate, 16000) << name;
+    EXPECT_EQ(channels, 1) << name;
+    EXPECT_DOUBLE_EQ(seconds, 8.0) << name;
+    std::unique_ptr<media::AudioFile> file;
+    ASSERT_EQ(media::AudioFile::open(path, &file), media::kNoErr) << name;
+    EXPECT_TRUE(file->dataFormat().isPCM16());
+    EXPECT_EQ(file->packetCount(), 128000u) << name;
+    // Music, not silence: samples reach about half of full scale.
+    std::vector<int16_t> samples(128000);
+    uint32_t bytes = 256000, packets = 128000;
+    ASSERT_EQ(file->readPackets(&bytes, nullptr, 0, &packets, samples.data()), media::kNoErr);
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_NEAR(peak, 16384, 200) << name;
+  }
+  EXPECT_EQ(bodies.size(), names.size()) << "four different loops";
+
+  // The client's loader over TLS, trusting the service's certificate.
+  const auto ca = fnd::FileManager::readFile(service().dataDir() + "/tls/ca.der");
+  ASSERT_TRUE(ca);
+  net::setAdditionalSystemRootsForTesting({*ca});
+  setWSStaticHost(host(true));
+  EXPECT_EQ(kWS_StaticOrigin(), "https://" + host(true));
+  const std::string dest =
+      QVAudioFilterProvider::localPathForDownloadableBuildinFilterWithFilterName("HipHop").value_or("");
+  int ok = 0, failed = 0;
+  QVResourceLoader::loadAudioFilterWithNameDestFilePathSuccessFailure(
+      "HipHop", dest, [&](const fnd::Bytes&) { ++ok; }, [&] { ++failed; });
+  ASSERT_TRUE(waitFor([&] { return ok + failed > 0; }));
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(readAll(dest), plain.Get("/lib/audio/hiphop.caf")->body);
+  EXPECT_NE(service().log().find("https GET /lib/audio/hiphop.caf"), std::string::npos);
+
+  // A loop the host does not have: a failure, and no file passes for a loop.
+  const std::string none =
+      QVAudioFilterProvider::localPathForDownloadableBuildinFilterWithFilterName("Rain").value_or("");
+  QVResourceLoader::loadAudioFilterWithNameDestFilePathSuccessFailure(
+      "Rain", none, [&](const fnd::Bytes&) { ++ok; }, [&] { ++failed; });
+  ASSERT_TRUE(waitFor([&] { return ok + failed > 1; }));
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(fnd::FileManager::fileExists(none));
+  setWSStaticHost("");
+  net::setAdditionalSystemRootsForTesting({});
 }
 
 }  // namespace

@@ -97,6 +97,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -146,6 +147,9 @@ class Journey : public testsupport::ScreenTest {
       ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
       setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
     }
+    // The static-file host (the record screen's background loops) is the service's too, as scripts/run sets it.
+    setWSStaticHost(kWS_URLString_Host());
+    setWSStaticScheme("http");
     WSDownloadCache::getInstance()->reset();
     ui::AlertView::resetForTesting();
     media::AudioHardware::shared().setOutputDevice(sink);

@@ -1,6 +1,7 @@
 // The service's routes: the product API under "/api/" (both request families
 // share its paths and its envelope), the token endpoint "/oauth/token",
-// pictures under "/img/" and sounds under "/audio/".
+// pictures under "/img/" and sounds under "/audio/"; the static-file host's
+// background loops under "/lib/audio/".
 //
 // Every reply of the API is {"meta": {...}, "response": ...}. A bad request gets
 // the same envelope with an error status and a message; a request that needs a
@@ -23,6 +24,8 @@ struct Api::Impl {
   Impl(Db& d, Options o)
       : db(d), options(std::move(o)), pictures(options.dataDir / "cache", options.pictureCacheBytes) {
     makeDefaultAvatar(db, options);
+    std::string error;
+    if (!writeBackgroundLoops(loopsDir(), &error)) std::fprintf(stderr, "ruxi-devserver: %s\n", error.c_str());
     for (auto make : {feedRoutes, postRoutes, messageRoutes, albumRoutes, giftRoutes, channelRoutes, peopleRoutes,
                       accountRoutes, searchRoutes, sharingRoutes, appServiceRoutes}) {
       areas.push_back(make(db, options));
@@ -93,6 +96,7 @@ struct Api::Impl {
   }
 
   void mountMedia(httplib::Server& server);
+  std::filesystem::path loopsDir() const { return options.dataDir / "media" / "loops"; }
 };
 
 // ---- Pictures and sounds ----
@@ -130,6 +134,10 @@ void Api::Impl::mountMedia(httplib::Server& server) {
   };
   server.Get(R"(/img/([A-Za-z0-9_-]+)\.jpg)", original);
   server.Get(R"(/audio/([A-Za-z0-9_-]+)\.mp3)", original);
+  // The background loops, named in lower case.
+  server.Get(R"(/lib/audio/([a-z0-9_-]+)\.caf)", [this](const httplib::Request& req, httplib::Response& res) {
+    serveFile(req, res, MediaFile{loopsDir() / (std::string(req.matches[1]) + ".caf"), "audio/x-caf"});
+  });
 }
 
 Api::Api(Db& db, Options options) : impl_(std::make_unique<Impl>(db, std::move(options))) {}

@@ -280,6 +280,11 @@ class PictureCache {
   std::unique_ptr<State> state_;
 };
 
+// Writes the background loops of the static-file host ("fm", "happy", "relax",
+// "hiphop": 8 s of music each, 16-bit mono PCM CAF at 16 kHz) into the folder
+// as "<name>.caf", those missing only; false with a message when one cannot be written.
+bool writeBackgroundLoops(const std::filesystem::path& dir, std::string* error);
+
 // Answers a file: validators (ETag, Last-Modified), 304, Range (by the library).
 void serveFile(const httplib::Request& req, httplib::Response& res, const MediaFile& file);
 

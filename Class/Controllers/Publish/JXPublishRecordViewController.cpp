@@ -8,18 +8,22 @@
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
 #include "Class/Controllers/Publish/JXPublishManager.h"
+#include "Class/Controllers/Publish/QVFilterSwitchView.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Publish/QVPublishPlayer.h"
 #include "Class/Controllers/RUXI-Common/QVAudioRecorder.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Media/AudioTypes.h"
 #include "Platform/UI/ActionSheet.h"
+#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
@@ -43,6 +47,12 @@ class RecordSheetActions : public ui::ActionSheetDelegate {
 };
 
 constexpr const char* kRecordTitle = "录音";
+// The strip of sound choices: the switches and a margin above and below.
+constexpr double kFilterStripHeight = QVFilterListView::kSwitchHeight + 10;
+
+bool isLoop(const QVAudioFilterItem& choice) {
+  return choice.filterType() == kQVAudioFilterTypeLoop || choice.filterType() == kQVAudioFilterTypeServerLoop;
+}
 
 }  // namespace
 
@@ -227,6 +237,7 @@ void JXPublishRecordViewController::stopRecording() {
 void JXPublishRecordViewController::setRealRecording(bool v) {
   realRecording_ = v;
   if (audioPreviewButton()) audioPreviewButton()->setHidden(v);
+  if (filterListView_) filterListView_->setHidden(v);
 }
 
 void JXPublishRecordViewController::audioRecorderDidStartRecording(QVAudioRecorder&) {
@@ -293,6 +304,7 @@ void JXPublishRecordViewController::segmentDidEnd() {
     choice->setAudioType(1);
     setLastSelectedFilter(choice);
     if (session()) session()->setAudioFilterItem(choice);
+    loadFilterListView();
   }
   if (const auto& choice = lastSelectedFilter()) {
     choice->setAudioDuration(duration);
@@ -411,7 +423,110 @@ void JXPublishRecordViewController::loadPreviewButton() {
 void JXPublishRecordViewController::unloadPreviewButton() {
   if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
   setAudioPreviewButton(nullptr);
+  unloadFilterListView();
   firstSegment_ = true;
+}
+
+// ---- Sound choices ----
+
+void JXPublishRecordViewController::loadFilterListView() {
+  unloadFilterListView();
+  std::vector<std::shared_ptr<QVFilterItem>> items;
+  if (lastSelectedFilter()) items.push_back(lastSelectedFilter());
+  for (auto& choice : QVAudioFilterProvider::buildinAudioFiltersWithOriginalAudioPath(audioPath_))
+    items.push_back(std::move(choice));
+  const ui::Rect area = topContainerView()->bounds();
+  auto strip = QVFilterListView::make({0, area.height() - kFilterStripHeight, area.width(), kFilterStripHeight}, items,
+                                      std::dynamic_pointer_cast<QVFilterListViewDelegate>(shared_from_this()),
+                                      lastSelectedFilter());
+  strip->setBackgroundColor(ui::Color::gray(0, 0.45));
+  strip->setHidden(realRecording_);
+  // Over the preview button, which covers the whole photo area.
+  topContainerView()->addSubview(strip);
+  filterListView_ = std::move(strip);
+}
+
+void JXPublishRecordViewController::unloadFilterListView() {
+  if (downloadIndicator_) downloadIndicator_->removeFromSuperview();
+  downloadIndicator_.reset();
+  downloadingFilter_.reset();
+  if (filterListView_) filterListView_->removeFromSuperview();
+  filterListView_.reset();
+}
+
+bool JXPublishRecordViewController::filterListViewSelectedFilterWithFilterSwitchView(
+    QVFilterListView&, const std::shared_ptr<QVFilterItem>& item, QVFilterSwitchView& switchView) {
+  auto choice = std::dynamic_pointer_cast<QVAudioFilterItem>(item);
+  if (!choice || realRecording_ || downloadingFilter_) return false;
+  if (choice == lastSelectedFilter()) return true;
+  if (isLoop(*choice) && !choice->localFilterAvaliable()) {
+    downloadFilter(choice, switchView);
+    return false;
+  }
+  selectAudioFilter(choice);
+  return true;
+}
+
+void JXPublishRecordViewController::downloadFilter(const std::shared_ptr<QVAudioFilterItem>& choice,
+                                                   QVFilterSwitchView& switchView) {
+  const std::optional<std::string> name = choice->btnText();
+  const std::optional<std::string> path = choice->localFilterPath();
+  if (!name || !path || path->empty()) {
+    filterDownloadEnded(choice, false);
+    return;
+  }
+  downloadingFilter_ = choice;
+  auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
+  const ui::Rect picture = switchView.imageView()->frame();
+  spinner->setCenter({picture.midX(), picture.midY()});
+  switchView.addSubview(spinner);
+  spinner->startAnimating();
+  downloadIndicator_ = std::move(spinner);
+  QVResourceLoader::loadAudioFilterWithNameDestFilePathSuccessFailure(
+      *name, *path,
+      fnd::guard(this, [choice](JXPublishRecordViewController& self,
+                                const fnd::Bytes&) { self.filterDownloadEnded(choice, true); }),
+      fnd::guard(this, [choice](JXPublishRecordViewController& self) { self.filterDownloadEnded(choice, false); }));
+}
+
+void JXPublishRecordViewController::filterDownloadEnded(const std::shared_ptr<QVAudioFilterItem>& choice,
+                                                        bool succeeded) {
+  // A strip made again since (a reset) has its own choices: this fetch is no longer asked for.
+  if (downloadingFilter_ != choice && downloadingFilter_) return;
+  if (downloadIndicator_) downloadIndicator_->removeFromSuperview();
+  downloadIndicator_.reset();
+  const bool stillOffered = downloadingFilter_ == choice && filterListView_;
+  downloadingFilter_.reset();
+  if (!succeeded) {
+    UIAlertViewRUXI::postAlertWithMessageAnimatedDuration("背景音乐下载失败，请稍后重试", false, 1.5);
+    return;
+  }
+  if (!stillOffered || realRecording_) return;
+  filterListView_->toggleFilterItem(choice, true);
+  selectAudioFilter(choice);
+}
+
+void JXPublishRecordViewController::selectAudioFilter(const std::shared_ptr<QVAudioFilterItem>& choice) {
+  if (!choice) return;
+  // The new choice applies to the same recording, as long as it is kept.
+  if (const auto& previous = lastSelectedFilter()) {
+    choice->setAudioDuration(previous->audioDuration());
+  } else if (recorder_) {
+    choice->setAudioDuration(recorder_->duration());
+  }
+  choice->setAudioType(1);
+  choice->setAudioTitle(std::string(kRecordTitle));
+  choice->setLocalOriginalAudioPath(audioPath_);
+  setLastSelectedFilter(choice);
+  if (session()) session()->setAudioFilterItem(choice);
+  if (filterListView_) filterListView_->toggleFilterItem(choice, true);
+  // Heard at once: the recording from its start through the new choice.
+  if (!player()) return;
+  player()->stop();
+  player()->setMixFilterVolume(0.5f);
+  player()->setFilterItem(choice);
+  player()->updateDurationWithFilterItem(*choice);
+  player()->playWithFilterItem(choice);
 }
 
 void JXPublishRecordViewController::publishAudioPreviewButtonPressedWithCurrentPlayingStatePlayingPaused(bool playing,
@@ -423,6 +538,8 @@ void JXPublishRecordViewController::publishAudioPreviewButtonPressedWithCurrentP
   } else if (paused) {
     player()->resume();
   } else if (lastSelectedFilter()) {
+    // A filter keeps its place in the sound: each play from the start has a new one.
+    player()->setFilterItem(lastSelectedFilter());
     player()->playWithFilterItem(lastSelectedFilter());
   }
 }

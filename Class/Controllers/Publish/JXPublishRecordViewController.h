@@ -7,6 +7,15 @@
 // and what the back button offers. Between takes the preview over the photo
 // area plays the kept segments.
 //
+// Once a take is kept, a strip of sound choices (QVFilterListView) lies along
+// the bottom of the photo area: "Original" (the plain recording) and the
+// built-in voice effects and background loops. A chosen one becomes the job's
+// sound choice (archived with the job) and the preview plays the recording
+// through it at once. A loop whose file is not in the download folder yet is
+// fetched from the static-file host first, a spinner over its button while it
+// comes; a failed fetch says so and keeps the earlier choice. The strip hides
+// while a take is being recorded.
+//
 // States: ready (nothing kept), recording, paused (with kept audio) and full
 // (the maximum reached: the record button is disabled).
 //
@@ -17,19 +26,24 @@
 #include <string>
 
 #include "Class/Controllers/Publish/JXBasePublishViewController.h"
+#include "Class/Controllers/Publish/QVFilterListView.h"
 #include "Class/Controllers/RUXI-Common/QVAudioRecorderDelegate.h"
 #include "Platform/Foundation/Value.h"
 
 class JXPublishCameraViewController;
+class QVAudioFilterItem;
 class QVAudioRecorder;
 
 namespace ui {
 class ActionSheet;
 class ActionSheetDelegate;
+class ActivityIndicatorView;
 class Button;
 }  // namespace ui
 
-class JXPublishRecordViewController : public JXBasePublishViewController, public QVAudioRecorderDelegate {
+class JXPublishRecordViewController : public JXBasePublishViewController,
+                                      public QVAudioRecorderDelegate,
+                                      public QVFilterListViewDelegate {
  public:
   RUXI_CLASS(JXPublishRecordViewController, JXBasePublishViewController)
 
@@ -53,6 +67,15 @@ class JXPublishRecordViewController : public JXBasePublishViewController, public
   void stopRecording();
   void loadPreviewButton();
   void unloadPreviewButton();
+  // The strip of sound choices over the bottom of the photo area, opened on
+  // the current choice; nil before the first kept take.
+  void loadFilterListView();
+  const std::shared_ptr<QVFilterListView>& filterListView() const { return filterListView_; }
+  // The loop being fetched (its button shows the spinner), else nil.
+  const std::shared_ptr<QVAudioFilterItem>& downloadingFilter() const { return downloadingFilter_; }
+  const std::shared_ptr<ui::ActivityIndicatorView>& downloadIndicator() const { return downloadIndicator_; }
+  // Makes the choice the job's and plays the recording through it.
+  void selectAudioFilter(const std::shared_ptr<QVAudioFilterItem>& choice);
 
   // The tool bar's controls.
   const std::shared_ptr<ui::Button>& backButton();
@@ -85,6 +108,12 @@ class JXPublishRecordViewController : public JXBasePublishViewController, public
   std::shared_ptr<ui::View> publishToolbarCenterView() override;
   std::shared_ptr<ui::View> publishToolbarRightView() override;
 
+  // QVFilterListViewDelegate: a loop without its file is fetched first (and
+  // chosen when it came); any other choice is taken at once.
+  bool filterListViewSelectedFilterWithFilterSwitchView(QVFilterListView& list,
+                                                        const std::shared_ptr<QVFilterItem>& item,
+                                                        QVFilterSwitchView& switchView) override;
+
   // QVPublishAudioPreviewButtonDelegate
   void publishAudioPreviewButtonPressedWithCurrentPlayingStatePlayingPaused(bool playing, bool paused) override;
 
@@ -107,6 +136,9 @@ class JXPublishRecordViewController : public JXBasePublishViewController, public
   void saveDraft();
   void cancelPublishing();
   void setRecordButtonLook(const std::string& title, const char* image, const char* highlighted, double spacing);
+  void unloadFilterListView();
+  void downloadFilter(const std::shared_ptr<QVAudioFilterItem>& choice, QVFilterSwitchView& switchView);
+  void filterDownloadEnded(const std::shared_ptr<QVAudioFilterItem>& choice, bool succeeded);
 
   std::string audioPath_;
   std::string lastAudioPath_;
@@ -121,4 +153,7 @@ class JXPublishRecordViewController : public JXBasePublishViewController, public
   std::shared_ptr<JXPublishCameraViewController> cameraViewController_;
   std::shared_ptr<ui::ActionSheetDelegate> sheetDelegate_;
   std::shared_ptr<ui::ActionSheet> sheet_;
+  std::shared_ptr<QVFilterListView> filterListView_;
+  std::shared_ptr<QVAudioFilterItem> downloadingFilter_;
+  std::shared_ptr<ui::ActivityIndicatorView> downloadIndicator_;
 };

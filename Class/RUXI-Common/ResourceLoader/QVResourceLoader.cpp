@@ -17,8 +17,10 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
+#include "Platform/Media/AudioFile.h"
 #include "QVCore/VyCore/Core/Categories/NSData+VyGZIP.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
 
@@ -286,8 +288,25 @@ void QVResourceLoader::loadResourceWithUrlDestFilePathUseCacheTypeSuccessFailure
 void QVResourceLoader::loadAudioFilterWithNameDestFilePathSuccessFailure(const std::string& name,
                                                                          const std::string& destFilePath,
                                                                          DataBlock success, FailureBlock failure) {
-  std::string url = "https://" + kWS_StaticHost() + "/lib/audio/" + fnd::percentEncode(fnd::toLower(name)) + ".caf";
-  loadResourceWithUrlDestFilePathUseCacheTypeSuccessFailure(url, destFilePath, false, "audio", std::move(success),
+  std::string url = kWS_StaticOrigin() + "/lib/audio/" + fnd::percentEncode(fnd::toLower(name)) + ".caf";
+  // What came is a loop only when the mixer can read it: 16-bit mono PCM at
+  // 16 kHz with samples. Anything else (an error page, a cut body) is deleted
+  // and reported as a failure, so no unusable file passes for a loop.
+  auto checked = [destFilePath, success = std::move(success), failure](const fnd::Bytes& data) {
+    std::unique_ptr<media::AudioFile> file;
+    bool usable = media::AudioFile::open(destFilePath, &file) == media::kNoErr && file &&
+                  file->dataFormat().isPCM16() && file->dataFormat().sampleRate == 16000 &&
+                  file->dataFormat().channelsPerFrame == 1 && file->packetCount() > 0;
+    file.reset();
+    if (usable) {
+      if (success) success(data);
+      return;
+    }
+    LOG::error("Audio", "downloaded audio filter unusable: %@", destFilePath);
+    fnd::FileManager::removeItem(destFilePath);
+    if (failure) failure();
+  };
+  loadResourceWithUrlDestFilePathUseCacheTypeSuccessFailure(url, destFilePath, false, "audio", std::move(checked),
                                                             std::move(failure));
 }
 

@@ -119,7 +119,8 @@ class QVResourceLoader : public fnd::Object, public NQHTTPRequestDelegate, publi
                                                                         const std::optional<std::string>& type,
                                                                         DataBlock success, FailureBlock failure);
   // A background loop from the static host ("lib/audio/<name>.caf", name in
-  // lower case) into the path.
+  // lower case) into the path. Success only for a file the mixer reads (16-bit
+  // mono PCM at 16 kHz with samples); anything else is deleted and fails.
   static void loadAudioFilterWithNameDestFilePathSuccessFailure(const std::string& name,
                                                                 const std::string& destFilePath, DataBlock success,
                                                                 FailureBlock failure);

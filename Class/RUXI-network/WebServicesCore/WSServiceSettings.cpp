@@ -39,6 +39,10 @@ Setting& staticHost() {
   static Setting s{"RUXI_STATIC_HOST", "static.ruxi.example", {}};
   return s;
 }
+Setting& staticScheme() {
+  static Setting s{"RUXI_STATIC_SCHEME", "https", {}};
+  return s;
+}
 Setting& clientId() {
   static Setting s{"RUXI_OAUTH_CLIENT_ID", "ruxiios2fm", {}};
   return s;
@@ -78,6 +82,10 @@ std::string kWS_MediaHost() { return read(mediaHost()); }
 void setWSMediaHost(const std::string& host) { write(mediaHost(), host); }
 std::string kWS_StaticHost() { return read(staticHost()); }
 void setWSStaticHost(const std::string& host) { write(staticHost(), host); }
+std::string kWS_StaticOrigin() {
+  return (read(staticScheme()) == "http" ? "http" : "https") + std::string("://") + kWS_StaticHost();
+}
+void setWSStaticScheme(const std::string& scheme) { write(staticScheme(), scheme); }
 
 std::string kWS_OAuthClientId() { return read(clientId()); }
 void setWSOAuthClientId(const std::string& value) { write(clientId(), value); }
@@ -87,7 +95,7 @@ void setWSOAuthClientSecret(const std::string& value) { write(clientSecret(), va
 // Hosts and keys set at run time go back to the environment's or the build's.
 RUXI_RESET_HOOK(WSServiceSettings, 0) {
   std::lock_guard<std::mutex> hold(settingsMutex());
-  for (Setting* s :
-       {&scheme(), &webDomain(), &innerNetHost(), &mediaHost(), &staticHost(), &clientId(), &clientSecret()})
+  for (Setting* s : {&scheme(), &webDomain(), &innerNetHost(), &mediaHost(), &staticHost(), &staticScheme(),
+                     &clientId(), &clientSecret()})
     s->override.clear();
 }

@@ -6,7 +6,7 @@
 //
 // Each value is, in order: what the program set at run time (tests, the host
 // program), else an environment variable (RUXI_API_SCHEME, RUXI_WEB_DOMAIN,
-// RUXI_INNER_API_HOST, RUXI_MEDIA_HOST, RUXI_STATIC_HOST, RUXI_OAUTH_CLIENT_ID,
+// RUXI_INNER_API_HOST, RUXI_MEDIA_HOST, RUXI_STATIC_HOST, RUXI_STATIC_SCHEME, RUXI_OAUTH_CLIENT_ID,
 // RUXI_OAUTH_CLIENT_SECRET), else the build's value. The build's hosts name no
 // real service: they lie under the reserved ".example" domain (RFC 2606). The scheme is "http" or "https" (anything else reads as
 // "http"); with "https" the second family and the token requests trust the
@@ -35,6 +35,10 @@ std::string kWS_MediaHost();
 void setWSMediaHost(const std::string& host);
 std::string kWS_StaticHost();
 void setWSStaticHost(const std::string& host);
+// "<scheme>://<static host>": the scheme is "https" unless set to "http" (a
+// static host on plain HTTP, as the local service is reached).
+std::string kWS_StaticOrigin();
+void setWSStaticScheme(const std::string& scheme);
 
 std::string kWS_OAuthClientId();
 void setWSOAuthClientId(const std::string& clientId);

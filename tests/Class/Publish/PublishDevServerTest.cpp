@@ -31,6 +31,15 @@
 #include "Class/Controllers/Publish/QVPublishTitleTextView.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVFilterListView.h"
+#include "Class/Controllers/Publish/QVFilterSwitchView.h"
+#include "Class/Controllers/Publish/QVPublishPlayer.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/RUXI-Common/Media/Audio/Filters/QVMAudioFilter.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
+#include "Platform/Media/AudioFile.h"
+#include "Platform/UI/ActivityIndicatorView.h"
 #include "Class/Controllers/Publish/QVPublishProgressCell.h"
 #include "Class/Controllers/Publish/QVPublishProgressCellItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
@@ -497,6 +506,299 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
   ASSERT_TRUE(host.waitFor([&] { return player->isPlayingWithUrl(shown->audioItem()->url()); }, 120));
   ASSERT_TRUE(host.waitFor([&] { return sink->samples().size() > 16000u; }, 120));
   host.render().write("road-9-playing");
+}
+
+// ---- Sound choices on the record screen ----
+
+// The 16-bit samples of a PCM CAF within its regions ([start, end] frames), in order.
+std::vector<int16_t> regionSamples(const std::string& path, const fnd::Value& regions) {
+  std::unique_ptr<media::AudioFile> file;
+  if (media::AudioFile::open(path, &file) != media::kNoErr) return {};
+  std::vector<int16_t> all(file->packetCount());
+  uint32_t bytes = static_cast<uint32_t>(all.size() * 2), packets = static_cast<uint32_t>(all.size());
+  if (file->readPackets(&bytes, nullptr, 0, &packets, all.data()) != media::kNoErr) return {};
+  all.resize(packets);
+  std::vector<int16_t> out;
+  for (size_t i = 0; i < regions.count(); ++i) {
+    const auto start = static_cast<size_t>(regions[i][0].doubleValue());
+    const auto end = std::min(all.size(), static_cast<size_t>(regions[i][1].doubleValue()));
+    if (start < end)
+      out.insert(out.end(), all.begin() + static_cast<long>(start), all.begin() + static_cast<long>(end));
+  }
+  return out;
+}
+
+// A choice's filter run offline on samples as the players drive it: the blocks
+// in order, then silent blocks while the filter asks for a tail.
+std::vector<int16_t> filteredOffline(const QVAudioFilterItem& choice, std::vector<int16_t> samples) {
+  auto filter = QVMAudioFilter::filterWithItemBgMusicVolume(&choice, 0.5f);
+  if (!filter) return samples;
+  std::vector<int16_t> out;
+  const uint32_t block = 8000;
+  for (size_t at = 0; at < samples.size(); at += block) {
+    const auto n = static_cast<uint32_t>(std::min<size_t>(block, samples.size() - at));
+    const uint32_t kept = filter->doFilterSampleNumber(samples.data() + at, n);
+    out.insert(out.end(), samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + kept));
+  }
+  for (int blocks = 0; blocks < 100; ++blocks) {
+    filter->addStoppedSampleCount(block);
+    if (filter->shouldStop()) break;
+    std::vector<int16_t> silence(block, 0);
+    const uint32_t kept = filter->doFilterSampleNumber(silence.data(), block);
+    out.insert(out.end(), silence.begin(), silence.begin() + kept);
+  }
+  return out;
+}
+
+// Where `heard` holds `expected` from some sample at or after `from`: the first
+// non-silent sample of each lined up; -1 when there is none.
+long alignedStart(const std::vector<int16_t>& heard, size_t from, const std::vector<int16_t>& expected) {
+  size_t lead = 0;
+  while (lead < expected.size() && expected[lead] == 0) ++lead;
+  for (size_t i = from; i < heard.size(); ++i) {
+    if (heard[i] != 0) return i >= lead ? static_cast<long>(i - lead) : -1;
+  }
+  return -1;
+}
+
+class RecordEffects : public PublishRoad {
+ protected:
+  void SetUp() override {
+    PublishRoad::SetUp();
+    // The static-file host is the service's, on plain HTTP as the program reaches it.
+    setWSStaticHost("127.0.0.1:" + std::to_string(service().httpPort()));
+    setWSStaticScheme("http");
+    fnd::FileManager::removeItem(QVAudioFilterProvider::filterDownloadFolder());
+  }
+  void TearDown() override {
+    setWSStaticHost("");
+    setWSStaticScheme("");
+    PublishRoad::TearDown();
+  }
+  // The strip's switch of a choice, turned into view first.
+  std::shared_ptr<QVFilterSwitchView> switchNamed(JXPublishRecordViewController& record, const std::string& name) {
+    auto strip = record.filterListView();
+    if (!strip) return nullptr;
+    const long index = strip->filterViewIndexWithFilterName(name);
+    if (index < 0) return nullptr;
+    strip->scrollToFilterIndex(static_cast<size_t>(index), false);
+    host.settle();
+    return strip->filterSwitchViews()[static_cast<size_t>(index)];
+  }
+  void choose(JXPublishRecordViewController& record, const std::string& name) {
+    auto button = switchNamed(record, name);
+    ASSERT_NE(button, nullptr) << name;
+    host.driver().tapView(*button);
+    host.settle();
+  }
+  // Red device pixels over a switch's picture (its frame when chosen) and title.
+  size_t redOver(const testsupport::ScreenPicture& shot, const QVFilterSwitchView& button) {
+    return shot.countWhere(button.convertRectToView(button.bounds(), nullptr), isRuxiRed);
+  }
+  // What the speaker heard from `from` on, once the preview has ended, against the
+  // choice's filter run offline on the kept take.
+  void expectPreviewHeard(JXPublishRecordViewController& record, size_t from, const std::string& what) {
+    ASSERT_TRUE(host.waitFor([&] { return record.player() && !record.player()->isPlaying(); }, 60)) << what;
+    fnd::RunLoop::main().runFor(0.5);
+    const auto& choice = record.lastSelectedFilter();
+    const auto take = regionSamples(record.audioPath(), record.regions());
+    ASSERT_GT(take.size(), 16000u * 2) << what;
+    const auto expected = filteredOffline(*choice, take);
+    const auto& heard = sink->samples();
+    const long start = alignedStart(heard, from, expected);
+    ASSERT_GE(start, 0) << what << ": nothing heard";
+    ASSERT_GE(heard.size(), static_cast<size_t>(start) + expected.size()) << what;
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differing += heard[static_cast<size_t>(start) + i] != expected[i];
+    EXPECT_EQ(differing, 0u) << what << ": the preview differs from the filter run offline";
+    size_t plainSame = 0;
+    for (size_t i = 0; i < take.size(); ++i) plainSame += heard[static_cast<size_t>(start) + i] == take[i];
+    EXPECT_LT(plainSame, take.size() / 2) << what << ": the plain take was heard";
+  }
+};
+
+// Choosing on the record screen: the strip of sound choices after the first kept
+// take, "Original" marked; an effect (the echo of "Stage"), then a loop the
+// static host serves (fetched first, a spinner while it comes), each the job's
+// archived choice and heard at once through it, sample for sample as the
+// filter run offline makes it; a loop whose fetch fails says so and keeps the
+// choice; the post published sped up ("Accelerate"): the service's sound is
+// the converted one.
+TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePostCarriesTheEffect) {
+  ASSERT_EQ(publishtest::run("convert -size 900x900 gradient:'#20b040'-'#f0d020' -quality 92 '" +
+                             pictures.file("field.jpg") + "'"),
+            "");
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  AppDelegate::installPublishing();
+  auto delegate = AppDelegate::sharedAppDelegate();
+  auto tabs = QVMainTabViewController::getInstance();
+  delegate->setStartScreenMaker([tabs] { return tabs; });
+  delegate->setMainTabViewController(tabs);
+  host.window().setRootViewController(delegate->navigationController());
+  host.settle();
+  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  ASSERT_NE(home, nullptr);
+  const auto job = home->postSession();
+  host.driver().tapView(*home->recordButton());
+  auto record = waitForTop<JXPublishRecordViewController>();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->filterListView(), nullptr) << "no choices before a take";
+
+  // A 3-second take: the strip, "Original" chosen, then the effects and loops.
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(3.0);
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  host.settle();
+  auto strip = record->filterListView();
+  ASSERT_NE(strip, nullptr);
+  std::vector<std::string> names;
+  for (const auto& button : strip->filterSwitchViews()) names.push_back(button->filterItem()->btnText().value_or(""));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Original", "Happy", "HipHop", "Relax", "Cat", "Cow", "Accelerate", "Stage"}));
+  ASSERT_NE(job->audioFilterItem(), nullptr);
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Original"));
+  const double recorded = job->audioFilterItem()->audioDuration();
+  EXPECT_NEAR(recorded, 3.0, 0.2);
+  {
+    auto shot = host.render();
+    shot.write("effects-1-strip");
+    auto original = switchNamed(*record, "Original");
+    shot = host.render();
+    EXPECT_GT(redOver(shot, *original), 150u) << "Original is marked";
+    EXPECT_LT(redOver(shot, *strip->filterSwitchViews()[1]), 10u) << "Happy is not";
+  }
+
+  // An effect: the job's choice (and its archive), heard at once through the echo.
+  size_t from = sink->samples().size();
+  choose(*record, "Stage");
+  ASSERT_EQ(job->audioFilterItem(), record->lastSelectedFilter());
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Stage"));
+  EXPECT_EQ(job->audioFilterItem()->filterType(), kQVAudioFilterTypePreset);
+  EXPECT_DOUBLE_EQ(job->audioFilterItem()->audioDuration(), recorded);
+  auto archived = std::dynamic_pointer_cast<QVAudioFilterItem>(
+      QVFilterItem::readFromDataFile(job->audioFilterItemPath().value_or("")));
+  ASSERT_NE(archived, nullptr);
+  EXPECT_EQ(archived->btnText(), std::optional<std::string>("Stage"));
+  EXPECT_EQ(archived->localOriginalAudioPath(), std::optional<std::string>(record->audioPath()));
+  {
+    auto shot = host.render();
+    shot.write("effects-2-stage");
+    auto stage = switchNamed(*record, "Stage");
+    shot = host.render();
+    EXPECT_GT(redOver(shot, *stage), 150u) << "Stage is marked";
+    EXPECT_LT(redOver(shot, *strip->filterSwitchViews()[0]), 10u) << "Original no longer";
+  }
+  expectPreviewHeard(*record, from, "Stage");
+
+  // A loop not yet in the download folder: fetched from the static host first.
+  const std::string happyFile =
+      QVAudioFilterProvider::localPathForDownloadableBuildinFilterWithFilterName("Happy").value_or("");
+  ASSERT_FALSE(fnd::FileManager::fileExists(happyFile));
+  from = sink->samples().size();
+  auto happy = switchNamed(*record, "Happy");
+  host.driver().tapView(*happy);
+  ASSERT_TRUE(record->downloadingFilter() || fnd::FileManager::fileExists(happyFile));
+  if (record->downloadingFilter()) {
+    EXPECT_TRUE(record->downloadIndicator() && record->downloadIndicator()->isAnimating())
+        << "a spinner while it comes";
+    EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Stage")) << "not chosen until it came";
+  }
+  ASSERT_TRUE(host.waitFor([&] { return !record->downloadingFilter(); }, 60)) << service().log();
+  host.settle();
+  EXPECT_NE(service().log().find("GET /lib/audio/happy.caf"), std::string::npos);
+  ASSERT_TRUE(fnd::FileManager::fileExists(happyFile));
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
+  EXPECT_EQ(job->audioFilterItem()->filterType(), kQVAudioFilterTypeLoop);
+  EXPECT_EQ(job->audioFilterItem()->localFilterPath(), std::optional<std::string>(happyFile));
+  {
+    auto shot = host.render();
+    shot.write("effects-3-happy");
+    EXPECT_GT(redOver(shot, *happy), 150u) << "Happy is marked";
+  }
+  expectPreviewHeard(*record, from, "Happy");
+
+  // A loop whose fetch fails (the static host refuses): the person is told, Happy stays.
+  setWSStaticHost("127.0.0.1:1");
+  const size_t toasts = TZAlertCenter::shownMessagesForTesting().size();
+  choose(*record, "Relax");
+  ASSERT_TRUE(host.waitFor([&] { return !record->downloadingFilter(); }, 60));
+  host.settle();
+  const auto& shown = TZAlertCenter::shownMessagesForTesting();
+  ASSERT_GT(shown.size(), toasts);
+  EXPECT_EQ(shown.back(), "背景音乐下载失败，请稍后重试");
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
+  EXPECT_FALSE(fnd::FileManager::fileExists(
+      QVAudioFilterProvider::localPathForDownloadableBuildinFilterWithFilterName("Relax").value_or("")));
+  {
+    auto relax = switchNamed(*record, "Relax");
+    auto shot = host.render();
+    shot.write("effects-4-relax-failed");
+    EXPECT_LT(redOver(shot, *relax), 10u) << "Relax is not marked";
+    happy = switchNamed(*record, "Happy");
+    EXPECT_GT(redOver(host.render(), *happy), 150u) << "Happy still is";
+  }
+  setWSStaticHost("127.0.0.1:" + std::to_string(service().httpPort()));
+
+  // The post sped up: on through the cover and the send screen.
+  choose(*record, "Accelerate");
+  ASSERT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Accelerate"));
+  host.driver().tapView(*record->doneButon());
+  auto cover = waitForTop<JXPublishCameraViewController>();
+  ASSERT_NE(cover, nullptr);
+  host.driver().tapView(*cover->captureButton());
+  host.settle();
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  std::shared_ptr<GQImageCropViewController> crop;
+  ASSERT_TRUE(host.waitFor([&] {
+    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
+    return crop && crop->useButton() && crop->useButton()->isEnabled();
+  }));
+  host.waitFor([] { return false; }, 1);
+  host.driver().tapView(*crop->useButton());
+  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  host.driver().tapView(*cover->doneButon());
+  auto share = waitForTop<JXPublishShareViewController>();
+  ASSERT_NE(share, nullptr);
+  host.driver().tapView(*share->shareView()->postTitleView());
+  ASSERT_TRUE(host.driver().typeText("回声"));
+  host.settle();
+  tapFlowBarItem(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
+  host.waitFor([] { return false; }, 1);
+  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
+  host.waitFor([] { return false; }, 1);
+  publishtest::PublishLog log;
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120))
+      << service().log();
+
+  // The service's sound is the converted one: 1.6 times as fast, so shorter than
+  // the take by as much (the plain take would be as long as it).
+  const std::string postId = one("SELECT MAX(id) FROM posts");
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + postId), "回声");
+  const std::string sound = mediaPath(one("SELECT audio FROM posts WHERE id=" + postId));
+  const std::string probe =
+      publishtest::run("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + sound + "'");
+  double seconds = 0;
+  ASSERT_EQ(std::sscanf(probe.c_str(), "%lf", &seconds), 1) << probe;
+  EXPECT_NEAR(seconds, recorded / 1.6, 0.25) << "sped up, not the plain take of " << recorded << " s";
 }
 
 }  // namespace
