@@ -87,3 +87,36 @@ for scale in 1 2; do
     -draw "roundrectangle $scale,$scale $((234 * scale - 1)),$((34 * scale - 1)) $((17 * scale)),$((17 * scale))" \
     "$out/recomment_label_bg$suffix.png"
 done
+# The record screen's sound choices ("<name>_Audio"), 60 x 60 points at 1x and
+# 2x: a coloured tile with a white sign each: the plain take a waveform, the
+# loops a note (Happy orange, HipHop purple, Relax teal), Cat two ears over a
+# face, Cow two horns over a face, Accelerate a double chevron, Stage rings
+# spreading around a point.
+for scale in 1 2; do
+  suffix=""; [ "$scale" = 2 ] && suffix="@2x"
+  s=$((60 * scale)); w=$((3 * scale))
+  p() { echo $(($1 * scale)),$(($2 * scale)); }
+  # tile COLOUR NAME SHAPE...: the shapes stroked in white with round ends and joins.
+  tile() {
+    local colour=$1 name=$2 shapes="" shape
+    shift 2
+    for shape in "$@"; do shapes="$shapes $shape"; done
+    "$convert" -size ${s}x${s} xc:"$colour" -fill none -stroke white -strokewidth $w \
+      -draw "stroke-linecap round stroke-linejoin round $shapes" "$out/${name}_Audio$suffix.png"
+  }
+  note() {
+    tile "$1" "$2" "fill white ellipse $(p 24 42) $((7 * scale)),$((5 * scale)) 0,360 fill none" \
+      "polyline $(p 30 42) $(p 30 16) $(p 41 21)"
+  }
+  face="circle $(p 30 34) $(p 30 48)"
+  tile '#5B5F66' Original \
+    "polyline $(p 10 30) $(p 16 30) $(p 20 21) $(p 25 40) $(p 30 16) $(p 35 44) $(p 40 24) $(p 44 30) $(p 50 30)"
+  note '#E8842C' Happy
+  note '#7B4FC9' HipHop
+  note '#2E9C8F' Relax
+  tile '#D9A21B' Cat "$face" "polyline $(p 20 26) $(p 21 13) $(p 27 21)" "polyline $(p 33 21) $(p 39 13) $(p 40 26)"
+  tile '#8A6A4F' Cow "$face" "polyline $(p 21 23) $(p 14 20) $(p 13 13)" "polyline $(p 39 23) $(p 46 20) $(p 47 13)"
+  tile '#C94A7A' Accelerate "polyline $(p 17 19) $(p 27 30) $(p 17 41)" "polyline $(p 31 19) $(p 41 30) $(p 31 41)"
+  tile '#3C6FD1' Stage "fill white circle $(p 30 30) $(p 33 30) fill none" "circle $(p 30 30) $(p 39 30)" \
+    "circle $(p 30 30) $(p 46 30)" "stroke-opacity 0.6 circle $(p 30 30) $(p 53 30)"
+done

@@ -77,6 +77,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
@@ -575,15 +576,21 @@ class RecordEffects : public PublishRoad {
     setWSStaticScheme("");
     PublishRoad::TearDown();
   }
-  // The strip's switch of a choice, turned into view first.
+  // The strip's switch of a choice, scrolled into view first (as far as the strip scrolls).
   std::shared_ptr<QVFilterSwitchView> switchNamed(JXPublishRecordViewController& record, const std::string& name) {
     auto strip = record.filterListView();
     if (!strip) return nullptr;
     const long index = strip->filterViewIndexWithFilterName(name);
     if (index < 0) return nullptr;
-    strip->scrollToFilterIndex(static_cast<size_t>(index), false);
+    auto button = strip->filterSwitchViews()[static_cast<size_t>(index)];
+    const auto& scroll = strip->scrollView();
+    const double end = std::max(0.0, scroll->contentSize().width - scroll->bounds().width());
+    scroll->setContentOffset(
+        {std::min(end, std::max(0.0, button->frame().maxX() + QVFilterListView::kSpacing - scroll->bounds().width())),
+         0},
+        false);
     host.settle();
-    return strip->filterSwitchViews()[static_cast<size_t>(index)];
+    return button;
   }
   void choose(JXPublishRecordViewController& record, const std::string& name) {
     auto button = switchNamed(record, name);
@@ -743,6 +750,20 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   }
   setWSStaticHost("127.0.0.1:" + std::to_string(service().httpPort()));
 
+  // A second take: the strip hides while it records and the choice stays, now as long as both takes.
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(1.5);
+  host.settle();
+  EXPECT_TRUE(strip->isHidden()) << "no choices while recording";
+  host.driver().tapView(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  host.settle();
+  EXPECT_FALSE(strip->isHidden());
+  EXPECT_EQ(record->filterListView(), strip);
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
+  EXPECT_NEAR(job->audioFilterItem()->audioDuration(), recorded + 1.5, 0.25);
+  const double both = job->audioFilterItem()->audioDuration();
+
   // The post sped up: on through the cover and the send screen.
   choose(*record, "Accelerate");
   ASSERT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Accelerate"));
@@ -798,7 +819,7 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
       publishtest::run("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + sound + "'");
   double seconds = 0;
   ASSERT_EQ(std::sscanf(probe.c_str(), "%lf", &seconds), 1) << probe;
-  EXPECT_NEAR(seconds, recorded / 1.6, 0.25) << "sped up, not the plain take of " << recorded << " s";
+  EXPECT_NEAR(seconds, both / 1.6, 0.25) << "sped up, not the plain takes of " << both << " s";
 }
 
 }  // namespace
