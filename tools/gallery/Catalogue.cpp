@@ -116,9 +116,6 @@ std::vector<Unshown> unshownScreens() {
       {"QVHJBaseCollectionViewController", 8, base},
       {"JXBaseTableViewController", 8, base},
       {"QVSettingsViewController", 9, base},
-      {"QVRecommendPersonViewController", 18,
-       "the onboarding's people: it shows only people who invited or know the newcomer, and the local service's demo"
-       " accounts have none, so it goes on to the main tabs at once"},
       {"QVPlaceholderViewController", 9,
        "the empty stand-in the publish tab holds (its button starts publishing instead): nothing to draw"},
       {"QVFeedsTableViewController", 12, base},

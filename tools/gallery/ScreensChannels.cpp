@@ -10,6 +10,7 @@
 #include "Class/Controllers/Channels/QVTrackMineViewController.h"
 #include "Class/Controllers/Discovery/QVNearByRootViewController.h"
 #include "Class/Controllers/Discovery/QVRecommendCategoryListViewController.h"
+#include "Class/Controllers/Discovery/QVRecommendPersonViewController.h"
 #include "Class/Controllers/Discovery/QVSearchRootViewController.h"
 #include "Platform/UI/SearchBar.h"
 #include "Platform/UI/Window.h"
@@ -120,6 +121,13 @@ void addDiscoveryScreens(std::vector<Screen>& out) {
   out.push_back(pageOf("QVNearbyFeedsViewController", 18, "Nearby: posts.", 0, nearbyRoot));
   out.push_back(pageOf("QVNearbyPersonsViewController", 18, "Nearby: people.", 1, nearbyRoot));
   out.push_back(screenOf<QVRecommendCategoryListViewController>(18, "The interest onboarding: channel categories."));
+  auto people = screenOf<QVRecommendPersonViewController>(
+      18,
+      "The onboarding's people: who invited the newcomer (the other demo account invited the demo account's"
+      " number) and members the newcomer knows, each chosen. Drawn loading and filled only: with nobody to show"
+      " (no invitation at the empty service, a failed request, nobody signed in) it goes on to the main tabs.");
+  people.onlyStates = {State::Loading, State::Filled};
+  out.push_back(people);
 }
 
 }  // namespace gallery

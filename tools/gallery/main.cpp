@@ -728,6 +728,11 @@ int main(int argc, char** argv) {
         "contacts",    "outside_friends",   "plays"})
     wipe += std::string("DELETE FROM ") + table + ";";
   if (!empty.execute(wipe)) std::fprintf(stderr, "ruxi-gallery: the empty service kept some content\n");
+  // The other demo account invited the demo account by its number: the onboarding's people have someone to show.
+  if (!filled.execute(std::string("INSERT OR IGNORE INTO invites(user_id, network, invitee, message, create_time)"
+                                  " VALUES(1002, 'mobile', '") +
+                      kDemoMobile + "', '', 1700000000000);"))
+    std::fprintf(stderr, "ruxi-gallery: the demo invitation could not be stored\n");
   SilentServer silent;
   Services services;
   services.filled = &filled;
