@@ -57,6 +57,7 @@
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
@@ -576,6 +577,32 @@ class RecordEffects : public PublishRoad {
     setWSStaticScheme("");
     PublishRoad::TearDown();
   }
+  // The running client's publish tab, "录音", a take of `seconds` (the strip
+  // must not be there before it); the record screen, or nil.
+  std::shared_ptr<JXPublishRecordViewController> openRecordScreenAndTake(double seconds) {
+    AppDelegate::installPublishing();
+    auto delegate = AppDelegate::sharedAppDelegate();
+    auto tabs = QVMainTabViewController::getInstance();
+    delegate->setStartScreenMaker([tabs] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    host.window().setRootViewController(delegate->navigationController());
+    host.settle();
+    host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+    if (!host.waitFor([&] { return flow() != nullptr; })) return nullptr;
+    host.waitFor([] { return false; }, 1);
+    auto home = JXPublishManager::getInstance()->publishIndexViewController();
+    if (!home) return nullptr;
+    host.driver().tapView(*home->recordButton());
+    auto record = waitForTop<JXPublishRecordViewController>();
+    if (!record) return nullptr;
+    EXPECT_EQ(record->filterListView(), nullptr) << "no choices before a take";
+    host.driver().tapView(*record->recordButton());
+    fnd::RunLoop::main().runFor(seconds);
+    host.driver().tapView(*record->recordButton());
+    fnd::RunLoop::main().runFor(0.5);
+    host.settle();
+    return record;
+  }
   // The strip's switch of a choice, scrolled into view first (as far as the strip scrolls).
   std::shared_ptr<QVFilterSwitchView> switchNamed(JXPublishRecordViewController& record, const std::string& name) {
     auto strip = record.filterListView();
@@ -636,30 +663,11 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
                              pictures.file("field.jpg") + "'"),
             "");
   const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
-  AppDelegate::installPublishing();
-  auto delegate = AppDelegate::sharedAppDelegate();
-  auto tabs = QVMainTabViewController::getInstance();
-  delegate->setStartScreenMaker([tabs] { return tabs; });
-  delegate->setMainTabViewController(tabs);
-  host.window().setRootViewController(delegate->navigationController());
-  host.settle();
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
-  ASSERT_NE(home, nullptr);
-  const auto job = home->postSession();
-  host.driver().tapView(*home->recordButton());
-  auto record = waitForTop<JXPublishRecordViewController>();
+  auto record = openRecordScreenAndTake(3.0);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->filterListView(), nullptr) << "no choices before a take";
+  const auto job = record->session();
 
-  // A 3-second take: the strip, "Original" chosen, then the effects and loops.
-  host.driver().tapView(*record->recordButton());
-  fnd::RunLoop::main().runFor(3.0);
-  host.driver().tapView(*record->recordButton());
-  fnd::RunLoop::main().runFor(0.5);
-  host.settle();
+  // After the 3-second take: the strip, "Original" chosen, then the effects and loops.
   auto strip = record->filterListView();
   ASSERT_NE(strip, nullptr);
   std::vector<std::string> names;
@@ -820,6 +828,27 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   double seconds = 0;
   ASSERT_EQ(std::sscanf(probe.c_str(), "%lf", &seconds), 1) << probe;
   EXPECT_NEAR(seconds, both / 1.6, 0.25) << "sped up, not the plain takes of " << both << " s";
+}
+
+// A server that forbids the loops: the strip offers the plain take and the four
+// voice effects only.
+TEST_F(RecordEffects, WhenTheServerForbidsLoopsTheStripOffersOnlyTheFourEffects) {
+  WSQVUserSettings::sharedConstantItem()->setAudioFilterForbidden(true);
+  auto record = openRecordScreenAndTake(2.0);
+  WSQVUserSettings::sharedConstantItem()->setAudioFilterForbidden(false);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->filterListView(), nullptr);
+  std::vector<std::string> names;
+  for (const auto& button : record->filterListView()->filterSwitchViews())
+    names.push_back(button->filterItem()->btnText().value_or(""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Original", "Cat", "Cow", "Accelerate", "Stage"}));
+  auto shot = host.render();
+  shot.write("effects-forbidden");
+  const auto& cat = record->filterListView()->filterSwitchViews()[1];
+  EXPECT_GT(shot.countWhere(cat->convertRectToView(cat->bounds(), nullptr),
+                            [](uint32_t p) { return red(p) > 190 && green(p) > 140 && blue(p) < 60; }),
+            1000u)
+      << "Cat's yellow tile is drawn";
 }
 
 }  // namespace
