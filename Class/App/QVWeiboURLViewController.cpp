@@ -1,5 +1,6 @@
 #include "Class/App/QVWeiboURLViewController.h"
 
+#include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
@@ -35,13 +36,15 @@ QVWeiboURLViewController::QVWeiboURLViewController(std::string urlString)
 
 void QVWeiboURLViewController::viewDidLoad() {
   // Every sign-in starts signed out at the service: its cookies go before the
-  // page is first asked for.
+  // page is first asked for. Our own session's cookie stays, should the page
+  // share a host with our API (the local service serves both): losing it
+  // would sign the person out of our service halfway through a binding.
   if (auto target = fnd::URL::parse(urlString())) {
     auto& cookies = net::HTTPCookieStorage::shared();
     for (const auto& cookie : cookies.cookies()) {
       std::string domain = cookie->domain();
       if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
-      if (domain == target->host()) cookies.deleteCookie(cookie);
+      if (domain == target->host() && !isWSSessionCookie(*cookie)) cookies.deleteCookie(cookie);
     }
   }
   JXEmbedURLViewController::viewDidLoad();

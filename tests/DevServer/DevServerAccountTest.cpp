@@ -368,7 +368,7 @@ TEST_F(DevServerAccount, APhoneRegistrationSignsInAndItsSourcesBindAndUnbind) {
   auto read = std::make_shared<WSQVBindReadRequestModel>();
   ASSERT_TRUE(withBlocks(read));
   EXPECT_EQ(read->sinaBindState(), 2u);
-  EXPECT_EQ(read->sinaName(), "weibo-new-uid");
+  EXPECT_EQ(read->sinaName(), std::nullopt) << "an account the service cannot name has no name, never its open id";
   auto taken = std::make_shared<WSQVBindSinaRequestModel>();
   int64_t code409 = 0;
   EXPECT_FALSE(withBlocks<WSQVBindSinaRequestModel>(taken, &code409, [](WSQVBindSinaRequestModel& b) {

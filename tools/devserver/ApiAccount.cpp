@@ -42,7 +42,7 @@ class AccountArea final : public Area {
   // Binds an outside account to a person (and remembers it was bound once).
   void linkOutside(const char* grant, const std::string& openId, const std::string& token, int64_t user);
   void unlinkOutside(const char* grant, int64_t user);
-  // The four sign-in sources of a person: "binded" with the bound name, or "unbind".
+  // The four sign-in sources of a person: "binded" (with the bound account's name when known), or "unbind".
   Json bindStates(int64_t me);
   Json summary(Call& c);
 
@@ -154,10 +154,20 @@ void AccountArea::unlinkOutside(const char* grant, int64_t user) {
 
 Json AccountArea::bindStates(int64_t me) {
   std::string mobile = mobileOfUser(me).value_or("");
+  // The name is the account's name on its network, which the service knows
+  // for the demo's accounts only; for any other the reply has none (never the
+  // open id), and the client asks the network itself.
   auto social = [&](const char* grant) {
     Stmt b = db.prepare("SELECT open_id FROM socials WHERE grant_type=? AND user_id=?");
     b.bind(1, grant).bind(2, me);
-    return b.step() ? Json::object({{"status", "binded"}, {"name", b.text(0)}}) : Json::object({{"status", "unbind"}});
+    if (!b.step()) return Json::object({{"status", "unbind"}});
+    const std::string openId = b.text(0);
+    for (const DemoSocial& s : demoSocials()) {
+      if (grant == std::string(s.grant) && openId == s.openId) {
+        return Json::object({{"status", "binded"}, {"name", s.name}});
+      }
+    }
+    return Json::object({{"status", "binded"}});
   };
   return Json::object({{"weibo", social("weibo")},
                        {"weixin", social("weixin")},

@@ -219,6 +219,7 @@ struct DemoSocial {
   const char* grant;
   const char* token;
   const char* openId;
+  const char* name;  // the account's name on its network
 };
 const std::vector<DemoSocial>& demoSocials();
 

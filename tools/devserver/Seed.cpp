@@ -28,9 +28,9 @@ const char* demoNewcomerMobile() { return "13800000066"; }
 
 const std::vector<DemoSocial>& demoSocials() {
   static const std::vector<DemoSocial> socials = {
-      {"weibo", "demo-weibo-token", "demo-weibo-uid"},
-      {"qqconnect", "demo-qq-token", "demo-qq-openid"},
-      {"weixin", "demo-weixin-token", "demo-weixin-openid"},
+      {"weibo", "demo-weibo-token", "demo-weibo-uid", "微博测试帐号"},
+      {"qqconnect", "demo-qq-token", "demo-qq-openid", "QQ测试帐号"},
+      {"weixin", "demo-weixin-token", "demo-weixin-openid", "微信测试帐号"},
   };
   return socials;
 }

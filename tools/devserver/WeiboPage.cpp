@@ -78,11 +78,12 @@ void mountWeiboAuthorizePage(httplib::Server& server) {
     }
     const std::string cookie = req.get_header_value("Cookie");
     const bool signedIn = cookie.find("WBSESSION=") != std::string::npos;
-    std::string token, uid;
+    std::string token, uid, name;
     for (const DemoSocial& s : demoSocials()) {
       if (std::string(s.grant) == "weibo") {
         token = s.token;
         uid = s.openId;
+        name = s.name;
       }
     }
     const std::string joiner = redirect.find('?') == std::string::npos ? "?" : "&";
@@ -93,7 +94,8 @@ void mountWeiboAuthorizePage(httplib::Server& server) {
     std::string body =
         "<div style=\"background-color:#f5a623;color:#ffffff;padding:16px 20px;font-size:20px\">微博</div>"
         "<h2 style=\"padding:0 20px\">授权登录</h2>"
-        "<p style=\"padding:0 20px\">Ruxi 将使用你的微博帐号登录：微博测试帐号</p>";
+        "<p style=\"padding:0 20px\">Ruxi 将使用你的微博帐号登录：" +
+        htmlEscaped(name) + "</p>";
     if (signedIn) body += "<p style=\"padding:0 20px\">已登录</p>";
     body += "<a id=\"approve\" href=\"" + htmlEscaped(approve) +
             "\" style=\"display:block;margin:24px 20px 0 20px;height:44px;line-height:44px;background-color:#e6162d;"

@@ -42,7 +42,6 @@
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
-#include "Platform/Net/URLParts.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/NavigationController.h"
@@ -91,17 +90,9 @@ std::shared_ptr<ui::NavigationController> loginManagerRootNavigationController()
 
 // The session cookie "p" of the API and web hosts goes with the session.
 void deleteSessionCookies() {
-  std::vector<std::string> hosts = {kWS_URLString_Host(), kWS_InnerNetHost(), kWS_WebDomain()};
-  for (std::string& host : hosts) {
-    net::URLParts parts = net::parseURLParts("http://" + host + "/");
-    if (parts.ok) host = parts.host;
-  }
   auto& storage = net::HTTPCookieStorage::shared();
   for (const auto& cookie : storage.cookies()) {
-    if (cookie->name() != "p") continue;
-    std::string domain = cookie->domain();
-    if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
-    if (std::find(hosts.begin(), hosts.end(), domain) != hosts.end()) storage.deleteCookie(cookie);
+    if (isWSSessionCookie(*cookie)) storage.deleteCookie(cookie);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Net/HTTPCookie.h"
+#include "Platform/Net/URLParts.h"
 
 namespace {
 
@@ -98,4 +100,15 @@ RUXI_RESET_HOOK(WSServiceSettings, 0) {
   for (Setting* s : {&scheme(), &webDomain(), &innerNetHost(), &mediaHost(), &staticHost(), &staticScheme(),
                      &clientId(), &clientSecret()})
     s->override.clear();
+}
+
+bool isWSSessionCookie(const net::HTTPCookie& cookie) {
+  if (cookie.name() != "p") return false;
+  std::string domain = cookie.domain();
+  if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
+  for (const std::string& host : {kWS_URLString_Host(), kWS_InnerNetHost(), kWS_WebDomain()}) {
+    net::URLParts parts = net::parseURLParts("http://" + host + "/");
+    if ((parts.ok ? parts.host : host) == domain) return true;
+  }
+  return false;
 }

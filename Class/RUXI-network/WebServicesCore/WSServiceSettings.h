@@ -19,6 +19,10 @@
 
 #include <string>
 
+namespace net {
+class HTTPCookie;
+}
+
 std::string kWS_URLString_Scheme();
 // An empty value restores the environment's (or the build's) value; so for all setters.
 void setWSURLStringScheme(const std::string& scheme);
@@ -44,3 +48,8 @@ std::string kWS_OAuthClientId();
 void setWSOAuthClientId(const std::string& clientId);
 std::string kWS_OAuthClientSecret();
 void setWSOAuthClientSecret(const std::string& secret);
+
+// The signed-in session's cookie: "p" of the API host, the internal-network API
+// host or the web domain (a leading "." of its domain ignored). Whatever else
+// clears cookies of a host leaves these to the login manager.
+bool isWSSessionCookie(const net::HTTPCookie& cookie);

@@ -37,10 +37,13 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
+#include "Platform/Net/CookieStorage.h"
+#include "Platform/Net/HTTPCookie.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/Web/WebView.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
@@ -77,7 +80,14 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     manager->loginToPlatform(256, start, nullptr, nullptr);
     manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock(mobile, "ruxi2026", false, nullptr);
     auto account = WSQVAccountItem::getInstance();
-    ASSERT_TRUE(screens->waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }, 60));
+    // The screen hides the button of the source the account registered with,
+    // which the signed-in person's full read carries.
+    ASSERT_TRUE(screens->waitFor(
+        [&] {
+          return manager->isLoggedIn() && account->myselfPersonItem() &&
+                 account->myselfPersonItem()->registerSource() != 0;
+        },
+        60));
     me = one("SELECT id FROM users WHERE mobile='" + mobile + "'");
     binding = std::make_shared<Binding>();
     start->navigationController()->pushViewController(binding, false);
@@ -88,6 +98,11 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
         },
         30));
     screens->settle();
+  }
+  static size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
   }
   static std::string one(const std::string& sql) {
     auto rows = service().query(sql);
@@ -103,6 +118,16 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     screens->waitFor([] { return false; }, 1);
     const ui::Rect r = rowRect(row);
     screens->driver().tap({r.maxX() - 45, r.y() + r.height() / 2});
+  }
+  // Unbinds a bound row after its question, as a person does.
+  void unbindRow(long row, const std::shared_ptr<QVButtonAccessoryCellItem>& item) {
+    const size_t asked = ui::AlertView::shownAlerts().size();
+    tapButtonOfRow(row);
+    ASSERT_EQ(ui::AlertView::shownAlerts().size(), asked + 1);
+    EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "确定要取消绑定吗？");
+    ui::AlertView::shownAlerts().back()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(
+        screens->waitFor([&] { return item->buttonState() == Binding::kUnbound && !item->buttonDisabled(); }, 60));
   }
   size_t outsideRequestsTo(const std::string& path) const {
     auto all = outside.requests();
@@ -154,6 +179,9 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   ASSERT_EQ(sina->buttonState(), Binding::kBound);
   ASSERT_EQ(qq->buttonState(), Binding::kUnbound);
   ASSERT_EQ(wechat->buttonState(), Binding::kBound);
+  // Named by the accounts' names the service holds, never by their open ids.
+  EXPECT_EQ(sina->titleString(), std::optional<std::string>("新浪微博（微博测试帐号）"));
+  EXPECT_EQ(wechat->titleString(), std::optional<std::string>("微信账号（微信测试帐号）"));
   auto constants = QVRawItem::createWithDict<QVConstantItem>(fnd::Value(fnd::Dictionary()));
   constants->setQqFollowOnBind(true);
   WSQVUserSettings::getInstance()->setConstantItem(constants);
@@ -161,15 +189,6 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   outsideRoutes.add("POST", "/qq/user/get_info",
                     testsupport::RouteReply{200, R"({"ret":0,"data":{"nick":"企鹅新友","head":"http://q/h"}})", {}});
   outsideRoutes.add("POST", "/qq/relation/add_idol", testsupport::RouteReply{200, R"({"ret":0,"msg":"ok"})", {}});
-  auto unbindRow = [&](long row, const std::shared_ptr<QVButtonAccessoryCellItem>& item) {
-    const size_t asked = ui::AlertView::shownAlerts().size();
-    tapButtonOfRow(row);
-    ASSERT_EQ(ui::AlertView::shownAlerts().size(), asked + 1);
-    EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "确定要取消绑定吗？");
-    ui::AlertView::shownAlerts().back()->dismissWithClickedButtonIndex(1, false);
-    ASSERT_TRUE(
-        screens->waitFor([&] { return item->buttonState() == Binding::kUnbound && !item->buttonDisabled(); }, 60));
-  };
 
   // QQ, first with the QQ account the second demo account holds: the service
   // refuses it, the row still offers to bind and the engine is signed out.
@@ -276,6 +295,21 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   // The page slides away.
   ASSERT_TRUE(screens->waitFor([&] { return page->view()->window() == nullptr; }, 30));
   screens->settle();
+  // The bindings read again: the service names the microblog's demo account;
+  // the new QQ and WeChat accounts it cannot name keep their networks' names.
+  const size_t reads = countOf(service().log(), "/api/v2/bind");
+  binding->updateBindState();
+  ASSERT_TRUE(screens->waitFor([&] { return countOf(service().log(), "/api/v2/bind") > reads; }, 30));
+  ASSERT_TRUE(screens->waitFor(
+      [&] { return sina->titleString() == std::optional<std::string>("新浪微博（微博测试帐号）"); }, 30))
+      << sina->titleString().value_or("");
+  ASSERT_TRUE(screens->waitFor(
+      [&] {
+        return qq->titleString() && qq->titleString()->find("企鹅新友") != std::string::npos && wechat->titleString() &&
+               wechat->titleString()->find("微信新友") != std::string::npos;
+      },
+      30))
+      << qq->titleString().value_or("") << " " << wechat->titleString().value_or("");
 
   // Drawn: three light "取消绑定" buttons, each title with its account's name.
   auto picture = screens->render();
@@ -288,6 +322,89 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
     EXPECT_LT(red, 2500u) << "not the filled bind button";
     EXPECT_GT(darkIn(picture, {r.x() + 40, r.y() + 10, 200, r.height() - 20}), 300u) << "the title with the name";
   }
+}
+
+// The microblog's page asked for on the API's own host (as scripts/run serves
+// it): the page starts signed out at the microblog (its own cookie dropped)
+// while the account's session cookie stays, so the binding goes through.
+TEST_F(DevServerBinding, TheMicroblogPageOnTheAPIHostKeepsTheSession) {
+  // The first demo account, its microblog unbound first.
+  ASSERT_NO_FATAL_FAILURE(signInAndOpenBinding("13800000001"));
+  auto sina = binding->rowOfPlatform(Binding::kSina);
+  ASSERT_NO_FATAL_FAILURE(unbindRow(1, sina));
+  outsideRoutes.add("GET", WeiboEngine::kUserInfoPath,
+                    testsupport::RouteReply{200, R"({"id":2,"name":"微博新友"})", {}});
+  QVSocialSettings::setWeiboOAuthOrigin("http://" + host());
+  // An earlier visit left the page's own cookie at that host.
+  auto& cookies = net::HTTPCookieStorage::shared();
+  cookies.setCookie(net::HTTPCookie::make({.name = "WBSESSION", .value = "earlier", .domain = "127.0.0.1"}));
+  auto sessionCookies = [&] {
+    size_t n = 0;
+    for (const auto& c : cookies.cookies()) n += c->name() == "p";
+    return n;
+  };
+  ASSERT_GT(sessionCookies(), 0u) << "signed in through the session cookie";
+  tapButtonOfRow(1);
+  std::shared_ptr<QVWeiboURLViewController> page;
+  ASSERT_TRUE(screens->waitFor(
+      [&] {
+        auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
+        page = nav && !nav->viewControllers().empty()
+                   ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
+                   : nullptr;
+        return page && page->webView() && !page->webView()->isLoading() &&
+               page->webView()->pageSource().find("授权登录") != std::string::npos;
+      },
+      30));
+  EXPECT_EQ(page->webView()->pageSource().find("已登录"), std::string::npos) << "the page starts signed out";
+  EXPECT_GT(sessionCookies(), 0u) << "the account's session stays";
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
+  ASSERT_TRUE(screens->waitFor(
+      [&] {
+        return sina->buttonState() == Binding::kBound && !sina->buttonDisabled() && !binding->presentedViewController();
+      },
+      60))
+      << service().log() << " toasts=" << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+  EXPECT_TRUE(QVLoginManager::getInstance()->isLoggedIn());
+  EXPECT_EQ(one("SELECT open_id FROM socials WHERE grant_type='weibo' AND user_id=" + me), "demo-weibo-uid");
+}
+
+// The session ended at the service while the microblog's page was open: the
+// binding is answered 401, which ends the session here too - signed out, the
+// message "需要重新登录" seen, the binding screen and the page gone.
+TEST_F(DevServerBinding, ABindingRefusedForAnEndedSessionSignsOutWithTheMessage) {
+  ASSERT_NO_FATAL_FAILURE(signInAndOpenBinding("13800000001"));
+  auto sina = binding->rowOfPlatform(Binding::kSina);
+  ASSERT_NO_FATAL_FAILURE(unbindRow(1, sina));
+  QVSocialSettings::setWeiboOAuthOrigin("http://localhost:" + std::to_string(service().httpPort()));
+  tapButtonOfRow(1);
+  std::shared_ptr<QVWeiboURLViewController> page;
+  ASSERT_TRUE(screens->waitFor(
+      [&] {
+        auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
+        page = nav && !nav->viewControllers().empty()
+                   ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
+                   : nullptr;
+        return page != nullptr;
+      },
+      30));
+  ASSERT_TRUE(service().execute("DELETE FROM tokens WHERE user_id=" + me));
+  ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
+  ASSERT_TRUE(screens->waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 60))
+      << service().log() << " disabled=" << sina->buttonDisabled();
+  ASSERT_TRUE(
+      screens->waitFor([&] { return binding->view()->window() == nullptr && page->view()->window() == nullptr; }, 30))
+      << "the binding screen and the page leave; disabled=" << sina->buttonDisabled();
+  screens->waitFor([] { return false; }, 1);
+  const auto& shown = TZAlertCenter::shownMessagesForTesting();
+  const auto alerts = ui::AlertView::shownAlerts();
+  const bool told = std::find(shown.begin(), shown.end(), "需要重新登录") != shown.end() ||
+                    std::any_of(alerts.begin(), alerts.end(), [](const auto& a) {
+                      return a->message() == "需要重新登录" || a->title() == "需要重新登录";
+                    });
+  EXPECT_TRUE(told) << testing::PrintToString(shown);
+  EXPECT_FALSE(WeiboEngine::getInstance()->isLoggedIn()) << "the microblog's tokens go with the session";
+  EXPECT_EQ(one("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), "0");
 }
 
 TEST_F(DevServerBinding, SetPasswordSendsTheCodeToTheBoundNumberAndSetsIt) {
