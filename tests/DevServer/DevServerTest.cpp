@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Class/App/QVAdTimelineItem.h"
@@ -34,6 +35,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Media/AACFileConverter.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/Keychain.h"
 #include "Platform/UI/Image.h"
@@ -342,6 +344,75 @@ TEST_F(DevServer, APostWithItsCommentsAndANewComment) {
   loaded(comments);
   ASSERT_FALSE(comments->commentItems().empty());
   EXPECT_EQ(comments->commentItems().front()->qvId(), add->commentItem()->qvId());
+}
+
+// A voice comment as the phone records it (AAC in a CAF) is heard as an MP3 of
+// the same sound under its ".mp3" address, with its length in whole seconds; a
+// file that is no sound is refused and nothing is stored.
+TEST_F(DevServer, AVoiceCommentIsServedAsMp3OfItsRecording) {
+  signIn();
+  const std::string postId = service().query("SELECT id FROM posts WHERE deleted=0 ORDER BY id LIMIT 1").at(0);
+  auto comments = [&] { return service().query("SELECT COUNT(*) FROM comments WHERE post_id=" + postId).at(0); };
+  testsupport::TempDir dir;
+  // 3.4 s of a 330 Hz tone (by FFmpeg), mono 16 kHz, encoded as the phone keeps a take: AAC in a CAF.
+  ASSERT_EQ(testsupport::runCommand("ffmpeg -v error -f lavfi -i sine=frequency=330:duration=3.4 -ar 16000 -ac 1 " +
+                                    dir.file("take.wav")),
+            0);
+  ASSERT_EQ(media::AACFileConverter::convert(dir.file("take.wav"), dir.file("take.caf"), 0), 0);
+  const std::string before = comments();
+  auto add = std::make_shared<WSQVPostCommentRequestModel>();
+  add->setPostId(postId);
+  add->setAudioPath(dir.file("take.caf"));
+  loaded(add);
+  ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
+  ASSERT_TRUE(add->commentItem() && add->commentItem()->audioItem());
+  EXPECT_EQ(add->commentItem()->audioItem()->length(), 3);
+  const std::string url = add->commentItem()->audioItem()->url().value_or("");
+  ASSERT_NE(url.find("/audio/"), std::string::npos) << url;
+  httplib::Client client("127.0.0.1", service().httpPort());
+  auto heard = client.Get(url.substr(url.find("/audio/")).c_str());
+  ASSERT_TRUE(heard);
+  ASSERT_EQ(heard->status, 200);
+  EXPECT_EQ(heard->get_header_value("Content-Type"), "audio/mpeg");
+  {
+    std::ofstream out(dir.file("heard.mp3"), std::ios::binary);
+    out << heard->body;
+  }
+  // FFmpeg reads it as MP3 of the recording's length, and the tone is the recording's.
+  std::string codec, duration;
+  ASSERT_EQ(
+      testsupport::runCommand(
+          "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 " + dir.file("heard.mp3"),
+          &codec),
+      0);
+  EXPECT_EQ(codec.substr(0, 3), "mp3") << codec;
+  ASSERT_EQ(testsupport::runCommand(
+                "ffprobe -v error -show_entries format=duration -of csv=p=0 " + dir.file("heard.mp3"), &duration),
+            0);
+  const double seconds = std::stod(duration);
+  EXPECT_NEAR(seconds, 3.4, 0.15);
+  std::string crossings;
+  ASSERT_EQ(testsupport::runCommand("ffmpeg -v error -i " + dir.file("heard.mp3") +
+                                        " -ss 1 -t 1 -ac 1 -ar 44100 -f s16le - | python3 -c \"import sys,array;"
+                                        "a=array.array('h',sys.stdin.buffer.read());"
+                                        "print(sum(1 for i in range(1,len(a)) if a[i-1]<0<=a[i]))\"",
+                                    &crossings),
+            0);
+  EXPECT_NEAR(std::stod(crossings), 330, 3) << "upward zero crossings in one second";
+  EXPECT_EQ(std::stoll(comments()), std::stoll(before) + 1);
+
+  // Bytes that are no sound: refused, the person's client hears the error.
+  {
+    std::ofstream out(dir.file("noise.caf"), std::ios::binary);
+    out << "caff not really a recording";
+  }
+  auto bad = std::make_shared<WSQVPostCommentRequestModel>();
+  bad->setPostId(postId);
+  bad->setAudioPath(dir.file("noise.caf"));
+  loaded(bad);
+  EXPECT_EQ(caller_->lastCode(), 400);
+  EXPECT_FALSE(bad->commentItem());
+  EXPECT_EQ(std::stoll(comments()), std::stoll(before) + 1);
 }
 
 TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {

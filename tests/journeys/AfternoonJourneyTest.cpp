@@ -8,7 +8,7 @@
 // - the post of someone followed shared to the microblog from its card (the
 //   compose screen, the service's share record, the toast), then a voice
 //   comment held down on its screen (the service's comment with its sound,
-//   the red voice button drawn at the top of the comments);
+//   the red voice button drawn at the top of the comments, a tap on it heard);
 // - the hottest channel found by its name in the search and checked in on (the
 //   service's check-in, the result card drawn, the bar checked in), then a
 //   friend from the address book invited by text message from the settings
@@ -214,8 +214,10 @@ TEST_F(AfternoonJourney, AVoiceCommentOnAFollowedPostAndThePostSharedToTheMicrob
       one("SELECT id FROM comments WHERE audio IS NOT NULL AND id>" + std::to_string(lastComment));
   const std::string stored = one("SELECT user_id || '|' || audio_length FROM comments WHERE id=" + voiceId);
   EXPECT_EQ(stored.substr(0, stored.find('|')), me);
+  // The recorder goes on for 0.5 s after the finger lifts and stops 0.1 s
+  // later, so a 3.0 s hold keeps about 3.5 s of sound: 3 or 4 whole seconds.
   const long seconds = std::stol(stored.substr(stored.find('|') + 1));
-  EXPECT_GE(seconds, 2);
+  EXPECT_GE(seconds, 3);
   EXPECT_LE(seconds, 4);
   // The row: the name, a colon and the red play button with its length.
   std::shared_ptr<QVCommentCellItem> voiceRow;
@@ -249,6 +251,30 @@ TEST_F(AfternoonJourney, AVoiceCommentOnAFollowedPostAndThePostSharedToTheMicrob
   EXPECT_NE(voiceRow->commentItem()->audioItem()->url().value_or("").find(
                 one("SELECT audio FROM comments WHERE id=" + voiceId)),
             std::string::npos);
+  // A tap where the button is drawn plays the comment: the service's MP3 of
+  // the 330 Hz voice is heard.
+  double buttonLeft = -1;
+  for (double x = commentsArea.x(); x < commentsArea.maxX() && buttonLeft < 0; x += 1)
+    if (picture.countWhere({x, buttonTop, 1, 28}, signalRed) > 20) buttonLeft = x;
+  ASSERT_GE(buttonLeft, 0);
+  const size_t heardBefore = sink->samples().size();
+  driver->tap({buttonLeft + 20, buttonTop + 14});
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return QVTFeedPlayer::getInstance()->playerPlayStateWithObject(*voiceRow->playingObject()) ==
+               int(kQVPlayerStatePlaying);
+      },
+      20))
+      << "state " << QVTFeedPlayer::getInstance()->playerPlayStateWithObject(*voiceRow->playingObject());
+  pause(2);
+  shot("voice-comment-playing");
+  const std::vector<int16_t> heard(sink->samples().begin() + long(heardBefore), sink->samples().end());
+  ASSERT_GT(heard.size(), size_t(44100 * 2)) << "a second of the voice, two channels";
+  // Upward zero crossings of the left channel over the last second heard.
+  long crossings = 0;
+  for (size_t i = heard.size() - 44100 * 2 + 2; i < heard.size(); i += 2)
+    if (heard[i - 2] < 0 && heard[i] >= 0) ++crossings;
+  EXPECT_NEAR(crossings, 330, 6);
   QVTFeedPlayer::getInstance()->stop();
   back();
 }

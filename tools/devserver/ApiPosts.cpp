@@ -141,6 +141,17 @@ Json PostArea::addComment(Call& c) {
   if (type == "audio") {
     voice.emplace(storeUpload(c, "audio"));
     seconds = soundSeconds(voice->path);
+    // The phone records its own encoding (AAC in a CAF); a comment is heard as
+    // MP3, as every voice of the service, under the same key.
+    if (!isMp3(voice->path)) {
+      StoredFile heard(voice->id, "audio", "audio/mpeg", voice->path.string() + ".mp3");
+      if (!encodeMp3(voice->path, heard.path)) raise(400, "声音无法读取");
+      std::error_code ec;
+      std::filesystem::rename(heard.path, voice->path, ec);
+      if (ec) raise(500, "文件保存失败");
+      heard.keep();
+      voice->mime = heard.mime;
+    }
   } else if (type == "text") {
     text = c.required("content");
     if (text.size() > 2000) raise(400, "评论太长了");

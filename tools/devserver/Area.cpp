@@ -1,7 +1,9 @@
 // What the API's areas share: the request's reads, the item writers, the page
 // helpers and the queries several areas ask.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "tools/devserver/Service.h"
 
@@ -756,15 +758,68 @@ bool Area::isMp3(const std::filesystem::path& file) {
   return out.rfind("mp3", 0) == 0;
 }
 
+// ---- Sound files ----
+
+namespace {
+
+// The frames a CAF's packet table declares: the sound itself, and the
+// encoder's priming frames before it (AAC), which a decoder gives out too.
+struct CafFrames {
+  double rate = 0;
+  int64_t valid = 0;
+  int64_t priming = 0;
+};
+
+uint64_t bigEndian(const char* bytes, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+  return v;
+}
+
+std::optional<CafFrames> cafFrames(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[12];
+  if (!in.read(head, 8) || std::string(head, 4) != "caff") return std::nullopt;
+  CafFrames frames;
+  bool table = false;
+  while (in.read(head, 12)) {
+    const std::string type(head, 4);
+    const auto size = static_cast<int64_t>(bigEndian(head + 4, 8));
+    if (size < 0) break;  // the audio data running to the file's end
+    char body[24];
+    const std::streamoff next = static_cast<std::streamoff>(in.tellg()) + size;
+    if (type == "desc" && size >= 8 && in.read(body, 8)) {
+      const uint64_t bits = bigEndian(body, 8);
+      std::memcpy(&frames.rate, &bits, sizeof frames.rate);
+    } else if (type == "pakt" && size >= 24 && in.read(body, 24)) {
+      frames.valid = static_cast<int64_t>(bigEndian(body + 8, 8));
+      frames.priming = static_cast<int32_t>(bigEndian(body + 16, 4));
+      table = true;
+    }
+    in.seekg(next);
+  }
+  if (!table || !(frames.rate > 0) || frames.valid <= 0 || frames.priming < 0) return std::nullopt;
+  return frames;
+}
+
+}  // namespace
+
 bool Area::encodeMp3(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const std::string& filter) {
+  // Only the sound a CAF declares: the encoder's priming and padding frames go.
+  std::string chain = filter;
+  if (auto frames = cafFrames(source))
+    chain = "atrim=start_sample=" + std::to_string(frames->priming) +
+            ":end_sample=" + std::to_string(frames->priming + frames->valid) + "," + filter;
   return runProgram({"ffmpeg", "-nostdin",      "-loglevel", "error",    "-y",
-                     "-i",     source.string(), "-af",       filter,     "-ac",
+                     "-i",     source.string(), "-af",       chain,      "-ac",
                      "1",      "-ar",           "44100",     "-codec:a", "libmp3lame",
                      "-b:a",   "64k",           "-f",        "mp3",      destination.string()});
 }
 
 int64_t Area::soundSeconds(const std::filesystem::path& file) {
+  if (auto frames = cafFrames(file))
+    return std::max<int64_t>(1, std::llround(static_cast<double>(frames->valid) / frames->rate));
   std::string out;
   if (!runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()},
                   &out)) {

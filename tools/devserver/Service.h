@@ -262,11 +262,13 @@ class Area {
   // Removes the uploads nobody used within a day (their rows and files).
   void expireUploads();
   std::optional<MediaFile> mediaFile(const std::string& key);
-  // Length of a sound file in whole seconds (ffprobe; no database work), 0 when unknown.
+  // Length of a sound file in whole seconds, 0 when unknown (no database work): a
+  // CAF's by its packet table (the encoder's priming frames are no sound), any other by ffprobe.
   static int64_t soundSeconds(const std::filesystem::path& file);
   // Whether a sound file is MPEG audio layer 3 as ffprobe reads it (no database work).
   static bool isMp3(const std::filesystem::path& file);
-  // A sound through an ffmpeg audio filter into a mono 44.1 kHz MP3 of 64 kbit/s (no database work).
+  // A sound through an ffmpeg audio filter into a mono 44.1 kHz MP3 of 64 kbit/s (no database work); of a
+  // CAF only the frames its packet table declares.
   static bool encodeMp3(const std::filesystem::path& source, const std::filesystem::path& destination,
                         const std::string& filter = "anull");
 };
