@@ -6,11 +6,14 @@
 #include <fstream>
 #include <regex>
 
+#include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "tests/support/TempAppHome.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace DT = UIDeviceTools;
 namespace F = UIDeviceFWAdditions;
@@ -217,6 +220,34 @@ TEST(DeviceIdentifiers, AdvertisingIdAndUuids) {
   const std::string a = R::ruxiUuid();
   EXPECT_TRUE(std::regex_match(a, uuid)) << a;
   EXPECT_NE(a, R::ruxiUuid());
+}
+
+// The "Device-Id" every request carries is the installation's: made once in
+// the home, the same at every launch on it (read back from the home's file),
+// another on another home; a test window's device facts do not fix it.
+TEST(DeviceIdentifiers, TheAdvertisingIdIsKeptPerInstallation) {
+  const std::regex uuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+  testsupport::TempAppHome first;
+  const std::string id = F::advertisingIdentifier();
+  EXPECT_TRUE(std::regex_match(id, uuid)) << id;
+  std::ifstream kept(first.path() + "/Library/ruxi-advertising-id");
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, id) << "kept in the home";
+  {
+    testsupport::TempAppHome other;
+    const std::string otherId = F::advertisingIdentifier();
+    EXPECT_TRUE(std::regex_match(otherId, uuid)) << otherId;
+    EXPECT_NE(otherId, id) << "another installation";
+    // A window made on this home, then the first home again (a walk run as a
+    // child on the home of the client it relaunches).
+    testsupport::ScreenHost host;
+    fnd::AppHome::setRoot(first.path());
+    EXPECT_EQ(F::advertisingIdentifier(), id) << "the first home's, read back from its file";
+    fnd::AppHome::setRoot(other.path());
+    EXPECT_EQ(F::advertisingIdentifier(), otherId);
+  }
+  EXPECT_EQ(F::advertisingIdentifier(), id);
 }
 
 TEST(DeviceNetwork, InterfaceAddressesOfEn0) {

@@ -96,6 +96,10 @@ ScreenHost::ScreenHost(Options options) : scale_(options.scale) {
   auto facts = fnd::Device::current();
   facts.screenWidth = options.size.width;
   facts.screenHeight = options.size.height;
+  // The advertising identifier is the installation's: left empty, it is read
+  // from whichever home the program runs on (a walk may move to another home
+  // after its window is made, as a relaunched client does).
+  facts.advertisingIdentifier.clear();
   fnd::Device::setCurrentForTesting(facts);
   UIDeviceTools::resetScreenCachesForTesting();
   window_ = std::make_shared<ui::Window>(ui::Rect{0, 0, options.size.width, options.size.height});
