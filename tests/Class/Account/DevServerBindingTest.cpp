@@ -260,8 +260,8 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   EXPECT_EQ(one("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), "0");
   outsideRoutes.add("GET", WeiboEngine::kUserInfoPath,
                     testsupport::RouteReply{200, R"({"id":1,"name":"微博老友"})", {}});
-  // The page is asked for by another name of the service's host: the page
-  // drops the cookies of its own host, which here must not be the API's.
+  // The page is asked for by another name of the service's host, as the
+  // microblog's own host is not ours (on the API's host itself: below).
   QVSocialSettings::setWeiboOAuthOrigin("http://localhost:" + std::to_string(service().httpPort()));
   tapButtonOfRow(1);
   EXPECT_TRUE(sina->buttonDisabled()) << "the row spins while it binds";
