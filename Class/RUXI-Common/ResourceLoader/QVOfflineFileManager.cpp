@@ -109,7 +109,14 @@ std::shared_ptr<QVOfflineFileManager> QVOfflineFileManager::getInstance() {
   return *instance;
 }
 
-RUXI_RESET_HOOK(QVOfflineFileManager, 20) { QVOfflineFileManager::getInstance()->resetForTesting(); }
+// After the loader's own reset (rank 20), which forgets its download delegate:
+// the manager hears of the loader's downloads again, as it does for the life of
+// a process.
+RUXI_RESET_HOOK(QVOfflineFileManager, 21) {
+  auto manager = QVOfflineFileManager::getInstance();
+  manager->resetForTesting();
+  QVResourceLoader::getInstance()->setCachedDownloadDelegate(manager);
+}
 
 void QVOfflineFileManager::resetForTesting() {
   fnd::RunLoop::main().cancelPerforms(this);

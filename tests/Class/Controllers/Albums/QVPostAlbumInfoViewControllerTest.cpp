@@ -334,6 +334,12 @@ TEST_F(AlbumScreenTest, TheMoreSheetFollowsTheOwnerAndTheCacheSwitch) {
 TEST_F(AlbumScreenTest, CacheAllStartsTheDownloadsAndAFinishedOneTurnsItsRowWithoutAReload) {
   setCacheSwitch(true);
   routeAlbum("me", {post("p1", "一", ""), post("p2", "二", "")});
+  // The sounds are held at the service: both downloads stay under way while the rows are looked at.
+  for (const char* id : {"p1", "p2"}) {
+    api.routes.add(
+        "GET", std::string("/a/") + id + ".mp3",
+        {200, testsupport::sourceFileText("tests/fixtures/media/speech.mp3"), {{"Content-Type", "audio/mpeg"}}, true});
+  }
   auto screen = openAlbum();
   auto first = rowCell(*screen, 0);
   ASSERT_TRUE(first);
