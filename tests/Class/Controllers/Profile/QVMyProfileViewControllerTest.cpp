@@ -5,7 +5,7 @@
 // followed by the network's, only the network's posting "MessageCountUpdated";
 // the liked posts reloading when a post is unliked. Then the tab against the
 // local service: the demo user's header and counters, the followers counter
-// opening the followers.
+// opening the followers; three posts cached offline counted on the cache tile.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,18 +27,24 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/AppHome.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
+#include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/client/ScreenTest.h"
@@ -275,6 +281,95 @@ TEST_F(OwnTabOnTheService, ShowsTheDemoUserAndOpensTheFollowers) {
   EXPECT_EQ(list->personItem()->qvId(), me);
   host.waitFor([] { return false; }, 1);
   host.render().write("own-followers");
+}
+
+// Three posts of the service cached for offline listening the way a person
+// does (their files downloaded into the user's offline folder, their rows in
+// the store): the cache tile reads "缓存(3)", drawn wider than "缓存" alone.
+TEST_F(OwnTabOnTheService, TheCacheTileCountsTheStoredOfflinePosts) {
+  const std::string me = signInDemo("13800000001");
+  ASSERT_FALSE(me.empty());
+  WSQVUserSettings::getInstance()->constantItem()->setIos_cache_offline(true);
+  const auto ids = service_->query("SELECT id FROM posts WHERE deleted=0 ORDER BY id LIMIT 3");
+  ASSERT_EQ(ids.size(), 3u);
+  auto offline = QVOfflineFileManager::getInstance();
+  auto caller = std::make_shared<apitest::RecordingCaller>();
+  for (const auto& id : ids) {
+    auto info = std::make_shared<WSQVPostInfoRequestModel>();
+    info->setPostId(id);
+    info->setDelegate(caller);
+    const size_t before = caller->reports();
+    info->load();
+    ASSERT_TRUE(host.waitFor([&] { return caller->reports() > before; }));
+    ASSERT_TRUE(caller->failures.empty()) << caller->lastText();
+    ASSERT_TRUE(info->postItem());
+    offline->cachedFileAction(info->postItem());
+  }
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        for (const auto& id : ids)
+          if (!offline->audioAlreadyCachedWithPostId(id)) return false;
+        return true;
+      },
+      120))
+      << [&] {
+           std::string out;
+           for (const auto& id : ids) {
+             auto row = offline->__cachedPostWithPostId(id);
+             out += id + ":" + (row ? std::to_string(row->downloadState().int64Value()) : "none") + " ";
+           }
+           return out;
+         }();
+  // Each row's whole file is in the user's offline folder.
+  for (const auto& id : ids) {
+    auto row = offline->__cachedPostWithPostId(id);
+    auto local = offline->localPathForCachedPost(row);
+    ASSERT_TRUE(local);
+    auto attributes = fnd::FileManager::attributes(*local);
+    ASSERT_TRUE(attributes) << *local;
+    EXPECT_GT(attributes->size, 1000u) << *local;
+    EXPECT_EQ(attributes->size, row->totalSize().uint64Value()) << *local;
+  }
+  // The rows as the store holds them, read by sqlite3.
+  std::string stored;
+  testsupport::runCommand("sqlite3 '" + fnd::AppHome::documentsPath() +
+                              "/RUXI.sqlite' \"SELECT COUNT(*) FROM CachedPost WHERE personId='" + me +
+                              "' AND downloadState=3\"",
+                          &stored);
+  EXPECT_EQ(stored, "3\n");
+
+  auto tab = std::make_shared<QVMyProfileViewController>();
+  host.open(tab);
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : tab->dataSource()) out.push_back(item->text().value_or(""));
+    return out;
+  };
+  ASSERT_TRUE(host.waitFor([&] { return texts().size() == 6 && texts()[3] == "缓存(3)"; }))
+      << ::testing::PrintToString(texts());
+  std::shared_ptr<QVMyProfileFounctionCollectionCell> cache, history;
+  ASSERT_TRUE(host.waitFor([&] {
+    cache = std::dynamic_pointer_cast<QVMyProfileFounctionCollectionCell>(
+        tab->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(3, 0)));
+    return cache && cache->titleLabel()->text() == "缓存(3)";
+  }));
+  auto picture = host.render();
+  picture.write("own-tab-offline-count");
+  // The width of the title's ink: two characters and "(3)" at 12 points.
+  const ui::Rect label = cache->titleLabel()->convertRectToView(cache->titleLabel()->bounds(), nullptr);
+  auto ink = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return red(p) < 150 && green(p) < 150 && blue(p) < 150;
+  };
+  double left = -1, right = -1;
+  for (double x = label.x(); x < label.x() + label.width(); x += 1) {
+    if (picture.countWhere({x, label.y(), 1, label.height()}, ink) == 0) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GE(left, 0) << "the title is drawn";
+  EXPECT_GT(right - left, 30) << "wider than two characters alone";
+  EXPECT_LT(right - left, 50);
 }
 
 }  // namespace
