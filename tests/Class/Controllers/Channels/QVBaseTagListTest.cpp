@@ -1,5 +1,7 @@
 // The channel list base on loopback routes, through its "我关注的频道" screen:
-// a stored first page shows at once and the service's page replaces it.
+// a stored first page shows at once and the service's page replaces it; a
+// pull-down while the next page is still loading replaces the whole list with
+// page one, and the late next page adds nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -78,6 +81,47 @@ TEST_F(BaseTagListTest, AStoredFirstPageShowsFirstAndTheServicesPageReplacesIt) 
   api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return names(*list) == std::vector<std::string>{"新一", "新二", "新三"}; }));
   EXPECT_TRUE(endsWithLoadMore(*list)) << "the load-more row follows the service's reply";
+}
+
+TEST_F(BaseTagListTest, APullDownWhileTheNextPageLoadsReplacesTheWholeList) {
+  // Page one is longer than the screen: its load-more row is below the fold.
+  std::vector<std::string> first;
+  for (int i = 1; i <= 12; ++i) first.push_back("频道" + std::to_string(i));
+  route(page(first, true));
+  auto list = std::make_shared<QVTagsMyFollowViewController>();
+  host.open(list);
+  ASSERT_TRUE(host.waitFor([&] { return names(*list) == first && endsWithLoadMore(*list); }));
+  host.settle();
+  const size_t asked = api.requestsTo(kPath);
+
+  // Scrolled to the end, the next page is asked for; the service holds it.
+  route(page({"丙"}, false), true);
+  const long last = static_cast<long>(list->rows().cellItemsCount()) - 1;
+  list->tableView()->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+  host.settle();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kPath) == asked + 1; }))
+      << api.requestsTo(kPath) << " after " << asked;
+  EXPECT_NE(api.requests().back().target.find("cursor=c2"), std::string::npos) << api.requests().back().target;
+
+  // A pull-down meanwhile: page one, answered at once, replaces everything.
+  // The pull-down's animation needs the clock to move while the held request
+  // is still open, so this wait moves it regardless.
+  route(page({"子", "丑"}, false));
+  list->tableView()->setContentOffset({0, 0});
+  list->fakeDragdownRefrash();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+      [&] {
+        return names(*list) == std::vector<std::string>{"子", "丑"};
+      },
+      10, {.advanceWhileBusy = true}))
+      << ::testing::PrintToString(names(*list));
+  host.settle();
+  EXPECT_FALSE(endsWithLoadMore(*list));
+  // The held next page comes too late: its request was cancelled and nothing is added.
+  api.server().release();
+  host.waitFor([] { return false; }, 2);
+  EXPECT_EQ(names(*list), (std::vector<std::string>{"子", "丑"}));
+  EXPECT_EQ(api.requestsTo(kPath), asked + 2) << "page one once more, nothing else";
 }
 
 }  // namespace
