@@ -143,9 +143,12 @@ void QVTPublishTextView::reSizeContentSizeWithText(const std::string& text) {
 }
 
 void QVTPublishTextView::reSetContentOffset() {
+  const double height = bounds().height();
+  // Not laid out yet (a caption given before the field has its frame): every
+  // caret would be "below the bottom" and the text would scroll out of sight.
+  if (height <= 0) return;
   double caret = caretRectForPosition(selectedRange().location).y();
   if (!std::isfinite(caret)) caret = 0;
-  const double height = bounds().height();
   ui::Point offset = contentOffset();
   if (caret + 20 > height) {
     offset.y = caret - height + 20;

@@ -1,7 +1,8 @@
 // The placeholder text view: the placeholder two points in, in light grey,
 // hidden by typing and by a set text and shown again by an edit that empties
 // the field; a refused replace changes nothing and reports nothing; the
-// content height capped at 1000 + 10; the caret kept 20 points above the bottom.
+// content height capped at 1000 + 10; the caret kept 20 points above the bottom;
+// a text given before the field has its frame is seen once it has one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,29 @@ TEST_F(QVTPublishTextViewTest, CaretStaysTwentyPointsAboveTheBottom) {
   field->setContentOffset({0, 150});
   field->reSetContentOffset();
   EXPECT_DOUBLE_EQ(field->contentOffset().y, field->caretRectForPosition(0).y());
+}
+
+// The send screen's caption field is made without a frame and given a draft's
+// caption, and the caption's change re-scrolls it, before the screen lays it
+// out: the caption must not be scrolled out of sight.
+TEST_F(QVTPublishTextViewTest, ATextGivenBeforeTheFrameIsSeenOnceLaidOut) {
+  auto late = std::make_shared<QVTPublishTextView>(ui::Rect{}, "写点什么");
+  late->setBackgroundColor(ui::Color::clearColor());
+  late->setTextColor(ui::Color::blackColor());
+  late->setFont(ui::Font::systemFont(13));
+  late->addToSuperView(*screen->view());
+  late->setText("傍晚的海边");
+  late->reSetContentOffset();
+  EXPECT_DOUBLE_EQ(late->contentOffset().y, 0);
+  late->setFrame({40, 300, 300, 100});
+  host.settle();
+  EXPECT_DOUBLE_EQ(late->contentOffset().y, 0);
+  EXPECT_TRUE(late->placeHolderLabel()->isHidden());
+  // Dark text pixels in the top 30 points of the field as it shows.
+  auto picture = host.render();
+  picture.write("caption-before-frame");
+  const ui::Rect firstLine = screen->view()->convertRectToView({40, 300, 300, 30}, nullptr);
+  EXPECT_GT(picture.countWhere(firstLine, [](uint32_t p) { return testsupport::pixels::red(p) < 90; }), 30u);
 }
 
 }  // namespace
