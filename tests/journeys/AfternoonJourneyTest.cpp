@@ -19,15 +19,21 @@
 //   in, the post is the drafts box's one row (its photo and caption drawn);
 //   reopened on the send screen with its title, caption, channel and 3 s
 //   recording, it is sent and the service holds it.
-// No walk lays a voice effect or a background loop over a recording: no screen
-// of the client offers either; the sound a person chooses is the recording
-// itself or music (本地音乐, 推荐音乐, the music search of the publish home).
+// - a post recorded with a sound choice from the record screen's strip: an
+//   effect previewed, then a background loop in its place (fetched from the
+//   service), the post sent with it (the service's sound is the take over the
+//   loop).
 #include <signal.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
@@ -39,6 +45,9 @@
 #include "Class/Controllers/Publish/QVDraftFeedCellItem.h"
 #include "Class/Controllers/Publish/JXPublishIndexTopCell.h"
 #include "Class/Controllers/Publish/QVDraftboxViewController.h"
+#include "Class/Controllers/Publish/QVPublishPlayer.h"
+#include "Class/Controllers/Publish/QVFilterSwitchView.h"
+#include "Class/Controllers/Publish/QVFilterListView.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
@@ -455,22 +464,206 @@ TEST_F(AfternoonJourney, TheHottestChannelFoundByNameACheckInAndAFriendInvitedBy
 // service and sends: with the upload hanging it kills itself, as the system
 // kills an app, nothing shut down in order. The parent then launches the
 // client on the same home folder.
+// ---- Publishing with a sound choice ----
+
+// Beeps at the microphone: 440 Hz for 0.2 s, then 0.2 s of silence.
+int16_t beeps(int64_t frame, uint32_t) {
+  if ((frame / 3200) % 2 == 1) return 0;
+  return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * double(frame) / 16000)));
+}
+
+// How much sound fills the beeps' silences: the mean level of the quietest
+// third of 10 ms windows over that of the loudest third (about 0 for the
+// plain beeps). The first channel of interleaved samples.
+double gapsFilled(const std::vector<int16_t>& samples, size_t channels, size_t rate) {
+  const size_t window = rate / 100 * channels;
+  std::vector<double> levels;
+  for (size_t at = 0; at + window <= samples.size(); at += window) {
+    double sum = 0;
+    for (size_t i = at; i < at + window; i += channels) sum += double(samples[i]) * samples[i];
+    levels.push_back(std::sqrt(sum / double(window / channels)));
+  }
+  if (levels.size() < 30) return -1;
+  std::sort(levels.begin(), levels.end());
+  const size_t third = levels.size() / 3;
+  double quiet = 0, loud = 0;
+  for (size_t i = 0; i < third; ++i) {
+    quiet += levels[i];
+    loud += levels[levels.size() - 1 - i];
+  }
+  return loud > 0 ? quiet / loud : -1;
+}
+
+// A sound file decoded by FFmpeg: mono 16-bit samples at 16 kHz.
+std::vector<int16_t> decodedByFfmpeg(const std::string& path) {
+  testsupport::TempDir dir;
+  if (testsupport::runCommand("ffmpeg -v error -i '" + path + "' -ac 1 -ar 16000 -f s16le '" + dir.file("pcm") + "'") !=
+      0)
+    return {};
+  std::ifstream in(dir.file("pcm"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> out(bytes.size() / 2);
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return out;
+}
+
+// The strip's switch of a sound choice on the record screen, turned into view.
+std::shared_ptr<QVFilterSwitchView> soundChoice(JXPublishRecordViewController& record, const std::string& name) {
+  auto strip = record.filterListView();
+  const long index = strip ? strip->filterViewIndexWithFilterName(name) : -1;
+  if (index < 0) return nullptr;
+  strip->scrollToFilterIndex(static_cast<size_t>(index), false);
+  strip->layoutIfNeeded();
+  return strip->filterSwitchViews()[static_cast<size_t>(index)];
+}
+
+// A 3 s take of beeps on the record screen; from its strip of sound choices an
+// effect ("Stage", an echo) is chosen, marked and heard at once in the
+// preview, then a background loop ("Happy", fetched from the service) in its
+// place, marked and heard; with a photo, a title, a caption and a channel the
+// post is sent, and the service's sound is the take mixed over the loop: the
+// beeps' silences filled, where the plain take has none.
+TEST_F(AfternoonJourney, APostRecordedWithAnEffectPreviewedThenWithABackgroundLoop) {
+  testsupport::TempDir pictures;
+  ASSERT_EQ(testsupport::runCommand("convert -size 1200x900 gradient:'#0a6040'-'#e0e070' -quality 92 '" +
+                                    pictures.file("meadow.jpg") + "'"),
+            0);
+  svc::PhotoLibrary::setFolder(pictures.path());
+  media::AudioHardware::shared().setInputDevice(std::make_shared<media::VirtualMicrophone>(16000, 1, beeps));
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
+  ASSERT_NO_FATAL_FAILURE(launchSignedIn());
+  auto signalRed = [](uint32_t c) { return px::red(c) > 180 && px::green(c) < 110 && px::blue(c) < 110; };
+
+  // ---- A take of beeps; the strip of sound choices ----
+  tapTab(1);
+  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; })) << "the publish tab opens publishing";
+  pause(1);
+  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
+  const auto job = publishHome->postSession();
+  tapCentre(*publishHome->recordButton());
+  std::shared_ptr<JXPublishRecordViewController> record;
+  ASSERT_TRUE(waitFor([&] {
+    return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(publishFlowTop())) != nullptr;
+  }));
+  pause(1);
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(3.0);
+  tapCentre(*record->recordButton());
+  fnd::RunLoop::main().runFor(0.5);
+  ASSERT_TRUE(record->filterListView()) << "the sound choices after a kept take";
+  ASSERT_TRUE(job->audioFilterItem());
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Original"));
+  const double takeSeconds = job->audioFilterItem()->audioDuration();
+  EXPECT_NEAR(takeSeconds, 3.0, 0.2);
+  const double plainTake = gapsFilled(decodedByFfmpeg(record->audioPath()), 1, 16000);
+  EXPECT_GE(plainTake, 0);
+  EXPECT_LT(plainTake, 0.02) << "the beeps' silences are silent in the take";
+  shot("sound-choices");
+
+  // What the preview played from `from` on, once it ended, without the silence around it.
+  auto previewHeard = [&](size_t from) {
+    waitFor([&] { return record->player() && record->player()->isPlaying(); }, 10);
+    waitFor([&] { return !record->player() || !record->player()->isPlaying(); }, 60);
+    pause(0.5);
+    const auto& all = sink->samples();
+    size_t first = from, last = all.size();
+    while (first < last && all[first] == 0) ++first;
+    while (last > first && all[last - 1] == 0) --last;
+    first -= first % 2;
+    return gapsFilled(std::vector<int16_t>(all.begin() + long(first), all.begin() + long(last)), 2, 44100);
+  };
+
+  // ---- An effect: chosen, marked, heard at once ----
+  size_t from = sink->samples().size();
+  auto stage = soundChoice(*record, "Stage");
+  ASSERT_TRUE(stage);
+  tapCentre(*stage);
+  host.settle();
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Stage"));
+  {
+    auto picture = shot("effect-chosen");
+    EXPECT_GT(picture.countWhere(stage->convertRectToView(stage->bounds(), nullptr), signalRed), 150u)
+        << "Stage is marked";
+  }
+  const double stageHeard = previewHeard(from);
+  EXPECT_GT(stageHeard, 0.1) << "the echo fills the silences";
+
+  // ---- Then a background loop in its place: fetched, chosen, marked, heard ----
+  from = sink->samples().size();
+  auto happy = soundChoice(*record, "Happy");
+  ASSERT_TRUE(happy);
+  tapCentre(*happy);
+  ASSERT_TRUE(waitFor([&] { return !record->downloadingFilter(); }, 60)) << service_->log();
+  host.settle();
+  EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
+  EXPECT_NE(service_->log().find("GET /lib/audio/happy.caf"), std::string::npos);
+  {
+    happy = soundChoice(*record, "Happy");
+    auto picture = shot("loop-chosen");
+    EXPECT_GT(picture.countWhere(happy->convertRectToView(happy->bounds(), nullptr), signalRed), 150u)
+        << "Happy is marked";
+  }
+  {
+    stage = soundChoice(*record, "Stage");
+    auto picture = shot("loop-chosen-stage-unmarked");
+    EXPECT_LT(picture.countWhere(stage->convertRectToView(stage->bounds(), nullptr), signalRed), 10u)
+        << "Stage no longer";
+  }
+  const double happyHeard = previewHeard(from);
+  EXPECT_GT(happyHeard, 0.1) << "the loop fills the silences";
+
+  // ---- A photo, a title, a caption, a channel; sent ----
+  tapCentre(*record->doneButon());
+  std::shared_ptr<JXPublishCameraViewController> cover;
+  ASSERT_TRUE(waitFor(
+      [&] { return (cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(publishFlowTop())) != nullptr; }));
+  pause(1);
+  ASSERT_NO_FATAL_FAILURE(pickCoverFromLibrary(*cover, *job));
+  tapCentre(*cover->doneButon());
+  std::shared_ptr<JXPublishShareViewController> send;
+  ASSERT_TRUE(waitFor(
+      [&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(publishFlowTop())) != nullptr; }));
+  pause(1);
+  tapCentre(*send->shareView()->postTitleView());
+  ASSERT_TRUE(driver->typeText("草地"));
+  tapCentre(*send->shareView()->contentTextField());
+  ASSERT_TRUE(driver->typeText("嘀嘀声和音乐"));
+  tapPublishFlowBar(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible()) << "a channel is asked for";
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send->channelAddRootViewController(); }));
+  pause(1);
+  send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send; }));
+  pause(1);
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlow() == nullptr; })) << "publishing closes the flow";
+  ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1; }, 120))
+      << service_->log();
+  svc::PhotoLibrary::setFolder("");
+
+  // ---- The service's sound: the take over the loop ----
+  const std::string newPost = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + newPost), "草地");
+  const std::string stored =
+      service_->dataDir() + "/" + one("SELECT m.path FROM posts p JOIN media m ON m.key=p.audio WHERE p.id=" + newPost);
+  std::string duration;
+  ASSERT_EQ(
+      testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + stored + "'", &duration),
+      0);
+  const double storedFilled = gapsFilled(decodedByFfmpeg(stored), 1, 16000);
+  std::printf(
+      "journey: the loop post's sound %.2f s, silences filled %.3f (take %.3f; previews: Stage %.3f, Happy %.3f)\n",
+      std::stod(duration), storedFilled, plainTake, stageHeard, happyHeard);
+  EXPECT_NEAR(std::stod(duration), takeSeconds, 0.5);
+  EXPECT_GT(storedFilled, 0.1) << "the loop under the beeps, not the plain take";
+}
+
 class PublishKilled : public journeytest::Journey {
  protected:
-  std::shared_ptr<JXNavigationController> flow() const {
-    auto index = JXPublishManager::getInstance()->publishIndexViewController();
-    auto nav = index ? std::dynamic_pointer_cast<JXNavigationController>(index->navigationController()) : nullptr;
-    return nav && nav->presentingViewController() ? nav : nullptr;
-  }
-  std::shared_ptr<ui::ViewController> flowTop() const { return flow() ? flow()->topViewController() : nullptr; }
-  void tapFlowBar(bool right) {
-    const auto& bar = flow()->navigationBar();
-    bar->layoutIfNeeded();
-    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
-    ASSERT_FALSE(views.empty());
-    tapCentre(*views.front());
-    host.settle();
-  }
   static constexpr const char* kTitle = "晚霞";
   static constexpr const char* kCaption = "傍晚的海边，风很大";
 };
@@ -490,13 +683,14 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
 
   // The publish tab: a 3 s voice, the library's photo, a title, a caption, a channel.
   tapTab(1);
-  ASSERT_TRUE(waitFor([&] { return flow() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; }));
   pause(1);
   auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
   tapCentre(*publishHome->recordButton());
   std::shared_ptr<JXPublishRecordViewController> record;
-  ASSERT_TRUE(waitFor(
-      [&] { return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(flowTop())) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] {
+    return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(publishFlowTop())) != nullptr;
+  }));
   pause(1);
   tapCentre(*record->recordButton());
   fnd::RunLoop::main().runFor(3.0);
@@ -505,52 +699,34 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
   tapCentre(*record->doneButon());
   std::shared_ptr<JXPublishCameraViewController> cover;
   ASSERT_TRUE(waitFor(
-      [&] { return (cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(flowTop())) != nullptr; }));
+      [&] { return (cover = std::dynamic_pointer_cast<JXPublishCameraViewController>(publishFlowTop())) != nullptr; }));
   pause(1);
-  tapCentre(*cover->captureButton());
-  host.settle();
-  driver->chooseActionSheetButton(1);
-  ASSERT_TRUE(waitFor([&] { return cover->imagePicker() != nullptr; }));
-  pause(1);
-  auto assets = svc::PhotoLibrary().assets();
-  ASSERT_EQ(assets.size(), 1u);
-  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
-  std::shared_ptr<GQImageCropViewController> crop;
-  ASSERT_TRUE(waitFor([&] {
-    auto shown = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
-    crop = std::dynamic_pointer_cast<GQImageCropViewController>(shown);
-    return crop && crop->useButton() && crop->useButton()->isEnabled();
-  }));
-  pause(1);
-  tapCentre(*crop->useButton());
-  const auto job = publishHome->postSession();
-  ASSERT_TRUE(waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
-  pause(1);
+  ASSERT_NO_FATAL_FAILURE(pickCoverFromLibrary(*cover, *publishHome->postSession()));
   tapCentre(*cover->doneButon());
   std::shared_ptr<JXPublishShareViewController> send;
-  ASSERT_TRUE(
-      waitFor([&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(flowTop())) != nullptr; }));
+  ASSERT_TRUE(waitFor(
+      [&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(publishFlowTop())) != nullptr; }));
   pause(1);
   tapCentre(*send->shareView()->postTitleView());
   ASSERT_TRUE(driver->typeText(kTitle));
   tapCentre(*send->shareView()->contentTextField());
   ASSERT_TRUE(driver->typeText(kCaption));
-  tapFlowBar(true);
+  tapPublishFlowBar(true);
   auto prompt = ui::AlertView::topMostAlert();
   ASSERT_TRUE(prompt && prompt->isVisible()) << "a channel is asked for";
   prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
-  ASSERT_TRUE(waitFor([&] { return flowTop() == send->channelAddRootViewController(); }));
+  ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send->channelAddRootViewController(); }));
   pause(1);
   send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(
       std::string(std::getenv("RUXI_JOURNEY_CHANNEL")) + ",");
-  tapFlowBar(true);
-  ASSERT_TRUE(waitFor([&] { return flowTop() == send; }));
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send; }));
   pause(1);
 
   // The service stops answering; "发布"; the upload hangs and the client dies.
   ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(std::getenv("RUXI_JOURNEY_SERVICE_PID"))), SIGSTOP), 0);
-  tapFlowBar(true);
-  ASSERT_TRUE(waitFor([&] { return flow() == nullptr; })) << "publishing closes the flow";
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlow() == nullptr; })) << "publishing closes the flow";
   ASSERT_TRUE(waitFor([&] {
     for (const auto& row : DatabaseManager::getInstance()->waitingPosts())
       if (row->committed().boolValue()) return true;
@@ -600,7 +776,7 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   ASSERT_TRUE(QVLoginManager::getInstance()->isLoggedIn()) << "still signed in";
   ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), me);
   tapTab(1);
-  ASSERT_TRUE(waitFor([&] { return flow() != nullptr; })) << "the publish tab";
+  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; })) << "the publish tab";
   pause(1);
   auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
   ASSERT_TRUE(publishHome->topCell());
@@ -633,7 +809,7 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   }
   std::shared_ptr<JXPublishShareViewController> send;
   ASSERT_TRUE(waitFor([&] {
-    return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(flowTop())) != nullptr;
+    return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(publishFlowTop())) != nullptr;
   })) << "the draft reopens on the send screen";
   pause(1);
   shot("draft-reopened");
@@ -643,8 +819,8 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   const auto job = JXPublishManager::getInstance()->publishIndexViewController()->postSession();
   ASSERT_TRUE(job->audioFilterItem());
   EXPECT_NEAR(job->audioFilterItem()->audioDuration(), 3.0, 0.2) << "the recording";
-  tapFlowBar(true);
-  ASSERT_TRUE(waitFor([&] { return flow() == nullptr; })) << "publishing closes the flow";
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlow() == nullptr; })) << "publishing closes the flow";
   ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1; }, 120))
       << service_->log();
   const std::string newPost = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);

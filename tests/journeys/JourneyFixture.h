@@ -298,6 +298,46 @@ class Journey : public testsupport::ScreenTest {
     return table->convertRectToView(table->rectForRowAtIndexPath({section, row}), nullptr);
   }
 
+  // ---- Publishing ----
+  // The publishing flow presented over the main tabs, while it shows.
+  std::shared_ptr<JXNavigationController> publishFlow() const {
+    auto index = JXPublishManager::getInstance()->publishIndexViewController();
+    auto nav = index ? std::dynamic_pointer_cast<JXNavigationController>(index->navigationController()) : nullptr;
+    return nav && nav->presentingViewController() ? nav : nullptr;
+  }
+  std::shared_ptr<ui::ViewController> publishFlowTop() const {
+    return publishFlow() ? publishFlow()->topViewController() : nullptr;
+  }
+  void tapPublishFlowBar(bool right) {
+    const auto& bar = publishFlow()->navigationBar();
+    bar->layoutIfNeeded();
+    const auto& views = right ? bar->rightItemViews() : bar->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    tapCentre(*views.front());
+    host.settle();
+  }
+  // On the cover step: the library's one photo, through the cropper, becomes the job's.
+  void pickCoverFromLibrary(JXPublishCameraViewController& cover, const QVPostSession& job) {
+    tapCentre(*cover.captureButton());
+    host.settle();
+    driver->chooseActionSheetButton(1);
+    ASSERT_TRUE(waitFor([&] { return cover.imagePicker() != nullptr; }));
+    pause(1);
+    auto assets = svc::PhotoLibrary().assets();
+    ASSERT_EQ(assets.size(), 1u);
+    cover.imagePicker()->imagePickerController()->pickAsset(assets.front());
+    std::shared_ptr<GQImageCropViewController> crop;
+    ASSERT_TRUE(waitFor([&] {
+      auto shown = cover.imagePicker() ? cover.imagePicker()->imagePickerController()->topViewController() : nullptr;
+      crop = std::dynamic_pointer_cast<GQImageCropViewController>(shown);
+      return crop && crop->useButton() && crop->useButton()->isEnabled();
+    }));
+    pause(1);
+    tapCentre(*crop->useButton());
+    ASSERT_TRUE(waitFor([&] { return job.imageFilePath().has_value() && cover.imagePicker() == nullptr; }));
+    pause(1);
+  }
+
   // The post's menu sheet over the root stack, while it shows.
   std::shared_ptr<RXShareActivityView> menuSheet() const {
     for (const auto& v : root()->view()->subviews())
