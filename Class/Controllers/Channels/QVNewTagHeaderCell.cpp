@@ -43,20 +43,10 @@ double tagHeaderDescriptionTop(double screenWidth) {
 
 }  // namespace
 
-// The description's links and the avatars' taps, and the bar's operations.
-class QVNewTagHeaderCell::Listener final : public ui::AttributedLabelDelegate,
-                                           public QVPostAvatarsViewDelegate,
-                                           public QVOperationCollectionViewDelegate {
+// The bar's operations.
+class QVNewTagHeaderCell::Listener final : public QVOperationCollectionViewDelegate {
  public:
   explicit Listener(QVNewTagHeaderCell* cell) : cell_(cell) {}
-  void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
-    cell_->reportSelectorAction(cell_->descriptionLabel_, ui::ControlEvent::TouchUpInside, fnd::Value(url),
-                                kAtUserLinkPressed);
-  }
-  void postAvatarsViewPersonItemDidPressed(QVPostAvatarsView&, const std::shared_ptr<QVPersonItem>& person) override {
-    cell_->reportSelectorAction(cell_->avatarsView_, ui::ControlEvent::TouchUpInside,
-                                fnd::Value(std::static_pointer_cast<fnd::Object>(person)), kPersonItemViewPressed);
-  }
   void qvOperationCollectionViewPressWithType(uint64_t type) override { cell_->operationPressedWithType(type); }
 
  private:
@@ -65,7 +55,8 @@ class QVNewTagHeaderCell::Listener final : public ui::AttributedLabelDelegate,
 
 QVNewTagHeaderCell::QVNewTagHeaderCell(long style, const std::string& reuseIdentifier,
                                        const std::shared_ptr<FWTableCellItem>& item)
-    : QVDefaultCell(style, reuseIdentifier, item) {
+    : QVTagHeaderCell(style, reuseIdentifier, item,
+                      {kTopTagImageViewPressed, kAtUserLinkPressed, kPersonItemViewPressed}) {
   const double screenW = UIDeviceTools::screenWidth();
   const double W = item && item->cellWidth() > 0 ? item->cellWidth() : screenW;
   const double H = item ? item->cellHeight() : screenW * QVNewTagHeaderCellItem::kCoverRatio;
@@ -73,21 +64,17 @@ QVNewTagHeaderCell::QVNewTagHeaderCell(long style, const std::string& reuseIdent
   auto& content = *contentView();
   content.setBackgroundColor(ui::Color::whiteColor());
 
-  coverImageView_ = std::make_shared<QVTImageView>(ui::Rect{0, 0, W, H});
-  coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-  coverImageView_->setClipsToBounds(true);
-  coverImageView_->setBackgroundColor(ui::Color::clearColor());
-  coverImageView_->setUserInteractionEnabled(true);
-  content.addSubview(coverImageView_);
+  makeCoverImageView(ui::Rect{0, 0, W, H});
+  coverImageView()->setBackgroundColor(ui::Color::clearColor());
 
-  descriptionLabel_ = std::make_shared<QVAttributedLabel>(ui::Rect{15, 0, W - 30, 0});
-  descriptionLabel_->setTextAlignment(ui::TextAlignment::Center);
-  descriptionLabel_->setTextColor(ui::Color::whiteColor());
-  descriptionLabel_->setFont(ui::Font::systemFont(13));
-  descriptionLabel_->setNumberOfLines(6);
-  descriptionLabel_->setBackgroundColor(ui::Color::clearColor());
-  descriptionLabel_->setDelegate(listener_);
-  content.addSubview(descriptionLabel_);
+  auto description = std::make_shared<QVAttributedLabel>(ui::Rect{15, 0, W - 30, 0});
+  description->setTextAlignment(ui::TextAlignment::Center);
+  description->setTextColor(ui::Color::whiteColor());
+  description->setFont(ui::Font::systemFont(13));
+  description->setNumberOfLines(6);
+  description->setBackgroundColor(ui::Color::clearColor());
+  setDescriptionLabel(description);
+  content.addSubview(description);
 
   avatarsContentView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 30});
   avatarsContentView_->setBackgroundColor(ui::Color::clearColor());
@@ -98,12 +85,12 @@ QVNewTagHeaderCell::QVNewTagHeaderCell(long style, const std::string& reuseIdent
   editorLabel_->setBackgroundColor(ui::Color::clearColor());
   editorLabel_->setText("小编:");
   editorLabel_->setHidden(true);
-  avatarsView_ = std::make_shared<QVPostAvatarsView>(
+  auto avatars = std::make_shared<QVPostAvatarsView>(
       ui::Rect{UIViewTools::right(*editorLabel_), 0, kTagHeaderAvatarSlot * kTagHeaderMaxAvatars, 30},
       kTagHeaderMaxAvatars, true);
-  avatarsView_->setDelegate(listener_);
+  setAvatarsView(avatars);
   avatarsContentView_->addSubview(editorLabel_);
-  avatarsContentView_->addSubview(avatarsView_);
+  avatarsContentView_->addSubview(avatars);
   content.addSubview(avatarsContentView_);
 
   ruxiCountLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 0, 0});
@@ -171,13 +158,6 @@ QVNewTagHeaderCell::~QVNewTagHeaderCell() = default;
 void QVNewTagHeaderCell::wire() {
   if (wired_) return;
   wired_ = true;
-  UIViewVyTouch::addTapActionTarget(*coverImageView_,
-                                    fnd::guard(this,
-                                               [](QVNewTagHeaderCell& cell, const fnd::ObjectRef& sender) {
-                                                 cell.reportSelectorAction(sender, ui::ControlEvent::TouchUpInside,
-                                                                           fnd::Value(), kTopTagImageViewPressed);
-                                               }),
-                                    nullptr, "topTagImageViewPressed:");
   const std::pair<std::shared_ptr<QVFlatButton>, const char*> buttons[] = {{onlineButton_, kOnlineButtonPressed},
                                                                            {ranklistButton_, kRanklistButtonPressed},
                                                                            {hotestButton_, kHotButtonPressed},
@@ -206,8 +186,7 @@ void QVNewTagHeaderCell::operationPressedWithType(uint64_t type) {
 }
 
 void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
-  QVDefaultCell::setItem(item);
-  setAccessoryView(nullptr);
+  QVTagHeaderCell::setItem(item);
   wire();
   auto header = std::dynamic_pointer_cast<QVNewTagHeaderCellItem>(item);
   auto tag = header ? header->tagItem() : nullptr;
@@ -219,14 +198,14 @@ void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
   const double coverBottom = header->cellHeight() - D;
 
   // Cover and bar.
-  UIViewTools::setHeight(*coverImageView_, coverBottom);
+  UIViewTools::setHeight(*coverImageView(), coverBottom);
   bottomOperationCollectionView_->setHidden(false);
   UIViewTools::setBottom(*bottomOperationCollectionView_, coverBottom);
   if (tag->coverV51ImageItem()) {
-    coverImageView_->loadLocalImageWithImageUrl(
-        tag->coverV51ImageItem()->imageUrlWithSide(static_cast<uint64_t>(coverImageView_->bounds().width())));
+    coverImageView()->loadLocalImageWithImageUrl(
+        tag->coverV51ImageItem()->imageUrlWithSide(static_cast<uint64_t>(coverImageView()->bounds().width())));
   } else {
-    coverImageView_->setImage(ui::Image::imageNamed("profile_background"));
+    coverImageView()->setImage(ui::Image::imageNamed("profile_background"));
   }
 
   // Counts: centred on the row, 10 points above the bar.
@@ -248,8 +227,8 @@ void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
     UIViewTools::setBottom(*avatarsContentView_, ruxiCountLabel_->frame().y() - 10);
     const double shown = static_cast<double>(std::min<size_t>(editorCount, kTagHeaderMaxAvatars));
     UIViewTools::setLeft(*editorLabel_, (W - (shown * kTagHeaderAvatarSlot + editorLabel_->bounds().width())) / 2);
-    UIViewTools::setLeft(*avatarsView_, UIViewTools::right(*editorLabel_));
-    avatarsView_->setPersonItems(*editors, static_cast<int64_t>(editorCount), true);
+    UIViewTools::setLeft(*avatarsView(), UIViewTools::right(*editorLabel_));
+    avatarsView()->setPersonItems(*editors, static_cast<int64_t>(editorCount), true);
   } else {
     avatarsContentView_->setHidden(true);
   }
@@ -257,8 +236,8 @@ void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
   // Description.
   const double top = tagHeaderDescriptionTop(screenW);
   const std::string& text = header->descriptionString();
-  UIViewTools::setTop(*descriptionLabel_, top);
-  if (!text.empty()) UIViewTools::setHeight(*descriptionLabel_, coverBottom - 125 - top);
+  UIViewTools::setTop(*descriptionLabel(), top);
+  if (!text.empty()) UIViewTools::setHeight(*descriptionLabel(), coverBottom - 125 - top);
   ui::TextAttributes attributes;
   attributes.font = ui::Font::systemFont(13);
   attributes.foregroundColor = ui::Color::whiteColor();
@@ -267,11 +246,11 @@ void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
   paragraph.lineSpacing = screenW <= 320 ? 0 : 5;
   attributes.paragraphStyle = paragraph;
   attributes.shadow = ui::TextShadow{ui::Color::rgb(0.053, 0.088, 0.205), ui::Size{0, 0.5}, 2};
-  descriptionLabel_->setAttributedText(ui::AttributedString(text, attributes));
-  for (const auto& link : header->linkRanges()) descriptionLabel_->addLinkToURLWithRange(link.url, link.range);
+  descriptionLabel()->setAttributedText(ui::AttributedString(text, attributes));
+  for (const auto& link : header->linkRanges()) descriptionLabel()->addLinkToURLWithRange(link.url, link.range);
 
   // What only a hot channel shows.
-  descriptionLabel_->setHidden(!hot);
+  descriptionLabel()->setHidden(!hot);
   if (!hot) avatarsContentView_->setHidden(true);
   buttonView_->setHidden(!hot);
   groupHeaderLabel_->setHidden(!hot);
@@ -308,16 +287,4 @@ void QVNewTagHeaderCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
     onlineButton_->setAttributedTitle(std::nullopt, ui::ControlState::Normal);
     onlineButton_->setTitle(kOnlineTitle, ui::ControlState::Normal);
   }
-}
-
-void QVNewTagHeaderCell::showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) {
-  auto header = std::dynamic_pointer_cast<QVNewTagHeaderCellItem>(table.itemForIndexPath(indexPath));
-  auto tag = header ? header->tagItem() : nullptr;
-  if (!tag) return;
-  if (tag->coverV51ImageItem())
-    coverImageView_->loadImageWithImageUrl(
-        tag->coverV51ImageItem()->imageUrlWithSide(static_cast<uint64_t>(coverImageView_->bounds().width())));
-  const auto& editors = tag->editorPersonItems();
-  if (editors && !editors->empty())
-    avatarsView_->setPersonItems(*editors, static_cast<int64_t>(editors->size()), false);
 }

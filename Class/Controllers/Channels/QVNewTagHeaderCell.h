@@ -10,21 +10,16 @@
 
 #include <memory>
 
-#include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCell.h"
+#include "Class/Controllers/Channels/QVTagHeaderCell.h"
 
-class QVAttributedLabel;
 class QVFlatButton;
 class QVOperationCollectionView;
-class QVPostAvatarsView;
-class QVTImageView;
 namespace ui {
 class Label;
 class View;
 }  // namespace ui
 
-class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing, public QVTagHeaderFollowState {
+class QVNewTagHeaderCell : public QVTagHeaderCell {
  public:
   static constexpr const char* kTopTagImageViewPressed = "qvNewTagHeaderCellTopTagImageViewPressed:";
   static constexpr const char* kPersonItemViewPressed = "qvNewTagHeaderCellPersonItemViewPressed:";
@@ -44,18 +39,12 @@ class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing, publ
 
   QVNewTagHeaderCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
   ~QVNewTagHeaderCell() override;
-  RUXI_CLASS(QVNewTagHeaderCell, QVDefaultCell)
+  RUXI_CLASS(QVNewTagHeaderCell, QVTagHeaderCell)
 
-  // The channel's subscribed flag as last shown; the channel page sets 1 when
-  // it sends a subscription.
-  unsigned long type() const override { return type_; }
-  void setType(unsigned long t) override { type_ = t; }
-
-  const std::shared_ptr<QVTImageView>& coverImageView() const { return coverImageView_; }
-  const std::shared_ptr<QVAttributedLabel>& descriptionLabel() const { return descriptionLabel_; }
+  // type(): the channel's subscribed flag as last shown; the channel page sets
+  // 1 when it sends a subscription.
   const std::shared_ptr<ui::Label>& editorLabel() const { return editorLabel_; }
   const std::shared_ptr<ui::View>& avatarsContentView() const { return avatarsContentView_; }
-  const std::shared_ptr<QVPostAvatarsView>& avatarsView() const { return avatarsView_; }
   const std::shared_ptr<ui::Label>& ruxiCountLabel() const { return ruxiCountLabel_; }
   const std::shared_ptr<ui::Label>& attentionCountLabel() const { return attentionCountLabel_; }
   const std::shared_ptr<QVOperationCollectionView>& bottomOperationCollectionView() const {
@@ -69,7 +58,6 @@ class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing, publ
   const std::shared_ptr<ui::Label>& groupHeaderLabel() const { return groupHeaderLabel_; }
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
   // An operation of the bar was tapped (types 4 to 9; others are ignored).
   void operationPressedWithType(uint64_t type);
 
@@ -77,12 +65,8 @@ class QVNewTagHeaderCell : public QVDefaultCell, public QVCellImageShowing, publ
   class Listener;
   void wire();
   std::shared_ptr<Listener> listener_;
-  unsigned long type_ = 0;
-  std::shared_ptr<QVTImageView> coverImageView_;
-  std::shared_ptr<QVAttributedLabel> descriptionLabel_;
   std::shared_ptr<ui::View> avatarsContentView_;
   std::shared_ptr<ui::Label> editorLabel_;
-  std::shared_ptr<QVPostAvatarsView> avatarsView_;
   std::shared_ptr<ui::Label> ruxiCountLabel_;
   std::shared_ptr<ui::Label> attentionCountLabel_;
   std::shared_ptr<QVOperationCollectionView> bottomOperationCollectionView_;

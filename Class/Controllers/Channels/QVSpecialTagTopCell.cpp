@@ -25,37 +25,17 @@ constexpr double kButtonSide = 44;
 constexpr double kDescriptionWidth = 290;
 }  // namespace
 
-// The description's links and the editors' taps.
-class QVSpecialTagTopCell::Listener final : public ui::AttributedLabelDelegate, public QVPostAvatarsViewDelegate {
- public:
-  explicit Listener(QVSpecialTagTopCell* cell) : cell_(cell) {}
-  void attributedLabelDidSelectLinkWithURL(ui::AttributedLabel&, const std::string& url) override {
-    cell_->reportSelectorAction(cell_->descriptionLabel_, ui::ControlEvent::TouchUpInside, fnd::Value(url),
-                                kAtUserLinkPressed);
-  }
-  void postAvatarsViewPersonItemDidPressed(QVPostAvatarsView&, const std::shared_ptr<QVPersonItem>& person) override {
-    cell_->reportSelectorAction(cell_->avatarsView_, ui::ControlEvent::TouchUpInside,
-                                fnd::Value(std::static_pointer_cast<fnd::Object>(person)), kPersonItemViewPressed);
-  }
-
- private:
-  QVSpecialTagTopCell* cell_;
-};
-
 QVSpecialTagTopCell::QVSpecialTagTopCell(long style, const std::string& reuseIdentifier,
                                          const std::shared_ptr<FWTableCellItem>& item)
-    : QVDefaultCell(style, reuseIdentifier, item) {
+    : QVTagHeaderCell(style, reuseIdentifier, item,
+                      {kTopTagImageViewPressed, kAtUserLinkPressed, kPersonItemViewPressed}) {
   const double W = item && item->cellWidth() > 0 ? item->cellWidth() : UIDeviceTools::screenWidth();
   const double H = item && item->cellHeight() > 0 ? item->cellHeight() : W;
-  listener_ = std::make_shared<Listener>(this);
+  setCoverFallsBackToImageUrl(true);
   auto& content = *contentView();
   content.setBackgroundColor(ui::Color::gray(0.2));
 
-  coverImageView_ = std::make_shared<QVTImageView>(ui::Rect{0, 0, W, H});
-  coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-  coverImageView_->setClipsToBounds(true);
-  coverImageView_->setUserInteractionEnabled(true);
-  content.addSubview(coverImageView_);
+  makeCoverImageView(ui::Rect{0, 0, W, H});
   // The lower half darkened so the white texts read on any cover.
   shadeView_ = std::make_shared<ui::View>(ui::Rect{0, H / 2, W, H / 2});
   shadeView_->setBackgroundColor(ui::Color::gray(0, 0.45));
@@ -75,20 +55,20 @@ QVSpecialTagTopCell::QVSpecialTagTopCell(long style, const std::string& reuseIde
   countLabel_->setTextAlignment(ui::TextAlignment::Center);
   content.addSubview(countLabel_);
 
-  descriptionLabel_ =
+  auto description =
       std::make_shared<QVAttributedLabel>(ui::Rect{(W - kDescriptionWidth) / 2, H / 2 + 60, kDescriptionWidth, 0});
-  descriptionLabel_->setTextAlignment(ui::TextAlignment::Center);
-  descriptionLabel_->setTextColor(ui::Color::whiteColor());
-  descriptionLabel_->setFont(ui::Font::systemFont(12));
-  descriptionLabel_->setNumberOfLines(0);
-  descriptionLabel_->setBackgroundColor(ui::Color::clearColor());
-  descriptionLabel_->setDelegate(listener_);
-  content.addSubview(descriptionLabel_);
+  description->setTextAlignment(ui::TextAlignment::Center);
+  description->setTextColor(ui::Color::whiteColor());
+  description->setFont(ui::Font::systemFont(12));
+  description->setNumberOfLines(0);
+  description->setBackgroundColor(ui::Color::clearColor());
+  setDescriptionLabel(description);
+  content.addSubview(description);
 
-  avatarsView_ =
+  auto avatars =
       std::make_shared<QVPostAvatarsView>(ui::Rect{15, H - 15 - 30, W - 30 - 2 * (kButtonSide + 10), 30}, 4, true);
-  avatarsView_->setDelegate(listener_);
-  content.addSubview(avatarsView_);
+  setAvatarsView(avatars);
+  content.addSubview(avatars);
 
   randomPlayButton_ =
       std::make_shared<ui::Button>(ui::Rect{W - 15 - kButtonSide, H - 10 - kButtonSide, kButtonSide, kButtonSide});
@@ -107,13 +87,6 @@ QVSpecialTagTopCell::~QVSpecialTagTopCell() = default;
 void QVSpecialTagTopCell::wire() {
   if (wired_) return;
   wired_ = true;
-  UIViewVyTouch::addTapActionTarget(*coverImageView_,
-                                    fnd::guard(this,
-                                               [](QVSpecialTagTopCell& cell, const fnd::ObjectRef& sender) {
-                                                 cell.reportSelectorAction(sender, ui::ControlEvent::TouchUpInside,
-                                                                           fnd::Value(), kTopTagImageViewPressed);
-                                               }),
-                                    nullptr, "topTagImageViewPressed:");
   const std::pair<std::shared_ptr<ui::Button>, const char*> buttons[] = {{randomPlayButton_, kRandomPlayButtonPressed},
                                                                          {settingsButton_, kSettingsButtonPressed}};
   for (const auto& [button, selector] : buttons) {
@@ -136,8 +109,7 @@ void QVSpecialTagTopCell::setType(unsigned long t) {
 }
 
 void QVSpecialTagTopCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
-  QVDefaultCell::setItem(item);
-  setAccessoryView(nullptr);
+  QVTagHeaderCell::setItem(item);
   wire();
   auto header = std::dynamic_pointer_cast<QVSpecialTagTopCellItem>(item);
   auto tag = header ? header->tagItem() : nullptr;
@@ -145,31 +117,17 @@ void QVSpecialTagTopCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
   titleLabel_->setText(tag->tag().value_or(""));
   countLabel_->setText(
       fnd::format("Ruxi:%ld  关注:%ld", static_cast<long>(tag->count()), static_cast<long>(tag->subscribeCount())));
-  descriptionLabel_->setText(header->descriptionString());
-  UIViewTools::setHeight(*descriptionLabel_, header->descriptionHeight());
-  descriptionLabel_->setHidden(header->descriptionHeight() <= 0);
-  for (const auto& link : header->linkRanges()) descriptionLabel_->addLinkToURLWithRange(link.url, link.range);
+  const auto& description = descriptionLabel();
+  description->setText(header->descriptionString());
+  UIViewTools::setHeight(*description, header->descriptionHeight());
+  description->setHidden(header->descriptionHeight() <= 0);
+  for (const auto& link : header->linkRanges()) description->addLinkToURLWithRange(link.url, link.range);
   const auto& editors = tag->editorPersonItems();
   const bool hasEditors = editors && !editors->empty();
-  avatarsView_->setHidden(!hasEditors);
-  if (hasEditors) avatarsView_->setPersonItems(*editors, static_cast<int64_t>(editors->size()), true);
+  avatarsView()->setHidden(!hasEditors);
+  if (hasEditors) avatarsView()->setPersonItems(*editors, static_cast<int64_t>(editors->size()), true);
   randomPlayButton_->setImage(
       ui::Image::imageNamed(header->playerState() == 2 ? "tagtop_pause_white" : "tagtop_play_white"),
       ui::ControlState::Normal);
   setType(tag->subscribed() ? 1 : 0);
-}
-
-void QVSpecialTagTopCell::showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) {
-  auto header = std::dynamic_pointer_cast<QVSpecialTagTopCellItem>(table.itemForIndexPath(indexPath));
-  auto tag = header ? header->tagItem() : nullptr;
-  if (!tag) return;
-  if (tag->coverV51ImageItem()) {
-    coverImageView_->loadImageWithImageUrl(
-        tag->coverV51ImageItem()->imageUrlWithSide(static_cast<uint64_t>(coverImageView_->bounds().width())));
-  } else if (tag->imageUrlCover()) {
-    coverImageView_->loadImageWithImageUrl(tag->imageUrlCover());
-  }
-  const auto& editors = tag->editorPersonItems();
-  if (editors && !editors->empty())
-    avatarsView_->setPersonItems(*editors, static_cast<int64_t>(editors->size()), false);
 }

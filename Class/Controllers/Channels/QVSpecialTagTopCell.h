@@ -10,20 +10,15 @@
 
 #include <memory>
 
+#include "Class/Controllers/Channels/QVTagHeaderCell.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
-#include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVDefaultCell.h"
 
-class QVAttributedLabel;
-class QVPostAvatarsView;
-class QVTImageView;
 namespace ui {
 class Button;
 class Label;
 }  // namespace ui
 
-class QVSpecialTagTopCell : public QVDefaultCell, public QVCellImageShowing, public QVTagHeaderFollowState {
+class QVSpecialTagTopCell : public QVTagHeaderCell {
  public:
   static constexpr const char* kAtUserLinkPressed = "specialTagTopCellAtUserLinkPressedWithInfo:";
   static constexpr const char* kTopTagImageViewPressed = "specialTagTopCellTopTagImageViewPressed:";
@@ -33,34 +28,23 @@ class QVSpecialTagTopCell : public QVDefaultCell, public QVCellImageShowing, pub
 
   QVSpecialTagTopCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
   ~QVSpecialTagTopCell() override;
-  RUXI_CLASS(QVSpecialTagTopCell, QVDefaultCell)
+  RUXI_CLASS(QVSpecialTagTopCell, QVTagHeaderCell)
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
 
-  // 0 not subscribed, 1 subscribed.
-  unsigned long type() const override { return type_; }
+  // Also shows the subscription button's face.
   void setType(unsigned long t) override;
-  const std::shared_ptr<QVTImageView>& coverImageView() const { return coverImageView_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::Label>& countLabel() const { return countLabel_; }
-  const std::shared_ptr<QVAttributedLabel>& descriptionLabel() const { return descriptionLabel_; }
-  const std::shared_ptr<QVPostAvatarsView>& avatarsView() const { return avatarsView_; }
   const std::shared_ptr<ui::Button>& randomPlayButton() const { return randomPlayButton_; }
   const std::shared_ptr<ui::Button>& settingsButton() const { return settingsButton_; }
 
  private:
-  class Listener;
   void wire();
-  std::shared_ptr<Listener> listener_;
   bool wired_ = false;
-  unsigned long type_ = 0;
-  std::shared_ptr<QVTImageView> coverImageView_;
   std::shared_ptr<ui::View> shadeView_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::Label> countLabel_;
-  std::shared_ptr<QVAttributedLabel> descriptionLabel_;
-  std::shared_ptr<QVPostAvatarsView> avatarsView_;
   std::shared_ptr<ui::Button> randomPlayButton_;
   std::shared_ptr<ui::Button> settingsButton_;
 };
