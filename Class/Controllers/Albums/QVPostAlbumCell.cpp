@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr double kPhotoSide = 70;
 constexpr double kPhotoInset = 15;
 
 double rowCellWidth(const std::shared_ptr<FWTableCellItem>& item) {
@@ -41,7 +40,7 @@ double rowCellWidth(const std::shared_ptr<FWTableCellItem>& item) {
 
 QVPostAlbumCell::QVPostAlbumCell(long style, const std::string& reuseIdentifier,
                                  const std::shared_ptr<FWTableCellItem>& item)
-    : QVDefaultCell(style, reuseIdentifier, item) {
+    : QVPostRowCell(style, reuseIdentifier, item, kPlayPressed) {
   const double textWidth = QVPostAlbumCellItem::textWidth();
   setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
   setUserInteractionEnabled(true);
@@ -50,10 +49,10 @@ QVPostAlbumCell::QVPostAlbumCell(long style, const std::string& reuseIdentifier,
   playStateFlag_->setBackgroundColor(UIColorRUXI::ruxiRedColor());
   playStateFlag_->setHidden(true);
 
-  photoImageView_ = std::make_shared<QVTImageView>(ui::Rect{kPhotoInset, kPhotoInset, kPhotoSide, kPhotoSide});
-  photoImageView_->setUserInteractionEnabled(true);
+  const double textLeft = kPhotoInset + kPhotoSide + 10;
+  makePhotoAndMark(kPhotoInset, kPhotoInset, textLeft);
+  const auto& photo = photoImageView();
 
-  const double textLeft = photoImageView_->frame().maxX() + 10;
   authorLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, kPhotoInset, textWidth, 0});
   UILabelTheme::setThemeUIType(*authorLabel_, QVPostAlbumCellItem::kAuthorTheme);
   titleLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, authorLabel_->frame().maxY() + 5, textWidth, 0});
@@ -77,14 +76,10 @@ QVPostAlbumCell::QVPostAlbumCell(long style, const std::string& reuseIdentifier,
       // The buttons are the row's own: they cannot outlive it.
       [this](const fnd::ObjectRef& sender) { editButtonPressed(sender); }, ui::ControlEvent::TouchUpInside);
 
-  downloadSateView_ = std::make_shared<ui::ImageView>(ui::Rect{textLeft, 0, 12, 12});
-  UIViewTools::setBottom(*downloadSateView_, photoImageView_->frame().maxY());
-  downloadSateView_->setHidden(true);
-
-  contentView()->addSubview(downloadSateView_);
+  contentView()->addSubview(downloadSateView());
   contentView()->addSubview(playStateFlag_);
-  contentView()->addSubview(photoImageView_);
-  photoImageView_->addSubview(playButton());
+  contentView()->addSubview(photo);
+  photo->addSubview(playButton());
   contentView()->addSubview(authorLabel_);
   contentView()->addSubview(titleLabel_);
   contentView()->addSubview(playCountLabel_);
@@ -92,64 +87,29 @@ QVPostAlbumCell::QVPostAlbumCell(long style, const std::string& reuseIdentifier,
   contentView()->addSubview(editView_);
   editView_->addSubview(line);
   editView_->addSubview(editButton_);
-
-  downloadObserver_ = fnd::NotificationCenter::defaultCenter().observe(
-      kQVCachedFileDownloadFinish, [this](const fnd::Notification& n) { cellItemDownloadFinshed(n); });
-}
-
-const std::shared_ptr<QVAudioPlayButton>& QVPostAlbumCell::playButton() {
-  if (!playButton_) {
-    playButton_ = std::make_shared<QVAudioPlayButton>(ui::Rect{0, 0, 32, 32}, true);
-    playButton_->setSpinnerFrame({std::round((32 - 20) / 2.0), std::round((32 - 16) / 2.0), 20, 16});
-    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*playButton_, {-20, -20, -20, -20});
-    playButton_->setCenter({kPhotoSide / 2, kPhotoSide / 2});
-    playButton_->setWaveAnimation(false);
-    playButton_->setShowWaveAnimation(false);
-    playButton_->setType(3);
-    playButton_->updateWithPlayerState(0);
-    playButton_->addTarget(
-        nullptr, "playButtonPressed:", [this](const fnd::ObjectRef& sender) { playButtonPressed(sender); },
-        ui::ControlEvent::TouchUpInside);
-  }
-  return playButton_;
 }
 
 void QVPostAlbumCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
   QVDefaultCell::setItem(item);
   auto row = std::dynamic_pointer_cast<QVPostAlbumCellItem>(item);
   auto post = row ? row->postItem() : nullptr;
-  postItem_ = post;
+  setPostItem(post);
   if (!post) return;
-  photoImageView_->loadLocalImageWithImageUrl(post->imageUrlS());
+  photoImageView()->loadLocalImageWithImageUrl(post->imageUrlS());
 
   authorLabel_->setText(post->author() ? post->author()->name().value_or("") : "");
   UIViewTools::setHeight(*authorLabel_, row->authorHeight());
 
-  const std::string title = post->title().value_or("");
-  const std::string caption = post->caption().value_or("");
-  if (!title.empty()) {
-    titleLabel_->setText(title);
-    UIViewTools::setHeight(*titleLabel_, row->titleHeight());
-  } else if (!caption.empty()) {
-    titleLabel_->setText(caption);
-    UIViewTools::setHeight(*titleLabel_, 30);
-  } else {
-    titleLabel_->setText(fnd::localizedString(kNoTitle));
-    UIViewTools::setHeight(*titleLabel_, 15);
-  }
+  showTitleOrCaption(*titleLabel_, *post, row->titleHeight(), fnd::localizedString(kNoTitle));
   UIViewTools::setTop(*titleLabel_, authorLabel_->frame().maxY() + 5);
 
-  const int64_t state = post->downloadState();
-  if (state == 2 || state == 3) {
-    downloadSateView_->setImage(ui::Image::imageNamed(state == 2 ? kDownloadingImage : kDownloadedImage));
-    downloadSateView_->setHidden(false);
-    UIViewTools::setLeft(*playCountLabel_, downloadSateView_->frame().maxX() + 5);
+  if (showDownloadMark(*post)) {
+    UIViewTools::setLeft(*playCountLabel_, downloadSateView()->frame().maxX() + 5);
   } else {
-    downloadSateView_->setHidden(true);
     UIViewTools::setLeft(*playCountLabel_, authorLabel_->frame().x());
   }
 
-  const double bottom = photoImageView_->frame().maxY() + 2;
+  const double bottom = photoImageView()->frame().maxY() + 2;
   playCountLabel_->setText(fnd::format("%ld播放", post->playedCount()));
   playCountLabel_->sizeToFit();
   UIViewTools::setBottom(*playCountLabel_, bottom);
@@ -170,27 +130,10 @@ void QVPostAlbumCell::showPlayerState(unsigned long state) {
     playStateFlag_->setHidden(true);
 }
 
-void QVPostAlbumCell::showAvatarOnTableIndexPath(FWTableView&, const ui::IndexPath&) {
-  if (postItem_) photoImageView_->loadImageWithImageUrl(postItem_->imageUrlS());
-}
-
 void QVPostAlbumCell::editButtonPressed(const fnd::ObjectRef& sender) {
   reportSelectorAction(sender, ui::ControlEvent::TouchUpInside,
-                       postItem_ ? fnd::Value(std::static_pointer_cast<fnd::Object>(postItem_)) : fnd::Value(),
+                       postItem() ? fnd::Value(std::static_pointer_cast<fnd::Object>(postItem())) : fnd::Value(),
                        kEditPressed);
-}
-
-void QVPostAlbumCell::playButtonPressed(const fnd::ObjectRef& sender) {
-  reportSelectorAction(sender, ui::ControlEvent::TouchUpInside,
-                       postItem_ ? fnd::Value(std::static_pointer_cast<fnd::Object>(postItem_)) : fnd::Value(),
-                       kPlayPressed);
-}
-
-void QVPostAlbumCell::cellItemDownloadFinshed(const fnd::Notification& n) {
-  auto row = n.userInfo[kQVCachedFileDownloadFinish].objectAs<CachedPost>();
-  if (!row || !postItem_ || !postItem_->qvId()) return;
-  if (items::textOrWholeNumberOf(row->qvId()) != postItem_->qvId()) return;
-  downloadSateView_->setImage(ui::Image::imageNamed(kDownloadedImage));
 }
 
 // ---- The cancel-edit row -------------------------------------------------------------------------

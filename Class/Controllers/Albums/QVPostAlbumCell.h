@@ -15,63 +15,44 @@
 #include <memory>
 #include <vector>
 
-#include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCell.h"
-#include "Platform/Foundation/NotificationCenter.h"
+#include "Class/RUXI-Common/Lists/QVPostRowCell.h"
 
-class QVAudioPlayButton;
-class QVPostItem;
-class QVTImageView;
 namespace ui {
 class Button;
-class ImageView;
 class Label;
 }  // namespace ui
 
-class QVPostAlbumCell : public QVDefaultCell, public QVCellImageShowing {
+class QVPostAlbumCell : public QVPostRowCell {
  public:
   static constexpr const char* kEditPressed = "qvPostAlbumCellEditButtonPressed:";
   static constexpr const char* kPlayPressed = "qvPostAlbumCellPlayButtonPressed:";
   static constexpr const char* kNoTitle = "暂无描述";
-  static constexpr const char* kDownloadingImage = "album_postItem_downloading";
-  static constexpr const char* kDownloadedImage = "album_postItem_downloaded";
 
   QVPostAlbumCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
-  RUXI_CLASS(QVPostAlbumCell, QVDefaultCell)
+  RUXI_CLASS(QVPostAlbumCell, QVPostRowCell)
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
-  void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
   // The face of a player state on the play button (and the red bar).
   void showPlayerState(unsigned long state);
   void editButtonPressed(const fnd::ObjectRef& sender);
-  void playButtonPressed(const fnd::ObjectRef& sender);
-  void cellItemDownloadFinshed(const fnd::Notification& n);
 
-  const std::shared_ptr<QVPostItem>& postItem() const { return postItem_; }
-  const std::shared_ptr<QVAudioPlayButton>& playButton();
   const std::shared_ptr<ui::View>& playStateFlag() const { return playStateFlag_; }
-  const std::shared_ptr<QVTImageView>& photoImageView() const { return photoImageView_; }
   const std::shared_ptr<ui::Label>& authorLabel() const { return authorLabel_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::Label>& playCountLabel() const { return playCountLabel_; }
   const std::shared_ptr<ui::Label>& favorCountLabel() const { return favorCountLabel_; }
-  const std::shared_ptr<ui::ImageView>& downloadSateView() const { return downloadSateView_; }
   const std::shared_ptr<ui::View>& editView() const { return editView_; }
   const std::shared_ptr<ui::Button>& editButton() const { return editButton_; }
 
  private:
-  std::shared_ptr<QVPostItem> postItem_;
-  std::shared_ptr<QVAudioPlayButton> playButton_;
   std::shared_ptr<ui::View> playStateFlag_;
-  std::shared_ptr<QVTImageView> photoImageView_;
   std::shared_ptr<ui::Label> authorLabel_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::Label> playCountLabel_;
   std::shared_ptr<ui::Label> favorCountLabel_;
-  std::shared_ptr<ui::ImageView> downloadSateView_;
   std::shared_ptr<ui::View> editView_;
   std::shared_ptr<ui::Button> editButton_;
-  fnd::NotificationCenter::Token downloadObserver_;
 };
 
 class QVPostAlbumCancelEditCell : public QVDefaultCell {

@@ -3,54 +3,12 @@
 #include "Class/Controllers/Albums/QVPostAlbumCell.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
-#include "Class/RUXI-Common/Items/QVTagItemFactory.h"
-#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
 
-// ---- The row as the player's object ------------------------------------------------------------
-
-class QVPostAlbumCellItem::Playing : public QVPostPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVPostAlbumCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVPostPlaying)
-
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    auto item = item_.lock();
-    auto cell = item ? item->postAlbumCell() : nullptr;
-    if (cell) cell->showPlayerState(state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelFeed; }
-  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override {
-    auto item = item_.lock();
-    return item ? item->postItem() : nullptr;
-  }
-  bool respondsToPlayerReferTag() const override { return true; }
-  std::shared_ptr<QVTagItem> playerReferTag() const override {
-    auto item = item_.lock();
-    if (!item || !item->referTag() || item->referTag()->empty()) return nullptr;
-    return QVTagItemFactory::getInstance()->tagItemWithTag(*item->referTag());
-  }
-  bool respondsToPlayerStatisticsFromType() const override { return true; }
-  unsigned long playerStatisticsFromType() const override {
-    auto item = item_.lock();
-    return item ? item->playerFromType() : 0;
-  }
-
- private:
-  std::weak_ptr<QVPostAlbumCellItem> item_;
-};
-
 // ---- The row -------------------------------------------------------------------------------------
 
-QVPostAlbumCellItem::QVPostAlbumCellItem() : QVDefaultCellItem(std::nullopt, std::nullopt, 0, std::string()) {
-  setCellHeight(kHeight);
-  setCellClass<QVPostAlbumCell>();
-}
+QVPostAlbumCellItem::QVPostAlbumCellItem() { setCellClass<QVPostAlbumCell>(); }
 
 double QVPostAlbumCellItem::textWidth() { return UIDeviceTools::screenWidth() - 165; }
 
@@ -59,22 +17,18 @@ void QVPostAlbumCellItem::setRawObject(const fnd::Value& object) {
   auto post = postItem();
   if (!post) return;
   const std::string author = post->author() ? post->author()->name().value_or("") : "";
-  authorHeight_ = NSStringTheme::heightWithThemeUITypeConstrainedWidth(author, kAuthorTheme, textWidth());
+  setAuthorHeight(NSStringTheme::heightWithThemeUITypeConstrainedWidth(author, kAuthorTheme, textWidth()));
   titleHeight_ = NSStringTheme::heightConfinedToNumberOfLinesWithThemeUITypeConstrainedWidth(post->title().value_or(""),
                                                                                              kTitleTheme, textWidth());
 }
-
-std::shared_ptr<QVPostItem> QVPostAlbumCellItem::postItem() const { return rawObject().objectAs<QVPostItem>(); }
 
 std::shared_ptr<QVPostAlbumCell> QVPostAlbumCellItem::postAlbumCell() const {
   auto shown = std::dynamic_pointer_cast<QVPostAlbumCell>(cell());
   return shown && shown->cellItem().get() == this ? shown : nullptr;
 }
 
-std::shared_ptr<QVFeedPlaying> QVPostAlbumCellItem::playingObject() {
-  if (!playing_)
-    playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVPostAlbumCellItem>(shared_from_this()));
-  return playing_;
+void QVPostAlbumCellItem::playerStateDidChange(unsigned long state) {
+  if (auto cell = postAlbumCell()) cell->showPlayerState(state);
 }
 
 // ---- The cancel-edit row ---------------------------------------------------------------------------

@@ -8,43 +8,28 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
-#include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-Common/Lists/QVPostRowCellItem.h"
 
-class QVFeedPlaying;
-class QVPostItem;
 class QVTagHotListCell;
 
-class QVTagHotListCellItem : public QVDefaultCellItem {
+class QVTagHotListCellItem : public QVPostRowCellItem {
  public:
-  static constexpr double kHeight = 100;
-  static constexpr const char* kAuthorTheme = "|Root|Album|AuthorLabel";
   // A width no line reaches: texts measured on one line.
   static constexpr double kUnlimitedWidth = 100000;
 
   QVTagHotListCellItem();
-  RUXI_CLASS(QVTagHotListCellItem, QVDefaultCellItem)
+  RUXI_CLASS(QVTagHotListCellItem, QVPostRowCellItem)
 
   void setRawObject(const fnd::Value& object) override;
-  std::shared_ptr<QVPostItem> postItem() const;
   long rank() const { return rank_; }
   void setRank(long r) { rank_ = r; }
-  const std::optional<std::string>& referTag() const { return referTag_; }
-  void setReferTag(std::optional<std::string> t) { referTag_ = std::move(t); }
-  unsigned long playerFromType() const { return playerFromType_; }
-  double authorHeight() const { return authorHeight_; }
   // The cell showing this row, when it shows this row.
   std::shared_ptr<QVTagHotListCell> hotListCell() const;
-  // The player's object for the row.
-  std::shared_ptr<QVFeedPlaying> playingObject();
+
+ protected:
+  void playerStateDidChange(unsigned long state) override;
 
  private:
-  class Playing;
   long rank_ = 0;
-  std::optional<std::string> referTag_;
-  unsigned long playerFromType_ = 0;
-  double authorHeight_ = 0;
-  std::shared_ptr<Playing> playing_;
 };
