@@ -12,6 +12,21 @@ namespace ui {
 
 namespace {
 ColorRef navBarDefaultTint() { return Color::rgb(0, 122 / 255.0, 1); }
+
+// The bar's background where it reaches above the bar: painted by the bar.
+class NavigationBarBackground : public View {
+ public:
+  explicit NavigationBarBackground(std::function<void(GraphicsContext&, const Rect&)> paint)
+      : paint_(std::move(paint)) {
+    setOpaque(false);
+    setUserInteractionEnabled(false);
+  }
+  std::string className() const override { return "NavigationBarBackground"; }
+  void drawRect(GraphicsContext& context, const Rect&) override { paint_(context, bounds()); }
+
+ private:
+  std::function<void(GraphicsContext&, const Rect&)> paint_;
+};
 }  // namespace
 
 NavigationBar::NavigationBar() : NavigationBar(Rect{0, 0, 320, kHeight}) {}
@@ -48,6 +63,30 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
 void NavigationBar::setBarTintColor(ColorRef c) {
   barTintColor_ = std::move(c);
   setNeedsDisplay();
+  if (backgroundView_) backgroundView_->setNeedsDisplay();
+}
+
+void NavigationBar::setBackgroundExtension(double points) {
+  points = std::max(0.0, points);
+  if (points == backgroundExtension_) return;
+  backgroundExtension_ = points;
+  if (points > 0 && !backgroundView_) {
+    auto weak = weak_from_this();
+    backgroundView_ = std::make_shared<NavigationBarBackground>([weak](GraphicsContext& context, const Rect& area) {
+      if (auto self = weak.lock()) static_cast<const NavigationBar&>(*self).paintBackground(context, area);
+    });
+    insertSubview(backgroundView_, 0);
+  } else if (points == 0 && backgroundView_) {
+    backgroundView_->removeFromSuperview();
+    backgroundView_.reset();
+  }
+  setNeedsDisplay();
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+size_t NavigationBar::itemsBaseIndex() const {
+  return backgroundView_ && backgroundView_->superviewPtr() == this ? 1 : 0;
 }
 
 ImageRef NavigationBar::backgroundImage(BarMetrics metrics) const {
@@ -57,6 +96,7 @@ ImageRef NavigationBar::backgroundImage(BarMetrics metrics) const {
 void NavigationBar::setBackgroundImage(ImageRef image, BarMetrics metrics) {
   (metrics == BarMetrics::Default ? backgroundImage_ : compactBackgroundImage_) = std::move(image);
   setNeedsDisplay();
+  if (backgroundView_) backgroundView_->setNeedsDisplay();
 }
 
 void NavigationBar::setShadowImage(ImageRef image) {
@@ -109,12 +149,18 @@ void NavigationBar::layoutSubviews() {
   rightViews_.clear();
   titleView_.reset();
   hairline_->setFrame({0, bounds().height(), bounds().width(), kHairlineHeight});
+  if (backgroundView_) {
+    if (backgroundView_->superviewPtr() != this) insertSubview(backgroundView_, 0);
+    const Rect under{0, -backgroundExtension_, bounds().width(), bounds().height() + backgroundExtension_};
+    if (!(backgroundView_->frame() == under)) backgroundView_->setFrame(under);
+  }
+  const size_t itemsBase = itemsBaseIndex();
   const double h = bounds().height();
   auto place = [&](const std::shared_ptr<View>& v, double x) {
     Rect f = v->frame();
     Rect want{x, std::floor((h - f.height()) / 2), f.width(), f.height()};
     if (!(f == want)) v->setFrame(want);
-    if (v->superviewPtr() != this) insertSubview(v, 0);
+    if (v->superviewPtr() != this) insertSubview(v, itemsBase);
     shown.push_back(v);
   };
   auto itemView = [&](const BarButtonItemRef& item) {
@@ -202,14 +248,18 @@ void NavigationBar::layoutSubviews() {
   itemButtons_ = std::move(buttons);
 }
 
-void NavigationBar::drawRect(GraphicsContext& context, const Rect& rect) {
-  Rect b = bounds();
+void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {
+  // With an extension the background view paints it all, the strip above included.
+  if (!backgroundView_) paintBackground(context, bounds());
+}
+
+void NavigationBar::paintBackground(GraphicsContext& context, const Rect& area) const {
   if (backgroundImage_) {
-    context.drawImage(*backgroundImage_, b);
+    context.drawImage(*backgroundImage_, area);
     return;
   }
   ColorRef fill = barTintColor_ ? barTintColor_ : Color::gray(0.97);
-  context.fillRect(b, *fill);
+  context.fillRect(area, *fill);
 }
 
 }  // namespace ui

@@ -15,6 +15,12 @@
 // below it (showing the shadow image when one is set). Subviews that callers add
 // stay above the bar's own item views.
 //
+// A bar at the top of the screen reaches up over the status-bar strip: with a
+// background extension (a navigation controller gives its bar the status bar's
+// height) the background image or tint is drawn from that far above the bar
+// down to its bottom, by a view behind the items that takes no touches, so
+// what scrolls under the strip is covered as it is under the bar.
+//
 // Threading: main thread only.
 #pragma once
 
@@ -77,6 +83,9 @@ class NavigationBar : public View {
   const TextAttributes& titleTextAttributes() const { return titleAttributes_; }
   void setTitleTextAttributes(TextAttributes attributes);
   std::shared_ptr<ImageView> hairlineView() const { return hairline_; }
+  // How far above the bar its background reaches (points); 0: the bar's own box.
+  double backgroundExtension() const { return backgroundExtension_; }
+  void setBackgroundExtension(double points);
 
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
@@ -85,6 +94,10 @@ class NavigationBar : public View {
 
  private:
   void build();
+  // The background (image stretched, or tint) over the area, in the bar's coordinates.
+  void paintBackground(GraphicsContext& context, const Rect& area) const;
+  // Where the items go in the subviews: above the background view.
+  size_t itemsBaseIndex() const;
   std::shared_ptr<View> viewForItem(const BarButtonItemRef& item);
   std::vector<std::shared_ptr<NavigationItem>> items_;
   std::function<void()> backAction_;
@@ -104,6 +117,8 @@ class NavigationBar : public View {
   FontRef defaultTitleFont_;
   ColorRef defaultTitleColor_;
   bool translucent_ = true;
+  double backgroundExtension_ = 0;
+  std::shared_ptr<View> backgroundView_;  // only with an extension
 };
 
 }  // namespace ui

@@ -47,6 +47,8 @@ NavigationController::NavigationController() {
   bar_ = std::make_shared<NavigationBar>(
       Rect{0, Application::shared().statusBarHeight(), Screen::main().bounds().width(), NavigationBar::kHeight});
   bar_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+  // The bar's look covers the status-bar strip above it.
+  bar_->setBackgroundExtension(Application::shared().statusBarHeight());
   popRecognizer_ = std::make_shared<NavPopEdgeRecognizer>(this);
   popRecognizer_->setEdges(RectEdge::Left);
 }

@@ -15,7 +15,9 @@
 // answering nil (or an empty list) without calling the base.
 //
 // The bar: 44 points high below the status bar, showing the stack's navigation
-// items (the back button pops, animated); setNavigationBarHidden hides it.
+// items (the back button pops, animated); setNavigationBarHidden hides it. Its
+// background reaches up over the status-bar strip (its background extension),
+// so the top screen's content scrolled under the strip is covered there too.
 //
 // The interactive pop: an edge pan from the left edge of the window
 // (interactivePopGestureRecognizer, enabled, whose delegate may refuse it)

@@ -341,10 +341,11 @@ TEST_F(ControlsSheetTest, RendersANavigationScreenWithASheetAndAHud) {
     EXPECT_LE(std::abs(pg - g), 3) << x << "," << y << " g=" << pg;
     EXPECT_LE(std::abs(pb - b), 3) << x << "," << y << " b=" << pb;
   };
-  // Under the sheet's 40 % black: the red bar, the green screen, the green switch.
+  // Under the sheet's 40 % black: the red bar (over the status-bar strip too),
+  // the green screen, the green switch.
   near(5, 40, 153, 0, 0);
   near(5, 200, 0, 153, 0);
-  near(5, 10, 0, 153, 0);
+  near(5, 10, 153, 0, 0);
   near(210, 116, 46, 130, 60);
   // The selected segment filled with the tint, the other not; the slider's
   // minimum track left of its thumb, its maximum track right of it.

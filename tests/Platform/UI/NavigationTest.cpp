@@ -5,12 +5,14 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/BarItemAppearance.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/ScreenEdgePanGestureRecognizer.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TabBar.h"
 #include "Platform/UI/TabBarController.h"
 #include "tests/Platform/UI/UITestSupport.h"
@@ -386,6 +388,75 @@ TEST_F(NavigationTest, BarShowsItemsTitleBackButtonAndHairline) {
                   ->foregroundColor->isEqual(*Color::grayColor()));
   EXPECT_FALSE(BarItemAppearance::titleTextAttributes("UISearchBar", ControlState::Disabled));
   BarItemAppearance::resetForTesting();
+}
+
+// A screen whose red content runs under the bar and the status-bar strip.
+class UnderBarScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(Color::whiteColor());
+    scroll = std::make_shared<ScrollView>(view()->bounds());
+    scroll->setContentSize({320, 2000});
+    scroll->setContentInset({64, 0, 0, 0});
+    auto red = std::make_shared<View>(Rect{0, 0, 320, 2000});
+    red->setBackgroundColor(Color::rgb(1, 0, 0, 1));
+    scroll->addSubview(red);
+    view()->addSubview(scroll);
+  }
+  std::shared_ptr<ScrollView> scroll;
+};
+
+TEST_F(NavigationTest, TheBarsBackgroundCoversTheStatusBarStripOverScrolledContent) {
+  window->setBackgroundColor(Color::whiteColor());
+  auto screen = std::make_shared<UnderBarScreen>();
+  auto nav = std::make_shared<NavigationController>(screen);
+  window->setRootViewController(nav);
+  auto bar = nav->navigationBar();
+  EXPECT_EQ(bar->backgroundExtension(), 20);
+  bar->setBarTintColor(Color::rgb(0, 0, 1, 1));
+  screen->scroll->setContentOffset({0, 100});
+  driver->settle();
+  FrameBuffer frame;
+  frame.update(*window, 2);
+  // Per 2x pixel rows: the strip (0..40) and the bar (40..128) blue, the content red below.
+  auto count = [](const Image& picture, int y0, int y1, uint32_t rgba) {
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < picture.pixelWidth(); ++x) n += picture.rgbaAt(x, y) == rgba;
+    return n;
+  };
+  const uint32_t blue = 0x0000FFFF, red = 0xFF0000FF, green = 0x00FF00FF;
+  ImageRef drawn = frame.image();
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(count(*drawn, 0, 40, blue), 640u * 40) << "the strip";
+  EXPECT_EQ(count(*drawn, 60, 80, blue), 640u * 20) << "the bar";
+  EXPECT_EQ(count(*drawn, 140, 200, red), 640u * 60) << "the content";
+  // A background image is stretched over strip and bar; the kept frame follows a scroll and a new look.
+  bar->setBackgroundImage(Image::filled({1, 1}, 0, 1, 0, 1));
+  screen->scroll->setContentOffset({0, 300});
+  driver->settle();
+  frame.update(*window, 2);
+  drawn = frame.image();
+  EXPECT_EQ(count(*drawn, 0, 40, green), 640u * 40);
+  ImageRef full = FrameBuffer::renderFull(*window, 2);
+  EXPECT_TRUE(full->pixels() == drawn->pixels()) << "the kept frame is a full redraw";
+  // The background takes no touches: a tap on the bar finds the bar.
+  EXPECT_EQ(window->hitTest(Point{160, 30}, nullptr), bar.get());
+  // Hidden with the bar: the content shows in the strip again.
+  nav->setNavigationBarHidden(true, false);
+  driver->settle();
+  drawn = FrameBuffer::renderFull(*window, 2);
+  EXPECT_EQ(count(*drawn, 0, 40, red), 640u * 40);
+
+  // A bar of its own (no extension) paints its box only.
+  auto own = std::make_shared<NavigationBar>(Rect{0, 100, 320, 44});
+  own->setBarTintColor(Color::rgb(0, 0, 1, 1));
+  EXPECT_EQ(own->backgroundExtension(), 0);
+  window->addSubview(own);
+  driver->settle();
+  drawn = FrameBuffer::renderFull(*window, 2);
+  EXPECT_EQ(count(*drawn, 200, 288, blue), 640u * 88);
+  EXPECT_EQ(count(*drawn, 180, 200, blue), 0u);
 }
 
 TEST_F(NavigationTest, TabBarControllerSelectsAndControllersFindTheirContainers) {

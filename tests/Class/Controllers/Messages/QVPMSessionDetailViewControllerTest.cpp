@@ -2,8 +2,9 @@
 // the page shown oldest first, the 6-second poll on the virtual clock merging
 // only newer ids and waiting while a send runs, a push polling at once, a
 // sent text becoming the service's copy, a text lost to "no network" coming
-// back with its failure button when the conversation opens again, and
-// deleting a message recomputing the date row below it.
+// back with its failure button when the conversation opens again,
+// deleting a message recomputing the date row below it, and the status-bar
+// strip keeping the bar's colour over a scrolled conversation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,6 +152,41 @@ TEST_F(QVPMSessionDetailViewControllerTest, PageOldestFirstThenPollsMergeNewerId
   EXPECT_TRUE(five->showDate()) << "4 minutes after the message above";
   auto six = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(5));
   EXPECT_FALSE(six->showDate()) << "1 minute after the message above";
+}
+
+TEST_F(QVPMSessionDetailViewControllerTest, TheStripAboveTheBarKeepsTheBarsColourOverScrolledMessages) {
+  // Thirty messages, the user's green ones among them, longer than the screen.
+  std::vector<Entry> entries;
+  std::vector<std::string> words;
+  for (int i = 29; i >= 0; --i) words.push_back("第" + std::to_string(i) + "句话说得很长很长很长");
+  for (int i = 29; i >= 0; --i)
+    entries.push_back({100 + i, i % 2 ? "me" : "u2", double(i * 10), words[29 - i].c_str()});
+  api.route("GET", kMessagesPath, page(entries));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 30; }));
+  auto table = screen->tableView();
+  ASSERT_GT(table->contentSize().height, 2 * table->bounds().height());
+  // The bar's colour (252, 252, 252 at 0.99 over the white screen): nothing else in the strip.
+  auto barColour = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return std::abs(red(p) - 252) <= 3 && std::abs(green(p) - 252) <= 3 && std::abs(blue(p) - 252) <= 3;
+  };
+  const ui::Rect strip{0, 0, 375, 20};
+  const size_t all = 375 * 20 * 4;  // drawn at scale 2
+  // Scrolled so that bubbles (grey-edged, dark text, the user's green) lie under the strip and the bar.
+  for (double y : {300.0, 333.0, 517.0}) {
+    table->setContentOffset({0, y});
+    host.settle();
+    auto picture = host.render();
+    if (y == 300.0) picture.write("scrolled-under-the-strip");
+    // Something is under the strip: the messages show right below the bar.
+    EXPECT_GT(picture.countWhere({0, 65, 375, 200}, [](uint32_t p) { return testsupport::pixels::red(p) < 120; }), 50u)
+        << y;
+    EXPECT_EQ(picture.countWhere(strip, barColour), all) << "the strip shows the bar's colour alone at " << y;
+    EXPECT_EQ(picture.countWhere(strip, pmGreen), 0u) << y;
+    // The strip and the bar are one colour.
+    EXPECT_TRUE(barColour(picture.rgbaAt({4, 10})) && barColour(picture.rgbaAt({4, 40})));
+  }
 }
 
 TEST_F(QVPMSessionDetailViewControllerTest, StoredPageFirstThenTheNetworksPage) {
