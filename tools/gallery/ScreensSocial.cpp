@@ -32,6 +32,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Label.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "tools/gallery/ScreenKinds.h"
 
@@ -102,10 +103,17 @@ void addAlbumScreens(std::vector<Screen>& out) {
   out.push_back(pageOf("QVPostAlbumFavorViewController", 20, "The albums the signed-in person liked.", 1, albums));
   out.push_back(screenOf<QVPostAlbumInfoViewController>(
       20, "An album's posts.", [](QVPostAlbumInfoViewController& s, const Context& c) { s.setAlbumItem(c.album()); }));
-  out.push_back(titled(screenOf<QVPostAlbumRightViewController>(
-                           20, "Adding the post playing to an album (the side panel).",
-                           [](QVPostAlbumRightViewController& s, const Context& c) { s.setPostItem(c.post()); }),
-                       QVPostAlbumRightViewController::kTitle));
+  auto panel = titled(screenOf<QVPostAlbumRightViewController>(
+                          20, "Adding the post playing to an album (the side panel).",
+                          [](QVPostAlbumRightViewController& s, const Context& c) { s.setPostItem(c.post()); }),
+                      QVPostAlbumRightViewController::kTitle);
+  // The side menu holds the panel bare: its own header is its bar, with no navigation bar over it.
+  panel.show = [](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
+    host.open(screen);
+    host.navigationController()->setNavigationBarHidden(true, false);
+    host.settle();
+  };
+  out.push_back(std::move(panel));
   out.push_back(local(screenOf<QVPostCreatAlbumViewController>(20, "Making an album.")));
 }
 
