@@ -49,9 +49,12 @@ TEST(DevServerServing, AProgramARequestRunsHoldsNoDatabase) {
   ASSERT_EQ(::mkfifo(gate.file("gate").c_str(), 0600), 0);
   {
     std::ofstream script(gate.file("bin/ffprobe"));
+    // Only the first run is held: the comment's voice is measured more than once.
     script << "#!/bin/sh\n"
-              ": > \"$RUXI_PROBE_GATE/started\"\n"
-              "cat \"$RUXI_PROBE_GATE/gate\" > /dev/null\n"
+              "if [ ! -e \"$RUXI_PROBE_GATE/started\" ]; then\n"
+              "  : > \"$RUXI_PROBE_GATE/started\"\n"
+              "  cat \"$RUXI_PROBE_GATE/gate\" > /dev/null\n"
+              "fi\n"
               "exec /usr/bin/ffprobe \"$@\"\n";
   }
   std::filesystem::permissions(gate.file("bin/ffprobe"), std::filesystem::perms::owner_all);
