@@ -103,10 +103,16 @@ TEST_F(SettingsViewControllerTest, AServerSwitchKeepsWhatTheServerAcceptedAndFli
   EXPECT_NE(lastWrite().find("value=false"), std::string::npos) << lastWrite();
   EXPECT_FALSE(screen->like->switchOn());
 
-  // A refused write: the switch comes back on, the setting stays off.
-  api.route("POST", "/api/v1/config", "{\"meta\":{\"status\":500,\"msg\":\"busy\"},\"response\":{}}", 500);
+  // A refused write: the switch comes back on, the setting stays off. The
+  // reply is held until the switch has been seen flipped while the write runs.
+  testsupport::RouteReply refused;
+  refused.status = 500;
+  refused.body = "{\"meta\":{\"status\":500,\"msg\":\"busy\"},\"response\":{}}";
+  refused.hold = true;
+  api.routes.add("POST", "/api/v1/config", refused);
   tapSwitch(*screen, 3);
   EXPECT_TRUE(screen->like->switchOn()) << "flipped while the write runs";
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return writes() == 2 && !screen->like->switchOn(); }, 30));
   EXPECT_FALSE(settings->configPushLike());
 
