@@ -121,6 +121,9 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
   }
   // Unbinds a bound row after its question, as a person does.
   void unbindRow(long row, const std::shared_ptr<QVButtonAccessoryCellItem>& item) {
+    // The row shows its binding once the service's bindings have been read.
+    ASSERT_TRUE(
+        screens->waitFor([&] { return item->buttonState() == Binding::kBound && !item->buttonDisabled(); }, 60));
     const size_t asked = ui::AlertView::shownAlerts().size();
     tapButtonOfRow(row);
     ASSERT_EQ(ui::AlertView::shownAlerts().size(), asked + 1);
