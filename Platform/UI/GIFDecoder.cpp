@@ -161,6 +161,13 @@ bool GIFDecoder::drawFrame(const GraphicsControlBlock& control) {
   return true;
 }
 
+std::vector<uint32_t> GIFDecoder::takeCanvas() {
+  ended_ = true;
+  closeReader();
+  restore_ = {};
+  return std::move(canvas_);
+}
+
 bool GIFDecoder::nextFrame(ImageRef* image, double* delay) {
   if (!advance(delay)) return false;
   if (image) *image = Image::fromPixels(width_, height_, canvas_);

@@ -53,6 +53,9 @@ class GIFDecoder {
   // The canvas after the last frame advanced to: premultiplied ARGB32 words,
   // width x height, every pixel opaque or fully transparent (0).
   const std::vector<uint32_t>& canvas() const { return canvas_; }
+  // The canvas handed over whole (no copy); the decoder is done with: it
+  // answers no more frames.
+  std::vector<uint32_t> takeCanvas();
   // advance(), and the canvas as an image of scale 1.
   bool nextFrame(ImageRef* image, double* delay);
   // Back to before the first frame (the canvas cleared); false when the data

@@ -71,12 +71,16 @@ ImageRef Image::fromData(const std::vector<uint8_t>& bytes, double scale) {
     std::vector<uint32_t> px;
     return codecs::decodeWebPPixels(bytes, &w, &h, &px) ? fromPixels(w, h, std::move(px), scale) : nullptr;
   }
+  if (sniffFormat(bytes) == Format::GIF) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    return codecs::decodeGIFPixels(bytes, &w, &h, &px) ? fromPixels(w, h, std::move(px), scale) : nullptr;
+  }
   codecs::Decoded d;
   bool ok = false;
   switch (sniffFormat(bytes)) {
     case Format::PNG: ok = codecs::decodePNG(bytes, &d); break;
     case Format::JPEG: ok = codecs::decodeJPEG(bytes, &d); break;
-    case Format::GIF: ok = codecs::decodeGIF(bytes, &d); break;
     case Format::WebP: ok = codecs::decodeWebP(bytes, &d); break;
     default: return nullptr;
   }

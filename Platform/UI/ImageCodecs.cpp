@@ -183,15 +183,22 @@ int gifWrite(GifFileType* gif, const GifByteType* buf, int len) {
 }
 }  // namespace
 
-bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
+bool decodeGIFPixels(const std::vector<uint8_t>& bytes, int* width, int* height, std::vector<uint32_t>* pixels) {
   // The frame decoder reads the first frame only, clipped to the canvas, so a
-  // frame's declared size never takes memory.
-  auto decoder = GIFDecoder::open(bytes.data(), bytes.size(), kMaxDecodedPixels);
+  // frame's declared size never takes memory; a canvas past the animation
+  // bound is refused before any pixel memory is taken.
+  auto decoder = GIFDecoder::open(bytes.data(), bytes.size(), kMaxGIFCanvasPixels);
   double delay = 0;
   if (!decoder || !decoder->advance(&delay)) return false;
-  out->width = decoder->canvasWidth();
-  out->height = decoder->canvasHeight();
-  const std::vector<uint32_t>& canvas = decoder->canvas();
+  *width = decoder->canvasWidth();
+  *height = decoder->canvasHeight();
+  *pixels = decoder->takeCanvas();
+  return true;
+}
+
+bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out) {
+  std::vector<uint32_t> canvas;
+  if (!decodeGIFPixels(bytes, &out->width, &out->height, &canvas)) return false;
   out->rgba.resize(canvas.size() * 4);
   // Every canvas pixel is opaque or wholly transparent: its premultiplied word
   // is its straight colour.

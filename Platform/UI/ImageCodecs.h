@@ -35,8 +35,17 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out);
 // With minLongSide > 0 the picture may come out reduced by 2, 4 or 8 (libjpeg's
 // scaled decoding), as far as its longer side stays at least minLongSide.
 bool decodeJPEG(const std::vector<uint8_t>& bytes, Decoded* out, int minLongSide = 0);
-// The first frame, composited on a transparent canvas of the screen size.
+// The first frame, composited on a transparent canvas of the screen size. The
+// canvas is held to the animation readers' bound (kMaxGIFCanvasPixels, 4
+// megapixels: a phone screen at its full resolution fits), not to the photo
+// bound: a GIF of a few hundred bytes can declare a canvas of 64 megapixels
+// whose frames are single pixels, and every downloaded picture is decoded
+// here, several at once. Larger canvases are refused before any pixel memory
+// is taken.
 bool decodeGIF(const std::vector<uint8_t>& bytes, Decoded* out);
+// The same picture straight into Image's pixel format (premultiplied ARGB32
+// words): the decoder's canvas itself, one buffer and no second pass.
+bool decodeGIFPixels(const std::vector<uint8_t>& bytes, int* width, int* height, std::vector<uint32_t>* pixels);
 
 // A WebP picture (lossy or lossless, with or without alpha) as straight RGBA.
 bool decodeWebP(const std::vector<uint8_t>& bytes, Decoded* out);

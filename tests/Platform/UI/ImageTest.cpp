@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Image.h"
@@ -11,6 +19,11 @@
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/Screen.h"
 #include "tests/support/TestSupport.h"
+
+// The sanitizer runtime's allocation hooks and sizes (absent without a sanitizer).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*)) __attribute__((weak));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p) __attribute__((weak));
 
 using namespace ui;
 
@@ -135,6 +148,94 @@ TEST(Image, HeadersDeclaringHugePicturesGiveNoImage) {
   EXPECT_FALSE(codecs::acceptsPictureSize(65536, 1));
   EXPECT_FALSE(codecs::acceptsPictureSize(16384, 16384));
   EXPECT_FALSE(codecs::acceptsPictureSize(0, 10));
+}
+
+// ---- The most heap a piece of work holds at once ----
+
+std::atomic<bool> gImageTestRecording{false};
+std::atomic<int64_t> gImageTestLive{0};
+std::atomic<int64_t> gImageTestPeak{0};
+
+void imageTestMallocHook(const volatile void*, size_t size) {
+  if (!gImageTestRecording.load(std::memory_order_relaxed)) return;
+  const int64_t live = gImageTestLive += static_cast<int64_t>(size);
+  int64_t seen = gImageTestPeak.load();
+  while (live > seen && !gImageTestPeak.compare_exchange_weak(seen, live)) {
+  }
+}
+void imageTestFreeHook(const volatile void* p) {
+  if (!gImageTestRecording.load(std::memory_order_relaxed) || !p) return;
+  gImageTestLive -= static_cast<int64_t>(__sanitizer_get_allocated_size(p));
+}
+
+// Whether the work stays under the bytes of heap: counted by the sanitizer's
+// allocation hooks, or, in a build without them, run in a child process whose
+// address space may grow by no more than that.
+bool stayedUnderHeap(int64_t bytes, const std::function<void()>& work, int64_t* peak) {
+  *peak = -1;
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size &&
+                             __sanitizer_install_malloc_and_free_hooks(imageTestMallocHook, imageTestFreeHook) != 0;
+  if (hooked) {
+    gImageTestLive = 0;
+    gImageTestPeak = 0;
+    gImageTestRecording = true;
+    work();
+    gImageTestRecording = false;
+    *peak = gImageTestPeak.load();
+    return *peak < bytes;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    int64_t kib = 0;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) std::istringstream(line.substr(7)) >> kib;
+    rlimit limit{static_cast<rlim_t>(kib * 1024 + bytes), static_cast<rlim_t>(kib * 1024 + bytes)};
+    if (kib == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+    try {
+      work();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A GIF of a few hundred bytes may declare a canvas of 64 megapixels whose
+// frames are single pixels. Every downloaded picture is decoded as a still,
+// several at once: the still decode holds the canvas to the animation bound
+// (a phone screen fits) and refuses larger ones before taking pixel memory.
+TEST(Image, AGifCanvasPastTheAnimationBoundIsRefusedWithoutItsMemory) {
+  const std::string dir = testsupport::sourceDir() + "/tests/fixtures/images/";
+  for (const char* name : {"gif-canvas-8000x8000-6-frames.gif", "gif-canvas-8192x8192-12-frames.gif"}) {
+    SCOPED_TRACE(name);
+    auto bytes = fnd::FileManager::readFile(dir + name);
+    ASSERT_TRUE(bytes);
+    ASSERT_LE(bytes->size(), 296u);
+    ASSERT_EQ(Image::sniffFormat(*bytes), Image::Format::GIF);
+    int64_t peak = 0;
+    EXPECT_TRUE(stayedUnderHeap(
+        int64_t{20} << 20, [&] { EXPECT_EQ(Image::fromData(*bytes), nullptr); }, &peak))
+        << "peak heap " << peak << " bytes";
+    codecs::Decoded decoded;
+    EXPECT_FALSE(codecs::decodeGIF(*bytes, &decoded));
+  }
+  // A phone screen at its full resolution (1290 x 2796, 3.6 megapixels) is a
+  // still picture all the same: its one pixel drawn, the rest clear.
+  auto screen = testPicture(4, 4, false)->gifData();
+  screen[6] = 1290 & 0xFF;
+  screen[7] = 1290 >> 8;
+  screen[8] = 2796 & 0xFF;
+  screen[9] = 2796 >> 8;
+  auto image = Image::fromData(screen);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelWidth(), 1290);
+  EXPECT_EQ(image->pixelHeight(), 2796);
+  EXPECT_EQ(image->rgbaAt(0, 0), testPicture(4, 4, false)->rgbaAt(0, 0));
+  EXPECT_EQ(image->rgbaAt(1000, 2000), 0u);
 }
 
 TEST(Image, NamedResourcesPickTheScreenScale) {
