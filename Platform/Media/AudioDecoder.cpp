@@ -70,6 +70,11 @@ struct AudioDecoder::Impl {
   size_t pendingPos = 0;
   bool failed = false;
   OSStatus failure = kNoErr;  // why, once failed
+  // Whether any frame came out, and whether the source gave the codec any
+  // packet: a file that ends without one frame is an error, never an empty
+  // sound.
+  bool madeFrames = false;
+  int64_t packetsGiven = 0;
 
   // Ends decoding with a status; always answers false.
   bool fail(OSStatus s) {
@@ -129,6 +134,7 @@ struct AudioDecoder::Impl {
       if (n <= 0) return true;
       auto* s = reinterpret_cast<const int16_t*>(planes[0]);
       pending.insert(pending.end(), s, s + size_t(n) * outChannels);
+      madeFrames = true;
       return true;
     }
     int room = swr_get_out_samples(swr, n);
@@ -142,17 +148,26 @@ struct AudioDecoder::Impl {
       return false;
     }
     pending.resize(base + size_t(got) * outChannels);
+    madeFrames = madeFrames || got > 0;
     return true;
+  }
+
+  // The end of the source: false, or a failure when the whole file gave no
+  // frame (no audio in it, or packets its codec made nothing of: a data chunk
+  // lost, a cookie that swallowed it, a format tag naming another codec).
+  bool ended() {
+    if (madeFrames) return false;
+    return fail(packetsGiven > 0 ? kCodecFailedError : kFileInvalidFileError);
   }
 
   // Produces more output; false at the end or on failure.
   bool produce() {
     if (sourceDone) {
-      if (swrFlushed || passThrough) return false;
+      if (swrFlushed || passThrough) return ended();
       swrFlushed = true;
       size_t before = pending.size();
       if (!convert(nullptr, 0)) return fail(kCodecFailedError);
-      return pending.size() > before;
+      return pending.size() > before || ended();
     }
     bool ok = caf ? produceCaf() : produceAv();
     if (!ok && !failed) sourceDone = true;
@@ -167,6 +182,7 @@ struct AudioDecoder::Impl {
       if (OSStatus s = caf->readPackets(&bytes, nullptr, nextPacket, &packets, packetBuffer.data())) return fail(s);
       if (packets == 0) return false;
       nextPacket += packets;
+      packetsGiven += packets;
       const uint8_t* planes[1] = {packetBuffer.data()};
       return convert(planes, int(packets)) || fail(kCodecFailedError);
     }
@@ -181,6 +197,7 @@ struct AudioDecoder::Impl {
         if (OSStatus s = aac->finish(decoded)) return fail(s);
       } else {
         ++nextPacket;
+        ++packetsGiven;
         if (OSStatus s = aac->decode(packetBuffer.data(), d.dataByteSize, decoded)) return fail(s);
       }
       int64_t frames = int64_t(decoded.size() / size_t(inChannels));
@@ -227,6 +244,7 @@ struct AudioDecoder::Impl {
         continue;
       }
       if (packet->stream_index == stream) {
+        ++packetsGiven;
         int s = avcodec_send_packet(codec, packet);
         if (s < 0 && s != AVERROR(EAGAIN) && s != AVERROR_INVALIDDATA) {
           av_packet_unref(packet);

@@ -13,6 +13,9 @@
 //   taken for a number of frames. A decode failure ends the decoder: the frames
 //   before it were delivered by earlier calls, this and every later call
 //   answers the failure's status with 0 frames.
+// - A file that ends without giving one frame ends in a failure, never in an
+//   empty sound: kFileInvalidFileError when it held no audio packet (no data
+//   chunk), kCodecFailedError when its codec made nothing of its packets.
 // Threading: one object per thread at a time; any thread.
 #pragma once
 

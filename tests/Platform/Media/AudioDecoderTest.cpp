@@ -101,3 +101,60 @@ TEST(AudioDecoder, ACorruptedAacRecordingEndsInAnError) {
   EXPECT_FALSE(std::ifstream(dst).good());
   EXPECT_FALSE(std::ifstream(dst + ".converting").good());
 }
+
+// Damaged files that decode to no frame at all: an AAC CAF whose data chunk is
+// gone, one whose cookie's size swallowed the data chunk, a PCM WAV whose
+// format tag names another codec (MP3 in the kept file; others made from it
+// here). ffmpeg refuses each of them (-xerror); so does the decoder, and the
+// converter writes no file, instead of an empty sound and a 150-byte AAC file.
+// The undamaged sources decode.
+TEST(AudioDecoder, AFileThatGivesNoFrameEndsInAnError) {
+  testsupport::TempDir dir;
+  const std::string kept = testsupport::sourceDir() + "/tests/fixtures/media/";
+  const std::string wav = mediatest::readBytes(kept + "damaged/wav-pcm-tagged-mp3.wav");
+  ASSERT_GT(wav.size(), 44u);
+  auto tagged = [&](uint16_t tag) {
+    std::string bytes = wav;
+    bytes[20] = char(tag & 0xFF);
+    bytes[21] = char(tag >> 8);
+    const std::string path = dir.file("tag-" + std::to_string(tag) + ".wav");
+    mediatest::writeBytes(path, bytes);
+    return path;
+  };
+  struct Case {
+    std::string path;
+    bool damaged;
+    OSStatus expect;  // the status the decode ends in
+  } cases[] = {
+      {kept + "speech-aac.caf", false, kNoErr},
+      {tagged(0x0001), false, kNoErr},  // the WAV as it was: PCM
+      {kept + "damaged/aac-no-data-chunk.caf", true, kFileInvalidFileError},
+      {kept + "damaged/aac-cookie-over-the-data.caf", true, kFileInvalidFileError},
+      {kept + "damaged/wav-pcm-tagged-mp3.wav", true, kCodecFailedError},
+      {tagged(0x0002), true, kCodecFailedError},  // MS ADPCM
+      {tagged(0x0050), true, kCodecFailedError},  // MPEG audio layer 2
+      {tagged(0x00FF), true, kCodecFailedError},  // AAC
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.damaged, testsupport::runCommand("ffmpeg -v quiet -xerror -i '" + c.path + "' -f null -") != 0);
+    std::unique_ptr<AudioDecoder> dec;
+    ASSERT_EQ(kNoErr, AudioDecoder::open(c.path, 0, 0, &dec));
+    std::vector<int16_t> out;
+    EXPECT_EQ(c.expect, dec->readAll(out));
+    EXPECT_EQ(c.damaged, out.empty());
+    // The failure stays.
+    std::vector<int16_t> block(1024 * dec->outputFormat().channelsPerFrame);
+    int64_t frames = -1;
+    EXPECT_EQ(c.expect, dec->read(block.data(), 1024, &frames));
+    EXPECT_EQ(0, frames);
+    // Resampled and mixed, the same verdict.
+    std::vector<int16_t> mixed;
+    EXPECT_EQ(c.expect, decodeAudioFile(c.path, 44100, 2, mixed));
+    const std::string dst = dir.file("out.caf");
+    EXPECT_EQ(c.expect, AACFileConverter::convert(c.path, dst, 0));
+    EXPECT_EQ(!c.damaged, std::ifstream(dst).good());
+    EXPECT_FALSE(std::ifstream(dst + ".converting").good());
+    std::remove(dst.c_str());
+  }
+}
