@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Strings.h"
 
 namespace svc {
 
@@ -76,7 +77,9 @@ bool metaPixelSize(const fnd::Bytes& b, uint32_t* w, uint32_t* h) {
   return false;
 }
 
-// The XMP packet of a JPEG (its APP1 segment named by the XMP namespace).
+// The XMP packet of a JPEG (its APP1 segment named by the XMP namespace), as
+// valid UTF-8: a damaged byte becomes U+FFFD here, where the text is read, so
+// the properties stay writable as a property list.
 std::optional<std::string> metaXMP(const fnd::Bytes& b) {
   static const char kName[] = "http://ns.adobe.com/xap/1.0/";
   if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
@@ -89,7 +92,7 @@ std::optional<std::string> metaXMP(const fnd::Bytes& b) {
     const size_t nameLength = sizeof kName;  // with its terminating zero
     if (marker == 0xE1 && length - 2 > nameLength && std::memcmp(&b[at + 4], kName, nameLength) == 0) {
       const char* start = reinterpret_cast<const char*>(&b[at + 4 + nameLength]);
-      return std::string(start, length - 2 - nameLength);
+      return fnd::validUtf8(std::string_view(start, length - 2 - nameLength));
     }
     at += 2 + length;
   }
@@ -106,9 +109,12 @@ double metaDegrees(ExifEntry* e, ExifByteOrder order) {
   return parts[0] + parts[1] / 60 + parts[2] / 3600;
 }
 
+// An ASCII entry's text up to its first NUL; bytes past ASCII become U+FFFD
+// unless they form valid UTF-8 (as cameras write it).
 std::string metaAscii(ExifEntry* e) {
   if (!e || e->format != EXIF_FORMAT_ASCII || !e->data) return "";
-  return std::string(reinterpret_cast<const char*>(e->data), strnlen(reinterpret_cast<const char*>(e->data), e->size));
+  return fnd::validUtf8(std::string_view(reinterpret_cast<const char*>(e->data),
+                                         strnlen(reinterpret_cast<const char*>(e->data), e->size)));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/ImageMetadata.h"
@@ -156,6 +158,39 @@ ui::ImageRef halves(int w, int h) {
     for (int x = 0; x < w; ++x)
       px[static_cast<size_t>(y) * w + x] = y < h / 10 ? 0xFF00FF00u : (x < w / 2 ? 0xFFFF0000u : 0xFF0000FFu);
   return ui::Image::fromPixels(w, h, px);
+}
+
+// Text in a file is not always valid UTF-8: a real JPEG whose XMP packet and
+// EXIF text (a GPS reference) each lost a byte to damage. The damaged bytes
+// read as U+FFFD and the properties are written as a property list, binary
+// and XML, and read back the same.
+TEST_F(PhotoTest, DamagedTextInMetadataReadsAsValidText) {
+  std::string path = photo("text.jpg", 40, 30);
+  exiftool("-XMP-dc:Title=Harbour -GPSLatitude=31.2 -GPSLatitudeRef=N -GPSLongitude=121.5 -GPSLongitudeRef=E", path);
+  auto bytes = fnd::FileManager::readFile(path);
+  ASSERT_TRUE(bytes);
+  std::string text(bytes->begin(), bytes->end());
+  const size_t title = text.find("Harbour");
+  ASSERT_NE(title, std::string::npos);
+  (*bytes)[title + 4] = 0xFF;
+  // The longitude reference: the ASCII entry "E" with its NUL in the GPS directory.
+  const size_t reference = text.find(std::string("E\0", 2));
+  ASSERT_NE(reference, std::string::npos);
+  (*bytes)[reference] = 0xC3;
+  auto props = svc::ImageMetadata::propertiesOfData(*bytes);
+  ASSERT_TRUE(props);
+  const std::string xmp = (*props)[svc::kImagePropertyAdjustmentXMP].string();
+  EXPECT_TRUE(fnd::isValidUtf8(xmp));
+  EXPECT_NE(xmp.find("Harb\xEF\xBF\xBDur"), std::string::npos);
+  const fnd::Value& gps = (*props)[svc::kImagePropertyGPSDictionary];
+  EXPECT_EQ(gps[svc::kImagePropertyGPSLatitudeRef].string(), "N");
+  EXPECT_EQ(gps[svc::kImagePropertyGPSLongitudeRef].string(), "\xEF\xBF\xBD");
+  const fnd::Value tree(*props);
+  for (bool binary : {true, false}) {
+    auto written = fnd::writePropertyList(tree, binary);
+    ASSERT_TRUE(written) << "binary " << binary;
+    EXPECT_EQ(fnd::readPropertyList(*written), tree);
+  }
 }
 
 TEST_F(PhotoTest, TheCropWindowIsCutAtMostSixHundredFortyPixels) {
