@@ -22,15 +22,21 @@ std::shared_ptr<Certificate> Certificate::fromDER(const fnd::Bytes& der) {
 }
 
 std::shared_ptr<Certificate> Certificate::fromPEM(const std::string& pem) {
+  // The PEM form's bytes are read as they are, as fromDER reads them: a
+  // certificate whose DER is not canonical keeps its bytes (and its digest, so
+  // a pin tells no difference between the two forms) instead of being
+  // re-encoded. Blocks of other kinds before the certificate are passed over.
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  if (!bio) return nullptr;
+  unsigned char* data = nullptr;
+  long length = 0;
+  char* name = nullptr;
+  const int read = PEM_bytes_read_bio(&data, &length, &name, PEM_STRING_X509, bio, nullptr, nullptr);
   BIO_free(bio);
-  if (!x) return nullptr;
-  int n = i2d_X509(x, nullptr);
-  fnd::Bytes der(n > 0 ? static_cast<size_t>(n) : 0);
-  unsigned char* out = der.data();
-  if (n > 0) i2d_X509(x, &out);
-  X509_free(x);
+  if (!read) return nullptr;
+  fnd::Bytes der(data, data + (length > 0 ? length : 0));
+  OPENSSL_free(data);
+  OPENSSL_free(name);
   return fromDER(der);
 }
 

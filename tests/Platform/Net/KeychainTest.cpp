@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include "Platform/Foundation/Crypto.h"
+#include "Platform/Net/Certificate.h"
 #include "Platform/Net/CredentialStorage.h"
 #include "Platform/Net/Keychain.h"
 #include "Platform/Net/Trust.h"
@@ -70,6 +72,35 @@ TEST(Keychain, CertificateItems) {
   auto der = testsupport::testCertificateBytes("ca.der");
   der.push_back(0);
   EXPECT_FALSE(net::Certificate::fromDER(der));
+}
+
+// A certificate's DER and its PEM form read alike, bytes kept as they are:
+// with an encoding that is not the canonical one (the outer length in three
+// bytes, "83 00 02 fe", where two do) a re-encoded PEM reading would hold
+// other bytes and another digest, and a pin would tell the two forms apart.
+TEST(Keychain, ACertificateReadsAlikeFromDerAndFromPem) {
+  const fnd::Bytes canonical = testsupport::testCertificateBytes("ca.der");
+  ASSERT_GT(canonical.size(), 4u);
+  ASSERT_EQ(canonical[1], 0x82);
+  fnd::Bytes stretched = {0x30, 0x83, 0x00};
+  stretched.insert(stretched.end(), canonical.begin() + 2, canonical.end());
+  for (const fnd::Bytes& der : {canonical, stretched}) {
+    auto fromDer = net::Certificate::fromDER(der);
+    ASSERT_TRUE(fromDer);
+    EXPECT_EQ(fromDer->der(), der);
+    const std::string base64 = fnd::base64Encode(der);
+    std::string pem = "junk before\n-----BEGIN CERTIFICATE-----\n";
+    for (size_t at = 0; at < base64.size(); at += 64) pem += base64.substr(at, 64) + "\n";
+    pem += "-----END CERTIFICATE-----\n";
+    auto fromPem = net::Certificate::fromPEM(pem);
+    ASSERT_TRUE(fromPem);
+    EXPECT_EQ(fromPem->der(), der);
+    EXPECT_EQ(fromPem->sha256Hex(), fromDer->sha256Hex());
+    EXPECT_TRUE(fromPem->isEqual(*fromDer));
+    EXPECT_EQ(fromPem->subjectSummary(), fromDer->subjectSummary());
+  }
+  EXPECT_FALSE(net::Certificate::fromPEM("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"));
+  EXPECT_FALSE(net::Certificate::fromPEM("no certificate"));
 }
 
 TEST(Keychain, ADamagedFileIsSetAsideNotFatal) {
