@@ -701,7 +701,7 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
     const char* method;
     const char* target;
     std::string body;
-    const char* contentType;
+    std::string contentType;
     int status;
     int code;
   };
@@ -727,6 +727,9 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
       // A photo upload needs a sign-in.
       {"POST", "/api/v1/upload/image", notAPicture, "multipart/form-data; boundary=b", 401, 401},
       {"POST", "/api/v1/upload/image", "--b\r\nbroken", "multipart/form-data; boundary=b", 400, 400},
+      // A boundary the form reader cannot use: the library's own 400.
+      {"POST", "/api/v1/upload/image", notAPicture, "multipart/form-data; boundary=", 400, 400},
+      {"POST", "/api/v1/upload/image", notAPicture, "multipart/form-data; boundary=" + std::string(80, 'b'), 400, 400},
       {"GET", "/img/nokey/10x10.jpg", "", "", 404, 404},
       {"GET", "/img/..%2Fdevserver.sqlite", "", "", 404, 404},
       {"GET", "/audio/none.mp3", "", "", 404, 404},
@@ -748,10 +751,14 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
   httplib::Client client("127.0.0.1", service().httpPort());
   for (const auto& raw : raws) {
     SCOPED_TRACE(std::string(raw.method) + " " + raw.target);
-    httplib::Result res =
-        std::string(raw.method) == "GET" ? client.Get(raw.target) : client.Post(raw.target, raw.body, raw.contentType);
+    // Each asks for a byte range too: an error reply goes whole all the same,
+    // whoever answered it (a handler or the library's own failures).
+    const httplib::Headers range{{"Range", "bytes=0-9"}};
+    httplib::Result res = std::string(raw.method) == "GET" ? client.Get(raw.target, range)
+                                                           : client.Post(raw.target, range, raw.body, raw.contentType);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, raw.status);
+    EXPECT_FALSE(res->has_header("Content-Range"));
     fnd::Value body = fnd::parseJson(res->body);
     ASSERT_TRUE(body.isDict()) << res->body;
     if (raw.code) {

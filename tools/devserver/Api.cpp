@@ -208,12 +208,18 @@ void Api::mount(httplib::Server& server, bool tls) {
   impl->mountMedia(server);
   server.set_payload_max_length(64u << 20);
   // Failures the library answers itself (no route, an unreadable body) get the envelope too.
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+  // Every error reply goes whole: the library cuts a reply its error handler answered to the
+  // request's byte range (a 400 that says it is whole with a Content-Range), and the handler
+  // sees every reply from 400 up, so this is where the range is dropped for them all. The
+  // request is the library's own object, lent to the handler as const.
+  server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    const_cast<httplib::Request&>(req).ranges.clear();
     if (!res.body.empty()) return;
     const char* msg = res.status == 404 ? "接口不存在" : (res.status == 413 ? "请求太大" : "请求无法处理");
     replyError(res, res.status, res.status, msg);
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+    const_cast<httplib::Request&>(req).ranges.clear();
     replyError(res, 500, 500, "服务器出错了");
   });
 }
