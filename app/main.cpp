@@ -26,6 +26,7 @@
 #include "Platform/Services/AddressBook.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/InspectionHook.h"
 #include "Platform/UI/MemoryWarningMonitor.h"
 #include "Platform/UI/RemoteNotifications.h"
 #include "Platform/UI/TextMeasurer.h"
@@ -163,6 +164,8 @@ int runProgram(int argc, char** argv) {
   ui::MemoryWarningMonitor::shared().start();
   // Pushes arrive through the drop folder (scripts/push writes there).
   ui::RemoteNotifications::shared().startWatching();
+  // Tests that drive the window from outside ask it what it shows (off unless RUXI_INSPECT_SOCKET is set).
+  ui::InspectionHook::startFromEnvironment();
   int status = host.run();
   ui::Application::shared().terminate();
   fnd::RunLoop::main().drain();

@@ -1,0 +1,269 @@
+#include "Platform/UI/InspectionHook.h"
+
+#include <SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/CollectionViewCell.h"
+#include "Platform/UI/Control.h"
+#include "Platform/UI/FrameBuffer.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+
+namespace ui {
+
+namespace {
+
+// How long a question waits for the main loop.
+constexpr double kMainLoopAnswerLimit = 30;
+// The texts of a view, at most this many bytes.
+constexpr size_t kTextLimit = 120;
+
+std::string oneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t' || c == '\r'; }, ' ');
+  if (text.size() > kTextLimit) {
+    size_t cut = kTextLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
+  return text;
+}
+
+bool drawn(const View& view) {
+  for (const View* v = &view; v; v = v->superviewPtr())
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+  return true;
+}
+
+bool takesTouches(const View& view) {
+  for (const View* v = &view; v; v = v->superviewPtr())
+    if (!v->isUserInteractionEnabled()) return false;
+  return true;
+}
+
+// The part of the view a person sees: its box in window points cut by every
+// clipping ancestor and the window.
+Rect visiblePart(const View& view, const Window& window) {
+  Rect r = view.convertRectToView(view.bounds(), nullptr);
+  for (const View* v = view.superviewPtr(); v; v = v->superviewPtr())
+    if (v->clipsToBounds()) r = r.intersection(v->convertRectToView(v->bounds(), nullptr));
+  return r.intersection(window.bounds());
+}
+
+std::string textsOf(const View& view) {
+  std::string out;
+  std::function<void(const View&)> visit = [&](const View& v) {
+    if (v.isHidden() || v.alpha() < 0.01 || out.size() >= kTextLimit) return;
+    std::string text;
+    if (auto* label = dynamic_cast<const Label*>(&v))
+      text = label->attributedText() ? label->attributedText()->string() : label->text();
+    if (auto* field = dynamic_cast<const TextField*>(&v))
+      text = field->text().empty() ? field->placeholder() : field->text();
+    if (!text.empty()) out += (out.empty() ? "" : " | ") + text;
+    for (const auto& sub : v.subviews()) visit(*sub);
+  };
+  visit(view);
+  return oneLine(out);
+}
+
+const char* kindOf(const View& view) {
+  if (auto* control = dynamic_cast<const Control*>(&view)) return control->isEnabled() ? "control" : nullptr;
+  if (dynamic_cast<const TableViewCell*>(&view) || dynamic_cast<const CollectionViewCell*>(&view)) return "cell";
+  for (const auto& g : view.gestureRecognizers())
+    if (g->isEnabled() && dynamic_cast<const TapGestureRecognizer*>(g.get())) return "tap";
+  return nullptr;
+}
+
+void describeViews(Window& window, std::ostringstream& out) {
+  std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    Rect part = visiblePart(*view, window);
+    if (const char* kind = kindOf(*view); kind && part.width() >= 1 && part.height() >= 1 && takesTouches(*view)) {
+      Point centre{part.x() + part.width() / 2, part.y() + part.height() / 2};
+      // Only what a tap at its middle reaches: itself or a view inside it.
+      View* hit = window.hitTest(centre, nullptr);
+      if (hit && (hit == view.get() || hit->isDescendantOfView(view.get()))) {
+        char box[128];
+        std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", part.x(), part.y(), part.width(), part.height());
+        out << "view " << box << " " << kind << " " << view->className() << " " << textsOf(*view) << "\n";
+      }
+    }
+    if (auto* label = dynamic_cast<const Label*>(view.get());
+        label && !(label->text().empty() && !label->attributedText()) && drawn(*view)) {
+      Rect box = view->convertRectToView(view->bounds(), nullptr);
+      Rect shown = visiblePart(*view, window);
+      Rect clipped = box;
+      for (const View* v = view->superviewPtr(); v; v = v->superviewPtr())
+        if (v->clipsToBounds()) clipped = clipped.intersection(v->convertRectToView(v->bounds(), nullptr));
+      // Drawn (not clipped away by an ancestor) yet beyond the window's edges.
+      if (clipped.width() > 0.5 && clipped.height() > 0.5 &&
+          (clipped.width() - shown.width() > 0.5 || clipped.height() - shown.height() > 0.5)) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.1f", clipped.x(), clipped.y(), clipped.width(),
+                      clipped.height());
+        out << "outside " << line << " " << view->className() << " " << textsOf(*view) << "\n";
+      }
+    }
+    for (const auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) visit(sub);
+  };
+  visit(std::static_pointer_cast<View>(window.shared_from_this()));
+}
+
+bool controllerShown(const ViewController& vc, const Window& window) {
+  if (!vc.isViewLoaded()) return false;
+  auto view = const_cast<ViewController&>(vc).view();
+  if (view->window() != &window || !drawn(*view)) return false;
+  Rect part = visiblePart(*view, window);
+  return part.width() >= 1 && part.height() >= 1;
+}
+
+void describeControllers(Window& window, std::ostringstream& out) {
+  std::function<void(const std::shared_ptr<ViewController>&, int)> visit =
+      [&](const std::shared_ptr<ViewController>& vc, int depth) {
+        if (!vc || depth > 16) return;
+        if (controllerShown(*vc, window)) out << "shown " << vc->className() << "\n";
+        for (const auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
+          visit(child, depth + 1);
+        visit(vc->presentedViewController(), depth + 1);
+      };
+  visit(window.rootViewController(), 0);
+  // The top screen: the last presented, then a navigation stack's top, a tab's
+  // page or the frontmost child shown (a side menu's centre, a container's page).
+  auto top = window.rootViewController();
+  for (int depth = 0; top && depth < 16; ++depth) {
+    if (top->presentedViewController()) {
+      top = top->presentedViewController();
+    } else if (auto nav = std::dynamic_pointer_cast<NavigationController>(top); nav && nav->topViewController()) {
+      top = nav->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(top); tabs && tabs->selectedViewController()) {
+      top = tabs->selectedViewController();
+    } else {
+      std::shared_ptr<ViewController> front;
+      for (const auto& child : top->childViewControllers())
+        if (controllerShown(*child, window)) front = child;
+      if (!front) break;
+      top = front;
+    }
+  }
+  if (top) out << "controller " << top->className() << "\n";
+}
+
+std::string answerOnMain(const std::string& question) {
+  auto window = Application::shared().keyWindow();
+  std::ostringstream out;
+  if (question == "probe") {
+    // Whether the window has the pointer: input reaches it only then.
+    out << "ok " << fnd::Activity::inFlight() << " " << (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() ? 1 : 0)
+        << "\n";
+  } else if (question == "views") {
+    if (window) {
+      View::layoutPendingViews();
+      describeControllers(*window, out);
+      if (auto* responder = window->firstResponder()) {
+        if (auto* object = dynamic_cast<fnd::Object*>(responder)) out << "responder " << object->className() << "\n";
+      }
+      describeViews(*window, out);
+    }
+  } else if (question.rfind("render ", 0) == 0) {
+    View::layoutPendingViews();
+    ImageRef shot = window ? FrameBuffer::renderFull(*window, Screen::main().scale()) : nullptr;
+    out << (shot && shot->writeToFile(question.substr(7)) ? "ok" : "failed") << "\n";
+  } else {
+    out << "unknown question\n";
+  }
+  out << "end\n";
+  return out.str();
+}
+
+// One question's answer, made on the main loop; the hook's thread waits for it
+// within the limit (a hung loop leaves the task queued, holding only this).
+struct Pending {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool answered = false;
+  std::string answer;
+};
+
+std::string askMain(const std::string& question) {
+  auto pending = std::make_shared<Pending>();
+  fnd::dispatchMain([pending, question] {
+    std::string answer = answerOnMain(question);
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    pending->answer = std::move(answer);
+    pending->answered = true;
+    pending->done.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  if (!pending->done.wait_for(lock, std::chrono::duration<double>(kMainLoopAnswerLimit),
+                              [&] { return pending->answered; }))
+    return "timeout\nend\n";
+  return pending->answer;
+}
+
+void serve(int listener) {
+  for (;;) {
+    int c = ::accept(listener, nullptr, nullptr);
+    if (c < 0) continue;
+    std::string question;
+    char ch;
+    while (question.size() < 4096 && ::read(c, &ch, 1) == 1 && ch != '\n') question += ch;
+    std::string answer = askMain(question);
+    for (size_t sent = 0; sent < answer.size();) {
+      ssize_t n = ::write(c, answer.data() + sent, answer.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    ::close(c);
+  }
+}
+
+}  // namespace
+
+void InspectionHook::startFromEnvironment() {
+  const char* path = std::getenv("RUXI_INSPECT_SOCKET");
+  if (!path || !*path) return;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof addr.sun_path) {
+    std::fprintf(stderr, "ruxi: inspection socket path too long: %s\n", path);
+    return;
+  }
+  std::strcpy(addr.sun_path, path);
+  ::unlink(path);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    std::fprintf(stderr, "ruxi: no inspection socket at %s\n", path);
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  // The thread lives as long as the process; the program ends without joining it.
+  std::thread([fd] { serve(fd); }).detach();
+}
+
+}  // namespace ui

@@ -1,0 +1,651 @@
+#include "tests/window/WindowDriver.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UI/Image.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/TestSupport.h"
+
+// Last: Xlib defines macros (Bool, Status, None) the headers above would trip on.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace windowtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::string makeTempFolder(const std::string& stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Starts a program with the environment given (replacing the caller's
+// variables of the same names, and dropping those named with no "="), its
+// output appended to a file; answers its process id (-1 on failure).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& logFile) {
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp;
+  for (auto& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
+  std::vector<std::string> env;
+  for (const auto& e : environment)
+    if (e.find('=') != std::string::npos) env.push_back(e);
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = std::any_of(environment.begin(), environment.end(),
+                                [&](const std::string& mine) { return mine.substr(0, mine.find('=')) == name; });
+    if (!replaced) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Ends a child: asked first, then forced.
+void endChild(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  auto start = Clock::now();
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (secondsSince(start) > 10) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return;
+    }
+    sleepFor(0.02);
+  }
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Display* dpy(void* x) { return static_cast<Display*>(x); }
+
+// The keysym a character types (a Unicode keysym beyond Latin-1).
+KeySym keysymOf(char32_t c) {
+  if (c == '\n') return XK_Return;
+  if (c >= 0x20 && c <= 0x7E) return c;
+  if (c >= 0xA0 && c <= 0xFF) return c;
+  return 0x01000000 | c;
+}
+
+std::vector<char32_t> codePoints(const std::string& s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- The display ----------------------------------------------------------------------------------
+
+VirtualDisplay::VirtualDisplay(int width, int height) {
+  // A number of its own: free of another server's socket and lock, chosen
+  // apart from other test programs' (by process id), never :0.
+  const int first = 100 + static_cast<int>(::getpid() % 800);
+  std::string folder = makeTempFolder("ruxi-xvfb");
+  logPath_ = folder + "/xvfb.log";
+  for (int attempt = 0; attempt < 40 && number_ == 0; ++attempt) {
+    int n = 100 + (first - 100 + attempt * 7) % 800;
+    if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+        std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+      continue;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_t pid =
+        spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, logPath_);
+    if (pid <= 0) return;
+    // Up once a client can open it; gone when the number was taken meanwhile.
+    auto start = Clock::now();
+    while (secondsSince(start) < kBudget) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        break;
+      }
+      if (Display* d = XOpenDisplay((":" + std::to_string(n)).c_str())) {
+        XCloseDisplay(d);
+        number_ = n;
+        pid_ = pid;
+        break;
+      }
+      sleepFor(0.05);
+    }
+    if (number_ == 0 && pid > 0) endChild(pid);
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() { endChild(pid_); }
+
+// ---- What the hook answers -------------------------------------------------------------------------
+
+bool ScreenState::shows(const std::string& controllerClass) const {
+  return controller == controllerClass || std::find(shown.begin(), shown.end(), controllerClass) != shown.end();
+}
+
+const ShownView* ScreenState::find(const std::string& className, const std::string& text) const {
+  for (const auto& v : views)
+    if ((className.empty() || v.className == className) && (text.empty() || v.text.find(text) != std::string::npos))
+      return &v;
+  return nullptr;
+}
+
+namespace {
+
+ScreenState parseScreen(const std::string& answer) {
+  ScreenState state;
+  std::istringstream in(answer);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string head;
+    words >> head;
+    if (head == "end") {
+      state.answered = true;
+    } else if (head == "controller") {
+      words >> state.controller;
+    } else if (head == "shown") {
+      std::string name;
+      words >> name;
+      state.shown.push_back(name);
+    } else if (head == "responder") {
+      words >> state.responder;
+    } else if (head == "view" || head == "outside") {
+      ShownView v;
+      double x = 0, y = 0, w = 0, h = 0;
+      words >> x >> y >> w >> h;
+      if (head == "view") words >> v.kind;
+      words >> v.className;
+      std::getline(words, v.text);
+      if (!v.text.empty() && v.text.front() == ' ') v.text.erase(0, 1);
+      v.frame = ui::Rect{x, y, w, h};
+      (head == "view" ? state.views : state.outside).push_back(v);
+    }
+  }
+  return state;
+}
+
+}  // namespace
+
+std::string describe(const ScreenState& state) {
+  std::ostringstream out;
+  out << "controller " << state.controller << "\n";
+  for (const auto& name : state.shown) out << "shown " << name << "\n";
+  if (!state.responder.empty()) out << "responder " << state.responder << "\n";
+  for (const auto& v : state.views)
+    out << "view " << v.frame.x() << " " << v.frame.y() << " " << v.frame.width() << " " << v.frame.height() << " "
+        << v.kind << " " << v.className << " " << v.text << "\n";
+  for (const auto& v : state.outside) out << "outside " << v.className << " " << v.text << "\n";
+  return out.str();
+}
+
+// ---- The program -------------------------------------------------------------------------------------
+
+std::string outputFolder() {
+  const char* root = std::getenv("RUXI_TEST_OUTPUT");
+  std::string test = "window";
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    test = std::string(info->test_suite_name()) + "." + info->name();
+  std::string folder = std::string(root && *root ? root : ".") + "/window/" + test;
+  fnd::FileManager::createDirectory(folder, true);
+  return folder;
+}
+
+WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
+  dir_ = makeTempFolder("ruxi-window");
+  home_ = options_.home.empty() ? dir_ + "/home" : options_.home;
+  std::filesystem::create_directories(home_);
+  socket_ = dir_ + "/inspect.sock";
+  logPath_ = dir_ + "/" + options_.name + ".log";
+  speakerPath_ = dir_ + "/speaker.raw";
+  if (options_.microphone.empty()) {
+    options_.microphone = dir_ + "/microphone.raw";
+    std::ofstream(options_.microphone, std::ios::binary);
+  }
+}
+
+WindowDriver::~WindowDriver() {
+  if (::testing::Test::HasFailure() && !artefactsLeft_) leaveArtefacts();
+  stopProgram();
+  if (x_) XCloseDisplay(dpy(x_));
+  display_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+bool WindowDriver::start() {
+  if (!display_) {
+    display_ = std::make_unique<VirtualDisplay>(375, 667);
+    if (!display_->ok()) {
+      ADD_FAILURE() << "no X server started (Xvfb); see " << display_->log();
+      return false;
+    }
+    x_ = XOpenDisplay(display_->name().c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!x_ || !XTestQueryExtension(dpy(x_), &event, &error, &major, &minor)) {
+      ADD_FAILURE() << "the X server has no XTEST";
+      return false;
+    }
+  }
+  std::vector<std::string> env = {"DISPLAY=" + display_->name(),
+                                  "WAYLAND_DISPLAY",
+                                  "RUXI_HOME=" + home_,
+                                  "RUXI_INSPECT_SOCKET=" + socket_,
+                                  "SDL_AUDIODRIVER=disk",
+                                  "SDL_DISKAUDIOFILE=" + speakerPath_,
+                                  "SDL_DISKAUDIOFILEIN=" + options_.microphone};
+  if (options_.service) {
+    // As scripts/run starts the client.
+    const std::string host = "127.0.0.1:" + std::to_string(options_.service->httpPort());
+    env.insert(env.end(), {"RUXI_API_HOST=" + host, "RUXI_API_SCHEME=http", "RUXI_WEIBO_OAUTH_ORIGIN=http://" + host,
+                           "RUXI_STATIC_HOST=" + host, "RUXI_STATIC_SCHEME=http"});
+  }
+  env.insert(env.end(), options_.environment.begin(), options_.environment.end());
+  std::vector<std::string> argv = {options_.program.empty() ? testsupport::ruxiProgramPath() : options_.program};
+  argv.insert(argv.end(), options_.arguments.begin(), options_.arguments.end());
+  ::unlink(socket_.c_str());
+  ended_.clear();
+  window_ = 0;
+  pid_ = spawn(argv, env, logPath_);
+  if (pid_ <= 0) {
+    ADD_FAILURE() << "the program did not start: " << argv[0];
+    return false;
+  }
+  bool up = waitFor([&] { return findWindow() && probe() >= 0; });
+  if (!up) {
+    ADD_FAILURE() << "the window did not come up (" << ended_ << "); log " << logPath_ << ":\n" << log();
+    return false;
+  }
+  // Input reaches the window once it has the pointer: the pointer moves over it
+  // until the window says it has it (a press before then is lost).
+  int step = 0;
+  bool pointer = waitFor([&] {
+    motion({double(windowW_ / 2 + (++step % 2)), double(windowH_ / 2)});
+    probe();
+    return pointerInWindow_;
+  });
+  if (!pointer) ADD_FAILURE() << "the window never had the pointer";
+  return pointer;
+}
+
+void WindowDriver::stopProgram() {
+  if (pid_ > 0) {
+    endChild(pid_);
+    pid_ = -1;
+  }
+  window_ = 0;
+}
+
+bool WindowDriver::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    ended_ = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                 : "exit " + std::to_string(WEXITSTATUS(status));
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+bool WindowDriver::findWindow() {
+  if (!running()) return false;
+  if (window_) return true;
+  Display* d = dpy(x_);
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
+  Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+  for (unsigned int i = 0; i < count && !window_; ++i) {
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable) continue;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (pidAtom &&
+        XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid_) {
+      window_ = children[i];
+      Window child = 0;
+      XTranslateCoordinates(d, children[i], root, 0, 0, &windowX_, &windowY_, &child);
+      windowW_ = attrs.width;
+      windowH_ = attrs.height;
+    }
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return window_ != 0;
+}
+
+// ---- Input -------------------------------------------------------------------------------------------
+
+ui::Point WindowDriver::toRoot(ui::Point p) { return {windowX_ + p.x, windowY_ + p.y}; }
+
+void WindowDriver::sync() { XSync(dpy(x_), False); }
+
+void WindowDriver::motion(ui::Point p) {
+  ui::Point r = toRoot(p);
+  XTestFakeMotionEvent(dpy(x_), -1, static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                       CurrentTime);
+  sync();
+}
+
+void WindowDriver::button(bool down) {
+  XTestFakeButtonEvent(dpy(x_), 1, down ? True : False, CurrentTime);
+  sync();
+}
+
+void WindowDriver::tap(ui::Point p) {
+  motion(p);
+  button(true);
+  sleepFor(0.06);
+  button(false);
+}
+
+void WindowDriver::longPress(ui::Point p, double seconds) {
+  motion(p);
+  button(true);
+  sleepFor(seconds);
+  button(false);
+}
+
+void WindowDriver::drag(ui::Point from, ui::Point to, double seconds) {
+  motion(from);
+  button(true);
+  const int steps = std::max(2, static_cast<int>(seconds * 60));
+  for (int i = 1; i <= steps; ++i) {
+    sleepFor(seconds / steps);
+    motion({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  }
+  // At rest before lifting: no velocity.
+  sleepFor(0.2);
+  button(false);
+}
+
+void WindowDriver::flick(ui::Point from, ui::Point to, double seconds) {
+  motion(from);
+  button(true);
+  const int steps = std::max(3, static_cast<int>(seconds * 60));
+  for (int i = 1; i <= steps; ++i) {
+    sleepFor(seconds / steps);
+    motion({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  }
+  button(false);
+}
+
+void WindowDriver::key(const std::string& keysymName, bool control) {
+  Display* d = dpy(x_);
+  KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysymName.c_str()));
+  KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+  if (!code) {
+    ADD_FAILURE() << "no key " << keysymName;
+    return;
+  }
+  if (control) XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  sync();
+  sleepFor(0.03);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  if (control) XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+  sync();
+  sleepFor(0.03);
+}
+
+void WindowDriver::typeText(const std::string& text) {
+  // Each character through a spare keycode (one with no keysym) mapped to the
+  // character's keysym for its press, as xdotool types: the window sees a key
+  // whose keysym is the character, and its text input hands the text on.
+  Display* d = dpy(x_);
+  int minCode = 0, maxCode = 0;
+  XDisplayKeycodes(d, &minCode, &maxCode);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  int spare = 0;
+  for (int code = maxCode; code >= minCode && !spare; --code) {
+    bool empty = true;
+    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - minCode) * perCode + k] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  if (!spare) {
+    ADD_FAILURE() << "no spare keycode to type with";
+    return;
+  }
+  for (char32_t c : codePoints(text)) {
+    KeySym sym = keysymOf(c);
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(d, spare, 2, syms, 1);
+    sync();
+    // The window reads the new mapping (MappingNotify) before the key comes.
+    sleepFor(0.05);
+    XTestFakeKeyEvent(d, static_cast<unsigned>(spare), True, CurrentTime);
+    sync();
+    sleepFor(0.02);
+    XTestFakeKeyEvent(d, static_cast<unsigned>(spare), False, CurrentTime);
+    sync();
+    sleepFor(0.02);
+  }
+  KeySym none[2] = {NoSymbol, NoSymbol};
+  XChangeKeyboardMapping(d, spare, 2, none, 1);
+  sync();
+}
+
+// ---- The screen ----------------------------------------------------------------------------------------
+
+testsupport::ScreenPicture WindowDriver::screenshot() {
+  if (!findWindow()) return testsupport::ScreenPicture(nullptr, 1);
+  Display* d = dpy(x_);
+  XImage* image =
+      XGetImage(d, window_, 0, 0, static_cast<unsigned>(windowW_), static_cast<unsigned>(windowH_), AllPlanes, ZPixmap);
+  if (!image) return testsupport::ScreenPicture(nullptr, 1);
+  std::vector<uint8_t> rgba(static_cast<size_t>(windowW_) * windowH_ * 4);
+  for (int y = 0; y < windowH_; ++y)
+    for (int x = 0; x < windowW_; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      uint8_t* out = &rgba[(static_cast<size_t>(y) * windowW_ + x) * 4];
+      out[0] = static_cast<uint8_t>(p >> 16 & 0xFF);
+      out[1] = static_cast<uint8_t>(p >> 8 & 0xFF);
+      out[2] = static_cast<uint8_t>(p & 0xFF);
+      out[3] = 255;
+    }
+  XDestroyImage(image);
+  testsupport::ScreenPicture picture(ui::Image::fromRGBA(windowW_, windowH_, rgba.data(), 1), 1);
+  remember(picture);
+  return picture;
+}
+
+void WindowDriver::remember(const testsupport::ScreenPicture& picture) {
+  recent_.push_back(picture);
+  while (recent_.size() > 3) recent_.pop_front();
+}
+
+std::string WindowDriver::saveScreenshot(const std::string& name) {
+  auto picture = screenshot();
+  std::string path = outputFolder() + "/" + options_.name + "-" + name + ".png";
+  return picture.image() && picture.image()->writeToFile(path) ? path : "";
+}
+
+std::string WindowDriver::ask(const std::string& question, double* seconds) {
+  if (!running()) return "";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socket_.c_str(), sizeof addr.sun_path - 1);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (fd >= 0) ::close(fd);
+    return "";
+  }
+  // Longer than the hook's own limit for the main loop.
+  timeval limit{40, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  auto start = Clock::now();
+  std::string line = question + "\n";
+  bool sent = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  std::string answer;
+  char buf[4096];
+  ssize_t n;
+  while (sent && (n = ::read(fd, buf, sizeof buf)) > 0) answer.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  if (seconds) *seconds = secondsSince(start);
+  return answer;
+}
+
+ScreenState WindowDriver::screen() { return parseScreen(ask("views")); }
+
+double WindowDriver::probe(int* activity) {
+  double seconds = 0;
+  std::string answer = ask("probe", &seconds);
+  if (answer.rfind("ok ", 0) != 0) return -1;
+  std::istringstream words(answer.substr(3));
+  int busy = 0, focus = 0;
+  words >> busy >> focus;
+  if (activity) *activity = busy;
+  pointerInWindow_ = focus == 1;
+  return seconds;
+}
+
+bool WindowDriver::renderTo(const std::string& path) { return ask("render " + path).rfind("ok", 0) == 0; }
+
+// ---- Waits -------------------------------------------------------------------------------------------------
+
+bool WindowDriver::waitFor(const std::function<bool()>& pred, double budget) {
+  auto start = Clock::now();
+  for (;;) {
+    if (pred()) return true;
+    if (secondsSince(start) > budget || (pid_ <= 0 && !ended_.empty())) return false;
+    sleepFor(0.05);
+  }
+}
+
+bool WindowDriver::waitForShown(const std::string& controllerClass, double budget) {
+  return waitFor([&] { return screen().shows(controllerClass); }, budget);
+}
+
+std::optional<ShownView> WindowDriver::waitForView(const std::string& className, const std::string& text,
+                                                   double budget) {
+  std::optional<ShownView> found;
+  waitFor(
+      [&] {
+        auto state = screen();
+        if (const ShownView* v = state.find(className, text)) found = *v;
+        return found.has_value();
+      },
+      budget);
+  return found;
+}
+
+bool WindowDriver::waitForStill(double budget) {
+  return waitFor(
+      [&] {
+        auto a = screenshot();
+        sleepFor(0.3);
+        auto b = screenshot();
+        if (!a.image() || !b.image()) return false;
+        for (int y = 0; y < a.image()->pixelHeight(); ++y)
+          for (int x = 0; x < a.image()->pixelWidth(); ++x)
+            if (a.image()->rgbaAt(x, y) != b.image()->rgbaAt(x, y)) return false;
+        return true;
+      },
+      budget);
+}
+
+// ---- Logs ----------------------------------------------------------------------------------------------------
+
+std::string WindowDriver::log() const { return readFile(logPath_); }
+
+std::string WindowDriver::problemInLog() const {
+  const std::string text = log();
+  for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                           "WARNING: ThreadSanitizer", "main-thread assertion", "Assertion `", "terminate called"}) {
+    size_t at = text.find(mark);
+    if (at != std::string::npos) {
+      size_t from = text.rfind('\n', at);
+      return text.substr(from == std::string::npos ? 0 : from + 1, 600);
+    }
+  }
+  return "";
+}
+
+std::vector<int16_t> WindowDriver::speakerSamples() const {
+  std::string bytes = readFile(speakerPath_);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+void WindowDriver::leaveArtefacts() {
+  artefactsLeft_ = true;
+  std::string folder = outputFolder();
+  std::vector<std::string> left;
+  if (running()) screenshot();
+  int n = 0;
+  for (const auto& picture : recent_) {
+    std::string path = folder + "/" + options_.name + "-last-" + std::to_string(++n) + ".png";
+    if (picture.image() && picture.image()->writeToFile(path)) left.push_back(path);
+  }
+  std::error_code ec;
+  std::filesystem::copy_file(logPath_, folder + "/" + options_.name + ".log",
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) left.push_back(folder + "/" + options_.name + ".log");
+  if (options_.service) {
+    std::ofstream(folder + "/service.log") << options_.service->log();
+    left.push_back(folder + "/service.log");
+  }
+  std::string message = "window driver (" + options_.name + "): left for a person to look at:\n";
+  for (const auto& path : left) message += "  " + path + "\n";
+  std::fputs(message.c_str(), stderr);
+}
+
+}  // namespace windowtest

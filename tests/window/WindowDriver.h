@@ -1,0 +1,209 @@
+// The window driver: drives the program a person runs, in a real X window,
+// from the outside, as a person at the screen would.
+//
+//   windowtest::WindowDriver client({.service = service});   // ruxi, as scripts/run starts it
+//   ASSERT_TRUE(client.start());                             // its own Xvfb, home and log
+//   ASSERT_TRUE(client.waitForShown("QVMainTabViewController"));
+//   client.tap({330, 642});                                  // through the X server (XTEST)
+//   client.typeText("你好");
+//   auto picture = client.screenshot();                      // what the X server shows
+//   EXPECT_TRUE(picture.isNear({175, 630}, 0xDA372A, 24));
+//
+// Each driver starts an Xvfb of its own on a free display number (never :0),
+// a screen the window's size, and the program on it with a home folder of its
+// own under a temporary folder and the environment scripts/run gives it (the
+// service's address for the API, the microblog's sign-in page and the static
+// files), plus the inspection hook's socket (Platform/UI/InspectionHook.h) and
+// SDL's file sound device (what the speaker plays is written to a file, and a
+// recording reads the microphone file a test names).
+//
+// Input goes through the X server with the XTEST extension, with real timing:
+// taps, long presses, drags and flicks at window points, keys, and text (each
+// character through a keycode mapped to its keysym for the moment, as
+// xdotool types, so Chinese arrives through the window host's text input).
+// The screen is read with XGetImage (window pixels: one per point, as the
+// window host shows the phone's frame) into the screen tests' ScreenPicture.
+//
+// Waits run on the real clock and wait for conditions within a budget sized
+// for a loaded two-core machine; none is a fixed sleep. When the test has
+// failed, the driver's end leaves its last screenshots, the program's log and
+// the service's log in the test's output folder ($RUXI_TEST_OUTPUT, else the
+// working folder: window/<suite>.<test>/) and prints their paths.
+#pragma once
+
+#include <sys/types.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Geometry.h"
+#include "tests/support/client/ScreenHost.h"
+
+namespace devservertest {
+class DevServerProcess;
+}
+
+namespace windowtest {
+
+// A wait's budget on the real clock, for a loaded two-core machine.
+inline constexpr double kBudget = 60;
+
+// An X server of the test's own (Xvfb), of the phone screen's size.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ok() const { return number_ > 0; }
+  // ":<number>"
+  std::string name() const { return ":" + std::to_string(number_); }
+  const std::string& log() const { return logPath_; }
+
+ private:
+  int number_ = 0;
+  pid_t pid_ = -1;
+  std::string logPath_;
+};
+
+// One tappable view of the screen, as the inspection hook lists it.
+struct ShownView {
+  ui::Rect frame;    // its visible part, window points
+  std::string kind;  // control, cell or tap
+  std::string className;
+  std::string text;  // the texts it shows, " | " between them
+  ui::Point centre() const { return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2}; }
+};
+
+// What the inspection hook answered about the screen.
+struct ScreenState {
+  bool answered = false;
+  std::string controller;          // the top screen's class
+  std::vector<std::string> shown;  // every controller shown
+  std::string responder;           // the first responder's class
+  std::vector<ShownView> views;    // what a tap reaches
+  std::vector<ShownView> outside;  // labels drawn beyond the window's edges
+  bool shows(const std::string& controllerClass) const;
+  // The first view of the class (any when empty) whose text contains `text` (any when empty).
+  const ShownView* find(const std::string& className, const std::string& text = "") const;
+};
+
+class WindowDriver {
+ public:
+  struct Options {
+    // The program (nil: the test build's ruxi) and its arguments.
+    std::string program;
+    std::vector<std::string> arguments;
+    // The service the program talks to, as scripts/run points it there (nil: none).
+    const devservertest::DevServerProcess* service = nullptr;
+    // More variables of its environment ("NAME=value").
+    std::vector<std::string> environment;
+    // A name for its artefacts and log ("client", "friend").
+    std::string name = "client";
+    // The home folder to use (nil: a new one in the driver's temporary folder);
+    // a relaunch passes the last run's.
+    std::string home;
+    // A sound file the microphone plays (raw signed 16-bit stereo 44.1 kHz; nil: silence).
+    std::string microphone;
+  };
+  explicit WindowDriver(Options options);
+  ~WindowDriver();
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  // Starts the display and the program; true once the window is mapped and the
+  // program's main loop answers the inspection hook.
+  bool start();
+  // Ends the program (and keeps its home); start() again relaunches it.
+  void stopProgram();
+  // The program is still running (no crash, no exit).
+  bool running();
+  // How the program ended ("" while it runs): "exit N" or "signal N".
+  const std::string& ended() const { return ended_; }
+
+  // ---- Input (window points) ----
+  void tap(ui::Point p);
+  void tap(const ShownView& view) { tap(view.centre()); }
+  void longPress(ui::Point p, double seconds = 0.8);
+  // A finger drag over `seconds`, resting at the end before it lifts (no velocity).
+  void drag(ui::Point from, ui::Point to, double seconds = 0.6);
+  // A flick: a quick stroke released while moving.
+  void flick(ui::Point from, ui::Point to, double seconds = 0.12);
+  // One key by its X keysym name ("Return", "BackSpace", "Escape"), with Control held when asked.
+  void key(const std::string& keysymName, bool control = false);
+  // Types the UTF-8 text a character at a time.
+  void typeText(const std::string& text);
+
+  // ---- The screen ----
+  // The window's pixels as the X server shows them (one pixel a point).
+  testsupport::ScreenPicture screenshot();
+  // Writes a screenshot to the output folder (a person looks at it); answers the path.
+  std::string saveScreenshot(const std::string& name);
+  // The inspection hook's answer ("views").
+  ScreenState screen();
+  // Real seconds the main loop took to answer a posted probe (-1: it did not
+  // answer within 30 s, or the program is gone); `activity` gets the
+  // background activities then in flight.
+  double probe(int* activity = nullptr);
+  // The program's own picture of its window (scale 2), written to `path`.
+  bool renderTo(const std::string& path);
+
+  // ---- Waits (real time, on conditions) ----
+  bool waitFor(const std::function<bool()>& pred, double budget = kBudget);
+  // Until the controller class shows on the window.
+  bool waitForShown(const std::string& controllerClass, double budget = kBudget);
+  // Until a view of the class with the text is tappable; answers it.
+  std::optional<ShownView> waitForView(const std::string& className, const std::string& text = "",
+                                       double budget = kBudget);
+  // Until the screen stops changing (two screenshots a moment apart are the same).
+  bool waitForStill(double budget = kBudget);
+
+  // ---- Logs and folders ----
+  std::string log() const;
+  // A sanitizer's report or a crash in the program's log ("" when none).
+  std::string problemInLog() const;
+  const std::string& home() const { return home_; }
+  const std::string& folder() const { return dir_; }
+  // What the speaker played so far (raw signed 16-bit samples, as SDL's file device writes them).
+  std::vector<int16_t> speakerSamples() const;
+  // Leaves the last screenshots and both logs in the output folder (done on a failure at the end).
+  void leaveArtefacts();
+
+ private:
+  std::string ask(const std::string& question, double* seconds = nullptr);
+  void motion(ui::Point p);
+  void button(bool down);
+  void sync();
+  void remember(const testsupport::ScreenPicture& picture);
+  ui::Point toRoot(ui::Point p);
+  bool findWindow();
+
+  Options options_;
+  std::string dir_;
+  std::string home_;
+  std::string socket_;
+  std::string logPath_;
+  std::string speakerPath_;
+  std::unique_ptr<VirtualDisplay> display_;
+  void* x_ = nullptr;  // Display*
+  unsigned long window_ = 0;
+  int windowX_ = 0, windowY_ = 0, windowW_ = 0, windowH_ = 0;
+  pid_t pid_ = -1;
+  std::string ended_;
+  bool pointerInWindow_ = false;
+  std::deque<testsupport::ScreenPicture> recent_;
+  bool artefactsLeft_ = false;
+};
+
+// The hook's answer as text, for a failure's message.
+std::string describe(const ScreenState& state);
+
+// The output folder of the running test (created): $RUXI_TEST_OUTPUT or the
+// working folder, then window/<suite>.<test>.
+std::string outputFolder();
+
+}  // namespace windowtest

@@ -1,0 +1,226 @@
+// The window driver's own tests: its taps land on the points they name, its
+// drags and flicks move as asked, typed Chinese arrives whole at the window
+// host's text input, and its screenshot is the frame the program draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Image.h"
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/window/WindowDriver.h"
+
+namespace {
+
+using windowtest::WindowDriver;
+namespace px = testsupport::pixels;
+
+// The probe program's report lines of a kind ("touch", "text").
+std::vector<std::string> reports(const WindowDriver& probe, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream in(probe.log());
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(kind + " ", 0) == 0) out.push_back(line.substr(kind.size() + 1));
+  return out;
+}
+
+struct TouchReport {
+  std::string phase;
+  double x = 0, y = 0, time = 0;
+};
+
+std::vector<TouchReport> touches(const WindowDriver& probe) {
+  std::vector<TouchReport> out;
+  for (const auto& line : reports(probe, "touch")) {
+    TouchReport t;
+    std::istringstream(line) >> t.phase >> t.x >> t.y >> t.time;
+    out.push_back(t);
+  }
+  return out;
+}
+
+WindowDriver::Options probeProgram() {
+  WindowDriver::Options options;
+  options.program = RUXI_WINDOW_PROBE;
+  options.name = "probe";
+  return options;
+}
+
+// A tap lands on the point it names: the window host's touch begins and ends
+// there, and the mark the probe leaves where it lifted is on that pixel of the
+// screen (and not a few points off).
+TEST(WindowDriver, ATapLandsOnThePixelItNames) {
+  WindowDriver probe(probeProgram());
+  ASSERT_TRUE(probe.start());
+  const std::vector<ui::Point> points = {{20, 30}, {187, 333}, {360, 650}, {4, 600}, {300, 12}};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const ui::Point p = points[i];
+    SCOPED_TRACE(testing::Message() << "tap at " << p.x << "," << p.y);
+    probe.tap(p);
+    ASSERT_TRUE(probe.waitFor([&] { return touches(probe).size() >= 2 * (i + 1); })) << probe.log();
+    auto seen = touches(probe);
+    const auto& down = seen[2 * i];
+    const auto& up = seen[2 * i + 1];
+    EXPECT_EQ(down.phase, "began");
+    EXPECT_EQ(up.phase, "ended");
+    EXPECT_NEAR(down.x, p.x, 0.01);
+    EXPECT_NEAR(down.y, p.y, 0.01);
+    EXPECT_NEAR(up.x, p.x, 0.01);
+    EXPECT_NEAR(up.y, p.y, 0.01);
+    // The red mark centred on the point, on the white ground.
+    ASSERT_TRUE(probe.waitFor([&] { return probe.screenshot().isNear(p, 0xFF0000, 8); }))
+        << probe.saveScreenshot("tap");
+    auto picture = probe.screenshot();
+    EXPECT_TRUE(picture.isNear({p.x + 1, p.y + 1}, 0xFF0000, 8));
+    EXPECT_TRUE(picture.isNear({p.x - 2, p.y - 2}, 0xFF0000, 8));
+    for (ui::Point off : {ui::Point{p.x + 4, p.y}, ui::Point{p.x, p.y + 4}, ui::Point{p.x - 4, p.y}})
+      if (off.x >= 0 && off.x < 375 && off.y >= 0 && off.y < 667) {
+        EXPECT_TRUE(picture.isNear(off, 0xFFFFFF, 8));
+      }
+  }
+  EXPECT_GE(probe.probe(), 0);
+  EXPECT_EQ(probe.problemInLog(), "");
+}
+
+// A drag moves along its line over its time and lifts where it ends; a flick
+// is quick.
+TEST(WindowDriver, DragsAndFlicksMoveWithRealTiming) {
+  WindowDriver probe(probeProgram());
+  ASSERT_TRUE(probe.start());
+  probe.drag({100, 500}, {100, 200}, 0.6);
+  ASSERT_TRUE(probe.waitFor([&] {
+    auto seen = touches(probe);
+    return !seen.empty() && seen.back().phase == "ended";
+  }));
+  auto drag = touches(probe);
+  ASSERT_GE(drag.size(), 10u);
+  EXPECT_EQ(drag.front().phase, "began");
+  EXPECT_NEAR(drag.front().y, 500, 0.01);
+  EXPECT_NEAR(drag.back().y, 200, 0.01);
+  EXPECT_GE(drag.back().time - drag.front().time, 0.55);
+  for (size_t i = 1; i < drag.size(); ++i) {
+    EXPECT_LE(drag[i].y, drag[i - 1].y) << "moves one way";
+    EXPECT_NEAR(drag[i].x, 100, 0.01);
+  }
+  const size_t before = drag.size();
+  probe.flick({300, 200}, {300, 500});
+  ASSERT_TRUE(probe.waitFor([&] {
+    auto seen = touches(probe);
+    return seen.size() > before && seen.back().phase == "ended";
+  }));
+  auto all = touches(probe);
+  std::vector<TouchReport> flick(all.begin() + static_cast<long>(before), all.end());
+  EXPECT_EQ(flick.front().phase, "began");
+  EXPECT_NEAR(flick.back().y, 500, 0.01);
+  // Released while moving: the last move is the lift's own place, and the stroke was short.
+  EXPECT_LT(flick.back().time - flick.front().time, 0.5);
+  EXPECT_GT(flick[flick.size() - 2].y, 400);
+}
+
+// Typed text arrives whole at the first responder through the window host's
+// text input: Chinese, Latin letters, digits, punctuation and a space; the
+// backspace key deletes.
+TEST(WindowDriver, TypedChineseArrivesWhole) {
+  WindowDriver probe(probeProgram());
+  ASSERT_TRUE(probe.start());
+  const std::string text = "早上好，世界！Ruxi 2026 听见了";
+  probe.typeText(text);
+  auto typed = [&] {
+    std::string all;
+    for (const auto& t : reports(probe, "text")) all += t;
+    return all;
+  };
+  ASSERT_TRUE(probe.waitFor([&] { return typed().size() >= text.size(); })) << typed();
+  EXPECT_EQ(typed(), text);
+  probe.key("BackSpace");
+  ASSERT_TRUE(probe.waitFor([&] { return probe.log().find("backspace") != std::string::npos; }));
+  EXPECT_EQ(probe.problemInLog(), "");
+}
+
+// The service and the client for the tests on the client's own window.
+class ClientWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 12, 7); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  static inline devservertest::DevServerProcess* service_ = nullptr;
+};
+
+// What the X server shows is the frame the client draws: a screenshot taken
+// while the window stands still equals the client's own rendering of that
+// frame (at scale 2, one device pixel of each 2 x 2 shown per window pixel).
+TEST_F(ClientWindow, AScreenshotIsTheClientsOwnFrame) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  const std::string path = windowtest::outputFolder() + "/own.png";
+  bool compared = client.waitFor([&] {
+    // Still before and after the rendering: the frame shown is the one the window host presented last.
+    if (!client.waitForStill()) return false;
+    auto before = client.screenshot();
+    if (!client.renderTo(path) || !client.waitForStill()) return false;
+    auto after = client.screenshot();
+    auto own = ui::Image::fromFile(path);
+    if (!before.image() || !after.image() || !own) return false;
+    // The frame stood still around the rendering (the banner's carousel moves now and then).
+    for (int y = 0; y < 667; ++y)
+      for (int x = 0; x < 375; ++x)
+        if (before.image()->rgbaAt(x, y) != after.image()->rgbaAt(x, y)) return false;
+    EXPECT_EQ(own->pixelWidth(), 750);
+    EXPECT_EQ(own->pixelHeight(), 1334);
+    size_t differ = 0;
+    for (int y = 0; y < 667; ++y)
+      for (int x = 0; x < 375; ++x) {
+        uint32_t shown = after.image()->rgbaAt(x, y);
+        bool match = false;
+        // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
+        for (int dy = 0; dy < 2 && !match; ++dy)
+          for (int dx = 0; dx < 2 && !match; ++dx) {
+            uint32_t drawn = own->rgbaAt(2 * x + dx, 2 * y + dy);
+            match = std::abs(px::red(drawn) - px::red(shown)) <= 2 &&
+                    std::abs(px::green(drawn) - px::green(shown)) <= 2 &&
+                    std::abs(px::blue(drawn) - px::blue(shown)) <= 2;
+          }
+        differ += !match;
+      }
+    EXPECT_EQ(differ, 0u) << client.saveScreenshot("shown") << " against " << path;
+    return true;
+  });
+  EXPECT_TRUE(compared) << "the window never stood still around a rendering";
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
+// The inspection hook answers what a person can tap: signed out, the own tab
+// shows its sign-in button; a tap on it opens the sign-in screen, whose fields
+// and button are listed; the main loop answers a probe within 2 s throughout.
+TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  auto state = client.screen();
+  std::vector<windowtest::ShownView> tabs;
+  for (const auto& v : state.views)
+    if (v.className == "QVTabBarButton") tabs.push_back(v);
+  ASSERT_EQ(tabs.size(), 3u) << windowtest::describe(state);
+  // The own tab's button is the right one.
+  client.tap(*std::max_element(tabs.begin(), tabs.end(),
+                               [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); }));
+  auto signIn = client.waitForView("", "立即登录");
+  ASSERT_TRUE(signIn) << client.saveScreenshot("own-tab");
+  client.tap(*signIn);
+  ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << client.saveScreenshot("after-tap");
+  state = client.screen();
+  EXPECT_TRUE(state.find("", "登录")) << client.saveScreenshot("login");
+  double answered = client.probe();
+  EXPECT_GE(answered, 0);
+  EXPECT_LT(answered, 2);
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// ruxi-window-probe: the smallest program with the client's window host, for
+// the window driver's own tests. Its one view fills the window, white, and
+// takes every touch and every text the host delivers: each touch's phase and
+// place and each inserted text go to standard output, one line each, and a
+// lifted touch leaves a red 5 x 5 point square centred where it lifted, so a
+// test can see on the screen where its tap landed. It answers the inspection
+// hook's questions like the client (RUXI_INSPECT_SOCKET).
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Platform/Foundation/FloatingPoint.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Color.h"
+#include "Platform/UI/InspectionHook.h"
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/Touch.h"
+#include "Platform/UI/View.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/WindowHost.h"
+
+namespace {
+
+class ProbeView : public ui::View {
+ public:
+  bool canBecomeFirstResponder() const override { return true; }
+  void touchesBegan(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event*) override {
+    report("began", touches);
+  }
+  void touchesMoved(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event*) override {
+    report("moved", touches);
+  }
+  void touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event*) override {
+    report("ended", touches);
+    for (const auto& t : touches) {
+      ui::Point p = t->locationInView(this);
+      auto mark = std::make_shared<ui::View>(ui::Rect{p.x - 2.5, p.y - 2.5, 5, 5});
+      mark->setBackgroundColor(ui::Color::rgb(1, 0, 0));
+      mark->setUserInteractionEnabled(false);
+      addSubview(mark);
+    }
+  }
+  void insertText(const std::string& text) override {
+    std::printf("text %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+  void deleteBackward() override {
+    std::printf("backspace\n");
+    std::fflush(stdout);
+  }
+  std::string className() const override { return "ProbeView"; }
+
+ private:
+  void report(const char* phase, const std::vector<std::shared_ptr<ui::Touch>>& touches) {
+    for (const auto& t : touches) {
+      ui::Point p = t->locationInView(this);
+      std::printf("touch %s %.2f %.2f %.4f\n", phase, p.x, p.y, t->timestamp());
+    }
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main() {
+  fnd::restoreFloatingPointDefaults();
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  auto controller = std::make_shared<ui::ViewController>();
+  window->setRootViewController(controller);
+  auto probe = std::make_shared<ProbeView>();
+  probe->setFrame(window->bounds());
+  probe->setBackgroundColor(ui::Color::whiteColor());
+  controller->view()->addSubview(probe);
+  window->makeKeyAndVisible();
+  probe->becomeFirstResponder();
+  fnd::RunLoop::main().drain();
+  ui::WindowHost host(ui::WindowHost::Options{});
+  ui::InspectionHook::startFromEnvironment();
+  std::printf("ready\n");
+  std::fflush(stdout);
+  int status = host.run();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
