@@ -58,13 +58,20 @@ class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
     if (kept) *kept = t;
     return ok;
   }
+  // Whether the number and password sign in (a wrong password's 401 is reported
+  // as a success that signs nobody in).
   bool signInMobile(const std::string& mobile, const std::string& password) {
-    return grant("mobile", [&](WSQVLoginOAuthToken& t) {
-      t.setMobileNumber(mobile);
-      t.setMobilePassword(testsupport::md5HexForTest(password));
-      // The request stores the session cookies only when it carries a token field.
-      t.setAccessToken(std::string("placeholder"));
-    });
+    std::shared_ptr<WSQVLoginOAuthToken> kept;
+    const bool ok = grant(
+        "mobile",
+        [&](WSQVLoginOAuthToken& t) {
+          t.setMobileNumber(mobile);
+          t.setMobilePassword(testsupport::md5HexForTest(password));
+          // The request stores the session cookies only when it carries a token field.
+          t.setAccessToken(std::string("placeholder"));
+        },
+        &kept);
+    return ok && kept && !kept->needRegister();
   }
   void signIn(const std::string& mobile = "13800000001") { ASSERT_TRUE(signInMobile(mobile, kDemoPassword)); }
 

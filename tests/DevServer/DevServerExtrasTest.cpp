@@ -585,6 +585,39 @@ TEST_F(DevServerExtras, PrivateMessageLengthIsCountedInUtf16Units) {
   }
 }
 
+// A message's kind is kept apart from its text: a text that starts the way the
+// service once marked pictures ("image:<key>") stays text, and a picture sent as
+// one comes back as a picture.
+TEST_F(DevServerExtras, ATextLikeAPicturesKeyStaysTextAndAPictureStaysAPicture) {
+  using devservertest::RawApi;
+  RawApi a = devservertest::demoApi(service().httpPort(), "13800000001");
+  RawApi b = devservertest::demoApi(service().httpPort(), "13800000002");
+  ASSERT_FALSE(a.token().empty());
+  RawReply text = a.post("/api/v1/inbox/session/message", {{"user", "1002"}, {"message", "image:image_0001"}});
+  ASSERT_EQ(text.code(), 200) << text.body.description();
+  EXPECT_EQ(text.body["response"]["type"].string(), "text");
+  EXPECT_EQ(text.body["response"]["msg"].string(), "image:image_0001");
+  std::string photo;
+  for (const auto& entry : std::filesystem::directory_iterator(service().dataDir() + "/media/img")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    photo.assign(std::istreambuf_iterator<char>(in), {});
+    break;
+  }
+  ASSERT_FALSE(photo.empty());
+  RawReply picture =
+      a.postParts("/api/v1/inbox/session/image", {{"user", "1002", "", ""}, {"image", photo, "p.jpg", "image/jpeg"}});
+  ASSERT_EQ(picture.code(), 200) << picture.body.description();
+  EXPECT_EQ(picture.body["response"]["type"].string(), "image");
+  EXPECT_FALSE(picture.body["response"]["image"]["key"].string().empty());
+  // The receiver reads both as they were sent, newest first.
+  RawReply read = b.get("/api/v2/inbox/session/messages?count=2&user=1001");
+  const fnd::Value& list = read.body["response"]["pmsgs"]["list"];
+  ASSERT_EQ(list.count(), 2u) << read.body.description();
+  EXPECT_EQ(list[0]["type"].string(), "image");
+  EXPECT_EQ(list[1]["type"].string(), "text");
+  EXPECT_EQ(list[1]["msg"].string(), "image:image_0001");
+}
+
 // A short-lived shell starts the service in the background with the option and
 // then waits (or leaves at once); the test, as the orphans' new parent, sees the
 // service end once the shell is gone.

@@ -123,8 +123,15 @@ class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
 };
 
 TEST_F(DevServer, PhoneNumberAndOutsideSignInsAgainstTheDemoAccounts) {
-  EXPECT_FALSE(requestToken(mobileToken(kDemoMobile, "wrong")));
+  // A registered number with another password: the product's 401 with the
+  // description "invalid_password", which the sign-in reads to ask for the
+  // password again (the token request reports a 401 as a success to register).
+  auto wrong = mobileToken(kDemoMobile, "wrong");
+  EXPECT_TRUE(requestToken(wrong));
+  EXPECT_TRUE(wrong.first->needRegister());
+  EXPECT_EQ(wrong.first->rawDataDictionary()["error_description"].string(), "invalid_password");
   EXPECT_FALSE(WSQVAccountItem::getInstance()->accessToken());
+  // A number nobody registered: refused.
   EXPECT_FALSE(requestToken(mobileToken("13899999999", kDemoPassword)));
 
   EXPECT_TRUE(requestToken(mobileToken("13800000002", kDemoPassword)));
@@ -456,11 +463,31 @@ TEST_F(DevServer, UploadedPhotoAndVoiceMakeAPostThatLeadsTheTimeline) {
   publish->setAudioId(audio->responseId());
   publish->setCreateTime(fnd::now());
   publish->setAttachMessage(std::string("新的声音"));
-  publish->setTags(std::vector<std::string>{"音乐"});
+  // A channel typed by name that the service does not have yet is made.
+  publish->setTags(std::vector<std::string>{"音乐", "新来的频道"});
   loaded(publish);
   ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
   ASSERT_TRUE(publish->postItem());
   EXPECT_EQ(publish->postItem()->caption().value_or(""), "新的声音");
+  {
+    devservertest::RawApi raw(service().httpPort());
+    devservertest::RawReply tag = raw.get("/api/v2/tag/info?tag=" + httplib::detail::encode_query_param("新来的频道"));
+    EXPECT_EQ(tag.code(), 200) << tag.body.description();
+    devservertest::RawReply post = raw.get("/api/v2/post?post=" + publish->postItem()->qvId().value_or(""));
+    std::vector<std::string> names;
+    const fnd::Value& tags = post.body["response"]["post"]["tags"];
+    for (size_t i = 0; i < tags.count(); ++i) names.push_back(tags[i]["tag"].string());
+    EXPECT_EQ(names, (std::vector<std::string>{"音乐", "新来的频道"})) << post.body.description();
+  }
+  // A name the picker would not let through is refused with the service's error.
+  auto tooLong = std::make_shared<WSQVUploadPostRequestModel>();
+  tooLong->setImageId(image->responseId());
+  tooLong->setAudioId(audio->responseId());
+  tooLong->setCreateTime(fnd::now());
+  tooLong->setTags(std::vector<std::string>{"一二三四五六七八九十一二三四五六七八九十一"});
+  loaded(tooLong);
+  EXPECT_EQ(caller_->lastCode(), 400);
+  EXPECT_EQ(caller_->lastText(), "频道名称不正确");
 
   auto timeline = loaded(std::make_shared<WSQVTimelineRequestModel>());
   ASSERT_FALSE(postIdsOf(*timeline).empty());

@@ -18,7 +18,8 @@ class MessageArea final : public Area {
   Json hideNotice(Call& c);
   Json sessions(Call& c);
   Json sessionMessages(Call& c);
-  Json sendPrivate(Call& c, const std::string& text);
+  // A text message, or a picture message when image names an upload.
+  Json sendPrivate(Call& c, const std::string& text, const std::string& image = "");
   Json sendImage(Call& c);
   Json deleteMessage(Call& c);
   Json deleteSession(Call& c);
@@ -191,12 +192,18 @@ Json MessageArea::sessionMessages(Call& c) {
       {{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
 }
 
-Json MessageArea::sendPrivate(Call& c, const std::string& text) {
+Json MessageArea::sendPrivate(Call& c, const std::string& text, const std::string& image) {
   int64_t me = c.user();
   int64_t peer = c.requiredId("user");
   if (peer == me || !userExists(peer)) raise(404, "用户不存在");
-  Stmt s = db.prepare("INSERT INTO messages(sender, receiver, text, create_time, unread) VALUES(?,?,?,?,1)");
-  s.bind(1, me).bind(2, peer).bind(3, text).bind(4, nowMillis()).step();
+  Stmt s = db.prepare(
+      "INSERT INTO messages(sender, receiver, text, create_time, unread, kind, image) VALUES(?,?,?,?,1,?,?)");
+  s.bind(1, me).bind(2, peer).bind(3, text).bind(4, nowMillis());
+  if (image.empty())
+    s.bind(5, "text").bindNull(6);
+  else
+    s.bind(5, "image").bind(6, image);
+  s.step();
   return privateMessage(c, db.lastInsertId());
 }
 
@@ -207,7 +214,7 @@ Json MessageArea::sendImage(Call& c) {
   StoredFile picture = storeUpload(c, "image");
   Transaction transaction(db, Transaction::Kind::Write);
   recordUpload(c, picture, true);
-  Json reply = sendPrivate(c, "image:" + picture.id);
+  Json reply = sendPrivate(c, "", picture.id);
   transaction.commit();
   picture.keep();
   return reply;

@@ -7,6 +7,13 @@
 
 namespace devserver {
 
+namespace {
+
+// The longest channel name a person can type (the channel picker's limit).
+constexpr size_t kMaxChannelNameCharacters = 20;
+
+}  // namespace
+
 class PostArea final : public Area {
  public:
   using Area::Area;
@@ -239,7 +246,14 @@ Json PostArea::publish(Call& c) {
   auto uploaded = [&](const std::string& id, const char* kind) {
     Stmt s = db.prepare("SELECT 1 FROM uploads WHERE id=? AND kind=?");
     s.bind(1, id).bind(2, kind);
-    if (!s.step()) raise(400, std::string("上传的") + (std::string(kind) == "image" ? "图片" : "声音") + "不存在");
+    if (s.step()) return;
+    // A recommended sound (selectedMusic) is sent by its id: the sound of a post.
+    if (std::string(kind) == "audio") {
+      Stmt listed = db.prepare("SELECT 1 FROM posts WHERE audio=? AND deleted=0");
+      listed.bind(1, id);
+      if (listed.step()) return;
+    }
+    raise(400, std::string("上传的") + (std::string(kind) == "image" ? "图片" : "声音") + "不存在");
   };
   // The voice is measured before the database is written.
   std::optional<MediaFile> voice;
@@ -287,8 +301,17 @@ Json PostArea::publish(Call& c) {
   }
   s.step();
   int64_t id = db.lastInsertId();
+  // A channel named that the service does not have yet is made, with the
+  // post's photo for its cover: the send screen lets a person add a channel
+  // by typing its name.
+  Stmt made = db.prepare("INSERT OR IGNORE INTO tags(name, description, cover) VALUES(?, '', ?)");
   Stmt t = db.prepare("INSERT OR IGNORE INTO post_tags(post_id, tag_id) SELECT ?, id FROM tags WHERE name=?");
   for (const auto& tag : c.params("tag")) {
+    if (!isUtf8Text(tag) || tag.empty() || characters(tag) > kMaxChannelNameCharacters ||
+        tag.find_first_of("\r\n") != std::string::npos)
+      raise(400, "频道名称不正确");
+    made.reset();
+    made.bind(1, tag).bind(2, image).step();
     t.reset();
     t.bind(1, id).bind(2, tag).step();
   }
@@ -369,8 +392,10 @@ Json PostArea::selectedMusic(Call& c) {
     const std::string key = s.text(0);
     if (music.count(key)) continue;
     keys.push_back(key);
-    music[key] = Json::object(
-        {{"id", key}, {"name", s.text(2)}, {"artist", s.text(3)}, {"audio", audioOf(c, key, s.integer(1))}});
+    // The client takes a chosen sound's id from its audio item: the id a post sends as its "audio".
+    Json audio = audioOf(c, key, s.integer(1));
+    audio.set("id", key);
+    music[key] = Json::object({{"id", key}, {"name", s.text(2)}, {"artist", s.text(3)}, {"audio", std::move(audio)}});
   }
   return Json::object({{"musics", page(c, keys, [&](const std::string& key) { return music[key]; })}});
 }

@@ -361,16 +361,16 @@ Json Area::gift(const Call& call, int64_t id) {
 }
 
 Json Area::privateMessage(const Call& call, int64_t id) {
-  Stmt s = db.prepare("SELECT sender, text, gift_id, create_time FROM messages WHERE id=?");
+  Stmt s = db.prepare("SELECT sender, text, gift_id, create_time, kind, image FROM messages WHERE id=?");
   s.bind(1, id);
   if (!s.step()) return Json();
   std::string text = s.text(1);
-  if (text.rfind("image:", 0) == 0) {
+  if (s.text(4) == "image") {
     return Json::object({{"id", std::to_string(id)},
                          {"type", "image"},
                          {"sender", person(call, s.integer(0))},
                          {"createTime", s.integer(3)},
-                         {"image", imageOf(call, text.substr(6))}});
+                         {"image", imageOf(call, s.text(5))}});
   }
   if (!s.isNull(2)) {
     Stmt g = db.prepare("SELECT name FROM gifts WHERE id=?");

@@ -105,8 +105,12 @@ void mountOAuth(httplib::Server& server, Db& db, const Options& options) {
         if (mobile.empty() || password.empty()) return fail(400, "invalid_request", "mobile and password needed");
         Stmt s = db.prepare("SELECT id, salt, password FROM users WHERE mobile=?");
         s.bind(1, mobile);
-        if (!s.step() || s.isNull(2) || secretDigest(s.text(1), password) != s.text(2)) {
-          return fail(400, "invalid_grant", "帐号或密码错误");
+        // A number nobody registered is refused as the product refuses it; a
+        // registered number with another password is told apart by its
+        // description, which the client reads to ask for the password again.
+        if (!s.step() || s.isNull(2)) return fail(400, "invalid_grant", "帐号或密码错误");
+        if (secretDigest(s.text(1), password) != s.text(2)) {
+          return fail(401, "unauthorized", "invalid_password");
         }
         user = s.integer(0);
       } else if (grant == "refresh_token") {

@@ -137,6 +137,15 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
   // Each side of a conversation deletes its own view.
   addColumnIfMissing(db, "messages", "sender_deleted", "INTEGER DEFAULT 0");
   addColumnIfMissing(db, "messages", "receiver_deleted", "INTEGER DEFAULT 0");
+  // A message's kind is kept apart from its text, so a text that starts like a
+  // picture's key stays text. Older folders marked a picture by the text
+  // "image:<key>": those rows become pictures once.
+  if (addColumnIfMissing(db, "messages", "kind", "TEXT DEFAULT 'text'")) {
+    db.exec("ALTER TABLE messages ADD COLUMN image TEXT");
+    db.exec(
+        "UPDATE messages SET kind='image', image=substr(text, 7), text='' WHERE text LIKE 'image:%' AND"
+        " substr(text, 7) IN (SELECT id FROM uploads WHERE kind='image')");
+  }
   db.exec("CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session)");
   // An upload is kept while unused for a day; those of older data folders are kept.
   if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");

@@ -30,18 +30,22 @@
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TestDriver.h"
@@ -129,14 +133,60 @@ TEST_F(DevServerSignIn, TheDemoAccountSignsInByPhoneNumber) {
   EXPECT_NE(service().log().find("/api/v2/bind"), std::string::npos) << "the bindings were reloaded";
 }
 
-TEST_F(DevServerSignIn, AWrongPasswordIsRefused) {
+// The toast on the window as drawn once it has come in whole: its box's pixels.
+std::vector<uint32_t> shownToast(ui::Window& window) {
+  auto center = TZAlertCenter::defaultCenter();
+  auto settled = [&] {
+    const auto& view = center->alertView();
+    return center->active() && view && view->window() && view->alpha() >= 1 &&
+           view->transform() == ui::AffineTransform::identity();
+  };
+  if (!fnd::RunLoop::main().runUntil(settled, 30, {.realTimeLimit = 10})) return {};
+  ui::Rect box = center->alertView()->frame();
+  testsupport::ScreenPicture picture(ui::FrameBuffer::renderFull(window, 2), 2);
+  std::vector<uint32_t> pixels;
+  for (double y = box.y(); y < box.maxY(); y += 0.5)
+    for (double x = box.x(); x < box.maxX(); x += 0.5) pixels.push_back(picture.rgbaAt({x, y}));
+  return pixels;
+}
+
+// Waits for the toast showing to go, and past the centre's one-second guard.
+void toastsDone() {
+  auto center = TZAlertCenter::defaultCenter();
+  fnd::RunLoop::main().runUntil([&] { return !center->active(); }, 30, {.realTimeLimit = 10});
+  fnd::RunLoop::main().runFor(2);
+}
+
+// The toast a text gives, drawn on the window by the centre itself.
+std::vector<uint32_t> toastOf(ui::Window& window, const std::string& text) {
+  toastsDone();
+  TZAlertCenter::postAlertWithMessage(text);
+  return shownToast(window);
+}
+
+// A registered number with another password is told to type the password
+// again (the service answers the product's "invalid_password"), and the
+// stored blocks wait for the next try; a number nobody registered says so.
+TEST_F(DevServerSignIn, AWrongPasswordAsksForThePasswordAgain) {
   manager->loginToPlatform(
       256, screen, [this] { events.push_back("success"); }, [this] { events.push_back("failure"); });
   manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "not-it", false, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
-  EXPECT_EQ(events, std::vector<std::string>{"failure"});
-  EXPECT_EQ(toasts(), std::vector<std::string>{"你的手机号还没有注册"});
+  std::vector<uint32_t> wrongPassword = shownToast(*window);
+  ASSERT_FALSE(wrongPassword.empty()) << "no toast came";
+  EXPECT_TRUE(events.empty()) << "no block runs";
   EXPECT_FALSE(manager->isLoggedIn());
+  EXPECT_TRUE(manager->successBlock() && manager->failureBlock()) << "kept for the next try";
+
+  toastsDone();
+  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13899999999", "ruxi2026", false, nullptr);
+  fnd::RunLoop::main().runUntil([&] { return !events.empty(); }, 60, {.realTimeLimit = 10});
+  std::vector<uint32_t> unknownNumber = shownToast(*window);
+  EXPECT_EQ(events, std::vector<std::string>{"failure"});
+
+  // What was drawn is each text's own toast, and the two differ.
+  EXPECT_TRUE(wrongPassword == toastOf(*window, "密码错误，请重新输入")) << "the wrong-password toast";
+  EXPECT_TRUE(unknownNumber == toastOf(*window, "你的手机号还没有注册")) << "the unknown-number toast";
+  EXPECT_FALSE(wrongPassword == unknownNumber);
 }
 
 TEST_F(DevServerSignIn, TheOutsideTestAccountsSignIn) {
