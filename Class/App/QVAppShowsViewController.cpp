@@ -5,7 +5,6 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Localization.h"
-#include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 
@@ -33,6 +32,6 @@ void QVAppShowsViewController::reloadWebView() {
   // Always, even while the screen leaves: the version may have changed.
   if (!webView()) return;
   setEmbedURL(versionedURL());
-  ui::ProgressHUD::show();
+  showProgressIndicator();
   webView()->loadRequest(net::URLRequest(embedURL()));
 }

@@ -32,6 +32,16 @@ QVEmbedURLViewController::~QVEmbedURLViewController() {
   if (webView_) webView_->setDelegate(nullptr);
 }
 
+void QVEmbedURLViewController::showProgressIndicator() {
+  ui::ProgressHUD::shared()->setUserInteractionEnabled(true);
+  ui::ProgressHUD::show();
+}
+
+void QVEmbedURLViewController::hideProgressIndicator() {
+  ui::ProgressHUD::dismiss();
+  ui::ProgressHUD::shared()->setUserInteractionEnabled(true);
+}
+
 std::string QVEmbedURLViewController::appStoreHost() {
   const char* setting = std::getenv("RUXI_APP_STORE_HOST");
   return setting && *setting ? setting : "apps.example";
@@ -64,7 +74,7 @@ void QVEmbedURLViewController::viewDidLoad() {
 }
 
 void QVEmbedURLViewController::loadEmbedURL() {
-  ui::ProgressHUD::show();
+  showProgressIndicator();
   webView_->loadRequest(net::URLRequest(embedURL_));
 }
 
@@ -77,7 +87,7 @@ void QVEmbedURLViewController::viewDidAppear(bool animated) {
 
 void QVEmbedURLViewController::viewWillDisappear(bool animated) {
   viewWillDisappear_ = true;
-  ui::ProgressHUD::dismiss();
+  hideProgressIndicator();
   QVRXBaseViewController::viewWillDisappear(animated);
 }
 
@@ -95,7 +105,7 @@ void QVEmbedURLViewController::applicationDidBecomeActive(const fnd::Notificatio
 
 void QVEmbedURLViewController::reloadWebView() {
   if (viewWillDisappear_ || !webView_) return;
-  ui::ProgressHUD::show();
+  showProgressIndicator();
   if (webView_->request()) {
     webView_->reload();
   } else if (!embedURL_.empty()) {
@@ -134,8 +144,13 @@ bool QVEmbedURLViewController::webViewShouldStartLoadWithRequestNavigationType(w
   return true;
 }
 
+void QVEmbedURLViewController::webViewDidFailLoadWithError(web::WebView&, const fnd::ErrorRef&) {
+  // Only while the indicator shows this page's load (another screen's may have replaced it).
+  if (!viewWillDisappear_ && ui::ProgressHUD::isVisible()) ui::ProgressHUD::shared()->setUserInteractionEnabled(false);
+}
+
 void QVEmbedURLViewController::webViewDidFinishLoad(web::WebView& webView) {
-  ui::ProgressHUD::dismiss();
+  hideProgressIndicator();
   setViewControllerTitleFromWebView(webView);
   if (auto right = navigationItem()->rightBarButtonItem()) right->setEnabled(true);
 }

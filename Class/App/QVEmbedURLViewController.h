@@ -57,8 +57,16 @@ class QVEmbedURLViewController : public QVRXBaseViewController, public web::WebV
   bool webViewShouldStartLoadWithRequestNavigationType(web::WebView& webView, const net::URLRequest& request,
                                                        web::WebViewNavigationType type) override;
   void webViewDidFinishLoad(web::WebView& webView) override;
+  // A failed load leaves the page as it is and the progress indicator up, but
+  // the indicator no longer takes touches: the navigation bar's back button
+  // still leaves the page.
+  void webViewDidFailLoadWithError(web::WebView& webView, const fnd::ErrorRef& error) override;
 
  protected:
+  // The progress indicator over the window, taking its touches while a load runs.
+  static void showProgressIndicator();
+  // Takes the indicator down and gives it back its touches for whoever shows it next.
+  static void hideProgressIndicator();
   void setViewWillDisappearFlag(bool v) { viewWillDisappear_ = v; }
   // Shows the progress indicator and loads the address with a default request.
   void loadEmbedURL();

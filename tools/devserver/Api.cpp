@@ -205,6 +205,7 @@ void Api::mount(httplib::Server& server, bool tls) {
   server.Delete(R"(/api/.*)", apiWithBody);
   mountOAuth(server, impl->db, impl->options);
   mountWeiboAuthorizePage(server);
+  mountWebPages(server);
   impl->mountMedia(server);
   server.set_payload_max_length(64u << 20);
   // Failures the library answers itself (no route, an unreadable body) get the envelope too.

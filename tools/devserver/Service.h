@@ -309,6 +309,8 @@ void closeSessionOf(Db& db, const std::string& accessToken);
 void mountOAuth(httplib::Server& server, Db& db, const Options& options);
 // The microblog service's web sign-in page "/2/oauth2/authorize" (WeiboPage.cpp).
 void mountWeiboAuthorizePage(httplib::Server& server);
+// The product's web pages the client links to (WebPages.cpp).
+void mountWebPages(httplib::Server& server);
 
 // Makes the picture of people who register without one, once per data folder.
 void makeDefaultAvatar(Db& db, const Options& options);

@@ -8,9 +8,11 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/App/QVEmbedURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
+#include "Class/App/QVTermsViewController.h"
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
@@ -33,8 +35,10 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/ScreenHost.h"
 
@@ -309,3 +313,38 @@ TEST_F(DevServerSettings, TheBindingScreenShowsTheServersBindingsAndUnbinds) {
 }
 
 }  // namespace
+
+// The product's pages the settings link to come from the local service under
+// the web host setting: a tap on "申请Ruxi认证" shows the service's page, titled
+// by it and drawn; the terms page loads its text from there too.
+TEST_F(DevServerSettings, TheVerificationAndTermsPagesComeFromTheWebHost) {
+  const std::string web = "127.0.0.1:" + std::to_string(service().httpPort());
+  NSStringRUXI::setWebHost(web);
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  const long row = rowOf(*settings, "申请Ruxi认证");
+  ASSERT_GE(row, 0);
+  ui::Rect r = rowRect(*settings, row);
+  host->driver().tap({r.x() + 100, r.y() + r.height() / 2});
+  std::shared_ptr<QVEmbedURLViewController> page;
+  ASSERT_TRUE(this->host->waitFor(
+      [&] {
+        page = std::dynamic_pointer_cast<QVEmbedURLViewController>(root->topViewController());
+        return page && page->title() == "申请Ruxi认证";
+      },
+      30));
+  EXPECT_NE(page->webView()->pageSource().find("认证帐号"), std::string::npos);
+  auto picture = this->host->render();
+  picture.write("verified_faq");
+  EXPECT_GT(darkIn(picture, {0, 64, 375, 200}), 100u) << "the page's text is drawn";
+  EXPECT_FALSE(ui::ProgressHUD::isVisible());
+
+  this->host->waitFor([] { return false; }, 1);  // the push's animation ends
+  auto terms = std::make_shared<QVTermsViewController>();
+  root->pushViewController(terms, false);
+  ASSERT_TRUE(this->host->waitFor(
+      [&] { return terms->webView() && !terms->webView()->isLoading() && terms->webView()->request(); }, 30));
+  EXPECT_NE(terms->webView()->pageSource().find("条款"), std::string::npos);
+  EXPECT_EQ(terms->webView()->pageURL(), "http://" + web + "/terms");
+  NSStringRUXI::setWebHost("");
+}

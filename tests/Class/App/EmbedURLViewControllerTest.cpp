@@ -15,7 +15,11 @@
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ProgressHUD.h"
+#include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/client/ScreenTest.h"
@@ -124,4 +128,31 @@ TEST_F(EmbedURLViewControllerTest, TheFixedPagesKeepTheirTitleAndAskWithTheRunni
   ASSERT_TRUE(host.waitFor([&] { return requestsTo("/apps?appVersion=iPhone%3A5.2.1.0") == 1; }));
   EXPECT_EQ(apps->embedURL(),
             "http://127.0.0.1:" + std::to_string(server.port()) + "/apps?appVersion=iPhone%3A5.2.1.0");
+}
+
+// A page whose server refuses the connection stays as it is with the progress
+// indicator up, but the indicator no longer takes the navigation bar's
+// touches: a tap on the back button leaves the page.
+TEST_F(EmbedURLViewControllerTest, APageThatFailsToLoadLetsThePersonGoBack) {
+  std::string refused;
+  {
+    testsupport::ScriptedServer gone{
+        [](testsupport::ScriptedServer::Connection&, const testsupport::ScriptedServer::Request&) {}};
+    refused = gone.url("/page");
+  }
+  auto below = host.open<PlainScreen>();
+  auto screen = std::make_shared<QVEmbedURLViewController>(refused);
+  host.navigationController()->pushViewController(screen, false);
+  host.settle();
+  ASSERT_TRUE(host.waitFor([&] { return !screen->webView()->isLoading(); }));
+  EXPECT_TRUE(ui::ProgressHUD::isVisible()) << "a failed load leaves the indicator";
+  auto back = screen->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(back && back->customView());
+  host.driver().tapView(*back->customView());
+  ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == below; }, 5));
+  EXPECT_FALSE(ui::ProgressHUD::isVisible()) << "leaving the page takes the indicator down";
+  // The indicator takes touches again for the next load.
+  ui::ProgressHUD::show();
+  EXPECT_TRUE(ui::ProgressHUD::shared()->isUserInteractionEnabled());
+  ui::ProgressHUD::dismiss();
 }
