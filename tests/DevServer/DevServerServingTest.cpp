@@ -101,6 +101,73 @@ TEST(DevServerServing, AProgramARequestRunsHoldsNoDatabase) {
   EXPECT_GT(commented.body["response"]["audio"]["length"].int64Value(), 0);
 }
 
+// Four voice comments whose measuring programs are all held: they wait on the
+// media queue, apart from the request workers (two here), and a read is
+// answered meanwhile. Without the queue the four take every worker and the
+// read waits for the programs.
+TEST(DevServerServing, VoiceCommentsWaitingOnProgramsHoldNoRequestWorker) {
+  testsupport::TempDir gate;
+  std::filesystem::create_directories(gate.file("bin"));
+  {
+    std::ofstream script(gate.file("bin/ffprobe"));
+    script << "#!/bin/sh\n"
+              ": > \"$RUXI_PROBE_GATE/started.$$\"\n"
+              "while [ ! -e \"$RUXI_PROBE_GATE/open\" ]; do sleep 0.05; done\n"
+              "exec /usr/bin/ffprobe \"$@\"\n";
+  }
+  std::filesystem::permissions(gate.file("bin/ffprobe"), std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  DevServerProcess service(4, 3, 9,
+                           {{"--workers", "2", "--media-workers", "4"},
+                            {"PATH=" + gate.file("bin") + ":" + (path ? path : ""), "RUXI_PROBE_GATE=" + gate.path()}});
+  ASSERT_TRUE(service.ok()) << service.log();
+  const std::string post = service.query("SELECT MIN(id) FROM posts").at(0);
+  std::string voice;
+  for (const auto& entry : std::filesystem::directory_iterator(service.dataDir() + "/media/audio")) {
+    auto bytes = fnd::FileManager::readFile(entry.path().string());
+    ASSERT_TRUE(bytes);
+    voice.assign(bytes->begin(), bytes->end());
+    break;
+  }
+  ASSERT_FALSE(voice.empty());
+  std::vector<RawApi> commenters;
+  for (int i = 0; i < 4; ++i) {
+    commenters.push_back(devservertest::demoApi(service.httpPort(), i % 2 ? "13800000001" : "13800000002"));
+    ASSERT_FALSE(commenters.back().token().empty());
+  }
+  RawApi reader = devservertest::demoApi(service.httpPort(), "13800000001");
+  reader.setReadTimeout(std::chrono::seconds(20));
+  std::vector<RawReply> commented(4);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&, i] {
+      commented[i] = commenters[i].postParts(
+          "/api/v1/comments", {{"post", post, "", ""}, {"type", "audio", "", ""}, {"audio", voice, "voice.mp3", ""}});
+    });
+  }
+  // All four programs run, and stay.
+  auto heldRuns = [&] {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(gate.path()))
+      n += entry.path().filename().string().rfind("started.", 0) == 0;
+    return n;
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (heldRuns() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const size_t held = heldRuns();
+  RawReply read;
+  if (held >= 4) read = reader.get("/api/v1/extra/constants");
+  { std::ofstream(gate.file("open")) << "go"; }
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(held, 4u) << "the four voices were not measured at once";
+  EXPECT_EQ(read.code(), 200) << "a read waited for the programs";
+  for (const RawReply& reply : commented) {
+    EXPECT_EQ(reply.code(), 200) << reply.body.description();
+    EXPECT_GT(reply.body["response"]["audio"]["length"].int64Value(), 0);
+  }
+}
+
 // ---- Connections ----
 
 // A loopback connection to the port (-1 when refused).

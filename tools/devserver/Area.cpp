@@ -748,11 +748,19 @@ std::optional<MediaFile> findMedia(Db& db, const std::filesystem::path& dataDir,
 
 std::optional<MediaFile> Area::mediaFile(const std::string& key) { return findMedia(db, options.dataDir, key); }
 
+// A media program run on the media queue; a full queue is answered as the
+// service being busy.
+bool Area::mediaProgram(const std::vector<std::string>& argv, std::string* output) {
+  std::optional<bool> ran = runMediaProgram(argv, output);
+  if (!ran) raise(503, "服务器忙，请稍后再试");
+  return *ran;
+}
+
 bool Area::isMp3(const std::filesystem::path& file) {
   std::string out;
-  if (!runProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
-                   "csv=p=0", file.string()},
-                  &out)) {
+  if (!mediaProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
+                     "csv=p=0", file.string()},
+                    &out)) {
     return false;
   }
   return out.rfind("mp3", 0) == 0;
@@ -811,18 +819,18 @@ bool Area::encodeMp3(const std::filesystem::path& source, const std::filesystem:
   if (auto frames = cafFrames(source))
     chain = "atrim=start_sample=" + std::to_string(frames->priming) +
             ":end_sample=" + std::to_string(frames->priming + frames->valid) + "," + filter;
-  return runProgram({"ffmpeg", "-nostdin",      "-loglevel", "error",    "-y",
-                     "-i",     source.string(), "-af",       chain,      "-ac",
-                     "1",      "-ar",           "44100",     "-codec:a", "libmp3lame",
-                     "-b:a",   "64k",           "-f",        "mp3",      destination.string()});
+  return mediaProgram({"ffmpeg", "-nostdin",      "-loglevel", "error",    "-y",
+                       "-i",     source.string(), "-af",       chain,      "-ac",
+                       "1",      "-ar",           "44100",     "-codec:a", "libmp3lame",
+                       "-b:a",   "64k",           "-f",        "mp3",      destination.string()});
 }
 
 int64_t Area::soundSeconds(const std::filesystem::path& file) {
   if (auto frames = cafFrames(file))
     return std::max<int64_t>(1, std::llround(static_cast<double>(frames->valid) / frames->rate));
   std::string out;
-  if (!runProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()},
-                  &out)) {
+  if (!mediaProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()},
+                    &out)) {
     return 0;
   }
   try {

@@ -6,11 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Front.h"
 
 extern char** environ;
 
@@ -202,6 +211,92 @@ bool runProgram(const std::vector<std::string>& argv, std::string* output) {
     if (errno != EINTR) return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---- The media queue ----
+
+namespace {
+
+int mediaUsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+std::atomic<int> gMediaRunners{0};
+
+// Runner threads started on first use; they live as long as the process.
+class MediaQueue {
+ public:
+  struct Job {
+    std::vector<std::string> argv;
+    bool wantOutput = false;
+    std::promise<std::pair<bool, std::string>> done;
+  };
+
+  static MediaQueue& shared() {
+    static MediaQueue* queue = new MediaQueue(mediaRunners());  // never destroyed: runners outlive main
+    return *queue;
+  }
+
+  // The job's future, or none when the queue is full.
+  std::optional<std::future<std::pair<bool, std::string>>> submit(std::vector<std::string> argv, bool wantOutput) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (jobs_.size() >= kMediaQueueWaiting) return std::nullopt;
+    auto job = std::make_unique<Job>();
+    job->argv = std::move(argv);
+    job->wantOutput = wantOutput;
+    auto future = job->done.get_future();
+    jobs_.push_back(std::move(job));
+    ready_.notify_one();
+    return future;
+  }
+
+ private:
+  explicit MediaQueue(int runners) {
+    for (int i = 0; i < runners; ++i) std::thread([this] { run(); }).detach();
+  }
+
+  void run() {
+    for (;;) {
+      std::unique_ptr<Job> job;
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        ready_.wait(hold, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      std::string output;
+      bool ok = runProgram(job->argv, job->wantOutput ? &output : nullptr);
+      job->done.set_value({ok, std::move(output)});
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::unique_ptr<Job>> jobs_;
+};
+
+}  // namespace
+
+void setMediaRunners(int runners) { gMediaRunners = runners; }
+
+int mediaRunners() {
+  const int set = gMediaRunners.load();
+  return set > 0 ? set : std::max(1, mediaUsableCores() / 2);
+}
+
+std::optional<bool> runMediaProgram(const std::vector<std::string>& argv, std::string* output) {
+  auto future = MediaQueue::shared().submit(argv, output != nullptr);
+  if (!future) return std::nullopt;
+  std::pair<bool, std::string> result;
+  {
+    FrontWorkerWait lent;
+    result = future->get();
+  }
+  if (output) *output = std::move(result.second);
+  return result.first;
 }
 
 }  // namespace devserver

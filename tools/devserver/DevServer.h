@@ -198,6 +198,8 @@ struct Options {
   // Serving: worker threads (0: the machine's cores), the time a request's
   // head may take and the time a kept-alive connection may wait.
   int workers = 0;
+  // Programs run at once for media checks and conversions (0: half the cores, at least 1).
+  int mediaWorkers = 0;
   int headMillis = 10000;
   int idleMillis = 5000;
   // Bytes the scaled pictures kept under cache/ may take.
@@ -235,6 +237,17 @@ std::string randomHex(size_t bytes);
 // Runs a program (no shell), waits, and answers whether it exited with 0; its
 // standard output is kept in *output when given.
 bool runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+// The same on the media queue (ffprobe's checks, ffmpeg's conversions of a
+// request): its own runners, at most mediaRunners() programs at once and
+// kMediaQueueWaiting waiting. The calling request worker lends its place in
+// the worker pool while it waits (FrontWorkerWait), so requests that wait on
+// programs never hold up the rest. A full queue refuses at once: nullopt.
+std::optional<bool> runMediaProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+constexpr size_t kMediaQueueWaiting = 64;
+// Programs the media queue runs at once; set before the first one runs (0:
+// half the cores the process may run on, at least 1).
+void setMediaRunners(int runners);
+int mediaRunners();
 // Lower-case hex MD5 of the text (what the client sends for a password).
 std::string md5Hex(const std::string& text);
 

@@ -207,6 +207,14 @@ RequestHead readRequestHead(const std::string& in) {
   return head;
 }
 
+namespace {
+// The front (its Impl) whose worker the calling thread is; nullptr on other threads.
+void*& frontOfThisThread() {
+  thread_local void* front = nullptr;
+  return front;
+}
+}  // namespace
+
 struct FrontServer::Impl {
   FrontServer& server;
   FrontLimits limits;
@@ -242,7 +250,11 @@ struct FrontServer::Impl {
   }
 
   ~Impl() {
-    stopping = true;
+    {
+      // Under the lock: no worker lends its place (starting another) after this.
+      std::lock_guard<std::mutex> hold(mutex);
+      stopping = true;
+    }
     signal();
     ready.notify_all();
     watcher.join();
@@ -475,7 +487,26 @@ struct FrontServer::Impl {
 
   // ---- The workers ----
 
+  // Workers waiting for work done elsewhere (FrontWorkerWait): while one
+  // waits, another thread answers in its place, so at least limits.workers
+  // threads answer. A thread started so stays, an answering worker (the
+  // waits are few: the media queue bounds them).
+  int lent = 0;
+
+  void lend() {
+    std::lock_guard<std::mutex> hold(mutex);
+    ++lent;
+    if (!stopping && static_cast<int>(workers.size()) - lent < limits.workers) {
+      workers.emplace_back([this] { work(); });
+    }
+  }
+  void unlend() {
+    std::lock_guard<std::mutex> hold(mutex);
+    --lent;
+  }
+
   void work() {
+    frontOfThisThread() = this;
     for (;;) {
       FrontConnection* c = nullptr;
       {
@@ -517,6 +548,14 @@ FrontServer::FrontServer(FrontLimits limits) : impl_(std::make_unique<Impl>(*thi
 }
 
 FrontServer::~FrontServer() { impl_.reset(); }
+
+FrontWorkerWait::FrontWorkerWait() : front_(frontOfThisThread()) {
+  if (front_) static_cast<FrontServer::Impl*>(front_)->lend();
+}
+
+FrontWorkerWait::~FrontWorkerWait() {
+  if (front_) static_cast<FrontServer::Impl*>(front_)->unlend();
+}
 
 bool FrontServer::process_and_close_socket(socket_t sock) {
   impl_->hand(sock);

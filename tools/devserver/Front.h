@@ -43,6 +43,22 @@ struct FrontLimits {
   size_t bufferBudget = size_t(512) << 20;  // bytes of bodies held at once
 };
 
+// Held by a request's handler while it waits for work done elsewhere (a
+// program on the media queue): the worker's place in the pool is lent
+// meanwhile, another worker answering requests in its stead, so requests that
+// wait on programs never take the pool whole. Does nothing on a thread that
+// is no front worker (the TLS listener's, a test's).
+class FrontWorkerWait {
+ public:
+  FrontWorkerWait();
+  ~FrontWorkerWait();
+  FrontWorkerWait(const FrontWorkerWait&) = delete;
+  FrontWorkerWait& operator=(const FrontWorkerWait&) = delete;
+
+ private:
+  void* front_;
+};
+
 class FrontServer : public httplib::Server {
  public:
   explicit FrontServer(FrontLimits limits);
@@ -53,6 +69,7 @@ class FrontServer : public httplib::Server {
  private:
   // Called on the accepting thread for each connection: hands it to the watcher.
   bool process_and_close_socket(socket_t sock) override;
+  friend class FrontWorkerWait;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

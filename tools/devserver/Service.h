@@ -265,6 +265,8 @@ class Area {
   // Length of a sound file in whole seconds, 0 when unknown (no database work): a
   // CAF's by its packet table (the encoder's priming frames are no sound), any other by ffprobe.
   static int64_t soundSeconds(const std::filesystem::path& file);
+  // runMediaProgram, a full queue raised as 503 (the service busy).
+  static bool mediaProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
   // Whether a sound file is MPEG audio layer 3 as ffprobe reads it (no database work).
   static bool isMp3(const std::filesystem::path& file);
   // A sound through an ffmpeg audio filter into a mono 44.1 kHz MP3 of 64 kbit/s (no database work); of a

@@ -41,6 +41,8 @@ const char* kDevServerUsage =
     "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
     "  --quiet            do not log requests\n"
     "  --workers N        threads answering requests (default: the cores it may run on, at least 4)\n"
+    "  --media-workers N  media checks and conversions (ffprobe, ffmpeg) run at once, apart from the\n"
+    "                     request workers (default: half the cores it may run on, at least 1)\n"
     "  --head-timeout MS  time a request's head may take to arrive (default 10000)\n"
     "  --idle-timeout MS  time a kept-alive connection may wait for a request (default 5000)\n"
     "  --picture-cache MB room for the scaled pictures kept under DATA/cache (default 256);\n"
@@ -197,6 +199,8 @@ int main(int argc, char** argv) {
       options.portFile = argv[++i];
     } else if (arg == "--workers") {
       options.workers = static_cast<int>(value(1, 256));
+    } else if (arg == "--media-workers") {
+      options.mediaWorkers = static_cast<int>(value(1, 64));
     } else if (arg == "--head-timeout") {
       options.headMillis = static_cast<int>(value(50, 600000));
     } else if (arg == "--idle-timeout") {
@@ -269,6 +273,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  devserver::setMediaRunners(options.mediaWorkers);
   devserver::Api api(*db, options);
   // Plain HTTP: slow or idle clients wait apart from the workers (Front.h).
   devserver::FrontLimits limits;
