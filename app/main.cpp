@@ -23,7 +23,6 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/SDLAudioDevice.h"
-#include "Platform/Services/AddressBook.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/InspectionHook.h"
@@ -32,6 +31,7 @@
 #include "Platform/UI/TextMeasurer.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowHost.h"
+#include "app/DeviceSettings.h"
 
 namespace {
 
@@ -62,6 +62,10 @@ bool runUntilSettled() {
   }
   loop.drain();
   return false;
+}
+
+void reportProblems(const ruxiapp::DeviceSettings& device) {
+  for (const std::string& problem : device.problems) std::fprintf(stderr, "ruxi: %s\n", problem.c_str());
 }
 
 void usage(FILE* out) {
@@ -101,13 +105,12 @@ int runProgram(int argc, char** argv) {
   // The program measures and draws text with the real font.
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
 
-  // The phone's contacts: on this host a JSON list named by RUXI_CONTACTS
-  // (id, name, phones, picture, linked), read before the launch asks for them.
-  if (const char* contacts = std::getenv("RUXI_CONTACTS"); contacts && *contacts) {
-    std::string error;
-    if (!svc::AddressBook::loadPeopleFromFile(contacts, &error))
-      std::fprintf(stderr, "ruxi: no contacts read: %s\n", error.c_str());
-  }
+  // The phone's capabilities (apps installed, text messages, the address book
+  // and its permission, the store, the outbox) are settings of the run, given
+  // to the stand-ins before the launch asks for any of them.
+  ruxiapp::DeviceSettings device = ruxiapp::readDeviceSettings();
+  ruxiapp::applyDeviceSettings(device);
+  reportProblems(device);
 
   // The statistics centre and the analytics front follow the application's
   // life-cycle notifications from here on.
@@ -140,19 +143,24 @@ int runProgram(int argc, char** argv) {
   options.headless = headless;
   options.runSeconds = runSeconds;
   ui::WindowHost host(options);
+  bool soundCard = false;
   if (!host.isHeadless()) {
-    // In a window the sound goes to the desktop's card and the microphone is the
-    // desktop's (opened when a recording starts); headless runs keep the quiet
-    // virtual devices.
+    // In a window the sound goes to the desktop's card; headless runs keep the
+    // quiet virtual output.
     auto speaker = std::make_shared<media::SDLOutputDevice>();
     if (speaker->start() == media::kNoErr) {
       media::AudioHardware::shared().setOutputDevice(speaker);
-      media::AudioHardware::shared().setInputDevice(std::make_shared<media::SDLInputDevice>());
+      soundCard = true;
     } else {
       std::fprintf(stderr, "ruxi: no sound device (%s); playing silently\n",
                    media::SDLAudioDevice::lastError().c_str());
     }
   }
+  // The microphone as set: a sound file, silence, or the desktop's (opened
+  // when a recording starts) where there is a sound card.
+  device.problems.clear();
+  media::AudioHardware::shared().setInputDevice(ruxiapp::microphoneFor(device, soundCard));
+  reportProblems(device);
   if (backgroundAt >= 0) {
     constexpr double kBackgroundSpell = 0.1;
     fnd::dispatchAfter(backgroundAt, fnd::mainQueue(),

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Kits/KitHandoff.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/KitURLs.h"
 #include "Platform/Kits/TencentOAuth.h"
@@ -36,13 +37,23 @@ QQApiRecorder& qqApiRecorder() {
   return kit;
 }
 
-int sendNews(const char* name, const QQApiNewsObject& news) {
+int sendNews(const char* name, const char* scene, const QQApiNewsObject& news) {
   QQApiState& state = qqApiState();
   int result = 0;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.last = news;
     result = state.nextResult;
+  }
+  if (!TencentOAuth::iphoneQQInstalled()) {
+    result = QQApiInterface::kQQNotInstalled;
+  } else if (result == QQApiInterface::kSendSucess) {
+    fnd::Dictionary handed{{"scene", scene}};
+    addText(handed, "link", news.url);
+    addText(handed, "title", news.title);
+    addText(handed, "description", news.description);
+    if (!handOver("qq", "share", std::move(handed), {{"image", news.previewImageData}}))
+      result = QQApiInterface::kSendFailed;
   }
   qqApiRecorder().record(name, {{"url", news.url},
                                 {"title", news.title},
@@ -65,9 +76,9 @@ int sendNews(const char* name, const QQApiNewsObject& news) {
 
 }  // namespace
 
-int QQApiInterface::sendReq(const QQApiNewsObject& news) { return sendNews("sendReq", news); }
+int QQApiInterface::sendReq(const QQApiNewsObject& news) { return sendNews("sendReq", "chat", news); }
 
-int QQApiInterface::SendReqToQZone(const QQApiNewsObject& news) { return sendNews("SendReqToQZone", news); }
+int QQApiInterface::SendReqToQZone(const QQApiNewsObject& news) { return sendNews("SendReqToQZone", "qzone", news); }
 
 bool QQApiInterface::handleOpenURL(const std::string& url, QQApiInterfaceDelegate* delegate) {
   QQApiState& state = qqApiState();

@@ -13,8 +13,12 @@
 // (TencentOAuth::appIdInUse(); without one the app cannot answer).
 // handleOpenURL reads that answer.
 //
-// Whether the QQ app is installed is TencentOAuth::iphoneQQInstalled(). Calls
-// are recorded (kit name "QQApiInterface"); the preview goes in as its size.
+// Whether the QQ app is installed is TencentOAuth::iphoneQQInstalled(); without
+// it every send answers 1. A message the app takes is written to the outbox
+// (KitHandoff.h: scene "chat" or "qzone", link, title, description, the
+// preview beside it); when that write fails the send answers -1 and the app
+// answers nothing. Calls are recorded (kit name "QQApiInterface"); the preview
+// goes in as its size.
 //
 // Threading: main thread.
 #pragma once

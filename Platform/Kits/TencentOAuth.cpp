@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Kits/KitHandoff.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/KitURLs.h"
 
@@ -76,9 +77,11 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
   tencentRecorder().record("authorize",
                            {{"permissions", static_cast<int64_t>(permissions.size())}, {"inSafari", inSafari}});
   if (permissions.empty()) return false;
-  pendingRequestId_ = fnd::uuidString();
   TencentAnswer answer = tencentState().next;
   if (!inSafari && tencentState().installed) {
+    fnd::Array asked(permissions.begin(), permissions.end());
+    if (!handOver("qq", "sign-in", {{"permissions", fnd::Value(std::move(asked))}})) return false;
+    pendingRequestId_ = fnd::uuidString();
     QueryPairs pairs{{"request_id", pendingRequestId_},
                      {"kind", tencentKindWord(answer.kind)},
                      {"cancelled", answer.cancelled ? "1" : "0"}};
@@ -91,6 +94,7 @@ bool TencentOAuth::authorize(const std::vector<std::string>& permissions, bool i
     return true;
   }
   // The web page answers inside the program.
+  pendingRequestId_ = fnd::uuidString();
   std::weak_ptr<TencentOAuth> weak = weak_from_this();
   std::string id = pendingRequestId_;
   fnd::dispatchMain([weak, id, answer] {
@@ -155,6 +159,13 @@ bool TencentOAuth::HandleOpenURL(const std::string& url) {
 
 bool TencentOAuth::addTopicWithParams(const TCAddTopicDic& params) {
   bool accepted = tencentState().topicAccepted;
+  if (accepted) {
+    fnd::Dictionary handed{{"scene", "topic"}};
+    addText(handed, "richtype", params.richtype);
+    addText(handed, "richval", params.richval);
+    addText(handed, "text", params.con);
+    accepted = handOver("qq", "share", std::move(handed));
+  }
   tencentRecorder().record(
       "addTopicWithParams",
       {{"richtype", params.richtype}, {"richval", params.richval}, {"con", params.con}, {"accepted", accepted}});

@@ -15,8 +15,12 @@
 // tencentDidLogin. HandleOpenURL reads only an answer to the pending
 // authorisation of a live object of that app id.
 //
-// No QQ app exists on this platform: it is missing unless the program or a
-// test says otherwise. Calls are recorded (RecordingKit, kit name
+// What the QQ app takes (the permissions of an authorisation in the app) and
+// a topic post are written to the outbox (KitHandoff.h); when that write fails
+// the call answers NO and nothing answers it.
+//
+// No QQ app exists on this platform: it is missing unless the program (its
+// setting RUXI_QQ_INSTALLED) or a test says otherwise. Calls are recorded (RecordingKit, kit name
 // "TencentOAuth"); tokens are never written to the log.
 //
 // Threading: main thread.
@@ -79,10 +83,11 @@ class TencentOAuth : public std::enable_shared_from_this<TencentOAuth> {
   // A token and an open id, and an expiry still ahead on the clock.
   bool isSessionValid() const;
   // Starts an authorisation (YES: on the web page; NO: in the QQ app, which
-  // falls back to the web page when the app is missing). NO without permissions.
+  // falls back to the web page when the app is missing). NO without
+  // permissions, or when the app's handoff could not be written.
   bool authorize(const std::vector<std::string>& permissions, bool inSafari);
-  // YES when the post was taken (scripted, YES by default); the delegate hears
-  // addTopicResponse later.
+  // YES when the post was taken (scripted, YES by default, and written to the
+  // outbox); the delegate hears addTopicResponse later.
   bool addTopicWithParams(const TCAddTopicDic& params);
 
   static bool iphoneQQInstalled();

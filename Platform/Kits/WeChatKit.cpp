@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Kits/KitHandoff.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/KitURLs.h"
 
@@ -65,6 +66,10 @@ bool WeChatKit::sendAuthRequest(const WeChatAuthRequest& request) {
   weChatRecorder().record("sendAuthRequest", {{"scope", request.scope}, {"state", request.state}});
   WeChatKitState& state = weChatState();
   if (!isAppSupportApi() || state.appId.empty()) return false;
+  fnd::Dictionary handed;
+  addText(handed, "scope", request.scope);
+  addText(handed, "state", request.state);
+  if (!handOver("wechat", "sign-in", std::move(handed))) return false;
   state.pendingRequestId = fnd::uuidString();
   QueryPairs pairs{{"request_id", state.pendingRequestId},
                    {"errCode", std::to_string(state.next.errCode)},
@@ -88,6 +93,15 @@ bool WeChatKit::sendMessageRequest(const WeChatMessageRequest& request) {
   WeChatKitState& state = weChatState();
   state.lastMessage = request;
   if (!isAppSupportApi() || state.appId.empty()) return false;
+  fnd::Dictionary handed{{"scene", request.scene == kSceneTimeline ? "timeline" : "session"}};
+  addText(handed, "title", request.title);
+  addText(handed, "description", request.description);
+  if (request.mediaKind != WeChatMessageRequest::MediaKind::None)
+    handed.set("media", kKinds[static_cast<int>(request.mediaKind)]);
+  addText(handed, "link", request.mediaUrl);
+  if (request.textOnly) handed.set("text", request.text);
+  if (!handOver("wechat", "share", std::move(handed), {{"thumbnail", request.thumbData}, {"image", request.imageData}}))
+    return false;
   // The app takes the message, then comes back to the program with its answer.
   state.pendingMessageId = fnd::uuidString();
   returnToProgram(

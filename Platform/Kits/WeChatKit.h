@@ -14,8 +14,12 @@
 // A message the app takes (sendMessageRequest) is answered the same way:
 // "<app id>://sendmessage?request_id=...&errCode=..." (success by default).
 //
+// What the app takes (the authorisation's scope and state, a message's
+// fields, thumbnail and picture) is written to the outbox (KitHandoff.h);
+// when that write fails the send answers NO and the app answers nothing.
+//
 // No WeChat app exists on this platform, so it is reported missing unless the
-// host program or a test says otherwise. Calls are recorded (recorder(), kit
+// host program (its setting RUXI_WECHAT_INSTALLED) or a test says otherwise. Calls are recorded (recorder(), kit
 // name "WeChatKit"); codes are never written to the log.
 //
 // Threading: the facts (installed, interface support) from any thread; the

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Kits/KitHandoff.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/KitURLs.h"
 
@@ -39,12 +40,19 @@ bool WeiboKit::isCanSSOInWeiboApp() const { return appInstalled_ && canSSO_; }
 
 bool WeiboKit::sendMessageRequest(const WeiboMessage& message) {
   record("sendMessageRequest", {{"text", message.text}, {"imageSize", static_cast<int64_t>(message.imageData.size())}});
-  return appInstalled_;
+  if (!appInstalled_) return false;
+  fnd::Dictionary handed;
+  addText(handed, "text", message.text);
+  return handOver("weibo", "share", std::move(handed), {{"image", message.imageData}});
 }
 
 bool WeiboKit::sendRequest(const WeiboAuthorizeRequest& request) {
   record("sendRequest", {{"redirectURI", request.redirectURI}, {"scope", request.scope}});
   if (!appInstalled_ || appKey_.empty()) return false;
+  fnd::Dictionary handed;
+  addText(handed, "redirectURI", request.redirectURI);
+  addText(handed, "scope", request.scope);
+  if (!handOver("weibo", "sign-in", std::move(handed))) return false;
   pendingRequestId_ = fnd::uuidString();
   // The microblog app answers: its account's tokens, or only a status.
   QueryPairs answer{{"request_id", pendingRequestId_}, {"statusCode", std::to_string(nextStatusCode_)}};

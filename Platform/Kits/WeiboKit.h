@@ -11,8 +11,12 @@
 // kit reads only an answer to the request it sent last, for the app key it
 // registered; any other URL is not its own (handleOpenURL answers NO).
 //
+// What the app takes (an authorisation's redirect address and scope, a
+// message's text and picture) is written to the outbox (KitHandoff.h); when
+// that write fails the send answers NO and the app answers nothing.
+//
 // No microblog app exists on this platform: it is missing unless the program
-// or a test says otherwise. Calls are recorded (RecordingKit); tokens are
+// (its setting RUXI_WEIBO_INSTALLED) or a test says otherwise. Calls are recorded (RecordingKit); tokens are
 // never written to the log.
 //
 // Threading: main thread.
@@ -91,7 +95,8 @@ class WeiboKit : public RecordingKit {
   // answer to the pending request.
   bool handleOpenURL(const std::string& url, WeiboKitDelegate* delegate);
   // Hands a message to the microblog app (recorded with its text and the
-  // picture's size); the answer is not read.
+  // picture's size); NO when the app is missing or the handoff could not be
+  // written. The answer is not read.
   bool sendMessageRequest(const WeiboMessage& message);
 
   // ---- The microblog app (the host program, tests) ----

@@ -16,6 +16,11 @@ struct State {
   AddressBookAuthorizationStatus status = AddressBookAuthorizationStatus::NotDetermined;
   bool grant = true;
   bool held = false;
+  AddressBook::Prompt prompt;
+  // The prompt is on screen; its answer has not come yet.
+  bool prompting = false;
+  // Counts prompts, so an answer reaches only the prompt it was given to.
+  uint64_t promptNumber = 0;
   std::vector<std::function<void(bool)>> waiting;
   std::vector<AddressBookPerson> people;
   std::vector<std::function<void()>> callbacks;
@@ -35,6 +40,41 @@ bool answerLocked(State& s) {
 
 bool accessibleLocked(const State& s) { return s.status == AddressBookAuthorizationStatus::Authorized; }
 
+void answerWaiting(std::vector<std::function<void(bool)>> waiting, bool granted) {
+  for (auto& completion : waiting) {
+    fnd::dispatchGlobal([completion = std::move(completion), granted] {
+      if (completion) completion(granted);
+    });
+  }
+}
+
+// The person's answer to prompt number `number`: it becomes the state (unless
+// the state was set meanwhile) and answers the requests waiting for it.
+void promptAnswered(uint64_t number, bool grant) {
+  std::vector<std::function<void(bool)>> waiting;
+  bool granted = false;
+  {
+    std::lock_guard<std::mutex> hold(state().mutex);
+    State& s = state();
+    if (!s.prompting || s.promptNumber != number) return;
+    s.prompting = false;
+    if (s.status == AddressBookAuthorizationStatus::NotDetermined)
+      s.status = grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
+    granted = accessibleLocked(s);
+    waiting.swap(s.waiting);
+  }
+  answerWaiting(std::move(waiting), granted);
+}
+
+// With the lock held: shows the prompt (later, on the main queue) unless it is
+// showing already.
+void startPromptLocked(State& s) {
+  if (s.prompting || !s.prompt) return;
+  s.prompting = true;
+  const uint64_t number = ++s.promptNumber;
+  fnd::dispatchMain([prompt = s.prompt, number] { prompt([number](bool grant) { promptAnswered(number, grant); }); });
+}
+
 }  // namespace
 
 AddressBookAuthorizationStatus AddressBook::authorizationStatus() {
@@ -49,7 +89,12 @@ void AddressBook::setAuthorizationStatus(AddressBookAuthorizationStatus status) 
 
 bool AddressBook::requestAccess() {
   std::lock_guard<std::mutex> hold(state().mutex);
-  return answerLocked(state());
+  State& s = state();
+  if (s.prompt && s.status == AddressBookAuthorizationStatus::NotDetermined) {
+    startPromptLocked(s);
+    return false;
+  }
+  return answerLocked(s);
 }
 
 void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
@@ -57,8 +102,9 @@ void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
   {
     std::lock_guard<std::mutex> hold(state().mutex);
     State& s = state();
-    if (s.held && s.status == AddressBookAuthorizationStatus::NotDetermined) {
+    if ((s.held || s.prompt) && s.status == AddressBookAuthorizationStatus::NotDetermined) {
       s.waiting.push_back(std::move(completion));
+      if (!s.held) startPromptLocked(s);
       return;
     }
     granted = answerLocked(s);
@@ -86,13 +132,20 @@ void AddressBook::releaseHeldRequests() {
     State& s = state();
     s.held = false;
     waiting.swap(s.waiting);
+    if (s.prompt && s.status == AddressBookAuthorizationStatus::NotDetermined) {
+      // The requests held go on waiting, now for the person's answer.
+      s.waiting.swap(waiting);
+      if (!s.waiting.empty()) startPromptLocked(s);
+      return;
+    }
     granted = answerLocked(s);
   }
-  for (auto& completion : waiting) {
-    fnd::dispatchGlobal([completion = std::move(completion), granted] {
-      if (completion) completion(granted);
-    });
-  }
+  answerWaiting(std::move(waiting), granted);
+}
+
+void AddressBook::setPrompt(Prompt prompt) {
+  std::lock_guard<std::mutex> hold(state().mutex);
+  state().prompt = std::move(prompt);
 }
 
 std::optional<std::vector<AddressBookPerson>> AddressBook::allPeople() {
@@ -189,6 +242,8 @@ void AddressBook::resetForTesting() {
   s.status = AddressBookAuthorizationStatus::NotDetermined;
   s.grant = true;
   s.held = false;
+  s.prompt = nullptr;
+  s.prompting = false;
   s.waiting.clear();
   s.people.clear();
   s.callbacks.clear();

@@ -2,13 +2,21 @@
 // records with an id, a name, phone numbers as stored, a picture and the other
 // cards linked with them, behind the user's permission.
 //
-// On this host there is no system prompt and no contacts database: the
-// contacts are whatever the host program puts in (setPeople, or a JSON file
-// through loadPeopleFromFile), and the permission state starts "not
-// determined" and changes only through setAuthorizationStatus() or a request.
-// A request while not determined gets the host's answer (granted unless set
-// otherwise); an asynchronous request hears it on a global queue, and while the
-// host holds the prompt (holdRequests) the answer waits until it is released.
+// On this host there is no contacts database: the contacts are whatever the
+// host program puts in (setPeople, or a JSON file through loadPeopleFromFile;
+// the running client's setting RUXI_CONTACTS), and the permission state starts
+// "not determined" and changes only through setAuthorizationStatus() or a
+// request. A request while not determined gets the host's answer (granted
+// unless set otherwise); an asynchronous request hears it on a global queue,
+// and while the host holds the prompt (holdRequests) the answer waits until it
+// is released.
+//
+// The host may instead show the permission prompt itself (setPrompt, the
+// running client's system alert): the first request made while not determined
+// calls the prompt once on the main queue, and the person's answer becomes the
+// state and answers every request that came meanwhile. A synchronous request
+// cannot wait for a person: while not determined it starts the prompt and is
+// refused, as the platform's reads are before access is given.
 //
 // Threading: safe from any thread. Change callbacks run on the main queue.
 #pragma once
@@ -54,6 +62,12 @@ class AddressBook {
   static void holdRequests();
   static void releaseHeldRequests();
 
+  // The host's permission prompt: given a function to call with the person's
+  // answer (once; later calls are ignored). Nil: the host's answer is given
+  // without asking.
+  using Prompt = std::function<void(std::function<void(bool granted)> answer)>;
+  static void setPrompt(Prompt prompt);
+
   // Every record in the address book's order, asking for access first when not
   // determined; nullopt when access is denied or restricted.
   static std::optional<std::vector<AddressBookPerson>> allPeople();
@@ -73,7 +87,8 @@ class AddressBook {
   // Called on the main queue after the contacts changed.
   static void registerExternalChangeCallback(std::function<void()> callback);
 
-  // No contacts, not determined, requests granted and not held, no callbacks.
+  // No contacts, not determined, requests granted and not held, no prompt, no
+  // callbacks.
   static void resetForTesting();
 };
 

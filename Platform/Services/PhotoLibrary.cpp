@@ -91,6 +91,7 @@ std::string PhotoLibrary::folder() {
     std::lock_guard<std::mutex> hold(libraryLock());
     if (!libraryFolderOverride().empty()) return libraryFolderOverride();
   }
+  if (const char* set = std::getenv("RUXI_PHOTO_LIBRARY"); set && *set) return set;
   if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
   const char* home = std::getenv("HOME");
   return std::string(home ? home : ".") + "/Pictures";

@@ -1,5 +1,6 @@
-// PhotoLibrary: the device's photo library, as a folder of image files (the
-// user's pictures folder, $XDG_PICTURES_DIR or ~/Pictures, settable for tests).
+// PhotoLibrary: the device's photo library, as a folder of image files
+// ($RUXI_PHOTO_LIBRARY, else the user's pictures folder, $XDG_PICTURES_DIR or
+// ~/Pictures; settable for tests).
 // Every JPEG, PNG, GIF or WebP file in it is an asset; an asset's reference URL
 // is "photo-library://asset/<file name>". Assets answer with their default
 // representation: the file's bytes (read in pieces), its size and name, and its

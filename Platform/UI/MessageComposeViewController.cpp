@@ -1,7 +1,11 @@
 #include "Platform/UI/MessageComposeViewController.h"
 
+#include <cstdio>
+
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/Outbox.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
@@ -23,6 +27,29 @@ ComposerRecords& records() {
   return r;
 }
 
+// The composer's bar: the status bar's strip and the 44-point bar under it.
+constexpr double kBarTop = 20;
+constexpr double kBarHeight = 44;
+constexpr double kSideButtonWidth = 70;
+
+std::string recipientsLine(const std::vector<std::string>& recipients) {
+  std::string line = "收件人：";
+  for (size_t i = 0; i < recipients.size(); ++i) line += (i ? ", " : "") + recipients[i];
+  return line;
+}
+
+// Writes the message sent to the outbox; false when it could not leave.
+bool sendToOutbox(const std::vector<std::string>& recipients, const std::string& body) {
+  fnd::Array to(recipients.begin(), recipients.end());
+  fnd::ErrorRef error;
+  if (fnd::Outbox::write("sms", "text", {{"recipients", fnd::Value(std::move(to))}, {"text", fnd::Value(body)}}, {},
+                         nullptr, &error))
+    return true;
+  std::fprintf(stderr, "ruxi: the text message was not sent: the outbox %s cannot be written (%s)\n",
+               fnd::Outbox::folder().c_str(), error ? error->localizedDescription().c_str() : "unknown error");
+  return false;
+}
+
 }  // namespace
 
 bool MessageComposeViewController::canSendText() { return records().canSendText; }
@@ -36,11 +63,49 @@ void MessageComposeViewController::setBody(std::string body) {
   if (bodyLabel_) bodyLabel_->setText(body_);
 }
 
+void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
+  recipients_ = std::move(recipients);
+  if (recipientsLabel_) recipientsLabel_->setText(recipientsLine(recipients_));
+}
+
 void MessageComposeViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(Color::whiteColor());
   const Rect bounds = view()->bounds();
-  bodyLabel_ = std::make_shared<Label>(Rect{15, 84, bounds.width() - 30, bounds.height() - 100});
+  auto bar = std::make_shared<View>(Rect{0, 0, bounds.width(), kBarTop + kBarHeight});
+  bar->setBackgroundColor(Color::gray(0.97));
+  view()->addSubview(bar);
+  auto title =
+      std::make_shared<Label>(Rect{kSideButtonWidth, kBarTop, bounds.width() - 2 * kSideButtonWidth, kBarHeight});
+  title->setFont(Font::boldSystemFont(17));
+  title->setTextAlignment(TextAlignment::Center);
+  title->setText("新信息");
+  bar->addSubview(title);
+  std::weak_ptr<fnd::Object> weak = weak_from_this();
+  auto addBarButton = [&](const char* text, double x, MessageComposeResult result) {
+    auto button = Button::buttonWithType(ButtonType::Custom);
+    button->setFrame({x, kBarTop, kSideButtonWidth, kBarHeight});
+    button->setTitle(text, ControlState::Normal);
+    button->setTitleColor(Color::rgb(0, 122 / 255.0, 1), ControlState::Normal);
+    button->titleLabel()->setFont(Font::systemFont(17));
+    button->addTarget(
+        nullptr, result == MessageComposeResult::Sent ? "send" : "cancel",
+        [weak, result](const fnd::ObjectRef&) {
+          if (auto self = std::static_pointer_cast<MessageComposeViewController>(weak.lock()))
+            self->finishWithResult(result);
+        },
+        ControlEvent::TouchUpInside);
+    bar->addSubview(button);
+  };
+  addBarButton("取消", 0, MessageComposeResult::Cancelled);
+  addBarButton("发送", bounds.width() - kSideButtonWidth, MessageComposeResult::Sent);
+  recipientsLabel_ = std::make_shared<Label>(Rect{15, kBarTop + kBarHeight + 8, bounds.width() - 30, 24});
+  recipientsLabel_->setFont(Font::systemFont(15));
+  recipientsLabel_->setTextColor(Color::gray(0.45));
+  recipientsLabel_->setText(recipientsLine(recipients_));
+  view()->addSubview(recipientsLabel_);
+  const double bodyTop = kBarTop + kBarHeight + 40;
+  bodyLabel_ = std::make_shared<Label>(Rect{15, bodyTop, bounds.width() - 30, bounds.height() - bodyTop - 16});
   bodyLabel_->setNumberOfLines(0);
   bodyLabel_->setFont(Font::systemFont(15));
   bodyLabel_->setText(body_);
@@ -56,7 +121,13 @@ void MessageComposeViewController::viewWillAppear(bool animated) {
 
 void MessageComposeViewController::finishWithResult(MessageComposeResult result) {
   fnd::assertMainThread();
-  if (result == MessageComposeResult::Sent) records().sent.push_back({recipients_, body_});
+  if (result == MessageComposeResult::Sent) {
+    if (sendToOutbox(recipients_, body_)) {
+      records().sent.push_back({recipients_, body_});
+    } else {
+      result = MessageComposeResult::Failed;
+    }
+  }
   if (records().shown.lock().get() == this) records().shown.reset();
   if (auto delegate = delegate_.lock()) delegate->messageComposeViewControllerDidFinishWithResult(*this, result);
 }

@@ -2,13 +2,18 @@
 // messages. A program makes one, gives it a body (and recipients), a delegate,
 // and presents it; the person then sends or cancels, and the delegate hears the
 // result and dismisses the composer. Whether the device can send text messages
-// at all is a fact of the device (no by default; the host program or a test
-// says otherwise).
+// at all is a fact of the device (no by default; the host program, by its
+// setting RUXI_CAN_SEND_TEXT, or a test says otherwise).
 //
-// There is no messaging service behind it: what the person sent is recorded
-// (sentMessages()) in order, and every composer shown is recorded
-// (composedMessages()). The person's choice comes from the host program or a
-// test: finishWithResult() on the composer shown.
+// The composer shows the recipients and the body under a bar with "取消"
+// (cancel) and "发送" (send); a tap on either is the person's choice, as is
+// finishWithResult() from the host program or a test.
+//
+// There is no messaging service behind it: a message sent is written to the
+// outbox (fnd::Outbox: target "sms", kind "text", its recipients and text) and
+// recorded (sentMessages()) in order; when the outbox cannot be written the
+// message did not leave and the delegate hears Failed. Every composer shown is
+// recorded (composedMessages()).
 //
 // Main thread only.
 #pragma once
@@ -49,11 +54,12 @@ class MessageComposeViewController : public ViewController {
   const std::string& body() const { return body_; }
   void setBody(std::string body);
   const std::vector<std::string>& recipients() const { return recipients_; }
-  void setRecipients(std::vector<std::string> recipients) { recipients_ = std::move(recipients); }
+  void setRecipients(std::vector<std::string> recipients);
   std::shared_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const { return delegate_.lock(); }
   void setMessageComposeDelegate(const std::shared_ptr<MessageComposeViewControllerDelegate>& d) { delegate_ = d; }
 
-  // The person's choice: a sent message is recorded; the delegate is told.
+  // The person's choice: a message sent goes to the outbox and is recorded
+  // (Failed instead when the outbox cannot be written); the delegate is told.
   void finishWithResult(MessageComposeResult result);
 
   void viewDidLoad() override;
@@ -71,6 +77,7 @@ class MessageComposeViewController : public ViewController {
   std::string body_;
   std::vector<std::string> recipients_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
+  std::shared_ptr<Label> recipientsLabel_;
   std::shared_ptr<Label> bodyLabel_;
 };
 
