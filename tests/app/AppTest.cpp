@@ -96,3 +96,19 @@ TEST(App, HeadlessRunsKeepTheirUsageSessions) {
   EXPECT_TRUE(fnd::FileManager::fileExists(home.path() + "/Library/Logs/FirstAnalyticsKit.log"));
   EXPECT_TRUE(fnd::FileManager::fileExists(home.path() + "/Library/Logs/SecondAnalyticsKit.log"));
 }
+
+// The phone's capabilities are read at launch: a value the program cannot use
+// is said (and its default kept) before anything else runs.
+TEST(App, ReadsThePhonesCapabilitiesAtLaunch) {
+  testsupport::TempDir home;
+  std::string out;
+  const std::string run = "RUXI_HOME='" + home.path() +
+                          "' RUXI_WECHAT_INSTALLED=maybe RUXI_STORE_OUTCOME=free RUXI_CONTACTS='" +
+                          home.file("none.json") + "' RUXI_MICROPHONE='" + home.file("none.wav") + "' " +
+                          std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.2 2>&1";
+  ASSERT_EQ(testsupport::runCommand(run, &out), 0) << out;
+  for (const char* said : {"ruxi: RUXI_WECHAT_INSTALLED: expected yes or no, not \"maybe\"",
+                           "ruxi: RUXI_STORE_OUTCOME: expected one of purchase, fail, cancel, defer, not \"free\"",
+                           "ruxi: RUXI_CONTACTS: cannot read", "ruxi: RUXI_MICROPHONE: cannot read the sound file"})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+}

@@ -20,6 +20,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Outbox.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/KitReturnPath.h"
@@ -28,6 +29,8 @@
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/MessageComposeViewController.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Pasteboard.h"
 #include "tests/support/client/ScreenTest.h"
@@ -344,4 +347,77 @@ TEST_F(QVShareOperationTest, ShareAnswersComeBackThroughTheApplicationsURLDispat
   EXPECT_TRUE(TencentEngine::getInstance()->qqSSOFailed());
   kits::setReturnURLHandler(nullptr);
   TencentEngine::getInstance()->setQqSSOFailed(false);
+}
+
+// A person shares one post to every outside target and by text message (the
+// composer's "发送" tapped in the window): each lands in the outbox as handed
+// over. With the outbox unwritable, the text message is not sent: no
+// "分享成功", nothing recorded as sent.
+TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
+  kits::WeiboKit::shared().setAppInstalled(true);
+  ui::MessageComposeViewController::setCanSendText(true);
+  auto screen = std::make_shared<ui::ViewController>();
+  host.open(screen);
+  auto it = item();
+  it->title = std::string("标题");
+  it->summary = std::string("说明");
+  using Activity = RXShareActivityViewItem;
+  share::shareItemWithShareActivityType(it, Activity::kShareWeChatFriends, screen);
+  share::shareItemWithShareActivityType(it, Activity::kShareWeChatMoment, screen);
+  share::shareItemWithShareActivityType(it, Activity::kShareQQFriends, screen);
+  share::shareItemViaQZoneWithViewController(it, screen);
+  share::shareItemViaWeiBoWithViewController(it, screen);
+  share::shareItemViaMessageWithViewController(it, screen);
+  host.settle();
+  auto composer = ui::MessageComposeViewController::shownComposer();
+  ASSERT_TRUE(composer);
+  host.driver().tap({375 - 35, 20 + 22});  // the composer's "发送"
+  host.settle();
+  EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
+  EXPECT_EQ(lastToast(), "分享成功");
+
+  auto names = fnd::FileManager::contentsOfDirectory(fnd::Outbox::folder()).value_or(std::vector<std::string>{});
+  std::vector<fnd::Value> records;
+  for (const auto& name : names)
+    if (fnd::hasSuffix(name, ".json"))
+      records.push_back(fnd::parseJson(*fnd::FileManager::readFile(fnd::Outbox::folder() + "/" + name)));
+  ASSERT_EQ(records.size(), 6u);
+  struct Expected {
+    const char* target;
+    const char* scene;
+    const char* field;  // one field handed over
+    std::string value;
+  } expected[] = {
+      {"wechat", "session", "description", "标题 说明"},
+      {"wechat", "timeline", "title", "纯粹的音乐朋友圈"},
+      {"qq", "chat", "link", "https://ruxi.example/p/1"},
+      {"qq", "qzone", "description", "标题 说明"},
+      {"weibo", nullptr, "text", "纯粹的音乐朋友圈https://ruxi.example/p/1"},
+      {"sms", nullptr, "text", "说明 https://ruxi.example/p/1"},
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(records[i].description());
+    EXPECT_EQ(records[i]["target"].string(), expected[i].target);
+    if (expected[i].scene) EXPECT_EQ(records[i]["scene"].string(), expected[i].scene);
+    EXPECT_EQ(records[i][expected[i].field].string(), expected[i].value);
+  }
+  // The pictures handed over are beside the records, as the item gave them.
+  EXPECT_EQ(fnd::FileManager::readFile(fnd::Outbox::folder() + "/" + records[2]["image"].string()), *it->image);
+  EXPECT_FALSE(records[4]["image"].string().empty());
+  EXPECT_EQ(records[5]["kind"].string(), "text");
+
+  // A text message that cannot be written did not leave.
+  testsupport::TempDir dir;
+  const std::string blocked = dir.file("outbox");
+  ASSERT_TRUE(fnd::FileManager::writeFile(blocked, std::string_view("not a folder"), true));
+  fnd::Outbox::setFolder(blocked);
+  TZAlertCenter::resetForTesting();
+  share::shareItemViaMessageWithViewController(it, screen);
+  host.settle();
+  ASSERT_TRUE(ui::MessageComposeViewController::shownComposer());
+  host.driver().tap({375 - 35, 20 + 22});
+  host.settle();
+  EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
+  EXPECT_EQ(lastToast(), "");
+  EXPECT_EQ(ui::MessageComposeViewController::sentMessages().size(), 1u) << "only the first was sent";
 }
