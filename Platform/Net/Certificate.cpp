@@ -54,6 +54,10 @@ std::string Certificate::subjectSummary() const {
     out = buf;
   }
   X509_free(x);
+  // One line: a name may carry control characters (a line break in its common name).
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
   return out;
 }
 

@@ -92,7 +92,10 @@ std::optional<std::string> metaXMP(const fnd::Bytes& b) {
     const size_t nameLength = sizeof kName;  // with its terminating zero
     if (marker == 0xE1 && length - 2 > nameLength && std::memcmp(&b[at + 4], kName, nameLength) == 0) {
       const char* start = reinterpret_cast<const char*>(&b[at + 4 + nameLength]);
-      return fnd::validUtf8(std::string_view(start, length - 2 - nameLength));
+      // NUL is no character of text (no property list holds it): U+FFFD too.
+      std::string text = fnd::validUtf8(std::string_view(start, length - 2 - nameLength));
+      for (size_t at = 0; (at = text.find('\0', at)) != std::string::npos;) text.replace(at, 1, "\xEF\xBF\xBD");
+      return text;
     }
     at += 2 + length;
   }

@@ -160,8 +160,8 @@ ui::ImageRef halves(int w, int h) {
   return ui::Image::fromPixels(w, h, px);
 }
 
-// Text in a file is not always valid UTF-8: a real JPEG whose XMP packet and
-// EXIF text (a GPS reference) each lost a byte to damage. The damaged bytes
+// Text in a file is not always valid UTF-8: a real JPEG whose XMP packet (two
+// bytes, one of them now NUL) and EXIF text (a GPS reference) lost bytes to damage. The damaged bytes
 // read as U+FFFD and the properties are written as a property list, binary
 // and XML, and read back the same.
 TEST_F(PhotoTest, DamagedTextInMetadataReadsAsValidText) {
@@ -173,6 +173,7 @@ TEST_F(PhotoTest, DamagedTextInMetadataReadsAsValidText) {
   const size_t title = text.find("Harbour");
   ASSERT_NE(title, std::string::npos);
   (*bytes)[title + 4] = 0xFF;
+  (*bytes)[title + 1] = 0x00;  // NUL, which no property list holds
   // The longitude reference: the ASCII entry "E" with its NUL in the GPS directory.
   const size_t reference = text.find(std::string("E\0", 2));
   ASSERT_NE(reference, std::string::npos);
@@ -181,7 +182,7 @@ TEST_F(PhotoTest, DamagedTextInMetadataReadsAsValidText) {
   ASSERT_TRUE(props);
   const std::string xmp = (*props)[svc::kImagePropertyAdjustmentXMP].string();
   EXPECT_TRUE(fnd::isValidUtf8(xmp));
-  EXPECT_NE(xmp.find("Harb\xEF\xBF\xBDur"), std::string::npos);
+  EXPECT_NE(xmp.find("H\xEF\xBF\xBDrb\xEF\xBF\xBDur"), std::string::npos);
   const fnd::Value& gps = (*props)[svc::kImagePropertyGPSDictionary];
   EXPECT_EQ(gps[svc::kImagePropertyGPSLatitudeRef].string(), "N");
   EXPECT_EQ(gps[svc::kImagePropertyGPSLongitudeRef].string(), "\xEF\xBF\xBD");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Foundation/Crypto.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Net/Certificate.h"
 #include "Platform/Net/CredentialStorage.h"
 #include "Platform/Net/Keychain.h"
@@ -99,6 +100,15 @@ TEST(Keychain, ACertificateReadsAlikeFromDerAndFromPem) {
     EXPECT_TRUE(fromPem->isEqual(*fromDer));
     EXPECT_EQ(fromPem->subjectSummary(), fromDer->subjectSummary());
   }
+  // A subject whose common name holds a line break (a fuzzing finding): the summary is one line.
+  const auto found =
+      fnd::FileManager::readFile(testsupport::sourceDir() + "/fuzz/regressions/certificate/subject-with-a-line-break");
+  ASSERT_TRUE(found);
+  auto broken = net::Certificate::fromDER(*found);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->subjectSummary().find_first_of(std::string("\n\r\0", 3)), std::string::npos)
+      << broken->subjectSummary();
+  EXPECT_FALSE(broken->subjectSummary().empty());
   EXPECT_FALSE(net::Certificate::fromPEM("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"));
   EXPECT_FALSE(net::Certificate::fromPEM("no certificate"));
 }
