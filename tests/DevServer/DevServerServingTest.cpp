@@ -318,6 +318,19 @@ TEST(DevServerServing, PipelinedRequestsAndAnAskedBody) {
   reply = servingReadToEnd(fd, std::chrono::seconds(60), &closed);
   ::close(fd);
   EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+
+  // And a head holding NUL, where the library would read a value only up to it
+  // (an Expect its reader did not see: a fuzzing finding).
+  fd = servingConnect(service.httpPort());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(servingSend(
+      fd, "POST /api/v1/post/count HTTP/1.1\r\nHost: a\r\nExpect: 100-continue" + std::string("\0\0.\0a", 5) +
+              "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+              "\r\n\r\n" + body));
+  reply = servingReadToEnd(fd, std::chrono::seconds(60), &closed);
+  ::close(fd);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+  EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << reply;
 }
 
 // The service's end of a connection sends small writes at once (TCP_NODELAY):

@@ -167,9 +167,11 @@ RequestHead readRequestHead(const std::string& in) {
   head.headEnd = end + 4;
   head.state = RequestHead::State::Whole;
   // Lines end with CR LF only: the library also ends them at a bare LF, and a line this
-  // reading took as one (an Expect or a length behind it) must not be two there.
+  // reading took as one (an Expect or a length behind it) must not be two there. A NUL
+  // is refused too: the library reads a value only up to it, so a value this reading
+  // takes as other ("100-continue" and more) would be an Expect there.
   for (size_t i = 0; i < end; ++i) {
-    if ((in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) || (in[i] == '\r' && in[i + 1] != '\n')) {
+    if ((in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) || (in[i] == '\r' && in[i + 1] != '\n') || in[i] == '\0') {
       head.state = RequestHead::State::Bad;
       return head;
     }
