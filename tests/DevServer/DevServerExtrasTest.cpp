@@ -44,6 +44,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
+#include "tools/devserver/Queries.h"
 
 extern char** environ;
 
@@ -768,6 +769,55 @@ TEST_F(DevServerExtras, TheStaticHostServesTheBackgroundLoopsTheLoaderFetches) {
   EXPECT_FALSE(fnd::FileManager::fileExists(none));
   setWSStaticHost("");
   net::setAdditionalSystemRootsForTesting({});
+}
+
+// The queries a poll, a conversation, the session list and every person and
+// post block run look rows up by index: none reads a whole table of messages,
+// gifts, likes or anything else, so their cost follows what is asked, not
+// everything stored. Each is explained on the service's own seeded database.
+TEST_F(DevServerExtras, TheMessageGiftAndLikeQueriesSearchByIndex) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((service().dataDir() + "/devserver.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_busy_timeout(db, 10000);
+  const struct {
+    const char* name;
+    const char* sql;
+  } queries[] = {
+      {"conversation", devserver::sql::kConversation},
+      {"conversation's latest", devserver::sql::kConversationLatest},
+      {"sessions", devserver::sql::kSessions},
+      {"session's unread", devserver::sql::kSessionUnread},
+      {"marking read", devserver::sql::kMarkRead},
+      {"unread private messages", devserver::sql::kUnreadPrivate},
+      {"gifts received", devserver::sql::kReceivedGifts},
+      {"person", devserver::sql::kPersonFull},
+      {"post", devserver::sql::kPost},
+  };
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query.name);
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("EXPLAIN QUERY PLAN ") + query.sql).c_str(), -1, &plan, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    for (int i = 1; i <= sqlite3_bind_parameter_count(plan); ++i) sqlite3_bind_int64(plan, i, 1000 + i);
+    std::string steps;
+    int searches = 0;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+      const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+      steps += detail + "\n";
+      if (detail.rfind("SEARCH ", 0) == 0) ++searches;
+      // A scan of a subquery's few rows is fine; a scan of a table is not,
+      // unless it walks an index.
+      const bool tableScan = detail.rfind("SCAN ", 0) == 0 && detail.rfind("SCAN (", 0) != 0 &&
+                             detail.find("USING INDEX") == std::string::npos &&
+                             detail.find("USING COVERING INDEX") == std::string::npos;
+      EXPECT_FALSE(tableScan) << detail;
+    }
+    sqlite3_finalize(plan);
+    EXPECT_GT(searches, 0) << steps;
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace

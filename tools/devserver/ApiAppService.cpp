@@ -2,6 +2,7 @@
 // counters, push registration, upgrade and log reports, ads (the followed
 // timeline's banners from the seed, closed per person), the web ticket and
 // the sharing templates.
+#include "tools/devserver/Queries.h"
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -73,9 +74,7 @@ std::vector<Route> AppServiceArea::routes() {
          return Json::object({{"follower", 0},
                               {"gift", 0},
                               {"message", 0},
-                              {"pm", scalar("SELECT COUNT(*) FROM messages WHERE receiver=? AND unread=1 AND"
-                                            " receiver_deleted=0",
-                                            me)},
+                              {"pm", scalar(sql::kUnreadPrivate, me)},
                               {"suggest", 0},
                               {"timeline", 0},
                               {"activitytimeline", 0}});

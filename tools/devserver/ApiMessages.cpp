@@ -2,6 +2,7 @@
 // posts, and private messages between two people. Each of the two has their
 // own view of a conversation: deleting a message or the conversation hides it
 // from the one who deleted it; the row goes once both have.
+#include "tools/devserver/Queries.h"
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -156,25 +157,15 @@ Json MessageArea::hideNotice(Call& c) {
 
 Json MessageArea::sessions(Call& c) {
   int64_t me = c.user();
-  std::vector<std::string> keys =
-      ids("SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
-          " FROM messages WHERE (sender=?1 AND sender_deleted=0) OR (receiver=?1 AND receiver_deleted=0) GROUP BY"
-          " peer) ORDER BY t DESC, peer",
-          {me});
+  std::vector<std::string> keys = ids(sql::kSessions, {me});
   Json sessions = page(c, keys, [&](const std::string& k) {
     int64_t peer = std::stoll(k);
-    int64_t latest = scalar(
-        "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
-        " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC LIMIT 1",
-        me, peer);
-    return Json::object(
-        {{"id", k},
-         {"user", person(c, peer)},
-         {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
-         {"unreadCount", scalar("SELECT COUNT(*) FROM messages WHERE sender=? AND receiver=? AND unread=1 AND"
-                                " receiver_deleted=0",
-                                peer, me)},
-         {"latestMessage", privateMessage(c, latest)}});
+    int64_t latest = scalar(sql::kConversationLatest, me, peer);
+    return Json::object({{"id", k},
+                         {"user", person(c, peer)},
+                         {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
+                         {"unreadCount", scalar(sql::kSessionUnread, peer, me)},
+                         {"latestMessage", privateMessage(c, latest)}});
   });
   return Json::object({{"sessions", std::move(sessions)}});
 }
@@ -182,11 +173,8 @@ Json MessageArea::sessions(Call& c) {
 Json MessageArea::sessionMessages(Call& c) {
   int64_t me = c.user();
   int64_t peer = c.requiredId("user");
-  std::vector<std::string> keys =
-      ids("SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
-          " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC",
-          {me, peer});
-  Stmt read = db.prepare("UPDATE messages SET unread=0 WHERE sender=? AND receiver=?");
+  std::vector<std::string> keys = ids(sql::kConversation, {me, peer});
+  Stmt read = db.prepare(sql::kMarkRead);
   read.bind(1, peer).bind(2, me).step();
   return Json::object(
       {{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});

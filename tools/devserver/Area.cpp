@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "tools/devserver/Queries.h"
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -124,9 +125,7 @@ int64_t Area::likedPostCountOf(int64_t user) {
   return scalar("SELECT COUNT(*) FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0 WHERE l.user_id=?", user);
 }
 
-int64_t Area::receivedGiftCountOf(int64_t user) {
-  return scalar("SELECT COUNT(*) FROM gift_sends WHERE receiver=?", user);
-}
+int64_t Area::receivedGiftCountOf(int64_t user) { return scalar(sql::kReceivedGifts, user); }
 
 int64_t Area::albumCountOf(int64_t user) { return scalar("SELECT COUNT(*) FROM albums WHERE user_id=?", user); }
 
@@ -189,16 +188,7 @@ Json Area::personRow(const Call& call, int64_t id, bool full) {
       " EXISTS(SELECT 1 FROM follows WHERE follower=?2 AND followee=u.id),"
       " EXISTS(SELECT 1 FROM follows WHERE follower=u.id AND followee=?2)"
       " FROM users u WHERE id=?1";
-  static const std::string kFull =
-      "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile,"
-      " EXISTS(SELECT 1 FROM follows WHERE follower=?2 AND followee=u.id),"
-      " EXISTS(SELECT 1 FROM follows WHERE follower=u.id AND followee=?2),"
-      " (SELECT COUNT(*) FROM follows WHERE followee=u.id), (SELECT COUNT(*) FROM follows WHERE follower=u.id),"
-      " (SELECT COUNT(*) FROM gift_sends WHERE receiver=u.id), (SELECT COUNT(*) FROM albums WHERE user_id=u.id),"
-      " (SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=u.id AND deleted=0),"
-      " (SELECT COUNT(*) FROM posts WHERE user_id=u.id AND deleted=0)"
-      " FROM users u WHERE id=?1";
-  Stmt s = db.prepare(full ? kFull : kShort);
+  Stmt s = db.prepare(full ? std::string(sql::kPersonFull) : kShort);
   s.bind(1, id);
   // Nobody signed in follows nobody (ids are positive).
   s.bind(2, call.viewer ? *call.viewer : int64_t{-1});
@@ -241,13 +231,7 @@ Json Area::fullPerson(Call& c, int64_t id) {
 
 Json Area::post(const Call& call, int64_t id) {
   // One statement: the row with its counters and whether the viewer likes it.
-  Stmt s = db.prepare(
-      "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi,"
-      " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), (SELECT COUNT(*) FROM likes WHERE post_id=p.id),"
-      " (SELECT COUNT(*) FROM comments WHERE post_id=p.id AND deleted=0),"
-      " (SELECT group_concat(user_id) FROM"
-      " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title"
-      " FROM posts p WHERE id=?1 AND deleted=0");
+  Stmt s = db.prepare(sql::kPost);
   s.bind(1, id);
   s.bind(2, call.viewer ? *call.viewer : int64_t{-1});
   if (!s.step()) return Json();

@@ -153,6 +153,10 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
 CREATE INDEX IF NOT EXISTS uploads_unused ON uploads(used, create_time);
 CREATE INDEX IF NOT EXISTS likes_post ON likes(post_id, create_time);
 CREATE INDEX IF NOT EXISTS gift_sends_post ON gift_sends(post_id);
+CREATE INDEX IF NOT EXISTS gift_sends_receiver ON gift_sends(receiver);
+CREATE INDEX IF NOT EXISTS messages_pair ON messages(sender, receiver, create_time);
+CREATE INDEX IF NOT EXISTS messages_unread ON messages(receiver, unread);
+CREATE INDEX IF NOT EXISTS albums_user ON albums(user_id);
 CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee);
 CREATE TABLE IF NOT EXISTS plays(post_id INTEGER, viewer TEXT, hour INTEGER, create_time INTEGER,
   PRIMARY KEY(post_id, viewer, hour));
