@@ -9,7 +9,8 @@
 // turning from one picture to the next (every width sees every state across
 // the screens): the cheap run CI makes.
 // --check also checks each picture: not blank, and the screen's title drawn
-// (its region of the picture is not of one colour); any screen class of the
+// (its region of the picture is not of one colour); a filled state shows its
+// content, not a load failure, a loading row or a spinner; any screen class of the
 // program with neither an entry nor a reason to be left out fails it too. The
 // exit status is 0 when every check held.
 //
@@ -52,6 +53,7 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Reachability.h"
+#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
@@ -322,6 +324,57 @@ bool isShown(const ui::View& view) {
   return true;
 }
 
+// Texts a screen draws instead of its content: a page that failed to load, a
+// list's failure row, a list still loading its page.
+constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新加载", "加载失败, 请重试", "正在加载...",
+                                            "正在加载播放列表"};
+
+// Filled states that do not show their content yet, each with what is drawn
+// instead: printed with the check's report and kept off its failures, so any
+// other filled state drawn as a failure or a spinner fails the gallery. An
+// entry leaves this list when its screen shows its content.
+const std::map<std::string, std::string>& filledWithoutContentYet() {
+  static const std::map<std::string, std::string> known = {
+      {"QVTermsViewController", "its page's spinner still turns after the settle time"},
+      {"QVAppShowsViewController", "its page's spinner still turns after the settle time"},
+      {"JXEmbedURLViewController", "drawn as its page's load failure"},
+      {"QVWeiboURLViewController", "drawn as its page's load failure"},
+      {"QVOfflineRootViewController", "the cached list's spinner still turns (the home holds no cached post)"},
+      {"QVOfflineFeedsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
+      {"QVOfflinePersonsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
+      {"QVPlaylistFeedsViewController", "the play list's spinner still turns (nothing was played)"},
+      {"QVHistoryFeedsViewController", "the play history's spinner still turns (nothing was played)"},
+      {"QVSearchSuggestViewController", "its spinner turns before anything is typed"},
+      {"QVAtPersonsSearchViewController", "its spinner turns before anything is typed"},
+  };
+  return known;
+}
+
+// What stands where a filled screen's content should be, inside the window's
+// bounds: a shown label with one of those texts, or a turning spinner. Empty
+// when the content shows.
+std::vector<std::string> notContentShown(ui::Window& window) {
+  std::vector<std::string> found;
+  std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    // What is left of it on the window once every clipping ancestor has cut it.
+    ui::Rect box = view->convertRectToView(view->bounds(), nullptr).intersection(window.bounds());
+    for (const ui::View* v = view->superviewPtr(); v; v = v->superviewPtr())
+      if (v->clipsToBounds()) box = box.intersection(v->convertRectToView(v->bounds(), nullptr));
+    bool onScreen = !box.isNull() && box.width() > 0 && box.height() > 0;
+    if (auto* label = dynamic_cast<ui::Label*>(view.get()); label && onScreen) {
+      for (const char* text : kNotContentTexts)
+        if (label->text() == text) found.push_back(std::string("drawn as \"") + text + "\"");
+    }
+    if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view.get());
+        spinner && spinner->isAnimating() && onScreen)
+      found.push_back("drawn as a spinner");
+    for (const auto& sub : view->subviews()) visit(sub);
+  };
+  visit(std::static_pointer_cast<ui::View>(window.shared_from_this()));
+  return found;
+}
+
 // Device pixels of a region unlike its most common colour (by more than a
 // faint anti-aliased edge): ink drawn on a background. Colours are counted in
 // 4,096 bins (4 bits a channel).
@@ -448,6 +501,18 @@ class Gallery {
   void checkPicture(const Screen& screen, const Context& context, testsupport::ScreenHost& host, const ScreenRef& made,
                     const ui::Image& image, Shot& shot) {
     if (inkPixels(image, 0, 0, image.pixelWidth(), image.pixelHeight()) < 200) shot.problems.push_back("blank");
+    // A filled screen shows its content: not a load failure, not a loading row or spinner.
+    if (context.state == State::Filled) {
+      auto known = filledWithoutContentYet().find(screen.className);
+      for (const auto& p : notContentShown(host.window())) {
+        if (known == filledWithoutContentYet().end()) {
+          shot.problems.push_back("filled, yet " + p);
+        } else {
+          std::fprintf(stderr, "ruxi-gallery: %s filled: %s (known: %s)\n", screen.className.c_str(), p.c_str(),
+                       known->second.c_str());
+        }
+      }
+    }
     if (!screen.untitled.empty()) return;
     std::shared_ptr<ui::View> title;
     if (screen.title)
