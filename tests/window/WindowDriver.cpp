@@ -277,13 +277,13 @@ bool WindowDriver::start() {
       return false;
     }
   }
-  std::vector<std::string> env = {"DISPLAY=" + display_->name(),
-                                  "WAYLAND_DISPLAY",
-                                  "RUXI_HOME=" + home_,
-                                  "RUXI_INSPECT_SOCKET=" + socket_,
-                                  "SDL_AUDIODRIVER=disk",
-                                  "SDL_DISKAUDIOFILE=" + speakerPath_,
-                                  "SDL_DISKAUDIOFILEIN=" + options_.microphone};
+  std::vector<std::string> env = {"DISPLAY=" + display_->name(), "WAYLAND_DISPLAY", "RUXI_HOME=" + home_,
+                                  "RUXI_INSPECT_SOCKET=" + socket_, "SDL_AUDIODRIVER=disk",
+                                  "SDL_DISKAUDIOFILE=" + speakerPath_, "SDL_DISKAUDIOFILEIN=" + options_.microphone,
+                                  // A press read within 10 ms of the window taking the focus is otherwise
+                                  // swallowed as the focusing click: on a loaded machine the window reads
+                                  // both in one batch, and a test's first tap was lost.
+                                  "SDL_MOUSE_FOCUS_CLICKTHROUGH=1"};
   if (options_.service) {
     // As scripts/run starts the client.
     const std::string host = "127.0.0.1:" + std::to_string(options_.service->httpPort());
