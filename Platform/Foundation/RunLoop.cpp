@@ -1,10 +1,14 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include <linux/futex.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +20,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/RunLoopSources.h"
 
 namespace fnd {
 
@@ -23,39 +28,133 @@ namespace {
 
 const std::thread::id gMainThread = std::this_thread::get_id();
 
-// A loop's own waiter: one futex word. A wake costs a system call only when
-// the loop sleeps on the word, and the woken loop makes none on its way back
-// (a condition variable takes its mutex again and may wake a waiting
-// signaller: two more calls on every hand-over).
-class FutexWaiter : public RunLoop::Waiter {
+constexpr uint32_t kIdle = 0;
+constexpr uint32_t kWoken = 1;
+constexpr uint32_t kSleepingFutex = 2;
+constexpr uint32_t kSleepingPoll = 3;
+
+static_assert(sizeof(WaitDescriptor) == sizeof(pollfd) && offsetof(WaitDescriptor, fd) == offsetof(pollfd, fd) &&
+              offsetof(WaitDescriptor, events) == offsetof(pollfd, events) &&
+              offsetof(WaitDescriptor, revents) == offsetof(pollfd, revents));
+
+int waitMilliseconds(double seconds) {
+  if (seconds < 0) return -1;
+  // Rounded up, so the loop never wakes just before a timer and spins.
+  return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 3600.0 * 1000.0));
+}
+
+// A loop's own wait: one wake word, and the loop's sources. Without a source
+// the loop sleeps on the word itself (a futex); with sources, in one poll()
+// over an eventfd and every source's descriptors. A wake costs a system call
+// only when the loop sleeps, and the woken loop makes none on its way back.
+class LoopWaiter : public RunLoop::Waiter {
  public:
-  void wait(double timeoutSeconds) override {
-    uint32_t idle = kIdle;
-    // A wake since the last wait ends this one at once.
-    if (word_.compare_exchange_strong(idle, kSleeping)) {
-      timespec relative{};
-      timespec* timeout = nullptr;
-      if (timeoutSeconds >= 0) {
-        const double whole = std::floor(std::min(timeoutSeconds, 1.0e9));
-        relative.tv_sec = static_cast<time_t>(whole);
-        relative.tv_nsec = static_cast<long>((std::min(timeoutSeconds, 1.0e9) - whole) * 1e9);
-        timeout = &relative;
-      }
-      // Returns at a wake, at the timeout, at a signal, or at once when the
-      // word changed first; the loop looks at its queues after any of them.
-      syscall(SYS_futex, &word_, FUTEX_WAIT_PRIVATE, kSleeping, timeout, nullptr, 0);
-    }
-    word_.store(kIdle);
-  }
-  void wake() override {
-    if (word_.exchange(kWoken) == kSleeping) syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  ~LoopWaiter() override {
+    // A source that goes with the loop may look at the list as it goes.
+    auto sources = std::move(sources_);
+    sources_.clear();
+    sources.clear();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
   }
 
+  void wait(double timeoutSeconds) override {
+    int ms = waitMilliseconds(timeoutSeconds);
+    if (sources_.empty()) {
+      uint32_t idle = kIdle;
+      // A wake since the loop last looked at its work ends this wait at once.
+      if (ms != 0 && word_.compare_exchange_strong(idle, kSleepingFutex)) {
+        timespec relative{};
+        timespec* timeout = nullptr;
+        if (ms > 0) {
+          relative.tv_sec = ms / 1000;
+          relative.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+          timeout = &relative;
+        }
+        // Returns at a wake, at the timeout, at a signal, or at once when the
+        // word changed first; the loop looks at its queues after any of them.
+        syscall(SYS_futex, &word_, FUTEX_WAIT_PRIVATE, kSleepingFutex, timeout, nullptr, 0);
+      }
+      if (word_.exchange(kIdle) == kWoken) ++wakes_;
+      return;
+    }
+    // A source may add or remove sources while it prepares or dispatches.
+    std::vector<std::shared_ptr<RunLoopSource>> sources = sources_;
+    std::vector<size_t> starts;
+    starts.reserve(sources.size() + 1);
+    std::vector<WaitDescriptor> fds;
+    fds.reserve(8);
+    fds.push_back(WaitDescriptor{wakeFd_, POLLIN, 0});
+    const bool nested = nested_;
+    bool readyNow = false;
+    for (const auto& source : sources) {
+      starts.push_back(fds.size());
+      const int allowed = waitMilliseconds(source->prepare(fds, nested));
+      if (allowed >= 0 && (ms < 0 || allowed < ms)) ms = allowed;
+      // A source with something in hand (input already read in) ends the wait.
+      readyNow = readyNow || allowed == 0;
+    }
+    starts.push_back(fds.size());
+    uint32_t idle = kIdle;
+    if (ms != 0 && !word_.compare_exchange_strong(idle, kSleepingPoll)) ms = 0;
+    const int ready = ::poll(reinterpret_cast<pollfd*>(fds.data()), fds.size(), ms);
+    if (word_.exchange(kIdle) == kWoken) ++wakes_;
+    if (ready < 0) {
+      for (auto& d : fds) d.revents = 0;  // a signal: nothing is ready
+    } else if (fds[0].revents & POLLIN) {
+      uint64_t count = 0;
+      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    }
+    for (size_t i = 1; i < fds.size() && !readyNow; ++i) readyNow = fds[i].revents != 0;
+    if (readyNow) ++sourceWakes_;
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->dispatch(fds.data() + starts[i], starts[i + 1] - starts[i]);
+  }
+
+  void wake() override {
+    switch (word_.exchange(kWoken)) {
+      case kSleepingFutex: syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); break;
+      case kSleepingPoll: {
+        // The eventfd is made before the loop first sleeps in poll and lives as long as the loop.
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+        break;
+      }
+      default: break;  // awake: it looks at its work before it sleeps again
+    }
+  }
+
+  void poll() override {
+    if (sources_.empty()) return;
+    std::vector<std::shared_ptr<RunLoopSource>> sources = sources_;
+    for (const auto& source : sources) source->poll();
+  }
+
+  void add(std::shared_ptr<RunLoopSource> source) {
+    if (wakeFd_ < 0) wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    sources_.push_back(std::move(source));
+  }
+  void remove(const RunLoopSource* source) {
+    auto it = std::find_if(sources_.begin(), sources_.end(), [&](const auto& s) { return s.get() == source; });
+    if (it == sources_.end()) return;
+    // Let go once the list no longer names it: its destructor may add or remove others.
+    std::shared_ptr<RunLoopSource> gone = std::move(*it);
+    sources_.erase(it);
+  }
+  size_t count() const { return sources_.size(); }
+
+  // The loop's thread only.
+  bool nested_ = false;
+  uint64_t sourceWakes_ = 0;
+  // Sleeps ended by wake(): work posted, a timer added or moved, something
+  // handed back to the loop's thread.
+  uint64_t wakes_ = 0;
+  // Read from any thread.
+  std::mutex countsMutex_;
+  WakeCounts counts_;
+
  private:
-  static constexpr uint32_t kIdle = 0;
-  static constexpr uint32_t kWoken = 1;
-  static constexpr uint32_t kSleeping = 2;
   std::atomic<uint32_t> word_{kIdle};
+  int wakeFd_ = -1;
+  std::vector<std::shared_ptr<RunLoopSource>> sources_;
 };
 
 // Every live loop, so a virtual clock advance wakes them all.
@@ -66,6 +165,19 @@ std::mutex& registryMutex() {
 std::vector<RunLoop*>& registry() {
   static std::vector<RunLoop*> r;
   return r;
+}
+
+// Each loop's own waiter, for its sources and counts (the loop keeps it as
+// its waiter too; setWaiter() in a test only stands in for it for a while).
+std::map<const RunLoop*, std::shared_ptr<LoopWaiter>>& ownWaiters() {
+  static std::map<const RunLoop*, std::shared_ptr<LoopWaiter>> w;
+  return w;
+}
+
+std::shared_ptr<LoopWaiter> ownWaiter(const RunLoop& loop) {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  auto it = ownWaiters().find(&loop);
+  return it == ownWaiters().end() ? nullptr : it->second;
 }
 
 void wakeAll() {
@@ -136,9 +248,12 @@ RunLoop::Waiter::~Waiter() = default;
 
 // ---- RunLoop ----
 
-RunLoop::RunLoop() : thread_(std::this_thread::get_id()), waiter_(std::make_unique<FutexWaiter>()) {
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {
+  auto own = std::make_shared<LoopWaiter>();
+  waiter_ = own;
   std::lock_guard<std::mutex> lock(registryMutex());
   registry().push_back(this);
+  ownWaiters()[this] = std::move(own);
   static std::once_flag hookOnce;
   std::call_once(hookOnce, [] { setClockAdvanceHook(wakeAll); });
 }
@@ -148,6 +263,7 @@ RunLoop::~RunLoop() {
     std::lock_guard<std::mutex> lock(registryMutex());
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    ownWaiters().erase(this);
   }
   // Work that will never run is no longer background work.
   for (size_t i = 0; i < tasks_.size(); ++i) Activity::end();
@@ -172,9 +288,33 @@ RunLoop& RunLoop::current() {
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
+  std::shared_ptr<Waiter> next = waiter ? std::shared_ptr<Waiter>(std::move(waiter)) : ownWaiter(*this);
   std::lock_guard<std::mutex> lock(mutex_);
-  waiter_ = waiter ? std::move(waiter) : std::make_unique<FutexWaiter>();
+  waiter_ = std::move(next);
 }
+
+void addRunLoopSource(RunLoop& loop, std::shared_ptr<RunLoopSource> source) {
+  if (!source) return;
+  if (auto own = ownWaiter(loop)) own->add(std::move(source));
+}
+
+void removeRunLoopSource(RunLoop& loop, const RunLoopSource* source) {
+  if (auto own = ownWaiter(loop)) own->remove(source);
+}
+
+size_t runLoopSourceCount(const RunLoop& loop) {
+  auto own = ownWaiter(loop);
+  return own ? own->count() : 0;
+}
+
+WakeCounts runLoopWakeCounts(const RunLoop& loop) {
+  auto own = ownWaiter(loop);
+  if (!own) return {};
+  std::lock_guard<std::mutex> lock(own->countsMutex_);
+  return own->counts_;
+}
+
+RunLoopSource::~RunLoopSource() = default;
 
 void RunLoop::wake() {
   // The waiter is taken under the lock (setWaiter() on the loop's thread may
@@ -459,9 +599,32 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
       }
       w = waiter_;
     }
+    auto* own = dynamic_cast<LoopWaiter*>(w.get());
+    uint64_t sourceWakes = 0;
+    uint64_t wakes = 0;
+    if (own) {
+      own->nested_ = depth_ > 1;
+      sourceWakes = own->sourceWakes_;
+      wakes = own->wakes_;
+    }
     if (wait > 0) w->wait(wait);
-    did = runTasks(mode);
-    did = fireTimers(mode) || did;
+    const bool tasksRan = runTasks(mode);
+    const bool timersFired = fireTimers(mode);
+    did = tasksRan || timersFired;
+    if (own && wait > 0) {
+      std::lock_guard<std::mutex> lock(own->countsMutex_);
+      WakeCounts& c = own->counts_;
+      ++c.sleeps;
+      if (tasksRan || own->wakes_ != wakes) {
+        ++c.forWork;
+      } else if (timersFired) {
+        ++c.forTimers;
+      } else if (own->sourceWakes_ != sourceWakes) {
+        ++c.forSources;
+      } else {
+        ++c.empty;
+      }
+    }
     if (did) pollWaiter();
   }
   while (!atEndOfTurn_.empty()) {

@@ -12,8 +12,8 @@
 //   synchronous request runs its thread's loop in a private mode).
 // - runOnce() may nest (a synchronous wait inside a callback); run() is for a
 //   thread whose whole life is its loop.
-// - The waiting backend is swappable (Waiter): the default blocks on a condition
-//   variable; the network thread waits in its transport instead.
+// - The loop owns its thread's one wait (RunLoopSources.h: transports and the
+//   window's display register there as sources); setWaiter() is for tests.
 // - Under a virtual clock the loop never waits on time: it waits to be woken (new
 //   work, the clock advancing). Tests drive the main loop with runUntil().
 #pragma once

@@ -1,10 +1,15 @@
 #include "Platform/Net/StreamEngine.h"
 
+// The engine hands curl its sockets through curl_multi_socket_all, which runs
+// every transfer as curl_multi_perform does and then reports each transfer's
+// sockets to the socket callback; curl marks it as superseded by the
+// event-driven call, whose per-socket bookkeeping the engine does not need.
+#define CURL_DISABLE_DEPRECATION 1
 #include <curl/curl.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -27,18 +32,22 @@ std::map<const fnd::RunLoop*, std::weak_ptr<StreamEngine>>& registry() {
   return r;
 }
 
-class EngineWaiter : public fnd::RunLoop::Waiter {
+double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+// The engine as its loop's source. The loop holds it, and it holds the
+// engine: an engine lives as long as its loop.
+class StreamEngine::LoopSource : public fnd::RunLoopSource {
  public:
-  explicit EngineWaiter(std::shared_ptr<StreamEngine> engine) : engine_(std::move(engine)) {}
-  void wait(double timeoutSeconds) override { engine_->pollAndPerform(timeoutSeconds); }
-  void wake() override { engine_->wake(); }
+  explicit LoopSource(std::shared_ptr<StreamEngine> engine) : engine_(std::move(engine)) {}
+  double prepare(std::vector<fnd::WaitDescriptor>& fds, bool) override { return engine_->prepareWait(fds); }
+  void dispatch(const fnd::WaitDescriptor* fds, size_t count) override { engine_->afterWait(fds, count); }
   void poll() override { engine_->performIfAttached(); }
 
  private:
   std::shared_ptr<StreamEngine> engine_;
 };
-
-}  // namespace
 
 std::shared_ptr<StreamEngine> StreamEngine::forLoop(fnd::RunLoop& loop) {
   if (auto e = existing(loop)) return e;
@@ -49,7 +58,7 @@ std::shared_ptr<StreamEngine> StreamEngine::forLoop(fnd::RunLoop& loop) {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry()[&loop] = engine;
   }
-  loop.setWaiter(std::make_unique<EngineWaiter>(engine));
+  fnd::addRunLoopSource(loop, std::make_shared<LoopSource>(engine));
   return engine;
 }
 
@@ -63,10 +72,37 @@ StreamEngine::StreamEngine(fnd::RunLoop& loop) : loop_(&loop) {
   multi_ = curl_multi_init();
   // One exchange per connection at a time, as the platform's HTTP/1.1 streams do.
   curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
-  // Posting work to the loop wakes its poll through an eventfd: one counter
-  // write, cheaper for the posting thread (the main thread starting a request)
-  // than curl's own wake-up, a byte sent over a socket pair.
-  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &StreamEngine::onSocket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+}
+
+int StreamEngine::onSocket(void*, int socket, int what, void* engine, void*) {
+  auto* self = static_cast<StreamEngine*>(engine);
+  switch (what) {
+    case CURL_POLL_IN: self->sockets_[socket] = POLLIN; break;
+    case CURL_POLL_OUT: self->sockets_[socket] = POLLOUT; break;
+    case CURL_POLL_INOUT: self->sockets_[socket] = POLLIN | POLLOUT; break;
+    default: self->sockets_.erase(socket); break;  // CURL_POLL_REMOVE
+  }
+  return 0;
+}
+
+double StreamEngine::prepareWait(std::vector<fnd::WaitDescriptor>& fds) {
+  for (const auto& [socket, events] : sockets_) fds.push_back(fnd::WaitDescriptor{socket, events, 0});
+  long ms = -1;
+  curl_multi_timeout(multi_, &ms);
+  curlDeadline_ = ms < 0 ? -1 : realNow() + ms / 1000.0;
+  return ms < 0 ? -1 : ms / 1000.0;
+}
+
+void StreamEngine::afterWait(const fnd::WaitDescriptor* fds, size_t count) {
+  bool ready = !transfers_.empty();
+  for (size_t i = 0; i < count; ++i) {
+    if (fds[i].revents & POLLNVAL) sockets_.erase(fds[i].fd);  // closed under curl: stop watching it
+    if (fds[i].revents) ready = true;
+  }
+  if (curlDeadline_ >= 0 && realNow() >= curlDeadline_) ready = true;
+  if (ready) performNow();
 }
 
 StreamEngine::~StreamEngine() {
@@ -83,7 +119,6 @@ StreamEngine::~StreamEngine() {
   }
   transfers_.clear();
   curl_multi_cleanup(multi_);
-  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
@@ -100,50 +135,9 @@ void StreamEngine::attach(const std::shared_ptr<HTTPReadStream::Transfer>& t) {
   if (!loop_->isCurrentThread()) wake();
 }
 
-void StreamEngine::wake() {
-  if (wakeFd_ < 0) {
-    curl_multi_wakeup(multi_);
-    return;
-  }
-  // A loop that is not asleep in its poll looks at its work before it polls
-  // again: only a sleeping one needs the eventfd written.
-  if (pollState_.exchange(kWoken) != kPolling) return;
-  const uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
-}
+void StreamEngine::wake() { loop_->wake(); }
 
 bool StreamEngine::noteConnectionKey(const std::string& key) { return !seenKeys_.insert(key).second; }
-
-void StreamEngine::pollAndPerform(double timeoutSeconds) {
-  int ms;
-  if (timeoutSeconds < 0) {
-    ms = 3600 * 1000;
-  } else {
-    ms = static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), 3600.0 * 1000.0));
-  }
-  if (ms > 0) {
-    if (wakeFd_ >= 0) {
-      // The write that ended the last poll is read now, after the work it
-      // woke the loop for rather than before.
-      if (wakeToSpend_) {
-        uint64_t count = 0;
-        [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
-        wakeToSpend_ = false;
-      }
-      uint32_t awake = kAwake;
-      // A wake since the loop last looked at its work ends this wait at once.
-      if (pollState_.compare_exchange_strong(awake, kPolling)) {
-        curl_waitfd wakeUp{wakeFd_, CURL_WAIT_POLLIN, 0};
-        curl_multi_poll(multi_, &wakeUp, 1, ms, nullptr);
-        if (wakeUp.revents) wakeToSpend_ = true;
-      }
-      pollState_.store(kAwake);
-    } else {
-      curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
-    }
-  }
-  performNow();
-}
 
 void StreamEngine::performIfAttached() {
   if (attachedSincePerform_) performNow();
@@ -155,7 +149,9 @@ void StreamEngine::performNow() {
   auto keep = shared_from_this();
   inPerform_ = true;
   int running = 0;
-  curl_multi_perform(multi_, &running);
+  // Runs every transfer, then tells the socket callback which sockets each
+  // one waits on now.
+  curl_multi_socket_all(multi_, &running);
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
@@ -193,4 +189,5 @@ void StreamEngine::finishPerform() {
 
 }  // namespace net
 
-RUXI_STATELESS(StreamEngines, "one engine per run loop, held weakly: it goes with the streams it moves");
+RUXI_STATELESS(StreamEngines,
+               "one engine per run loop, held by the loop as one of its sources; each test ends its own transfers");

@@ -1,18 +1,22 @@
 // StreamEngine: the transfer engine of one run loop (internal to the stream).
 //
-// One libcurl multi handle per loop that has streams. The engine installs a
-// waiter on its loop that sleeps in curl_multi_poll, woken through an event
-// counter (an eventfd the poll also watches) when work is posted or the virtual
-// clock moves; after each wait it lets curl
-// move bytes and queues stream events as loop work.
+// One libcurl multi handle per loop that has streams. The engine is one of its
+// loop's sources: curl tells it which sockets to watch (its socket callback,
+// brought up to date after every perform) and how long it may wait (its
+// timeout); the loop's one poll watches them beside everything else the loop
+// waits on, and after a wait in which a socket was ready, curl's time came or
+// a transfer is open, the engine lets curl move bytes and queues the stream
+// events as loop work.
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/RunLoopSources.h"
 #include "Platform/Net/HTTPReadStream.h"
 
 typedef void CURLM;
@@ -21,8 +25,8 @@ namespace net {
 
 class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
  public:
-  // The loop's engine, made (and its waiter installed) on first use. Call on
-  // the loop's own thread.
+  // The loop's engine, made (and added to the loop's sources) on first use.
+  // Call on the loop's own thread.
   static std::shared_ptr<StreamEngine> forLoop(fnd::RunLoop& loop);
   // The loop's engine when it has one.
   static std::shared_ptr<StreamEngine> existing(const fnd::RunLoop& loop);
@@ -40,9 +44,10 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
   // performNow() when a transfer was attached since curl last ran (a busy turn
   // of the loop starts what it opened; otherwise the next wait moves bytes).
   void performIfAttached();
-  // The waiter's body: sleeps up to timeout seconds (< 0: long) in curl, then performs.
-  void pollAndPerform(double timeoutSeconds);
+  // Wakes the engine's loop (a transfer attached or unpaused from another thread).
   void wake();
+  // The sockets curl watches now (tests).
+  size_t watchedSockets() const { return sockets_.size(); }
 
   // True when a stream with this connection key ran on this loop before (and
   // records it): a new key opens a new connection.
@@ -53,19 +58,18 @@ class StreamEngine : public std::enable_shared_from_this<StreamEngine> {
  private:
   void finishPerform();
 
+  class LoopSource;
+  static int onSocket(void* easy, int socket, int what, void* engine, void* socketData);
+  // The loop source's halves.
+  double prepareWait(std::vector<fnd::WaitDescriptor>& fds);
+  void afterWait(const fnd::WaitDescriptor* fds, size_t count);
+
   CURLM* multi_ = nullptr;
-  // Written by wake(), watched beside curl's sockets; -1 when it could not be
-  // made (curl's own wake-up is used then).
-  int wakeFd_ = -1;
-  // Whether the loop sleeps in its poll (only then does a wake write the
-  // eventfd) or was woken since it last looked at its work.
-  static constexpr uint32_t kAwake = 0;
-  static constexpr uint32_t kWoken = 1;
-  static constexpr uint32_t kPolling = 2;
-  std::atomic<uint32_t> pollState_{kAwake};
-  // The eventfd write that ended the last poll, read before the next one.
-  bool wakeToSpend_ = false;
   fnd::RunLoop* loop_;
+  // Socket -> the poll events curl wants on it.
+  std::map<int, short> sockets_;
+  // When curl's own timeout runs out (seconds on the real clock; < 0: none).
+  double curlDeadline_ = -1;
   std::vector<std::shared_ptr<HTTPReadStream::Transfer>> transfers_;
   std::set<std::string> seenKeys_;
   std::atomic<uint64_t> connections_{0};

@@ -1,20 +1,20 @@
 #include "Platform/UI/WindowHost.h"
 
 #include <SDL.h>
+#include <poll.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/RunLoopSources.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/DisplayConnection.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/Screen.h"
@@ -39,8 +39,8 @@ struct WindowHost::Impl {
   // The window's last frame, redrawn where it changed.
   FrameBuffer frame;
   bool needsPresent = true;
-  uint32_t wakeEvent = 0;
-  std::atomic<bool> wakePending{false};
+  // The display connection as a source of the main loop while run() runs.
+  std::shared_ptr<fnd::RunLoopSource> display;
 };
 
 bool WindowHost::displayUnavailable() {
@@ -115,47 +115,46 @@ void sendTouch(const std::shared_ptr<Window>& w, std::shared_ptr<Touch>& touch, 
 
 namespace {
 
-// The main loop's waiter while a window is shown: a wake (work posted from any
-// thread, a timer added, the clock moved) also puts one user event in SDL's
-// queue, so the host, asleep in SDL_WaitEventTimeout, wakes for loop work as
-// it does for input. Nested waits (a synchronous request inside a callback)
-// still block on the condition variable.
-class SdlWakeWaiter : public fnd::RunLoop::Waiter {
+// The window's display connection as a source of the main loop: the loop's
+// one wait ends when the X server has something for the window (input, an
+// expose), beside the loop's sockets, posted work and timers. Before the loop
+// sleeps, what the server sent already is read into SDL's queue, so the
+// socket being quiet means there is nothing more to read; events in the queue
+// end the outermost wait at once (the host handles them after the turn), while
+// a nested wait (a synchronous request inside a callback) only reads them in,
+// to be handled when the outermost turn comes back.
+class DisplaySource : public fnd::RunLoopSource {
  public:
-  SdlWakeWaiter(uint32_t eventType, std::atomic<bool>* pending) : eventType_(eventType), pending_(pending) {}
-  void wait(double timeoutSeconds) override {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!woken_) {
-      if (timeoutSeconds < 0) {
-        cv_.wait(lock, [this] { return woken_; });
-      } else {
-        cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return woken_; });
-      }
-    }
-    woken_ = false;
+  explicit DisplaySource(int fd) : fd_(fd) {}
+  double prepare(std::vector<fnd::WaitDescriptor>& fds, bool nested) override {
+    SDL_PumpEvents();
+    if (!nested && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return 0;
+    if (fd_ < 0) return kUnwatchedPoll;
+    fds.push_back(fnd::WaitDescriptor{fd_, POLLIN, 0});
+    return -1;
   }
-  void wake() override {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      woken_ = true;
-    }
-    cv_.notify_all();
-    // One wake event in the queue at a time; the host clears the flag when it
-    // takes the event.
-    if (!pending_->exchange(true)) {
-      SDL_Event e{};
-      e.type = eventType_;
-      if (SDL_PushEvent(&e) != 1) pending_->store(false);
-    }
-  }
+  void dispatch(const fnd::WaitDescriptor*, size_t) override {}
 
  private:
-  uint32_t eventType_;
-  std::atomic<bool>* pending_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool woken_ = false;
+  // A display whose connection cannot be watched (not X) is looked at this often.
+  static constexpr double kUnwatchedPoll = 0.01;
+  int fd_;
 };
+
+// What woke the main loop over the run, for a test that checks a quiet window
+// sleeps: written at the end of run() to the file RUXI_LOOP_STATS names.
+void writeLoopStatistics(const fnd::RunLoop& loop) {
+  const char* path = std::getenv("RUXI_LOOP_STATS");
+  if (!path || !*path) return;
+  const fnd::WakeCounts c = fnd::runLoopWakeCounts(loop);
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "sleeps %llu work %llu timers %llu sources %llu empty %llu\n",
+                 static_cast<unsigned long long>(c.sleeps), static_cast<unsigned long long>(c.forWork),
+                 static_cast<unsigned long long>(c.forTimers), static_cast<unsigned long long>(c.forSources),
+                 static_cast<unsigned long long>(c.empty));
+    std::fclose(f);
+  }
+}
 
 double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -163,10 +162,6 @@ double realNow() { return std::chrono::duration<double>(std::chrono::steady_cloc
 
 bool WindowHost::handleEvent(const SDL_Event& e) {
   auto key = Application::shared().keyWindow();
-  if (impl_->wakeEvent != 0 && e.type == impl_->wakeEvent) {
-    impl_->wakePending = false;
-    return false;
-  }
   switch (e.type) {
     case SDL_QUIT: impl_->running = false; break;
     case SDL_WINDOWEVENT:
@@ -252,14 +247,13 @@ void WindowHost::present() {
 
 int WindowHost::run() {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  // The longest single sleep; the host wakes for anything sooner.
+  // The longest single sleep; the loop wakes for anything sooner.
   constexpr double kLongestSleep = 3600;
   const double deadline = options_.runSeconds > 0 ? realNow() + options_.runSeconds : kInf;
   auto& loop = fnd::RunLoop::main();
   if (!headless_) {
-    impl_->wakeEvent = SDL_RegisterEvents(1);
-    if (impl_->wakeEvent == static_cast<uint32_t>(-1)) impl_->wakeEvent = 0;
-    if (impl_->wakeEvent != 0) loop.setWaiter(std::make_unique<SdlWakeWaiter>(impl_->wakeEvent, &impl_->wakePending));
+    impl_->display = std::make_shared<DisplaySource>(displayConnectionFd(impl_->window));
+    fnd::addRunLoopSource(loop, impl_->display);
   }
   impl_->needsPresent = true;
   while (impl_->running) {
@@ -269,29 +263,28 @@ int WindowHost::run() {
     View::layoutPendingViews();
     present();
     if (!impl_->running) break;
+    // Input read in while the loop ran (the display source reads it into
+    // SDL's queue) is handled before the loop sleeps again.
+    if (!headless_) {
+      SDL_Event e;
+      bool handled = false;
+      while (impl_->running && SDL_PollEvent(&e)) {
+        handleEvent(e);
+        handled = true;
+      }
+      if (handled) continue;
+    }
     double remaining = deadline - realNow();
     if (remaining <= 0) break;
-    // Sleep until input, posted work or the next timer.
-    double wait = std::min(remaining, kLongestSleep);
-    if (loop.hasDueWork()) {
-      wait = 0;
-    } else {
-      double next = loop.nextTimerDate();
-      if (next < kInf) wait = std::min(wait, std::max(0.0, next - fnd::now()));
-    }
-    if (headless_) {
-      if (wait > 0) loop.runOnce(fnd::kDefaultRunLoopMode, wait);
-      continue;
-    }
-    SDL_Event e;
-    // Rounded up, so the host never wakes just before a timer and spins.
-    int ms = static_cast<int>(std::ceil(wait * 1000));
-    if (SDL_WaitEventTimeout(&e, ms)) {
-      handleEvent(e);
-      while (impl_->running && SDL_PollEvent(&e)) handleEvent(e);
-    }
+    // The loop's one wait: input, posted work, the next timer and the sockets
+    // of the main thread's transfers, whichever comes first.
+    loop.runOnce(fnd::kDefaultRunLoopMode, std::min(remaining, kLongestSleep));
   }
-  if (!headless_ && impl_->wakeEvent != 0) loop.setWaiter(nullptr);
+  if (impl_->display) {
+    fnd::removeRunLoopSource(loop, impl_->display.get());
+    impl_->display.reset();
+  }
+  writeLoopStatistics(loop);
   return 0;
 }
 

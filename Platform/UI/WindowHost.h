@@ -6,10 +6,11 @@
 // asked or when there is no display (SDL's dummy video driver): the loop runs
 // without a visible window, and says so on standard error when nobody asked.
 //
-// The host sleeps until something happens: it blocks in SDL_WaitEventTimeout
-// until input, until the next due timer of the main run loop, or until work is
-// posted to the loop (the loop's waiter then pushes an SDL user event, from any
-// thread). After each wake it runs what is due, lays out, and updates the key
+// The host sleeps in the main loop's one wait: the display connection is one
+// of the loop's sources, beside posted work, timers and the sockets of the
+// main thread's transfers, so a request started by a tap moves as promptly as
+// headless and nothing wakes the host periodically. After each wake it runs
+// what is due, handles the input read in, lays out, and updates the key
 // window's FrameBuffer, which draws nothing when nothing changed and otherwise
 // only the damaged rectangles; only those rectangles go to the screen texture.
 #pragma once

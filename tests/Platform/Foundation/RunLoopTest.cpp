@@ -15,6 +15,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/RunLoopSources.h"
 #include "tests/support/TestSupport.h"
 
 using fnd::RunLoop;
@@ -267,24 +268,25 @@ TEST(RunLoop, ManyPendingCallsFireInOrderAfterCancellations) {
 
 namespace {
 
-// A waiter that never blocks and logs each poll of the loop's transport.
-struct LoggingWaiter : RunLoop::Waiter {
-  explicit LoggingWaiter(std::vector<std::string>* log) : log(log) {}
-  void wait(double) override {}
-  void wake() override {}
+// A source with nothing to watch that logs each poll the loop gives it.
+struct LoggingSource : fnd::RunLoopSource {
+  explicit LoggingSource(std::vector<std::string>* log) : log(log) {}
+  double prepare(std::vector<fnd::WaitDescriptor>&, bool) override { return -1; }
+  void dispatch(const fnd::WaitDescriptor*, size_t) override {}
   void poll() override { log->push_back("poll"); }
   std::vector<std::string>* log;
 };
 
 }  // namespace
 
-// A turn that ran work lets the loop's waiting backend do what is ready (a
-// transport sends a request just started) before the work that turn queued.
-TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
+// A turn that ran work lets the loop's sources do what is ready (a transport
+// sends a request just started) before the work that turn queued.
+TEST(RunLoop, ABusyTurnPollsTheSourcesBeforeTheNextTurn) {
   std::vector<std::string> log;
   std::thread owner([&] {
     auto& loop = RunLoop::current();
-    loop.setWaiter(std::make_unique<LoggingWaiter>(&log));
+    auto source = std::make_shared<LoggingSource>(&log);
+    fnd::addRunLoopSource(loop, source);
     loop.perform([&] {
       log.push_back("first");
       loop.perform([&] { log.push_back("second"); });
@@ -292,20 +294,21 @@ TEST(RunLoop, ABusyTurnPollsTheWaiterBeforeTheNextTurn) {
     loop.runOnce(fnd::kDefaultRunLoopMode, 0);
     loop.runOnce(fnd::kDefaultRunLoopMode, 0);
     loop.runOnce(fnd::kDefaultRunLoopMode, 0);  // nothing to do: no poll
-    loop.setWaiter(nullptr);
+    fnd::removeRunLoopSource(loop, source.get());
   });
   owner.join();
   EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "second", "poll"}));
 }
 
-// Work asked for the end of a turn runs after the turn's work and its waiter's
+// Work asked for the end of a turn runs after the turn's work and its sources'
 // poll, before the work the turn queued; asked outside a turn, at the end of
 // the next one, even a turn with nothing else to do.
 TEST(RunLoop, EndOfTurnWorkRunsAfterTheTurnsTransport) {
   std::vector<std::string> log;
   std::thread owner([&] {
     auto& loop = RunLoop::current();
-    loop.setWaiter(std::make_unique<LoggingWaiter>(&log));
+    auto source = std::make_shared<LoggingSource>(&log);
+    fnd::addRunLoopSource(loop, source);
     loop.perform([&] {
       log.push_back("first");
       loop.performAtEndOfTurn([&] {
@@ -319,7 +322,7 @@ TEST(RunLoop, EndOfTurnWorkRunsAfterTheTurnsTransport) {
     loop.runOnce(fnd::kDefaultRunLoopMode, 0);
     loop.performAtEndOfTurn([&] { log.push_back("asked again"); });
     loop.runOnce(fnd::kDefaultRunLoopMode, 0);  // nothing else to do
-    loop.setWaiter(nullptr);
+    fnd::removeRunLoopSource(loop, source.get());
   });
   owner.join();
   EXPECT_EQ(log, (std::vector<std::string>{"first", "poll", "end of first", "asked at the end", "second", "poll",
