@@ -1,5 +1,6 @@
 #include "Platform/UI/ImageCodecs.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include <gif_lib.h>
@@ -58,6 +59,10 @@ bool decodePNG(const std::vector<uint8_t>& bytes, Decoded* out) {
   return true;
 }
 
+namespace {
+std::atomic<uint64_t> gPngCompressions{0};
+}  // namespace
+
 std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return {};
   png_image img;
@@ -66,13 +71,25 @@ std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>
   img.width = static_cast<png_uint_32>(width);
   img.height = static_cast<png_uint_32>(height);
   img.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out(size);
+  // The writer is asked once, into a buffer the format's bound says is big
+  // enough (asking first for the size would compress the picture twice).
+  const png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(img);
+  std::vector<uint8_t> out(bound);
+  png_alloc_size_t size = bound;
+  gPngCompressions.fetch_add(1, std::memory_order_relaxed);
   if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+  if (size > bound) {
+    // Only a bound that was wrong leaves nothing written: write into the size asked for.
+    out.assign(size, 0);
+    gPngCompressions.fetch_add(1, std::memory_order_relaxed);
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr) || size > out.size()) return {};
+  }
   out.resize(size);
+  out.shrink_to_fit();
   return out;
 }
+
+uint64_t pngCompressionsForTesting() { return gPngCompressions.load(std::memory_order_relaxed); }
 
 // ---- JPEG ----------------------------------------------------------------------
 

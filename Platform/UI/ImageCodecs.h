@@ -60,7 +60,11 @@ std::vector<uint8_t> encodeWebP(int width, int height, const std::vector<uint8_t
 // The encoder library's version as 0xMMmmpp (1.2.4 is 0x010204).
 int webpEncoderVersion();
 
+// Compressed once, into a buffer of the format's bound; empty bytes when the
+// pixels do not match the size or the encoder fails.
 std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba);
+// How many times the PNG writer has compressed a picture in this process.
+uint64_t pngCompressionsForTesting();
 // quality 0...1; alpha is dropped (composited on black, as premultiplied data is).
 std::vector<uint8_t> encodeJPEG(int width, int height, const std::vector<uint8_t>& rgba, double quality);
 // Exact palette when the picture has at most 255 colours, else a 6x7x6 colour

@@ -1,0 +1,54 @@
+// PNG writing: one compression per picture, and what is written is the
+// picture: random pixels (alpha included) read back by ImageMagick are the
+// pixels given, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/ImageCodecs.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(PngEncode, OneCompressionAndImageMagickReadsBackThePixels) {
+  struct Case {
+    int width, height;
+    bool noisy;  // incompressible noise, or smooth ramps a deflater shrinks a lot
+  };
+  std::mt19937 random(20261216);
+  for (const Case c : {Case{1, 1, true}, Case{37, 23, true}, Case{640, 480, false}, Case{257, 300, true}}) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(c.width) * c.height * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) {
+      rgba[i] = c.noisy ? static_cast<uint8_t>(random()) : static_cast<uint8_t>((i / 4 % c.width + i % 4 * 40) & 0xFF);
+    }
+    const uint64_t before = ui::pngCompressionsForTesting();
+    auto png = ui::encodePNG(c.width, c.height, rgba);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(ui::pngCompressionsForTesting() - before, 1u) << c.width << "x" << c.height;
+
+    testsupport::TempDir dir;
+    {
+      std::ofstream f(dir.file("p.png"), std::ios::binary);
+      f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    std::string out;
+    ASSERT_EQ(testsupport::runCommand("convert '" + dir.file("p.png") + "' -depth 8 'rgba:" + dir.file("p.rgba") + "'",
+                                      &out),
+              0)
+        << out;
+    std::ifstream in(dir.file("p.rgba"), std::ios::binary);
+    std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(back.size(), rgba.size()) << c.width << "x" << c.height;
+    EXPECT_TRUE(back == rgba) << c.width << "x" << c.height;
+  }
+  // Pixels that do not fill the size are refused, and nothing is compressed.
+  const uint64_t before = ui::pngCompressionsForTesting();
+  EXPECT_TRUE(ui::encodePNG(4, 4, std::vector<uint8_t>(4 * 4 * 4 - 1)).empty());
+  EXPECT_EQ(ui::pngCompressionsForTesting(), before);
+}
+
+}  // namespace
