@@ -25,10 +25,10 @@ TEST(PngEncode, OneCompressionAndImageMagickReadsBackThePixels) {
     for (size_t i = 0; i < rgba.size(); ++i) {
       rgba[i] = c.noisy ? static_cast<uint8_t>(random()) : static_cast<uint8_t>((i / 4 % c.width + i % 4 * 40) & 0xFF);
     }
-    const uint64_t before = ui::pngCompressionsForTesting();
-    auto png = ui::encodePNG(c.width, c.height, rgba);
+    const uint64_t before = ui::codecs::pngCompressionsForTesting();
+    auto png = ui::codecs::encodePNG(c.width, c.height, rgba);
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(ui::pngCompressionsForTesting() - before, 1u) << c.width << "x" << c.height;
+    EXPECT_EQ(ui::codecs::pngCompressionsForTesting() - before, 1u) << c.width << "x" << c.height;
 
     testsupport::TempDir dir;
     {
@@ -46,9 +46,9 @@ TEST(PngEncode, OneCompressionAndImageMagickReadsBackThePixels) {
     EXPECT_TRUE(back == rgba) << c.width << "x" << c.height;
   }
   // Pixels that do not fill the size are refused, and nothing is compressed.
-  const uint64_t before = ui::pngCompressionsForTesting();
-  EXPECT_TRUE(ui::encodePNG(4, 4, std::vector<uint8_t>(4 * 4 * 4 - 1)).empty());
-  EXPECT_EQ(ui::pngCompressionsForTesting(), before);
+  const uint64_t before = ui::codecs::pngCompressionsForTesting();
+  EXPECT_TRUE(ui::codecs::encodePNG(4, 4, std::vector<uint8_t>(4 * 4 * 4 - 1)).empty());
+  EXPECT_EQ(ui::codecs::pngCompressionsForTesting(), before);
 }
 
 }  // namespace
