@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/GIFDecoder.h"
 #include "Platform/UI/Image.h"
 
@@ -321,3 +322,5 @@ std::vector<uint8_t> toRGBA(const Image& image) {
 }
 
 }  // namespace ui::codecs
+
+RUXI_STATELESS(PngCompressions, "a running count: tests read it as the difference over their own calls");

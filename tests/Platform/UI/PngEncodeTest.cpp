@@ -36,9 +36,9 @@ TEST(PngEncode, OneCompressionAndImageMagickReadsBackThePixels) {
       f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
     std::string out;
-    ASSERT_EQ(testsupport::runCommand("convert '" + dir.file("p.png") + "' -depth 8 'rgba:" + dir.file("p.rgba") + "'",
-                                      &out),
-              0)
+    ASSERT_EQ(
+        testsupport::runCommand("convert '" + dir.file("p.png") + "' -depth 8 'rgba:" + dir.file("p.rgba") + "'", &out),
+        0)
         << out;
     std::ifstream in(dir.file("p.rgba"), std::ios::binary);
     std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
