@@ -473,3 +473,45 @@ TEST_F(FeedPlayerTest, PlayCountsNameTheReferringTagAndTheSource) {
 }
 
 }  // namespace
+
+// A post whose stream failed plays again once its host answers: the play
+// button sends a new request for what the cache lacks and the post plays on,
+// with no other post played in between. The host refused (an error status), or
+// held the reply and then cut it short.
+TEST_F(FeedPlayerTest, APostWhoseStreamFailedPlaysAgainOnceTheHostAnswers) {
+  signIn("u1");
+  struct Case {
+    const char* name;
+    int status;
+    bool held;
+  } cases[] = {{"refused", 503, false}, {"held, then cut", 200, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::string("f") + std::to_string(c.status);
+    auto a = served(id, 4, 660);
+    const std::string path = "/v/" + id + ".mp3";
+    MediaFile failing{readFileBytes(files_[id])};
+    failing.status = c.status;
+    if (c.held) failing.cutAt = 0;
+    media_.put(path, failing);
+    media_.holdReplies(c.held);
+    auto card = std::make_shared<CardPlayable>(a);
+    player_->playButtonPressedWithObject(card);
+    ASSERT_TRUE(runUntil([&] { return level1() == 1; }));
+    if (c.held) {
+      ASSERT_TRUE(runUntil([&] { return media_.requestsFor(path).size() == 1; }));
+      media_.holdReplies(false);
+      media_.release();
+    }
+    // The failure leaves the post paused on the feed level.
+    ASSERT_TRUE(runUntil([&] { return level1() == 3; }));
+    const size_t asked = media_.requestsFor(path).size();
+    media_.put(path, MediaFile{readFileBytes(files_[id])});
+    player_->playButtonPressedWithObject(card);
+    ASSERT_TRUE(runUntil([&] { return level1() == 2; })) << "the post plays again";
+    EXPECT_GT(media_.requestsFor(path).size(), asked) << "a new request went out";
+    EXPECT_TRUE(player_->isPlayingWithObject(*card));
+    player_->stop();
+    ASSERT_TRUE(runUntil([&] { return level1() == 0; }));
+  }
+}

@@ -57,6 +57,7 @@ void QVAudioPlayerX::playWithUrlDurationStartTime(const std::optional<std::strin
                                                   double startTime) {
   fnd::assertMainThread();
   url_ = url;
+  presetDuration_ = duration;
   if (stream_) {
     // Its late reports no longer match the current stream.
     stream_->stop();
@@ -87,7 +88,17 @@ void QVAudioPlayerX::playWithUrlDurationStartTime(const std::optional<std::strin
 }
 
 void QVAudioPlayerX::resume() {
-  if (stream_) stream_->play();
+  if (!stream_) return;
+  // A stream whose data ended early (the transfer failed, was cut or refused)
+  // has nothing more to play: a new stream of the URL goes on from where it
+  // stopped, asking the network for what the cache lacks.
+  if (stream_->state() == media::AudioStream::kPaused && stream_->error() && url_) {
+    const std::optional<std::string> url = url_, urlId = urlId_;
+    playWithUrlDurationStartTime(url, presetDuration_, stream_->currentTime());
+    urlId_ = urlId;
+    return;
+  }
+  stream_->play();
 }
 
 void QVAudioPlayerX::pause() {

@@ -49,7 +49,8 @@ class QVAudioPlayerX : public fnd::Object {
   void playWithUrlDuration(const std::optional<std::string>& url, double duration) {
     playWithUrlDurationStartTime(url, duration, 0);
   }
-  // Plays again (from a pause, or from where a stop left it).
+  // Plays again (from a pause, or from where a stop left it); a stream whose
+  // data ended early starts anew where it stopped.
   void resume();
   // Only while playing; the pause is the user's.
   void pause();
@@ -95,6 +96,7 @@ class QVAudioPlayerX : public fnd::Object {
   std::shared_ptr<media::AudioStream> stream_;
   std::optional<std::string> url_;
   std::optional<std::string> urlId_;
+  double presetDuration_ = 0;
   std::weak_ptr<QVAudioPlayerXDelegate> delegate_;
   bool useSoftwareCodec_ = false;
   bool pauseFromInner_ = false;
