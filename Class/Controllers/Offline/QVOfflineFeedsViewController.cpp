@@ -183,6 +183,8 @@ void QVOfflineFeedsViewController::sortUsingOrderAuthorId(bool ascending, const 
     rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
     manager->setOfflineOrderByPersonSortingAscendWithId(ascending, authorId);
   }
+  // The rows are read here and now: nothing is loading, so an empty list shows its tip.
+  tableView()->setFirstLoading(false);
   tableView()->reloadData();
   setMoreEnabled(!manager->isEmpty());
 }

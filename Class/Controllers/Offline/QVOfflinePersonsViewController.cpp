@@ -140,6 +140,8 @@ void QVOfflinePersonsViewController::sortPersonCellItemsUsingOrder(
     rows.addCellItem(totalSpaceAndUsedSpaceCellItem());
     rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
   }
+  // The rows are read here and now: nothing is loading, so an empty list shows its tip.
+  tableView()->setFirstLoading(false);
   tableView()->reloadData();
   QVOfflineFileManager::getInstance()->setOfflineOrderByPersonSortingAscend(order == 1);
 }

@@ -111,6 +111,17 @@ class OfflineScreens : public PlaybackFixture {
   std::unique_ptr<testsupport::ScreenHost> host_;
 };
 
+// Columns of points below the navigation bar holding grey drawing.
+static int greyColumns(const testsupport::ScreenPicture& picture) {
+  using namespace testsupport::pixels;
+  int columns = 0;
+  for (double x = 0; x < 375; x += 1) {
+    auto grey = [](uint32_t p) { return red(p) < 215 && std::abs(red(p) - blue(p)) < 30; };
+    if (picture.countWhere({x, 70, 1, 590}, grey) > 0) ++columns;
+  }
+  return columns;
+}
+
 TEST_F(OfflineScreens, TheEmptyListShowsItsTipAndNoMoreButton) {
   auto list = host().open<QVOfflineFeedsViewController>();
   host().settle();
@@ -123,6 +134,13 @@ TEST_F(OfflineScreens, TheEmptyListShowsItsTipAndNoMoreButton) {
   picture.write("offline-empty");
   auto grey = [](uint32_t p) { return red(p) < 215 && std::abs(red(p) - blue(p)) < 30; };
   EXPECT_GT(picture.countWhere({40, 100, 295, 400}, grey), 30u) << "the tip is drawn";
+  // The tip is a line of text across the list, not the first-load spinner (a
+  // small wheel in the middle): its grey reaches over most of the width.
+  EXPECT_GT(greyColumns(picture), 150) << "the tip, not a spinner";
+  // The same on the authors' page.
+  auto authors = host().open<QVOfflinePersonsViewController>();
+  host().settle();
+  EXPECT_GT(greyColumns(host().render()), 150) << "the authors' tip, not a spinner";
 }
 
 TEST_F(OfflineScreens, AllPostsKeepRowsInProgressFirstInBothOrdersAndRememberTheOrder) {
