@@ -141,19 +141,24 @@ void QVPostScrollView::initImageViewsWithPostItems(const std::shared_ptr<const P
     imageViews_.push_back(view);
   }
   setContentSize({static_cast<double>(postsCount_) * s, bounds().height()});
-  auto it = std::find(list->begin(), list->end(), post);
-  currentIndex_ = it == list->end() ? 0 : static_cast<long>(it - list->begin());
+  currentIndex_ = std::max(0L, indexOfPost(*list, post));
   setContentOffset({static_cast<double>(currentIndex_) * s, 0});
   loadImagesForCurrentIndexWithLoadLocal(false);
+}
+
+long QVPostScrollView::indexOfPost(const PostList& list, const std::shared_ptr<QVPostItem>& post) {
+  auto it = std::find(list.begin(), list.end(), post);
+  // A post opened from elsewhere may be another object of the same post (an
+  // offline row rebuilds its post): the same id is the same page.
+  if (it == list.end() && post && post->qvId())
+    it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p && p->qvId() == post->qvId(); });
+  return it == list.end() ? -1 : static_cast<long>(it - list.begin());
 }
 
 void QVPostScrollView::adjustScrollPageIndexWithPostItem(const std::shared_ptr<QVPostItem>& post) {
   auto list = postItems();
   long index = 0;
-  if (list) {
-    auto it = std::find(list->begin(), list->end(), post);
-    if (it != list->end()) index = static_cast<long>(it - list->begin());
-  }
+  if (list) index = std::max(0L, indexOfPost(*list, post));
   currentIndex_ = index;
   setContentOffset({static_cast<double>(currentIndex_) * bounds().width(), 0}, false);
   loadImagesForCurrentIndexWithLoadLocal(false);

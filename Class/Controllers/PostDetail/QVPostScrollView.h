@@ -80,6 +80,8 @@ class QVPostScrollView : public ui::ScrollView {
   std::shared_ptr<const PostList> postItems() const { return postItems_.lock(); }
   long postsCount() const { return postsCount_; }
   long currentIndex() const { return currentIndex_; }
+  // The page of a post in the list: the same object, else a post of the same id; -1 when absent.
+  static long indexOfPost(const PostList& list, const std::shared_ptr<QVPostItem>& post);
 
  private:
   class Listener;

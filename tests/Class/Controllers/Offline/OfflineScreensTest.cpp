@@ -17,6 +17,7 @@
 #include "Class/Controllers/Offline/QVOfflineFeedItem.h"
 #include "Class/Controllers/Offline/QVOfflineFeedsViewController.h"
 #include "Class/Controllers/Offline/QVOfflinePersonCell.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/Offline/QVOfflinePersonCellItem.h"
 #include "Class/Controllers/Offline/QVOfflinePersonsViewController.h"
 #include "Class/Controllers/Offline/QVOfflineRootViewController.h"
@@ -362,6 +363,11 @@ TEST_F(OfflineScreens, ACachedPostPlaysFromItsFileWithTheNetworkGoneAndTheWholeL
   auto player = QVTFeedPlayer::getInstance();
   ASSERT_TRUE(host().waitFor([&] { return player->isPlayingWithUrl(media_.url("/v/" + second + ".mp3")); }));
   EXPECT_NE(host().navigationController()->topViewController(), list) << "the post screen opened";
+  // Its picture pager shows the chosen post's page, not the first row's.
+  auto detail =
+      std::dynamic_pointer_cast<QVFeedDetailViewController>(host().navigationController()->topViewController());
+  ASSERT_TRUE(detail && detail->postScrollView());
+  EXPECT_EQ(detail->postScrollView()->currentIndex(), 1);
   ASSERT_NE(player->playlist(), nullptr);
   std::vector<std::string> queued;
   for (const auto& p : player->playlist()->playlistPostItems()) queued.push_back(p->qvId().value_or(""));
