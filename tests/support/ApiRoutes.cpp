@@ -36,7 +36,9 @@ std::string ApiRoutes::pathOf(const std::string& target) {
 void ApiRoutes::add(const std::string& method, const std::string& path, RouteReply reply) {
   if (!hasField(reply, "Content-Type")) reply.fields.emplace_back("Content-Type", "application/json");
   std::lock_guard<std::mutex> hold(mutex_);
-  routes_[{upper(method), withSlash(path)}] = std::move(reply);
+  std::pair<std::string, std::string> key{upper(method), withSlash(path)};
+  answered_.erase(key);
+  routes_[key] = std::move(reply);
 }
 
 std::optional<int> ApiRoutes::load(const std::string& tablePath, std::string* error) {
@@ -99,19 +101,65 @@ RouteReply ApiRoutes::replyFor(const std::string& method, const std::string& tar
   std::lock_guard<std::mutex> hold(mutex_);
   auto it = routes_.find({upper(method), path});
   if (it == routes_.end()) it = routes_.find({"*", path});
-  if (it != routes_.end()) return it->second;
+  if (it != routes_.end()) {
+    const RouteReply& reply = it->second;
+    if (answered_[it->first]++ < reply.failures) return errorReply(reply.failureStatus);
+    return reply;
+  }
   unmatched_.push_back(upper(method) + " " + path);
   if (fallback_) return *fallback_;
-  RouteReply missing;
-  missing.status = 404;
+  RouteReply missing = errorReply(404);
   missing.body = "{\"meta\":{\"status\":404,\"msg\":\"no such route\"},\"response\":{}}";
-  missing.fields.emplace_back("Content-Type", "application/json");
   return missing;
 }
 
 std::vector<std::string> ApiRoutes::unmatched() const {
   std::lock_guard<std::mutex> hold(mutex_);
   return unmatched_;
+}
+
+const char* replyFaultName(ReplyFault fault) {
+  switch (fault) {
+    case ReplyFault::kServerError: return "server error";
+    case ReplyFault::kHang: return "hang";
+    case ReplyFault::kNotJson: return "not JSON";
+    case ReplyFault::kResponseNotObject: return "response not an object";
+    case ReplyFault::kEmptyBody: return "empty body";
+  }
+  return "?";
+}
+
+RouteReply errorReply(int status) {
+  RouteReply reply;
+  reply.status = status;
+  reply.body = "{\"meta\":{\"status\":" + std::to_string(status) + ",\"msg\":\"" +
+               ScriptedServer::reasonPhrase(status) + "\"},\"response\":{}}";
+  reply.fields.emplace_back("Content-Type", "application/json");
+  return reply;
+}
+
+RouteReply faulty(ReplyFault fault, RouteReply good) {
+  RouteReply reply;
+  switch (fault) {
+    case ReplyFault::kServerError: return errorReply(500);
+    case ReplyFault::kHang: good.hold = true; return good;
+    case ReplyFault::kNotJson:
+      // What a proxy or a captive portal puts in place of the service's reply.
+      reply.body = "<html><head><title>502 Bad Gateway</title></head><body>bad gateway</body></html>";
+      break;
+    case ReplyFault::kResponseNotObject:
+      reply.body = "{\"meta\":{\"status\":200,\"msg\":\"OK\"},\"response\":[\"unexpected\"]}";
+      break;
+    case ReplyFault::kEmptyBody: break;
+  }
+  reply.fields.emplace_back("Content-Type", "application/json");
+  return reply;
+}
+
+RouteReply afterFailures(int times, RouteReply then, int status) {
+  then.failures = times;
+  then.failureStatus = status;
+  return then;
 }
 
 ScriptedServer::Script answeringFrom(const ApiRoutes& routes) {

@@ -335,3 +335,72 @@ TEST(ApiRoutesTable, AnAnyMethodRouteAnswersItsPathForMethodsNoRouteNames) {
   EXPECT_EQ(routes.replyFor("GET", "/v1/uploads").status, 404);
   EXPECT_EQ(routes.unmatched(), std::vector<std::string>{"GET /v1/uploads"});
 }
+
+TEST(ApiRoutesTable, FaultyRepliesShowTheirFaultAndFailuresCountFromTheRoutesAdding) {
+  struct Case {
+    testsupport::ReplyFault fault;
+    int status;
+    const char* body;  // "" for an empty body; the good reply's body for a held one
+    bool held;
+  } cases[] = {
+      {testsupport::ReplyFault::kServerError, 500,
+       R"({"meta":{"status":500,"msg":"Internal Server Error"},"response":{}})", false},
+      {testsupport::ReplyFault::kHang, 200, "good", true},
+      {testsupport::ReplyFault::kNotJson, 200, "<html>", false},
+      {testsupport::ReplyFault::kResponseNotObject, 200, R"("response":["unexpected"])", false},
+      {testsupport::ReplyFault::kEmptyBody, 200, "", false},
+  };
+  ASSERT_EQ(std::size(cases), std::size(testsupport::kReplyFaults));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testsupport::replyFaultName(c.fault));
+    testsupport::ApiRoutes routes;
+    routes.add("GET", "/v1/x", testsupport::faulty(c.fault, testsupport::RouteReply{200, "good", {}}));
+    testsupport::RouteReply r = routes.replyFor("GET", "/v1/x");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.hold, c.held);
+    if (*c.body) {
+      EXPECT_NE(r.body.find(c.body), std::string::npos) << r.body;
+    } else {
+      EXPECT_EQ(r.body, "");
+    }
+    const bool parses = !fnd::parseJson(std::string_view(r.body)).isNil();
+    EXPECT_EQ(parses, c.fault == testsupport::ReplyFault::kServerError ||
+                          c.fault == testsupport::ReplyFault::kResponseNotObject);
+  }
+
+  testsupport::ApiRoutes routes;
+  routes.add("GET", "/v1/x", testsupport::afterFailures(2, testsupport::RouteReply{200, "good", {}}, 503));
+  std::vector<int> statuses;
+  for (int i = 0; i < 4; ++i) statuses.push_back(routes.replyFor("GET", "/v1/x?page=" + std::to_string(i)).status);
+  EXPECT_EQ(statuses, (std::vector<int>{503, 503, 200, 200}));
+  routes.add("GET", "/v1/x", testsupport::afterFailures(1, testsupport::RouteReply{200, "again", {}}));
+  EXPECT_EQ(routes.replyFor("GET", "/v1/x").status, 500) << "a route added again fails again";
+  EXPECT_EQ(routes.replyFor("GET", "/v1/x").body, "again");
+}
+
+TEST_F(RequestFamily, ARouteThatFailsThreeTimesFailsThreeRequestsThenAnswersAndAHeldOneWaitsForRelease) {
+  home_.signIn("u1");
+  routes_.add("GET", "/api/v2/timeline",
+              testsupport::afterFailures(3, testsupport::RouteReply{200, feedPage(2, false), {}}));
+  auto timeline = std::make_shared<TimelineModel>();
+  timeline->setDelegate(caller_);
+  for (size_t n = 1; n <= 4; ++n) {
+    timeline->load();
+    ASSERT_TRUE(waitForReports(*caller_, n));
+  }
+  EXPECT_EQ(caller_->failures.size(), 3u);
+  EXPECT_EQ(caller_->successes, 1);
+  ASSERT_EQ(timeline->pages.size(), 1u);
+  EXPECT_EQ(timeline->pages[0].size(), 2u);
+
+  routes_.add("GET", "/api/v2/timeline",
+              testsupport::faulty(testsupport::ReplyFault::kHang, {200, feedPage(1, false), {}}));
+  const int asked = server_.requestsReceived();
+  timeline->load();
+  ASSERT_TRUE(server_.runMainLoopUntilRequests(asked + 1));
+  fnd::RunLoop::main().drain();
+  EXPECT_EQ(caller_->reports(), 4u) << "no report while the reply is held";
+  server_.release();
+  ASSERT_TRUE(waitForReports(*caller_, 5));
+  EXPECT_EQ(caller_->successes, 2);
+}
