@@ -119,8 +119,9 @@ std::shared_ptr<ui::TableViewCell> FWTableView::tableViewCellForRowAtIndexPath(u
   cell->setAccessoryType(static_cast<ui::TableViewCellAccessoryType>(item->cellAccessoryType()));
   cell->setSelectionStyle(static_cast<ui::TableViewCellSelectionStyle>(item->cellSelectionStyle()));
   if (auto more = std::dynamic_pointer_cast<FWTableMoreCellItem>(item)) {
-    more->setShowSpinner(true);
-    if (more->shouldLoadMore()) {
+    more->setShowSpinner(!more->waitsForPerson());
+    if (more->shouldLoadMore() && !more->waitsForPerson()) {
+      askingMoreItem_ = more;
       // The table is held until the call ran.
       fnd::dispatchAfter(kLoadMoreDelay, fnd::mainQueue(), [self] {
         if (auto d = self->fwDelegate()) d->moreItemsWillLoadWithTableView(*self);
@@ -166,6 +167,32 @@ void FWTableView::reloadData() {
     headerView_->setState(FWRefreshTableHeaderView::Normal);
     setContentInset(defaultScrollViewInsets_);
     if (contentOffset().y < rest.y) setContentOffset(rest, true);
+  }
+}
+
+void FWTableView::moreItemsDidFailToLoad() {
+  auto more = askingMoreItem_.lock();
+  if (!more) return;
+  more->setWaitsForPerson(true);
+  more->reset();
+}
+
+void FWTableView::askAgainForMoreItems(const std::shared_ptr<FWTableMoreCellItem>& item) {
+  item->setWaitsForPerson(false);
+  item->setShowSpinner(true);
+  askingMoreItem_ = item;
+  if (auto d = fwDelegate()) d->moreItemsWillLoadWithTableView(*this);
+}
+
+void FWTableView::askAgainIfWaitingRowIsVisible() {
+  auto more = askingMoreItem_.lock();
+  if (!more || !more->waitsForPerson()) return;
+  for (const ui::IndexPath& path : indexPathsForVisibleRows()) {
+    if (itemForIndexPath(path) != more) continue;
+    askAgainForMoreItems(more);
+    // The cell shows the spinner again.
+    if (auto cell = std::dynamic_pointer_cast<FWTableViewCell>(cellForRowAtIndexPath(path))) cell->setItem(more);
+    return;
   }
 }
 
@@ -305,6 +332,9 @@ void FWTableView::tableCellActionOnControlControlEventUserInfoSelector(FWTableVi
     return;
   }
   if (!path) return;
+  // The button of a load-more row that waits for the person: the tap asks.
+  auto more = std::dynamic_pointer_cast<FWTableMoreCellItem>(item);
+  if (more && more->waitsForPerson() && more->shouldLoadMore()) askAgainForMoreItems(more);
   d->tableViewActionOnTableCell(*this, cell, *path, item, control, controlEvent, userInfo);
 }
 
@@ -325,11 +355,13 @@ void FWTableView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Poin
 
 void FWTableView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
   if (auto d = fwDelegate()) d->scrollViewDidEndDragging(scrollView, willDecelerate);
+  if (!willDecelerate) askAgainIfWaitingRowIsVisible();
   if (dragDownRefresh_) headerView_->refreshScrollViewDidEndDragging(scrollView);
 }
 
 void FWTableView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   if (auto d = fwDelegate()) d->scrollViewDidEndDecelerating(scrollView);
+  askAgainIfWaitingRowIsVisible();
 }
 
 void FWTableView::scrollViewDidScrollToTop(ui::ScrollView& scrollView) {

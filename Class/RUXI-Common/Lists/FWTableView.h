@@ -2,7 +2,8 @@
 // and delegate. It takes its rows, as cell items, from its list delegate
 // (fwDelegate), makes or reuses the cell each item names, hosts the pull-down
 // refresh header and the list's empty row, asks for the next page 0.35 s
-// after a load-more row is configured, forwards touches and scrolling to the
+// after a load-more row is configured (a row whose page failed waits for the
+// person instead: moreItemsDidFailToLoad), forwards touches and scrolling to the
 // list delegate, and turns its cells' action reports into calls on the screen.
 //
 // Which item stands at an index path and the row editing operations belong to
@@ -26,6 +27,7 @@
 
 class FWTableCellItem;
 class FWTableEmptyCellItem;
+class FWTableMoreCellItem;
 class FWTableViewBehavior;
 class FWTableViewCell;
 class FWTableViewDelegate;
@@ -96,6 +98,11 @@ class FWTableView : public ui::TableView,
   virtual void insertCellItemsAtIndexPath(const std::vector<std::shared_ptr<FWTableCellItem>>& items,
                                           const ui::IndexPath& path, ui::TableViewRowAnimation animation) {}
 
+  // The page the last load-more row asked for failed: that row shows its
+  // button and asks again only when the person taps it or ends a drag (or
+  // the deceleration after one) with it on screen.
+  void moreItemsDidFailToLoad();
+
   // ---- Reloading -------------------------------------------------------------------------
   // The platform reload and a layout pass; off screen, also closes a header left open.
   void reloadData();
@@ -162,6 +169,12 @@ class FWTableView : public ui::TableView,
   std::shared_ptr<FWRefreshTableHeaderView> makeHeader();
 
  private:
+  // Asks the delegate for the next page for a row that waited for the person.
+  void askAgainForMoreItems(const std::shared_ptr<FWTableMoreCellItem>& item);
+  // The waiting row's, when its cell is on screen.
+  void askAgainIfWaitingRowIsVisible();
+
+  std::weak_ptr<FWTableMoreCellItem> askingMoreItem_;  // the load-more row that asked last
   std::weak_ptr<FWTableViewDelegate> fwDelegate_;
   bool dragDownRefresh_ = false;
   bool dragDownRefresing_ = false;

@@ -73,6 +73,11 @@ void FWTableViewMoreCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
   }
 }
 
+void FWTableViewMoreCell::layoutSubviews() {
+  FWTableViewCell::layoutSubviews();
+  moreButton()->setFrame(bounds());
+}
+
 void FWTableViewMoreCell::moreButtonPressed(const fnd::ObjectRef& sender) {
   if (!moreButton()->isEnabled()) return;
   if (!spinnerShown()) {

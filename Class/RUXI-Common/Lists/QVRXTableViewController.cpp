@@ -265,6 +265,9 @@ void QVRXTableViewController::webServiceCallerDidFailGetResultsWithError(
   auto model = std::dynamic_pointer_cast<WSQVBaseRequestModel>(caller);
   if (model && model->simpleRemoveFromRequestPoolWhenFail()) removeFromPool(caller);
   if (model && model->mainRequestForCurrentVC()) tableView()->itemsDidReload();
+  // The reload below shows the load-more row again: it waits for the person
+  // instead of asking for the failed page again.
+  if (model && model->isLoadingMore()) tableView()->moreItemsDidFailToLoad();
   tableView()->delayReloadData();
 }
 

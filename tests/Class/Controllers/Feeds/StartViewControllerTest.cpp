@@ -20,6 +20,7 @@
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVCharactersView.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableViewMoreCell.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
@@ -29,6 +30,8 @@
 #include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
@@ -107,6 +110,52 @@ TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown)
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; }));
   ASSERT_TRUE(host.waitFor([&] { return table->headerView()->state() == FWRefreshTableHeaderView::Normal; }));
   EXPECT_EQ(screen->currentPostCount(), 20u);
+}
+
+TEST_F(StartViewControllerTest, AFailedNextPageWaitsForATapOrANewDragToTheEnd) {
+  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<StartViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
+  // The next page fails three times, then comes.
+  api.routes.add("GET", kStartTimeline,
+                 testsupport::afterFailures(3, {200, testsupport::sourceFileText("bench/fixtures/feed20.json"), {}}));
+  auto table = screen->tableView();
+  const ui::IndexPath moreRow = ui::IndexPath::forRow(40, 0);
+  screen->scrollToBottomAnimated(false);
+  host.settle();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; })) << "the shown row asks";
+  auto waitsWithItsButton = [&] {
+    auto cell = std::dynamic_pointer_cast<FWTableViewMoreCell>(table->cellForRowAtIndexPath(moreRow));
+    return cell && !cell->spinner()->superview() && cell->moreButton()->isEnabled() &&
+           cell->moreButton()->currentTitle() == "点击加载更多...";
+  };
+  // A minute passes: the failed row asks nothing by itself; it waits with its button.
+  fnd::RunLoop::main().runFor(60);
+  EXPECT_EQ(api.requestsTo(kStartTimeline), 2u);
+  ASSERT_TRUE(host.waitFor(waitsWithItsButton));
+
+  // A tap on its button asks once (the second failure).
+  host.driver().tapView(
+      *std::dynamic_pointer_cast<FWTableViewMoreCell>(table->cellForRowAtIndexPath(moreRow))->moreButton());
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 3; }));
+  ASSERT_TRUE(host.waitFor(waitsWithItsButton));
+  fnd::RunLoop::main().runFor(60);
+  EXPECT_EQ(api.requestsTo(kStartTimeline), 3u);
+
+  // A new drag that ends at the end of the list asks once (the third failure), and so does the next.
+  for (size_t asked : {4u, 5u}) {
+    host.driver().drag({187, 500}, {187, 420});
+    ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == asked; })) << asked;
+    if (asked == 4) {
+      ASSERT_TRUE(host.waitFor(waitsWithItsButton));
+      fnd::RunLoop::main().runFor(60);
+      EXPECT_EQ(api.requestsTo(kStartTimeline), 4u);
+    }
+  }
+  // The fourth asking brings the page.
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 40; }));
+  fnd::RunLoop::main().runFor(60);
+  EXPECT_EQ(api.requestsTo(kStartTimeline), 5u);
 }
 
 TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
