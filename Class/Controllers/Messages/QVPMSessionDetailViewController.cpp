@@ -1,8 +1,10 @@
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVURLHandler.h"
@@ -306,32 +308,55 @@ void QVPMSessionDetailViewController::pollDidLoad(const std::shared_ptr<WSQVInbo
   auto removePoll = [&] { std::erase_if(requestPool(), [&](const auto& m) { return m == poll; }); };
   auto rows = this->rows();
   if (rows.cellItemsCount() < 2) return removePoll();
-  long long anchor = 0;
-  for (auto it = rows.array()->rbegin(); it != rows.array()->rend(); ++it) {
-    auto row = it->objectAs<QVPrivateMessageCellItem>();
-    auto message = row ? row->message() : nullptr;
-    if (message && !message->isFake()) {
-      anchor = pmIdNumber(message->qvId());
-      break;
-    }
+  // Merged by id, not from an anchor: a partner's message that reached the
+  // service just before the user's own send has a smaller id than the
+  // delivered message, and a poll that stopped at the newest shown id never
+  // showed it. Every message of the reply the screen does not show yet joins.
+  std::set<std::string> shown(pmItemsSet_.begin(), pmItemsSet_.end());
+  for (const auto& message : rows.objectsOfClass<QVPrivateMessageItem>()) {
+    if (!message->isFake()) shown.insert(message->qvId().value_or(""));
   }
   std::vector<std::shared_ptr<QVPrivateMessageItem>> fresh;
   for (const auto& message : poll->privateMessageItems()) {
-    if (pmIdNumber(message->qvId()) <= anchor || pmItemsSet_.count(message->qvId().value_or(""))) break;
-    fresh.push_back(message);
+    if (shown.insert(message->qvId().value_or("")).second) fresh.push_back(message);
   }
   if (fresh.empty()) return removePoll();
-  auto last = rows.lastCellItemForClass<QVPrivateMessageCellItem>();
-  double t = last && last->message() ? last->message()->createTime() : 0;
+  // Oldest first; each goes above the first delivered message with a larger
+  // id (in its place among the messages shown), else at the end, below any
+  // sending or failed rows.
+  std::stable_sort(fresh.begin(), fresh.end(),
+                   [](const auto& a, const auto& b) { return pmIdNumber(a->qvId()) < pmIdNumber(b->qvId()); });
   if (!rows.isEmpty() && rows.array()->back().objectAs<FWTablePlaceholderCellItem>())
     rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
-  for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-    pmItemsSet_.insert((*it)->qvId().value_or(""));
+  for (const auto& message : fresh) {
+    pmItemsSet_.insert(message->qvId().value_or(""));
+    const long long id = pmIdNumber(message->qvId());
+    size_t at = rows.cellItemsCount();
+    for (size_t i = 0; i < rows.cellItemsCount(); ++i) {
+      auto row = (*rows.array())[i].objectAs<QVPrivateMessageCellItem>();
+      auto shownMessage = row ? row->message() : nullptr;
+      if (shownMessage && !shownMessage->isFake() && pmIdNumber(shownMessage->qvId()) > id) {
+        at = i;
+        break;
+      }
+    }
+    // The date rule against the message above, and for the one below against this one.
+    double above = 0;
+    for (size_t i = at; i-- > 0;) {
+      auto row = (*rows.array())[i].objectAs<QVPrivateMessageCellItem>();
+      if (row && row->message()) {
+        above = row->message()->createTime();
+        break;
+      }
+    }
     auto row = std::make_shared<QVPrivateMessageCellItem>();
-    row->setLastCreateTime(t);
-    row->setRawObject(*it);
-    rows.addCellItem(row);
-    t = (*it)->createTime();
+    row->setLastCreateTime(above);
+    row->setRawObject(message);
+    rows.insertCellItem(row, at);
+    if (at + 1 < rows.cellItemsCount()) {
+      if (auto below = (*rows.array())[at + 1].objectAs<QVPrivateMessageCellItem>())
+        below->setLastCreateTime(message->createTime());
+    }
   }
   rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
   tableView()->reloadData();

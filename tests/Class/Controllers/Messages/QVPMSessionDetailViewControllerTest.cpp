@@ -154,6 +154,40 @@ TEST_F(QVPMSessionDetailViewControllerTest, PageOldestFirstThenPollsMergeNewerId
   EXPECT_FALSE(six->showDate()) << "1 minute after the message above";
 }
 
+TEST_F(QVPMSessionDetailViewControllerTest, APartnersMessageStoredJustBeforeTheUsersSendIsShownByTheNextPoll) {
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+  // The partner's 11 reaches the service just before the user's send, which becomes 12.
+  testsupport::RouteReply held;
+  held.body = R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"12","type":"text","msg":"在的",)"
+              R"("sender":{"id":"me"},"createTime":1700000240000}})";
+  held.hold = true;
+  api.routes.add("POST", "/api/v1/inbox/session/message", held);
+  api.route("GET", kMessagesPath, page({{12, "me", 4, "在的"}, {11, "u2", 3, "你在吗？"}, {10, "u2", 0, "在吗"}}));
+  const int asked = static_cast<int>(api.requests().size());
+  screen->postPMWithText("在的");
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  api.server().release();
+  auto sent = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+  ASSERT_TRUE(host.waitFor([&] { return !sent->message()->isFake(); }));
+  ASSERT_EQ(texts(*screen), (std::vector<std::string>{"在吗", "在的"}));
+  // The next poll shows the partner's message in its place, above the user's.
+  const size_t polls = api.requestsTo(kMessagesPath);
+  runFor(6.1);
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
+  EXPECT_EQ(api.requestsTo(kMessagesPath), polls + 1);
+  EXPECT_EQ(texts(*screen), (std::vector<std::string>{"在吗", "你在吗？", "在的"}));
+  auto partners = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(1));
+  ASSERT_TRUE(partners);
+  EXPECT_TRUE(partners->showDate()) << "3 minutes after the message above";
+  auto users = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(2));
+  EXPECT_FALSE(users->showDate()) << "1 minute after the partner's, no longer 4 after the first";
+  // Later polls add nothing twice.
+  runFor(6.1);
+  EXPECT_EQ(messageRows(*screen), 3u);
+}
+
 TEST_F(QVPMSessionDetailViewControllerTest, TheStripAboveTheBarKeepsTheBarsColourOverScrolledMessages) {
   // Thirty messages, the user's green ones among them, longer than the screen.
   std::vector<Entry> entries;
