@@ -10,6 +10,7 @@
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Services/PhotoLibrary.h"
@@ -176,7 +177,18 @@ void QVUpdateProfileViewController::webServiceCallerDidGetResults(const std::sha
   if (caller && caller == updateProfileRequestModel_) {
     auto account = WSQVAccountItem::getInstance();
     if (auto person = updateProfileRequestModel_->personItem()) {
-      account->setMyselfPersonItem(person);
+      // The reply's values go into the live person of the id (the identity
+      // map's, which the screen below shows and opens this editor with) and
+      // into the account's, rather than a new person swapped into the
+      // account: the profile kept showing the old values, and an editor
+      // opened from it again wrote them back.
+      const auto id = person->qvId() ? person->qvId() : account->uid();
+      auto live = QVPersonItemFactory::getInstance()->personItemWithPersonId(id);
+      if (!live) live = person;
+      if (live != person) live->copyValuesFromItem(*person);
+      auto mine = account->myselfPersonItem();
+      if (mine && mine != live && mine->qvId() == live->qvId()) mine->copyValuesFromItem(*person);
+      if (!mine || mine->qvId() != live->qvId()) account->setMyselfPersonItem(live);
       account->updateMyselfInfo2DB();
     }
     ui::ProgressHUD::dismiss();

@@ -2,8 +2,9 @@
 // avatar, name and signature of the base editor, then "v1/update" with "name",
 // "signature" and "avatar"; below the signature the user's profile QR code
 // (the profile's web address, level L, the smallest version that holds it)
-// with "保存到相册" and the share buttons. A successful update replaces the
-// account's person, stores it and pops the screen with "更新成功".
+// with "保存到相册" and the share buttons. A successful update merges the
+// reply into the live person of the user's id (every screen holding it shows
+// the change) and the account's, stores it and pops the screen with "更新成功".
 //
 // Main thread only.
 #pragma once

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Profile/QVProfileCell.h"
+#include "Class/Controllers/Profile/QVProfileFeedsViewController.h"
+#include "Class/Controllers/Profile/QVProfileInfoView.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/Profile/QVUpdateProfileViewController.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
@@ -20,6 +23,8 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
+#include "Class/RUXI-Common/Items/QVPersonItemWrapper.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -31,6 +36,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TextField.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
@@ -418,6 +424,86 @@ TEST_F(QVUpdateProfileViewControllerTest, OwnProfileEditButtonOpensTheEditor) {
   // The titles and the QR code are drawn.
   EXPECT_GT(picture.countWhere({20, 64 + 30, 40, 30}, [](uint32_t p) { return testsupport::pixels::red(p) < 100; }),
             10u);
+}
+
+// The editor's update reaches the profile it was opened from: the profile
+// shows the new name and signature when it is back, and an editor opened from
+// it again starts from them, so "完成" without changes sends the first edit.
+TEST_F(QVUpdateProfileViewControllerTest, AnEditShowsOnTheProfileItReturnsToAndIsNotUndoneByTheNextEdit) {
+  api.route("GET", "/api/v2/profile", profiletest::envelope(R"({"user":{"id":"me7","name":"我"},"postCount":0})"));
+  api.route("GET", "/api/v2/timeline/profile/postandlike", profiletest::envelope(R"({"feeds":{"list":[]}})"));
+  api.route("GET", "/api/v2/timeline/profile/post/top", profiletest::envelope(R"({"feeds":{"list":[]}})"));
+  api.route("POST", "/api/v1/update",
+            profiletest::envelope(R"({"id":"me7","name":"新名字很长","signature":"一个新的签名很长很长"})"));
+  // The user's person is the identity map's, as the account's person read from the store is.
+  QVPersonItemFactory::getInstance()->personItemWrappersDict()["me7"] = std::make_shared<QVPersonItemWrapper>(me);
+  auto profile = QVProfileRootViewController::initWithPersonItem(me);
+  host.open(profile);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/profile") == 1; }));
+  host.waitFor([] { return false; }, 1);
+  auto info = [&] {
+    auto page = std::dynamic_pointer_cast<QVProfileFeedsViewController>(profile->currentChildViewController());
+    auto cell = page ? std::dynamic_pointer_cast<QVProfileCell>(
+                           page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)))
+                     : nullptr;
+    return cell ? cell->profileInfoView() : nullptr;
+  };
+  ASSERT_TRUE(info());
+  // The white text of a centred label outside the middle `half` points on each
+  // side of its centre: how far the text reaches (the header is dark).
+  auto inkBeyond = [&](const testsupport::ScreenPicture& picture, const ui::Label& label, double half) {
+    ui::Rect box = label.convertRectToView(label.bounds(), host.windowRef().get());
+    auto white = [](uint32_t p) {
+      return testsupport::pixels::red(p) > 200 && testsupport::pixels::green(p) > 200 &&
+             testsupport::pixels::blue(p) > 200;
+    };
+    const double middle = box.x() + box.width() / 2;
+    return picture.countWhere({box.x(), box.y(), middle - half - box.x(), box.height()}, white) +
+           picture.countWhere({middle + half, box.y(), box.maxX() - middle - half, box.height()}, white);
+  };
+  auto before = host.render();
+  EXPECT_EQ(inkBeyond(before, *info()->nameLabel(), 20), 0u) << "\"我\" is one character";
+  EXPECT_EQ(inkBeyond(before, *info()->signatureLabel(), 30), 0u) << "\"旧签名\" is three";
+
+  auto edit = [&](const char* name, const char* signature) {
+    profile->settingButtonPressed(nullptr);
+    std::shared_ptr<QVUpdateProfileViewController> editor;
+    EXPECT_TRUE(host.waitFor([&] {
+      editor =
+          std::dynamic_pointer_cast<QVUpdateProfileViewController>(host.navigationController()->topViewController());
+      return editor != nullptr;
+    }));
+    host.waitFor([] { return false; }, 1);
+    if (!editor) return std::make_pair(std::string(), std::string());
+    auto shown = std::make_pair(editor->nameTextField()->text(), editor->signatureTextView()->text());
+    if (name) editor->nameTextField()->setText(name);
+    if (signature) editor->signatureTextView()->setText(signature);
+    const size_t updates = api.requestsTo("/api/v1/update");
+    editor->doneButtonPressed(nullptr);
+    EXPECT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/update") == updates + 1; }));
+    EXPECT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == profile; }));
+    host.waitFor([] { return false; }, 1);
+    return shown;
+  };
+  auto firstShown = edit("新名字很长", "一个新的签名很长很长");
+  EXPECT_EQ(firstShown.first, "我");
+  // Back on the profile: the new name and signature are drawn.
+  auto after = host.render();
+  after.write("profile-after-edit");
+  EXPECT_GT(inkBeyond(after, *info()->nameLabel(), 20), 50u) << "five characters";
+  EXPECT_GT(inkBeyond(after, *info()->signatureLabel(), 30), 50u) << "ten characters";
+
+  // The editor opened again starts from the edit; "完成" without changes sends it again.
+  auto secondShown = edit(nullptr, nullptr);
+  EXPECT_EQ(secondShown, std::make_pair(std::string("新名字很长"), std::string("一个新的签名很长很长")));
+  std::vector<testsupport::ScriptedServer::Request> updates;
+  for (const auto& r : api.requests())
+    if (testsupport::ApiRoutes::pathOf(r.target) == "/api/v1/update") updates.push_back(r);
+  ASSERT_EQ(updates.size(), 2u);
+  auto form = profiletest::formOf(updates[1].body);
+  EXPECT_EQ(form["name"], "新名字很长");
+  EXPECT_EQ(form["signature"], "一个新的签名很长很长");
+  EXPECT_EQ(WSQVAccountItem::getInstance()->myselfPersonItem()->name(), std::optional<std::string>("新名字很长"));
 }
 
 }  // namespace
