@@ -61,11 +61,17 @@ bool QVBaseTagFeedsViewController::showsTabRow() const { return tagItem() && tag
 
 void QVBaseTagFeedsViewController::insertHeaderRowsIfNeeded() {
   auto rows = this->rows();
-  if (showsTabRow() && !rows.containsCellItem(viewPagerCellItem_)) rows.insertCellItem(viewPagerCellItem_, 0);
-  if (!showsTabRow() && viewPagerCellItem_ && rows.containsCellItem(viewPagerCellItem_))
-    rows.removeCellItem(viewPagerCellItem_);
+  // The header on top, the tab row right under it. Either may be the one
+  // missing: the channel's information turns a channel hot after the grid's
+  // first page has put the header back, or before; the rows come out the same.
   if (specialTagTopCellItem_ && !rows.containsCellItem(specialTagTopCellItem_))
     rows.insertCellItem(specialTagTopCellItem_, 0);
+  if (showsTabRow() && !rows.containsCellItem(viewPagerCellItem_)) {
+    const bool header = specialTagTopCellItem_ && rows.containsCellItem(specialTagTopCellItem_);
+    rows.insertCellItem(viewPagerCellItem_, header ? rows.rowIndexForCellItem(specialTagTopCellItem_) + 1 : 0);
+  }
+  if (!showsTabRow() && viewPagerCellItem_ && rows.containsCellItem(viewPagerCellItem_))
+    rows.removeCellItem(viewPagerCellItem_);
 }
 
 void QVBaseTagFeedsViewController::viewDidLoad() {

@@ -367,4 +367,46 @@ TEST(SpecialTagTopCellItem, DescriptionTextLinksAndHeight) {
   }
 }
 
+// The grid's header rows in a forced order: whichever of the channel's
+// information (which makes a channel hot) and the grid's first page (which
+// replaces the rows) comes back first, the header is on top and the tab row
+// right under it. The grid's own requests wait at the route meanwhile.
+using TagGridHeaderRowsTest = testsupport::ScreenTest;
+
+TEST_F(TagGridHeaderRowsTest, TheTabRowGoesUnderTheHeaderWhicheverReplyComesFirst) {
+  api.routes.setFallback(testsupport::RouteReply{200, "{}", {}, true});
+  auto tag = std::make_shared<QVTagItem>();
+  tag->setTag(std::string("频道"));
+  auto header = std::make_shared<QVSpecialTagTopCellItem>();
+  header->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(tag)));
+  auto tabs = std::make_shared<QVViewPagerCellItem>();
+  tabs->setRawObject(fnd::Value(fnd::Array{fnd::Value("最热"), fnd::Value("最新")}));
+  auto grid = std::make_shared<QVTagHotFeedsViewController>();
+  grid->setSpecialTagTopCellItem(header);
+  grid->setViewPagerCellItem(tabs);
+  grid->setTagItem(tag);
+  host.open(grid);
+  // Not known to be hot yet: the header, no tab row.
+  ASSERT_FALSE(grid->rows().isEmpty());
+  EXPECT_EQ(grid->rows().cellItemForRow(0), header);
+  EXPECT_FALSE(grid->rows().containsCellItem(tabs));
+  // The information after the first page: the header is in place, the tab row goes under it.
+  tag->setHot(true);
+  grid->insertHeaderRowsIfNeeded();
+  EXPECT_EQ(grid->rows().cellItemForRow(0), header);
+  EXPECT_EQ(grid->rows().cellItemForRow(1), tabs);
+  // A first page after the information, which replaced every row: the same order.
+  auto rows = grid->rows();
+  rows.removeCellItem(header);
+  rows.removeCellItem(tabs);
+  grid->insertHeaderRowsIfNeeded();
+  EXPECT_EQ(grid->rows().cellItemForRow(0), header);
+  EXPECT_EQ(grid->rows().cellItemForRow(1), tabs);
+  // Not hot again: the tab row goes, the header stays.
+  tag->setHot(false);
+  grid->insertHeaderRowsIfNeeded();
+  EXPECT_EQ(grid->rows().cellItemForRow(0), header);
+  EXPECT_FALSE(grid->rows().containsCellItem(tabs));
+}
+
 }  // namespace
