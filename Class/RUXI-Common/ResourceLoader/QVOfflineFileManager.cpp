@@ -135,6 +135,13 @@ void QVOfflineFileManager::resetForTesting() {
   upgradeCachedPostInfoFailedForCurrentPass_ = false;
   failedRetryCountForCurrentPass_ = 0;
   failedRowsForCurrentPass_.clear();
+  // The network as a fresh manager finds it: the clock restarts with every test,
+  // so a change time kept from the last one would hold back the next change.
+  downloadBeginTime_.reset();
+  downLoadIntervalSize_ = 0;
+  updateTime_ = 0;
+  netWorkChangTimeInterval_ = 0;
+  lastNetworkStatus_ = unsigned(Ru_Reachability_rx::sharedReachability()->currentReachabilityStatus());
 }
 
 // ---- Rows and look-ups ----------------------------------------------------------------------------
