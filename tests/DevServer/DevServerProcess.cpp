@@ -76,8 +76,10 @@ DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed, co
     pid_ = -1;
     return;
   }
-  // Seeding comes first, so the wait allows for a slow, loaded machine.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  // Seeding comes first, so the wait allows for a slow, loaded machine (seeding
+  // took over ten minutes on two cores shared with other work); a service that
+  // never comes up is ended by the suite's own time limit.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(14);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {

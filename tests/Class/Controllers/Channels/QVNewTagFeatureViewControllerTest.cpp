@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,8 +88,8 @@ class ChannelPageTest : public feedstest::FeedsServiceTest {
   std::shared_ptr<QVNewTagHeaderCell> headerCell(QVNewTagFeatureViewController& page) {
     return std::dynamic_pointer_cast<QVNewTagHeaderCell>(page.tableView()->cellForRowAtIndexPath({0, 0}));
   }
-  // Taps the bar's operation of the type.
-  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) {
+  // The middle of the bar's operation of the type, in the window; nullopt when the bar has none.
+  std::optional<ui::Point> operationPoint(QVNewTagHeaderCell& cell, uint64_t type) {
     const auto& items = cell.bottomOperationCollectionView()->items();
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i]->type() != type) continue;
@@ -96,11 +97,19 @@ class ChannelPageTest : public feedstest::FeedsServiceTest {
       const double w = bar->bounds().width() / static_cast<double>(items.size());
       const ui::Rect r =
           bar->convertRectToView(ui::Rect{w * static_cast<double>(i), 0, w, bar->bounds().height()}, nullptr);
-      host.driver().tap({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
-      host.settle();
+      return ui::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+    return std::nullopt;
+  }
+  // Taps the bar's operation of the type.
+  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) {
+    auto point = operationPoint(cell, type);
+    if (!point) {
+      ADD_FAILURE() << "no operation of type " << type;
       return;
     }
-    ADD_FAILURE() << "no operation of type " << type;
+    host.driver().tap(*point);
+    host.settle();
   }
   std::vector<uint64_t> operationTypes(QVNewTagHeaderCell& cell) {
     std::vector<uint64_t> types;
@@ -115,9 +124,7 @@ TEST_F(ChannelPageTest, InformationThenTheHotGridUnderTheHeaderDrawnOverTheCover
   const size_t gridBefore = loggedRequests("/api/v2/timeline/tag/hot_new");
   auto page = openChannel(name);
   EXPECT_EQ(page->title(), name);
-  // Before the information arrives only the loading row shows.
-  ASSERT_EQ(page->rows().cellItemsCount(), 1u);
-  EXPECT_TRUE(std::dynamic_pointer_cast<FWTableLoadingCellItem>(page->rows().cellItemForRow(0)));
+  // (Before the information arrives only the loading row shows: below, with the reply held.)
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
   EXPECT_EQ(loggedRequests("/api/v2/tag/info"), infoBefore + 1);
   EXPECT_EQ(loggedRequests("/api/v2/timeline/tag/hot_new"), gridBefore + 1);
@@ -163,6 +170,19 @@ TEST_F(ChannelPageTest, InformationThenTheHotGridUnderTheHeaderDrawnOverTheCover
   EXPECT_TRUE(picture.isNear({group.origin.x + group.size.width - 5, group.origin.y + 5}, 0xEEEEEE, 3));
 }
 
+// The information's reply held at a loopback route: until it comes, only the loading row shows.
+using ChannelPageLoadingTest = testsupport::ScreenTest;
+
+TEST_F(ChannelPageLoadingTest, BeforeTheInformationOnlyTheLoadingRowShows) {
+  api.routes.add("*", "/api/v2/tag/info", testsupport::RouteReply{200, "{}", {}, true});
+  auto page = QVNewTagFeatureViewController::initWithTagItem(QVTagItemFactory::getInstance()->tagItemWithTag("频道"));
+  host.open(page);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/tag/info") == 1; }));
+  ASSERT_EQ(page->rows().cellItemsCount(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<FWTableLoadingCellItem>(page->rows().cellItemForRow(0)));
+  api.server().release();
+}
+
 TEST_F(ChannelPageTest, AChannelThatIsNotHotShowsTheNewestGridAndATwoItemBar) {
   auto page = openChannel(otherChannel());
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
@@ -204,8 +224,15 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
     return std::find(types.begin(), types.end(), Op::kFollow) != types.end();
   }));
   const size_t before = loggedRequests("/api/v1/tag/subscribe");
-  tapOperation(*cell, Op::kFollow);
-  tapOperation(*cell, Op::kFollow);
+  // Two taps on the follow button's place: the second finds the button turned
+  // into the settings one when the reply came between the taps, or not; either
+  // way it opens the sheet and subscribes nothing more.
+  const auto follow = operationPoint(*cell, Op::kFollow);
+  ASSERT_TRUE(follow);
+  host.driver().tap(*follow);
+  host.settle();
+  host.driver().tap(*follow);
+  host.settle();
   ASSERT_TRUE(host.waitFor([&] { return page->tagItem()->subscribed(); }));
   EXPECT_EQ(loggedRequests("/api/v1/tag/subscribe"), before + 1);
   EXPECT_EQ(page->tagItem()->subscribeCount(), countBefore + 1);

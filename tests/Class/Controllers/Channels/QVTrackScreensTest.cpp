@@ -340,11 +340,16 @@ TEST_F(TrackScreensTest, InfluenceIsOneFullScreenRowAndTheRulesOpenAtOnce) {
 TEST_F(TrackScreensTest, TheRulesOpenWhileTheScoreStillLoads) {
   auto mine = std::make_shared<QVTrackMineViewController>();
   mine->setTagItem(tag(hotChannel()));
+  // The score is asked of a loopback route that holds its reply until the rules are open.
+  api.routes.add("*", "/api/v2/track/score", testsupport::RouteReply{200, "{}", {}, true});
+  setWSURLStringHost(api.host());
   host.open(mine);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/track/score") == 1; }));
   EXPECT_TRUE(mine->trackScoreRequestModel()->inProgress());
   mine->rightBarButtonPressed(nullptr);
   host.settle();
   EXPECT_EQ(topClass(), "QVEmbedURLViewController");
+  api.server().release();
 }
 
 TEST_F(TrackScreensTest, RankingInTheServicesOrderWithItsTrailingRowsAvatarsAndMine) {

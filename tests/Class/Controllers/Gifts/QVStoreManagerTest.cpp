@@ -118,8 +118,10 @@ TEST_F(StoreManagerTest, AReceiptIsSentAndTheTransactionFinishedOnlyOnceAccepted
   load();
   auto& queue = svc::PaymentQueue::defaultQueue();
   auto manager = QVStoreManager::getInstance();
-  // Refused first: nothing credited, the transaction stays.
-  api.route("POST", "/api/v2/iap/charge", R"({"meta":{"status":200},"response":{"result":false}})");
+  // Refused first: nothing credited, the transaction stays. The refusal is held
+  // until the upload has been looked at in the pool (its reply removes it).
+  api.routes.add("POST", "/api/v2/iap/charge",
+                 testsupport::RouteReply{200, R"({"meta":{"status":200},"response":{"result":false}})", {}, true});
   int bought = 0, failed = 0;
   manager->buyProductSuccessBlockFailedBlock(
       loadedItem("coins.60"), [&] { ++bought; }, [&](const fnd::ErrorRef&) { ++failed; });
@@ -127,6 +129,7 @@ TEST_F(StoreManagerTest, AReceiptIsSentAndTheTransactionFinishedOnlyOnceAccepted
   EXPECT_EQ(queue.transactions()[0]->transactionState(), svc::PaymentTransactionState::Purchasing);
   ASSERT_TRUE(host.waitFor([&] { return !manager->requestPool().empty(); }));
   EXPECT_EQ(manager->requestPool()[0].model->timeout(), 40);
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return failed == 1; }));
   EXPECT_EQ(charges(), 1u);
   EXPECT_TRUE(host.waitFor([] { return toasts().find("充值功能暂时不能使用") != std::string::npos; }, 10)) << toasts();

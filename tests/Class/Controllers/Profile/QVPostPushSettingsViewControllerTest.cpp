@@ -135,9 +135,14 @@ TEST_F(QVPostPushSettingsTest, ASwitchIsSentAtOnceAndARefusalTurnsItBack) {
   api.route("GET", kFriends, usersReply({{"f1", "张三", true}, {"f2", "李四"}}));
   api.route("GET", kWatched, usersReply({}));
   api.route("POST", kWatch, profiletest::envelope("{}"));
-  api.route("POST", kUnwatch, R"({"meta":{"status":500,"msg":"服务器出错了"},"response":{}})");
+  // The refusal is held until the test has seen the switch turned.
+  api.routes.add(
+      "POST", kUnwatch,
+      testsupport::RouteReply{200, R"({"meta":{"status":500,"msg":"服务器出错了"},"response":{}})", {}, true});
   auto screen = open();
-  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kWatched) == 1; }));
+  // Both lists in: the followed list's reply has been taken in, not only asked for.
+  ASSERT_TRUE(host.waitFor(
+      [&] { return api.requestsTo(kWatched) == 1 && !screen->requestModel()->inProgress() && switchOf(screen, 3); }));
   host.settle();
   auto f2 = std::dynamic_pointer_cast<QVPersonCellItem>(screen->rows().cellItemForRow(3));
   auto s2 = switchOf(screen, 3);
@@ -156,6 +161,9 @@ TEST_F(QVPostPushSettingsTest, ASwitchIsSentAtOnceAndARefusalTurnsItBack) {
   host.driver().tapView(*switchOf(screen, 2));
   EXPECT_FALSE(f1->watched());
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kUnwatch) == 1; }));
+  host.settle();
+  EXPECT_FALSE(f1->watched()) << "off while the request is on its way";
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return f1->watched(); })) << "the refusal turns it back";
   host.settle();
   EXPECT_TRUE(switchOf(screen, 2)->isOn());
