@@ -5,6 +5,7 @@
 // editor's sheet; random play; the header drawn over the cover, checked by
 // pixels; and the channels page's card opening the page.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +50,8 @@
 #include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
+#include "tests/support/ApiRoutes.h"
+#include "tests/support/ScriptedServer.h"
 
 namespace {
 
@@ -207,10 +210,59 @@ TEST_F(ChannelPageTest, AnEmptyNameShowsOnlyTheLoadingRowAndLoadsNothing) {
   EXPECT_FALSE(page->requestModel());
 }
 
+// The client's requests passed on to the local service by a loopback server
+// that holds the reply of one path until the test releases it.
+class HoldingRelay {
+ public:
+  HoldingRelay(int upstreamPort, std::string heldPath)
+      : upstreamPort_(upstreamPort), heldPath_(std::move(heldPath)), server_([this](auto& c, const auto& r) {
+          if (testsupport::ApiRoutes::pathOf(r.target) == heldPath_ && !c.waitForRelease()) return;
+          pass(c, r);
+        }) {}
+  std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+  void release() { server_.release(); }
+
+ private:
+  static bool is(const std::string& field, const char* name) { return strcasecmp(field.c_str(), name) == 0; }
+  // Fields of one connection, and a body's framing or coding, are not passed on (the body arrives decoded).
+  static bool ownField(const std::string& field) {
+    for (const char* name : {"Connection", "Keep-Alive", "Content-Length", "Transfer-Encoding", "Content-Encoding",
+                             "Accept-Encoding", "Host", "Content-Type"})
+      if (is(field, name)) return true;
+    return false;
+  }
+  void pass(testsupport::ScriptedServer::Connection& c, const testsupport::ScriptedServer::Request& r) {
+    httplib::Client upstream("127.0.0.1", upstreamPort_);
+    upstream.set_read_timeout(60);
+    httplib::Headers headers;
+    std::string type = "application/octet-stream";
+    for (const auto& [field, value] : r.headers) {
+      if (is(field, "Content-Type")) type = value;
+      if (!ownField(field)) headers.emplace(field, value);
+    }
+    auto res =
+        r.method == "GET" ? upstream.Get(r.target, headers) : upstream.Post(r.target, headers, r.body, type.c_str());
+    if (!res) {
+      c.reset();
+      return;
+    }
+    testsupport::ScriptedServer::Fields fields;
+    for (const auto& [field, value] : res->headers)
+      if (!ownField(field) || is(field, "Content-Type")) fields.emplace_back(field, value);
+    c.respond(res->status, res->body, fields);
+  }
+  int upstreamPort_;
+  std::string heldPath_;
+  testsupport::ScriptedServer server_;
+};
+
 TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes) {
   const std::string name = otherChannel();
   service_->execute("DELETE FROM tag_subscriptions WHERE tag_id=(SELECT id FROM tags WHERE name='" + name +
                     "') AND user_id=(SELECT id FROM users WHERE mobile='13800000001')");
+  // The subscription's reply waits until both taps are in: the second comes before it.
+  HoldingRelay relay(service_->httpPort(), "/api/v1/tag/subscribe");
+  setWSURLStringHost(relay.host());
   auto page = openChannel(name);
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
   const int64_t countBefore = page->tagItem()->subscribeCount();
@@ -224,15 +276,10 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
     return std::find(types.begin(), types.end(), Op::kFollow) != types.end();
   }));
   const size_t before = loggedRequests("/api/v1/tag/subscribe");
-  // Two taps on the follow button's place: the second finds the button turned
-  // into the settings one when the reply came between the taps, or not; either
-  // way it opens the sheet and subscribes nothing more.
-  const auto follow = operationPoint(*cell, Op::kFollow);
-  ASSERT_TRUE(follow);
-  host.driver().tap(*follow);
-  host.settle();
-  host.driver().tap(*follow);
-  host.settle();
+  tapOperation(*cell, Op::kFollow);
+  tapOperation(*cell, Op::kFollow);
+  ASSERT_TRUE(lastSheet()) << "the second tap opens the sheet";
+  relay.release();
   ASSERT_TRUE(host.waitFor([&] { return page->tagItem()->subscribed(); }));
   EXPECT_EQ(loggedRequests("/api/v1/tag/subscribe"), before + 1);
   EXPECT_EQ(page->tagItem()->subscribeCount(), countBefore + 1);
