@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +38,71 @@ bool devServerAccepts(int port) {
   return ok;
 }
 
+// Runs the program with these arguments to its end, its output to the log; true when it ended well.
+bool runDevServerToEnd(std::vector<std::string> argv, const std::string& logFile) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The folder seeded once for these numbers by this build of the program
+// (named by its size and time), made under a lock of its own; "" when it
+// cannot be made (the service then seeds its own folder).
+std::string seededFolder(int people, int posts, unsigned long seed) {
+  namespace fs = std::filesystem;
+  const fs::path program = testsupport::devServerProgramPath();
+  std::error_code ec;
+  const auto size = fs::file_size(program, ec);
+  if (ec) return "";
+  const auto time = fs::last_write_time(program, ec).time_since_epoch().count();
+  if (ec) return "";
+  const fs::path seeds = program.parent_path() / "seeds";
+  fs::create_directories(seeds, ec);
+  const std::string name = std::to_string(seed) + "-" + std::to_string(people) + "-" + std::to_string(posts) + "-" +
+                           std::to_string(size) + "-" + std::to_string(time);
+  const fs::path folder = seeds / name;
+  const int lock = ::open((seeds / (name + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) return "";
+  ::flock(lock, LOCK_EX);
+  if (!fs::exists(folder)) {
+    const fs::path making = seeds / (name + ".making");
+    fs::remove_all(making, ec);
+    fs::create_directories(making, ec);
+    const bool seeded = runDevServerToEnd(
+        {program.string(), "--data", making.string(), "--tls-port", "0", "--seed", std::to_string(seed), "--people",
+         std::to_string(people), "--posts", std::to_string(posts), "--seed-only"},
+        (seeds / (name + ".log")).string());
+    fs::remove(making / "devserver.log", ec);
+    if (seeded) fs::rename(making, folder, ec);
+    if (!seeded || ec) fs::remove_all(making, ec);
+  }
+  ::close(lock);
+  return fs::exists(folder) ? folder.string() : "";
+}
+
 }  // namespace
 
 DevServerProcess::DevServerProcess(int people, int posts, unsigned long seed, const Extra& extra) {
   std::string pattern = (std::filesystem::temp_directory_path() / "ruxi-devserver-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return;
   dataDir_ = pattern;
+  const bool reset = std::find(extra.options.begin(), extra.options.end(), "--reset") != extra.options.end();
+  if (!extra.seedHere && !reset) {
+    const std::string seeded = seededFolder(people, posts, seed);
+    std::error_code ec;
+    if (!seeded.empty()) std::filesystem::copy(seeded, dataDir_, std::filesystem::copy_options::recursive, ec);
+  }
   const std::string portFile = dataDir_ + "/ports";
   std::vector<std::string> argv = {testsupport::devServerProgramPath(), "--data", dataDir_, "--port", "0", "--tls-port",
                                    "0", "--port-file", portFile, "--seed", std::to_string(seed), "--people",

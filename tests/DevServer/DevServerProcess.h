@@ -1,5 +1,10 @@
 // The local service as a child process for a suite: a temporary data folder, a
 // small seed, free loopback ports for HTTP and HTTPS; stopped and removed at the end.
+//
+// Seeding (pictures scaled and written, every post's voice spoken and encoded)
+// is most of a start, so the folder is a copy of one seeded once for the same
+// numbers by this build of the program (beside it, in seeds/; the first suite
+// that needs it seeds it while the others wait for that one seeding).
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +21,10 @@ class DevServerProcess {
   struct Extra {
     std::vector<std::string> options;
     std::vector<std::string> environment;
+    // Seeds its own folder instead of copying the one seeded for these numbers
+    // (a test of seeding itself). Without an initializer of its own, so that
+    // `Extra` can be a default argument inside this class; `{}` makes it false.
+    bool seedHere;
   };
   // Starts the program and waits (real time, polling its port file and a
   // connect) until it listens; ok() says whether it came up.

@@ -839,7 +839,7 @@ TEST(DevServerSeed, TheSameSeedGivesTheSameContent) {
     out.insert(out.end(), files.begin(), files.end());
     return out;
   };
-  DevServerProcess a(4, 3, 11), b(4, 3, 11), c(4, 3, 12);
+  DevServerProcess a(4, 3, 11, {.seedHere = true}), b(4, 3, 11, {.seedHere = true}), c(4, 3, 12, {.seedHere = true});
   ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << a.log() << b.log() << c.log();
   std::vector<std::string> first = contentOf(a);
   EXPECT_GT(first.size(), 20u);

@@ -38,6 +38,8 @@ const char* kDevServerUsage =
     "  --people N         people of the demo (default 40)\n"
     "  --posts N          posts of the demo (default 200)\n"
     "  --reset            throw the content away and seed anew (the certificate stays)\n"
+    "  --seed-only        seed the data folder (and make the certificate), then end\n"
+    "                     without serving: a copy of the folder serves without seeding\n"
     "  --port-file FILE   once listening, write \"http PORT\" and \"https PORT\" lines there\n"
     "  --quiet            do not log requests\n"
     "  --workers N        threads answering requests (default: the cores it may run on, at least 4)\n"
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
   // (Set before SQLite starts, while this is the only thread.)
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   pid_t parentToFollow = 0;
+  bool seedOnly = false;
   Options options;
   options.dataDir = defaultDataDir();
   for (int i = 1; i < argc; ++i) {
@@ -195,6 +198,8 @@ int main(int argc, char** argv) {
       options.posts = static_cast<int>(value(1, 5000));
     } else if (arg == "--reset") {
       options.reset = true;
+    } else if (arg == "--seed-only") {
+      seedOnly = true;
     } else if (arg == "--port-file" && i + 1 < argc) {
       options.portFile = argv[++i];
     } else if (arg == "--workers") {
@@ -271,6 +276,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ruxi-devserver: %s\n", e.what());
     return 1;
+  }
+  if (seedOnly) {
+    db.reset();  // closed: the folder holds the whole database
+    return 0;
   }
 
   devserver::setMediaRunners(options.mediaWorkers);
