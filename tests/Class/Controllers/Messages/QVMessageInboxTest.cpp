@@ -465,11 +465,15 @@ TEST_F(QVPMSettingsTest, TickSendsTheSettingAndRestoresOnFailure) {
   host.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(api.requestsTo("/api/v1/config"), writes);
 
-  // A refused change puts the tick back.
-  api.route("POST", "/api/v1/config", R"({"meta":{"status":500,"msg":"不行"}})", 500);
+  // A refused change puts the tick back. The refusal is held until the tick
+  // has been seen, so a fast reply cannot turn it back before the test looks.
+  api.routes.add("POST", "/api/v1/config",
+                 testsupport::RouteReply{500, R"({"meta":{"status":500,"msg":"不行"}})", {}, true});
   tap(1);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/config") == writes + 1; }));
   EXPECT_EQ(row(1)->cellAccessoryType(), 1) << "ticked at once";
-  ASSERT_TRUE(host.waitFor([&] { return settings->configPMState() == 1; }));
+  api.server().release();
+  ASSERT_TRUE(host.waitFor([&] { return settings->configPMState() == 1 && row(1)->cellAccessoryType() == 0; }));
   EXPECT_EQ(row(0)->cellAccessoryType(), 1);
   EXPECT_EQ(row(1)->cellAccessoryType(), 0);
 
