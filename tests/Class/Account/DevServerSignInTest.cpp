@@ -51,6 +51,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/ApiRoutes.h"
@@ -58,6 +59,10 @@
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
+
+using testsupport::shownToast;
+using testsupport::toastOf;
+using testsupport::toastsDone;
 
 class SignInScreen : public QVRXBaseViewController {
  public:
@@ -131,37 +136,6 @@ TEST_F(DevServerSignIn, TheDemoAccountSignsInByPhoneNumber) {
   ASSERT_TRUE(waitFor([&] { return account->myselfPersonItem() && account->myselfPersonItem()->name(); }));
   EXPECT_EQ(account->myselfPersonItem()->name(), one("SELECT name FROM users WHERE mobile='13800000001'"));
   EXPECT_NE(service().log().find("/api/v2/bind"), std::string::npos) << "the bindings were reloaded";
-}
-
-// The toast on the window as drawn once it has come in whole: its box's pixels.
-std::vector<uint32_t> shownToast(ui::Window& window) {
-  auto center = TZAlertCenter::defaultCenter();
-  auto settled = [&] {
-    const auto& view = center->alertView();
-    return center->active() && view && view->window() && view->alpha() >= 1 &&
-           view->transform() == ui::AffineTransform::identity();
-  };
-  if (!fnd::RunLoop::main().runUntil(settled, 30, {.realTimeLimit = 10})) return {};
-  ui::Rect box = center->alertView()->frame();
-  testsupport::ScreenPicture picture(ui::FrameBuffer::renderFull(window, 2), 2);
-  std::vector<uint32_t> pixels;
-  for (double y = box.y(); y < box.maxY(); y += 0.5)
-    for (double x = box.x(); x < box.maxX(); x += 0.5) pixels.push_back(picture.rgbaAt({x, y}));
-  return pixels;
-}
-
-// Waits for the toast showing to go, and past the centre's one-second guard.
-void toastsDone() {
-  auto center = TZAlertCenter::defaultCenter();
-  fnd::RunLoop::main().runUntil([&] { return !center->active(); }, 30, {.realTimeLimit = 10});
-  fnd::RunLoop::main().runFor(2);
-}
-
-// The toast a text gives, drawn on the window by the centre itself.
-std::vector<uint32_t> toastOf(ui::Window& window, const std::string& text) {
-  toastsDone();
-  TZAlertCenter::postAlertWithMessage(text);
-  return shownToast(window);
 }
 
 // A registered number with another password is told to type the password

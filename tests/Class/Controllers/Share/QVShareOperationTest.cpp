@@ -23,6 +23,8 @@
 #include "Platform/Foundation/Outbox.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Color.h"
+#include "Platform/UI/View.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/QQApiInterface.h"
 #include "Platform/Kits/TencentOAuth.h"
@@ -33,6 +35,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Pasteboard.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -357,6 +360,8 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   kits::WeiboKit::shared().setAppInstalled(true);
   ui::MessageComposeViewController::setCanSendText(true);
   auto screen = std::make_shared<ui::ViewController>();
+  // White as the composer is: the translucent toast looks the same over either.
+  screen->view()->setBackgroundColor(ui::Color::gray(1));
   host.open(screen);
   auto it = item();
   it->title = std::string("标题");
@@ -375,6 +380,11 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   host.settle();
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
   EXPECT_EQ(lastToast(), "分享成功");
+  // What the window shows is that toast, as the centre draws it.
+  const auto drawn = testsupport::shownToast(host.window());
+  ASSERT_FALSE(drawn.empty()) << "no toast drawn";
+  EXPECT_TRUE(drawn == testsupport::toastOf(host.window(), "分享成功")) << "the drawn toast is not 分享成功";
+  testsupport::toastsDone();
 
   auto names = fnd::FileManager::contentsOfDirectory(fnd::Outbox::folder()).value_or(std::vector<std::string>{});
   std::vector<fnd::Value> records;
@@ -412,6 +422,8 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   ASSERT_TRUE(fnd::FileManager::writeFile(blocked, std::string_view("not a folder"), true));
   fnd::Outbox::setFolder(blocked);
   TZAlertCenter::resetForTesting();
+  host.settle();
+  const auto quiet = host.render().image()->pngData();
   share::shareItemViaMessageWithViewController(it, screen);
   host.settle();
   ASSERT_TRUE(ui::MessageComposeViewController::shownComposer());
@@ -419,5 +431,8 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   host.settle();
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
   EXPECT_EQ(lastToast(), "");
+  // Nothing is drawn over the screen: the window is as it was before the share.
+  fnd::RunLoop::main().runFor(0.5);
+  EXPECT_TRUE(host.render().image()->pngData() == quiet) << "something was drawn after the refused send";
   EXPECT_EQ(ui::MessageComposeViewController::sentMessages().size(), 1u) << "only the first was sent";
 }
