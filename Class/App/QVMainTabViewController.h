@@ -43,8 +43,9 @@ class QVMainTabViewController : public QVRXRootViewController, public QVTLocatio
   bool didAddressBookService() const { return didAddressBookService_; }
 
   // ---- The outside steps, behind narrow interfaces ----
-  // What the main tabs ask of the parts that are not built yet; each slot is
-  // process-wide and empty by default (the step then does nothing).
+  // What the main tabs ask of the screens above them; each slot is process-wide,
+  // filled at launch by AppDelegate (installAddressBook, installPublishing) and
+  // empty by default (the step then does nothing).
   struct Services {
     // The address-book comparison and upload of the changes, and the full
     // upload when the last one is older than three days (signed in only).
