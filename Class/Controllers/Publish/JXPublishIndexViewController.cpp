@@ -311,14 +311,20 @@ void JXPublishIndexViewController::commitPublishWithShareController(
   makeupSessionWithDrafting(false);
   if (session_) {
     if (!isEmptyText(session_->imageFilePath()) && isEmptyText(session_->imageResponseId())) session_->uploadImage();
+    // The job's sound: a server id or a song already chosen, no sound at all, or a
+    // conversion started here whose end uploads it. Without any of them the post
+    // request would never start.
+    bool soundOnItsWay = !isEmptyText(session_->audioResponseId()) || session_->xiamiSongId() || session_->noAudio();
     if (isEmptyText(session_->audioResponseId()) && !session_->xiamiSongId()) {
       const auto& choice = session_->audioFilterItem();
       if (choice && choice->localFilteredAudioAvaliable()) {
         QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(
             nullptr, choice->localFilteredAudioPath(), false, session_);
+        soundOnItsWay = true;
       } else if (!session_->noAudio() && session_->sourceAudioPath()) {
         QVAudioConverterCenter::convertWithFilterItemSrcFilePathAutoBoostPublishSession(
             choice, session_->sourceAudioPath(), true, session_);
+        soundOnItsWay = true;
       }
     }
     session_->setCommitted(true);
@@ -339,6 +345,10 @@ void JXPublishIndexViewController::commitPublishWithShareController(
         progress->setUploadProgress(session_->uploadProgress());
         fnd::NotificationCenter::defaultCenter().post(kQVSendFakePostNotification, progress);
       }
+      // A choice the job cannot send (a server sound listed without its id) fails
+      // to a draft now, after the placeholder, so its row says so instead of
+      // publishing for ever.
+      if (!soundOnItsWay) session_->failedToDraft();
     }
   }
   if (auto app = AppDelegate::sharedAppDelegate()) {

@@ -27,6 +27,9 @@
 #include "Class/Controllers/Publish/JXPublishManager.h"
 #include "Class/Controllers/Publish/JXPublishRecordViewController.h"
 #include "Class/Controllers/Publish/JXPublishShareViewController.h"
+#include "Class/Controllers/Publish/JXOneMusicCellItem.h"
+#include "Class/Controllers/Publish/JXRecommendMusicListViewController.h"
+#include "Class/Controllers/Publish/QVPublishItems.h"
 #include "Class/Controllers/Publish/QVPublishShareView.h"
 #include "Class/Controllers/Publish/QVPublishTitleTextView.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
@@ -508,6 +511,103 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
   ASSERT_TRUE(host.waitFor([&] { return player->isPlayingWithUrl(shown->audioItem()->url()); }, 120));
   ASSERT_TRUE(host.waitFor([&] { return sink->samples().size() > 16000u; }, 120));
   host.render().write("road-9-playing");
+}
+
+// A recommended sound from the service's own list, as a person picks it: the
+// publish tab, "推荐音乐", a row, confirm, a cover, a title, a channel, sent. The
+// post goes out with the listed sound's id (no sound upload) and the service
+// stores it with that sound.
+TEST_F(PublishRoad, ARecommendedSoundFromTheServicesListBecomesAStoredPostWithThatSound) {
+  publishtest::PublishLog log;
+  ASSERT_EQ(publishtest::run("convert -size 800x800 gradient:'#1030e0'-'#f08010' -quality 92 '" +
+                             pictures.file("dusk.jpg") + "'"),
+            "");
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  const std::string before = one("SELECT COALESCE(MAX(id), 0) FROM posts");
+  const size_t logBefore = service().log().size();
+  AppDelegate::installPublishing();
+  auto delegate = AppDelegate::sharedAppDelegate();
+  auto tabs = QVMainTabViewController::getInstance();
+  delegate->setStartScreenMaker([tabs] { return tabs; });
+  delegate->setMainTabViewController(tabs);
+  host.window().setRootViewController(delegate->navigationController());
+  host.settle();
+
+  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  const auto job = home->postSession();
+  host.driver().tapView(*home->recommendMusicButton());
+  auto list = waitForTop<JXRecommendMusicListViewController>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return !list->musicRows().empty(); }, 60)) << service().log();
+  const auto listed = list->musicRows().front()->rawObject().objectAs<QVMusicItem>();
+  ASSERT_TRUE(listed && listed->audioItem());
+  const std::string soundId = listed->audioItem()->qvId().value_or("");
+  ASSERT_FALSE(soundId.empty()) << "the service lists its sound with its id inside the audio item";
+  const auto table = list->tableView();
+  const auto firstRow = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), nullptr);
+  host.driver().tap({firstRow.x() + 60, firstRow.midY()});
+  ASSERT_TRUE(host.waitFor([&] { return list->confrimButton()->isEnabled(); }));
+  host.driver().tapView(*list->confrimButton());
+
+  // The cover from the photo library, through the picker and the cropper.
+  auto cover = waitForTop<JXPublishCameraViewController>();
+  ASSERT_NE(cover, nullptr);
+  ASSERT_NE(job->audioFilterItem(), nullptr);
+  EXPECT_EQ(job->audioFilterItem()->remoteFilteredAudioId(), soundId);
+  host.driver().tapView(*cover->captureButton());
+  host.settle();
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto assets = svc::PhotoLibrary().assets();
+  ASSERT_EQ(assets.size(), 1u);
+  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
+  std::shared_ptr<GQImageCropViewController> crop;
+  ASSERT_TRUE(host.waitFor([&] {
+    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
+    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
+    return crop && crop->useButton() && crop->useButton()->isEnabled();
+  }));
+  host.waitFor([] { return false; }, 1);
+  host.driver().tapView(*crop->useButton());
+  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
+  host.waitFor([] { return false; }, 1);
+
+  // The send screen: a title, a channel, "发布".
+  host.driver().tapView(*cover->doneButon());
+  auto share = waitForTop<JXPublishShareViewController>();
+  ASSERT_NE(share, nullptr);
+  host.driver().tapView(*share->shareView()->postTitleView());
+  ASSERT_TRUE(host.driver().typeText("晚风"));
+  tapFlowBarItem(true);
+  auto prompt = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(prompt && prompt->isVisible());
+  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
+  host.waitFor([] { return false; }, 1);
+  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
+  host.waitFor([] { return false; }, 1);
+  tapFlowBarItem(true);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
+    std::string heard;
+    for (const auto& line : log.lines) heard += line + "\n";
+    return heard + service().log();
+  }();
+
+  // The service stores the post with the listed sound; no sound was uploaded.
+  const std::string postId = one("SELECT MAX(id) FROM posts");
+  ASSERT_GT(std::stoll(postId), std::stoll(before));
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + postId), "晚风");
+  EXPECT_EQ(one("SELECT audio FROM posts WHERE id=" + postId), soundId);
+  EXPECT_EQ(one("SELECT t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=" + postId), channel);
+  EXPECT_EQ(service().log().find("/api/v1/upload/audio", logBefore), std::string::npos) << "the sound goes by its id";
+  EXPECT_FALSE(DatabaseManager::getInstance()->hasWaitingPostWithId(job->sessionId())) << "no draft left";
 }
 
 // ---- Sound choices on the record screen ----

@@ -11,12 +11,15 @@
 #include "Class/Controllers/Channels/QVChannelAddHistoryViewController.h"
 #include "Class/Controllers/Channels/QVChannelAddRootViewController.h"
 #include "Class/Controllers/Discovery/QVTLocationManager.h"
+#include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/Publish/JXPublishCameraViewController.h"
 #include "Class/Controllers/Publish/JXPublishIndexViewController.h"
 #include "Class/Controllers/Publish/JXPublishManager.h"
 #include "Class/Controllers/Publish/JXPublishShareViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Publish/QVPublishProgressCell.h"
+#include "Class/Controllers/Publish/QVPublishProgressCellItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/Publish/QVPublishSessionStarter.h"
 #include "Class/Controllers/Publish/QVPublishTitleTextView.h"
@@ -27,6 +30,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVPersonTickItem.h"
+#include "Class/Controllers/Publish/QVPublishItems.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
@@ -34,6 +38,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
@@ -331,6 +336,59 @@ TEST_F(PublishSend, TheCommitConvertsAndUploadsARecordingButSendsAServerSoundOrA
     EXPECT_EQ(queryValue(target, "xiamiSongId"), c.songId);
     if (c.kind > 0) EXPECT_FALSE(job->sourceAudioPath().has_value()) << "music keeps no recording";
   }
+}
+
+// A sound of the service listed without its id cannot be sent: the job must not
+// wait for it for ever ("正在发布..." with no post and no draft). It fails to a
+// draft at once, and the followed timeline's row says so.
+TEST_F(PublishSend, AServerSoundWithoutAnIdFailsToADraftAndTheRowSaysSo) {
+  PublishLog log;
+  auto share = openSendScreen({"夜"});
+  QVMusicItem music;
+  music.initWithDict(fnd::parseJson(R"({"id": "8", "name": "晚风", "artist": "乐队",
+                                        "audio": {"url": "http://127.0.0.1:9/88.m4a", "length": 15}})"));
+  job->setAudioFilterItem(QVAudioFilterProvider::remotMusicFilterWithMusicItem(music));
+  setTitle(share, "声音");
+  tapSend(share);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  EXPECT_EQ(log.count(kQVSendFakePostNotification), 1u);
+  ASSERT_TRUE(host.waitFor(
+      [&] { return log.count(std::string(kQVSessionFailedAsDraftNotification) + ":" + job->sessionId()) == 1; }, 10))
+      << ::testing::PrintToString(log.lines);
+  EXPECT_FALSE(job->committed());
+  EXPECT_TRUE(job->editingDraft());
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"), "0")
+      << "kept in the drafts box";
+  fnd::RunLoop::main().runFor(5);
+  EXPECT_EQ(postTarget(), "") << "no post without its sound";
+  EXPECT_EQ(api.requestsTo("/api/v1/upload/audio"), 0u);
+
+  // What the person sees on the followed timeline: the failure tip, no spinner.
+  auto timelines = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(timelines, nullptr);
+  auto followed = std::dynamic_pointer_cast<QVTimelinePostViewController>(
+      timelines->viewControllerForIndex(JXPublishIndexViewController::kFollowedTimelinePage));
+  ASSERT_NE(followed, nullptr);
+  long row = -1;
+  ASSERT_TRUE(host.waitFor([&] {
+    for (size_t i = 0; i < followed->rows().cellItemsCount(); ++i) {
+      if (std::dynamic_pointer_cast<QVPublishProgressCellItem>(followed->rows().cellItemForRow(i))) row = long(i);
+    }
+    return row >= 0;
+  }));
+  fnd::RunLoop::main().runFor(1);
+  host.settle();
+  auto cell = std::dynamic_pointer_cast<QVPublishProgressCell>(followed->tableView()->cellForRowAtIndexPath({0, row}));
+  ASSERT_NE(cell, nullptr);
+  auto picture = host.render();
+  picture.write("publish-sound-without-id");
+  EXPECT_EQ(cell->tipLable()->text(), QVPublishProgressCell::kFailedTip);
+  EXPECT_FALSE(cell->tipLable()->isHidden());
+  EXPECT_GT(picture.countWhere(cell->tipLable()->convertRectToView(cell->tipLable()->bounds(), nullptr),
+                               [](uint32_t p) { return red(p) < 120 && green(p) < 120 && blue(p) < 120; }),
+            80u)
+      << "the failure tip is drawn";
+  EXPECT_FALSE(cell->spinner()->isAnimating());
 }
 
 TEST_F(PublishSend, ThePostCarriesWhereItWasMadeWhenTheLocationServiceHasAFix) {
