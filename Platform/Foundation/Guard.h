@@ -5,7 +5,7 @@
 // pointer and checking it by hand in every block, wrap the callback:
 //
 //   fnd::RunLoop::main().performAfterDelay(this, 0.3, fnd::guard(this, &QVRXTableViewController::loadImages));
-//   button->addTarget(nullptr, "start:", fnd::guard(this, &StartViewController::startPressed), ...);
+//   auto item = std::make_shared<ui::BarButtonItem>(title, style, nullptr, "clear:", fnd::guard(this, &QVFoo::clear));
 //   view->animate(..., fnd::guard(weakCell, [](QVRXSwipeCell& cell, bool) { cell.close(); }));
 //
 // guard(owner, fn) gives a callable taking any arguments. When the owner is

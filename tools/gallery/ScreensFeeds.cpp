@@ -3,7 +3,6 @@
 #include "Class/Controllers/Feeds/QVHotFeedsViewController.h"
 #include "Class/Controllers/Feeds/QVRSSDoubleHeadsViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/Controllers/Offline/QVOfflineFeedsViewController.h"
 #include "Class/Controllers/Offline/QVOfflinePersonsViewController.h"
 #include "Class/Controllers/Offline/QVOfflineRootViewController.h"
@@ -67,7 +66,6 @@ void addFeedScreens(std::vector<Screen>& out) {
   out.push_back(screenOf<QVRSSDoubleHeadsViewController>(
       12, "A followed person's new posts.",
       [](QVRSSDoubleHeadsViewController& s, const Context& c) { s.setPersonItem(c.person()); }));
-  out.push_back(screenOf<StartViewController>(12, "The public timeline."));
 }
 
 }  // namespace gallery

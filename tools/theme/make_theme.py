@@ -886,19 +886,6 @@ def metrics(path, base, width=0, height=0, margin=None, **extra):
     put(path, s)
 
 
-# The start screen: its header's column (title, subtitle, sample channel tag, play count, start button) and the
-# side of its rows' thumbnails.
-metrics("|Root|Start|Header|TitleLabel", "|Root|UnionPicture|BlackTitleLabel", height=30,
-        margin=margins(16, 20, 0, 20))
-metrics("|Root|Start|Header|SubtitleLabel", "|Root|CommonView|LightGreyTitleLabel", height=22,
-        margin=margins(4, 20, 0, 20))
-metrics("|Root|Start|Header|TagButton", "|Root|Tag|TagButton", width=96, height=26, margin=margins(8))
-metrics("|Root|Start|Header|PlayCountLabel", "|Root|Feeds|PlayCountLabel", height=18,
-        margin=margins(4, 20, 0, 20), TextAlignment="Center")
-metrics("|Root|Start|Header|StartButton", "|Root|Button|DefaultRedButton", width=200, height=44,
-        margin=margins(8, 0, 10, 0))
-put("|Root|Start|PostCell|Thumbnail", {"Width": 70, "Height": 70})
-
 # ---- Control images named by the program (slider tracks and handle, page dots, spinner, cover, check) ------------
 
 

@@ -5,7 +5,7 @@
 //
 //   auto rows = this->rows();                                  // QVRXTableViewController
 //   rows.clear();
-//   for (const auto& post : posts) rows.addCellItemWithObject<StartPostCellItem>(post);
+//   for (const auto& post : posts) rows.addCellItemWithObject<QVPostFeedCellItem>(post);
 //   rows.addCellItem(FWTableMoreCellItem::cellItem());         // a framework row
 //   auto post = rows.cellItemForRow(0)->as<QVPostItem>();      // what a row shows
 //

@@ -10,7 +10,6 @@
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
@@ -25,6 +24,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
 #include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -58,7 +58,7 @@ int64_t clientFindWhole(const std::vector<int16_t>& heard, const std::vector<int
 }
 
 TEST_F(ClientPlayback, ATappedCardPlaysFromTheServiceAndTheNextCardFollows) {
-  auto screen = host.open<StartViewController>();
+  auto screen = host.open<testsupport::FeedsListScreen>(testsupport::FeedsListScreen::Options{.showsNowPlaying = true});
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() >= 2; }));
   // Cards at even rows, each followed by its separator.
   auto firstCard = std::dynamic_pointer_cast<QVPostFeedCellItem>(screen->rows().cellItemForRow(0));

@@ -2,7 +2,7 @@
 // it, held as a member after the test's home and clock:
 //
 //   testsupport::ScreenHost host;                       // 375 x 667 at scale 2, like the program
-//   auto screen = host.open<StartViewController>();      // in the kit's navigation controller
+//   auto screen = host.open<QVHotFeedsViewController>(); // in the kit's navigation controller
 //   host.waitFor([&] { return screen->rows().cellItemsCount() == 20; });
 //   auto picture = host.render();                        // the window as drawn
 //   EXPECT_TRUE(picture.isNear({160, 300}, 0xDA372A));    // what a person sees, by pixels

@@ -1,13 +1,13 @@
 // ScreenTest: the fixture of a screen's test, composed of the pieces every
 // screen test needs and nothing of its own:
 //
-//   using StartViewControllerTest = testsupport::ScreenTest;
+//   using QVTagOnlineListViewControllerTest = testsupport::ScreenTest;
 //
-//   TEST_F(StartViewControllerTest, ListsThePublicTimeline) {
-//     api.routeFile("GET", "/api/v2/timeline/recommend", "bench/fixtures/feed20.json");  // routes
-//     auto screen = host.open<StartViewController>();                                    // open the screen
+//   TEST_F(QVTagOnlineListViewControllerTest, ListsThePage) {
+//     api.route("GET", "/api/v2/channelol/list", page);                                  // routes
+//     auto screen = host.open<QVTagOnlineListViewController>();                          // open the screen
 //     ASSERT_TRUE(host.waitFor([&] { return screen->rows().cellItemsCount() == 20; }));  // drive
-//     EXPECT_EQ(screen->rows().cellItemForRow(0)->as<QVPostItem>()->qvId(), "...");      // check rows
+//     EXPECT_EQ(screen->rows().cellItemForRow(0)->as<QVTagOnlineItem>()->..., ...);      // check rows
 //     EXPECT_GT(host.render().countWhere(rowPhoto, testsupport::pixels::isColourful), 0u);  // and pixels
 //   }
 //

@@ -72,6 +72,7 @@
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -533,17 +534,6 @@ TEST_F(AlbumScreenTest, ADeletedAlbumAsksThenDropsItsLikeAndLeaves) {
   EXPECT_EQ(api.requestsTo("/api/v1/album/favor/delete"), 1u);
 }
 
-// A feed list with album activities: made five albums (three tiles), liked one.
-class ActivityList : public QVFeedsTableViewController {
- public:
-  RUXI_CLASS(ActivityList, QVFeedsTableViewController)
-  ActivityList() {
-    auto model = std::make_shared<WSQVHotFeedsRequestModel>();
-    model->setNeedLogin(false);
-    setRequestModel(model);
-  }
-};
-
 TEST_F(AlbumScreenTest, AlbumActivitiesShowUpToThreeTilesAndLoadPicturesOnlyForVisibleRows) {
   auto albumJson = [&](int i) {
     return R"({"id":"a)" + std::to_string(i) + R"(","title":"专辑","likesCount":)" + std::to_string(i * 3) +
@@ -562,7 +552,7 @@ TEST_F(AlbumScreenTest, AlbumActivitiesShowUpToThreeTilesAndLoadPicturesOnlyForV
           made +
           R"(]},{"type":"AlbumLikes","createTime":1418000000000,"author":{"id":"u4","name":"小四"},"likesCount":1,"likes":[)" +
           albumJson(1) + R"(]}],"hasMore":false}}})");
-  auto list = host.open<ActivityList>();
+  auto list = host.open<testsupport::FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() >= 4; }));
   auto cellAt = [&](uint64_t row) {
     return std::dynamic_pointer_cast<QVLikeAlbumCell>(list->rows().cellItemForRow(row)->cell());

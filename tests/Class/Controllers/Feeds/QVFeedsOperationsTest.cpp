@@ -49,6 +49,7 @@
 #include "Platform/UI/SideMenuController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -56,16 +57,6 @@ namespace {
 using Item = RXShareActivityViewItem;
 constexpr const char* kListPath = "/api/v2/timeline/recommend";
 constexpr const char* kOk = R"({"meta":{"status":200,"msg":"OK"},"response":{}})";
-
-class OperationsList : public QVFeedsTableViewController {
- public:
-  RUXI_CLASS(OperationsList, QVFeedsTableViewController)
-  OperationsList() {
-    auto model = std::make_shared<WSQVHotFeedsRequestModel>();
-    model->setNeedLogin(false);
-    setRequestModel(model);
-  }
-};
 
 // Posts p1 (by "me") and p2 (by a1, silent).
 std::string listPage() {
@@ -133,14 +124,14 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
     WSQVAccountItem::getInstance()->setEditorTags(fnd::Value(names));
     WSQVAccountItem::getInstance()->setEditorInfoArray(fnd::Value(infos));
   }
-  std::shared_ptr<OperationsList> openList() {
+  std::shared_ptr<testsupport::FeedsListScreen> openList() {
     api.route("GET", kListPath, listPage());
-    auto list = host.open<OperationsList>();
+    auto list = host.open<testsupport::FeedsListScreen>();
     EXPECT_TRUE(host.waitFor([&] { return list->currentPostCount() == 2; }));
     host.settle();
     return list;
   }
-  std::shared_ptr<QVPostFeedCell> cellAt(OperationsList& list, uint64_t row) {
+  std::shared_ptr<QVPostFeedCell> cellAt(testsupport::FeedsListScreen& list, uint64_t row) {
     auto item = std::dynamic_pointer_cast<QVPostFeedCellItem>(list.rows().cellItemForRow(row));
     return item ? std::dynamic_pointer_cast<QVPostFeedCell>(item->cell()) : nullptr;
   }
@@ -174,7 +165,7 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
     return false;
   }
   // The card's more button: tapped when the card is on screen, else sent as its tap sends it.
-  std::shared_ptr<RXShareActivityView> openMoreOn(OperationsList& list, uint64_t row) {
+  std::shared_ptr<RXShareActivityView> openMoreOn(testsupport::FeedsListScreen& list, uint64_t row) {
     auto cell = cellAt(list, row);
     const bool onScreen = cell && cell->window() &&
                           cell->operationView()

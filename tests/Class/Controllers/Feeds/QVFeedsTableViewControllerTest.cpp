@@ -31,30 +31,14 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/ProgressHUD.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
 
 constexpr const char* kFeedsListPath = "/api/v2/timeline/recommend";
 
-// A feed list over the public timeline, as a subclass makes one.
-class FeedsListScreen : public QVFeedsTableViewController {
- public:
-  RUXI_CLASS(FeedsListScreen, QVFeedsTableViewController)
-  explicit FeedsListScreen(bool ignoreAutoUpdate = false) {
-    auto model = std::make_shared<WSQVHotFeedsRequestModel>();
-    model->setNeedLogin(false);
-    setRequestModel(model);
-    setIgnoreAutoUpdateRequestModel(ignoreAutoUpdate);
-  }
-  // Runs right after a page's rows were added (the caption pass just started).
-  std::function<void()> afterRowsAdded;
-  void cellItemsDidAddWithRequestModelCellItems(const std::shared_ptr<WSQVFeedsRequestModel>& model,
-                                                const std::vector<FWTableCellItemRef>& items) override {
-    QVFeedsTableViewController::cellItemsDidAddWithRequestModelCellItems(model, items);
-    if (afterRowsAdded) afterRowsAdded();
-  }
-};
+using testsupport::FeedsListScreen;
 
 // A reply page: posts "p<first>".. with captions naming person 7, each with its
 // own voice "/a/p<n>.mp3" on the audio host, and the given extra entries of
@@ -129,7 +113,7 @@ TEST_F(QVFeedsTableViewControllerTest, AStoredPageIsShownThenReloadedOnceFromThe
   host.settle();
   EXPECT_EQ(api.requestsTo(kFeedsListPath), 2u);
 
-  auto third = host.open<FeedsListScreen>(true);
+  auto third = host.open<FeedsListScreen>(FeedsListScreen::Options{.ignoreAutoUpdate = true});
   ASSERT_TRUE(host.waitFor([&] { return third->currentPostCount() >= 3; }));
   host.settle();
   EXPECT_EQ(api.requestsTo(kFeedsListPath), 2u) << "ignoreAutoUpdateRequestModel: no reload after the stored page";

@@ -13,7 +13,6 @@
 
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/Controllers/RUXI-Common/QVAvatarView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/Profile/QVContinuousPlayOperationCellItem.h"
@@ -45,6 +44,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -428,7 +428,7 @@ TEST_F(ProfilePostPages, ReloadsOnTheNextAppearanceAfterALike) {
 }
 
 TEST_F(ProfilePostPages, ACardsAvatarOpensTheAuthorsProfile) {
-  auto start = host.open<StartViewController>();
+  auto start = host.open<testsupport::FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return start->currentPostCount() >= 1; }, 120));
   auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(start->rows().cellItemForRow(0));
   ASSERT_TRUE(card && card->postItem() && card->postItem()->author());

@@ -1,16 +1,14 @@
-// The start screen against the loopback API: a feed list whose first page of the
+// The feed list base's pages against the loopback API: the first page of the
 // public timeline (read as a guest) becomes post cards with separators and a
-// load-more row, a pull-down refresh reads it again, the cards' photos, hearts,
-// badges, play buttons, operation bars and linked captions are drawn, the
-// "播放中" item is in the bar only while something plays, and the start button
-// changes nothing.
+// load-more row, a pull-down refresh reads it again, a failed next page waits
+// for the person, the cards' photos, hearts, badges, play buttons, operation
+// bars and linked captions are drawn, and a tapped card opens the post screen.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
-#include "Class/Controllers/Feeds/Start/StartHeaderView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/PostDetail/QVDetailToolBar.h"
@@ -22,7 +20,6 @@
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableViewMoreCell.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
-#include "Class/Controllers/Feeds/Start/StartViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -38,16 +35,18 @@
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
 
-using StartViewControllerTest = testsupport::ScreenTest;
+using FeedsListPagesTest = testsupport::ScreenTest;
+using testsupport::FeedsListScreen;
 
-constexpr const char* kStartTimeline = "/api/v2/timeline/recommend";
+constexpr const char* kTimeline = "/api/v2/timeline/recommend";
 
 // The recorded page of 20 posts, its pictures served by the loopback API.
-std::string startPageServedBy(const testsupport::LoopbackApi& api) {
+std::string pageServedBy(const testsupport::LoopbackApi& api) {
   std::string page = testsupport::sourceFileText("bench/fixtures/feed20.json");
   const std::string from = "http://img.example.com/";
   const std::string to = "http://" + api.host() + "/";
@@ -57,7 +56,7 @@ std::string startPageServedBy(const testsupport::LoopbackApi& api) {
 }
 
 // A photograph stand-in: warm colours across the whole picture, none grey.
-std::string startPhotoJpeg() {
+std::string photoJpeg() {
   constexpr int kSide = 140;
   std::vector<uint8_t> rgba(kSide * kSide * 4);
   for (int y = 0; y < kSide; ++y)
@@ -72,18 +71,18 @@ std::string startPhotoJpeg() {
   return std::string(jpeg.begin(), jpeg.end());
 }
 
-std::shared_ptr<QVPostFeedCell> startCellAt(StartViewController& screen, long row) {
+std::shared_ptr<QVPostFeedCell> cardCellAt(FeedsListScreen& screen, long row) {
   return std::dynamic_pointer_cast<QVPostFeedCell>(
       screen.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
 }
 
 }  // namespace
 
-TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown) {
-  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
-  auto screen = host.open<StartViewController>();
+TEST_F(FeedsListPagesTest, ListsThePublicTimelineAndRefreshesOnPullingDown) {
+  api.routeFile("GET", kTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  EXPECT_EQ(api.requestsTo(kStartTimeline), 1u);
+  EXPECT_EQ(api.requestsTo(kTimeline), 1u);
   EXPECT_EQ(api.requests()[0].target.find("ruxi="), std::string::npos) << "read as a guest";
 
   // A card and a separator per post, then the load-more row (the page says there is more).
@@ -99,7 +98,7 @@ TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown)
   auto first = std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(0));
   ASSERT_TRUE(first && first->postItem());
   EXPECT_EQ(first->postItem()->qvId(), "p52000000");
-  auto cell = startCellAt(*screen, 0);
+  auto cell = cardCellAt(*screen, 0);
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->authorNameLabel()->text(), "木子30");
   EXPECT_EQ(cell->captionLabel()->text(), "录了一段吉他，献丑了 @微博好友");
@@ -107,23 +106,23 @@ TEST_F(StartViewControllerTest, ListsThePublicTimelineAndRefreshesOnPullingDown)
   // The list framework's pull-down refresh reads the page again; it replaces the rows.
   auto table = screen->tableView();
   table->doDragDownRefresh();
-  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; }));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kTimeline) == 2; }));
   ASSERT_TRUE(host.waitFor([&] { return table->headerView()->state() == FWRefreshTableHeaderView::Normal; }));
   EXPECT_EQ(screen->currentPostCount(), 20u);
 }
 
-TEST_F(StartViewControllerTest, AFailedNextPageWaitsForATapOrANewDragToTheEnd) {
-  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
-  auto screen = host.open<StartViewController>();
+TEST_F(FeedsListPagesTest, AFailedNextPageWaitsForATapOrANewDragToTheEnd) {
+  api.routeFile("GET", kTimeline, "bench/fixtures/feed20.json");
+  auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
   // The next page fails three times, then comes.
-  api.routes.add("GET", kStartTimeline,
+  api.routes.add("GET", kTimeline,
                  testsupport::afterFailures(3, {200, testsupport::sourceFileText("bench/fixtures/feed20.json"), {}}));
   auto table = screen->tableView();
   const ui::IndexPath moreRow = ui::IndexPath::forRow(40, 0);
   screen->scrollToBottomAnimated(false);
   host.settle();
-  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 2; })) << "the shown row asks";
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kTimeline) == 2; })) << "the shown row asks";
   auto waitsWithItsButton = [&] {
     auto cell = std::dynamic_pointer_cast<FWTableViewMoreCell>(table->cellForRowAtIndexPath(moreRow));
     return cell && !cell->spinner()->superview() && cell->moreButton()->isEnabled() &&
@@ -131,49 +130,45 @@ TEST_F(StartViewControllerTest, AFailedNextPageWaitsForATapOrANewDragToTheEnd) {
   };
   // A minute passes: the failed row asks nothing by itself; it waits with its button.
   fnd::RunLoop::main().runFor(60);
-  EXPECT_EQ(api.requestsTo(kStartTimeline), 2u);
+  EXPECT_EQ(api.requestsTo(kTimeline), 2u);
   ASSERT_TRUE(host.waitFor(waitsWithItsButton));
 
   // A tap on its button asks once (the second failure).
   host.driver().tapView(
       *std::dynamic_pointer_cast<FWTableViewMoreCell>(table->cellForRowAtIndexPath(moreRow))->moreButton());
-  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == 3; }));
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kTimeline) == 3; }));
   ASSERT_TRUE(host.waitFor(waitsWithItsButton));
   fnd::RunLoop::main().runFor(60);
-  EXPECT_EQ(api.requestsTo(kStartTimeline), 3u);
+  EXPECT_EQ(api.requestsTo(kTimeline), 3u);
 
   // A new drag that ends at the end of the list asks once (the third failure), and so does the next.
   for (size_t asked : {4u, 5u}) {
     host.driver().drag({187, 500}, {187, 420});
-    ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kStartTimeline) == asked; })) << asked;
+    ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kTimeline) == asked; })) << asked;
     if (asked == 4) {
       ASSERT_TRUE(host.waitFor(waitsWithItsButton));
       fnd::RunLoop::main().runFor(60);
-      EXPECT_EQ(api.requestsTo(kStartTimeline), 4u);
+      EXPECT_EQ(api.requestsTo(kTimeline), 4u);
     }
   }
   // The fourth asking brings the page.
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 40; }));
   fnd::RunLoop::main().runFor(60);
-  EXPECT_EQ(api.requestsTo(kStartTimeline), 5u);
+  EXPECT_EQ(api.requestsTo(kTimeline), 5u);
 }
 
-TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
-  api.route("GET", kStartTimeline, startPageServedBy(api));
-  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
-  auto screen = host.open<StartViewController>();
+TEST_F(FeedsListPagesTest, DrawsTheRowsPhotosOnceLoaded) {
+  api.route("GET", kTimeline, pageServedBy(api));
+  api.fallback(photoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  auto cell = startCellAt(*screen, 0);
+  auto cell = cardCellAt(*screen, 0);
   ASSERT_TRUE(cell);
   ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }))
       << "the visible cards ask for their photos once the list settles";
 
   auto picture = host.render();
-  picture.write("start");
-  // The header: the brand-red start button, centred.
-  const auto& button = *screen->headerView()->startButton();
-  ui::Point centre = button.convertPointToView({button.bounds().width() / 2, 4}, host.windowRef().get());
-  EXPECT_TRUE(picture.isNear(centre, 0xDA372A, 12)) << std::hex << picture.rgbaAt(centre);
+  picture.write("page");
   // The first card: its photo is the photograph.
   const auto& photo = *cell->photoImageView();
   ui::Rect box = photo.convertRectToView(photo.bounds(), host.windowRef().get());
@@ -182,59 +177,16 @@ TEST_F(StartViewControllerTest, DrawsItsHeaderAndTheRowsPhotosOnceLoaded) {
   EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), area * 8 / 10);
 }
 
-TEST_F(StartViewControllerTest, ThePlayingItemIsInTheBarOnlyWhileSomethingPlays) {
-  // Pictures on loopback: the floating now-playing button loads the played post's.
-  api.route("GET", kStartTimeline, startPageServedBy(api));
-  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
-  auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  auto shown = [&] { return screen->navigationItem()->rightBarButtonItem() == screen->playingItem(); };
-  // The bar's right end, as drawn.
-  const ui::Rect barEnd{290, 22, 80, 40};
-  auto idle = host.render();
-  EXPECT_FALSE(shown()) << "nothing plays";
-
-  auto player = QVTFeedPlayer::getInstance();
-  player->playObject(std::make_shared<QVFeedPlayingPlaceHolder>(
-      std::dynamic_pointer_cast<QVPostFeedCellItem>(screen->rows().cellItemForRow(0))->postItem()));
-  host.settle();
-  EXPECT_TRUE(shown()) << "playing";
-  auto playing = host.render();
-  size_t changed = 0;
-  for (double y = barEnd.y(); y < barEnd.y() + barEnd.height(); y += 0.5)
-    for (double x = barEnd.x(); x < barEnd.x() + barEnd.width(); x += 0.5)
-      changed += idle.rgbaAt({x, y}) != playing.rgbaAt({x, y});
-  EXPECT_GT(changed, 100u) << "the item is drawn in the bar";
-
-  player->pauseWithPlayerLevel(kQVPlayerLevelFeed);
-  EXPECT_FALSE(shown()) << "paused";
-  player->resumeWithPlayerLevel(kQVPlayerLevelFeed);
-  EXPECT_TRUE(shown()) << "resumed";
-  player->stopWithPlayerLevel(kQVPlayerLevelFeed);
-  EXPECT_FALSE(shown()) << "stopped";
-  player->resetForTesting();
-}
-
-TEST_F(StartViewControllerTest, TheStartButtonLeavesTheSubtitleAlone) {
-  api.routeFile("GET", kStartTimeline, "bench/fixtures/feed20.json");
-  auto screen = host.open<StartViewController>();
-  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  auto header = screen->headerView();
-  host.driver().tapView(*header->startButton());
-  host.settle();
-  EXPECT_EQ(header->subtitleLabel()->text(), "下拉刷新最新的声音");
-}
-
 // The first card as a person sees it once scrolled to the top of the list: the
 // play button's disc darkens the photo's centre, the heart and the badge sit on
 // the photo, the operation bar draws its buttons and counts, and the caption
 // with its mention is drawn under the title.
-TEST_F(StartViewControllerTest, TheFirstCardShowsItsPartsByPixels) {
-  api.route("GET", kStartTimeline, startPageServedBy(api));
-  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
-  auto screen = host.open<StartViewController>();
+TEST_F(FeedsListPagesTest, TheFirstCardShowsItsPartsByPixels) {
+  api.route("GET", kTimeline, pageServedBy(api));
+  api.fallback(photoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  auto cell = startCellAt(*screen, 0);
+  auto cell = cardCellAt(*screen, 0);
   ASSERT_TRUE(cell);
   ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }));
   auto* window = host.windowRef().get();
@@ -284,21 +236,21 @@ TEST_F(StartViewControllerTest, TheFirstCardShowsItsPartsByPixels) {
   EXPECT_GT(count(caption, dark), 50u);
 }
 
-TEST_F(StartViewControllerTest, TappingACardOpensThePostScreen) {
+TEST_F(FeedsListPagesTest, TappingACardOpensThePostScreen) {
   // The post screen as it shows once its first-use swipe hint has been seen.
   WSQVUserSettings::getInstance()->setDetailPlaylistIntroShown(true);
-  const std::string page = startPageServedBy(api);
-  api.route("GET", kStartTimeline, page);
-  api.fallback(startPhotoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
+  const std::string page = pageServedBy(api);
+  api.route("GET", kTimeline, page);
+  api.fallback(photoJpeg(), 200, {{"Content-Type", "image/jpeg"}});
   // The first post's details: the post of the page as the service writes it.
   fnd::Value first = fnd::parseJson(page)["response"]["feeds"]["list"][0]["post"];
   ASSERT_TRUE(first.isDict());
   auto firstText = fnd::writeJsonPretty(first);
   ASSERT_TRUE(firstText);
   api.route("GET", "/api/v2/post", R"({"meta":{"status":200,"msg":"OK"},"response":{"post":)" + *firstText + "}}");
-  auto screen = host.open<StartViewController>();
+  auto screen = host.open<FeedsListScreen>();
   ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
-  auto cell = startCellAt(*screen, 0);
+  auto cell = cardCellAt(*screen, 0);
   ASSERT_TRUE(cell);
   const auto& date = *cell->dateLabel();
   host.driver().tap(
