@@ -94,6 +94,12 @@ OSStatus AudioHardware::queueWillStart(AudioQueue& q) {
   if (session.isInterrupted()) return kSessionNotActive;
   if (q.isInput()) {
     if (!session.inputAvailable() || !input_) return kQueueInvalidDeviceError;
+    // A capture device that cannot be opened fails the queue's start: a queue
+    // that ran on a closed device would record nothing and look like a take.
+    if (!inputStarted_) {
+      if (OSStatus s = input_->start()) return s;
+      inputStarted_ = true;
+    }
   } else if (!output_) {
     return kQueueInvalidDeviceError;
   }
@@ -103,9 +109,9 @@ OSStatus AudioHardware::queueWillStart(AudioQueue& q) {
 void AudioHardware::addRunning(AudioQueue& q) {
   auto self = q.shared_from_this();
   if (q.isInput()) {
-    pumpCapture();  // frames before this start are not the new queue's
+    // The device was started by queueWillStart; frames before this start are not the new queue's.
+    pumpCapture();
     inputs_.push_back(self);
-    if (!inputStarted_ && input_ && input_->start() == kNoErr) inputStarted_ = true;
     scheduleCapture();
   } else {
     pumpOutput();  // what was due is mixed without the new queue

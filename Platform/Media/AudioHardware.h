@@ -10,6 +10,8 @@
 // - The mixer and the queues run on the main run loop: with clock-driven
 //   devices the hardware wakes exactly when a buffer fills or has been played;
 //   with a sound card its thread only moves samples and posts the wake-ups.
+// - The first running input queue opens the input device: a device that cannot
+//   be opened fails that queue's start with the device's status.
 // - injectStartFailure(status, n): the next n queue starts fail with status
 //   (the platform's 'hwiu' and '!act' cases).
 #pragma once

@@ -277,6 +277,21 @@ void JXPublishRecordViewController::audioRecorderDidCanceled(QVAudioRecorder&) {
   reloadToolbar();
 }
 
+void JXPublishRecordViewController::audioRecorderDidFailWithError(QVAudioRecorder&, const fnd::ErrorRef&) {
+  // The take never ran (the microphone could not be opened): the recorder has
+  // said so; the screen leaves its recording face at once. A first take starts
+  // again on a fresh recorder, as after a take too short to keep.
+  setRealRecording(false);
+  if (firstSegment_) {
+    createRecorder();
+    resetRecordButton();
+  } else {
+    toggleRecordButtonStateRecording(false);
+  }
+  toolbar()->toggleViewEnabled(true);
+  reloadToolbar();
+}
+
 void JXPublishRecordViewController::segmentDidEnd() {
   setRealRecording(false);
   if (!recorder_) return;

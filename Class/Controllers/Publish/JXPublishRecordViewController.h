@@ -126,6 +126,7 @@ class JXPublishRecordViewController : public JXBasePublishViewController,
   void audioRecorderDidFinishRecordingWithAudioFile(QVAudioRecorder& recorder, const std::string& path) override;
   void audioRecorderDidRollback(QVAudioRecorder& recorder) override;
   void audioRecorderDidCanceled(QVAudioRecorder& recorder) override;
+  void audioRecorderDidFailWithError(QVAudioRecorder& recorder, const fnd::ErrorRef& error) override;
 
  private:
   void reloadToolbar();

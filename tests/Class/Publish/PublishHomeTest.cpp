@@ -31,6 +31,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/AudioDevice.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
 #include "Platform/Media/VirtualMicrophone.h"
@@ -42,6 +43,7 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -323,6 +325,51 @@ TEST_F(PublishHome, AShortFirstTakeIsThrownAwayWithItsToast) {
     flow()->dismissViewController(false);
     host.settle();
   }
+}
+
+// A microphone that cannot be opened: the take fails at once with the
+// recorder's words, drawn, and the screen keeps its ready face; no segment,
+// no sound choice. The same tap records once the microphone opens again.
+TEST_F(PublishHome, AMicrophoneThatCannotBeOpenedFailsTheTakeAtOnce) {
+  class ClosedMicrophone : public media::AudioInputDevice {
+   public:
+    double sampleRate() const override { return 16000; }
+    uint32_t channels() const override { return 1; }
+    media::OSStatus start() override {
+      ++starts;
+      return media::kQueueInvalidDeviceError;
+    }
+    void stop() override {}
+    size_t available() override { return 0; }
+    size_t read(int16_t*, size_t) override { return 0; }
+    int starts = 0;
+  };
+  auto closed = std::make_shared<ClosedMicrophone>();
+  media::AudioHardware::shared().setInputDevice(closed);
+  auto screen = openRecordScreen();
+  tapRecord(screen);
+  // The toast as it comes in (the stand-in's delayed fade-out takes its alpha
+  // at once, so it is drawn only until its fade-in ends).
+  fnd::RunLoop::main().runFor(0.05);
+  EXPECT_GE(closed->starts, 1);
+  EXPECT_TRUE(testsupport::toastShows(host, "无法启动录音，请重试"));
+  host.render().write("microphone-closed");
+  EXPECT_EQ(recordTitle(screen), "点击录音");
+  EXPECT_FALSE(screen->realRecording());
+  EXPECT_FALSE(screen->recorder()->isRecording());
+  EXPECT_EQ(media::AudioHardware::shared().runningInputs(), 0u);
+  fnd::RunLoop::main().runFor(3.0);
+  EXPECT_EQ(recordTitle(screen), "点击录音") << "no take ran meanwhile";
+  EXPECT_EQ(screen->session()->audioFilterItem(), nullptr);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"无法启动录音，请重试"}) << "not \"时间太短，请重新录音\"";
+
+  media::AudioHardware::shared().setInputDevice(
+      std::make_shared<media::VirtualMicrophone>(16000, 1, publishMicrophone));
+  tapRecord(screen, 2.0);
+  EXPECT_EQ(recordTitle(screen), "点击结束");
+  tapRecord(screen, 0.3);
+  EXPECT_EQ(recordTitle(screen), "继续录音");
+  ASSERT_NE(screen->session()->audioFilterItem(), nullptr);
 }
 
 TEST_F(PublishHome, TheMaximumDisablesTheRecordButtonAtExactly360) {
