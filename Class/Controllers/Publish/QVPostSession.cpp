@@ -1,5 +1,6 @@
 #include "Class/Controllers/Publish/QVPostSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
@@ -7,7 +8,11 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
+#include "Class/RUXI-Common/Items/QVPostFeedItem.h"
+#include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/JXPublishRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/Clock.h"
@@ -155,6 +160,9 @@ std::shared_ptr<QVPostSession> QVPostSession::initWithWaitingPost(const std::sha
   fnd::assertMainThread();
   auto job = std::make_shared<QVPostSession>();
   job->restoreFrom(*row);
+  // A stored job may have been posted already, its answer lost (a time-out, or
+  // the process ended before reading it): its post request asks first.
+  job->checksBeforeSending_ = true;
   job->joinLiveSessions();
   return job;
 }
@@ -415,6 +423,89 @@ void QVPostSession::uploadAudio() {
 
 void QVPostSession::sendPost() {
   fnd::assertMainThread();
+  if (checksBeforeSending_) {
+    checksBeforeSending_ = false;
+    askWhetherPostLanded();
+    return;
+  }
+  sendPostNow();
+}
+
+void QVPostSession::askWhetherPostLanded() {
+  const auto me = WSQVAccountItem::getInstance()->uid();
+  if (!me || me->empty()) {
+    sendPostNow();
+    return;
+  }
+  std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
+  auto model = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVProfilePostFeedsRequestModel>(
+      [weak] {
+        auto job = weak.lock();
+        if (!job || !job->landedCheckRequestModel_) return;
+        auto found = job->landedPostAmong(job->landedCheckRequestModel_->feedItems());
+        job->landedCheckRequestModel_ = nullptr;
+        if (found) {
+          LOG::info("NewPost", "Session %@ had already been posted as %@", fnd::Value(job->sessionId()),
+                    fnd::Value(found->qvId().value_or("")));
+          job->didCreatePost(found);
+        } else {
+          job->sendPostNow();
+        }
+      },
+      [weak] {
+        auto job = weak.lock();
+        if (!job || !job->landedCheckRequestModel_) return;
+        job->landedCheckRequestModel_ = nullptr;
+        // Unknown whether the post exists: it is not sent again; the draft waits,
+        // and is asked about again the next time it is sent.
+        job->failedToDraft();
+      });
+  model->setUserId(*me);
+  model->setDisplayErrorInfo(false);
+  landedCheckRequestModel_ = model;
+  model->load();
+}
+
+std::shared_ptr<QVPostItem> QVPostSession::landedPostAmong(
+    const std::vector<std::shared_ptr<QVFeedItem>>& entries) const {
+  std::vector<std::string> tags = tags_;
+  std::sort(tags.begin(), tags.end());
+  const std::string caption = captionEx_.value_or(caption_.value_or(""));
+  for (const auto& entry : entries) {
+    auto postEntry = std::dynamic_pointer_cast<QVPostFeedItem>(entry);
+    const auto post = postEntry ? postEntry->postItem() : nullptr;
+    if (!post || !post->createTime()) continue;
+    if (*post->createTime() < createTime_ - kLandedClockSlack) continue;
+    // The service keeps the caption as sent (the tokenised one) and answers it
+    // as "captionEx" beside the readable "caption".
+    const bool sameCaption = post->captionEx().value_or(post->caption().value_or("")) == caption ||
+                             post->caption().value_or("") == caption_.value_or(caption);
+    if (!sameCaption) continue;
+    if (post->title().value_or("") != title_.value_or("")) continue;
+    std::vector<std::string> postTags;
+    if (const auto& items = post->tagItems()) {
+      for (const auto& tag : *items) {
+        if (tag && tag->tag()) postTags.push_back(*tag->tag());
+      }
+    }
+    std::sort(postTags.begin(), postTags.end());
+    if (postTags != tags) continue;
+    return post;
+  }
+  return nullptr;
+}
+
+void QVPostSession::didCreatePost(const std::shared_ptr<QVPostItem>& post) {
+  auto progressItem = QVPublishProgressItem::itemWithPostItem(post);
+  progressItem->setSyncToWechat(syncToWechat_);
+  fnd::Dictionary info{{"sessionId", fnd::Value(sessionId_)},
+                       {"progressItem", fnd::Value(fnd::ObjectRef(progressItem))}};
+  fnd::NotificationCenter::defaultCenter().post(kQVSendFeedSuccessNotification,
+                                                fnd::BoxedValue::make(fnd::Value(std::move(info))));
+  removeFromCoreData();
+}
+
+void QVPostSession::sendPostNow() {
   if (!postRequestModel_) {
     postRequestModel_ = std::make_shared<JXPublishPostRequestModel>();
     std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
@@ -423,13 +514,7 @@ void QVPostSession::sendPost() {
       auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model);
       if (!job || !post) return;
       post->setPostSession(nullptr);
-      auto progressItem = QVPublishProgressItem::itemWithPostItem(post->postItem());
-      progressItem->setSyncToWechat(job->syncToWechat());
-      fnd::Dictionary info{{"sessionId", fnd::Value(job->sessionId())},
-                           {"progressItem", fnd::Value(fnd::ObjectRef(progressItem))}};
-      fnd::NotificationCenter::defaultCenter().post(kQVSendFeedSuccessNotification,
-                                                    fnd::BoxedValue::make(fnd::Value(std::move(info))));
-      job->removeFromCoreData();
+      job->didCreatePost(post->postItem());
     });
     postRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto& model) {
       if (auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model)) post->setPostSession(nullptr);
@@ -481,11 +566,17 @@ void QVPostSession::failedToDraft() {
   fnd::assertMainThread();
   if (uploadAudioRequestModel_) uploadAudioRequestModel_->cancel();
   if (uploadImageRequestModel_) uploadImageRequestModel_->cancel();
-  fnd::NotificationCenter::defaultCenter().post(kQVSessionFailedAsDraftNotification,
-                                                fnd::BoxedValue::make(fnd::Value(sessionId_)));
+  // A question about an earlier post still out is dropped: a draft sends nothing.
+  if (landedCheckRequestModel_) landedCheckRequestModel_->clearDelegateAndCancel();
+  landedCheckRequestModel_ = nullptr;
   editingDraft_ = true;
   setCommitted(false);
-  syncToCoreData();
+  // The draft is stored before anyone is told the job became one, and the
+  // notice says whether it was: a full disk must not be reported as a kept draft.
+  const bool kept = syncToCoreData();
+  fnd::NotificationCenter::defaultCenter().post(kQVSessionFailedAsDraftNotification,
+                                                fnd::BoxedValue::make(fnd::Value(sessionId_)),
+                                                fnd::Dictionary{{kQVDraftKeptKey, fnd::Value(kept)}});
 }
 
 // ---- Sound ----
@@ -529,15 +620,15 @@ bool QVPostSession::checkHasAudio() {
 
 // ---- Store and files ----
 
-void QVPostSession::syncToCoreData() {
+bool QVPostSession::syncToCoreData() {
   fnd::assertMainThread();
   auto db = DatabaseManager::getInstance();
   for (const auto& row : db->waitingPosts()) {
     if (row->qvId() != fnd::Value(sessionId_)) continue;
     row->updateFromPublishSession(*this);
-    db->commitDatabase();
-    return;
+    return db->commitDatabase();
   }
+  return false;
 }
 
 void QVPostSession::removeFromCoreData() {

@@ -17,7 +17,8 @@
 //
 // Notifications posted: "PostUploadProgress" (user info "uploadProgress",
 // "sessionID"), "Send Feed Success" (object: a boxed dictionary "sessionId",
-// "progressItem"), "Session failed as draft" (object: the boxed job id).
+// "progressItem"), "Session failed as draft" (object: the boxed job id; user
+// info "draftKept": whether the draft's row was stored before the notice).
 //
 // Class state: the live jobs (held until giveup or cleanUp) and the replacement
 // audio upload address.
@@ -41,12 +42,16 @@ class JXPublishPostRequestModel;
 class JXPublishUploadAudioRequestModel;
 class JXPublishUploadImageRequestModel;
 class QVAudioFilterItem;
+class QVFeedItem;
+class QVPostItem;
+class WSQVProfilePostFeedsRequestModel;
 class WaitingPost;
 
 inline constexpr const char* kQVPostUploadProgressNotification = "PostUploadProgress";
 inline constexpr const char* kQVSendFeedSuccessNotification = "Send Feed Success";
 inline constexpr const char* kQVSessionFailedAsDraftNotification = "Session failed as draft";
 inline constexpr const char* kQVSendFakePostNotification = "Send Fake Post";
+inline constexpr const char* kQVDraftKeptKey = "draftKept";
 
 class QVPostSession : public fnd::Object, public QVAudioConverterJob {
  public:
@@ -84,7 +89,14 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   // ---- The road to the server ----
   void uploadImage();
   void uploadAudio() override;
+  // The post request. A job restored from a stored row first asks the service
+  // for the person's newest posts: when one matches the job (caption, title and
+  // channels, created after the job began, within kLandedClockSlack seconds of
+  // clock difference) the job succeeds with that post and nothing is sent again;
+  // when none does the post is sent; when the service cannot tell, the job
+  // stays a draft.
   void sendPost();
+  static constexpr double kLandedClockSlack = 60;
   // "createTime" (milliseconds), "image", "audio", "latitude" and "longitude"
   // (both non-zero only), "attachMessage", "syncSina", "syncWechat" (1 or 0),
   // "at" (JSON of the mentions), "tag" (the names), "caption" (captionEx),
@@ -108,7 +120,9 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   void giveupLastAudioTask() override {}
 
   // ---- Store and files ----
-  void syncToCoreData();
+  // True when the row is stored; false when the current user has no row of
+  // the job or the store could not be written (the store tries again later).
+  bool syncToCoreData();
   void removeFromCoreData();
   void removeFromFileSystem();
   void giveup();
@@ -181,6 +195,7 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
     return uploadAudioRequestModel_;
   }
   const std::shared_ptr<JXPublishPostRequestModel>& postRequestModel() const { return postRequestModel_; }
+  bool checksBeforeSending() const { return checksBeforeSending_; }
 
  private:
   static std::string uniqueSessionId(double now);
@@ -195,6 +210,11 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   void failUploadSoon();
   // A file to upload: present and not empty.
   static bool hasUploadableFile(const OptString& path);
+  void sendPostNow();
+  void askWhetherPostLanded();
+  std::shared_ptr<QVPostItem> landedPostAmong(const std::vector<std::shared_ptr<QVFeedItem>>& entries) const;
+  // The service holds the job's post: "Send Feed Success", the row deleted.
+  void didCreatePost(const std::shared_ptr<QVPostItem>& post);
 
   std::string sessionId_;
   double createTime_ = 0;
@@ -223,6 +243,8 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   std::shared_ptr<JXPublishUploadImageRequestModel> uploadImageRequestModel_;
   std::shared_ptr<JXPublishUploadAudioRequestModel> uploadAudioRequestModel_;
   std::shared_ptr<JXPublishPostRequestModel> postRequestModel_;
+  std::shared_ptr<WSQVProfilePostFeedsRequestModel> landedCheckRequestModel_;
+  bool checksBeforeSending_ = false;
   bool observing_ = false;
   bool live_ = false;
 };

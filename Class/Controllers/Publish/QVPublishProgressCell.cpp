@@ -183,7 +183,9 @@ void QVPublishProgressCell::setFinishedTip(bool animated) {
 void QVPublishProgressCell::setPostFailedTip(bool animated) {
   finishUpTipShowing_ = false;
   sendFailedTipShowing_ = true;
-  showTipLableTitleIndicatorAccessoryAnimated(true, kFailedTip, false, true, animated);
+  auto progress = shownItem();
+  const bool kept = !progress || progress->draftKept();
+  showTipLableTitleIndicatorAccessoryAnimated(true, kept ? kFailedTip : kFailedUnkeptTip, false, true, animated);
 }
 
 void QVPublishProgressCell::fadeOutCurrentTipAndFadeInNewTip() {

@@ -2,7 +2,8 @@
 // progress bar, and the tip machine. The tip "正在发布..." (with a spinner)
 // comes 1.0 s after the bar first becomes full; a failure shows "发布失败，已存至
 // 草稿箱" with the arrow (fading out the first tip when it shows, else 1.0 s
-// after the failure is seen). A failed row is touchable and ignores progress;
+// after the failure is seen; "发布失败，草稿未能保存" when the draft could not be
+// stored). A failed row is touchable and ignores progress;
 // an uploading row is neither touchable nor highlighted.
 //
 // Main thread only; the delayed tips are the run loop's delayed calls on the
@@ -29,6 +30,8 @@ class QVPublishProgressCell : public QVDefaultCell {
  public:
   static constexpr const char* kFinishedTip = "正在发布...";
   static constexpr const char* kFailedTip = "发布失败，已存至草稿箱";
+  // The failure of a job whose draft could not be stored (the disk was full).
+  static constexpr const char* kFailedUnkeptTip = "发布失败，草稿未能保存";
 
   QVPublishProgressCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
   ~QVPublishProgressCell() override;

@@ -2,7 +2,8 @@
 // queue and the followed timeline's progress row see it: the job id while it
 // uploads (the post's id once created), the post (the placeholder built from
 // the job's row, then the server's post), the last progress, whether to share
-// to WeChat moments after success, and whether the job became a draft.
+// to WeChat moments after success, whether the job became a draft and whether
+// that draft was stored.
 //
 // Threading: main thread only.
 #pragma once
@@ -33,6 +34,9 @@ class QVPublishProgressItem : public fnd::Object {
   void setSyncToWechat(bool v) { syncToWechat_ = v; }
   bool publishFailed() const { return publishFailed_; }
   void setPublishFailed(bool v) { publishFailed_ = v; }
+  // After a failure: whether the draft's row was stored (YES until told otherwise).
+  bool draftKept() const { return draftKept_; }
+  void setDraftKept(bool v) { draftKept_ = v; }
 
  private:
   std::optional<std::string> qvId_;
@@ -40,4 +44,5 @@ class QVPublishProgressItem : public fnd::Object {
   double uploadProgress_ = 0;
   bool syncToWechat_ = false;
   bool publishFailed_ = false;
+  bool draftKept_ = true;
 };

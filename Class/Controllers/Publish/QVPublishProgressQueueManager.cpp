@@ -154,12 +154,18 @@ void QVPublishProgressQueueManager::sendPostSuccessWithNotificationChannelItem(
 void QVPublishProgressQueueManager::fakePostSendFailed(const fnd::Notification& notification) {
   fnd::Value id = fnd::BoxedValue::unbox(notification.object);
   std::optional<std::string> jobId = id.isString() ? std::optional<std::string>(id.string()) : std::nullopt;
+  // A notice without the key comes from a draft stored as before.
+  const fnd::Value& kept = notification.userInfo.get(kQVDraftKeptKey);
+  auto fail = [&](const std::shared_ptr<QVPublishProgressItem>& item) {
+    item->setPublishFailed(true);
+    item->setDraftKept(kept.isNil() || kept.boolValue());
+  };
   if (latestProgressItem_ && jobId && latestProgressItem_->qvId() == jobId) {
-    latestProgressItem_->setPublishFailed(true);
+    fail(latestProgressItem_);
   } else if (jobId) {
     for (const auto& item : progressQueue_) {
       if (item->qvId() == jobId) {
-        item->setPublishFailed(true);
+        fail(item);
         break;
       }
     }

@@ -411,6 +411,105 @@ TEST_F(PostSession, TheNextLaunchTurnsAJobLeftSendingIntoADraft) {
   ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + id)) == 1; }));
 }
 
+// The person's newest posts as the service lists them: one post per entry.
+std::string profilePage(const std::vector<std::string>& posts) {
+  std::string list;
+  for (const auto& post : posts) list += (list.empty() ? "" : ",") + ("{\"type\":\"Post\",\"post\":" + post + "}");
+  return "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"feeds\":{\"list\":[" + list +
+         "],\"hasMore\":false}}}";
+}
+
+std::string postJson(const std::string& id, long long createdMillis, const std::string& captionEx,
+                     const std::string& title, const std::string& tag) {
+  return "{\"id\":\"" + id + "\",\"author\":{\"id\":\"u1\"},\"createTime\":" + std::to_string(createdMillis) +
+         ",\"caption\":\"readable\",\"captionEx\":\"" + captionEx + "\",\"title\":\"" + title +
+         "\",\"tags\":[{\"id\":\"t1\",\"tag\":\"" + tag + "\"}],\"image\":{\"url\":\"http://127.0.0.1:9/p.jpg\"}}";
+}
+
+// The post request's answer is lost to the client's time-out after the service
+// stored the post: the job becomes a draft. Sent again, the draft first reads
+// the person's newest posts: its own post is there (same caption, title and
+// channel, made after the job began), so the job succeeds with it and the
+// service still holds one post. A draft whose post is not among them is sent.
+TEST_F(PostSession, ADraftWhosePostLandedAfterATimeOutIsNotSentAgain) {
+  PublishLog log;
+  api.route("POST", "/api/v1/upload/image", uploadReply("image_1"));
+  api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
+  api.routes.add("POST", "/api/v1/post",
+                 {200, "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"id\":\"52000203\"}}", {}, true});
+  auto job = jobWithFiles();
+  job->setCaption(std::string("海边 @二"));
+  job->setCaptionEx(std::string("海边 {u2}"));
+  job->setTitle(std::string("晚霞"));
+  job->setTags({"夜"});
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  commit(job);
+  const std::string id = job->sessionId();
+  const long long began = static_cast<long long>(job->createTime() * 1000);
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(3));
+  // The answer is held: the client gives up waiting and keeps a draft.
+  ASSERT_TRUE(
+      fnd::RunLoop::main().runUntil([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + id)) == 1; },
+                                    600, fnd::RunLoop::RunOptions{.advanceWhileBusy = true}));
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "0");
+  // Meanwhile the service stored it: the newest posts name it, after one of the same words made before the job.
+  api.route("GET", "/api/v2/timeline/profile/post",
+            profilePage({postJson("52000203", began + 4000, "海边 {u2}", "晚霞", "夜"),
+                         postJson("52000100", began - 3600 * 1000, "海边 {u2}", "晚霞", "夜")}));
+  api.server().release();
+
+  auto draft = QVPostSession::initWithWaitingPost(DatabaseManager::getInstance()->waitingPostWithId(id));
+  draft->setEditingDraft(true);
+  EXPECT_TRUE(draft->checksBeforeSending());
+  commit(draft);
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + id)) == 1; }));
+  EXPECT_EQ(api.requestsTo("/api/v1/post"), 1u) << "one post at the service";
+  ASSERT_EQ(api.requestsTo("/api/v2/timeline/profile/post"), 1u);
+  for (const auto& r : api.requests()) {
+    if (r.target.rfind("/api/v2/timeline/profile/post", 0) == 0) EXPECT_EQ(queryValue(r.target, "user"), "u1");
+  }
+  fnd::Value info = fnd::BoxedValue::unbox(log.notifications.back().object);
+  auto item = fnd::objectCast<QVPublishProgressItem>(info["progressItem"].object());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->qvId(), "52000203") << "the post the service holds";
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + id + "'"), "0") << "no draft left";
+
+  // Not among the newest posts (other words, or made before the job began): sent once.
+  time.clock().advanceBy(5);
+  routePost("52000300");
+  auto other = jobWithFiles();
+  other->setCaptionEx(std::string("海边 {u2}"));
+  other->setTitle(std::string("晚霞"));
+  other->setTags({"夜"});
+  other->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  other->syncToCoreData();
+  const std::string otherId = other->sessionId();
+  const long long otherBegan = static_cast<long long>(other->createTime() * 1000);
+  api.route("GET", "/api/v2/timeline/profile/post",
+            profilePage({postJson("52000301", otherBegan + 1000, "海边", "晚霞", "夜"),
+                         postJson("52000302", otherBegan + 1000, "海边 {u2}", "朝霞", "夜"),
+                         postJson("52000303", otherBegan + 1000, "海边 {u2}", "晚霞", "日"),
+                         postJson("52000203", otherBegan - 120 * 1000, "海边 {u2}", "晚霞", "夜")}));
+  auto again = QVPostSession::initWithWaitingPost(DatabaseManager::getInstance()->waitingPostWithId(otherId));
+  commit(again);
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + otherId)) == 1; }));
+  EXPECT_EQ(api.requestsTo("/api/v1/post"), 2u);
+  EXPECT_EQ(api.requestsTo("/api/v2/timeline/profile/post"), 2u);
+
+  // The service cannot say: nothing is sent, the draft stays.
+  time.clock().advanceBy(5);
+  auto unsure = jobWithFiles();
+  unsure->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  unsure->syncToCoreData();
+  const std::string unsureId = unsure->sessionId();
+  api.route("GET", "/api/v2/timeline/profile/post", "{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"}}", 500);
+  auto third = QVPostSession::initWithWaitingPost(DatabaseManager::getInstance()->waitingPostWithId(unsureId));
+  commit(third);
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + unsureId)) == 1; }));
+  EXPECT_EQ(api.requestsTo("/api/v1/post"), 2u) << "not sent while unknown";
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + unsureId + "'"), "0");
+}
+
 // At logout every live job becomes a draft, sent ones included, and the live list empties.
 TEST_F(PostSession, CleanUpTurnsEveryLiveJobIntoADraft) {
   PublishLog log;

@@ -3,6 +3,9 @@
 // draft rows; and the feed list that shows them as a job goes up.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
@@ -23,6 +26,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -37,6 +41,7 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenHost.h"
 
 // A list screen that hears the draft rows' delete button.
@@ -297,6 +302,99 @@ TEST_F(PublishRows, DraftRowsMeasureTheirCaptionAndRevealDelete) {
   host.driver().tap({button.midX(), button.midY()});
   advance(0.1);
   EXPECT_EQ(screen->deletes.size(), 1u);
+}
+
+// Every write of this process fails from a chosen byte of a file on (a disk
+// with no room left) while it lives: the file-size limit, its signal ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &was_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = was_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { lift(); }
+  void lift() {
+    if (lifted_) return;
+    lifted_ = true;
+    setrlimit(RLIMIT_FSIZE, &was_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit was_{};
+  void (*previous_)(int) = nullptr;
+  bool lifted_ = false;
+};
+
+// The disk fills while a post is sent and the post is refused: the draft cannot
+// be stored, so its row says so (drawn), never "saved to the drafts box". The
+// job's folder stays, the store tries again, and once there is room the draft
+// is stored and is in the drafts box after a relaunch.
+TEST_F(PublishRows, ADraftTheFullDiskCouldNotTakeIsNotCalledSavedAndIsStoredWhenRoomReturns) {
+  PublishLog log;
+  auto screen = host.open<QVFeedsTableViewController>();
+  screen->setShowsPublishProgress(true);
+  host.settle();
+  api.route("POST", "/api/v1/upload/image", uploadReply("image_1"));
+  api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
+  api.routes.add("POST", "/api/v1/post", {500, "{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"}}", {}, true});
+  auto job = jobWithFiles();
+  writePhoto(*job->imageFilePath());
+  job->setCaption(std::string("满了"));
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  commit(job);
+  const std::string id = job->sessionId();
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(3)) << "the post request is held";
+  ASSERT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1");
+  {
+    FileSizeLimit full(512);
+    api.server().release();
+    ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + id)) == 1; }));
+    EXPECT_TRUE(DatabaseManager::getInstance()->hasPendingSave());
+    advance(1.5);
+    full.lift();
+  }
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1") << "not stored as a draft yet";
+  auto cell = cellAt<QVPublishProgressCell>(screen, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(testsupport::labelShows(host, *cell->tipLable(), "发布失败，草稿未能保存"));
+  EXPECT_FALSE(testsupport::labelShows(host, *cell->tipLable(), "发布失败，已存至草稿箱"));
+  host.render().write("draft-not-kept");
+  EXPECT_TRUE(fnd::FileManager::isDirectory(job->fileDir()));
+  EXPECT_TRUE(fnd::FileManager::fileExists(*job->imageFilePath()));
+
+  // Room again: the next try stores the draft.
+  advance(DatabaseManager::kSaveRetryInterval);
+  EXPECT_FALSE(DatabaseManager::getInstance()->hasPendingSave());
+  EXPECT_EQ(sql("SELECT committed, caption FROM WaitingPost WHERE qvId='" + id + "'"), "0|满了");
+  home.relaunchStore();
+  bool listed = false;
+  for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts()) listed = listed || row->qvId() == id;
+  EXPECT_TRUE(listed) << "in the drafts box after a relaunch";
+}
+
+// A draft stored as the post failed says so, as before.
+TEST_F(PublishRows, AStoredDraftIsCalledSaved) {
+  PublishLog log;
+  auto screen = host.open<QVFeedsTableViewController>();
+  screen->setShowsPublishProgress(true);
+  host.settle();
+  api.route("POST", "/api/v1/upload/image", uploadReply("image_1"));
+  api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
+  api.route("POST", "/api/v1/post", "{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"}}", 500);
+  auto job = jobWithFiles();
+  writePhoto(*job->imageFilePath());
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  commit(job);
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + job->sessionId())) == 1; }));
+  advance(1.5);
+  auto cell = cellAt<QVPublishProgressCell>(screen, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(testsupport::labelShows(host, *cell->tipLable(), "发布失败，已存至草稿箱"));
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"), "0");
 }
 
 // The feed list shows a job's progress at its top, then the new post, and shares from the success row.

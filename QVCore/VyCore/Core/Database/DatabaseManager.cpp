@@ -1,5 +1,7 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 #include "Class/App/AppDelegate.h"
@@ -10,7 +12,9 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Store/ManagedObjectContext.h"
+#include "Platform/Store/StoreErrors.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Database/Person.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
@@ -24,6 +28,14 @@ void logUnresolved(const fnd::ErrorRef& error) {
   std::string line =
       fnd::format("Unresolved error %@, %@", error, error ? fnd::Value(error->userInfo()) : fnd::Value());
   std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A save that failed writing the file (the disk full, an I/O error), not one
+// the store refused for its content.
+bool isWriteFailure(const fnd::ErrorRef& error) {
+  if (!error || error->code() != store::kPersistentStoreSaveError) return false;
+  const int primary = static_cast<int>(error->userInfo().get(store::kSQLiteErrorCodeKey).int64Value()) & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 
 fnd::Value valueOf(const std::optional<std::string>& s) { return s ? fnd::Value(*s) : fnd::Value(); }
@@ -111,18 +123,46 @@ void DatabaseManager::updateContext() {
   setManagedObjectContext(AppDelegate::sharedAppDelegate()->managedObjectContext());
 }
 
-void DatabaseManager::commitDatabase() {
+bool DatabaseManager::commitDatabase() {
   auto context = managedObjectContext();
-  if (!context || !context->hasChanges()) return;
+  if (!context || !context->hasChanges()) {
+    cancelSaveRetry();
+    return true;
+  }
   fnd::ErrorRef error;
-  if (!context->save(&error)) {
-    logUnresolved(error);
-    // What could not be stored is dropped, so the next commit of other work succeeds.
+  if (context->save(&error)) {
+    cancelSaveRetry();
+    return true;
+  }
+  logUnresolved(error);
+  if (isWriteFailure(error)) {
+    // The changes are good and the file could not take them: they stay for the next try.
+    scheduleSaveRetry();
+  } else {
+    // What the store refuses is dropped, so the next commit of other work succeeds.
     context->rollback();
   }
+  return false;
+}
+
+void DatabaseManager::scheduleSaveRetry() {
+  if (retryTimer_) retryTimer_->invalidate();
+  std::weak_ptr<DatabaseManager> weak = std::static_pointer_cast<DatabaseManager>(shared_from_this());
+  retryTimer_ = fnd::RunLoop::main().scheduleTimer(kSaveRetryInterval, false, [weak](fnd::Timer&) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->retryTimer_ = nullptr;
+    self->commitDatabase();
+  });
+}
+
+void DatabaseManager::cancelSaveRetry() {
+  if (retryTimer_) retryTimer_->invalidate();
+  retryTimer_ = nullptr;
 }
 
 void DatabaseManager::rollbackDatabase() {
+  cancelSaveRetry();
   if (auto context = managedObjectContext()) context->rollback();
 }
 
@@ -252,4 +292,7 @@ std::shared_ptr<CachedPost> DatabaseManager::cachedPostWithPostItem(const std::s
 }
 
 // Every test opens its own home's store: the manager follows it again.
-RUXI_RESET_HOOK(DatabaseManager, 0) { DatabaseManager::getInstance()->followApplicationContext(); }
+RUXI_RESET_HOOK(DatabaseManager, 0) {
+  DatabaseManager::getInstance()->cancelSaveRetry();
+  DatabaseManager::getInstance()->followApplicationContext();
+}

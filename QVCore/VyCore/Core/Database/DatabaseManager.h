@@ -5,8 +5,13 @@
 //
 // Callers expect a list or a row from every fetch: a failed fetch is logged
 // ("Unresolved error %@, %@") and gives an empty list, or a row that belongs to
-// no store (filled as usual, never saved). A failed save is logged and its
-// changes are rolled back. Nothing here ends the process.
+// no store (filled as usual, never saved). A failed save is logged. When the
+// file could not be written (a full disk, an I/O error) the changes stay in the
+// context and the save is tried again every kSaveRetryInterval seconds (and with
+// every later commit) until it succeeds: a person's draft is not dropped because
+// the disk was full for a moment. Changes the store refuses (a value of the
+// wrong kind, no store) are rolled back, so later work can still be saved.
+// Nothing here ends the process.
 //
 // Main thread only (the context is confined to it); the instance is made once.
 #pragma once
@@ -20,6 +25,9 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
+namespace fnd {
+class Timer;
+}  // namespace fnd
 namespace store {
 class ManagedObject;
 class ManagedObjectContext;
@@ -45,8 +53,15 @@ class DatabaseManager : public fnd::Object {
   // Follows the application delegate's context again (the reset hook).
   void followApplicationContext();
 
-  // Saves the context when it has unsaved changes.
-  void commitDatabase();
+  static constexpr double kSaveRetryInterval = 30;
+
+  // Saves the context when it has unsaved changes. True when everything is
+  // stored (or nothing was to be); false when the save failed.
+  bool commitDatabase();
+  // Whether changes that could not be written wait for the next try.
+  bool hasPendingSave() const { return retryTimer_ != nullptr; }
+  // Stops trying again (the changes stay in the context until a commit or a rollback).
+  void cancelSaveRetry();
   void rollbackDatabase();
   // Deletes from the context only; commit to store it.
   void deleteObject(const std::shared_ptr<store::ManagedObject>& object);
@@ -82,4 +97,7 @@ class DatabaseManager : public fnd::Object {
   // Set by setManagedObjectContext; until then the delegate's is followed.
   bool contextSet_ = false;
   std::shared_ptr<store::ManagedObjectContext> managedObjectContext_;
+  // The next try of a save that could not be written; none when nothing waits.
+  std::shared_ptr<fnd::Timer> retryTimer_;
+  void scheduleSaveRetry();
 };
