@@ -1,7 +1,9 @@
 // The API's timelines of posts: the followed people's, the recommended and most
 // liked, a person's profile, a tag's and the nearby ones.
+#include <limits>
 #include <random>
 
+#include "tools/devserver/Queries.h"
 #include "tools/devserver/Service.h"
 
 namespace devserver {
@@ -14,18 +16,17 @@ class FeedArea final : public Area {
  private:
   // The lists, ranked as of a snapshot (Area::Ranked): by post id where the
   // order never changes, by likes, plays or times where it does.
-  std::vector<Ranked> followedPosts(Call& c);
-  std::vector<Ranked> profilePosts(Call& c, bool ascending);
-  std::vector<Ranked> tagPosts(Call& c);
-  std::vector<Ranked> hotTagPosts(Call& c, int64_t at);
+  RankedList followedPosts(Call& c);
+  RankedList profilePosts(Call& c, bool ascending);
+  RankedList tagPosts(Call& c);
+  RankedList hotTagPosts(Call& c, int64_t at);
   // Every post, most liked first.
-  std::vector<Ranked> byLikes(int64_t at);
+  RankedList byLikes(int64_t at);
   // The posts a person liked, latest like first.
-  std::vector<Ranked> likedBy(int64_t user, int64_t at);
+  RankedList likedBy(int64_t user, int64_t at);
 
   // A timeline of a list: the page after the cursor.
-  Json feeds(Call& c, const std::function<std::vector<Ranked>(int64_t)>& list, const char* keyword = "feeds",
-             bool ascending = false);
+  Json feeds(Call& c, const std::function<RankedList(int64_t)>& list, const char* keyword = "feeds");
   Json profile(Call& c);
   Json recommended(Call& c);
   Json random(Call& c);
@@ -77,11 +78,7 @@ std::vector<Route> FeedArea::routes() {
       {"GET", "v2/timeline/tag/hot", hot},
       {"GET", "v2/timeline/tag/hot_new", hot},
       {"GET", "v2/timeline/nearby",
-       [this](Call& c) {
-         return feeds(c, [&](int64_t) {
-           return ranked("SELECT id, id, 0 FROM posts WHERE deleted=0 AND latitude IS NOT NULL ORDER BY id DESC");
-         });
-       }},
+       [this](Call& c) { return feeds(c, [&](int64_t) { return rankedQuery(sql::kNearbyPosts); }); }},
       {"GET", "v2/timeline/channel",
        [this](Call& c) {
          return feeds(
@@ -121,73 +118,69 @@ Json FeedArea::feedCards(Call& c) {
   return Json::object({{"feedCards", Json::object({{"list", std::move(list)}, {"hasMore", false}})}});
 }
 
-Json FeedArea::feeds(Call& c, const std::function<std::vector<Ranked>(int64_t)>& list, const char* keyword,
-                     bool ascending) {
+Json FeedArea::feeds(Call& c, const std::function<RankedList(int64_t)>& list, const char* keyword) {
   int64_t at = pagingSnapshot(c);
-  return rankedFeedsOf(c, at, list(at), keyword, ascending);
+  return rankedFeedsOf(c, at, list(at), keyword);
 }
 
-std::vector<Area::Ranked> FeedArea::followedPosts(Call& c) {
+// The person's own posts and those of the people they follow, newest first: each
+// person's newest posts past the place (by index), merged, so a page reads at
+// most a page of posts per person.
+Area::RankedList FeedArea::followedPosts(Call& c) {
   int64_t me = c.user();
-  return ranked(
-      "SELECT id, id, 0 FROM posts WHERE deleted=0 AND (user_id=? OR user_id IN (SELECT followee FROM follows"
-      " WHERE follower=?)) ORDER BY id DESC",
-      {me, me});
+  std::vector<int64_t> people = {me};
+  for (const auto& k : ids(sql::kFollowees, {me})) people.push_back(std::stoll(k));
+  RankedList list;
+  list.after = [this, people](const Place& after, int64_t limit) {
+    // Ids below the place: (id, 0) < (rank, tie).
+    std::vector<Ranked> out;
+    if (after.tie <= 0 && after.rank == std::numeric_limits<int64_t>::min()) return out;
+    const int64_t highest = after.tie > 0 ? after.rank : after.rank - 1;
+    std::vector<int64_t> found;
+    for (int64_t person : people) {
+      Stmt s = db.prepare(sql::kPersonPostsBelow);
+      s.bind(1, person).bind(2, highest).bind(3, limit);
+      while (s.step()) found.push_back(s.integer(0));
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    if (static_cast<int64_t>(found.size()) > limit) found.resize(static_cast<size_t>(limit));
+    for (int64_t id : found) out.push_back(Ranked{std::to_string(id), id, 0});
+    return out;
+  };
+  list.find = [this, me](const std::string& key) -> std::optional<Place> {
+    if (!isIdText(key) || std::to_string(std::stoll(key)) != key) return std::nullopt;
+    Stmt s = db.prepare(sql::kFollowedPost);
+    s.bind(1, static_cast<int64_t>(std::stoll(key))).bind(2, me);
+    if (!s.step()) return std::nullopt;
+    return Place{s.integer(0), 0};
+  };
+  return list;
 }
 
-std::vector<Area::Ranked> FeedArea::profilePosts(Call& c, bool ascending) {
+Area::RankedList FeedArea::profilePosts(Call& c, bool ascending) {
   int64_t user = c.requiredId("user");
   if (!userExists(user)) raise(404, "用户不存在");
-  return ranked(std::string("SELECT id, id, 0 FROM posts WHERE deleted=0 AND user_id=? ORDER BY id ") +
-                    (ascending ? "ASC" : "DESC"),
-                {user});
+  return rankedQuery(sql::kProfilePosts, {user}, ascending);
 }
 
-std::vector<Area::Ranked> FeedArea::tagPosts(Call& c) {
-  return ranked(
-      "SELECT p.id, p.id, 0 FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0"
-      " ORDER BY p.id DESC",
-      {tagId(c)});
-}
+Area::RankedList FeedArea::tagPosts(Call& c) { return rankedQuery(sql::kTagPosts, {tagId(c)}); }
 
 // Likes and plays count as of the snapshot; posts made after it wait for a first page.
-std::vector<Area::Ranked> FeedArea::hotTagPosts(Call& c, int64_t at) {
-  return ranked(
-      "SELECT id, n, id FROM (SELECT p.id, (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?2)"
-      " AS n FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=?1 AND p.deleted=0 AND"
-      " p.create_time<=?2) ORDER BY n DESC, id DESC",
-      {tagId(c), at});
-}
+Area::RankedList FeedArea::hotTagPosts(Call& c, int64_t at) { return rankedQuery(sql::kHotTagPosts, {at, tagId(c)}); }
 
-std::vector<Area::Ranked> FeedArea::byLikes(int64_t at) {
-  return ranked(
-      "SELECT id, n, id FROM (SELECT p.id, (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?1)"
-      " AS n FROM posts p WHERE p.deleted=0 AND p.create_time<=?1) ORDER BY n DESC, id DESC",
-      {at});
-}
+Area::RankedList FeedArea::byLikes(int64_t at) { return rankedQuery(sql::kMostLiked, {at}); }
 
-std::vector<Area::Ranked> FeedArea::likedBy(int64_t user, int64_t at) {
-  return ranked(
-      "SELECT l.post_id, l.create_time, l.post_id FROM likes l JOIN posts p ON p.id=l.post_id AND p.deleted=0"
-      " WHERE l.user_id=? AND l.create_time<=? ORDER BY l.create_time DESC, l.post_id DESC",
-      {user, at});
-}
+Area::RankedList FeedArea::likedBy(int64_t user, int64_t at) { return rankedQuery(sql::kLikedBy, {user, at}); }
 
 Json FeedArea::profile(Call& c) {
   bool ascending = c.param("asc").value_or("") == "true";
-  return feeds(
-      c, [&](int64_t) { return profilePosts(c, ascending); }, "feeds", ascending);
+  return feeds(c, [&](int64_t) { return profilePosts(c, ascending); });
 }
 
 Json FeedArea::recommended(Call& c) {
   // Plays and likes as of the snapshot: the plays counted since are taken off.
-  return feeds(c, [&](int64_t at) {
-    return ranked(
-        "SELECT id, score, id FROM (SELECT p.id, p.played - (SELECT COUNT(*) FROM plays y WHERE y.post_id=p.id AND"
-        " y.create_time>?1) + 40 * (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?1) AS"
-        " score FROM posts p WHERE p.deleted=0 AND p.create_time<=?1) ORDER BY score DESC, id DESC",
-        {at});
-  });
+  return feeds(c, [&](int64_t at) { return rankedQuery(sql::kRecommended, {at}); });
 }
 
 Json FeedArea::random(Call& c) {
@@ -202,10 +195,10 @@ Json FeedArea::activity(Call& c) {
   int64_t me = c.user();
   int64_t at = pagingSnapshot(c);
   // What the people I follow liked, newest first: one entry per like.
-  std::vector<Ranked> likes = ranked(
-      "SELECT l.user_id || '_' || l.post_id, l.create_time, l.rowid FROM likes l JOIN posts p ON p.id=l.post_id AND"
-      " p.deleted=0 WHERE l.user_id IN (SELECT followee FROM follows WHERE follower=?) AND l.create_time<=? ORDER BY"
-      " l.create_time DESC, l.rowid DESC",
+  RankedList likes = rankedQuery(
+      "SELECT l.user_id || '_' || l.post_id AS k, l.create_time AS r, l.rowid AS t FROM likes l JOIN posts p ON"
+      " p.id=l.post_id AND p.deleted=0 WHERE l.user_id IN (SELECT followee FROM follows WHERE follower=?1) AND"
+      " l.create_time<=?2",
       {me, at});
   Json feeds = rankedPage(c, at, likes, [&](const std::string& k) {
     int64_t user = std::stoll(k.substr(0, k.find('_')));
@@ -227,10 +220,9 @@ Json FeedArea::profilePostsFrom(Call& c) {
   if (cursor && cursor->size() > 1 && (*cursor)[0] == '_') {
     bool ascending = c.param("asc").value_or("") == "true";
     int64_t at = nowMillis();
-    Json out = Json::object(
-        {{"feeds", rankedPage(
-                       c, at, profilePosts(c, ascending), [&](const std::string& k) { return postEntry(c, k); },
-                       ascending, cursor->substr(1))}});
+    Json out = Json::object({{"feeds", rankedPage(
+                                           c, at, profilePosts(c, ascending),
+                                           [&](const std::string& k) { return postEntry(c, k); }, cursor->substr(1))}});
     out.set("timestamp", at);
     return out;
   }
@@ -240,10 +232,10 @@ Json FeedArea::profilePostsFrom(Call& c) {
 Json FeedArea::postsAndLikes(Call& c) {
   int64_t user = c.requiredId("user");
   return feeds(c, [&](int64_t at) {
-    return ranked(
-        "SELECT id, MAX(t), id FROM (SELECT id, create_time AS t FROM posts WHERE user_id=?1 AND deleted=0 AND"
-        " create_time<=?2 UNION SELECT l.post_id, l.create_time FROM likes l JOIN posts p ON p.id=l.post_id AND"
-        " p.deleted=0 WHERE l.user_id=?1 AND l.create_time<=?2) GROUP BY id ORDER BY MAX(t) DESC, id DESC",
+    return rankedQuery(
+        "SELECT id AS k, MAX(t) AS r, id AS t FROM (SELECT id, create_time AS t FROM posts WHERE user_id=?1 AND"
+        " deleted=0 AND create_time<=?2 UNION SELECT l.post_id, l.create_time FROM likes l JOIN posts p ON"
+        " p.id=l.post_id AND p.deleted=0 WHERE l.user_id=?1 AND l.create_time<=?2) GROUP BY id",
         {user, at});
   });
 }
@@ -251,12 +243,7 @@ Json FeedArea::postsAndLikes(Call& c) {
 Json FeedArea::friendsInTag(Call& c) {
   int64_t me = c.user();
   int64_t tag = tagId(c);
-  return feeds(c, [&](int64_t) {
-    return ranked(
-        "SELECT p.id, p.id, 0 FROM posts p JOIN post_tags pt ON pt.post_id=p.id WHERE pt.tag_id=? AND p.deleted=0 AND"
-        " p.user_id IN (SELECT followee FROM follows WHERE follower=?) ORDER BY p.id DESC",
-        {tag, me});
-  });
+  return feeds(c, [&](int64_t) { return rankedQuery(sql::kFriendsTagPosts, {tag, me}); });
 }
 
 std::unique_ptr<Area> feedRoutes(Db& db, const Options& options) { return std::make_unique<FeedArea>(db, options); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "tools/devserver/Queries.h"
@@ -505,46 +506,93 @@ int64_t Area::pagingSnapshot(const Call& call) {
   return nowMillis();
 }
 
-std::vector<Area::Ranked> Area::ranked(const std::string& sql, std::vector<int64_t> binds) {
-  Stmt s = db.prepare(sql);
-  for (size_t i = 0; i < binds.size(); ++i) s.bind(static_cast<int>(i + 1), binds[i]);
-  std::vector<Ranked> out;
-  while (s.step()) out.push_back(Ranked{s.text(0), s.integer(1), s.integer(2)});
-  return out;
+namespace {
+
+constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+constexpr int64_t kSmallest = std::numeric_limits<int64_t>::min();
+
+}  // namespace
+
+Area::RankedList Area::rankedQuery(std::string sql, std::vector<int64_t> binds, bool ascending) {
+  auto bindOwn = [binds](Stmt& s) {
+    for (size_t i = 0; i < binds.size(); ++i) s.bind(static_cast<int>(i + 1), binds[i]);
+  };
+  std::string page = sql::rankedPage(sql, ascending);
+  std::string find = sql::rankedFind(sql);
+  RankedList list;
+  list.ascending = ascending;
+  list.after = [this, page, bindOwn](const Place& after, int64_t limit) {
+    Stmt s = db.prepare(page);
+    bindOwn(s);
+    s.bind(97, limit).bind(98, after.rank).bind(99, after.tie);
+    std::vector<Ranked> out;
+    while (s.step()) out.push_back(Ranked{s.text(0), s.integer(1), s.integer(2)});
+    return out;
+  };
+  list.find = [this, find, bindOwn, ascending](const std::string& key) -> std::optional<Place> {
+    // Keys are numbers as written by the database, or other text: digits
+    // written otherwise ("007") name no entry.
+    const bool number = isIdText(key);
+    if (number && std::to_string(std::stoll(key)) != key) return std::nullopt;
+    Stmt s = db.prepare(find);
+    bindOwn(s);
+    s.bind(97, static_cast<int64_t>(-1));
+    s.bind(98, ascending ? kSmallest : kLargest).bind(99, ascending ? kSmallest : kLargest);
+    if (number)
+      s.bind(96, static_cast<int64_t>(std::stoll(key)));
+    else
+      s.bind(96, key);
+    if (!s.step()) return std::nullopt;
+    return Place{s.integer(0), s.integer(1)};
+  };
+  return list;
 }
 
-Json Area::rankedPage(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
-                      const std::function<Json(const std::string&)>& make, bool ascending,
-                      std::optional<std::string> startAt) {
-  size_t begin = 0;
+Json Area::rankedPage(const Call& call, int64_t snapshot, const RankedList& list,
+                      const std::function<Json(const std::string&)>& make, std::optional<std::string> startAt) {
+  const bool ascending = list.ascending;
+  Place after{ascending ? kSmallest : kLargest, ascending ? kSmallest : kLargest};
+  bool none = false;
   auto cursor = call.param("cursor");
-  auto key = [](const Ranked& r) { return std::make_pair(r.rank, r.tie); };
   if (startAt) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Ranked& r) { return r.key == *startAt; });
-    begin = it == entries.end() ? 0 : static_cast<size_t>(it - entries.begin());
+    // Just before the entry of that key: the page starts at it.
+    if (auto place = list.find(*startAt)) {
+      after = *place;
+      if (ascending && after.tie > kSmallest)
+        --after.tie;
+      else if (ascending)
+        after = {after.rank - 1, kLargest};
+      else if (after.tie < kLargest)
+        ++after.tie;
+      else
+        after = {after.rank + 1, kSmallest};
+    }
   } else if (cursor && !cursor->empty()) {
     if (auto place = readRankedCursor(*cursor)) {
       // The first entry past the last one given, in the order.
-      std::pair<int64_t, int64_t> last{place->rank, place->tie};
-      auto it = std::find_if(entries.begin(), entries.end(),
-                             [&](const Ranked& r) { return ascending ? key(r) > last : key(r) < last; });
-      begin = static_cast<size_t>(it - entries.begin());
+      after = Place{place->rank, place->tie};
+    } else if (auto place = list.find(*cursor)) {
+      // A cursor of the key alone (an older reply's): after that entry.
+      after = *place;
     } else {
-      // A cursor of the key alone (an older reply's): after that entry, none when it is gone.
-      auto it = std::find_if(entries.begin(), entries.end(), [&](const Ranked& r) { return r.key == *cursor; });
-      begin = it == entries.end() ? entries.size() : static_cast<size_t>(it - entries.begin()) + 1;
+      // ... none when it is gone.
+      none = true;
     }
   }
-  size_t end = std::min(entries.size(), begin + static_cast<size_t>(call.count()));
+  const int64_t count = call.count();
+  // One entry more than the page tells whether more follow.
+  std::vector<Ranked> entries = none ? std::vector<Ranked>() : list.after(after, count + 1);
+  const bool more = static_cast<int64_t>(entries.size()) > count;
+  if (more) entries.resize(static_cast<size_t>(count));
   PeopleOfPage people(call);
-  Json list = Json::array();
-  for (size_t i = begin; i < end; ++i) {
-    Json entry = make(entries[i].key);
-    if (!entry.isNull()) list.push(std::move(entry));
+  Json list_ = Json::array();
+  for (const Ranked& entry : entries) {
+    Json made = make(entry.key);
+    if (!made.isNull()) list_.push(std::move(made));
   }
-  Json out = Json::object({{"list", std::move(list)}, {"hasMore", end < entries.size()}});
-  if (end > begin) {
-    const Ranked& last = entries[end - 1];
+  Json out = Json::object({{"list", std::move(list_)}, {"hasMore", more}});
+  if (!entries.empty()) {
+    const Ranked& last = entries.back();
     out.set("nextCursorId",
             std::to_string(snapshot) + "." + std::to_string(last.rank) + "." + std::to_string(last.tie));
   } else {
@@ -553,11 +601,9 @@ Json Area::rankedPage(const Call& call, int64_t snapshot, const std::vector<Rank
   return out;
 }
 
-Json Area::rankedFeedsOf(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries, const char* keyword,
-                         bool ascending) {
+Json Area::rankedFeedsOf(const Call& call, int64_t snapshot, const RankedList& list, const char* keyword) {
   Json out = Json::object(
-      {{keyword, rankedPage(
-                     call, snapshot, entries, [&](const std::string& k) { return postEntry(call, k); }, ascending)}});
+      {{keyword, rankedPage(call, snapshot, list, [&](const std::string& k) { return postEntry(call, k); })}});
   out.set("timestamp", nowMillis());
   return out;
 }

@@ -4,6 +4,9 @@
 // the service and the test that explains their plans read the same text.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace devserver::sql {
 
 // The messages between ?1 and ?2 that ?1 still sees, newest first.
@@ -48,5 +51,112 @@ inline constexpr char kPost[] =
     " (SELECT group_concat(user_id) FROM"
     " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title"
     " FROM posts p WHERE id=?1 AND deleted=0";
+
+// ---- Ranked lists (Area::rankedQuery: columns k, r, t; ?97 the most rows,
+// ?98 and ?99 the place to start after) ----
+
+// A page of a ranked list's query: at most ?97 rows past the place (?98, ?99) in its order.
+inline std::string rankedPage(std::string_view list, bool ascending) {
+  const char* order = ascending ? " ASC" : " DESC";
+  return "SELECT k, r, t FROM (" + std::string(list) + ") WHERE (r, t) " + (ascending ? ">" : "<") +
+         " (?98, ?99) ORDER BY r" + order + ", t" + order + " LIMIT ?97";
+}
+// The place of the entry of key ?96 in a ranked list's query.
+inline std::string rankedFind(std::string_view list) {
+  return "SELECT r, t FROM (" + std::string(list) + ") WHERE k=?96 LIMIT 1";
+}
+
+// The people ?1 follows.
+inline constexpr char kFollowees[] = "SELECT followee FROM follows WHERE follower=?1";
+// At most ?3 of person ?1's posts of id ?2 or below, newest first.
+inline constexpr char kPersonPostsBelow[] =
+    "SELECT id FROM posts WHERE user_id=?1 AND deleted=0 AND id<=?2 ORDER BY id DESC LIMIT ?3";
+// Post ?1 when it is in ?2's followed timeline.
+inline constexpr char kFollowedPost[] =
+    "SELECT id FROM posts WHERE id=?1 AND deleted=0 AND (user_id=?2 OR user_id IN (SELECT followee FROM follows"
+    " WHERE follower=?2))";
+// Person ?1's posts by id.
+inline constexpr char kProfilePosts[] = "SELECT id AS k, id AS r, 0 AS t FROM posts WHERE deleted=0 AND user_id=?1";
+// Tag ?1's posts by id.
+inline constexpr char kTagPosts[] =
+    "SELECT pt.post_id AS k, pt.post_id AS r, 0 AS t FROM post_tags pt JOIN posts p ON p.id=pt.post_id WHERE"
+    " pt.tag_id=?1 AND p.deleted=0";
+// Tag ?1's posts by people ?2 follows, by id.
+inline constexpr char kFriendsTagPosts[] =
+    "SELECT pt.post_id AS k, pt.post_id AS r, 0 AS t FROM post_tags pt JOIN posts p ON p.id=pt.post_id WHERE"
+    " pt.tag_id=?1 AND p.deleted=0 AND p.user_id IN (SELECT followee FROM follows WHERE follower=?2)";
+// The posts with a place, by id.
+inline constexpr char kNearbyPosts[] =
+    "SELECT id AS k, id AS r, 0 AS t FROM posts WHERE deleted=0 AND latitude IS NOT NULL";
+// The posts made by ?1, by their likes as of ?1, then id. A post no like has
+// come to since ?1 ranks by its like count, so those are walked by the index
+// of the counts from the place on, a page of them at most; the few liked
+// since have their likes since taken off.
+inline constexpr char kMostLiked[] =
+    "SELECT * FROM (SELECT p.id AS k, p.like_count AS r, p.id AS t FROM posts p WHERE p.deleted=0 AND"
+    " (p.like_count, p.id) < (?98, ?99) AND p.create_time<=?1 AND NOT EXISTS(SELECT 1 FROM likes l WHERE"
+    " l.post_id=p.id AND l.create_time>?1) ORDER BY p.like_count DESC, p.id DESC LIMIT ?97) UNION ALL SELECT"
+    " p.id, p.like_count - (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time>?1), p.id FROM"
+    " posts p WHERE p.id IN (SELECT post_id FROM likes INDEXED BY likes_time WHERE create_time>?1) AND p.deleted=0 AND "
+    "p.create_time<=?1";
+// The same for the posts of tag ?2.
+inline constexpr char kHotTagPosts[] =
+    "SELECT * FROM (SELECT p.id AS k, p.like_count AS r, p.id AS t FROM posts p WHERE p.deleted=0 AND"
+    " (p.like_count, p.id) < (?98, ?99) AND p.create_time<=?1 AND EXISTS(SELECT 1 FROM post_tags pt WHERE"
+    " pt.post_id=p.id AND pt.tag_id=?2) AND NOT EXISTS(SELECT 1 FROM likes l WHERE l.post_id=p.id AND"
+    " l.create_time>?1) ORDER BY p.like_count DESC, p.id DESC LIMIT ?97) UNION ALL SELECT p.id, p.like_count -"
+    " (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time>?1), p.id FROM posts p WHERE p.id IN"
+    " (SELECT post_id FROM likes INDEXED BY likes_time WHERE create_time>?1) AND p.deleted=0 AND p.create_time<=?1 AND "
+    "EXISTS(SELECT 1"
+    " FROM post_tags pt WHERE pt.post_id=p.id AND pt.tag_id=?2)";
+// The posts made by ?1 by their plays (the plays counted since ?1 taken off)
+// and forty times their likes as of ?1.
+inline constexpr char kRecommended[] =
+    "SELECT p.id AS k, p.played - (SELECT COUNT(*) FROM plays y WHERE y.post_id=p.id AND y.create_time>?1) + 40 *"
+    " (SELECT COUNT(*) FROM likes l WHERE l.post_id=p.id AND l.create_time<=?1) AS r, p.id AS t FROM posts p WHERE"
+    " p.deleted=0 AND p.create_time<=?1";
+// The posts person ?1 liked by ?2, latest like first.
+inline constexpr char kLikedBy[] =
+    "SELECT l.post_id AS k, l.create_time AS r, l.post_id AS t FROM likes l JOIN posts p ON p.id=l.post_id AND"
+    " p.deleted=0 WHERE l.user_id=?1 AND l.create_time<=?2";
+
+// ---- Scaling up ----
+
+// Makes the content of a seeded database N times as large, for measuring how
+// costs grow: N from the temporary table scale(n). The seeded people's posts
+// come N times over (each copy with its tags and likes, a second older for
+// each copy), so every list of posts grows N times; the people come N times
+// over too, each copy with the follows, messages and gifts among its own
+// copies, so the tables of people, follows, messages and gifts grow N times
+// while each conversation keeps its size.
+inline constexpr char kScaleUp[] = R"(
+CREATE TEMP TABLE scale_base AS SELECT (SELECT MIN(id) FROM users) AS lo, (SELECT MAX(id) FROM users) AS u, (SELECT MAX(id) FROM posts) AS p,
+  (SELECT n FROM temp.scale) AS n;
+CREATE TEMP TABLE scale_copy AS WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM c
+  WHERE k+1<(SELECT n FROM scale_base)) SELECT k FROM c WHERE k<(SELECT n FROM scale_base);
+INSERT INTO users(id, name, signature, avatar, background, verified, verify_info, register_time, source)
+  SELECT id+k*(SELECT u FROM scale_base), name, signature, avatar, background, verified, verify_info,
+  register_time, source FROM users, scale_copy WHERE id<=(SELECT u FROM scale_base);
+INSERT INTO follows(follower, followee, create_time) SELECT follower+k*(SELECT u FROM scale_base),
+  followee+k*(SELECT u FROM scale_base), create_time FROM follows, scale_copy
+  WHERE follower BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base) AND followee BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base);
+INSERT INTO posts(id, user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude,
+  longitude, poi, deleted, title) SELECT id+k*(SELECT p FROM scale_base), user_id, caption, image, audio,
+  audio_length, create_time-k*1000, played, viewed, latitude, longitude, poi, deleted, title FROM posts, scale_copy
+  WHERE id<=(SELECT p FROM scale_base);
+INSERT INTO post_tags(post_id, tag_id) SELECT post_id+k*(SELECT p FROM scale_base), tag_id FROM post_tags,
+  scale_copy WHERE post_id<=(SELECT p FROM scale_base);
+INSERT INTO likes(user_id, post_id, create_time) SELECT user_id, post_id+k*(SELECT p FROM scale_base),
+  create_time-k*1000 FROM likes, scale_copy WHERE post_id<=(SELECT p FROM scale_base);
+INSERT INTO messages(sender, receiver, text, gift_id, create_time, unread, sender_deleted, receiver_deleted, kind,
+  image) SELECT sender+k*(SELECT u FROM scale_base), receiver+k*(SELECT u FROM scale_base), text, gift_id,
+  create_time, unread, sender_deleted, receiver_deleted, kind, image FROM messages, scale_copy
+  WHERE sender BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base) AND receiver BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base);
+INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) SELECT gift_id,
+  sender+k*(SELECT u FROM scale_base), receiver+k*(SELECT u FROM scale_base), post_id, create_time
+  FROM gift_sends, scale_copy WHERE sender BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base) AND receiver BETWEEN (SELECT lo FROM scale_base) AND (SELECT u FROM scale_base);
+DROP TABLE temp.scale_copy;
+DROP TABLE temp.scale_base;
+)";
 
 }  // namespace devserver::sql

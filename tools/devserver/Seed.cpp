@@ -147,6 +147,24 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
         " substr(text, 7) IN (SELECT id FROM uploads WHERE kind='image')");
   }
   db.exec("CREATE INDEX IF NOT EXISTS tokens_session ON tokens(session)");
+  // A post's likes counted with the likes themselves (the most-liked list walks
+  // posts by this count through an index): the triggers keep it in the same
+  // transaction as every like and unlike.
+  if (addColumnIfMissing(db, "posts", "like_count", "INTEGER NOT NULL DEFAULT 0"))
+    db.exec("UPDATE posts SET like_count=(SELECT COUNT(*) FROM likes WHERE post_id=posts.id)");
+  db.exec(R"(
+CREATE TRIGGER IF NOT EXISTS likes_counted AFTER INSERT ON likes BEGIN
+  UPDATE posts SET like_count=like_count+1 WHERE id=NEW.post_id;
+END;
+CREATE TRIGGER IF NOT EXISTS likes_uncounted AFTER DELETE ON likes BEGIN
+  UPDATE posts SET like_count=like_count-1 WHERE id=OLD.post_id;
+END;
+CREATE TRIGGER IF NOT EXISTS likes_moved AFTER UPDATE OF post_id ON likes BEGIN
+  UPDATE posts SET like_count=like_count-1 WHERE id=OLD.post_id;
+  UPDATE posts SET like_count=like_count+1 WHERE id=NEW.post_id;
+END;
+CREATE INDEX IF NOT EXISTS posts_likes ON posts(like_count, id);
+)");
   // An upload is kept while unused for a day; those of older data folders are kept.
   if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");
   db.exec(R"(
@@ -158,6 +176,9 @@ CREATE INDEX IF NOT EXISTS messages_pair ON messages(sender, receiver, create_ti
 CREATE INDEX IF NOT EXISTS messages_unread ON messages(receiver, unread);
 CREATE INDEX IF NOT EXISTS albums_user ON albums(user_id);
 CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee);
+CREATE INDEX IF NOT EXISTS likes_user_time ON likes(user_id, create_time, post_id);
+CREATE INDEX IF NOT EXISTS likes_time ON likes(create_time);
+CREATE INDEX IF NOT EXISTS post_tags_tag ON post_tags(tag_id, post_id);
 CREATE TABLE IF NOT EXISTS plays(post_id INTEGER, viewer TEXT, hour INTEGER, create_time INTEGER,
   PRIMARY KEY(post_id, viewer, hour));
 CREATE TABLE IF NOT EXISTS timeline_ads(id TEXT PRIMARY KEY, position INTEGER, image TEXT, tag_id INTEGER);

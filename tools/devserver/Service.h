@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -198,17 +200,37 @@ class Area {
     int64_t rank = 0;
     int64_t tie = 0;
   };
+  // A place in a ranked order.
+  struct Place {
+    int64_t rank = 0;
+    int64_t tie = 0;
+  };
+  // A ranked list read a page at a time (keyset paging): a page costs work in
+  // its size, not in the list's.
+  struct RankedList {
+    // At most limit entries past the place (exclusive), in the list's order.
+    std::function<std::vector<Ranked>(const Place& after, int64_t limit)> after;
+    // The place of the entry of a key; nullopt when it is not in the list.
+    std::function<std::optional<Place>(const std::string& key)> find;
+    bool ascending = false;
+  };
   // The time the paging began: the cursor's, or now on a first page.
   static int64_t pagingSnapshot(const Call& call);
-  // Entries of a query whose columns are key, rank and tie.
-  std::vector<Ranked> ranked(const std::string& sql, std::vector<int64_t> binds = {});
-  // A page of entries ranked as of the snapshot.
-  Json rankedPage(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
-                  const std::function<Json(const std::string&)>& make, bool ascending = false,
+  // The list of a query whose columns are k (key), r (rank) and t (tie), in no
+  // order of its own; the page's bounds are parameters ?97 (the most rows,
+  // -1: all), ?98 and ?99 (the rank and tie to start after), which the query
+  // may also use itself where it bounds rows early. Its own parameters are ?1
+  // to ?binds.size(). Ranks and ties stay below the largest 64-bit integer
+  // (above the smallest in an ascending list): that is where a first page
+  // starts.
+  RankedList rankedQuery(std::string sql, std::vector<int64_t> binds = {}, bool ascending = false);
+  // A page of entries ranked as of the snapshot; startAt: the page begins at
+  // that key's entry (the first page when it is not in the list).
+  Json rankedPage(const Call& call, int64_t snapshot, const RankedList& list,
+                  const std::function<Json(const std::string&)>& make,
                   std::optional<std::string> startAt = std::nullopt);
   Json postEntry(const Call& call, const std::string& key);
-  Json rankedFeedsOf(const Call& call, int64_t snapshot, const std::vector<Ranked>& entries,
-                     const char* keyword = "feeds", bool ascending = false);
+  Json rankedFeedsOf(const Call& call, int64_t snapshot, const RankedList& list, const char* keyword = "feeds");
   Json feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword = "feeds");
   Json usersOf(const Call& call, const std::vector<std::string>& keys);
   // A page of relation entries.
