@@ -25,6 +25,7 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/MusicService.h"
+#include "Platform/Media/AudioFile.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
@@ -301,6 +302,80 @@ void QVPostSession::rescueFailedWaitingPost() {
       continue;
     }
     if (changed) db->commitDatabase();
+  }
+  rescueFoldersWithoutRow();
+}
+
+void QVPostSession::rescueFoldersWithoutRow() {
+  auto db = DatabaseManager::getInstance();
+  const auto me = WSQVAccountItem::getInstance()->uid();
+  // Rows still on their way to the store name folders the store does not show yet.
+  if (!me || me->empty() || db->hasPendingSave()) return;
+  const std::string root = NSStringVyPath::filePathOfDocumentFolderWithName(fnd::format("/%@", kPublishFolderName));
+  const auto names = fnd::FileManager::contentsOfDirectory(root);
+  if (!names) return;
+  for (const auto& name : *names) {
+    if (!fnd::isSafePathComponent(name)) continue;
+    const std::string folder = root + "/" + name;
+    const auto attributes = fnd::FileManager::attributes(folder);
+    if (!attributes || !attributes->isDirectory || db->hasWaitingPostWithId(name)) continue;
+    bool live = false;
+    for (const auto& job : postSessionState().live) live = live || job->sessionId() == name;
+    if (live) continue;
+    // What the folder holds: the cover, the recording (the longest readable
+    // take), the converted sound.
+    OptString photo, take, sound;
+    double takeSeconds = 0;
+    for (const auto& file : fnd::FileManager::contentsOfDirectory(folder).value_or(std::vector<std::string>())) {
+      const std::string path = folder + "/" + file;
+      if (!hasUploadableFile(path)) continue;
+      auto ends = [&](const char* tail) {
+        const std::string t(tail);
+        return file.size() > t.size() && file.compare(file.size() - t.size(), t.size(), t) == 0;
+      };
+      if (file.rfind("image_", 0) == 0 && (ends(".jpg") || ends(".png"))) photo = path;
+      if (ends(".aac")) sound = path;
+      if (ends(".caf")) {
+        std::unique_ptr<media::AudioFile> audio;
+        if (media::AudioFile::open(path, &audio) == media::kNoErr && audio &&
+            audio->estimatedDuration() > takeSeconds) {
+          takeSeconds = audio->estimatedDuration();
+          take = path;
+        }
+      }
+    }
+    if (photo && take && takeSeconds >= kShortestRescuedTake) {
+      // A whole take with its cover: a draft, so the person finds it again.
+      auto row = db->waitingPostWithId(name);
+      const double created = std::strtod(name.c_str(), nullptr);
+      row->setCreateTime(fnd::Value::date(created > 0 ? created : attributes->modificationDate));
+      row->setFileDir(folder);
+      row->setImageUrlL(*photo);
+      row->setSourceAudioPath(*take);
+      if (sound) row->setAudioUrl(*sound);
+      row->setCommitted(false);
+      row->setNoAudio(false);
+      row->setSyncToSina(true);
+      row->setSyncToWechat(true);
+      const std::string choicePath = archivePathFor(folder, name);
+      auto choice = fnd::FileManager::fileExists(choicePath)
+                        ? std::dynamic_pointer_cast<QVAudioFilterItem>(QVFilterItem::readFromDataFile(choicePath))
+                        : nullptr;
+      if (!choice) {
+        choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(*take);
+        choice->setAudioDuration(takeSeconds);
+        choice->writeToDataFileAtomically(choicePath, true);
+      }
+      row->setAudioFilterItemPath(choicePath);
+      db->commitDatabase();
+      LOG::info("NewPost", "Folder %@ without a row kept as a draft", fnd::Value(name));
+      continue;
+    }
+    if (take && takeSeconds >= kShortestRescuedTake) continue;  // a usable take waits for its cover
+    if (fnd::now() - attributes->modificationDate > kAbandonedFolderAge) {
+      LOG::info("NewPost", "Abandoned folder %@ removed", fnd::Value(name));
+      fnd::FileManager::removeItem(folder);
+    }
   }
 }
 

@@ -78,8 +78,16 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   static std::shared_ptr<QVPostSession> initWithWaitingPost(const std::shared_ptr<WaitingPost>& row);
   // At launch: committed rows become drafts, stored paths under an earlier
   // Documents or Caches folder move to the current one, rows whose photo or
-  // sound is gone are deleted.
+  // sound is gone are deleted. Then the job folders no row names (a row the
+  // store could not take, a take left on the record screen): one with a cover
+  // and a whole take (readable, at least kShortestRescuedTake seconds) becomes a
+  // draft of the signed-in user; one with a whole take and no cover stays; any
+  // other is removed once older than kAbandonedFolderAge. Nothing is done to
+  // folders while a save waits to be retried.
   static void rescueFailedWaitingPost();
+  static void rescueFoldersWithoutRow();
+  static constexpr double kShortestRescuedTake = 1.1;
+  static constexpr double kAbandonedFolderAge = 24 * 3600;
   // At logout: every live job becomes a draft, then the live list empties.
   static void cleanUp();
   static void changePostAudioUrl(OptString url);

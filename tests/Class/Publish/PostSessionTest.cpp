@@ -387,6 +387,59 @@ TEST_F(PostSession, TheLaunchRescueTurnsUnfinishedJobsIntoDraftsAndDropsBrokenOn
   EXPECT_FALSE(reopened->committed());
 }
 
+// At launch, job folders no row names: a cover with a whole take becomes a
+// draft of the signed-in user (the take as its sound); a whole take without a
+// cover stays; a folder with nothing usable goes once older than a day and
+// stays while younger; a folder with a row is the row's.
+TEST_F(PostSession, TheLaunchRescueKeepsAFolderWithoutARowAsADraftAndClearsAbandonedOnes) {
+  const std::string root = fnd::AppHome::documentsPath() + "/RUXI_Publish_v1/";
+  const long long now = static_cast<long long>(time.now());
+  auto folder = [&](const std::string& name, bool photo, double takeSeconds, long long ageSeconds) {
+    const std::string dir = root + name;
+    fnd::FileManager::createDirectory(dir, true);
+    if (photo) fnd::FileManager::writeFile(dir + "/image_640_640.jpg", std::string(3000, 'p'), true);
+    if (takeSeconds > 0) {
+      EXPECT_EQ(testsupport::runCommand("sox -n -r 16000 -c 1 -b 16 '" + dir + "/" + name + ".caf' synth " +
+                                        std::to_string(takeSeconds) + " sine 440"),
+                0);
+    }
+    if (takeSeconds < 0) fnd::FileManager::writeFile(dir + "/" + name + ".caf", std::string("caff broken"), true);
+    EXPECT_EQ(testsupport::runCommand("touch -d @" + std::to_string(now - ageSeconds) + " '" + dir + "'"), 0);
+    return dir;
+  };
+  const std::string whole = folder("1699990000", true, 2.0, 3600);
+  const std::string takeOnly = folder("1699990100", false, 2.0, 3 * 86400);
+  const std::string brokenOld = folder("1699990200", true, -1, 2 * 86400);
+  const std::string emptyOld = folder("1699990300", false, 0, 2 * 86400);
+  const std::string brokenYoung = folder("1699990400", true, 0.5, 3600);
+  auto job = jobWithFiles();
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  job->syncToCoreData();
+  QVPostSession::cleanUp();
+  EXPECT_EQ(testsupport::runCommand("touch -d @" + std::to_string(now - 3 * 86400) + " '" + job->fileDir() + "'"), 0);
+
+  QVPostSession::rescueFailedWaitingPost();
+  DatabaseManager::getInstance()->commitDatabase();
+  EXPECT_EQ(sql("SELECT qvId, personId, committed, fileDir, imageUrlL, sourceAudioPath FROM WaitingPost WHERE "
+                "qvId='1699990000'"),
+            "1699990000|u1|0|" + whole + "|" + whole + "/image_640_640.jpg|" + whole + "/1699990000.caf");
+  bool listed = false;
+  for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts())
+    listed = listed || row->qvId() == "1699990000";
+  EXPECT_TRUE(listed) << "in the drafts box";
+  auto draft =
+      QVPostSession::initWithWaitingPost(DatabaseManager::getInstance()->waitingPostWithId(std::string("1699990000")));
+  ASSERT_NE(draft->audioFilterItem(), nullptr);
+  EXPECT_NEAR(draft->audioFilterItem()->audioDuration(), 2.0, 0.05);
+  EXPECT_EQ(draft->sourceAudioPath(), whole + "/1699990000.caf");
+  EXPECT_TRUE(fnd::FileManager::isDirectory(takeOnly)) << "a whole take waits for its cover";
+  EXPECT_FALSE(fnd::FileManager::fileExists(brokenOld)) << "an unreadable take, two days old";
+  EXPECT_FALSE(fnd::FileManager::fileExists(emptyOld));
+  EXPECT_TRUE(fnd::FileManager::isDirectory(brokenYoung)) << "younger than a day";
+  EXPECT_TRUE(fnd::FileManager::isDirectory(job->fileDir())) << "its row names it";
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "2");
+}
+
 // A job still sending when the process ended is a draft after the next launch.
 TEST_F(PostSession, TheNextLaunchTurnsAJobLeftSendingIntoADraft) {
   api.routes.add("POST", "/api/v1/upload/image", {200, uploadReply("image_1"), {}, true});
