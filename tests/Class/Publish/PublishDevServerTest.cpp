@@ -10,9 +10,11 @@
 // ffprobe/ffmpeg), and the followed timeline shows the post and plays it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
@@ -824,6 +826,10 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   }
   ASSERT_TRUE(host.waitFor([&] { return !record->downloadingFilter(); }, 60)) << service().log();
   host.settle();
+  // The service writes a request's log line once its reply has gone out, so the
+  // client can hold the file before the line is there: wait for it (real time).
+  for (int i = 0; i < 3000 && service().log().find("GET /lib/audio/happy.caf") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_NE(service().log().find("GET /lib/audio/happy.caf"), std::string::npos);
   ASSERT_TRUE(fnd::FileManager::fileExists(happyFile));
   EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
