@@ -227,6 +227,54 @@ TEST_F(DevServerPaging, TheLikeCountFollowsEveryLikeAndUnlike) {
   EXPECT_EQ(stale(), "0");
 }
 
+// A person's counters (followers, followed, gifts received, albums, posts and
+// their plays) are kept with every change of the rows they count, whatever
+// makes it: the people's blocks read them instead of counting per person.
+TEST_F(DevServerPaging, APersonsCountersFollowEveryChangeOfTheirRows) {
+  ASSERT_TRUE(scaled_);
+  auto stale = [] {
+    return one(
+        "SELECT COUNT(*) FROM users u WHERE follower_count<>(SELECT COUNT(*) FROM follows WHERE followee=u.id) OR"
+        " following_count<>(SELECT COUNT(*) FROM follows WHERE follower=u.id) OR gift_count<>(SELECT COUNT(*) FROM"
+        " gift_sends WHERE receiver=u.id) OR album_count<>(SELECT COUNT(*) FROM albums WHERE user_id=u.id) OR"
+        " played_count<>(SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=u.id AND deleted=0) OR"
+        " post_count<>(SELECT COUNT(*) FROM posts WHERE user_id=u.id AND deleted=0)");
+  };
+  EXPECT_EQ(stale(), "0") << "as seeded and scaled";
+  const std::string a = one("SELECT MIN(id) FROM users"), b = one("SELECT MAX(id) FROM users");
+  const std::string post = one("SELECT id FROM posts WHERE deleted=0 AND user_id=" + a + " LIMIT 1");
+  const std::string changes[] = {
+      "DELETE FROM follows WHERE follower=" + a,
+      "INSERT OR IGNORE INTO follows(follower, followee, create_time) VALUES(" + a + "," + b + ",1)",
+      "UPDATE OR IGNORE follows SET followee=" + a + " WHERE follower=" + b,
+      "INSERT INTO gift_sends(gift_id, sender, receiver, post_id, create_time) VALUES(1," + a + "," + b + ",0,1)",
+      "UPDATE gift_sends SET receiver=" + a + " WHERE receiver=" + b,
+      "DELETE FROM gift_sends WHERE receiver=" + a,
+      "INSERT INTO albums(user_id, title, create_time) VALUES(" + b + ",'x',1)",
+      "UPDATE albums SET user_id=" + a + " WHERE user_id=" + b,
+      "DELETE FROM albums WHERE user_id=" + a,
+      "UPDATE posts SET played=played+7 WHERE id=" + post,
+      "UPDATE posts SET deleted=1 WHERE id=" + post,
+      "UPDATE posts SET played=played+1 WHERE id=" + post,
+      "UPDATE posts SET deleted=0, user_id=" + b + " WHERE id=" + post,
+      "INSERT INTO posts(user_id, caption, create_time, played) VALUES(" + a + ",'x',1,40)",
+      "INSERT INTO posts(user_id, caption, create_time, played, deleted) VALUES(" + a + ",'x',1,40,1)",
+      "DELETE FROM posts WHERE caption='x'",
+  };
+  for (const std::string& change : changes) {
+    ASSERT_TRUE(service().execute(change)) << change;
+    EXPECT_EQ(stale(), "0") << "after " << change;
+  }
+  // And through the service: the person's block tells the counters.
+  RawApi api = devservertest::demoApi(service().httpPort(), "13800000001");
+  const RawReply person = api.get("/api/v2/profile?user=" + b);
+  ASSERT_EQ(person.code(), 200) << person.body.description();
+  const fnd::Value& user = person.body["response"]["user"];
+  EXPECT_EQ(std::to_string(user["postCount"].int64Value()), one("SELECT post_count FROM users WHERE id=" + b));
+  EXPECT_EQ(std::to_string(user["followerCount"].int64Value()),
+            one("SELECT COUNT(*) FROM follows WHERE followee=" + b));
+}
+
 // The ranked lists' pages walk an index from the cursor's place: no table is
 // read whole, and no list is sorted whole (a sort of the few rows of a page,
 // or of a compound of pages, is fine).

@@ -38,15 +38,76 @@ inline constexpr char kPersonFull[] =
     "SELECT name, signature, avatar, background, verified, verify_info, register_time, source, mobile,"
     " EXISTS(SELECT 1 FROM follows WHERE follower=?2 AND followee=u.id),"
     " EXISTS(SELECT 1 FROM follows WHERE follower=u.id AND followee=?2),"
-    " (SELECT COUNT(*) FROM follows WHERE followee=u.id), (SELECT COUNT(*) FROM follows WHERE follower=u.id),"
-    " (SELECT COUNT(*) FROM gift_sends WHERE receiver=u.id), (SELECT COUNT(*) FROM albums WHERE user_id=u.id),"
-    " (SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=u.id AND deleted=0),"
-    " (SELECT COUNT(*) FROM posts WHERE user_id=u.id AND deleted=0)"
+    " follower_count, following_count, gift_count, album_count, played_count, post_count"
     " FROM users u WHERE id=?1";
+// A person's counters counted anew from the rows: followers, people
+// followed, gifts received, albums, plays of the posts not deleted and those posts.
+inline constexpr char kCountPeople[] =
+    "UPDATE users SET follower_count=(SELECT COUNT(*) FROM follows WHERE followee=users.id),"
+    " following_count=(SELECT COUNT(*) FROM follows WHERE follower=users.id),"
+    " gift_count=(SELECT COUNT(*) FROM gift_sends WHERE receiver=users.id),"
+    " album_count=(SELECT COUNT(*) FROM albums WHERE user_id=users.id),"
+    " played_count=(SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=users.id AND deleted=0),"
+    " post_count=(SELECT COUNT(*) FROM posts WHERE user_id=users.id AND deleted=0)";
+// The triggers that keep those counters with every change of the rows.
+inline constexpr char kPeopleCounters[] = R"(
+CREATE TRIGGER IF NOT EXISTS posts_counted AFTER INSERT ON posts BEGIN
+  UPDATE users SET post_count=post_count+(NEW.deleted IS 0),
+    played_count=played_count+CASE WHEN NEW.deleted IS 0 THEN COALESCE(NEW.played, 0) ELSE 0 END
+    WHERE id=NEW.user_id;
+END;
+CREATE TRIGGER IF NOT EXISTS posts_uncounted AFTER DELETE ON posts BEGIN
+  UPDATE users SET post_count=post_count-(OLD.deleted IS 0),
+    played_count=played_count-CASE WHEN OLD.deleted IS 0 THEN COALESCE(OLD.played, 0) ELSE 0 END
+    WHERE id=OLD.user_id;
+END;
+CREATE TRIGGER IF NOT EXISTS posts_recounted AFTER UPDATE OF user_id, deleted, played ON posts BEGIN
+  UPDATE users SET post_count=post_count-(OLD.deleted IS 0),
+    played_count=played_count-CASE WHEN OLD.deleted IS 0 THEN COALESCE(OLD.played, 0) ELSE 0 END
+    WHERE id=OLD.user_id;
+  UPDATE users SET post_count=post_count+(NEW.deleted IS 0),
+    played_count=played_count+CASE WHEN NEW.deleted IS 0 THEN COALESCE(NEW.played, 0) ELSE 0 END
+    WHERE id=NEW.user_id;
+END;
+CREATE TRIGGER IF NOT EXISTS follows_counted AFTER INSERT ON follows BEGIN
+  UPDATE users SET follower_count=follower_count+1 WHERE id=NEW.followee;
+  UPDATE users SET following_count=following_count+1 WHERE id=NEW.follower;
+END;
+CREATE TRIGGER IF NOT EXISTS follows_uncounted AFTER DELETE ON follows BEGIN
+  UPDATE users SET follower_count=follower_count-1 WHERE id=OLD.followee;
+  UPDATE users SET following_count=following_count-1 WHERE id=OLD.follower;
+END;
+CREATE TRIGGER IF NOT EXISTS follows_recounted AFTER UPDATE OF follower, followee ON follows BEGIN
+  UPDATE users SET follower_count=follower_count-1 WHERE id=OLD.followee;
+  UPDATE users SET following_count=following_count-1 WHERE id=OLD.follower;
+  UPDATE users SET follower_count=follower_count+1 WHERE id=NEW.followee;
+  UPDATE users SET following_count=following_count+1 WHERE id=NEW.follower;
+END;
+CREATE TRIGGER IF NOT EXISTS gifts_counted AFTER INSERT ON gift_sends BEGIN
+  UPDATE users SET gift_count=gift_count+1 WHERE id=NEW.receiver;
+END;
+CREATE TRIGGER IF NOT EXISTS gifts_uncounted AFTER DELETE ON gift_sends BEGIN
+  UPDATE users SET gift_count=gift_count-1 WHERE id=OLD.receiver;
+END;
+CREATE TRIGGER IF NOT EXISTS gifts_recounted AFTER UPDATE OF receiver ON gift_sends BEGIN
+  UPDATE users SET gift_count=gift_count-1 WHERE id=OLD.receiver;
+  UPDATE users SET gift_count=gift_count+1 WHERE id=NEW.receiver;
+END;
+CREATE TRIGGER IF NOT EXISTS albums_counted AFTER INSERT ON albums BEGIN
+  UPDATE users SET album_count=album_count+1 WHERE id=NEW.user_id;
+END;
+CREATE TRIGGER IF NOT EXISTS albums_uncounted AFTER DELETE ON albums BEGIN
+  UPDATE users SET album_count=album_count-1 WHERE id=OLD.user_id;
+END;
+CREATE TRIGGER IF NOT EXISTS albums_recounted AFTER UPDATE OF user_id ON albums BEGIN
+  UPDATE users SET album_count=album_count-1 WHERE id=OLD.user_id;
+  UPDATE users SET album_count=album_count+1 WHERE id=NEW.user_id;
+END;
+)";
 // Post ?1 with its counters, its last five likers and whether the viewer ?2 likes it.
 inline constexpr char kPost[] =
     "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi,"
-    " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), (SELECT COUNT(*) FROM likes WHERE post_id=p.id),"
+    " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), like_count,"
     " (SELECT COUNT(*) FROM comments WHERE post_id=p.id AND deleted=0),"
     " (SELECT group_concat(user_id) FROM"
     " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title"

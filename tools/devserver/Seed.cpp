@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Queries.h"
 
 namespace devserver {
 
@@ -165,6 +166,15 @@ CREATE TRIGGER IF NOT EXISTS likes_moved AFTER UPDATE OF post_id ON likes BEGIN
 END;
 CREATE INDEX IF NOT EXISTS posts_likes ON posts(like_count, id);
 )");
+  // A person's counters, kept by triggers in the same transaction as the rows
+  // they count (every reply's person block reads them with the person's row).
+  bool counted = true;
+  for (const char* column :
+       {"post_count", "played_count", "follower_count", "following_count", "gift_count", "album_count"}) {
+    if (addColumnIfMissing(db, "users", column, "INTEGER NOT NULL DEFAULT 0")) counted = false;
+  }
+  if (!counted) db.exec(sql::kCountPeople);
+  db.exec(sql::kPeopleCounters);
   // An upload is kept while unused for a day; those of older data folders are kept.
   if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");
   db.exec(R"(
