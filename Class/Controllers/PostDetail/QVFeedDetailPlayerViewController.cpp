@@ -543,9 +543,14 @@ void QVFeedDetailPlayerViewController::qvFeedDetailAudioToolBarBackButtonPressed
 }
 
 void QVFeedDetailPlayerViewController::qvFeedDetailAudioToolPlaylistButtonPressed() {
+  // The playlist screen never opens on an empty list: the shown post goes in first.
   auto player = QVTFeedPlayer::getInstance();
   if (player->playlist()->playlistPostItems().empty() && postItem)
     player->playlist()->appendPlayingObjectsAlbumItem({postItem}, nullptr);
+  auto playlist = std::make_shared<QVPlaylistFeedsViewController>();
+  playlist->setDelegate(selfRef());
+  if (backGroundImageView_) playlist->setEffectImage(backGroundImageView_->image());
+  if (auto nav = navigationController()) nav->pushViewController(playlist, true);
 }
 
 void QVFeedDetailPlayerViewController::qvPlaylistFeedsViewControllerSwapToPost(

@@ -23,6 +23,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailAudioControlView.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailAudioToolBar.h"
 #include "Class/Controllers/PostDetail/QVPostScrollView.h"
+#include "Class/Controllers/Playlist/QVPlaylistFeedsViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
@@ -52,6 +53,7 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
                                          public QVPostScrollViewDelegate,
                                          public QVFeedDetailAudioToolBarDelegate,
                                          public QVFeedDetailAudioControlViewDeleagte,
+                                         public QVPlaylistFeedsViewControllerDelegate,
                                          public RXShareActivityViewDelegate {
  public:
   static constexpr long kDeletedPostStatus = 400001;
@@ -135,7 +137,7 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   void qvFeedDetailAudioControlViewDownloadViewPressedWithView(QVPostDownloadAnimationView& view) override;
   void qvFeedDetailAudioControlViewSliderValueDidChangedWithValue(double value) override;
   void rxShareActivityViewShareItemPressWithType(unsigned long type, const fnd::ObjectRef& originItem) override;
-  void qvPlaylistFeedsViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post);
+  void qvPlaylistFeedsViewControllerSwapToPost(const std::shared_ptr<QVPostItem>& post) override;
   void postScrollViewDidMoveToIndexWithCaller(QVPostScrollView& pager, long index,
                                               const std::shared_ptr<QVPostItem>& post) override;
   void postScrollViewDidTapWithCaller(QVPostScrollView& pager, QVTImageView& imageView) override;

@@ -16,6 +16,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/Playlist/QVPlaylistFeedsViewController.h"
 #include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
@@ -27,6 +28,7 @@
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylist.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
@@ -595,4 +597,69 @@ TEST_F(QVFeedDetailPlayerTest, ThePicturesTapOpensTheFullScreenPreviewAndASwitch
   host.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(third->superview(), nullptr);
   host.driver().enterForeground();
+}
+
+// ≡ in the top bar opens the playlist screen on the player's own navigation
+// controller, over the player's blurred picture; a row switches the player to
+// its post and comes back. With an empty playlist the shown post goes in first.
+TEST_F(QVFeedDetailPlayerTest, ThePlaylistButtonOpensThePlaylistScreenAndARowSwitchesThePlayer) {
+  for (const char* id : {"p1", "p2", "p3"}) servePost(id, 0xC03020);
+  api.route("GET", kPostInfoPath, R"({"meta":{"status":500,"msg":"忙"},"response":{}})", 500);
+  auto p1 = post("p1"), p2 = post("p2"), p3 = post("p3");
+  auto screen = present(p1, {p1, p2, p3});
+  ASSERT_TRUE(screen);
+  auto player = QVTFeedPlayer::getInstance();
+  ASSERT_TRUE(host.waitFor([&] { return player->playerPlayStateWithObject(*screen->playingObject()) == 2; }));
+  ASSERT_TRUE(host.waitFor(
+      [&] { return screen->backGroundImageView()->image() != ui::Image::imageNamed("feeddetail_effct_bg"); }));
+  auto nav = screen->navigationController();
+  ASSERT_NE(nav, nullptr);
+  auto openPlaylist = [&](const std::function<void()>& rightAfterTheTap) {
+    host.driver().tapView(*screen->navToolBar()->rightButton());
+    rightAfterTheTap();
+    std::shared_ptr<QVPlaylistFeedsViewController> list;
+    host.waitFor([&] {
+      list = std::dynamic_pointer_cast<QVPlaylistFeedsViewController>(nav->topViewController());
+      return list != nullptr;
+    });
+    host.waitFor([] { return false; }, 1);
+    return list;
+  };
+
+  auto list = openPlaylist([] {});
+  ASSERT_NE(list, nullptr) << "the playlist screen is pushed on the player's navigation controller";
+  EXPECT_NE(list->delegate(), nullptr) << "the player hears the chosen row";
+  EXPECT_EQ(list->effectImage(), screen->backGroundImageView()->image());
+  ASSERT_EQ(list->rows().cellItemsCount(), 3u);
+  auto picture = host.render();
+  picture.write("player_playlist");
+  using testsupport::pixels::blue;
+  using testsupport::pixels::green;
+  using testsupport::pixels::red;
+  EXPECT_GT(picture.countWhere({0, 330, 375, 300}, [](uint32_t p) { return red(p) > green(p) + 40; }),
+            375u * 300 * 4 / 2)
+      << "the player's blurred picture behind the rows";
+  EXPECT_GT(picture.countWhere({44, 20, 375 - 88, 44},
+                               [](uint32_t p) { return red(p) > 230 && green(p) > 230 && blue(p) > 230; }),
+            60u)
+      << "the white title \"播放列表\"";
+
+  // The third row: the player shows p3 again.
+  const auto table = list->tableView();
+  const auto row = table->convertRectToView(table->rectForRowAtIndexPath({0, 2}), nullptr);
+  host.driver().tap({row.midX(), row.midY()});
+  ASSERT_TRUE(host.waitFor([&] { return nav->topViewController() == screen; }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(screen->postItem, p3);
+  EXPECT_EQ(screen->postScrollView()->currentIndex(), 2);
+
+  // An empty playlist: the shown post is put in before the screen opens (the
+  // playlist is looked at at once: it empties again when that post ends).
+  player->playlist()->setPlaylistPostItems({});
+  list = openPlaylist([&] {
+    ASSERT_EQ(player->playlist()->playlistPostItems().size(), 1u);
+    EXPECT_EQ(player->playlist()->playlistPostItems().front(), p3);
+  });
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->rows().cellItemsCount(), 1u);
 }
