@@ -195,6 +195,82 @@ void BM_Page(benchmark::State& state, const std::string& page, bool middle) {
 #define RUXI_PAGE(name, page, middle) \
   BENCHMARK_CAPTURE(BM_Page, name, page, middle)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)
 
+// The reply writer alone: a page of twenty posts as the feeds write them (each
+// with its author's full block, five likers and two tags), built and written,
+// and written alone. Its floor: the bytes copied once (the reply's size).
+devserver::Json person(int i) {
+  return devserver::Json::object(
+      {{"id", std::to_string(1000 + i)},
+       {"name", "作者的名字" + std::to_string(i)},
+       {"avatar", devserver::Json::object({{"urlPattern", "http://127.0.0.1:8317/img/{key}/{w}x{h}.jpg"},
+                                           {"key", "u" + std::to_string(i)}})},
+       {"verified", i % 2 == 0},
+       {"followed", true},
+       {"followedMe", false},
+       {"signature", "用声音记录生活 \"quoted\"\n"},
+       {"verifyInfo", devserver::Json()},
+       {"followerCount", 1234},
+       {"followingCount", 56},
+       {"registerTime", int64_t{1766122320000}},
+       {"totalPlayedCount", 98765},
+       {"postCount", 321}});
+}
+
+devserver::Json pageOfPosts() {
+  devserver::Json list = devserver::Json::array();
+  for (int i = 0; i < 20; ++i) {
+    devserver::Json favors = devserver::Json::array();
+    for (int k = 0; k < 5; ++k) favors.push(devserver::Json::object({{"user", person(k)}, {"unread", false}}));
+    devserver::Json tags = devserver::Json::array();
+    tags.push(devserver::Json::object({{"id", "3"}, {"tag", "旅行"}}));
+    tags.push(devserver::Json::object({{"id", "7"}, {"tag", "城市的声音"}}));
+    devserver::Json post = devserver::Json::object({{"id", std::to_string(52000000 + i)},
+                                                    {"caption", "清晨的风好安静啊，老街的小店温柔极了"},
+                                                    {"author", person(i)},
+                                                    {"createTime", int64_t{1766122320000}},
+                                                    {"likesCount", 12},
+                                                    {"playedCount", 3456},
+                                                    {"latitude", 30.25},
+                                                    {"tags", std::move(tags)},
+                                                    {"favors", std::move(favors)}});
+    list.push(devserver::Json::object({{"id", "f0000520000" + std::to_string(10 + i)},
+                                       {"type", "Post"},
+                                       {"unread", false},
+                                       {"post", std::move(post)}}));
+  }
+  return devserver::Json::object(
+      {{"feeds", devserver::Json::object({{"list", std::move(list)}, {"hasMore", true}, {"nextCursorId", "1.2.3"}})}});
+}
+
+void BM_ReplyBuildAndWrite(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = pageOfPosts().dump();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["replyBytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ReplyBuildAndWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplyWrite(benchmark::State& state) {
+  const devserver::Json page = pageOfPosts();
+  for (auto _ : state) {
+    std::string text = page.dump();
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_ReplyWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplyWriteFloor(benchmark::State& state) {
+  const std::string text = pageOfPosts().dump();
+  for (auto _ : state) {
+    std::string copy(text);
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_ReplyWriteFloor)->Unit(benchmark::kMicrosecond);
+
 RUXI_PAGE(followed_first, "followed", false);
 RUXI_PAGE(followed_middle, "followed", true);
 RUXI_PAGE(most_liked_first, "mostLiked", false);

@@ -86,7 +86,10 @@ struct Api::Impl {
       Json response = it->second.handler(call);
       if (transaction) transaction->commit();
       res.status = 200;
-      res.set_content(envelope(200, "OK", std::move(response), costOf(call)).dump(), "application/json");
+      // The reply's text moves into the body (set_content would copy it).
+      res.body = envelope(200, "OK", std::move(response), costOf(call)).dump();
+      res.headers.erase("Content-Type");
+      res.set_header("Content-Type", "application/json");
     } catch (const ApiError& e) {
       replyError(res, e.httpStatus, e.status, e.message, costOf(call));
     } catch (const std::exception& e) {

@@ -8,7 +8,9 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -71,23 +73,31 @@ Json& Json::push(Json value) {
 
 namespace {
 
+// Whether a byte is written as it is inside a JSON string.
+constexpr bool plainInString(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
 void writeJsonString(std::string& out, const std::string& s) {
   out += '"';
-  for (unsigned char c : s) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    // The run of bytes written as they are, in one append.
+    const char* run = p;
+    while (p < end && plainInString(static_cast<unsigned char>(*p))) ++p;
+    out.append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p++);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out += buf;
+      }
     }
   }
   out += '"';
@@ -101,7 +111,8 @@ void Json::write(std::string& out) const {
   } else if (auto b = std::get_if<bool>(&v_)) {
     out += *b ? "true" : "false";
   } else if (auto i = std::get_if<int64_t>(&v_)) {
-    out += std::to_string(*i);
+    char buf[24];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *i).ptr - buf));
   } else if (auto d = std::get_if<double>(&v_)) {
     if (!std::isfinite(*d)) {
       out += "null";
@@ -132,8 +143,13 @@ void Json::write(std::string& out) const {
 }
 
 std::string Json::dump() const {
+  // Room for about as much as this thread wrote last: a page's reply is
+  // written without growing its buffer again and again.
+  thread_local size_t lastSize = 256;
   std::string out;
+  out.reserve(lastSize + lastSize / 8);
   write(out);
+  lastSize = std::min<size_t>(out.size(), size_t(4) << 20);
   return out;
 }
 

@@ -52,7 +52,10 @@ class Json {
   Json(Array a) : v_(std::move(a)) {}
   Json(Object o) : v_(std::move(o)) {}
 
-  static Json object(std::initializer_list<std::pair<std::string, Json>> items = {}) { return Json(Object(items)); }
+  // An object of members written in place: {{"key", value}, ...}. The members
+  // are moved in, not copied (a member's value may be a whole page).
+  static Json object() { return Json(Object()); }
+  static Json object(std::initializer_list<struct JsonMember> members);
   static Json array() { return Json(Array()); }
 
   // Objects: sets (appends, or replaces a key already there). Arrays: appends.
@@ -66,6 +69,20 @@ class Json {
   void write(std::string& out) const;
   std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> v_;
 };
+
+// A member of Json::object's list: mutable so that it can be moved out of the
+// list (whose elements are const).
+struct JsonMember {
+  mutable std::string key;
+  mutable Json value;
+};
+
+inline Json Json::object(std::initializer_list<JsonMember> members) {
+  Object o;
+  o.reserve(members.size());
+  for (const JsonMember& m : members) o.emplace_back(std::move(m.key), std::move(m.value));
+  return Json(std::move(o));
+}
 
 // ---- Replies ----
 
