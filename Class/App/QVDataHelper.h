@@ -5,12 +5,9 @@
 // server, the server constants with the new-version badges and update prompts,
 // the server-side user settings, the editor info, and the cache clearing.
 //
-// Also the signed-in user's log files, small whole files in which other parts
-// keep histories, recent lists and snapshots: Documents/<name><user id> and
-// Caches/<bundle identifier>.caches/<name><user id>. A user id becomes part of
-// a file name only when it is a plain token (letters and digits); signed out,
-// or with any other id, there is no path (""), every read is nil and every
-// write NO (an unusable id is logged). And two facts of the account: the
+// Also the signed-in user's log files (QVUserLogFiles, a row below: the parts
+// under the app shell keep their files there themselves); the hub clears the
+// caches' ones and removes the Documents' ones at an upgrade. And two facts of the account: the
 // suggestion count the unread-counter display reads, and whether the outside
 // account just bound was never bound before.
 //
@@ -31,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
@@ -52,43 +50,14 @@ inline constexpr const char* kQVMessageCountUpdatedNotification = "MessageCountU
 // Object: the splash reply's QVSplashAdItem.
 inline constexpr const char* kQVSplashAdNotification = "SplashAd";
 
-class QVDataHelper : public fnd::Object, public WebServiceCallerDeletage, public ui::AlertViewDelegate {
+// The log files (QVUserLogFiles) are named through the hub too, as the parts above it always did.
+class QVDataHelper : public fnd::Object,
+                     public WebServiceCallerDeletage,
+                     public ui::AlertViewDelegate,
+                     public QVUserLogFiles {
  public:
   static std::shared_ptr<QVDataHelper> getInstance();
   RUXI_CLASS(QVDataHelper, fnd::Object)
-
-  // ---- Log files ----
-  // The signed-in user's id when it can be part of a file name (letters and
-  // digits only); nil signed out or (logged) for any other id.
-  static std::optional<std::string> fileNameUserId();
-  // Caches/<bundle identifier>.caches/<name><uid> (the folder is made when
-  // missing); "" without a usable user id or when the name is not a plain
-  // file name.
-  static std::string cachesLogFilePath(const std::string& name);
-  // Documents/<name><uid>; "" as above.
-  static std::string documentsLogFilePathWithFileName(const std::string& name);
-  // Caches/<folder> (made when missing)/<file>, followed by the user id when
-  // `appendUserId`; without a file the folder itself (+ the id when asked);
-  // with an empty folder Caches/<file>, never followed by the id; "" when both
-  // are empty, when the id is asked for and unusable, or for a name that is not
-  // a plain path component.
-  static std::string cachesFilePathWithFolderNameFileNameAppendUserId(const std::string& folder,
-                                                                      const std::string& file, bool appendUserId);
-  // The system temporary folder's "Incomplete", made on every call; "" when it
-  // cannot be made.
-  static std::string tempFolder();
-  // The bytes of the file; nil when there is none.
-  static std::optional<fnd::Bytes> dataReadFromCachesLogFile(const std::string& name);
-  // A property-list array or dictionary of the file; nil when the file is
-  // missing, malformed, of the other kind, or nobody is signed in.
-  static fnd::Value arrayReadFromCachesLogFile(const std::string& name);
-  static fnd::Value dictReadFromCachesLogFile(const std::string& name);
-  static fnd::Value arrayReadFromDocumentsLogFile(const std::string& name);
-  // Writes data (bytes, a string as UTF-8, or an array or dictionary as a
-  // property list) atomically, creating the folder when needed; false when
-  // nothing was written (another kind of value, signed out, a failed write).
-  static bool writeDataToCachesLogFile(const fnd::Value& data, const std::string& name);
-  static bool writeDataToDocumentsLogFile(const fnd::Value& data, const std::string& name);
 
   // ---- Counters (of the shared hub) ----
   // The number of unread timeline posts (0 when none), as the last count

@@ -11,6 +11,7 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVArrowIntroductionView.h"
 #include "Class/App/QVGuideViewController.h"
+#include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/App/QVIntroductionView.h"
 #include "Class/App/QVPartHitIntroductionView.h"
@@ -129,6 +130,11 @@ bool QVIntroManager::showArrowIntroInViewFrameArrowDirectArrowOffSetIntroViewTyp
   overlay->fadeInIntroInView(view, 0);
   return true;
 }
+
+QVIntroManager::QVIntroManager()
+    : hideObserver_(fnd::NotificationCenter::defaultCenter().observe(
+          kQVHideIntroOverlaysNotification,
+          [this](const fnd::Notification&) { hideIntroduceViewWithBlockExecuted(false); })) {}
 
 void QVIntroManager::hideIntroduceViewWithBlockExecuted(bool executeBlocks) {
   // (No flow fills the modal picture overlay's slot.)

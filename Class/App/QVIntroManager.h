@@ -20,6 +20,7 @@
 
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 #include "Platform/UI/Geometry.h"
 
@@ -36,6 +37,8 @@ class QVIntroManager : public QVSingletonObject {
  public:
   static std::shared_ptr<QVIntroManager> getInstance() { return sharedInstance<QVIntroManager>(); }
   RUXI_CLASS(QVIntroManager, QVSingletonObject)
+  // Hears kQVHideIntroOverlaysNotification (QVIntroOverlays.h) from the parts below.
+  QVIntroManager();
 
   // The overlays held (nil when none).
   const std::shared_ptr<QVIntroductionView>& introductionView() const { return introductionView_; }
@@ -89,6 +92,7 @@ class QVIntroManager : public QVSingletonObject {
   static constexpr double kAppraiseDateAhead = 315360000;
 
  private:
+  fnd::NotificationCenter::Token hideObserver_;
   std::shared_ptr<QVIntroductionView> introductionView_;
   std::shared_ptr<QVArrowIntroductionView> arrowIntroductionView_;
   std::shared_ptr<QVPartHitIntroductionView> parHitIntroductionView_;

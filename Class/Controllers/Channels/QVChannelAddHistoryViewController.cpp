@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/Controllers/Channels/QVChannelItem.h"
 #include "Class/Controllers/Channels/QVTagCell.h"
 #include "Class/Controllers/Channels/QVTagCellItem.h"
@@ -41,7 +41,7 @@ QVChannelAddHistoryViewController::QVChannelAddHistoryViewController() {
 
 std::vector<std::string> QVChannelAddHistoryViewController::recentTagTitles() {
   std::vector<std::string> titles;
-  fnd::Value stored = QVDataHelper::arrayReadFromCachesLogFile(kRecentTitlesFileName);
+  fnd::Value stored = QVUserLogFiles::arrayReadFromCachesLogFile(kRecentTitlesFileName);
   if (const fnd::Array* list = stored.arrayPtr())
     for (const auto& entry : *list)
       if (entry.isString()) titles.push_back(entry.string());
@@ -51,7 +51,7 @@ std::vector<std::string> QVChannelAddHistoryViewController::recentTagTitles() {
 bool QVChannelAddHistoryViewController::saveRecentTagTitles(const std::vector<std::string>& titles) {
   fnd::Array list;
   for (const auto& title : titles) list.push_back(fnd::Value(title));
-  return QVDataHelper::writeDataToCachesLogFile(fnd::Value(std::move(list)), kRecentTitlesFileName);
+  return QVUserLogFiles::writeDataToCachesLogFile(fnd::Value(std::move(list)), kRecentTitlesFileName);
 }
 
 std::vector<std::string> QVChannelAddHistoryViewController::mergedRecentTagTitles(

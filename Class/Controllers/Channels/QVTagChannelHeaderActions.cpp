@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
@@ -26,6 +26,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ void QVTagChannelHeaderActions::unsubscribedTag(const fnd::Value&) {
 
 void QVTagChannelHeaderActions::publishIntoChannel() {
   auto& screen = channelScreen();
-  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+  fnd::NotificationCenter::defaultCenter().post(kQVHideIntroOverlaysNotification, nullptr);
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentController(screen.navigationController())) return;
   // The page of the empty name has no channel to publish into.
   if (channelName().empty()) return;

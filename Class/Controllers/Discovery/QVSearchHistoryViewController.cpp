@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/Controllers/Channels/QVChannelItem.h"
 #include "Class/Controllers/Discovery/QVRootTableViewScrolling.h"
 #include "Class/Controllers/Discovery/QVSearchHeaderCell.h"
@@ -83,7 +83,7 @@ const std::shared_ptr<QVSearchHeaderCellItem>& QVSearchHistoryViewController::ho
 
 void QVSearchHistoryViewController::loadRecentTags() {
   recentTagItems_.clear();
-  const fnd::Value stored = QVDataHelper::dictReadFromCachesLogFile(kRecentFileName);
+  const fnd::Value stored = QVUserLogFiles::dictReadFromCachesLogFile(kRecentFileName);
   if (const fnd::Array* tags = stored["tags"].arrayPtr()) {
     for (const auto& entry : *tags) {
       if (auto tag = QVTagItemFactory::getInstance()->tagItemWithInfo(entry)) recentTagItems_.push_back(tag);
@@ -94,7 +94,7 @@ void QVSearchHistoryViewController::loadRecentTags() {
 void QVSearchHistoryViewController::saveRecentTags() {
   fnd::Array tags;
   for (const auto& tag : recentTagItems_) tags.push_back(fnd::Value(tag->rawDictionary()));
-  QVDataHelper::writeDataToCachesLogFile(fnd::Value::dict({{"tags", fnd::Value(std::move(tags))}}), kRecentFileName);
+  QVUserLogFiles::writeDataToCachesLogFile(fnd::Value::dict({{"tags", fnd::Value(std::move(tags))}}), kRecentFileName);
 }
 
 void QVSearchHistoryViewController::insertRecentTag(const std::string& keyword) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/GrowingTextView.h"
@@ -10,6 +10,7 @@
 #include "Platform/UI/PlaceholderTextView.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace {
 
@@ -88,5 +89,5 @@ void QVDetailToolBar::setType(int type) {
 void QVDetailToolBar::typeButtonPressed(const fnd::ObjectRef&) {
   if (auto d = delegate(); d && !d->qvDetailToolBarShouldChangeToolBarType()) return;
   setType(type_ == kTypeText ? kTypeVoice : kTypeText);
-  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+  fnd::NotificationCenter::defaultCenter().post(kQVHideIntroOverlaysNotification, nullptr);
 }

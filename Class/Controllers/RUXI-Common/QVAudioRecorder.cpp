@@ -4,7 +4,7 @@
 #include <future>
 #include <limits>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Class/Controllers/RUXI-Common/QVAudioRecorderDelegate.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioConverterCenter.h"
@@ -31,6 +31,7 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace {
 
@@ -658,7 +659,7 @@ void QVAudioRecorder::recordButtonExitedForEvent(ui::Control& button) {
       setLockHighlighted(false);
       if (lockAreaView_) lockAreaView_->setHidden(false);
     }
-    QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+    fnd::NotificationCenter::defaultCenter().post(kQVHideIntroOverlaysNotification, nullptr);
     if (microphoneAreaView_) microphoneAreaView_->setHidden(true);
   }
   if (recordButton) recordButton->setHighlighted(true);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
-#include "Class/App/QVIntroManager.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVNavigationView.h"
@@ -292,7 +292,7 @@ void QVRXBaseViewController::adjustTopShadowImageView() {
 
 void QVRXBaseViewController::backButtonPressed(const fnd::ObjectRef&) {
   if (auto nav = navigationController()) nav->popViewController(true);
-  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
+  fnd::NotificationCenter::defaultCenter().post(kQVHideIntroOverlaysNotification, nullptr);
 }
 
 void QVRXBaseViewController::cancelButtonPressed(const fnd::ObjectRef&) { dismissViewController(true); }

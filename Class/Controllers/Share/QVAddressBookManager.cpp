@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Share/QVAddressBookPersonItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
@@ -165,7 +165,7 @@ void QVAddressBookManager::startFullUpload(Block success, Block failure, std::se
       [success, numbers] {
         WSQVUserSettings::getInstance()->setLastUploadAddressTime(fnd::now());
         if (success) success();
-        QVDataHelper::writeDataToDocumentsLogFile(snapshotValue(numbers), kSnapshotFileName);
+        QVUserLogFiles::writeDataToDocumentsLogFile(snapshotValue(numbers), kSnapshotFileName);
       },
       [failure] {
         if (failure) failure();
@@ -190,7 +190,7 @@ void QVAddressBookManager::getAddressbookChangeRecord() {
   if (!QVLoginManager::getInstance()->isLoggedIn()) return;
   // The path is named here, where the account is read; the file is read off
   // the main thread.
-  const std::string path = QVDataHelper::documentsLogFilePathWithFileName(kSnapshotFileName);
+  const std::string path = QVUserLogFiles::documentsLogFilePathWithFileName(kSnapshotFileName);
   auto self = std::static_pointer_cast<QVAddressBookManager>(shared_from_this());
   fnd::dispatchGlobal([self, path] {
     auto snapshot = readSnapshot(path);
@@ -213,7 +213,7 @@ void QVAddressBookManager::getAddressbookChangeRecord() {
 void QVAddressBookManager::sendDelta(std::set<std::string> current, std::vector<std::string> added,
                                      std::vector<std::string> removed) {
   auto request = std::make_shared<WSQVHTTPSUploadAddressBookDiffRequestModel>(
-      [current] { QVDataHelper::writeDataToDocumentsLogFile(snapshotValue(current), kSnapshotFileName); }, nullptr);
+      [current] { QVUserLogFiles::writeDataToDocumentsLogFile(snapshotValue(current), kSnapshotFileName); }, nullptr);
   addressBookDiffUploadrequest_ = request;
   request->setAddPhoneNumbers(std::move(added));
   request->setDeletePhoneNumbers(std::move(removed));
@@ -222,7 +222,7 @@ void QVAddressBookManager::sendDelta(std::set<std::string> current, std::vector<
 }
 
 void QVAddressBookManager::removeLocalAddreessbook() {
-  const std::string path = QVDataHelper::documentsLogFilePathWithFileName(kSnapshotFileName);
+  const std::string path = QVUserLogFiles::documentsLogFilePathWithFileName(kSnapshotFileName);
   if (path.empty()) return;
   fnd::FileManager::removeItem(path);
 }

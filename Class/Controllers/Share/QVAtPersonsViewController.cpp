@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Share/QVExternalPersonItem.h"
 #include "Class/Controllers/Share/QVPersonTickCellItem.h"
@@ -71,7 +71,7 @@ void QVAtPersonsViewController::viewWillAppear(bool animated) {
 }
 
 void QVAtPersonsViewController::loadRecentAtFriends() {
-  fnd::Value stored = QVDataHelper::arrayReadFromCachesLogFile(recentLogPath_);
+  fnd::Value stored = QVUserLogFiles::arrayReadFromCachesLogFile(recentLogPath_);
   FWTableRows rows(dataSource());
   if (const fnd::Array* entries = stored.arrayPtr(); entries && !entries->empty()) {
     rows.addCellItem(recentAtGroupHeader_);
@@ -89,7 +89,7 @@ void QVAtPersonsViewController::loadRecentAtFriends() {
 
 void QVAtPersonsViewController::saveRecentAtFriends() {
   auto set = tickedPersonsItem();
-  fnd::Value stored = QVDataHelper::arrayReadFromCachesLogFile(recentLogPath_);
+  fnd::Value stored = QVUserLogFiles::arrayReadFromCachesLogFile(recentLogPath_);
   fnd::Array entries = stored.arrayPtr() ? *stored.arrayPtr() : fnd::Array{};
   std::erase_if(entries, [&](const fnd::Value& entry) {
     const fnd::Dictionary* d = entry.dictPtr();
@@ -102,7 +102,7 @@ void QVAtPersonsViewController::saveRecentAtFriends() {
     entries.insert(entries.begin(), fnd::Value(person->rawDictionary()));
   }
   if (entries.size() > kRecentCount) entries.resize(kRecentCount);
-  QVDataHelper::writeDataToCachesLogFile(fnd::Value(std::move(entries)), recentLogPath_);
+  QVUserLogFiles::writeDataToCachesLogFile(fnd::Value(std::move(entries)), recentLogPath_);
 }
 
 void QVAtPersonsViewController::moreItemsWillLoadWithTableView(FWTableView& table) {

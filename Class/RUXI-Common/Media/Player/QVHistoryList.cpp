@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
@@ -23,7 +23,7 @@ void QVHistoryList::loadHistory() {
   fnd::assertMainThread();
   posts_.clear();
   if (!signedIn()) return;
-  fnd::Value entries = QVDataHelper::arrayReadFromCachesLogFile(kQVHistoryListFileName);
+  fnd::Value entries = QVUserLogFiles::arrayReadFromCachesLogFile(kQVHistoryListFileName);
   const fnd::Array* array = entries.arrayPtr();
   if (!array) return;
   auto factory = QVPostItemFactory::getInstance();
@@ -37,7 +37,7 @@ void QVHistoryList::saveHistory() {
   if (!signedIn()) return;
   fnd::Array entries;
   for (const auto& post : posts_) entries.push_back(fnd::Value(post->rawDictionary()));
-  QVDataHelper::writeDataToCachesLogFile(fnd::Value(std::move(entries)), kQVHistoryListFileName);
+  QVUserLogFiles::writeDataToCachesLogFile(fnd::Value(std::move(entries)), kQVHistoryListFileName);
 }
 
 void QVHistoryList::appendPlayingObject(const QVFeedPlaying& object) {

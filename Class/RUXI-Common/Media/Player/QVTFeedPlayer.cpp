@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-Common/Items/QVDecoratorItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
@@ -269,10 +269,10 @@ fnd::Value QVTFeedPlayer::mediaInfoWithPostItem(const std::shared_ptr<QVPostItem
 fnd::Value QVTFeedPlayer::playedProgressList() {
   if (!playedProgressLoaded_) {
     playedProgressLoaded_ = true;
-    if (QVDataHelper::documentsLogFilePathWithFileName(kQVPlayedProgressFileName).empty()) {
+    if (QVUserLogFiles::documentsLogFilePathWithFileName(kQVPlayedProgressFileName).empty()) {
       playedProgressList_.reset();
     } else {
-      fnd::Value stored = QVDataHelper::arrayReadFromDocumentsLogFile(kQVPlayedProgressFileName);
+      fnd::Value stored = QVUserLogFiles::arrayReadFromDocumentsLogFile(kQVPlayedProgressFileName);
       playedProgressList_ = stored.arrayPtr() ? *stored.arrayPtr() : fnd::Array{};
     }
   }
@@ -328,7 +328,7 @@ void QVTFeedPlayer::savePlayedProgress(const std::optional<std::string>& url, lo
 
 void QVTFeedPlayer::writePlayedProgress() {
   if (!playedProgressList_) return;
-  QVDataHelper::writeDataToDocumentsLogFile(fnd::Value(*playedProgressList_), kQVPlayedProgressFileName);
+  QVUserLogFiles::writeDataToDocumentsLogFile(fnd::Value(*playedProgressList_), kQVPlayedProgressFileName);
 }
 
 // The played seconds of the level-1 object go to the memory and to its offline row.

@@ -1,6 +1,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
 #include "Class/RUXI-Common/Items/QVFeedCardItem.h"
 #include "Class/RUXI-Common/Items/QVLikeFeedItem.h"
@@ -148,7 +148,7 @@ fnd::ErrorRef WSQVProfilePostFeedsRequestModel::readResponse(const fnd::Value& r
 
 void WSQVNearbyFeedsRequestModel::loadLocalData() {
   didUseLocalCache_ = true;
-  auto bytes = QVDataHelper::dataReadFromCachesLogFile("bath");
+  auto bytes = QVUserLogFiles::dataReadFromCachesLogFile("bath");
   if (!bytes) return;
   fnd::ErrorRef parseError;
   fnd::Value reply = NSDataWebService::jsonDictionaryWithError(*bytes, &parseError);
@@ -170,7 +170,7 @@ fnd::ErrorRef WSQVNearbyFeedsRequestModel::handleRawDataDictionary() {
 void WSQVNearbyFeedsRequestModel::requestDidSuccess() {
   if (!didUseLocalCache_ && !isLoadingMore() && httpRequest_ && !httpRequest_->didUseCachedResponse()) {
     if (auto body = httpRequest_->responseData())
-      QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(*body), "bath");
+      QVUserLogFiles::writeDataToCachesLogFile(fnd::Value::data(*body), "bath");
   }
   WSQVFeedsRequestModel::requestDidSuccess();
 }
