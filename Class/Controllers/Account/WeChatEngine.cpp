@@ -1,6 +1,5 @@
 #include "Class/Controllers/Account/WeChatEngine.h"
 
-#include "Class/Controllers/Account/QVSocialKeychain.h"
 #include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
@@ -20,6 +19,8 @@ constexpr const char* kWeChatRefreshTokenKey = "WeChatRefreshToken";
 
 }  // namespace
 
+WeChatEngine::WeChatEngine() : QVSocialEngine({kWeChatOpenIDKey, kWeChatAccessTokenKey, kWeChatRefreshTokenKey}) {}
+
 std::shared_ptr<WeChatEngine> WeChatEngine::getInstance() {
   static const auto instance = std::make_shared<WeChatEngine>();
   return instance;
@@ -29,62 +30,30 @@ std::string WeChatEngine::urlSchemeString() const { return "WX_" + QVSocialSetti
 
 // ---- Keychain ----
 
-void WeChatEngine::saveAuthorizeDataToKeychain() {
-  const std::string service = keychainServiceName();
-  QVSocialKeychain::setPasswordForServiceAccount(openID_, service, kWeChatOpenIDKey);
-  QVSocialKeychain::setPasswordForServiceAccount(accessToken_, service, kWeChatAccessTokenKey);
-  QVSocialKeychain::setPasswordForServiceAccount(refreshToken_, service, kWeChatRefreshTokenKey);
-}
+void WeChatEngine::saveAuthorizeDataToKeychain() { saveTokensToKeychain(); }
 
-void WeChatEngine::readAuthorizeDataFromKeychain() {
-  const std::string service = keychainServiceName();
-  openID_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatOpenIDKey);
-  accessToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatAccessTokenKey);
-  refreshToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeChatRefreshTokenKey);
-}
+void WeChatEngine::readAuthorizeDataFromKeychain() { readTokensFromKeychain(); }
 
-void WeChatEngine::deleteAuthorizeDataInKeychain() {
-  openID_.reset();
-  accessToken_.reset();
-  refreshToken_.reset();
-  const std::string service = keychainServiceName();
-  for (const char* account : {kWeChatOpenIDKey, kWeChatAccessTokenKey, kWeChatRefreshTokenKey}) {
-    QVSocialKeychain::deletePasswordForServiceAccount(service, account);
-  }
-}
+void WeChatEngine::deleteAuthorizeDataInKeychain() { deleteTokensInKeychain(); }
 
 bool WeChatEngine::isLoggedIn() {
   readAuthorizeDataFromKeychain();
-  return QVSocialRequests::hasText(openID_) && QVSocialRequests::hasText(accessToken_) &&
-         QVSocialRequests::hasText(refreshToken_);
+  return hasIdAndAccessToken() && QVSocialRequests::hasText(refreshToken_);
 }
 
 void WeChatEngine::logOut() {
-  openID_.reset();
+  accountId_.reset();
   accessToken_.reset();
   deleteAuthorizeDataInKeychain();
 }
 
 bool WeChatEngine::handleOpenURL(const std::string& url) { return kits::WeChatKit::handleOpenURL(url, this); }
 
-void WeChatEngine::runFailureBlock() {
-  if (!failureBlock_) return;
-  Block block = failureBlock_;
-  block();
-}
-
-void WeChatEngine::runSuccessBlock() {
-  if (!successBlock_) return;
-  Block block = successBlock_;
-  block();
-}
-
 // ---- Sign-in ----
 
 void WeChatEngine::logInWithSuccessBlockFailureBlock(Block success, Block failure) {
   logOut();
-  successBlock_ = std::move(success);
-  failureBlock_ = std::move(failure);
+  setBlocks(std::move(success), std::move(failure));
   pendingState_.clear();
   ++exchange_;
   if (kits::WeChatKit::isAppInstalled() && kits::WeChatKit::isAppSupportApi()) {
@@ -171,7 +140,7 @@ void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd:
     return;
   }
   accessToken_ = token;
-  openID_ = openID;
+  accountId_ = openID;
   refreshToken_ = items::stringForKey(*d, "refresh_token");
   saveAuthorizeDataToKeychain();
   runSuccessBlock();
@@ -180,57 +149,17 @@ void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd:
 // ---- Profile ----
 
 void WeChatEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure) {
-  successBlock_ = std::move(success);
-  failureBlock_ = std::move(failure);
-  if (!QVSocialRequests::hasText(accessToken_) || !QVSocialRequests::hasText(openID_)) return;
-  auto url =
-      fnd::URL::parse(fnd::format("%@?access_token=%@&openid=%@", QVSocialSettings::weChatAPIOrigin() + kUserInfoPath,
-                                  fnd::percentEncode(*accessToken_), fnd::percentEncode(*openID_)));
-  if (!url) {
-    runFailureBlock();
-    return;
-  }
-  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
-  auto request = NQHTTPRequest::requestWithURL(*url);
-  QVSocialRequests::prepareRequest(*request);
-  std::weak_ptr<NQHTTPRequest> weakRequest = request;
-  request->setCompletionBlock([weakRequest] {
-    if (auto finished = weakRequest.lock()) WeChatEngine::getInstance()->userInfoRequestFinished(finished);
-  });
-  request->setFailedBlock([weakRequest] {
-    auto engine = WeChatEngine::getInstance();
-    auto failed = weakRequest.lock();
-    if (!failed || failed != engine->userInfoRequest_) return;
-    engine->userInfoRequest_.reset();
-    engine->runFailureBlock();
-  });
-  userInfoRequest_ = request;
-  request->startAsynchronous();
-}
-
-void WeChatEngine::userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request) {
-  if (request != userInfoRequest_) return;
-  userInfoRequest_.reset();
-  std::optional<fnd::Value> info = QVSocialRequests::userInfoOfReply(*request, kUserInfoPath);
-  if (!info) {
-    runFailureBlock();
-    return;
-  }
-  userInfo_ = std::move(*info);
-  runSuccessBlock();
+  setBlocks(std::move(success), std::move(failure));
+  if (!hasIdAndAccessToken()) return;
+  readUserInfo(fnd::format("%@?access_token=%@&openid=%@", QVSocialSettings::weChatAPIOrigin() + kUserInfoPath,
+                           fnd::percentEncode(*accessToken_), fnd::percentEncode(*accountId_)),
+               kUserInfoPath);
 }
 
 void WeChatEngine::resetForTesting() {
-  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
   if (exchangeRequest_) exchangeRequest_->clearDelegatesAndCancel();
   exchangeRequest_.reset();
-  userInfoRequest_.reset();
-  successBlock_ = nullptr;
-  failureBlock_ = nullptr;
-  openID_.reset();
-  accessToken_.reset();
-  refreshToken_.reset();
-  userInfo_ = fnd::Value();
+  forgetBlocksAndTokens();
   pendingState_.clear();
   ++exchange_;
 }

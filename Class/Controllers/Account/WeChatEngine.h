@@ -24,20 +24,18 @@
 #include <optional>
 #include <string>
 
+#include "Class/Controllers/Account/QVSocialEngine.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Kits/WeChatKit.h"
 
 class NQHTTPRequest;
 
-class WeChatEngine : public fnd::Object, public kits::WeChatKitDelegate {
+class WeChatEngine : public QVSocialEngine, public kits::WeChatKitDelegate {
  public:
   static std::shared_ptr<WeChatEngine> getInstance();
-  RUXI_CLASS(WeChatEngine, fnd::Object)
-
-  using Block = std::function<void()>;
-  using OptString = std::optional<std::string>;
+  WeChatEngine();
+  RUXI_CLASS(WeChatEngine, QVSocialEngine)
 
   static constexpr const char* kScope = "snsapi_userinfo";
   static constexpr const char* kStatePrefix = "RuxiWXReqSate";
@@ -58,21 +56,15 @@ class WeChatEngine : public fnd::Object, public kits::WeChatKitDelegate {
 
   // "WX_" + the app id.
   std::string urlSchemeString() const;
-  std::string keychainServiceName() const { return urlSchemeString() + "_WeChatServiceName"; }
+  std::string keychainServiceName() const override { return urlSchemeString() + "_WeChatServiceName"; }
   void saveAuthorizeDataToKeychain();
   void readAuthorizeDataFromKeychain();
   void deleteAuthorizeDataInKeychain();
 
   // ---- Properties ----
-  const OptString& openID() const { return openID_; }
-  const OptString& accessToken() const { return accessToken_; }
-  const OptString& refreshToken() const { return refreshToken_; }
-  // The last profile reply's top-level members (a dictionary; nil before one).
-  const fnd::Value& userInfo() const { return userInfo_; }
+  const OptString& openID() const { return accountId_; }
   // The state of the authorisation request waiting for its answer ("" when none).
   const std::string& pendingState() const { return pendingState_; }
-  const Block& successBlock() const { return successBlock_; }
-  const Block& failureBlock() const { return failureBlock_; }
 
   // ---- Kit callbacks ----
   void onReq() override {}
@@ -83,18 +75,8 @@ class WeChatEngine : public fnd::Object, public kits::WeChatKitDelegate {
 
  private:
   void exchangeDidFinish(uint64_t exchange, const std::optional<fnd::Bytes>& data);
-  void userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request);
-  void runFailureBlock();
-  void runSuccessBlock();
 
-  OptString openID_;
-  OptString accessToken_;
-  OptString refreshToken_;
-  fnd::Value userInfo_;
   std::string pendingState_;
   uint64_t exchange_ = 0;  // the exchange whose reply counts
-  Block successBlock_;
-  Block failureBlock_;
-  std::shared_ptr<NQHTTPRequest> userInfoRequest_;
   std::shared_ptr<NQHTTPRequest> exchangeRequest_;
 };

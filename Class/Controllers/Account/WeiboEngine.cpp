@@ -38,6 +38,8 @@ class WeiboPageDelegate : public QVWeiboURLViewControllerDelegate {
 
 }  // namespace
 
+WeiboEngine::WeiboEngine() : QVSocialEngine({kWeiboUserIDKey, kWeiboAccessTokenKey, kWeiboRefreshTokenKey}) {}
+
 std::shared_ptr<WeiboEngine> WeiboEngine::getInstance() {
   static const auto instance = std::make_shared<WeiboEngine>();
   return instance;
@@ -48,41 +50,30 @@ std::string WeiboEngine::urlSchemeString() const { return "WB_" + QVSocialSettin
 // ---- Keychain ----
 
 void WeiboEngine::saveAuthorizeDataToKeychain() {
-  const std::string service = keychainServiceName();
-  QVSocialKeychain::setPasswordForServiceAccount(userID_, service, kWeiboUserIDKey);
-  QVSocialKeychain::setPasswordForServiceAccount(accessToken_, service, kWeiboAccessTokenKey);
-  QVSocialKeychain::setPasswordForServiceAccount(refreshToken_, service, kWeiboRefreshTokenKey);
-  QVSocialKeychain::setPasswordForServiceAccount(QVSocialKeychain::expiryText(expireTime_), service,
+  saveTokensToKeychain();
+  QVSocialKeychain::setPasswordForServiceAccount(QVSocialKeychain::expiryText(expireTime_), keychainServiceName(),
                                                  kWeiboExpireTimeKey);
 }
 
 void WeiboEngine::readAuthorizeDataFromKeychain() {
-  const std::string service = keychainServiceName();
-  userID_ = QVSocialKeychain::passwordForServiceAccount(service, kWeiboUserIDKey);
-  accessToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeiboAccessTokenKey);
-  refreshToken_ = QVSocialKeychain::passwordForServiceAccount(service, kWeiboRefreshTokenKey);
-  expireTime_ =
-      QVSocialKeychain::expiryFromText(QVSocialKeychain::passwordForServiceAccount(service, kWeiboExpireTimeKey));
+  readTokensFromKeychain();
+  expireTime_ = QVSocialKeychain::expiryFromText(
+      QVSocialKeychain::passwordForServiceAccount(keychainServiceName(), kWeiboExpireTimeKey));
 }
 
 void WeiboEngine::deleteAuthorizeDataInKeychain() {
-  userID_.reset();
-  accessToken_.reset();
-  refreshToken_.reset();
+  deleteTokensInKeychain();
   expireTime_ = 0;
-  const std::string service = keychainServiceName();
-  for (const char* account : {kWeiboUserIDKey, kWeiboAccessTokenKey, kWeiboRefreshTokenKey, kWeiboExpireTimeKey}) {
-    QVSocialKeychain::deletePasswordForServiceAccount(service, account);
-  }
+  QVSocialKeychain::deletePasswordForServiceAccount(keychainServiceName(), kWeiboExpireTimeKey);
 }
 
 bool WeiboEngine::isLoggedIn() {
   readAuthorizeDataFromKeychain();
-  return QVSocialRequests::hasText(userID_) && QVSocialRequests::hasText(accessToken_) && expireTime_ > 0;
+  return hasIdAndAccessToken() && expireTime_ > 0;
 }
 
 void WeiboEngine::logOut() {
-  userID_.reset();
+  accountId_.reset();
   accessToken_.reset();
   expireTime_ = 0;
   deleteAuthorizeDataInKeychain();
@@ -111,8 +102,7 @@ std::string WeiboEngine::serializeURLParamsHttpMethod(const std::string& baseURL
 
 void WeiboEngine::logInWithSuccessBlockFailureBlock(Block success, Block failure) {
   logOut();
-  successBlock_ = std::move(success);
-  failureBlock_ = std::move(failure);
+  setBlocks(std::move(success), std::move(failure));
   auto manager = QVLoginManager::getInstance();
   kits::WeiboKit& kit = kits::WeiboKit::shared();
   const std::string redirect = QVSocialSettings::weiboRedirectURI();
@@ -149,14 +139,12 @@ void WeiboEngine::logInWithSuccessBlockFailureBlock(Block success, Block failure
 
 void WeiboEngine::didReceiveWeiboResponse(const kits::WeiboAuthorizeResponse& response) {
   accessToken_ = response.accessToken;
-  userID_ = response.userID;
+  accountId_ = response.userID;
   refreshToken_ = response.refreshToken;
   expireTime_ = response.expirationDate.value_or(0);
   saveAuthorizeDataToKeychain();
-  if (QVSocialRequests::hasText(accessToken_) && QVSocialRequests::hasText(userID_) && expireTime_ != 0 &&
-      QVSocialRequests::hasText(refreshToken_) && successBlock_) {
-    Block block = successBlock_;
-    block();
+  if (hasIdAndAccessToken() && expireTime_ != 0 && QVSocialRequests::hasText(refreshToken_) && successBlock_) {
+    runSuccessBlock();
     return;
   }
   if (failureBlock_) {
@@ -164,8 +152,7 @@ void WeiboEngine::didReceiveWeiboResponse(const kits::WeiboAuthorizeResponse& re
         response.statusCode == kits::WeiboKit::kStatusSentFail) {
       UIAlertViewRUXI::postAlertWithMessageAnimatedDuration(kWeiboLoginFailedText, true, 2.5);
     }
-    Block block = failureBlock_;
-    block();
+    runFailureBlock();
   }
 }
 
@@ -190,15 +177,12 @@ void WeiboEngine::authorizeWebViewDidReceiveAuthorizeCode(const std::string& url
   };
   accessToken_ = text("access_token");
   refreshToken_ = text("refresh_token");
-  userID_ = text("uid");
+  accountId_ = text("uid");
   expireTime_ = fnd::now() + std::atof(values.get("expires_in").string().c_str());
   saveAuthorizeDataToKeychain();
-  if (accessToken_ && userID_ && refreshToken_ && expireTime_ != 0) {
+  if (accessToken_ && accountId_ && refreshToken_ && expireTime_ != 0) {
     dismissSinaViewController();
-    if (successBlock_) {
-      Block block = successBlock_;
-      block();
-    }
+    runSuccessBlock();
   } else if (failureBlock_) {
     dismissSinaViewController();
     runFailureBlock();
@@ -206,12 +190,6 @@ void WeiboEngine::authorizeWebViewDidReceiveAuthorizeCode(const std::string& url
 }
 
 void WeiboEngine::authorizeCanceled() { runFailureBlock(); }
-
-void WeiboEngine::runFailureBlock() {
-  if (!failureBlock_) return;
-  Block block = failureBlock_;
-  block();
-}
 
 void WeiboEngine::dismissSinaViewController() {
   auto page = sinaViewController_.lock();
@@ -225,56 +203,16 @@ void WeiboEngine::dismissSinaViewController() {
 // ---- Profile ----
 
 void WeiboEngine::getUserInfoWithSuccessBlockFailureBlock(Block success, Block failure) {
-  successBlock_ = std::move(success);
-  failureBlock_ = std::move(failure);
-  if (!QVSocialRequests::hasText(accessToken_) || !QVSocialRequests::hasText(userID_)) return;
-  std::string address =
-      fnd::format("%@?source=%@&uid=%@&access_token=%@", QVSocialSettings::weiboAPIOrigin() + kUserInfoPath,
-                  fnd::percentEncode(QVSocialSettings::weiboAppKey()), fnd::percentEncode(*userID_),
-                  fnd::percentEncode(*accessToken_));
-  auto url = fnd::URL::parse(address);
-  if (!url) {
-    userInfoRequestFailed();
-    return;
-  }
-  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
-  auto request = NQHTTPRequest::requestWithURL(*url);
-  QVSocialRequests::prepareRequest(*request);
-  std::weak_ptr<NQHTTPRequest> weakRequest = request;
-  request->setCompletionBlock([weakRequest] {
-    if (auto finished = weakRequest.lock()) WeiboEngine::getInstance()->userInfoRequestFinished(finished);
-  });
-  request->setFailedBlock([weakRequest] {
-    auto failed = weakRequest.lock();
-    auto engine = WeiboEngine::getInstance();
-    if (failed && failed == engine->userInfoRequest_) engine->userInfoRequestFailed();
-  });
-  userInfoRequest_ = request;
-  request->startAsynchronous();
+  setBlocks(std::move(success), std::move(failure));
+  if (!hasIdAndAccessToken()) return;
+  readUserInfo(fnd::format("%@?source=%@&uid=%@&access_token=%@", QVSocialSettings::weiboAPIOrigin() + kUserInfoPath,
+                           fnd::percentEncode(QVSocialSettings::weiboAppKey()), fnd::percentEncode(*accountId_),
+                           fnd::percentEncode(*accessToken_)),
+               kUserInfoPath);
 }
 
-void WeiboEngine::userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request) {
-  if (request != userInfoRequest_) return;
-  userInfoRequest_.reset();
-  std::optional<fnd::Value> info = QVSocialRequests::userInfoOfReply(*request, kUserInfoPath);
-  if (!info) {
-    // A refused read is a failure too: the caller does not wait for ever.
-    userInfoRequestFailed();
-    return;
-  }
-  dismissSinaViewController();
-  userInfo_ = std::move(*info);
-  if (successBlock_) {
-    Block block = successBlock_;
-    block();
-  }
-}
-
-void WeiboEngine::userInfoRequestFailed() {
-  userInfoRequest_.reset();
-  dismissSinaViewController();
-  runFailureBlock();
-}
+// The page (when one shows) closes before either outcome of a profile read.
+void WeiboEngine::userInfoReadWillReport() { dismissSinaViewController(); }
 
 // ---- Status ----
 
@@ -323,19 +261,12 @@ void WeiboEngine::sendWeiboWithTextImageNameImageUrl(const std::string& text, co
 }
 
 void WeiboEngine::resetForTesting() {
-  if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
   if (statusRequest_) statusRequest_->clearDelegatesAndCancel();
-  userInfoRequest_.reset();
   statusRequest_.reset();
-  successBlock_ = nullptr;
-  failureBlock_ = nullptr;
+  forgetBlocksAndTokens();
   currentViewController_.reset();
   sinaViewController_.reset();
-  userID_.reset();
-  accessToken_.reset();
-  refreshToken_.reset();
   expireTime_ = 0;
-  userInfo_ = fnd::Value();
 }
 
 RUXI_RESET_HOOK(WeiboEngine, 10) { WeiboEngine::getInstance()->resetForTesting(); }

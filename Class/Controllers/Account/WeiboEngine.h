@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "Class/Controllers/Account/QVSocialEngine.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Kits/WeiboKit.h"
 
@@ -39,13 +39,11 @@ namespace ui {
 class ViewController;
 }
 
-class WeiboEngine : public fnd::Object, public kits::WeiboKitDelegate {
+class WeiboEngine : public QVSocialEngine, public kits::WeiboKitDelegate {
  public:
   static std::shared_ptr<WeiboEngine> getInstance();
-  RUXI_CLASS(WeiboEngine, fnd::Object)
-
-  using Block = std::function<void()>;
-  using OptString = std::optional<std::string>;
+  WeiboEngine();
+  RUXI_CLASS(WeiboEngine, QVSocialEngine)
   using Params = std::vector<std::pair<std::string, fnd::Value>>;
 
   static constexpr const char* kAuthorizePath = "/2/oauth2/authorize";
@@ -68,7 +66,7 @@ class WeiboEngine : public fnd::Object, public kits::WeiboKitDelegate {
 
   // "WB_" + the app key.
   std::string urlSchemeString() const;
-  std::string keychainServiceName() const { return urlSchemeString() + "_WeiBoServiceName"; }
+  std::string keychainServiceName() const override { return urlSchemeString() + "_WeiBoServiceName"; }
   void saveAuthorizeDataToKeychain();
   void readAuthorizeDataFromKeychain();
   void deleteAuthorizeDataInKeychain();
@@ -79,22 +77,16 @@ class WeiboEngine : public fnd::Object, public kits::WeiboKitDelegate {
                                                   const std::string& httpMethod);
 
   // ---- Properties ----
-  const OptString& userID() const { return userID_; }
-  void setUserID(OptString v) { userID_ = std::move(v); }
-  const OptString& accessToken() const { return accessToken_; }
+  const OptString& userID() const { return accountId_; }
+  void setUserID(OptString v) { accountId_ = std::move(v); }
   void setAccessToken(OptString v) { accessToken_ = std::move(v); }
-  const OptString& refreshToken() const { return refreshToken_; }
   void setRefreshToken(OptString v) { refreshToken_ = std::move(v); }
   double expireTime() const { return expireTime_; }
   void setExpireTime(double v) { expireTime_ = v; }
-  // The last profile reply's top-level members (a dictionary; nil before one).
-  const fnd::Value& userInfo() const { return userInfo_; }
   std::shared_ptr<ui::ViewController> currentViewController() const { return currentViewController_.lock(); }
   void setCurrentViewController(const std::shared_ptr<ui::ViewController>& vc) { currentViewController_ = vc; }
   // The web authorisation page while it shows.
   std::shared_ptr<ui::ViewController> sinaViewController() const { return sinaViewController_.lock(); }
-  const Block& successBlock() const { return successBlock_; }
-  const Block& failureBlock() const { return failureBlock_; }
 
   // ---- Kit and page callbacks ----
   void didReceiveWeiboRequest() override {}
@@ -108,20 +100,11 @@ class WeiboEngine : public fnd::Object, public kits::WeiboKitDelegate {
 
  private:
   void dismissSinaViewController();
-  void userInfoRequestFinished(const std::shared_ptr<NQHTTPRequest>& request);
-  void userInfoRequestFailed();
-  void runFailureBlock();
+  void userInfoReadWillReport() override;
 
-  OptString userID_;
-  OptString accessToken_;
-  OptString refreshToken_;
   double expireTime_ = 0;
-  fnd::Value userInfo_;
   std::weak_ptr<ui::ViewController> currentViewController_;
   std::weak_ptr<ui::ViewController> sinaViewController_;
-  Block successBlock_;
-  Block failureBlock_;
-  std::shared_ptr<NQHTTPRequest> userInfoRequest_;
   std::shared_ptr<NQHTTPRequest> statusRequest_;
   std::shared_ptr<QVWeiboURLViewControllerDelegate> pageDelegate_;
 };
