@@ -59,8 +59,11 @@ QVPostAlbumCell::QVPostAlbumCell(long style, const std::string& reuseIdentifier,
   UILabelTheme::setThemeUIType(*titleLabel_, QVPostAlbumCellItem::kTitleTheme);
   playCountLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 0, 50, 10});
   favorCountLabel_ = std::make_shared<ui::Label>(ui::Rect{playCountLabel_->frame().maxX() + 15, 0, 50, 10});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*playCountLabel_, "|Root|Feeds|DateLabel");
+  playCountLabel_->setNumberOfLines(1);
   UILabelTheme::setThemeUIType(*favorCountLabel_, "|Root|Feeds|DateLabel");
+  favorCountLabel_->setNumberOfLines(1);
 
   editView_ = std::make_shared<ui::View>(ui::Rect{rowCellWidth(item) - 60, 0, 60, 100});
   UIViewTools::setMiddleY(*editView_, 50);

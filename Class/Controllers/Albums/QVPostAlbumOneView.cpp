@@ -24,10 +24,13 @@ QVPostAlbumOneView::QVPostAlbumOneView(const ui::Rect& frame) : ui::View(frame) 
   UILabelTheme::setThemeUIType(*titleLabel_, "|Root|UnionPicture|BlackTitleLabel");
   addSubview(titleLabel_);
   ruxiCountLabel_ = std::make_shared<ui::Label>(ui::Rect{10, titleLabel_->frame().maxY() + 3, 0, 12});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*ruxiCountLabel_, "|Root|Feeds|DateLabel");
+  ruxiCountLabel_->setNumberOfLines(1);
   addSubview(ruxiCountLabel_);
   favorCountLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 0, 0, 12});
   UILabelTheme::setThemeUIType(*favorCountLabel_, "|Root|Feeds|DateLabel");
+  favorCountLabel_->setNumberOfLines(1);
   favorCountLabel_->setCenter({favorCountLabel_->center().x, ruxiCountLabel_->center().y});
   addSubview(favorCountLabel_);
   maskButton_ = std::make_shared<ui::Button>(bounds());

@@ -29,7 +29,9 @@ QVPostAlbumRightCell::QVPostAlbumRightCell(long style, const std::string& reuseI
   ruxiLabelBackgroundView_ = std::make_shared<ui::ImageView>(ui::Rect{s / 2, 0, s / 2, 18});
   ruxiLabelBackgroundView_->setImage(ui::Image::imageNamed("album_ruxiLabel_background"));
   ruxiCountLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 2, 0, 0});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*ruxiCountLabel_, "|Root|Feeds|DateLabel");
+  ruxiCountLabel_->setNumberOfLines(1);
   ruxiCountLabel_->setTextColor(UIColorRUXI::ruxiWhiteColor());
   ruxiCountLabel_->setBackgroundColor(ui::Color::clearColor());
   ruxiCountLabel_->setTextAlignment(ui::TextAlignment::Right);

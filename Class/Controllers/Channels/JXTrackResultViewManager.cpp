@@ -120,6 +120,7 @@ void JXTrackResultViewManager::setupUI() {
 
   titleLabel_ =
       themedLabel({0, 30, 0, 0}, kTitleType, fnd::format("获得%ld分", static_cast<long>(item ? item->scoreAdd() : 0)));
+  titleLabel_->setNumberOfLines(1);
   titleLabel_->sizeToFit();
   UIViewTools::setTop(*titleLabel_, 30);
   UIViewTools::setMiddleX(*titleLabel_, contentWidth_ * 0.5);

@@ -97,6 +97,8 @@ QVNewTagHeaderCell::QVNewTagHeaderCell(long style, const std::string& reuseIdent
   attentionCountLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 0, 0});
   for (const auto& label : {ruxiCountLabel_, attentionCountLabel_}) {
     UILabelTheme::setThemeUIType(*label, "|Root|Tag|TagHeaderCellCountLabel");
+    // Sized to fit on every fill: one line, or a longer count would wrap in the last one's width.
+    label->setNumberOfLines(1);
     label->setBackgroundColor(ui::Color::clearColor());
     content.addSubview(label);
   }

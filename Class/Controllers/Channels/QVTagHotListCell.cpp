@@ -37,13 +37,17 @@ QVTagHotListCell::QVTagHotListCell(long style, const std::string& reuseIdentifie
   titleLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, UIViewTools::top(*photo), 0, 0});
   UILabelTheme::setThemeUIType(*titleLabel_, "|Root|Tag|TagHotListCellTitleLabel");
   authorLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 0, 0, 0});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*authorLabel_, "|Root|Tag|TagHotListCellAutorLabel");
+  authorLabel_->setNumberOfLines(1);
   verifyView_ = std::make_shared<QVProfileVerifyView>(ui::Rect{});
   verifyView_->setShowsMicroblogMarks(false);
   favorCountLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 0, 50, 10});
   UILabelTheme::setThemeUIType(*favorCountLabel_, "|Root|Tag|TagHotListCellFavorLabel");
+  favorCountLabel_->setNumberOfLines(1);
   playCountLabel_ = std::make_shared<ui::Label>(ui::Rect{});
   UILabelTheme::setThemeUIType(*playCountLabel_, "|Root|Tag|TagHotListCellPlayCountLabel");
+  playCountLabel_->setNumberOfLines(1);
 
   photo->addSubview(playButton());
   for (const auto& v : std::vector<std::shared_ptr<ui::View>>{rankLabel_, photo, titleLabel_, authorLabel_, verifyView_,

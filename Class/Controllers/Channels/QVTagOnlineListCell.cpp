@@ -32,13 +32,16 @@ QVTagOnlineListCell::QVTagOnlineListCell(long style, const std::string& reuseIde
 
   nameLabel_ = std::make_shared<ui::Label>(
       ui::Rect{UIViewTools::right(*avatarView_) + 10, UIViewTools::top(*avatarView_), 0, 0});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*nameLabel_, "|Root|Tag|TagOnlineListCellNameLabel");
+  nameLabel_->setNumberOfLines(1);
 
   verifyView_ = std::make_shared<QVProfileVerifyView>(ui::Rect{});
   verifyView_->setShowsMicroblogMarks(false);
 
   playStateLabel_ = std::make_shared<ui::Label>(ui::Rect{UIViewTools::left(*nameLabel_), 0, 0, 0});
   UILabelTheme::setThemeUIType(*playStateLabel_, "|Root|Tag|TagOnlineListCellPlayStateLabel");
+  playStateLabel_->setNumberOfLines(1);
   UIViewVyTouch::addTapActionTarget(
       *playStateLabel_, [this](const fnd::ObjectRef&) { playStateLabelPressed(); }, nullptr, "playStateLabelPressed");
 

@@ -36,7 +36,9 @@ QVTrackRankListCell::QVTrackRankListCell(long style, const std::string& reuseIde
 
   nameLabel_ = std::make_shared<ui::Label>(
       ui::Rect{UIViewTools::right(*avatarView_) + 10, UIViewTools::top(*avatarView_), 0, 0});
+  // Sized to fit on every fill: one line, or a longer text would wrap in the last one's width.
   UILabelTheme::setThemeUIType(*nameLabel_, "|Root|Tag|TagOnlineListCellNameLabel");
+  nameLabel_->setNumberOfLines(1);
   UIViewVyTouch::addTapActionTarget(
       *nameLabel_, [this](const fnd::ObjectRef&) { avatarViewPressed(); }, nullptr, "avatarViewPressed");
 
@@ -48,8 +50,10 @@ QVTrackRankListCell::QVTrackRankListCell(long style, const std::string& reuseIde
 
   trackTimesLabel_ = std::make_shared<ui::Label>(ui::Rect{});
   UILabelTheme::setThemeUIType(*trackTimesLabel_, "|Root|Tag|TagOnlineListCellPlayStateLabel");
+  trackTimesLabel_->setNumberOfLines(1);
   trackDaysLabel_ = std::make_shared<ui::Label>(ui::Rect{});
   UILabelTheme::setThemeUIType(*trackDaysLabel_, "|Root|Tag|TagOnlineListCellPlayStateLabel");
+  trackDaysLabel_->setNumberOfLines(1);
 
   auto icon = ui::Image::imageNamed(kScoreIcon);
   scoreView_ = std::make_shared<ui::ImageView>(icon);
@@ -57,6 +61,7 @@ QVTrackRankListCell::QVTrackRankListCell(long style, const std::string& reuseIde
   UIViewTools::setMiddleY(*scoreView_, h / 2);
   scoreCountLabel_ = std::make_shared<ui::Label>(ui::Rect{});
   UILabelTheme::setThemeUIType(*scoreCountLabel_, "|Root|Tag|TagTrackRankListCellScoreLabel");
+  scoreCountLabel_->setNumberOfLines(1);
   scoreView_->addSubview(scoreCountLabel_);
 
   for (const auto& v :

@@ -25,6 +25,8 @@ const std::shared_ptr<ui::Label>& QVSearchTagCell::postsCountLabel() {
   if (!postsCountLabel_) {
     postsCountLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 17, 0, 20});
     UILabelTheme::setThemeUIType(*postsCountLabel_, "|Root|Search|PostsCountLabel");
+    // Sized to fit on every fill: one line, or a longer count would wrap in the last one's width.
+    postsCountLabel_->setNumberOfLines(1);
     postsCountLabel_->setFrame({0, 17, 0, 20});
     postsCountLabel_->setHidden(true);
     contentView()->addSubview(postsCountLabel_);

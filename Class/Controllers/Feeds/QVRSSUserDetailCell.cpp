@@ -114,6 +114,8 @@ void QVRSSUserDetailCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
   auto person = header ? header->personItem() : nullptr;
   if (!person) return;
   nameLabel_->setText(person->name().value_or(""));
+  // The name wraps within its full width, not within the width the last name was fitted to.
+  UIViewTools::setWidth(*nameLabel_, QVRSSUserDetailCellItem::kNameWidth);
   nameLabel_->sizeToFit();
   UIViewTools::setLeft(*verifiedImageView_, nameLabel_->frame().maxX() + 2);
   verifiedImageView_->setHidden(!person->verified());

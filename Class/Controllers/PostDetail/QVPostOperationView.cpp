@@ -40,6 +40,8 @@ void QVPostOperationView::build() {
   auto makeLabel = [&] {
     auto label = std::make_shared<ui::Label>(ui::Rect{});
     UILabelTheme::setThemeUIType(*label, kOperationCountType);
+    // Sized to fit on every post shown: one line, or a longer count would wrap in the last one's width.
+    label->setNumberOfLines(1);
     if (narrow) label->setFont(ui::Font::systemFont(11));
     return label;
   };

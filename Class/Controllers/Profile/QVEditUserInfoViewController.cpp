@@ -89,6 +89,7 @@ void QVEditUserInfoViewController::viewDidLoad() {
   auto title = [&](const char* text) {
     auto label = std::make_shared<ui::Label>(ui::Rect{});
     UILabelTheme::setThemeUIType(*label, "|Root|Login|RegisterUserInfoTitle");
+    label->setNumberOfLines(1);
     label->setText(text);
     label->sizeToFit();
     panelView_->addSubview(label);

@@ -52,6 +52,46 @@ size_t ScreenPicture::countWhere(const ui::Rect& area, const std::function<bool(
   return n;
 }
 
+namespace {
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox pixelBoxOf(const ui::Rect& area, double scale, const ui::ImageRef& image) {
+  return {std::max(0, static_cast<int>(std::floor(area.x() * scale + 1e-6))),
+          std::max(0, static_cast<int>(std::floor(area.y() * scale + 1e-6))),
+          std::min(image->pixelWidth(), static_cast<int>(std::ceil((area.x() + area.width()) * scale - 1e-6))),
+          std::min(image->pixelHeight(), static_cast<int>(std::ceil((area.y() + area.height()) * scale - 1e-6)))};
+}
+
+}  // namespace
+
+ui::Rect ScreenPicture::boundsWhere(const ui::Rect& area, const std::function<bool(uint32_t rgba)>& pred) const {
+  if (!image_) return {};
+  const PixelBox box = pixelBoxOf(area, scale_, image_);
+  int left = box.x1, top = box.y1, right = box.x0 - 1, bottom = box.y0 - 1;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (pred(image_->rgbaAt(x, y))) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < left) return {};
+  return {left / scale_, top / scale_, (right + 1 - left) / scale_, (bottom + 1 - top) / scale_};
+}
+
+std::vector<uint32_t> ScreenPicture::pixelsIn(const ui::Rect& area) const {
+  std::vector<uint32_t> out;
+  if (!image_) return out;
+  const PixelBox box = pixelBoxOf(area, scale_, image_);
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) out.push_back(image_->rgbaAt(x, y));
+  return out;
+}
+
 std::string ScreenPicture::write(const std::string& name) const {
   if (!image_) return "";
   const char* root = std::getenv("RUXI_TEST_OUTPUT");

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Image.h"
@@ -47,6 +48,12 @@ class ScreenPicture {
   bool isNear(ui::Point p, uint32_t rgb, int tolerance = 4) const;
   // Device pixels inside a rectangle of points for which pred(rgba) holds.
   size_t countWhere(const ui::Rect& area, const std::function<bool(uint32_t rgba)>& pred) const;
+  // The smallest rectangle of points holding every device pixel inside `area`
+  // for which pred holds (a text's ink: its lines, its cut); empty when none does.
+  ui::Rect boundsWhere(const ui::Rect& area, const std::function<bool(uint32_t rgba)>& pred) const;
+  // The device pixels inside a rectangle of points, row by row: to compare two
+  // drawings of the same thing wherever they are in the window.
+  std::vector<uint32_t> pixelsIn(const ui::Rect& area) const;
   // Writes the picture as a PNG for a person to look at: screens/<test>-<name>.png
   // under $RUXI_TEST_OUTPUT, else the working folder. Answers the path ("" on failure).
   std::string write(const std::string& name) const;

@@ -299,6 +299,52 @@ TEST_F(AlbumScreenTest, AnAlbumShowsItsRowsAndItsCoverBlurredASecondLater) {
             10u);
 }
 
+TEST_F(AlbumScreenTest, ARowFilledAgainWithLongerCountsDrawsThemOnOneLineAsAFreshRowDoes) {
+  auto postWithCounts = [&](long plays, long likes) {
+    std::string json = post("p1", "", "");
+    const std::string from = R"("playedCount":12,"likesCount":3,)";
+    return json.replace(
+        json.find(from), from.size(),
+        R"("playedCount":)" + std::to_string(plays) + R"(,"likesCount":)" + std::to_string(likes) + ",");
+  };
+  routeAlbum("u7", {postWithCounts(460, 3)});
+  auto screen = openAlbum();
+  ASSERT_TRUE(rowCell(*screen, 0));
+  // The posts are read again (as after a post was deleted) and the same row shows longer counts.
+  routeAlbum("u7", {postWithCounts(2072, 13)});
+  screen->loadRequestModel(screen->albumPostsRequestModel(), false);
+  ASSERT_TRUE(host.waitFor([&] {
+    auto row = rowCell(*screen, 0);
+    return row && row->playCountLabel()->text() == "2072播放" && !screen->albumPostsRequestModel()->inProgress();
+  }));
+  host.settle();
+  // The counts' part of the row: under the title ("暂无描述"), right of the photo, left of the edit strip.
+  auto countsOf = [&](QVPostAlbumInfoViewController& shown) {
+    auto row = rowCell(shown, 0);
+    const double top = row->titleLabel()->frame().maxY() + 1;
+    const double left = row->titleLabel()->frame().x();
+    return row->convertRectToView({left, top, row->editView()->frame().x() - left, row->bounds().height() - top},
+                                  host.windowRef().get());
+  };
+  auto isInk = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return std::min({red(p), green(p), blue(p)}) < 200;
+  };
+  const ui::Rect refilledArea = countsOf(*screen);
+  auto refilled = host.render();
+  refilled.write("refilled-counts");
+  // "2072播放  13喜欢" on one line above the photo's bottom, not "13喜" over the title and "欢" below.
+  const ui::Rect ink = refilled.boundsWhere(refilledArea, isInk);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.height(), 16) << "the counts wrapped: ink from " << ink.y() << " to " << ink.maxY();
+  EXPECT_GT(ink.width(), 80) << "both counts side by side";
+
+  // The same counts in a row filled once draw the same pixels.
+  auto fresh = openAlbum();
+  ASSERT_TRUE(rowCell(*fresh, 0));
+  EXPECT_EQ(refilled.pixelsIn(refilledArea), host.render().pixelsIn(countsOf(*fresh)));
+}
+
 TEST_F(AlbumScreenTest, TheMoreSheetFollowsTheOwnerAndTheCacheSwitch) {
   struct Case {
     const char* author;

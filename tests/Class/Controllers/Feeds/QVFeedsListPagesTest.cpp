@@ -285,3 +285,65 @@ TEST_F(FeedsListPagesTest, TappingACardOpensThePostScreen) {
   EXPECT_TRUE(picture.isNear({200, box.y() + box.height() / 2}, 0xFFFFFF, 6))
       << std::hex << picture.rgbaAt({200, box.y() + box.height() / 2});
 }
+
+namespace {
+
+// The recorded page with its first post's play, like and comment counts replaced.
+std::string pageWithCounts(long plays, long likes, long comments) {
+  std::string page = testsupport::sourceFileText("bench/fixtures/feed20.json");
+  const std::string from = R"("likesCount":2346,"commentsCount":86,"playedCount":3536)";
+  const size_t at = page.find(from);
+  if (at == std::string::npos) return "";
+  return page.replace(at, from.size(),
+                      R"("likesCount":)" + std::to_string(likes) + R"(,"commentsCount":)" + std::to_string(comments) +
+                          R"(,"playedCount":)" + std::to_string(plays));
+}
+
+// A pixel of text on the bar's white: any channel clearly darker than the white.
+bool isInk(uint32_t rgba) {
+  using namespace testsupport::pixels;
+  return std::min({red(rgba), green(rgba), blue(rgba)}) < 200;
+}
+
+}  // namespace
+
+TEST_F(FeedsListPagesTest, ACardFilledAgainWithLongerCountsDrawsThemOnOneLineAsAFreshCardDoes) {
+  api.route("GET", kTimeline, pageWithCounts(460, 3, 0));
+  auto screen = host.open<FeedsListScreen>();
+  ASSERT_TRUE(host.waitFor([&] { return screen->currentPostCount() == 20; }));
+  // The refresh brings longer counts to the same card.
+  api.route("GET", kTimeline, pageWithCounts(2072, 13, 86));
+  auto table = screen->tableView();
+  table->doDragDownRefresh();
+  ASSERT_TRUE(host.waitFor([&] {
+    auto cell = cardCellAt(*screen, 0);
+    return cell && cell->operationView()->playCountLabel()->text() == "播放:2072" &&
+           table->headerView()->state() == FWRefreshTableHeaderView::Normal;
+  }));
+  host.settle();
+  // The counts' part of the bar (from its left to the share button), the first card's bar brought into view.
+  auto countsOf = [&](FeedsListScreen& shown) {
+    const auto& bar = *cardCellAt(shown, 0)->operationView();
+    const ui::Rect inList = bar.convertRectToView(bar.bounds(), shown.tableView().get());
+    shown.tableView()->setContentOffset({0, inList.y() - 300}, false);
+    host.settle();
+    const double end = bar.shareButton()->frame().x() - 2;
+    return bar.convertRectToView({0, 0, end, bar.bounds().height()}, host.windowRef().get());
+  };
+  const ui::Rect refilledArea = countsOf(*screen);
+  auto refilled = host.render();
+  refilled.write("refilled-counts");
+  // "播放:2072  喜欢:13  评论:86" on one line of the bar's 12-point text, not "播\n放:207\n2".
+  const ui::Rect ink = refilled.boundsWhere(refilledArea, isInk);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.height(), 16) << "the counts wrapped: ink from " << ink.y() << " to " << ink.maxY();
+  EXPECT_GT(ink.width(), 120) << "three counts side by side";
+
+  // The same counts in a card filled once draw the same pixels.
+  auto fresh = host.open<FeedsListScreen>();
+  ASSERT_TRUE(host.waitFor([&] { return fresh->currentPostCount() == 20; }))
+      << fresh->currentPostCount() << " " << api.requestsTo(kTimeline);
+  host.settle();
+  const ui::Rect freshArea = countsOf(*fresh);
+  EXPECT_EQ(refilled.pixelsIn(refilledArea), host.render().pixelsIn(freshArea));
+}
