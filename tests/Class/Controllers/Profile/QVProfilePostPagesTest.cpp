@@ -136,7 +136,7 @@ class ProfilePostPages : public testsupport::ScreenTest {
       auto cell = std::dynamic_pointer_cast<QVPostFeedCell>(card->cell());
       if (!cell || !cell->window()) return nullptr;
       host.driver().tapView(*cell->operationView()->moreButton());
-      host.waitFor([] { return false; }, 0.5);
+      host.waitFor([&] { return shownMenu() != nullptr; }, 10);
       return shownMenu();
     }
     return nullptr;
