@@ -46,6 +46,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Channels/ChannelServiceTest.h"
+#include "tests/support/client/MainTabsInWindow.h"
 
 namespace {
 
@@ -54,22 +55,14 @@ class ChannelWalkTest : public channeltest::ChannelServiceTest {
   void SetUp() override {
     ChannelServiceTest::SetUp();
     if (HasFatalFailure()) return;
-    auto account = WSQVAccountItem::getInstance();
-    me = *account->uid();
-    auto person = std::make_shared<QVPersonItem>();
-    person->setQvId(me);
-    person->setName(q1("SELECT name FROM users WHERE id=" + me));
-    account->setMyselfPersonItem(person);
-    delegate = AppDelegate::sharedAppDelegate();
-    tabs = QVMainTabViewController::make();
-    delegate->setStartScreenMaker([this] { return tabs; });
-    delegate->setMainTabViewController(tabs);
-    host.window().setRootViewController(delegate->navigationController());
+    me = *WSQVAccountItem::getInstance()->uid();
+    testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + me));
+    client.show(host.window());
     host.settle();
   }
   void TearDown() override {
     JXTrackResultViewManager::getInstance()->dismissWithAnimated(false);
-    host.window().setRootViewController(nullptr);
+    testsupport::MainTabsInWindow::hide(host.window());
     QVTFeedPlayer::getInstance()->resetForTesting();
   }
   std::shared_ptr<ui::NavigationController> nav() const { return delegate->navigationController(); }
@@ -90,28 +83,11 @@ class ChannelWalkTest : public channeltest::ChannelServiceTest {
     host.driver().tap({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
     host.settle();
   }
-  // The channel page's bar operation of the type, tapped where it is drawn.
-  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) {
-    const auto& items = cell.bottomOperationCollectionView()->items();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i]->type() != type) continue;
-      auto bar = cell.bottomOperationCollectionView();
-      const double w = bar->bounds().width() / static_cast<double>(items.size());
-      const ui::Rect r =
-          bar->convertRectToView(ui::Rect{w * static_cast<double>(i), 0, w, bar->bounds().height()}, nullptr);
-      host.driver().tap({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
-      host.settle();
-      return;
-    }
-    ADD_FAILURE() << "no operation of type " << type;
-  }
+  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) { channeltest::tapOperation(host, cell, type); }
   static bool hasOperation(QVNewTagHeaderCell& cell, uint64_t type) {
     for (const auto& item : cell.bottomOperationCollectionView()->items())
       if (item->type() == type) return true;
     return false;
-  }
-  std::shared_ptr<QVNewTagHeaderCell> headerCell(QVNewTagFeatureViewController& page) {
-    return std::dynamic_pointer_cast<QVNewTagHeaderCell>(page.tableView()->cellForRowAtIndexPath({0, 0}));
   }
   static bool gridLoaded(const QVNewTagFeatureViewController& page) {
     for (const auto& row : page.rows())
@@ -142,8 +118,9 @@ class ChannelWalkTest : public channeltest::ChannelServiceTest {
   }
 
   std::string me;
-  std::shared_ptr<AppDelegate> delegate;
-  std::shared_ptr<QVMainTabViewController> tabs;
+  testsupport::MainTabsInWindow client;
+  std::shared_ptr<AppDelegate>& delegate = client.delegate;
+  std::shared_ptr<QVMainTabViewController>& tabs = client.tabs;
 };
 
 TEST_F(ChannelWalkTest, CheckInThenTheHotListThenTheRanking) {
@@ -190,7 +167,7 @@ TEST_F(ChannelWalkTest, CheckInThenTheHotListThenTheRanking) {
   std::shared_ptr<QVNewTagHeaderCell> cell;
   // The header's bar is laid out a moment after the rows.
   ASSERT_TRUE(host.waitFor([&] {
-    cell = headerCell(*page);
+    cell = channeltest::headerCell(*page);
     return gridLoaded(*page) && cell && (hasOperation(*cell, Op::kCheckIn) || hasOperation(*cell, Op::kCheckedIn));
   }));
   ASSERT_TRUE(page->tagItem()->hot());
@@ -223,7 +200,7 @@ TEST_F(ChannelWalkTest, CheckInThenTheHotListThenTheRanking) {
   host.settle();
   EXPECT_FALSE(result->containerView() && result->containerView()->window());
   ASSERT_TRUE(host.waitFor([&] {
-    cell = headerCell(*page);
+    cell = channeltest::headerCell(*page);
     return cell && hasOperation(*cell, Op::kCheckedIn);
   })) << "the bar reads 已签到";
   EXPECT_FALSE(hasOperation(*cell, Op::kCheckIn));
@@ -242,7 +219,7 @@ TEST_F(ChannelWalkTest, CheckInThenTheHotListThenTheRanking) {
   ASSERT_EQ(top<QVNewTagFeatureViewController>(), page);
 
   // ---- "热播榜": the channel's posts ranked ----
-  cell = headerCell(*page);
+  cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   tapCentreOf(*cell->hotestButton());
   auto hotList = waitForTop<QVNewTagHotFeedsViewController>();
@@ -276,7 +253,7 @@ TEST_F(ChannelWalkTest, CheckInThenTheHotListThenTheRanking) {
   ASSERT_EQ(top<QVNewTagFeatureViewController>(), page);
 
   // ---- "签到排行": the check-ins ranked, the demo user among them ----
-  cell = headerCell(*page);
+  cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   tapCentreOf(*cell->ranklistButton());
   auto ranking = waitForTop<QVTagTrackRankViewController>();

@@ -49,6 +49,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "tests/Class/Controllers/Channels/ChannelServiceTest.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 #include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
@@ -63,15 +64,9 @@ std::shared_ptr<ui::ActionSheet> lastSheet() {
 
 class ChannelPageTest : public feedstest::FeedsServiceTest {
  protected:
-  // The channel with the most posts: the service's one hot channel.
-  static std::string hotChannel() {
-    return q1(
-        "SELECT t.name FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 JOIN tags t ON "
-        "t.id=pt.tag_id GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
-  }
   // A channel that is not hot and that the demo account does not edit.
   static std::string otherChannel() {
-    return q1("SELECT name FROM tags WHERE name<>'" + hotChannel() +
+    return q1("SELECT name FROM tags WHERE name<>'" + busiestChannel() +
               "' AND id NOT IN (SELECT tag_id FROM tag_editors WHERE user_id=(SELECT id FROM users WHERE "
               "mobile='13800000001')) ORDER BY id LIMIT 1");
   }
@@ -88,32 +83,7 @@ class ChannelPageTest : public feedstest::FeedsServiceTest {
       if (std::dynamic_pointer_cast<QVHalfFeedCellItem>(row)) return !page.requestModel()->inProgress();
     return false;
   }
-  std::shared_ptr<QVNewTagHeaderCell> headerCell(QVNewTagFeatureViewController& page) {
-    return std::dynamic_pointer_cast<QVNewTagHeaderCell>(page.tableView()->cellForRowAtIndexPath({0, 0}));
-  }
-  // The middle of the bar's operation of the type, in the window; nullopt when the bar has none.
-  std::optional<ui::Point> operationPoint(QVNewTagHeaderCell& cell, uint64_t type) {
-    const auto& items = cell.bottomOperationCollectionView()->items();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i]->type() != type) continue;
-      auto bar = cell.bottomOperationCollectionView();
-      const double w = bar->bounds().width() / static_cast<double>(items.size());
-      const ui::Rect r =
-          bar->convertRectToView(ui::Rect{w * static_cast<double>(i), 0, w, bar->bounds().height()}, nullptr);
-      return ui::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-    }
-    return std::nullopt;
-  }
-  // Taps the bar's operation of the type.
-  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) {
-    auto point = operationPoint(cell, type);
-    if (!point) {
-      ADD_FAILURE() << "no operation of type " << type;
-      return;
-    }
-    host.driver().tap(*point);
-    host.settle();
-  }
+  void tapOperation(QVNewTagHeaderCell& cell, uint64_t type) { channeltest::tapOperation(host, cell, type); }
   std::vector<uint64_t> operationTypes(QVNewTagHeaderCell& cell) {
     std::vector<uint64_t> types;
     for (const auto& item : cell.bottomOperationCollectionView()->items()) types.push_back(item->type());
@@ -122,7 +92,7 @@ class ChannelPageTest : public feedstest::FeedsServiceTest {
 };
 
 TEST_F(ChannelPageTest, InformationThenTheHotGridUnderTheHeaderDrawnOverTheCover) {
-  const std::string name = hotChannel();
+  const std::string name = busiestChannel();
   const size_t infoBefore = loggedRequests("/api/v2/tag/info");
   const size_t gridBefore = loggedRequests("/api/v2/timeline/tag/hot_new");
   auto page = openChannel(name);
@@ -148,7 +118,7 @@ TEST_F(ChannelPageTest, InformationThenTheHotGridUnderTheHeaderDrawnOverTheCover
   auto header = page->tagHeaderCellItem();
   const double w = page->tableView()->bounds().width();
   EXPECT_DOUBLE_EQ(header->cellHeight(), w * 0.703125 + 105);
-  auto cell = headerCell(*page);
+  auto cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   const std::string count =
       q1("SELECT COUNT(*) FROM post_tags pt JOIN posts p ON p.id=pt.post_id JOIN tags t ON "
@@ -190,7 +160,7 @@ TEST_F(ChannelPageTest, AChannelThatIsNotHotShowsTheNewestGridAndATwoItemBar) {
   auto page = openChannel(otherChannel());
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
   EXPECT_EQ(page->requestModel(), std::static_pointer_cast<WSQVFeedsRequestModel>(page->tagNewFeedsRequestModel()));
-  auto cell = headerCell(*page);
+  auto cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   EXPECT_EQ(operationTypes(*cell).size(), 2u);
   EXPECT_TRUE(cell->buttonView()->isHidden());
@@ -270,7 +240,7 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
   // The header's bar is laid out a moment after the rows (slower under load).
   std::shared_ptr<QVNewTagHeaderCell> cell;
   ASSERT_TRUE(host.waitFor([&] {
-    cell = headerCell(*page);
+    cell = channeltest::headerCell(*page);
     if (!cell) return false;
     const auto types = operationTypes(*cell);
     return std::find(types.begin(), types.end(), Op::kFollow) != types.end();
@@ -304,12 +274,12 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
 }
 
 TEST_F(ChannelPageTest, ACheckInShowsItsResultOnTheSharedCardAndASecondTapDoesNotCheckInAgain) {
-  const std::string name = hotChannel();
+  const std::string name = busiestChannel();
   service_->execute("DELETE FROM checkins WHERE tag_id=(SELECT id FROM tags WHERE name='" + name +
                     "') AND user_id=(SELECT id FROM users WHERE mobile='13800000001')");
   auto page = openChannel(name);
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
-  auto cell = headerCell(*page);
+  auto cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   using Op = QVOperationCollectionCellItem;
   tapOperation(*cell, Op::kCheckIn);
@@ -327,7 +297,7 @@ TEST_F(ChannelPageTest, ACheckInShowsItsResultOnTheSharedCardAndASecondTapDoesNo
   ASSERT_TRUE(host.waitFor(closed));
   // Checked in: the bar says so and a second tap sends nothing.
   ASSERT_TRUE(host.waitFor([&] {
-    cell = headerCell(*page);
+    cell = channeltest::headerCell(*page);
     return cell && operationTypes(*cell).size() == 3 && operationTypes(*cell)[2] == Op::kCheckedIn;
   }));
   const size_t before = loggedRequests("POST /api/v2/track");
@@ -345,7 +315,7 @@ TEST_F(ChannelPageTest, AnEditorOfTheChannelIgnoringCaseSeesOnlyUnsubscribeAndCa
   page->reloadTableView();
   host.settle();
   WSQVAccountItem::getInstance()->setEditorTags(fnd::Value(fnd::Array{fnd::Value(std::string("x")), fnd::Value(name)}));
-  auto cell = headerCell(*page);
+  auto cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   tapOperation(*cell, QVOperationCollectionCellItem::kSettings);
   auto sheet = std::dynamic_pointer_cast<QVRXTActionSheet>(lastSheet());
@@ -356,9 +326,9 @@ TEST_F(ChannelPageTest, AnEditorOfTheChannelIgnoringCaseSeesOnlyUnsubscribeAndCa
 }
 
 TEST_F(ChannelPageTest, RandomPlayPlaysThePagesPostsShuffledAndASecondPressStops) {
-  auto page = openChannel(hotChannel());
+  auto page = openChannel(busiestChannel());
   ASSERT_TRUE(host.waitFor([&] { return loaded(*page); }));
-  auto cell = headerCell(*page);
+  auto cell = channeltest::headerCell(*page);
   ASSERT_TRUE(cell);
   using Op = QVOperationCollectionCellItem;
   tapOperation(*cell, Op::kShuffle);
@@ -371,11 +341,11 @@ TEST_F(ChannelPageTest, RandomPlayPlaysThePagesPostsShuffledAndASecondPressStops
   for (const auto& post : page->playListArray()) listed.insert(post->qvId().value_or(""));
   for (const auto& post : player->playlist()->playlistPostItems()) played.insert(post->qvId().value_or(""));
   EXPECT_EQ(listed, played);
-  cell = headerCell(*page);
+  cell = channeltest::headerCell(*page);
   EXPECT_EQ(operationTypes(*cell).front(), Op::kStop);
   tapOperation(*cell, Op::kStop);
   EXPECT_EQ(page->tagHeaderCellItem()->playerState(), 0u);
-  cell = headerCell(*page);
+  cell = channeltest::headerCell(*page);
   EXPECT_EQ(operationTypes(*cell).front(), Op::kShuffle);
 }
 
@@ -405,7 +375,7 @@ TEST_F(ChannelPageTest, TheChannelsPagesCardOpensTheChannel) {
 }
 
 TEST_F(ChannelPageTest, ThePostScreensChannelButtonOpensTheChannel) {
-  const std::string name = hotChannel();
+  const std::string name = busiestChannel();
   auto post = std::make_shared<QVPostItem>();
   post->setQvId(
       q1("SELECT p.id FROM posts p JOIN post_tags pt ON pt.post_id=p.id JOIN tags t ON t.id=pt.tag_id "

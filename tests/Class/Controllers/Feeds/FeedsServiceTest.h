@@ -57,6 +57,12 @@ class FeedsServiceTest : public testsupport::ScreenTest {
     auto rows = service_->query(sql);
     return rows.empty() ? "" : rows.front();
   }
+  // The channel with the most posts: the service's one hot channel.
+  static std::string busiestChannel() {
+    return q1(
+        "SELECT t.name FROM post_tags pt JOIN posts p ON p.id=pt.post_id AND p.deleted=0 JOIN tags t ON "
+        "t.id=pt.tag_id GROUP BY pt.tag_id ORDER BY COUNT(*) DESC, pt.tag_id LIMIT 1");
+  }
   // How many requests the service logged whose line holds the text.
   static size_t loggedRequests(const std::string& text) {
     const std::string log = service_->log();

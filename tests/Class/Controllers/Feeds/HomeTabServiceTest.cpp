@@ -54,6 +54,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
+#include "tests/support/client/MainTabsInWindow.h"
 
 namespace {
 
@@ -62,20 +63,12 @@ class HomeTabServiceTest : public feedstest::FeedsServiceTest {
   void SetUp() override {
     FeedsServiceTest::SetUp();
     if (HasFatalFailure()) return;
-    auto account = WSQVAccountItem::getInstance();
-    auto me = std::make_shared<QVPersonItem>();
-    me->setQvId(*account->uid());
-    me->setName(q1("SELECT name FROM users WHERE id=" + *account->uid()));
-    account->setMyselfPersonItem(me);
-    delegate = AppDelegate::sharedAppDelegate();
-    tabs = QVMainTabViewController::make();
-    delegate->setStartScreenMaker([this] { return tabs; });
-    delegate->setMainTabViewController(tabs);
-    host.window().setRootViewController(delegate->navigationController());
+    testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + *WSQVAccountItem::getInstance()->uid()));
+    client.show(host.window());
     host.settle();
   }
   void TearDown() override {
-    host.window().setRootViewController(nullptr);
+    testsupport::MainTabsInWindow::hide(host.window());
     QVTFeedPlayer::getInstance()->resetForTesting();
     media::SystemSound::resetForTesting();
     media::AudioHardware::shared().resetForTesting();
@@ -173,8 +166,9 @@ class HomeTabServiceTest : public feedstest::FeedsServiceTest {
     return ui::Image::fromFile(service_->dataDir() + "/media/img" + url->substr(slash));
   }
 
-  std::shared_ptr<AppDelegate> delegate;
-  std::shared_ptr<QVMainTabViewController> tabs;
+  testsupport::MainTabsInWindow client;
+  std::shared_ptr<AppDelegate>& delegate = client.delegate;
+  std::shared_ptr<QVMainTabViewController>& tabs = client.tabs;
 };
 
 // The rings among the sounds played (the pull's own click aside).
