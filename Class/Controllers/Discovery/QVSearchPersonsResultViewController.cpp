@@ -65,6 +65,18 @@ void QVSearchPersonsResultViewController::webServiceCallerDidGetResults(
   if (caller && caller == searchTamselRequestModel_) updateSearchResultRootViewControllerSegmentedTitle();
 }
 
+void QVSearchPersonsResultViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVPersonsViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  if (!caller || caller != searchTamselRequestModel_) return;
+  // Searching the same keyword again asks again.
+  currentSearchKeyword_.reset();
+  // A failed next page: the load-more row waits for the person.
+  if (searchTamselRequestModel_->isLoadingMore()) return;
+  auto rows = this->rows();
+  showSearchFailedRow(*tableView(), rows, tableView()->bounds().height() - kSearchPersonsEmptyRowShortening);
+}
+
 void QVSearchPersonsResultViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
   QVPersonsViewController::scrollViewWillBeginDragging(scrollView);
   QVRootTableViewScrolling::tellParentWillScroll(scrollView,

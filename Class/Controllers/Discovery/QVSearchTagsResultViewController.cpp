@@ -95,6 +95,18 @@ void QVSearchTagsResultViewController::webServiceCallerDidGetResults(const std::
   tableView()->reloadData();
 }
 
+void QVSearchTagsResultViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  if (!caller || caller != searchTagsRequestModel_) return;
+  // Searching the same keyword again asks again.
+  currentSearchKeyword_.reset();
+  // A failed next page: the load-more row waits for the person.
+  if (searchTagsRequestModel_->isLoadingMore()) return;
+  auto rows = this->rows();
+  showSearchFailedRow(*tableView(), rows, tableView()->bounds().height() - kSearchResultEmptyRowShortening);
+}
+
 void QVSearchTagsResultViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
     FWTableView& table, const ui::IndexPath& path, const std::shared_ptr<FWTableCellItem>& item) {
   QVListTableViewController::tableViewDidSelectRowAtIndexPathWithCellItem(table, path, item);

@@ -40,6 +40,9 @@ class QVSearchTagsResultViewController : public QVListTableViewController, publi
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
   using QVListTableViewController::webServiceCallerDidGetResults;
+  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
+                                                  const fnd::ErrorRef& error) override;
+  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
 
  private:
   std::weak_ptr<QVSearchBar> searchBar_;

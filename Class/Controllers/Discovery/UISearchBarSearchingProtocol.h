@@ -10,7 +10,17 @@
 #include <optional>
 #include <string>
 
+class FWTableRows;
+class FWTableView;
 class QVSearchBar;
+
+// The row a result page shows when its search failed and it has no rows to
+// keep: a failure is never drawn as "no results".
+inline constexpr const char* kSearchFailedTip = "加载失败, 请重试";
+// Puts the failure row in place of nothing, or of the empty row, and reloads;
+// rows already shown stay (the request layer has told the error). Answers
+// whether it did.
+bool showSearchFailedRow(FWTableView& table, FWTableRows& rows, double rowHeight);
 
 class UISearchBarSearchingProtocol {
  public:

@@ -28,11 +28,14 @@
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVSearchRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Keyboard.h"
@@ -43,6 +46,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Discovery/SearchTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -422,3 +426,79 @@ TEST_F(SearchRowTest, ShowsTheServerHintOrOnlyTheIcon) {
 }
 
 }  // namespace
+
+TEST_F(SearchScreenTest, AFailedSearchIsToldApartFromNoHitsAndEverySegmentEndsItsLoading) {
+  // What a segment without hits draws, to tell a failure apart from it.
+  api.route("GET", kPeopleSearchPath, peoplePage(1, 0, 0));
+  api.route("GET", kTagSearchPath, channelPage(1, 0, false, 0));
+  auto none = openSearch();
+  host.driver().typeText("zz");
+  host.driver().pressReturn();
+  ASSERT_TRUE(host.waitFor([&] { return tabTitles(*none) == std::vector<std::string>{"0用户", "0频道"}; }));
+  const ui::Rect listArea{0, 120, 375, 300};
+  std::vector<std::vector<uint32_t>> noHits;
+  for (long i : {0L, 1L}) {
+    none->searchResultRootViewController()->setCurrentViewControllerIndex(i);
+    host.settle();
+    noHits.push_back(host.render().pixelsIn(listArea));
+  }
+
+  std::shared_ptr<QVSearchRootViewController> screen;
+  std::string keyword;
+  for (testsupport::ReplyFault fault : testsupport::kReplyFaults) {
+    SCOPED_TRACE(testsupport::replyFaultName(fault));
+    api.routes.add("GET", kPeopleSearchPath, testsupport::faulty(fault, {200, peoplePage(1, 0, 0), {}}));
+    api.routes.add("GET", kTagSearchPath, testsupport::faulty(fault, {200, channelPage(1, 0, false, 0), {}}));
+    screen = openSearch();
+    // A keyword of its own: no reply kept from another search answers for it.
+    keyword = std::string("k") + testsupport::replyFaultName(fault);
+    host.driver().typeText(keyword);
+    host.driver().pressReturn();
+    auto pager = screen->searchResultRootViewController();
+    for (long i : {0L, 1L}) {
+      SCOPED_TRACE(i);
+      auto list = std::dynamic_pointer_cast<QVRXTableViewController>(pager->viewControllerForIndex(i));
+      ASSERT_TRUE(list);
+      pager->setCurrentViewControllerIndex(i);
+      host.settle();
+      // A held reply ends by the client's time-out.
+      auto searching = [&] {
+        if (auto people = std::dynamic_pointer_cast<QVSearchPersonsResultViewController>(list))
+          return people->searchTamselRequestModel()->inProgress();
+        return std::dynamic_pointer_cast<QVSearchTagsResultViewController>(list)
+            ->searchTagsRequestModel()
+            ->inProgress();
+      };
+      ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+          [&] {
+            auto row = list->tableView()->itemForIndexPath({0, 0});
+            return !searching() && row && !std::dynamic_pointer_cast<FWTableLoadingCellItem>(row);
+          },
+          90, fnd::RunLoop::RunOptions{.advanceWhileBusy = true}))
+          << "the segment still loads";
+      testsupport::toastsDone();
+      host.settle();
+      auto row = std::dynamic_pointer_cast<FWTableEmptyCellItem>(list->tableView()->itemForIndexPath({0, 0}));
+      ASSERT_TRUE(row) << list->tableView()->itemForIndexPath({0, 0})->className();
+      EXPECT_EQ(row->tipString(), "加载失败, 请重试");
+      auto picture = host.render();
+      picture.write(std::string(testsupport::replyFaultName(fault)) + "-" + std::to_string(i));
+      EXPECT_NE(picture.pixelsIn(listArea), noHits[static_cast<size_t>(i)]) << "drawn as no hits";
+    }
+  }
+  api.server().release();
+
+  // The same keyword typed and searched again asks again, and its hits replace the failure rows.
+  api.route("GET", kPeopleSearchPath, peoplePage(1, 2, 2));
+  api.route("GET", kTagSearchPath, channelPage(1, 3, false, 3));
+  screen->searchBar()->becomeFirstResponder();
+  host.driver().pressBackspace();
+  host.driver().typeText(keyword.substr(keyword.size() - 1));
+  ASSERT_EQ(screen->searchBar()->text(), keyword);
+  host.driver().pressReturn();
+  ASSERT_TRUE(host.waitFor([&] { return tabTitles(*screen) == std::vector<std::string>{"2用户", "3频道"}; }));
+  auto channels = std::dynamic_pointer_cast<QVSearchTagsResultViewController>(
+      screen->searchResultRootViewController()->viewControllerForIndex(1));
+  ASSERT_TRUE(channels);
+  EXPECT_EQ(channels->rows().cellItemForRow(0)->as<QVTagItem>()->tag(), "频道1");
+}
