@@ -83,8 +83,24 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
   }
   if (url != imageUrl_ && needReset_) resetImageView();
   if (request_ && request_->isExecuting()) request_->clearDelegatesAndCancel();
+  // The URL the view already shows (a carousel asks for its pages' URLs on
+  // every turn): nothing is read or decoded again; the reuse is told as a
+  // cache hit tells it, on a later turn.
+  const bool shown = imageDidLoad_ && image() && url == imageUrl_ && url == displayedImageUrl_;
   imageUrl_ = url;
   const uint64_t generation = ++loadGeneration_;
+  if (shown) {
+    std::weak_ptr<QVTImageView> weak = weakSelf();
+    const std::string wanted = *url;
+    fnd::dispatchMain([weak, wanted, generation] {
+      auto self = weak.lock();
+      if (!self || generation != self->loadGeneration_ || self->imageUrl_ != wanted) return;
+      self->setLoadedBackground();
+      if (auto d = self->delegate()) d->imageDidReuseInView(*self);
+      self->imageDidLoad_ = true;
+    });
+    return;
+  }
   const std::string wanted = *url;
   const std::optional<std::string> placeholderUrl = placeHolderImageUrl_;
   auto weak = weakSelf();

@@ -152,6 +152,42 @@ TEST_F(NetworkImageTest, ADownloadRecordsUsageFadesInAndIsThenReusedFromTheCache
   EXPECT_EQ(other->image()->pixels(), view->image()->pixels());
 }
 
+// A view asked again for the URL it shows (a carousel's pages on every turn)
+// keeps the image it decoded: no cache read, no decode, no download, and its
+// delegate still hears of the reuse, on a later turn, once per ask.
+TEST_F(NetworkImageTest, AViewAskedForTheUrlItShowsKeepsItsImageAndStillTellsOfTheReuse) {
+  auto delegate = std::make_shared<RecordingViewDelegate>();
+  auto view = makeView(delegate);
+  view->loadImageWithImageUrl(url("/a.png"));
+  ASSERT_TRUE(runUntil([&] { return delegate->loaded == 1; }));
+  settle();
+  const ui::ImageRef decoded = view->image();
+  for (int turn = 0; turn < 3; ++turn) {
+    if (turn == 2)
+      view->loadLocalImageWithImageUrl(url("/a.png"));
+    else
+      view->loadImageWithImageUrl(url("/a.png"));
+    EXPECT_EQ(delegate->reused, turn) << "told on a later turn";
+    ASSERT_TRUE(runUntil([&] { return delegate->reused == turn + 1; }));
+    EXPECT_EQ(view->image().get(), decoded.get()) << "the same decoded image, not a new decode";
+    EXPECT_TRUE(view->imageDidLoad());
+    EXPECT_EQ(view->backgroundColor()->argb32(), UIColorTheme::imageDidLoadColor()->argb32());
+  }
+  settle();
+  EXPECT_EQ(server_.requestsReceived(), 1);
+  EXPECT_EQ(delegate->reused, 3);
+  // Another URL and back: read and decoded again.
+  serve("/b.png", [this](auto& c) {
+    c.respond(200, bytesText(picture(8, 8, 2)->pngData()), {{"Content-Type", "image/png"}});
+  });
+  view->loadImageWithImageUrl(url("/b.png"));
+  ASSERT_TRUE(runUntil([&] { return view->displayedImageUrl() == url("/b.png"); }));
+  view->loadImageWithImageUrl(url("/a.png"));
+  ASSERT_TRUE(runUntil([&] { return view->displayedImageUrl() == url("/a.png") && view->image(); }));
+  EXPECT_NE(view->image().get(), decoded.get());
+  EXPECT_EQ(view->image()->pixels(), decoded->pixels());
+}
+
 // Which replies count as whole: shown (and kept in the cache) or not shown and
 // purged.
 TEST_F(NetworkImageTest, OnlyWholeSuccessfulRepliesAreShownAndTheOthersArePurged) {
