@@ -221,11 +221,14 @@ void BM_OfflineStateLookup(benchmark::State& state) {
   WSQVAccountItem::getInstance()->setUid(std::string("bench"));
   auto manager = QVOfflineFileManager::getInstance();
   manager->resetForTesting();
-  for (int i = 0; i < 1000; ++i) manager->setCachePostStateWithPostId(postIdOf(i), i % 4);
+  // As many cached rows as the argument; the cells' posts spread over them,
+  // every other one not cached (a card of a post nobody cached asks too).
+  const int rows = static_cast<int>(state.range(0));
+  for (int i = 0; i < rows; ++i) manager->setCachePostStateWithPostId(postIdOf(i), i % 4);
   std::vector<std::shared_ptr<QVPostItem>> cells;
   for (int i = 0; i < 100; ++i) {
     auto post = std::make_shared<QVPostItem>();
-    post->setQvId(postIdOf(i * 10 + 5));
+    post->setQvId(postIdOf(i % 2 ? rows + i : i * rows / 100));
     cells.push_back(post);
   }
   int64_t sum = 0;
@@ -319,6 +322,6 @@ BENCHMARK_CAPTURE(BM_StreamBytesOurs, voice, std::string("voice"))->Unit(benchma
 BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, voice, std::string("voice"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamBytesOurs, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OfflineStateLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OfflineStateLookup)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistorySaveAfterPlay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerCpuOnePost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -126,6 +126,7 @@ void QVOfflineFileManager::resetForTesting() {
   }
   requestPool_.clear();
   offlineFileItems_.clear();
+  listChanged();
   offlineSettingsInfo_.reset();
   settingsUser_.reset();
   needReloadItems_ = false;
@@ -149,6 +150,7 @@ void QVOfflineFileManager::resetForTesting() {
 void QVOfflineFileManager::prepareCachedItem() {
   fnd::assertMainThread();
   offlineFileItems_ = DatabaseManager::getInstance()->cachedPosts();
+  listChanged();
   // A copy: queuing a download may reach back into the list.
   std::vector<Row> rows = offlineFileItems_;
   for (const Row& row : rows) {
@@ -165,20 +167,33 @@ bool QVOfflineFileManager::isEmpty() {
   return offlineFileItems_.empty();
 }
 
+Row QVOfflineFileManager::indexedRow(bool byAudioUrl, const std::string& key) const {
+  auto keyOf = [byAudioUrl](const Row& row) { return items::stringOf(byAudioUrl ? row->audioUrl() : row->qvId()); };
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!indexed_) {
+      rowsByPostId_.clear();
+      rowsByAudioUrl_.clear();
+      for (const Row& row : offlineFileItems_) {
+        if (auto id = items::stringOf(row->qvId())) rowsByPostId_[*id] = row;
+        if (auto url = items::stringOf(row->audioUrl())) rowsByAudioUrl_[*url] = row;
+      }
+      indexed_ = true;
+    }
+    const auto& rows = byAudioUrl ? rowsByAudioUrl_ : rowsByPostId_;
+    auto found = rows.find(key);
+    if (found == rows.end()) return nullptr;
+    if (keyOf(found->second) == key) return found->second;
+    indexed_ = false;
+  }
+  return nullptr;
+}
+
 Row QVOfflineFileManager::__cachedPostWithPostId(const std::optional<std::string>& postId) const {
-  if (!postId) return nullptr;
-  Row found;
-  for (const Row& row : offlineFileItems_)
-    if (items::stringOf(row->qvId()) == postId) found = row;
-  return found;
+  return postId ? indexedRow(false, *postId) : nullptr;
 }
 
 Row QVOfflineFileManager::cachedPostWithAudioUrl(const std::optional<std::string>& audioUrl) const {
-  if (!audioUrl) return nullptr;
-  Row found;
-  for (const Row& row : offlineFileItems_)
-    if (items::stringOf(row->audioUrl()) == audioUrl) found = row;
-  return found;
+  return audioUrl ? indexedRow(true, *audioUrl) : nullptr;
 }
 
 int64_t QVOfflineFileManager::cachePostStateWithPostItem(const QVPostItem* post) const {
@@ -340,6 +355,7 @@ void QVOfflineFileManager::__removeFolder() {
 void QVOfflineFileManager::removeRowFromList(const Row& row) {
   offlineFileItems_.erase(std::remove(offlineFileItems_.begin(), offlineFileItems_.end(), row),
                           offlineFileItems_.end());
+  listChanged();
 }
 
 void QVOfflineFileManager::deleteRowFromStore(const Row& row) { DatabaseManager::getInstance()->deleteObject(row); }
@@ -393,6 +409,7 @@ void QVOfflineFileManager::deleteAllCachedFileItemWithAuthorId(const std::option
   }
   DatabaseManager::getInstance()->commitDatabase();
   offlineFileItems_.clear();
+  listChanged();
   __removeFolder();
 }
 
@@ -564,6 +581,7 @@ void QVOfflineFileManager::cancelDownloadAndCleanUp() {
   }
   QVResourceLoader::cancelAllAudioDownloadRequest();
   offlineFileItems_.clear();
+  listChanged();
   failedRetryCountForCurrentPass_ = 0;
   upgradeCachedPostInfoFailedForCurrentPass_ = false;
   upgradeCachedPostInfoLoopFinished_ = false;
@@ -588,6 +606,7 @@ void QVOfflineFileManager::setCachePostStateWithPostId(const std::string& postId
     row->setQvId(fnd::Value(postId));
     row->setPersonId(fnd::Value(*uid));
     offlineFileItems_.insert(offlineFileItems_.begin(), row);
+    listChanged();
   }
   row->setDownloadState(fnd::Value(state));
 }
@@ -620,6 +639,7 @@ void QVOfflineFileManager::addCachedPost(const Row& row) {
   FWStat::getInstance()->addStatObjectForType(fnd::Value("audioCachePressedCount"), 14);
   if (!row) return;
   offlineFileItems_.insert(offlineFileItems_.begin(), row);
+  listChanged();
   auto audioUrl = items::stringOf(row->audioUrl());
   if (auto completed = QVAudioPlayerX::completedCachePathForUrl(audioUrl)) {
     auto local = localPathForCachedPost(row);

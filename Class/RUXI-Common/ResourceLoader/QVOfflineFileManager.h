@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
@@ -201,9 +202,17 @@ class QVOfflineFileManager : public fnd::Object,
   void removeFromRequestPool(const std::shared_ptr<WSBaseRequestModel>& request);
 
   bool isInList(const Row& row) const;
+  // The list's rows by post id and by audio URL (the last row of a key, as a
+  // walk of the list finds it), made again on the first look-up after the
+  // list changed. A row's id and audio URL stay as they were when it was
+  // listed; a found row that no longer has its key has the index made again.
+  void listChanged() { indexed_ = false; }
+  Row indexedRow(bool byAudioUrl, const std::string& key) const;
   void postRowNotification(const char* name, const Row& row, bool cancelled = false);
 
   std::vector<Row> offlineFileItems_;
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string, Row> rowsByPostId_, rowsByAudioUrl_;
   std::optional<double> downloadBeginTime_;
   double netWorkChangTimeInterval_ = 0;
   unsigned lastNetworkStatus_ = 0;

@@ -150,6 +150,46 @@ TEST_F(OfflineFileManagerTest, StateLookupsReadTheList) {
   EXPECT_EQ(manager()->unplayedCacheItemCountForCurrentUser(), 1u);
 }
 
+// The look-ups by post id and by audio URL answer what a walk of the list
+// answers (the last row of a key) through every change of the list: a launch,
+// rows added, deleted, a logout and the next user's rows.
+TEST_F(OfflineFileManagerTest, LookUpsFollowEveryChangeOfTheList) {
+  auto walk = [&](bool byUrl, const std::string& key) {
+    std::shared_ptr<CachedPost> found;
+    for (auto& row : manager()->offlineFileItems())
+      if ((byUrl ? row->audioUrl() : row->qvId()).string() == key) found = row;
+    return found;
+  };
+  auto agree = [&](const char* when) {
+    for (int i = 0; i < 8; ++i) {
+      const std::string id = "p" + std::to_string(i), url = "http://m/a/" + std::to_string(i) + ".mp3";
+      EXPECT_EQ(manager()->cachedPostWithAudioUrl(url), walk(true, url)) << when << " " << url;
+      const auto found = walk(false, id);
+      EXPECT_EQ(manager()->cachePostStateWithPostItem(post(id, url).get()),
+                found ? found->downloadState().int64Value() : 5)
+          << when << " " << id;
+    }
+  };
+  signIn("u1");
+  for (int i = 0; i < 4; ++i) storedRow("p" + std::to_string(i), "http://m/a/" + std::to_string(i) + ".mp3", 1000 + i);
+  agree("before the launch");
+  manager()->prepareCachedItem();
+  agree("launched");
+  manager()->setCachePostStateWithPostId("p5", 1);
+  manager()->setCachePostStateWithPostId("p2", 2);
+  agree("added");
+  manager()->deleteCachedForPostId("p1");
+  agree("deleted");
+  manager()->addCachedPost(DatabaseManager::getInstance()->cachedPostWithPostItem(post("p6", "http://m/a/6.mp3")));
+  agree("cached");
+  manager()->cancelDownloadAndCleanUp();
+  agree("logged out");
+  signIn("u2");
+  storedRow("p7", "http://m/a/7.mp3", 3000);
+  EXPECT_FALSE(manager()->isEmpty());
+  agree("the next user's");
+}
+
 TEST_F(OfflineFileManagerTest, PlayStatusUpdatesFollowTheirTables) {
   signIn("u1");
   auto row = storedRow("p1", "http://m/a/1.mp3", 1000);
