@@ -17,6 +17,8 @@
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
 #include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "Class/RUXI-network/WebServicesCore/WSErrorMessageCenter.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVMetaItem.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
@@ -1066,8 +1068,13 @@ bool QVFeedDetailViewController::growingTextViewShouldReturn(ui::GrowingTextView
     view.setText("");
     return false;
   }
-  postCommentWithTextOrAudioPath(text, std::nullopt);
-  view.setText("");
+  // The words stay in the field until the service is known to hold them (a
+  // comment whose answer is lost must not need typing again); the same words
+  // are not sent twice while the first send is on its way.
+  const bool onItsWay = std::any_of(sendingComments_.begin(), sendingComments_.end(), [&](const SendingComment& c) {
+    return c.local && c.local->comment() == std::optional<std::string>(text);
+  });
+  if (!onItsWay) postCommentWithTextOrAudioPath(text, std::nullopt);
   view.resignFirstResponder();
   return false;
 }
@@ -1114,6 +1121,8 @@ void QVFeedDetailViewController::postCommentWithTextOrAudioPath(const std::optio
   auto model = std::make_shared<WSQVPostCommentRequestModel>();
   model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(local)));
   model->setPostId(post->qvId());
+  // Its failure is shown once the outcome is known (below), not as it comes.
+  model->setDisplayErrorInfo(false);
   if (!commentAtPersons_.empty()) {
     std::vector<std::string> ids;
     for (const auto& person : commentAtPersons_)
@@ -1125,32 +1134,133 @@ void QVFeedDetailViewController::postCommentWithTextOrAudioPath(const std::optio
   } else {
     model->setComment(*text);
   }
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
-  // The request runs to its end even when the screen goes; the shared post
-  // counts the comment then. A voice take's file goes when the request ends.
-  std::weak_ptr<WSQVPostCommentRequestModel> weakModel = model;
-  auto request = QVFeedActionRequest::send(model, [weakScreen, post, local, weakModel, audioPath](bool succeeded) {
-    if (audioPath) fnd::FileManager::removeItem(*audioPath);
-    if (succeeded) post->setCommentsCount(post->commentsCount() + 1);
-    auto screen = weakScreen.lock();
-    auto sent = weakModel.lock();
-    if (screen && sent) screen->commentDidEnd(local, sent, succeeded);
+  auto sending = std::make_shared<CommentSending>();
+  sending->screen = selfRef();
+  sending->post = post;
+  sending->local = local;
+  sending->model = model;
+  sending->text = audioPath ? std::nullopt : text;
+  sending->audioPath = audioPath;
+  sending->sentAt = fnd::now();
+  sendingComments_.push_back({local, nullptr});
+  // Words whose last send could not be settled are asked about before they go again.
+  const std::string postId = post->qvId().value_or("");
+  auto unsettled = std::find_if(unsettledComments_.begin(), unsettledComments_.end(), [&](const UnsettledComment& u) {
+    return text && !audioPath && u.postId == postId && u.text == *text;
   });
-  if (!request->finished()) sendingComments_.push_back({local, request});
+  if (unsettled != unsettledComments_.end()) {
+    sending->sentAt = unsettled->sentAt;
+    unsettledComments_.erase(unsettled);
+    askWhetherCommentLanded(sending, nullptr);
+  } else {
+    sendComment(sending);
+  }
+}
+
+void QVFeedDetailViewController::sendComment(const std::shared_ptr<CommentSending>& sending) {
+  // The request runs to its end even when the screen goes; the shared post
+  // counts the comment then. A voice take's file goes when the outcome is known.
+  auto model = sending->model;
+  auto request =
+      QVFeedActionRequest::sendWithError(model, [sending, model](bool succeeded, const fnd::ErrorRef& error) {
+        if (succeeded) {
+          commentSendingEnded(sending, model->commentItem() ? model->commentItem() : sending->local, nullptr, false);
+        } else if (!error || (model->metaItem() && model->metaItem()->isErrorCode())) {
+          // Cancelled, or refused by the service: not stored.
+          commentSendingEnded(sending, nullptr, error, false);
+        } else {
+          // No answer (a time-out, a lost connection) or one that cannot be read:
+          // the service may hold the comment all the same.
+          askWhetherCommentLanded(sending, error);
+        }
+      });
+  trackCommentRequest(sending, request);
+}
+
+void QVFeedDetailViewController::askWhetherCommentLanded(const std::shared_ptr<CommentSending>& sending,
+                                                         const fnd::ErrorRef& failure) {
+  auto check = std::make_shared<WSQVCommentsRequestModel>();
+  check->setPostId(sending->post->qvId());
+  check->setDisplayErrorInfo(false);
+  auto request =
+      QVFeedActionRequest::sendWithError(check, [sending, check, failure](bool answered, const fnd::ErrorRef& error) {
+        if (!answered && !error) {
+          commentSendingEnded(sending, nullptr, nullptr, false);  // cancelled: the local row was deleted
+          return;
+        }
+        auto found = answered ? storedCommentAmong(check->commentItems(), *sending) : nullptr;
+        if (found) {
+          commentSendingEnded(sending, found, nullptr, false);
+        } else if (answered && failure) {
+          commentSendingEnded(sending, nullptr, failure, false);
+        } else if (answered) {
+          // Asked before sending the same words again: not there, so they go now.
+          if (auto screen = sending->screen.lock()) {
+            screen->sendComment(sending);
+          } else {
+            commentSendingEnded(sending, nullptr, nullptr, true);
+          }
+        } else {
+          // The service cannot say: not shown as stored, and asked again before
+          // the same words are sent again.
+          commentSendingEnded(sending, nullptr, failure ? failure : error, true);
+        }
+      });
+  trackCommentRequest(sending, request);
+}
+
+std::shared_ptr<QVCommentItem> QVFeedDetailViewController::storedCommentAmong(
+    const std::vector<std::shared_ptr<QVCommentItem>>& comments, const CommentSending& sending) {
+  const auto me = WSQVAccountItem::getInstance()->uid();
+  if (!me) return nullptr;
+  for (const auto& comment : comments) {
+    if (!comment || !comment->author() || comment->author()->qvId() != me) continue;
+    if (!comment->commentDate() || *comment->commentDate() < sending.sentAt - kCommentClockSlack) continue;
+    if (sending.text ? comment->comment() != sending.text : comment->type() != 1) continue;
+    return comment;
+  }
+  return nullptr;
+}
+
+void QVFeedDetailViewController::trackCommentRequest(const std::shared_ptr<CommentSending>& sending,
+                                                     const std::shared_ptr<QVFeedActionRequest>& request) {
+  auto screen = sending->screen.lock();
+  if (!screen || request->finished()) return;
+  for (auto& entry : screen->sendingComments_)
+    if (entry.local == sending->local) entry.request = request;
+}
+
+void QVFeedDetailViewController::commentSendingEnded(const std::shared_ptr<CommentSending>& sending,
+                                                     const std::shared_ptr<QVCommentItem>& stored,
+                                                     const fnd::ErrorRef& failure, bool unsettled) {
+  if (sending->audioPath) fnd::FileManager::removeItem(*sending->audioPath);
+  if (stored) sending->post->setCommentsCount(sending->post->commentsCount() + 1);
+  // A failure is told once it is known the comment was not stored.
+  if (failure) {
+    WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(failure, sending->model->modelName());
+  }
+  auto screen = sending->screen.lock();
+  if (!screen) return;
+  if (unsettled && sending->text) {
+    screen->unsettledComments_.push_back({sending->post->qvId().value_or(""), *sending->text, sending->sentAt});
+  }
+  screen->commentDidEnd(sending->local, stored, sending->text);
 }
 
 void QVFeedDetailViewController::commentDidEnd(const std::shared_ptr<QVCommentItem>& local,
-                                               const std::shared_ptr<WSQVPostCommentRequestModel>& model,
-                                               bool succeeded) {
+                                               const std::shared_ptr<QVCommentItem>& stored,
+                                               const std::optional<std::string>& text) {
   std::erase_if(sendingComments_, [&local](const SendingComment& c) { return c.local == local; });
   if (!isViewLoaded()) return;
   const long at = rowOfComment(local);
   auto rows = this->rows();
-  if (succeeded) {
+  if (stored) {
+    // Stored: the words leave the field (unless the person has changed them since).
+    auto field = toolbar() ? toolbar()->textView() : nullptr;
+    if (field && text && field->text() == *text) field->setText("");
     if (at >= 0) {
       auto row = std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(static_cast<uint64_t>(at)));
-      if (model->commentItem())
-        row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(model->commentItem())));
+      if (stored != local) row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(stored)));
       row->setShowSipnner(false);
     }
     feedDetailCellItem()->reloadRawObject();
@@ -1425,7 +1535,7 @@ void QVFeedDetailViewController::deleteCommentWithInfo(const fnd::Value& info) {
     auto sending = std::find_if(sendingComments_.begin(), sendingComments_.end(),
                                 [&](const SendingComment& c) { return c.local == comment; });
     if (at >= 0) tableView()->deleteCellAtIndexPath(ui::IndexPath::forRow(at, 0), ui::TableViewRowAnimation::Fade);
-    if (sending != sendingComments_.end()) {
+    if (sending != sendingComments_.end() && sending->request) {
       auto request = sending->request;
       request->cancel();
     }

@@ -177,8 +177,16 @@ class QVFeedDetailViewController : public QVComposeViewController,
   // Adds a person the comment being written answers (once); shown from the next appearance.
   void addCommentAtPerson(const std::shared_ptr<QVPersonItem>& person);
   // Sends a comment: the voice file when given, else the text. A local row with
-  // a spinner stands at row 1 until the service answers; the request runs to
+  // a spinner stands at row 1 until the outcome is known; the request runs to
   // its end even when the screen goes, and a voice take's file is deleted then.
+  // A refusal of the service is not stored. When the answer is lost (no reply,
+  // a time-out, a reply that cannot be read) the service may hold the comment:
+  // the post's newest comments are read, and one by the signed-in person of the
+  // same words (a voice: any voice) made no earlier than kCommentClockSlack
+  // seconds before the send is taken as this comment (shown as sent, counted).
+  // Otherwise the failure's text shows; when even the newest comments cannot
+  // be read, the same words sent again on this post are asked about first.
+  // The send key leaves the words in the field; they go once stored.
   void postCommentWithTextOrAudioPath(const std::optional<std::string>& text,
                                       const std::optional<std::string>& audioPath);
   bool growingTextViewShouldReturn(ui::GrowingTextView& view) override;
@@ -288,8 +296,33 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void postInfoDidLoad(const std::shared_ptr<WSQVPostInfoRequestModel>& model);
   void commentsDidLoad(const std::shared_ptr<WSQVCommentsRequestModel>& model);
   void reloadCommentsFromNetwork();
-  void commentDidEnd(const std::shared_ptr<QVCommentItem>& local,
-                     const std::shared_ptr<WSQVPostCommentRequestModel>& model, bool succeeded);
+  // A comment on its way, from its send to its known outcome.
+  struct CommentSending {
+    std::weak_ptr<QVFeedDetailViewController> screen;
+    std::shared_ptr<QVPostItem> post;
+    std::shared_ptr<QVCommentItem> local;
+    std::shared_ptr<WSQVPostCommentRequestModel> model;
+    std::optional<std::string> text;  // nil for a voice
+    std::optional<std::string> audioPath;
+    double sentAt = 0;
+  };
+  static constexpr double kCommentClockSlack = 60;
+  void sendComment(const std::shared_ptr<CommentSending>& sending);
+  // The post's newest comments, read when the send's outcome is unknown
+  // (`failure`: the send's error) or before words whose send was never
+  // settled go again (no failure).
+  static void askWhetherCommentLanded(const std::shared_ptr<CommentSending>& sending, const fnd::ErrorRef& failure);
+  static std::shared_ptr<QVCommentItem> storedCommentAmong(const std::vector<std::shared_ptr<QVCommentItem>>& comments,
+                                                           const CommentSending& sending);
+  static void trackCommentRequest(const std::shared_ptr<CommentSending>& sending,
+                                  const std::shared_ptr<QVFeedActionRequest>& request);
+  // The outcome: stored (the service's comment), or not with the failure to
+  // show; `unsettled` when nobody could tell.
+  static void commentSendingEnded(const std::shared_ptr<CommentSending>& sending,
+                                  const std::shared_ptr<QVCommentItem>& stored, const fnd::ErrorRef& failure,
+                                  bool unsettled);
+  void commentDidEnd(const std::shared_ptr<QVCommentItem>& local, const std::shared_ptr<QVCommentItem>& stored,
+                     const std::optional<std::string>& text);
   long rowOfComment(const std::shared_ptr<QVCommentItem>& comment) const;
   std::shared_ptr<QVCommentCellItem> commentRowOfInfo(const fnd::Value& info) const;
   std::shared_ptr<QVFeedDetailViewController> selfRef();
@@ -340,6 +373,13 @@ class QVFeedDetailViewController : public QVComposeViewController,
     std::shared_ptr<QVFeedActionRequest> request;
   };
   std::vector<SendingComment> sendingComments_;
+  // Words whose send nobody could settle (post id, words, when first sent).
+  struct UnsettledComment {
+    std::string postId;
+    std::string text;
+    double sentAt = 0;
+  };
+  std::vector<UnsettledComment> unsettledComments_;
   std::vector<fnd::NotificationCenter::Token> globalTokens_;
   bool heightPassRunning_ = false;
   bool unRecommend_ = false;

@@ -38,6 +38,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/GrowingTextView.h"
@@ -49,6 +50,8 @@
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -130,6 +133,14 @@ class QVFeedDetailCommentsTest : public testsupport::ScreenTest {
     }
     return kinds;
   }
+  // The held request has reached the service: the clock passes the client's
+  // time-out, which gives up on it. Nothing else is on its way, and the clock
+  // stands still for what follows (the look-up is answered in its own time).
+  void giveUpWaiting(int requests) {
+    ASSERT_TRUE(api.server().runMainLoopUntilRequests(requests));
+    time.clock().advanceBy(kPastTheTimeOut);
+  }
+  static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
   std::vector<endpointtest::Sent> sentComments() const {
     std::vector<endpointtest::Sent> out;
     for (const auto& request : api.requests())
@@ -312,8 +323,10 @@ TEST_F(QVFeedDetailCommentsTest, ATextCommentIsSentWithItsRepliesAndReplacesItsL
                          false));
   field->setText("谢谢 你们");
   screen->growingTextViewShouldReturn(*field);
-  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->text(), "谢谢 你们") << "the words stay until the service holds them";
   EXPECT_EQ(rowKinds(*screen)[1], "sending ?") << "the local row at row 1 with its spinner";
+  screen->growingTextViewShouldReturn(*field);
+  EXPECT_EQ(screen->commentsBeingSent(), 1u) << "the same words are not sent twice while on their way";
   ASSERT_TRUE(host.waitFor([&] { return sentComments().size() == 1; }));
   auto sent = sentComments()[0];
   EXPECT_EQ(endpointtest::valueOf(sent.form, "type"), "text");
@@ -330,6 +343,7 @@ TEST_F(QVFeedDetailCommentsTest, ATextCommentIsSentWithItsRepliesAndReplacesItsL
   }();
   EXPECT_TRUE(screen->commentAtPersons().empty());
   EXPECT_TRUE(screen->atPersonsView()->isHidden());
+  EXPECT_EQ(field->text(), "") << "stored: the words leave the field";
   // The service's comment replaces the local row with the same rows the first page then brings again: wait for
   // that page's request, not for the rows.
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == 2u; }));
@@ -376,6 +390,121 @@ TEST_F(QVFeedDetailCommentsTest, AFailedFirstCommentBringsTheEmptyRowBack) {
         return t;
       }();
   EXPECT_EQ(p->commentsCount(), 1);
+}
+
+// The answer of a sent comment is lost (held until the client gives up, or a
+// reply that cannot be read): the service may hold the comment, so the screen
+// reads the post's newest comments before it says anything. Found there (by
+// the signed-in person, the same words, made since the send): shown as sent,
+// counted, the words leave the field. Not there: the failure's text is drawn,
+// the row goes and the words stay in the field to be sent again. A refusal of
+// the service is not asked about. Each case: one comment at the service.
+TEST_F(QVFeedDetailCommentsTest, ACommentWhoseAnswerIsLostIsLookedUpBeforeItIsCalledFailed) {
+  signIn();
+  struct Case {
+    testsupport::ReplyFault fault;
+    bool stored;        // the service holds the comment
+    const char* shown;  // the toast drawn; "" none
+  };
+  const Case cases[] = {
+      {testsupport::ReplyFault::kHang, true, ""},
+      {testsupport::ReplyFault::kHang, false, "网络连接超时\n请稍后重试"},
+      {testsupport::ReplyFault::kNotJson, false, "服务器出错了\n请将错误反馈给我们"},
+      {testsupport::ReplyFault::kResponseNotObject, true, ""},
+      {testsupport::ReplyFault::kEmptyBody, false, "服务器出错了\n请将错误反馈给我们"},
+      {testsupport::ReplyFault::kServerError, false, "Internal Server Error"},  // the service's own words
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testsupport::replyFaultName(c.fault)) + (c.stored ? ", stored" : ", not stored"));
+    const std::string words = "第" + std::to_string(++n) + "条";
+    const std::string postId = "p" + std::to_string(n);
+    const std::string sendPath = kSendPath;
+    api.route("GET", kCommentsPath, commentsPage({}, false));
+    auto p = post(postId, 0);
+    auto screen = open(p);
+    ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+    const size_t sentBefore = sentComments().size();
+    const size_t asksBefore = api.requestsTo(kCommentsPath);
+    api.routes.add(
+        "POST", sendPath,
+        testsupport::faulty(c.fault, {200, R"({"meta":{"status":200,"msg":"OK"},"response":)" +
+                                               commentJson("c" + std::to_string(n), "me", "我", words) + "}"}));
+    // Meanwhile the service did (or did not) store it: its newest comments say so.
+    std::string mine = commentJson("c" + std::to_string(n), "me", "我", words);
+    mine.replace(mine.find("1418000100000"), 13, std::to_string(static_cast<long long>(time.now() * 1000) + 2000));
+    api.route(
+        "GET", kCommentsPath,
+        commentsPage(c.stored ? V{mine, commentJson("c0", "me", "我", words)} : V{commentJson("c0", "me", "我", words)},
+                     false));
+    auto field = screen->toolbar()->textView();
+    field->setText(words);
+    const int requestsBefore = static_cast<int>(api.requests().size());
+    screen->growingTextViewShouldReturn(*field);
+    if (c.fault == testsupport::ReplyFault::kHang) giveUpWaiting(requestsBefore + 1);
+    ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+    EXPECT_EQ(sentComments().size(), sentBefore + 1) << "one comment at the service";
+    const bool asked = c.fault != testsupport::ReplyFault::kServerError;
+    // Read once to look it up; a stored comment then reloads the first page, as every sent one does.
+    const size_t asks = asksBefore + (asked ? 1u : 0u) + (c.stored ? 1u : 0u);
+    EXPECT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == asks; }));
+    EXPECT_EQ(api.requestsTo(kCommentsPath), asks);
+    if (c.stored) {
+      EXPECT_EQ(rowKinds(*screen)[1], "c" + std::to_string(n)) << "shown as sent";
+      EXPECT_EQ(p->commentsCount(), 1);
+      EXPECT_EQ(field->text(), "");
+      EXPECT_TRUE(testsupport::shownToast(host.window()).empty()) << "no failure told";
+    } else {
+      EXPECT_EQ(rowKinds(*screen), (V{"post", "empty"}));
+      EXPECT_EQ(p->commentsCount(), 0);
+      ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "a failure is drawn";
+      EXPECT_TRUE(testsupport::toastShows(host, c.shown));
+      EXPECT_EQ(field->text(), words) << "the words wait in the field";
+      EXPECT_TRUE(testsupport::drawnAs(
+          host, *field, [&] { field->setText(words); }, [&] { field->setText(words); }));
+    }
+    testsupport::toastsDone();
+    host.navigationController()->popViewController(false);
+    host.settle();
+  }
+}
+
+// When even the newest comments cannot be read after a lost answer, nothing
+// is said to be sent; the same words sent again are looked up first and, found
+// at the service, are shown as sent without a second comment.
+TEST_F(QVFeedDetailCommentsTest, WordsWhoseFateWasUnknownAreLookedUpBeforeTheyGoAgain) {
+  signIn();
+  api.route("GET", kCommentsPath, commentsPage({}, false));
+  auto p = post("p1", 0);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+  api.routes.add("POST", kSendPath, testsupport::faulty(testsupport::ReplyFault::kHang));
+  api.route("GET", kCommentsPath, R"({"meta":{"status":500,"msg":"忙"},"response":{}})", 500);
+  auto field = screen->toolbar()->textView();
+  field->setText("再说一遍");
+  const int requestsBefore = static_cast<int>(api.requests().size());
+  screen->growingTextViewShouldReturn(*field);
+  giveUpWaiting(requestsBefore + 1);
+  ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+  EXPECT_EQ(rowKinds(*screen), (V{"post", "empty"}));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "网络连接超时\n请稍后重试"));
+  EXPECT_EQ(field->text(), "再说一遍");
+  testsupport::toastsDone();
+
+  // It had landed: the next send finds it and sends nothing.
+  std::string mine = commentJson("c7", "me", "我", "再说一遍");
+  mine.replace(mine.find("1418000100000"), 13, std::to_string(static_cast<long long>(time.now() * 1000) - 3000));
+  api.route("GET", kCommentsPath, commentsPage({mine}, false));
+  const size_t asks = api.requestsTo(kCommentsPath);
+  screen->growingTextViewShouldReturn(*field);
+  ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+  EXPECT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == asks + 2; }))
+      << "looked up, then the first page again";
+  EXPECT_EQ(sentComments().size(), 1u) << "one comment at the service";
+  EXPECT_EQ(rowKinds(*screen)[1], "c7");
+  EXPECT_EQ(p->commentsCount(), 1);
+  EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(QVFeedDetailCommentsTest, AVoiceCommentUploadsAPlayableFileThatGoesAfterwards) {
