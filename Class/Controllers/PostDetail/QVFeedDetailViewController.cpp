@@ -38,6 +38,7 @@
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 #include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
+#include "Class/Controllers/PostDetail/QVXiamiViewController.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
@@ -296,6 +297,10 @@ void QVFeedDetailViewController::buildHeader() {
   UIViewTools::setLeft(*xiamiButton_, 15);
   UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*xiamiButton_, {-10, -10, -10, -10});
   xiamiButton_->setHidden(true);
+  xiamiButton_->addTarget(nullptr, "xiamiButtonPressed:",
+                          fnd::guard(this, [](QVFeedDetailViewController& self,
+                                              const fnd::ObjectRef& sender) { self.xiamiButtonPressed(sender); }),
+                          ui::ControlEvent::TouchUpInside);
   UIViewTools::setBottom(*xiamiButton_, UIViewTools::height(*backGroundImageView_) - 10);
   UIViewTools::setBottom(*operationView_, UIViewTools::bottom(*xiamiButton_));
   oprationTop_ = UIViewTools::top(*operationView_);
@@ -569,6 +574,10 @@ void QVFeedDetailViewController::requestSubscribeCount() {
   tagSubscribeRequestModel_->setDelegate(std::static_pointer_cast<WebServiceCallerDeletage>(selfRef()));
   tagSubscribeRequestModel_->setTag(postItem_->myReferTag());
   tagSubscribeRequestModel_->loadWithIsLoadingMore(false);
+}
+
+void QVFeedDetailViewController::xiamiButtonPressed(const fnd::ObjectRef&) {
+  if (auto nav = navigationController()) nav->pushViewController(std::make_shared<QVXiamiViewController>(), true);
 }
 
 void QVFeedDetailViewController::updateXiamiButton() {

@@ -128,6 +128,8 @@ class QVFeedDetailViewController : public QVComposeViewController,
   const std::shared_ptr<QVAudioPlayButton>& playButton();
   const std::shared_ptr<ui::Button>& likeButton() const { return likeButton_; }
   const std::shared_ptr<ui::Button>& xiamiButton() const { return xiamiButton_; }
+  // The music-service button: pushes the music service's web page.
+  void xiamiButtonPressed(const fnd::ObjectRef& sender);
   const std::shared_ptr<QVFeedDetailOperationView>& operationView() const { return operationView_; }
   double oprationTop() const { return oprationTop_; }
 

@@ -44,6 +44,11 @@
 #include "Platform/UI/NavigationController.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "Class/Controllers/PostDetail/QVXiamiViewController.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/Web/WebView.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -493,4 +498,45 @@ TEST_F(QVFeedDetailViewControllerTest, TheSwipeForNextHintShowsOnceAndOnlyWithAP
   EXPECT_FALSE(settings->playerPlaylistIntroShown()) << "the player's hint is its own";
   host.open(screenFor(p2, {p1, p2}));
   EXPECT_EQ(intro->parHitIntroductionView(), nullptr) << "shown once per user";
+}
+
+// A post that is a music-service song, with the server's "xm" on: its button
+// shows on the header and a tap pushes the music service's web page, which
+// loads "/xm" of the product's web site under the bar.
+TEST_F(QVFeedDetailViewControllerTest, TheMusicServiceButtonOpensItsWebPage) {
+  NSStringRUXI::setWebHost(api.host());
+  api.routes.add("GET", "/xm",
+                 {200,
+                  "<html><head><meta charset=\"utf-8\"><title>音乐</title></head><body style=\"margin:0\">"
+                  "<h2>安装音乐服务的应用</h2></body></html>",
+                  {{"Content-Type", "text/html; charset=utf-8"}}});
+  auto constants = WSQVUserSettings::sharedConstantItem();
+  if (!constants) {
+    constants = std::make_shared<QVConstantItem>();
+    WSQVUserSettings::getInstance()->setConstantItem(constants);
+  }
+  constants->setXm(true);
+  servePost("p1", 0xC03020);
+  auto p1 = post("p1");
+  p1->setXiamiSongId(std::string("3301"));
+  routePostInfo("p1", 1);
+  auto screen = screenFor(p1, {p1});
+  host.open(screen);
+  host.waitFor([] { return false; }, 1);
+  ASSERT_FALSE(screen->xiamiButton()->isHidden());
+  host.driver().tapView(*screen->xiamiButton());
+  std::shared_ptr<QVXiamiViewController> page;
+  ASSERT_TRUE(host.waitFor([&] {
+    page = std::dynamic_pointer_cast<QVXiamiViewController>(screen->navigationController()->topViewController());
+    return page && page->webView() && !page->webView()->isLoading() && !page->webView()->pageURL().empty();
+  }));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_EQ(page->title(), "下载虾米音乐提示");
+  EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
+  EXPECT_EQ(api.requestsTo("/xm"), 1u);
+  auto picture = host.render();
+  picture.write("music-service-page");
+  EXPECT_GT(picture.countWhere({0, 64, 375, 120}, [](uint32_t c) { return testsupport::pixels::red(c) < 90; }), 100u)
+      << "the page's text under the bar";
+  NSStringRUXI::setWebHost("");
 }
