@@ -5,19 +5,25 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
+#include "Class/Controllers/RUXI-Common/FaceView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVButtonAccessoryCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/RUXI-Common/Lists/QVVerticalDetailCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
+#include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/GestureRecognizer.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Pasteboard.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
+#include "QVCore/VyCore/Core/Categories/UIApplication+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
@@ -82,7 +88,50 @@ void QVAccountBindingViewController::viewDidLoad() {
                                                              fnd::localizedString("(设置成功后,可用手机号直接登录)"));
   password->setRawObject(fnd::Value("resetPassword"));
   rows().addCellItem(password);
+  buildMaintenanceView();
   tableView()->reloadData();
+}
+
+// ---- The support staff's area ----
+
+void QVAccountBindingViewController::buildMaintenanceView() {
+  const double w = tableView()->bounds().width();
+  maintenanceView_ = std::make_shared<ui::View>(ui::Rect{0, 0, w, 160});
+  maintenanceView_->setBackgroundColor(ui::Color::clearColor());
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(
+      nullptr, "maintenanceTapped:", fnd::guard(this, [](QVAccountBindingViewController& self, const fnd::ObjectRef&) {
+        self.maintenanceTapped();
+      }));
+  maintenanceView_->addGestureRecognizer(tap);
+  versionLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 20, w, 20});
+  versionLabel_->setTextAlignment(ui::TextAlignment::Center);
+  versionLabel_->setFont(ui::Font::systemFont(12));
+  versionLabel_->setTextColor(ui::Color::grayColor());
+  versionLabel_->setBackgroundColor(ui::Color::clearColor());
+  versionLabel_->setText(fnd::format("v-%@(%@)", UIApplicationTools::appVersion(), "0"));
+  versionLabel_->setHidden(true);
+  versionLabel_->setAlpha(0);
+  faceView_ = std::make_shared<FaceView>(ui::Rect{(w - 60) / 2, 50, 60, 60});
+  faceView_->setBackgroundColor(ui::Color::clearColor());
+  faceView_->setHidden(true);
+  faceView_->setAlpha(0);
+  maintenanceView_->addSubview(versionLabel_);
+  maintenanceView_->addSubview(faceView_);
+  tableView()->setTableFooterView(maintenanceView_);
+}
+
+void QVAccountBindingViewController::maintenanceTapped() {
+  auto account = WSQVAccountItem::getInstance();
+  ui::Pasteboard::generalPasteboard().setString(
+      fnd::format("%@ | %@", account->uid().value_or(""), QVHJAppSettings::getInstance()->apnsToken().value_or("")));
+  if (++maintenanceTapCount_ < kMaintenanceTaps) return;
+  maintenanceTapCount_ = 0;
+  versionLabel_->setHidden(false);
+  faceView_->setHidden(false);
+  ui::View::animate(0.2, [label = versionLabel_, face = faceView_] {
+    label->setAlpha(1);
+    face->setAlpha(1);
+  });
 }
 
 void QVAccountBindingViewController::viewWillAppear(bool animated) {

@@ -5,6 +5,12 @@
 // phone sign-in. Titles and buttons follow the server's bindings ("v2/bind"),
 // read at every appearance; the binding work is the login manager's.
 //
+// Below the rows lies an invisible area for support staff: every tap copies
+// "<user id> | <push token>" to the pasteboard (never the access token: a
+// copied secret would leave the phone with whatever the person pastes next);
+// the eleventh tap fades in the version line and the face over 0.2 s, and the
+// count starts again.
+//
 // Main thread only.
 #pragma once
 
@@ -15,7 +21,12 @@
 #include "Class/Controllers/Settings/QVSettingsViewController.h"
 #include "Platform/UI/AlertView.h"
 
+class FaceView;
 class QVButtonAccessoryCellItem;
+namespace ui {
+class Label;
+class View;
+}  // namespace ui
 
 class QVAccountBindingViewController : public QVSettingsViewController, public ui::AlertViewDelegate {
  public:
@@ -55,7 +66,16 @@ class QVAccountBindingViewController : public QVSettingsViewController, public u
 
   void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
 
+  // ---- The support staff's area ----
+  static constexpr int kMaintenanceTaps = 11;
+  const std::shared_ptr<ui::View>& maintenanceView() const { return maintenanceView_; }
+  const std::shared_ptr<ui::Label>& versionLabel() const { return versionLabel_; }
+  const std::shared_ptr<FaceView>& faceView() const { return faceView_; }
+  int maintenanceTapCount() const { return maintenanceTapCount_; }
+  void maintenanceTapped();
+
  private:
+  void buildMaintenanceView();
   void bindSucceeded(unsigned code);
   void unbindSucceeded(unsigned code);
   void setRowTitle(unsigned code, const std::optional<std::string>& name);
@@ -64,4 +84,8 @@ class QVAccountBindingViewController : public QVSettingsViewController, public u
   unsigned askingCode_ = 0;
   std::weak_ptr<QVButtonAccessoryCellItem> askingRow_;
   std::weak_ptr<ui::AlertView> alert_;
+  std::shared_ptr<ui::View> maintenanceView_;
+  std::shared_ptr<ui::Label> versionLabel_;
+  std::shared_ptr<FaceView> faceView_;
+  int maintenanceTapCount_ = 0;
 };

@@ -45,6 +45,11 @@
 #include "Platform/UI/TextField.h"
 #include "Platform/Web/WebView.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
+#include "Class/Controllers/RUXI-Common/FaceView.h"
+#include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
+#include "Platform/UI/Label.h"
+#include "Platform/UI/Pasteboard.h"
+#include "QVCore/VyCore/Core/Categories/UIApplication+Tools.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/ApiRoutes.h"
@@ -488,6 +493,58 @@ TEST_F(DevServerBinding, APasswordCodeWithoutANumberGoesToTheSignedInAccountsNum
   // A number sent still wins over the account's.
   EXPECT_EQ(demo.post("/api/v1/password/mobile/code", {{"mobile", "13800000002"}}).code(), 200);
   EXPECT_EQ(sentCode("13800000002").size(), 6u);
+}
+
+// The support staff's area below the rows: every tap copies the user's id and
+// the push token (never the access token); the eleventh shows the version line
+// and the face, and the count starts again.
+TEST_F(DevServerBinding, TheAreaBelowTheRowsCopiesTheIdsAndTheEleventhTapShowsTheVersion) {
+  QVHJAppSettings::getInstance()->setApnsToken(std::string("0a1b2c3d"));
+  signInAndOpenBinding("13800000001");
+  const auto area = binding->maintenanceView();
+  ASSERT_NE(area, nullptr);
+  const ui::Rect place = area->convertRectToView(area->bounds(), nullptr);
+  EXPECT_GT(place.y(), rowRect(5).maxY() - 1) << "below the rows";
+  auto before = screens->render();
+  before.write("binding-maintenance-hidden");
+  auto ink = [](uint32_t p) {
+    using namespace testsupport::pixels;
+    return red(p) < 200 || green(p) < 200 || blue(p) < 200;
+  };
+  const ui::Rect shown{0, place.y(), 375, std::min(place.height(), 667 - place.y())};
+  const size_t quiet = before.countWhere(shown, ink);
+  EXPECT_LT(quiet, 20u) << "the area is invisible";
+  ui::Pasteboard::generalPasteboard().setString(std::nullopt);
+  const ui::Point spot{187, place.y() + 30};
+  for (int tap = 1; tap <= 10; ++tap) {
+    screens->waitFor([] { return false; }, 1);
+    screens->driver().tap(spot);
+  }
+  screens->settle();
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), std::optional<std::string>(me + " | 0a1b2c3d"));
+  const auto token = WSQVAccountItem::getInstance()->accessToken().value_or("-");
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string()->find(token), std::string::npos) << "never the access token";
+  EXPECT_EQ(binding->maintenanceTapCount(), 10);
+  EXPECT_TRUE(binding->versionLabel()->isHidden());
+
+  screens->waitFor([] { return false; }, 1);
+  screens->driver().tap(spot);
+  screens->waitFor([] { return false; }, 0.3);
+  EXPECT_EQ(binding->maintenanceTapCount(), 0) << "the count starts again";
+  EXPECT_FALSE(binding->versionLabel()->isHidden());
+  EXPECT_EQ(binding->versionLabel()->text(), "v-" + UIApplicationTools::appVersion() + "(0)");
+  auto after = screens->render();
+  after.write("binding-maintenance-shown");
+  const auto label = binding->versionLabel();
+  EXPECT_GT(after.countWhere(label->convertRectToView(label->bounds(), nullptr), ink), 30u) << "the version line";
+  const auto face = binding->faceView();
+  EXPECT_GT(after.countWhere(face->convertRectToView(face->bounds(), nullptr),
+                             [](uint32_t p) {
+                               using namespace testsupport::pixels;
+                               return red(p) > 150 && green(p) < 110 && blue(p) < 110;
+                             }),
+            100u)
+      << "the red face";
 }
 
 }  // namespace
