@@ -38,6 +38,9 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextView.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
+#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/ScreenTest.h"
@@ -358,4 +361,49 @@ TEST_F(QVFeedDetailMenuServiceTest, EditorsRecommendWithASummaryAndWithdrawingAP
   EXPECT_EQ(opener->operations, 2) << "the unpin at once and the withdrawal's reply";
   EXPECT_EQ(q1("SELECT COUNT(*) FROM tag_post_marks WHERE tag_id=" + tagId + " AND post_id=" + post), "0");
   EXPECT_TRUE(channel->moreOperationType() & Item::kOperationRecommend) << "recommend again after a withdrawal";
+}
+
+// The menu's cache entry follows only its own post's download: another post's
+// finish and its own post's error leave the drawn control as it was.
+TEST_F(QVFeedDetailMenuTest, TheCacheEntryIgnoresAnotherPostsDownloadFinishing) {
+  setCacheOfflineConstant(true);
+  auto post = menuPost("p1", "a1", 20);
+  auto screen = screenFor(post);
+  host.open(screen);
+  host.settle();
+  screen->qvFeedDetailOperationViewMoreButtonPressed();
+  host.waitFor([] { return false; }, 0.5);
+  std::shared_ptr<RXShareActivityView> sheet;
+  for (const auto& v : host.navigationController()->view()->subviews())
+    if (auto s = std::dynamic_pointer_cast<RXShareActivityView>(v)) sheet = s;
+  ASSERT_TRUE(sheet && sheet->downloadView());
+  const auto control = sheet->downloadView();
+  const unsigned long initial = control->downloadState();
+  const ui::Rect place = control->convertRectToView(control->bounds(), nullptr);
+  auto drawn = [&] {
+    auto picture = host.render();
+    std::vector<uint32_t> pixels;
+    for (double y = place.y(); y < place.maxY(); y += 1)
+      for (double x = place.x(); x < place.maxX(); x += 1) pixels.push_back(picture.rgbaAt({x, y}));
+    return pixels;
+  };
+  const auto before = drawn();
+  auto notify = [](const char* name, const char* id) {
+    auto record = std::make_shared<CachedPost>(CachedPost::entityDescription());
+    record->setQvId(fnd::Value(id));
+    fnd::Dictionary info;
+    info.set(name, fnd::Value(std::static_pointer_cast<fnd::Object>(record)));
+    fnd::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+  };
+  struct Case {
+    const char* name;
+    const char* id;
+  };
+  for (const Case& c : {Case{kQVCachedFileDownloadFinish, "p2"}, Case{kQVCachedFileDownloadError, "p1"}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.id);
+    notify(c.name, c.id);
+    host.settle();
+    EXPECT_EQ(control->downloadState(), initial);
+    EXPECT_EQ(drawn(), before) << "the control is drawn as it was";
+  }
 }
