@@ -8,6 +8,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailPlayerViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
+#include "Class/Controllers/PostDetail/QVXiamiViewController.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "tools/gallery/ScreenKinds.h"
 
@@ -26,6 +27,7 @@ void addPostScreens(std::vector<Screen>& out) {
       });
   player.titleOf = authorName;
   out.push_back(player);
+  out.push_back(screenOf<QVXiamiViewController>(15, "The music service's page, from the post screen's music button."));
   out.push_back(screenOf<QVPostFavorsViewController>(
       13, "The people who liked a post.",
       [](QVPostFavorsViewController& s, const Context& c) { s.setPostItem(c.post()); }));
