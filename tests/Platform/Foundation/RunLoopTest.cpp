@@ -114,8 +114,12 @@ TEST(RunLoop, TimeMovesWhileBusyOnlyBetweenAnotherLoopsCallbacks) {
         return seen.size() >= 4;
       },
       10, options));
-  loop->performAndWait([&] { tick->invalidate(); });
-  loop->stop();
+  // The loop stops itself: its thread may end (and its loop with it) as soon
+  // as the stop is seen, so this thread must not touch it after that.
+  loop->perform([&] {
+    tick->invalidate();
+    RunLoop::current().stop();
+  });
   thread.join();
   ASSERT_GE(seen.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(seen[i], start + 0.25 * static_cast<double>(i + 1)) << i;
