@@ -173,13 +173,17 @@ TEST_F(SearchScreenTest, TheSearchKeyStartsBothSegmentsOnceAndASecondPressOnlyLo
   EXPECT_EQ(screen->searchHistoryViewController()->recentTagItems().front()->tag(), "雨 &b");
   ASSERT_TRUE(host.waitFor([&] { return tabTitles(*screen) == std::vector<std::string>{"2用户", "3频道"}; }));
   host.settle();
-  const size_t sent = api.requests().size();
+  // Searches only: the rows' pictures may still be fetched while the test looks.
+  const auto searchesSent = [&] {
+    return targetsTo(kTagSearchPath).size() + targetsTo(kPeopleSearchPath).size() + targetsTo(kSuggestPath).size();
+  };
+  const size_t sent = searchesSent();
 
   screen->searchBar()->becomeFirstResponder();
   host.driver().pressReturn();
   host.settle();
   EXPECT_FALSE(screen->searchBar()->isFirstResponder());
-  EXPECT_EQ(api.requests().size(), sent) << "the same keyword again sends nothing";
+  EXPECT_EQ(searchesSent(), sent) << "the same keyword again sends nothing";
   EXPECT_EQ(screen->currentViewControllerIndex(), 2);
 
   auto picture = host.render();
