@@ -6,6 +6,7 @@
 // play button's grown touch area; and a press playing the channel as a shuffled
 // playlist, a second press stopping it; what is drawn is checked by pixels.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <set>
@@ -151,8 +152,11 @@ TEST_F(ChannelCardTest, APressNearTheButtonPlaysTheChannelShuffledAndASecondStop
   // 10 points above and 20 left of the button still count (the strip ends 12 points above it).
   const ui::Rect button = cell->audioPlayButton()->convertRectToView(cell->audioPlayButton()->bounds(), nullptr);
   const size_t before = loggedRequests("/api/v2/tag/channlplay");
+  // The service is held still until the card has been looked at: its answer ends the wait.
+  ASSERT_EQ(::kill(service_->pid(), SIGSTOP), 0);
   host.driver().tap({button.origin.x - 20, button.origin.y - 10});
   EXPECT_TRUE(first->waitting());
+  ASSERT_EQ(::kill(service_->pid(), SIGCONT), 0);
   auto player = QVTFeedPlayer::getInstance();
   ASSERT_TRUE(host.waitFor([&] { return !first->waitting() && player->playlistTag() != nullptr; }));
   EXPECT_EQ(loggedRequests("/api/v2/tag/channlplay"), before + 1);

@@ -285,6 +285,9 @@ TEST_F(QVMessageInboxTest, NotificationTapsOpenWhatTheyAreAbout) {
                                                        list->rows().cellItemForRow(static_cast<uint64_t>(row)));
     host.settle();
   };
+  // The counters read when the inbox opened are answered first: a reply landing after the tap
+  // would set the count the tap lowered.
+  ASSERT_TRUE(host.waitFor([] { return !QVDataHelper::getInstance()->countRequestModel(); }));
   // An unread channel recommendation: the count drops, the channel page opens.
   auto recommend = list->rows().objectsOfClass<QVMessageItem>()[0];
   EXPECT_TRUE(recommend->unread());
