@@ -13,6 +13,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Net/Charsets.h"
 #include "Platform/Net/URLConnection.h"
@@ -27,7 +28,22 @@
 
 namespace web {
 
-// One load over the URL connection: the whole body, then the completion (on
+namespace {
+WebResourceSource& resourceSource() {
+  static WebResourceSource source;
+  return source;
+}
+}  // namespace
+
+void setWebResourceSourceForTesting(WebResourceSource source) {
+  fnd::assertMainThread();
+  resourceSource() = std::move(source);
+}
+
+// A test's source of answers is its own.
+RUXI_RESET_HOOK(WebResourceSource, 0) { resourceSource() = nullptr; }
+
+// One load over the URL connection (or the source set for testing): the whole body, then the completion (on
 // the main loop); cancel() ends it without one.
 class Fetch : public net::URLConnectionDelegate, public std::enable_shared_from_this<Fetch> {
  public:
@@ -35,6 +51,18 @@ class Fetch : public net::URLConnectionDelegate, public std::enable_shared_from_
   static std::shared_ptr<Fetch> start(const net::URLRequest& request, Done done) {
     auto fetch = std::make_shared<Fetch>();
     fetch->done_ = std::move(done);
+    if (const auto& source = resourceSource()) {
+      // Held by the answer's turn, as a connection holds its delegate, so the
+      // body outlives the completion that may drop the fetch.
+      auto answer = std::make_shared<WebResourceAnswer>(source(request));
+      fnd::dispatchMain([fetch, answer] {
+        if (!fetch->done_) return;
+        fetch->response_ = answer->response;
+        fetch->body_ = std::move(answer->body);
+        fetch->finish(answer->error);
+      });
+      return fetch;
+    }
     fetch->connection_ = net::URLConnection::make(request, fetch);
     fetch->connection_->start();
     return fetch;

@@ -26,6 +26,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,19 @@ class WebViewDelegate {
   virtual void webViewDidFinishLoad(WebView& webView) {}
   virtual void webViewDidFailLoadWithError(WebView& webView, const fnd::ErrorRef& error) {}
 };
+
+// Where every view's loads (a page, its style sheets, its pictures) are
+// answered: over the URL connection unless a test or a fuzz entry point
+// answers them from memory. An answer still arrives on a later turn of the
+// main loop, as a load's does; an error stands for a failed load.
+struct WebResourceAnswer {
+  net::HTTPURLResponseRef response;
+  fnd::Bytes body;
+  fnd::ErrorRef error;
+};
+using WebResourceSource = std::function<WebResourceAnswer(const net::URLRequest& request)>;
+// From now on (an empty source: the URL connection again). Main thread only.
+void setWebResourceSourceForTesting(WebResourceSource source);
 
 class WebPage;
 

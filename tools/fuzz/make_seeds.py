@@ -4,6 +4,8 @@
 Seeds come from the project's own fixtures and resources, plus a few real files
 made here (python3, ImageMagick, cwebp). Run once before the first fuzzing run;
 tools/fuzz/run then merges what the fuzzers find. Existing files are kept.
+Names given on the command line (tools/fuzz/make_seeds.py web_page) limit the
+writing to those entry points' folders.
 """
 import base64
 import gzip
@@ -20,9 +22,12 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+ONLY = set(sys.argv[1:])
 
 
 def put(name, data):
+    if ONLY and name not in ONLY:
+        return
     if isinstance(data, str):
         data = data.encode()
     folder = os.path.join(CORPUS, name)
@@ -415,5 +420,105 @@ with tempfile.TemporaryDirectory() as tmp:
                     "-addext", "subjectAltName=DNS:api.example.test,IP:127.0.0.1"], check=True,
                    capture_output=True)
     put("certificate", open(cert, "rb").read())
+
+# ---- The in-app web page: pages with their style sheets and pictures ---------------------------
+# A page, then each resource after a line "@@ PATH [CONTENT-TYPE]" (fuzz/entries/web_page.cpp).
+def web_input(page, *resources):
+    out = page.encode() if isinstance(page, str) else page
+    for path, body, *kind in resources:
+        out += ("\n@@ " + path + (" " + kind[0] if kind else "") + "\n").encode()
+        out += body.encode() if isinstance(body, str) else body
+    return out
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    pictures = {}
+    for name, args in [("blue.png", ["-size", "120x80", "xc:blue"]), ("stripe.gif", ["-size", "8x8", "pattern:gray50"]),
+                       ("photo.jpg", ["-size", "64x48", "gradient:navy-orange", "-quality", "60"]),
+                       ("dot.webp", ["-size", "6x6", "xc:red"])]:
+        out = os.path.join(tmp, name)
+        if subprocess.run(["convert"] + args + [out], capture_output=True).returncode == 0:
+            pictures[name] = open(out, "rb").read()
+# The local service's own pages, as it writes them (tools/devserver/WebPages.cpp).
+for title, paragraphs in [("申请Ruxi认证", ["认证帐号的名字旁有一个认证标记，让听众知道这是你本人。",
+                                          "申请条件：发布过至少 10 条声音，近 30 天内有更新，头像与名字真实。"]),
+                          ("签到规则", ["每天在一个频道签到一次，得 1 分；连续签到，每天多得 1 分，最多 7 分。"])]:
+    body = "<h2 style=\"padding:0 20px\">" + title + "</h2>" + "".join(
+        "<p style=\"padding:0 20px;line-height:24px\">" + p + "</p>" for p in paragraphs)
+    put("web_page", web_input("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                              "</title></head><body style=\"margin:0;background-color:#ffffff;color:#333333;"
+                              "font-size:16px\">" + body + "</body></html>"))
+# A linked sheet, a link and a picture, as the web view's own test serves them.
+put("web_page", web_input(
+    "<!DOCTYPE html>\n<html><head><title>\n  Hello   Web </title>\n<link rel=\"stylesheet\" href=\"/style.css\">"
+    "</head>\n<body style=\"margin:0\">\n<a href=\"/second\" class=\"go\">下一页</a>\n<h1 class=\"red\">标题</h1>\n"
+    "<p>Some words of the page.</p><img src=\"blue.png\"><p id=\"after\">下面</p>\n</body></html>",
+    ("/style.css", ".go { display: block; height: 60px; background-color: #00ff00; }\n"
+                   ".red { color: #ff0000; font-size: 40px; margin: 0; }\n"),
+    *([("/blue.png", pictures["blue.png"])] if "blue.png" in pictures else [])))
+# Other charsets, and a reply that is not HTML.
+put("web_page", web_input(b"", ("/", b"<html><head><title>caf\xe9</title></head><body>caf\xe9</body></html>",
+                                 "text/html; charset=ISO-8859-1")))
+put("web_page", web_input(b"", ("/", "<html><head><title>你好</title></head><body><p>你好，世界</p></body></html>"
+                                 .encode("gbk"), "text/html; charset=GBK")))
+put("web_page", web_input(b"", ("/", "<b>not bold</b>\n  第二行", "text/plain")))
+# Tables, lists, imported sheets, backgrounds, a base address, and addresses
+# of other schemes and hosts that are never loaded.
+put("web_page", web_input(
+    "<html><head><base href=\"http://page.test/sub/\"><style>@import url(\"../a.css\");\n"
+    "body{margin:4px} td{border:1px solid #888} .bg{background:url(stripe.gif) repeat-x;height:30px}</style>"
+    "<title>表格 &amp; 列表</title></head><body><table><thead><tr><th>名</th><th>数</th></tr></thead>"
+    "<tbody><tr><td>一</td><td style=\"text-align:right\">1</td></tr><tr><td colspan=2>二三</td></tr></tbody>"
+    "</table><ul><li>甲<ol><li>乙</li><li style=\"list-style-type:square\">丙</li></ol></li>"
+    "<li style=\"list-style-type:circle\">丁</li></ul><div class=\"bg\"></div><pre>  a\tb\n c</pre>"
+    "<img src=\"file:///etc/passwd\"><img src=\"http://other.test/x.png\"><img src=\"/photo.jpg\" width=32>"
+    "<a href=\"javascript:alert(1)\">js</a> <a href=\"ruxizezazed://post?postId=1\">帖子</a>"
+    "<p style=\"text-transform:uppercase;text-decoration:underline line-through\">upper <s>s</s> <u>u</u></p>"
+    "<blockquote>引用</blockquote><hr><center>居中</center></body></html>",
+    ("/a.css", "@import 'b.css';\nh1, p { color: rgba(10, 20, 30, 0.5); font-weight: bold }\n"
+               "@media (max-width: 300px) { body { font-size: 12px } }\n"),
+    ("/b.css", "li { margin-left: 2em; } .bg { border-radius: 4px; background-color: #eee }\n"),
+    *[("/sub/stripe.gif" if name == "stripe.gif" else "/" + name, data) for name, data in pictures.items()]))
+
+# ---- The application's own links and pushes ----------------------------------------------------
+# A flags byte (fuzz/entries/url_handler.cpp: 1 signed in, 2 from outside, 4 back to the tabs first),
+# then the link as the application's tests and conversations carry it.
+for flags, link in [(3, "ruxizezazed://post?postId=p9001"), (2, "ruxizezazed://profile?userId=77"),
+                    (3, "ruxizezazed://tag?tag=%E6%97%85%E8%A1%8C"), (3, "ruxizezazed://publish?tag=a&tag=b&x=1"),
+                    (1, "ruxizezazed://publish?tag=%20%E9%9F%B3%E4%B9%90%20&tag=a,b&tag="),
+                    (2, "ruxizezazed://publish?tag=c"), (3, "ruxizezazed://embedurl?url=http://h.example/p?a=b"),
+                    (3, "ruxizezazed://embedurl?url=http%3A%2F%2Fh.example%2Fp%3Fa%3Db"),
+                    (3, "ruxizezazed://embedurl?url=https://apps.example/app/1"),
+                    (1, "ruxizezazed://embedurl?url=http://h.example/closesmartview"),
+                    (3, "ruxizezazed://history"), (5, "ruxizezazed://playlist"), (3, "ruxizezazed://invite"),
+                    (1, "ruxizezazed://bindmobile"), (2, "ruxizezazed://bindsina"), (3, "ruxizezazed://verifyFAQurl"),
+                    (3, "ruxizezazed://dailyspank"), (2, "ruxizezazed://nothing-here"), (0, "ruxizezazed://user/7"),
+                    (3, "ruxizezazedx://post?postId=1"), (2, "http://ruxizezazed/post?postId=1"),
+                    (11, "profile?userId=9#top"), (8, "%70ost?postId=1")]:
+    put("url_handler", bytes([flags]) + link.encode())
+# A flags byte (fuzz/entries/push_payload.cpp: 1 signed in, 2 in the background, 4 tapped as it
+# comes, 8 opened later, 16 the alert answered), then the dropped file as scripts/push writes it.
+for flags, payload in [
+        (1, '{"aps":{"alert":"新私信"},"type":"PrivateMessage"}'),
+        (3, '{"aps":{"alert":"看看设置","badge":3},"type":"gotopage","param":{"apptitle":12}}'),
+        (7, '{"type":"gotopage","param":{"apptitle":22}}'),
+        (11, '{"aps":{"alert":"今天的热门","badge":4},"type":"gotopage","param":{"apptitle":19}}'),
+        (17, '{"aps":{"alert":"看看新的设置"},"type":"gotopage","param":{"apptitle":12,"active":true}}'),
+        (16, '{"aps":{"alert":"有新内容"},"type":"gotopage","param":{"apptitle":"10","appmsg":"77","active":true}}'),
+        (7, '{"aps":{"alert":"有新内容"},"type":"GotoPage","param":{"apptitle":10,"appmsg":"77","active":false}}'),
+        (7, '{"type":"gotopage","param":{"apptitle":16,"appmsg":"http://h.example/act?id=3"}}'),
+        (7, '{"type":"gotopage","param":{"apptitle":31,"appmsg":"u|77"}}'),
+        (7, '{"type":"gotopage","param":{"apptitle":35,"appmsg":"week"}}'),
+        (7, '{"type":"gotopage","param":{"apptitle":4,"appmsg":"旅行"}}'),
+        (17, '{"aps":{"alert":"打开网页"},"type":"web","param":{"apptitle":"看看","appmsg":"http://h.example/"}}'),
+        (1, '{"aps":{"alert":"公告"},"type":"show","param":{"apptitle":"公告","appmsg":"明天维护"}}'),
+        (1, '{"type":"debug","param":{"apptitle":"ON","appmsg":"调试"}}'),
+        (1, '{"type":"cdn","param":{"apptitle":"h.example","appmsg":"http://h.example/a.png,ftp://x"}}'),
+        (1, '{"type":"ClearCache"}'),
+        (1, '{"type":"uploadtest","param":{"apptitle":"http://h.example/upload"}}'),
+        (7, '{"type":"like","fake":{"url":"http://h.example/ping?id=1"}}'),
+        (3, '{"type":"privatemessage"}'),
+        (1, '[1,2'), (3, '"just text"')]:
+    put("push_payload", bytes([flags]) + payload.encode())
 
 print("seeds written to", CORPUS)
