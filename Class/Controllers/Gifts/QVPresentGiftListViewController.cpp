@@ -19,9 +19,12 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVMetaItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
@@ -58,6 +61,7 @@ QVPresentGiftListViewController::QVPresentGiftListViewController() {
   registerPresentGiftListSelectors();
   giftListRequestModel_ = std::make_shared<WSQVGiftListRequestModel>();
   giftSendRequestModel_ = std::make_shared<WSQVGiftSendRequestModel>();
+  balanceRequestModel_ = std::make_shared<WSQVMyProfileRequsetModel>();
   setTitle(fnd::localizedString("送TA礼物"));
 }
 
@@ -116,6 +120,8 @@ void QVPresentGiftListViewController::cancelAppRequests() {
   saveRequestModel(giftListRequestModel_);
   giftListRequestModel_->clearDelegateAndCancel();
   giftSendRequestModel_->clearDelegateAndCancel();
+  balanceRequestModel_->clearDelegateAndCancel();
+  lookUp_.reset();
   if (sending_) {
     sending_ = false;
     view()->setUserInteractionEnabled(true);
@@ -158,13 +164,110 @@ void QVPresentGiftListViewController::webServiceCallerDidGetResults(const std::s
   QVListTableViewController::webServiceCallerDidGetResults(caller, results);
   if (caller == giftListRequestModel_) {
     rowsFromListReply();
+  } else if (caller == giftSendRequestModel_) {
+    unsettled_.reset();
+    giftSendDidSucceed(false);
+  } else if (caller == balanceRequestModel_) {
+    balanceDidLoad();
+  }
+}
+
+void QVPresentGiftListViewController::webServiceCallerDidFailGetResultsWithError(
+    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
+  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  if (caller == balanceRequestModel_) {
+    balanceDidFail(error);
     return;
   }
   if (caller != giftSendRequestModel_) return;
+  if (answerWasLost(*giftSendRequestModel_, error)) {
+    lookUpSending(current_, error);
+    return;
+  }
+  // Refused, or never sent: not stored. The balance the person sees is read again.
+  unsettled_.reset();
+  giftSendDidFail(error);
+  QVDataHelper::getInstance()->refreshMyProfile();
+}
+
+bool QVPresentGiftListViewController::answerWasLost(const WSQVGiftSendRequestModel& model, const fnd::ErrorRef& error) {
+  if (!error) return false;
+  if (model.metaItem() && model.metaItem()->isErrorCode()) return false;  // the service's refusal
+  switch (error->code()) {
+    case WSRequestErrors::kConnectionError:
+    case WSRequestErrors::kJSONParserError:
+    case WSRequestErrors::kResponseFormatError:
+    case WSRequestErrors::kResponseEmptyContentError:
+    case WSRequestErrors::kResponseHTTPStatusError:
+    case WSRequestErrors::kUnknownError: return true;
+    default: return false;  // not sent (no network, missing inputs, nobody signed in) or refused
+  }
+}
+
+void QVPresentGiftListViewController::lookUpSending(const GiftSending& sending, const fnd::ErrorRef& failure) {
+  lookUp_ = LookUp{sending, failure};
+  balanceRequestModel_->setDisplayErrorInfo(false);
+  loadRequestModel(balanceRequestModel_, false);
+}
+
+void QVPresentGiftListViewController::balanceDidLoad() {
+  if (!lookUp_) return;
+  const LookUp lookUp = *lookUp_;
+  lookUp_.reset();
+  const auto& request = balanceRequestModel_->httpRequest();
+  if (request && request->didUseCachedResponse()) {
+    // A stored reply says nothing of the balance now.
+    balanceDidFailWith(lookUp, WSRequestErrors::errorWithCode(WSRequestErrors::kConnectionError));
+    return;
+  }
+  const GiftSending& sending = lookUp.sending;
+  const int64_t balance = WSQVAccountItem::getInstance()->balance();
+  const int64_t total = static_cast<int64_t>(sending.totalPrice);
+  if (balance == sending.balanceBefore - total) {
+    // The service holds the gift: done, and the balance is the service's.
+    unsettled_.reset();
+    giftSendDidSucceed(true);
+  } else if (!lookUp.failure) {
+    // Asked before sending the same gift again: not stored (or not to be
+    // told apart from another change of the balance), so it goes now.
+    unsettled_.reset();
+    GiftSending again = sending;
+    again.balanceBefore = balance;
+    sendGift(again);
+  } else {
+    // Not stored when the balance is untouched; otherwise it cannot be told,
+    // and the same gift pressed again is asked about first.
+    if (balance == sending.balanceBefore)
+      unsettled_.reset();
+    else
+      unsettled_ = sending;
+    giftSendDidFail(lookUp.failure);
+  }
+}
+
+void QVPresentGiftListViewController::balanceDidFail(const fnd::ErrorRef& error) {
+  if (!lookUp_) return;
+  const LookUp lookUp = *lookUp_;
+  lookUp_.reset();
+  balanceDidFailWith(lookUp, error);
+}
+
+void QVPresentGiftListViewController::balanceDidFailWith(const LookUp& lookUp, const fnd::ErrorRef& error) {
+  // The service cannot say: nothing is called sent, and the same gift is asked
+  // about before it goes again.
+  unsettled_ = lookUp.sending;
+  giftSendDidFail(lookUp.failure ? lookUp.failure : error);
+}
+
+void QVPresentGiftListViewController::endSending() {
   sending_ = false;
-  fnd::NotificationCenter::defaultCenter().post("GiftSendSucceed");
   view()->setUserInteractionEnabled(true);
   ui::ProgressHUD::dismiss();
+}
+
+void QVPresentGiftListViewController::giftSendDidSucceed(bool balanceRead) {
+  endSending();
+  fnd::NotificationCenter::defaultCenter().post("GiftSendSucceed");
   const fnd::Value userInfo = giftSendRequestModel_->userInfo();
   auto panel = presentGiftView();
   panel->dismissSucceedSuccessBlockFailureBlockAnimated(
@@ -178,19 +281,16 @@ void QVPresentGiftListViewController::webServiceCallerDidGetResults(const std::s
                        }));
                  }),
       [] {}, true);
-  auto account = WSQVAccountItem::getInstance();
-  const uint64_t price = panel->giftItem() ? panel->giftItem()->price() : 0;
-  account->setBalance(account->balance() - static_cast<int64_t>(panel->giftCount() * price));
+  if (!balanceRead) {
+    auto account = WSQVAccountItem::getInstance();
+    const uint64_t price = panel->giftItem() ? panel->giftItem()->price() : 0;
+    account->setBalance(account->balance() - static_cast<int64_t>(panel->giftCount() * price));
+  }
   FWStat::getInstance()->addStatObjectForType(userInfo["GiftName"], kGiftStatPresented);
 }
 
-void QVPresentGiftListViewController::webServiceCallerDidFailGetResultsWithError(
-    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
-  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
-  if (caller != giftSendRequestModel_) return;
-  sending_ = false;
-  view()->setUserInteractionEnabled(true);
-  ui::ProgressHUD::dismiss();
+void QVPresentGiftListViewController::giftSendDidFail(const fnd::ErrorRef& error) {
+  endSending();
   const int64_t code = error ? error->code() : 0;
   std::string text;
   if (error) text = error->userInfo()[NSErrorVeynWebService::kErrorDescriptionKey].string();
@@ -292,10 +392,28 @@ void QVPresentGiftListViewController::presentGiftViewPresentButtonPressedWithGif
   info.set("GiftName", fnd::Value(giftItem->name().value_or("")));
   info.set("GiftCount", fnd::Value(static_cast<int64_t>(giftCount)));
   giftSendRequestModel_->setUserInfo(fnd::Value(std::move(info)));
+  GiftSending sending;
+  sending.giftId = giftItem->giftId().value_or("");
+  sending.giftCount = giftCount;
+  sending.totalPrice = totalPrice;
+  sending.postId = postId_;
+  sending.personId = personId_;
+  sending.balanceBefore = balance;
   sending_ = true;
-  loadRequestModel(giftSendRequestModel_, false);
   view()->setUserInteractionEnabled(false);
   ui::ProgressHUD::show();
+  if (unsettled_ && unsettled_->sameAs(sending)) {
+    // The last send of this gift could not be settled: asked about first.
+    current_ = *unsettled_;
+    lookUpSending(*unsettled_, nullptr);
+  } else {
+    sendGift(sending);
+  }
+}
+
+void QVPresentGiftListViewController::sendGift(const GiftSending& sending) {
+  current_ = sending;
+  loadRequestModel(giftSendRequestModel_, false);
 }
 
 void QVPresentGiftListViewController::postSucceedTipWithUserInfo(const fnd::Value& userInfo) {

@@ -46,7 +46,10 @@
 #include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/ServiceFront.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -88,6 +91,44 @@ class GiftsOnTheService : public testsupport::ScreenTest {
     host.driver().tap(centerOf(v));
     host.settle();
   }
+  int64_t coinsOfDemo() { return std::stoll(q("SELECT balance FROM coins WHERE user_id=1001")); }
+  int64_t giftsOfDemo() { return std::stoll(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1001")); }
+  // A post's gift centre with its send list and the balance the own profile brought.
+  std::shared_ptr<QVPresentGiftListViewController> openGiftsOf(const std::string& post, int64_t coins) {
+    auto centre = QVGiftIndexRootViewController::initWithPostIdType(post, 0);
+    host.open(centre);
+    auto list = std::dynamic_pointer_cast<QVPresentGiftListViewController>(centre->viewControllerForIndex(0));
+    EXPECT_TRUE(list);
+    if (!list) return nullptr;
+    EXPECT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() == 4; })) << service_->log();
+    EXPECT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins; }));
+    host.waitFor([] { return false; }, 0.5);
+    return list;
+  }
+  // The first tile (the rose), its picture drawn.
+  std::shared_ptr<QVGiftItemLargeView> roseOf(QVPresentGiftListViewController& list) {
+    auto cell = std::dynamic_pointer_cast<QVPresentGiftListCell>(
+        list.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    if (!cell) return nullptr;
+    auto rose = cell->giftItemViews()[0];
+    host.waitFor([&] { return rose->giftImageView()->image() != nullptr; });
+    return rose;
+  }
+  // The panel opened again on the rose draws this balance; it is closed again.
+  bool panelDrawsBalance(QVPresentGiftListViewController& list, int64_t coins) {
+    auto rose = roseOf(list);
+    if (!rose) return false;
+    tap(*rose);
+    auto panel = list.presentGiftView();
+    host.waitFor([] { return false; }, 1);
+    const bool drawn = testsupport::labelShows(host, *panel->myBalanceLabel(),
+                                               "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins));
+    list.presentGiftViewCloseButtonPressed();
+    host.waitFor([&] { return panel->superview() == nullptr; }, 2);
+    return drawn;
+  }
+  static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
+  static constexpr const char* kSendPath = "/api/v2/gift/send";
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
@@ -317,4 +358,129 @@ TEST_F(GiftsOnTheService, TheServiceCreditsEachPurchaseOfAReceiptOnce) {
         fnd::base64Encode(std::string("RUXI-STORE-RECEIPT 1\npurchase T-10 coins.60\n")), std::string("%%%%")})
     EXPECT_EQ(charge(bad), -1) << bad;
   EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+}
+
+// The answer of a sent gift is lost on its way back from the service (held
+// until the client gives up, a connection lost, a reply that is not JSON): the
+// service may hold the gift and have charged for it, so the client reads the
+// own profile's balance before it says anything. The coins gone: shown as sent.
+// Untouched: the failure's text. A refusal is not looked up, yet the balance is
+// read again (the client held a stale one). Each case: the toast and the
+// balance the panel draws, by pixels; at most one gift at the service.
+TEST_F(GiftsOnTheService, AGiftWhoseAnswerIsLostIsLookedUpBeforeItIsCalledFailed) {
+  signInDemo();
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 AND user_id<>1001 ORDER BY id LIMIT 1");
+  ASSERT_FALSE(post.empty());
+  using Fault = testsupport::ServiceFront::Fault;
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool refused;  // the post is gone: the service refuses the gift
+    bool stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"time-out, stored by the service", Fault::kHeldAfterService, false, true, "成功送出1个玫瑰!"},
+      {"connection lost, stored by the service", Fault::kResetAfterService, false, true, "成功送出1个玫瑰!"},
+      {"connection lost before the service", Fault::kResetBeforeService, false, false, "网络连接超时\n请稍后重试"},
+      {"not JSON, stored by the service", Fault::kNotJsonAfterService, false, true, "成功送出1个玫瑰!"},
+      {"refused by the service", Fault::kNone, true, false, "作品不存在"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ServiceFront front(service_->httpPort());
+    front.setFault("POST", kSendPath, c.fault);
+    setWSURLStringHost(front.host());
+    const int64_t coins = coinsOfDemo();
+    const int64_t gifts = giftsOfDemo();
+    auto list = openGiftsOf(post, coins);
+    ASSERT_TRUE(list);
+    if (c.refused) {
+      ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=1 WHERE id=" + post));
+      WSQVAccountItem::getInstance()->setBalance(coins + 500);  // held since before a spend elsewhere
+    }
+    auto rose = roseOf(*list);
+    ASSERT_TRUE(rose);
+    tap(*rose);
+    auto panel = list->presentGiftView();
+    ASSERT_TRUE(panel->window());
+    tap(*panel->presentButton());
+    if (c.fault == Fault::kHeldAfterService) {
+      ASSERT_TRUE(front.waitForServed(kSendPath, 1)) << "the service has the gift";
+      EXPECT_EQ(giftsOfDemo(), gifts + 1);
+      host.settle();
+      EXPECT_TRUE(list->isSending()) << "no answer yet";
+      time.clock().advanceBy(kPastTheTimeOut);
+    }
+    ASSERT_TRUE(host.waitFor([&] { return !list->isSending(); }));
+    if (c.refused) ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=0 WHERE id=" + post));
+    EXPECT_EQ(giftsOfDemo(), gifts + (c.stored ? 1 : 0)) << "one gift at the service";
+    const int64_t now = coinsOfDemo();
+    EXPECT_EQ(now, coins - (c.stored ? 1 : 0));
+    ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the outcome is drawn";
+    EXPECT_TRUE(testsupport::toastShows(host, c.shown));
+    host.render().write(std::string("lost-answer-") + std::to_string(&c - cases));
+    ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == now; }))
+        << "the service's balance";
+    testsupport::toastsDone();
+    EXPECT_TRUE(panelDrawsBalance(*list, now));
+    front.release();
+  }
+  setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+}
+
+// The service pauses while a gift is sent: the send times out and so does the
+// look-up, so nothing is called sent (the time-out's text) and the balance
+// stays. The service then resumes and charges for the gift. Pressed again, the
+// same gift is looked up first: it is there, so it is shown as sent with the
+// service's balance, and no second gift goes.
+TEST_F(GiftsOnTheService, AGiftChargedOnceThePausedServiceResumesIsNotSentAgain) {
+  signInDemo();
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 AND user_id<>1001 ORDER BY id LIMIT 1");
+  testsupport::ServiceFront front(service_->httpPort());
+  front.setFault("POST", kSendPath, testsupport::ServiceFront::Fault::kHeldBeforeService);
+  setWSURLStringHost(front.host());
+  const int64_t coins = coinsOfDemo();
+  const int64_t gifts = giftsOfDemo();
+  auto list = openGiftsOf(post, coins);
+  ASSERT_TRUE(list);
+  front.setReply("GET", "/api/v1/user", testsupport::faulty(testsupport::ReplyFault::kHang));
+  auto rose = roseOf(*list);
+  ASSERT_TRUE(rose);
+  tap(*rose);
+  auto panel = list->presentGiftView();
+  const int before = front.server().requestsReceived();
+  tap(*panel->presentButton());
+  ASSERT_TRUE(front.server().runMainLoopUntilRequests(before + 1));
+  time.clock().advanceBy(kPastTheTimeOut);
+  ASSERT_TRUE(front.server().runMainLoopUntilRequests(before + 2)) << "the balance is asked for";
+  time.clock().advanceBy(kPastTheTimeOut);
+  ASSERT_TRUE(host.waitFor([&] { return !list->isSending(); }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "网络连接超时\n请稍后重试"));
+  EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), coins);
+  EXPECT_EQ(giftsOfDemo(), gifts) << "the paused service has not charged yet";
+  testsupport::toastsDone();
+
+  // The service resumes: it stores the gift and charges for it.
+  front.clearReply("GET", "/api/v1/user");
+  front.release();
+  ASSERT_TRUE(front.waitForServed(kSendPath, 1));
+  EXPECT_EQ(giftsOfDemo(), gifts + 1);
+  EXPECT_EQ(coinsOfDemo(), coins - 1);
+
+  // Pressed again: looked up, found, shown as sent; nothing more goes.
+  tap(*rose);
+  ASSERT_TRUE(panel->window());
+  tap(*panel->presentButton());
+  ASSERT_TRUE(host.waitFor([&] { return !list->isSending(); }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "成功送出1个玫瑰!"));
+  host.render().write("charged-after-resume");
+  EXPECT_EQ(front.served(kSendPath), 1) << "no second send";
+  EXPECT_EQ(giftsOfDemo(), gifts + 1) << "one gift at the service";
+  EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), coins - 1);
+  testsupport::toastsDone();
+  EXPECT_TRUE(panelDrawsBalance(*list, coins - 1));
+  setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
 }

@@ -243,7 +243,10 @@ TEST_F(PresentGiftListTest, OneHundredthLessAlertsAndSendsNothing) {
 
 TEST_F(PresentGiftListTest, TheServersRefusalsReachTheUser) {
   auto list = openList(giftsReply(1, 3, false));
-  WSQVAccountItem::getInstance()->setBalance(5000);
+  // The client holds more than the service has: after a refusal the service's balance is read again.
+  WSQVAccountItem::getInstance()->setBalance(6000);
+  api.route("GET", "/api/v1/user", R"({"meta":{"status":200},"response":{"balance":5000}})");
+  const size_t reads = api.requestsTo("/api/v1/user");
   api.route("POST", "/api/v2/gift/send", R"({"meta":{"status":400007,"msg":"余额不足"},"response":{}})");
   auto panel = panelWithThree(*list);
   tap(*panel->presentButton());
@@ -251,7 +254,8 @@ TEST_F(PresentGiftListTest, TheServersRefusalsReachTheUser) {
   auto alert = ui::AlertView::topMostAlert();
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "您的Ru币余额不足，请先充值~");
-  EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 5000);
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == 5000; }));
+  EXPECT_EQ(api.requestsTo("/api/v1/user"), reads + 1);
   alert->pressButton(alert->cancelButtonIndex());
 
   api.route("POST", "/api/v2/gift/send", R"({"meta":{"status":500123,"msg":"礼物已下架"},"response":{}})");
