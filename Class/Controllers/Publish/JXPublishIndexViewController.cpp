@@ -374,7 +374,14 @@ void JXPublishIndexViewController::draftPublishWithShareController(
   if (recordViewController_) recordViewController_->stopRecording();
   if (session_) {
     session_->setCommitted(false);
-    session_->syncToCoreData();
+    if (!session_->syncToCoreData()) {
+      // The store could not take the draft (a full disk): nothing is called
+      // saved and the flow stays open on the job, whose folder is kept; the
+      // store tries the save again by itself.
+      shareViewController_.reset();
+      UIAlertViewRUXI::postAlertWithMessage(kDraftNotKeptTip);
+      return;
+    }
   }
   auto toast = [] { UIAlertViewRUXI::postAlertWithMessage("保存成功"); };
   if (auto flow = navigationController()) {

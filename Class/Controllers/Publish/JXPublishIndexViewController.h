@@ -78,7 +78,10 @@ class JXPublishIndexViewController : public JXBaseTableViewController,
   // conversion, commits, announces the placeholder post and returns to the
   // followed timeline.
   void commitPublishWithShareController(const std::shared_ptr<JXPublishShareViewController>& share);
-  // Saves the job into its row as an uncommitted draft and closes the flow.
+  // Saves the job into its row as an uncommitted draft and closes the flow
+  // ("保存成功" once it has closed). When the store cannot take the row (a full
+  // disk) the flow stays open and kDraftNotKeptTip shows instead.
+  static constexpr const char* kDraftNotKeptTip = "草稿未能保存，请重试";
   void draftPublishWithShareController(const std::shared_ptr<JXPublishShareViewController>& share);
   // "重新编辑": keeps the send screen and fills the job as for a draft.
   void makeupSessionWithShareController(const std::shared_ptr<JXPublishShareViewController>& share);

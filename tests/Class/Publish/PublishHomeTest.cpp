@@ -44,6 +44,7 @@
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -465,4 +466,51 @@ TEST_F(PublishHome, BackPopsOrOffersTheSheet) {
   host.driver().chooseActionSheetButton(2);
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
   EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + kept + "'"), "1");
+}
+
+// The disk is full when "保存草稿" is chosen on the record screen: the store
+// cannot take the draft, so the person reads that it was not kept (drawn, and
+// no "保存成功"), the flow stays open on the take and the drafts box stays
+// empty. With room again the same choice stores the draft and says so.
+TEST_F(PublishHome, ADraftTheFullDiskCannotTakeIsNotCalledSaved) {
+  auto screen = openRecordScreen();
+  tapRecord(screen, 2.0);
+  tapRecord(screen, 0.3);
+  const auto job = screen->session();
+  const std::string take = screen->audioPath();
+  ASSERT_TRUE(fnd::FileManager::fileExists(take));
+  host.driver().tapView(*screen->backButton());
+  host.settle();
+  ASSERT_NE(screen->actionSheet(), nullptr);
+  ASSERT_EQ(screen->actionSheet()->buttonTitleAtIndex(1), "保存草稿");
+  {
+    publishtest::FileSizeLimit full(512);
+    host.driver().chooseActionSheetButton(1);
+    host.settle();
+    ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the failure is drawn";
+    EXPECT_TRUE(testsupport::toastShows(host, JXPublishIndexViewController::kDraftNotKeptTip));
+    EXPECT_FALSE(testsupport::toastShows(host, "保存成功"));
+    EXPECT_TRUE(DatabaseManager::getInstance()->hasPendingSave());
+    full.lift();
+  }
+  host.render().write("draft-not-kept");
+  ASSERT_NE(flow(), nullptr) << "the flow stays open";
+  EXPECT_EQ(flow()->topViewController(), screen) << "on the record screen";
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + job->sessionId() + "' AND committed=0"), "0")
+      << "no draft in the store";
+  EXPECT_TRUE(fnd::FileManager::fileExists(take)) << "the take is kept";
+  testsupport::toastsDone();
+
+  // Room again: chosen again, the draft is stored and called saved.
+  host.driver().tapView(*screen->backButton());
+  host.settle();
+  ASSERT_NE(screen->actionSheet(), nullptr);
+  host.driver().chooseActionSheetButton(1);
+  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "保存成功"));
+  EXPECT_EQ(
+      sql("SELECT committed, audioFilterItemPath IS NOT NULL FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
+      "0|1");
+  EXPECT_FALSE(DatabaseManager::getInstance()->hasPendingSave());
 }

@@ -304,31 +304,6 @@ TEST_F(PublishRows, DraftRowsMeasureTheirCaptionAndRevealDelete) {
   EXPECT_EQ(screen->deletes.size(), 1u);
 }
 
-// Every write of this process fails from a chosen byte of a file on (a disk
-// with no room left) while it lives: the file-size limit, its signal ignored.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &was_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = was_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { lift(); }
-  void lift() {
-    if (lifted_) return;
-    lifted_ = true;
-    setrlimit(RLIMIT_FSIZE, &was_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit was_{};
-  void (*previous_)(int) = nullptr;
-  bool lifted_ = false;
-};
-
 // The disk fills while a post is sent and the post is refused: the draft cannot
 // be stored, so its row says so (drawn), never "saved to the drafts box". The
 // job's folder stays, the store tries again, and once there is room the draft
@@ -350,7 +325,7 @@ TEST_F(PublishRows, ADraftTheFullDiskCouldNotTakeIsNotCalledSavedAndIsStoredWhen
   ASSERT_TRUE(api.server().runMainLoopUntilRequests(3)) << "the post request is held";
   ASSERT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1");
   {
-    FileSizeLimit full(512);
+    publishtest::FileSizeLimit full(512);
     api.server().release();
     ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + id)) == 1; }));
     EXPECT_TRUE(DatabaseManager::getInstance()->hasPendingSave());

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,31 @@ class PublishLog {
 
  private:
   std::vector<fnd::NotificationCenter::Token> tokens_;
+};
+
+// Every write of this process fails from a chosen byte of a file on (a disk
+// with no room left) while it lives: the file-size limit, its signal ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &was_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = was_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { lift(); }
+  void lift() {
+    if (lifted_) return;
+    lifted_ = true;
+    setrlimit(RLIMIT_FSIZE, &was_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit was_{};
+  void (*previous_)(int) = nullptr;
+  bool lifted_ = false;
 };
 
 // The output of a shell command (stderr too), without its last newlines.
