@@ -43,6 +43,7 @@
 #include "Class/Controllers/PostDetail/QVCommentCell.h"
 #include "Class/Controllers/PostDetail/QVCommentCellItem.h"
 #include "Class/Controllers/Publish/QVDraftFeedCellItem.h"
+#include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/Publish/JXPublishIndexTopCell.h"
 #include "Class/Controllers/Publish/QVDraftboxViewController.h"
 #include "Class/Controllers/Publish/QVPublishPlayer.h"
@@ -65,8 +66,11 @@
 #include "Platform/Services/AddressBook.h"
 #include "Platform/UI/CollectionView.h"
 #include "Platform/UI/MessageComposeViewController.h"
+#include "Platform/Foundation/BoxedValue.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "tests/journeys/JourneyFixture.h"
+#include "tests/support/ServiceFront.h"
 
 namespace {
 
@@ -666,6 +670,77 @@ class PublishKilled : public journeytest::Journey {
  protected:
   static constexpr const char* kTitle = "晚霞";
   static constexpr const char* kCaption = "傍晚的海边，风很大";
+  static constexpr const char* kPostPath = "/api/v1/post";
+
+  // Runs the walk up to "发布" in a child process on this test's home, which
+  // kills itself (the service stopped, or with `holdAnswer` its answer to the
+  // post held); the service runs again afterwards.
+  void publishInAChildUntilKilled(const std::string& channel, bool holdAnswer) {
+    testsupport::TempDir pictures;
+    ASSERT_EQ(testsupport::runCommand("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
+                                      pictures.file("evening.jpg") + "'"),
+              0);
+    // The same program runs the child's part.
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string childLog;
+    const int status = testsupport::runCommand(
+        std::string(holdAnswer ? "RUXI_JOURNEY_HOLD_ANSWER=1 " : "") + "RUXI_JOURNEY_CHILD_HOME='" +
+            fnd::AppHome::root() + "' RUXI_JOURNEY_SERVICE_PORT=" + std::to_string(service_->httpPort()) +
+            " RUXI_JOURNEY_SERVICE_PID=" + std::to_string(service_->pid()) + " RUXI_JOURNEY_PICTURES='" +
+            pictures.path() + "' RUXI_JOURNEY_CHANNEL='" + channel + "' '" + self +
+            "' --gtest_also_run_disabled_tests --gtest_filter=PublishKilled.DISABLED_PublishesUntilTheProcessIsKilled "
+            "2>&1",
+        &childLog);
+    ::kill(service_->pid(), SIGCONT);
+    ASSERT_NE(childLog.find("journey: the client dies mid-publish"), std::string::npos) << status << "\n" << childLog;
+    ASSERT_NE(status, 0) << "killed";
+  }
+  // The client launched again on this home, as a new process (nothing this
+  // one read of the home before the child wrote it): still signed in as `me`.
+  void relaunchOnThisHome(const std::string& me) {
+    const std::string phone = fnd::AppHome::root();
+    fnd::runResetHooks();
+    fnd::AppHome::setRoot(phone);
+    fnd::UserDefaults::resetStandardForTesting();
+    net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+    ASSERT_NO_FATAL_FAILURE(Journey::SetUp());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
+    pause(2);
+    ASSERT_TRUE(QVLoginManager::getInstance()->isLoggedIn()) << "still signed in";
+    ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), me);
+  }
+  // The publish home's 草稿箱 with its one draft.
+  void openTheOneDraft(std::shared_ptr<QVDraftboxViewController>& box, std::shared_ptr<QVDraftFeedCellItem>& draft) {
+    tapTab(1);
+    ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; })) << "the publish tab";
+    pause(1);
+    auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
+    ASSERT_TRUE(publishHome->topCell());
+    shot("publish-home-after-relaunch");
+    tapCentre(*publishHome->topCell()->draftButton());
+    box = waitForTop<QVDraftboxViewController>();
+    ASSERT_TRUE(box) << "the publish home's 草稿箱";
+    ASSERT_TRUE(waitFor([&] {
+      for (uint64_t i = 0; i < box->rows().cellItemsCount(); ++i)
+        if (auto row = std::dynamic_pointer_cast<QVDraftFeedCellItem>(box->rows().cellItemForRow(i))) draft = row;
+      return draft != nullptr;
+    })) << "the interrupted post is a draft";
+    EXPECT_EQ(box->rows().objectsOfClass<QVPostFeedItem>().size(), 1u) << "one draft";
+    pause(1);
+  }
+  // The draft reopened on the send screen.
+  std::shared_ptr<JXPublishShareViewController> reopen(QVDraftboxViewController& box,
+                                                       const std::shared_ptr<QVDraftFeedCellItem>& draft) {
+    const ui::Rect r = rowOnScreen(box.tableView(), static_cast<long>(box.rows().rowIndexForCellItem(draft)));
+    driver->tap({r.midX(), r.y() + 40});
+    std::shared_ptr<JXPublishShareViewController> send;
+    waitFor(
+        [&] { return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(publishFlowTop())) != nullptr; });
+    pause(1);
+    return send;
+  }
 };
 
 TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
@@ -724,7 +799,16 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
   pause(1);
 
   // The service stops answering; "发布"; the upload hangs and the client dies.
-  ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(std::getenv("RUXI_JOURNEY_SERVICE_PID"))), SIGSTOP), 0);
+  // Or else the service stores the post and its answer is held on the way
+  // back when the client dies.
+  std::unique_ptr<testsupport::ServiceFront> front;
+  if (std::getenv("RUXI_JOURNEY_HOLD_ANSWER")) {
+    front = std::make_unique<testsupport::ServiceFront>(std::atoi(std::getenv("RUXI_JOURNEY_SERVICE_PORT")));
+    front->setFault("POST", kPostPath, testsupport::ServiceFront::Fault::kHeldAfterService);
+    setWSURLStringHost(front->host());
+  } else {
+    ASSERT_EQ(::kill(static_cast<pid_t>(std::atol(std::getenv("RUXI_JOURNEY_SERVICE_PID"))), SIGSTOP), 0);
+  }
   tapPublishFlowBar(true);
   ASSERT_TRUE(waitFor([&] { return publishFlow() == nullptr; })) << "publishing closes the flow";
   ASSERT_TRUE(waitFor([&] {
@@ -732,7 +816,11 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
       if (row->committed().boolValue()) return true;
     return false;
   })) << "the job stored as being sent";
-  pause(1);
+  if (front) {
+    ASSERT_TRUE(waitFor([&] { return front->served(kPostPath) == 1; }, 120)) << "the service holds the post";
+  } else {
+    pause(1);
+  }
   std::printf("journey: the client dies mid-publish\n");
   std::fflush(stdout);
   ::kill(::getpid(), SIGKILL);
@@ -742,56 +830,14 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
   const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
   const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
-  testsupport::TempDir pictures;
-  ASSERT_EQ(testsupport::runCommand("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
-                                    pictures.file("evening.jpg") + "'"),
-            0);
-  // The same program runs the child's part.
-  char self[4096] = {};
-  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  std::string childLog;
-  const int status = testsupport::runCommand(
-      "RUXI_JOURNEY_CHILD_HOME='" + fnd::AppHome::root() + "' RUXI_JOURNEY_SERVICE_PORT=" +
-          std::to_string(service_->httpPort()) + " RUXI_JOURNEY_SERVICE_PID=" + std::to_string(service_->pid()) +
-          " RUXI_JOURNEY_PICTURES='" + pictures.path() + "' RUXI_JOURNEY_CHANNEL='" + channel + "' '" + self +
-          "' --gtest_also_run_disabled_tests --gtest_filter=PublishKilled.DISABLED_PublishesUntilTheProcessIsKilled "
-          "2>&1",
-      &childLog);
-  ::kill(service_->pid(), SIGCONT);
-  ASSERT_NE(childLog.find("journey: the client dies mid-publish"), std::string::npos) << status << "\n" << childLog;
-  ASSERT_NE(status, 0) << "killed";
+  ASSERT_NO_FATAL_FAILURE(publishInAChildUntilKilled(channel, false));
   EXPECT_EQ(count("SELECT COUNT(*) FROM posts WHERE user_id=" + me), postsBefore) << "not published";
 
   // ---- Launched again on the same home: the post waits in the drafts box ----
-  // As a new process: nothing this one read of the home before the child wrote it.
-  const std::string phone = fnd::AppHome::root();
-  fnd::runResetHooks();
-  fnd::AppHome::setRoot(phone);
-  fnd::UserDefaults::resetStandardForTesting();
-  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
-  ASSERT_NO_FATAL_FAILURE(Journey::SetUp());
-  ASSERT_NO_FATAL_FAILURE(launch());
-  ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
-  pause(2);
-  ASSERT_TRUE(QVLoginManager::getInstance()->isLoggedIn()) << "still signed in";
-  ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), me);
-  tapTab(1);
-  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; })) << "the publish tab";
-  pause(1);
-  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
-  ASSERT_TRUE(publishHome->topCell());
-  shot("publish-home-after-relaunch");
-  tapCentre(*publishHome->topCell()->draftButton());
-  auto box = waitForTop<QVDraftboxViewController>();
-  ASSERT_TRUE(box) << "the publish home's 草稿箱";
+  ASSERT_NO_FATAL_FAILURE(relaunchOnThisHome(me));
+  std::shared_ptr<QVDraftboxViewController> box;
   std::shared_ptr<QVDraftFeedCellItem> draft;
-  ASSERT_TRUE(waitFor([&] {
-    for (uint64_t i = 0; i < box->rows().cellItemsCount(); ++i)
-      if (auto row = std::dynamic_pointer_cast<QVDraftFeedCellItem>(box->rows().cellItemForRow(i))) draft = row;
-    return draft != nullptr;
-  })) << "the interrupted post is a draft";
-  EXPECT_EQ(box->rows().objectsOfClass<QVPostFeedItem>().size(), 1u) << "one draft";
-  pause(1);
+  ASSERT_NO_FATAL_FAILURE(openTheOneDraft(box, draft));
   {
     auto picture = shot("drafts-box");
     EXPECT_EQ(box->title(), "草稿箱");
@@ -803,15 +849,8 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   EXPECT_EQ(post->caption().value_or(""), kCaption);
 
   // ---- Reopened: every word, the photo and the sound are there; sent ----
-  {
-    const ui::Rect r = rowOnScreen(box->tableView(), static_cast<long>(box->rows().rowIndexForCellItem(draft)));
-    driver->tap({r.midX(), r.y() + 40});
-  }
-  std::shared_ptr<JXPublishShareViewController> send;
-  ASSERT_TRUE(waitFor([&] {
-    return (send = std::dynamic_pointer_cast<JXPublishShareViewController>(publishFlowTop())) != nullptr;
-  })) << "the draft reopens on the send screen";
-  pause(1);
+  auto send = reopen(*box, draft);
+  ASSERT_TRUE(send) << "the draft reopens on the send screen";
   shot("draft-reopened");
   EXPECT_EQ(send->shareView()->postTitleView()->text(), kTitle);
   EXPECT_EQ(send->contentText().value_or(""), kCaption);
@@ -832,6 +871,47 @@ TEST_F(PublishKilled, TheInterruptedPostWaitsInTheDraftsBoxAndIsSentFromThere) {
   EXPECT_LE(seconds, 4);
   // The drafts box is empty again.
   ASSERT_TRUE(waitFor([&] { return DatabaseManager::getInstance()->waitingPostDrafts().empty(); }));
+  svc::PhotoLibrary::setFolder("");
+}
+
+// The same walk, but the service stores the post and its answer is held on
+// the way back when the client is killed. Launched again, the post waits in
+// the drafts box; sent from there, the client first reads the person's newest
+// posts, finds it and sends nothing more: the service holds the one post, and
+// the drafts box is empty again.
+TEST_F(PublishKilled, APostStoredWhileItsAnswerWasHeldIsNotSentTwiceAfterTheRelaunch) {
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
+  ASSERT_NO_FATAL_FAILURE(publishInAChildUntilKilled(channel, true));
+  ASSERT_EQ(count("SELECT COUNT(*) FROM posts WHERE user_id=" + me), postsBefore + 1) << "the service holds it";
+  const std::string stored = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + stored), kTitle);
+
+  ASSERT_NO_FATAL_FAILURE(relaunchOnThisHome(me));
+  std::shared_ptr<QVDraftboxViewController> box;
+  std::shared_ptr<QVDraftFeedCellItem> draft;
+  ASSERT_NO_FATAL_FAILURE(openTheOneDraft(box, draft));
+  auto send = reopen(*box, draft);
+  ASSERT_TRUE(send) << "the draft reopens on the send screen";
+  EXPECT_EQ(send->shareView()->postTitleView()->text(), kTitle);
+  // The job's success names the post it ended with.
+  std::string published;
+  auto heard =
+      fnd::NotificationCenter::defaultCenter().observe(kQVSendFeedSuccessNotification, [&](const fnd::Notification& n) {
+        fnd::Value info = fnd::BoxedValue::unbox(n.object);
+        if (auto item = fnd::objectCast<QVPublishProgressItem>(info["progressItem"].object()))
+          published = item->qvId().value_or("?");
+      });
+  tapPublishFlowBar(true);
+  ASSERT_TRUE(waitFor([&] { return publishFlow() == nullptr; })) << "publishing closes the flow";
+  ASSERT_TRUE(waitFor([&] { return !published.empty(); }, 120)) << "the job ends as sent";
+  EXPECT_EQ(published, stored) << "the post the service already held";
+  EXPECT_TRUE(waitFor([&] {
+    auto db = DatabaseManager::getInstance();
+    return db->waitingPostDrafts().empty() && db->committingWaitingPosts().empty();
+  })) << "no draft left, nothing being sent";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM posts WHERE user_id=" + me), postsBefore + 1) << "one post at the service";
   svc::PhotoLibrary::setFolder("");
 }
 
