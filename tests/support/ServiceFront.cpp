@@ -100,7 +100,16 @@ ServiceFront::Reply ServiceFront::forward(const ScriptedServer::Request& request
   return reply;
 }
 
+int ServiceFront::received(const std::string& path) const {
+  const std::string key = ApiRoutes::pathOf(path);
+  int n = 0;
+  for (const auto& request : server_.requests())
+    if (ApiRoutes::pathOf(request.target) == key) ++n;
+  return n;
+}
+
 void ServiceFront::serve(ScriptedServer::Connection& c, const ScriptedServer::Request& request) {
+  fnd::mainQueue().async([] {});
   const auto key = std::make_pair(request.method, ApiRoutes::pathOf(request.target));
   Fault fault = Fault::kNone;
   std::optional<RouteReply> own;

@@ -15,8 +15,9 @@
 // the request). Held requests wait until release(), which lets every hold go,
 // now and later. The front answers on threads of its own; waitForServed blocks
 // the calling thread on their signal (real time, bounded), so the client's run
-// loop need not turn for the service to act. Each request served also posts an
-// empty task to the main queue, so a main loop waiting on served() looks again.
+// loop need not turn for the service to act. Each request read and each served
+// also posts an empty task to the main queue, so a main loop waiting on
+// received() or served() looks again.
 #pragma once
 
 #include <condition_variable>
@@ -61,6 +62,8 @@ class ServiceFront {
   // (its reply read back by the front), at most `seconds` of real time.
   bool waitForServed(const std::string& path, int count, double seconds = 60);
   int served(const std::string& path) const;
+  // Requests on PATH the front has read so far (served or not).
+  int received(const std::string& path) const;
   void release() { server_.release(); }
   ScriptedServer& server() { return server_; }
 

@@ -449,11 +449,11 @@ TEST_F(GiftsOnTheService, AGiftChargedOnceThePausedServiceResumesIsNotSentAgain)
   ASSERT_TRUE(rose);
   tap(*rose);
   auto panel = list->presentGiftView();
-  const int before = front.server().requestsReceived();
+  const int reads = front.received("/api/v1/user");
   tap(*panel->presentButton());
-  ASSERT_TRUE(front.server().runMainLoopUntilRequests(before + 1));
+  ASSERT_TRUE(host.waitFor([&] { return front.received(kSendPath) == 1; }));
   time.clock().advanceBy(kPastTheTimeOut);
-  ASSERT_TRUE(front.server().runMainLoopUntilRequests(before + 2)) << "the balance is asked for";
+  ASSERT_TRUE(host.waitFor([&] { return front.received("/api/v1/user") == reads + 1; })) << "the balance is asked for";
   time.clock().advanceBy(kPastTheTimeOut);
   ASSERT_TRUE(host.waitFor([&] { return !list->isSending(); }));
   ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
