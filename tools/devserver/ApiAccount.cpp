@@ -167,6 +167,10 @@ Json AccountArea::bindStates(int64_t me) {
         return Json::object({{"status", "binded"}, {"name", s.name}});
       }
     }
+    const DemoSocial& newcomer = demoNewcomerWeibo();
+    if (grant == std::string(newcomer.grant) && openId == newcomer.openId) {
+      return Json::object({{"status", "binded"}, {"name", newcomer.name}});
+    }
     return Json::object({{"status", "binded"}});
   };
   return Json::object({{"weibo", social("weibo")},

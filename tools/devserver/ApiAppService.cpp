@@ -28,7 +28,9 @@ Json serverConstants() {
                        {"timeout_bandwidth", 20},
                        {"client_read_timeout", 30},
                        {"tab_index", 0},
-                       {"ios_cache_offline", true}});
+                       {"ios_cache_offline", true},
+                       // A phone registration's microblog offer may be skipped.
+                       {"skip_mobile_sina_bind_on_register", true}});
 }
 
 Json sharingTemplates() {

@@ -241,6 +241,9 @@ struct DemoSocial {
   const char* name;  // the account's name on its network
 };
 const std::vector<DemoSocial>& demoSocials();
+// A microblog account of the service's own that nobody registered with: the
+// microblog page offers it beside the demo's, so a newcomer can bind one.
+const DemoSocial& demoNewcomerWeibo();
 
 // Makes the database schema (idempotent).
 void createSchema(Db& db);

@@ -36,6 +36,11 @@ const std::vector<DemoSocial>& demoSocials() {
   return socials;
 }
 
+const DemoSocial& demoNewcomerWeibo() {
+  static const DemoSocial account{"weibo", "demo-weibo-newcomer-token", "demo-weibo-newcomer-uid", "微博新朋友"};
+  return account;
+}
+
 namespace {
 
 // The life of the access tokens a data folder of an older service kept (90 days).

@@ -4,7 +4,14 @@
 // the app sign in with the demo microblog account; its "授权" link goes on to
 // the redirect address with the account's tokens in the query (the tokens the
 // token endpoint knows for the demo's "weibo" sign-in), "拒绝" with
-// "error=access_denied". Any other request shows an error page (400).
+// "error=access_denied". A second link ("approve-newcomer") signs in with the
+// service's other microblog account, which nobody registered with, so a
+// newcomer can bind a microblog account of their own. Any other request shows
+// an error page (400).
+//
+// "/2/users/show.json" answers the profile of either account ("id", "name",
+// "description") for its access token and uid; any other pair is refused as
+// the network refuses an unknown token (400, error code 21332).
 //
 // The page keeps a session cookie ("WBSESSION", one per visit); a visit that
 // arrives with one says so ("已登录"), which is what the client's cookie purge
@@ -62,6 +69,14 @@ std::string page(const std::string& title, const std::string& body) {
          "</title></head><body style=\"margin:0;background-color:#ffffff;font-size:16px\">" + body + "</body></html>";
 }
 
+// The demo's microblog account (bound to a demo person).
+const DemoSocial& demoWeibo() {
+  for (const DemoSocial& s : demoSocials()) {
+    if (std::string(s.grant) == "weibo") return s;
+  }
+  return demoNewcomerWeibo();
+}
+
 }  // namespace
 
 void mountWeiboAuthorizePage(httplib::Server& server) {
@@ -78,18 +93,15 @@ void mountWeiboAuthorizePage(httplib::Server& server) {
     }
     const std::string cookie = req.get_header_value("Cookie");
     const bool signedIn = cookie.find("WBSESSION=") != std::string::npos;
-    std::string token, uid, name;
-    for (const DemoSocial& s : demoSocials()) {
-      if (std::string(s.grant) == "weibo") {
-        token = s.token;
-        uid = s.openId;
-        name = s.name;
-      }
-    }
+    const DemoSocial& demo = demoWeibo();
+    const std::string name = demo.name;
     const std::string joiner = redirect.find('?') == std::string::npos ? "?" : "&";
-    const std::string approve =
-        redirect + joiner + "access_token=" + queryEscaped(token) + "&remind_in=" + std::to_string(kExpiresIn) +
-        "&expires_in=" + std::to_string(kExpiresIn) + "&refresh_token=" + kRefreshToken + "&uid=" + queryEscaped(uid);
+    auto approveWith = [&](const DemoSocial& account) {
+      return redirect + joiner + "access_token=" + queryEscaped(account.token) +
+             "&remind_in=" + std::to_string(kExpiresIn) + "&expires_in=" + std::to_string(kExpiresIn) +
+             "&refresh_token=" + kRefreshToken + "&uid=" + queryEscaped(account.openId);
+    };
+    const std::string approve = approveWith(demo);
     const std::string deny = redirect + joiner + "error=access_denied&error_code=21330";
     std::string body =
         "<div style=\"background-color:#f5a623;color:#ffffff;padding:16px 20px;font-size:20px\">微博</div>"
@@ -103,10 +115,30 @@ void mountWeiboAuthorizePage(httplib::Server& server) {
             "<a id=\"deny\" href=\"" +
             htmlEscaped(deny) +
             "\" style=\"display:block;margin:12px 20px 0 20px;height:44px;line-height:44px;background-color:#eeeeee;"
-            "color:#333333;text-align:center;text-decoration:none\">拒绝</a>";
+            "color:#333333;text-align:center;text-decoration:none\">拒绝</a>"
+            "<p style=\"padding:24px 20px 0 20px;color:#666666\">或使用另一个微博帐号：" +
+            htmlEscaped(demoNewcomerWeibo().name) + "</p><a id=\"approve-newcomer\" href=\"" +
+            htmlEscaped(approveWith(demoNewcomerWeibo())) +
+            "\" style=\"display:block;margin:12px 20px 0 20px;height:44px;line-height:44px;background-color:#1e6fd9;"
+            "color:#ffffff;text-align:center;text-decoration:none\">用这个帐号授权</a>";
     res.set_header("Set-Cookie", "WBSESSION=" + randomHex(12) + "; Path=/; HttpOnly");
     res.set_header("Cache-Control", "no-store");
     res.set_content(page("微博登录", body), "text/html; charset=utf-8");
+  });
+
+  server.Get("/2/users/show.json", [](const httplib::Request& req, httplib::Response& res) {
+    auto param = [&](const char* key) { return req.has_param(key) ? req.get_param_value(key) : std::string(); };
+    res.set_header("Cache-Control", "no-store");
+    for (const DemoSocial* account : {&demoWeibo(), &demoNewcomerWeibo()}) {
+      if (param("access_token") == account->token && param("uid") == account->openId) {
+        Json profile = Json::object({{"id", account->openId}, {"name", account->name}, {"description", ""}});
+        res.set_content(profile.dump(), "application/json");
+        return;
+      }
+    }
+    res.status = 400;
+    res.set_content(Json::object({{"error", "invalid_access_token"}, {"error_code", 21332}}).dump(),
+                    "application/json");
   });
 }
 
