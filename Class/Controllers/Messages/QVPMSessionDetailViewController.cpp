@@ -201,7 +201,11 @@ void QVPMSessionDetailViewController::webServiceCallerDidGetResults(const std::s
     return;
   }
   if (auto poll = std::dynamic_pointer_cast<WSQVInboxSessionMessagesRequestModel>(caller)) {
-    pollDidLoad(poll);
+    if (std::find(resendChecks_.begin(), resendChecks_.end(), poll) != resendChecks_.end()) {
+      resendCheckDidLoad(poll);
+    } else {
+      pollDidLoad(poll);
+    }
     return;
   }
   if (auto deletion = std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) {
@@ -224,6 +228,10 @@ void QVPMSessionDetailViewController::webServiceCallerDidFailGetResultsWithError
   QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
   // A failed poll or deletion leaves the pool; the rows stay as they are.
   if (std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) UIAlertViewVyUI::HUDAlertDismiss();
+  if (auto check = std::dynamic_pointer_cast<WSQVInboxSessionMessagesRequestModel>(caller);
+      check && std::find(resendChecks_.begin(), resendChecks_.end(), check) != resendChecks_.end()) {
+    resendCheckDidFail(check);
+  }
   if (caller != pmRequestModel_) std::erase_if(requestPool(), [&](const auto& m) { return m == caller; });
 }
 
@@ -548,9 +556,99 @@ void QVPMSessionDetailViewController::copyPrivateMessage(const fnd::Value& info)
 
 void QVPMSessionDetailViewController::resendFailPM(const fnd::Value& info) {
   auto row = messageRowOfInfo(info);
-  if (!row || !row->message()) return;
+  auto failed = row ? row->message() : nullptr;
+  if (!failed) return;
+  for (const auto& check : resendChecks_) {
+    auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
+    if (checked && isSameFailedMessage(*checked, *failed)) return;  // already being checked
+  }
   row->setShowSipnner(true);
-  postPMWithChatItemCellItemFailResend(row->message(), row, true);
+  tableView()->reloadData();
+  auto check = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
+  check->setDisplayErrorInfo(true);
+  check->setCount(20);
+  check->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
+  check->setSimpleRemoveFromRequestPoolWhenFail(true);
+  // The message, not its row: the conversation's first page may come back
+  // meanwhile and build its rows again.
+  check->setUserInfo(fnd::Value(failed));
+  resendChecks_.push_back(check);
+  loadRequestModel(check);
+}
+
+bool QVPMSessionDetailViewController::isSameFailedMessage(const QVPrivateMessageItem& a,
+                                                          const QVPrivateMessageItem& b) {
+  // The failed-message store knows a message by its creation time.
+  return a.createTime() == b.createTime() && a.type() == b.type();
+}
+
+std::shared_ptr<QVPrivateMessageCellItem> QVPMSessionDetailViewController::shownRowOfFailedMessage(
+    const QVPrivateMessageItem& failed) {
+  for (size_t i = 0; i < rows().cellItemsCount(); ++i) {
+    auto row = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(rows().cellItemForRow(i));
+    auto message = row ? row->message() : nullptr;
+    if (message && message->isFake() && isSameFailedMessage(*message, failed)) return row;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<QVPrivateMessageItem> QVPMSessionDetailViewController::storedCopyOfFailedMessage(
+    const QVPrivateMessageItem& failed, const std::vector<std::shared_ptr<QVPrivateMessageItem>>& page) {
+  const auto me = WSQVAccountItem::getInstance()->uid();
+  std::shared_ptr<QVPrivateMessageItem> found;
+  for (const auto& message : page) {
+    if (!message || !me || message->senderId() != me || message->type() != failed.type()) continue;
+    if (failed.type() == QVPrivateMessageItem::kTypeText && message->message() != failed.message()) continue;
+    if (message->createTime() < failed.createTime() - kStoredCopyWindowMillis) continue;
+    // The oldest that fits: the first send's copy, not a later message alike.
+    if (!found || pmIdNumber(message->qvId()) < pmIdNumber(found->qvId())) found = message;
+  }
+  return found;
+}
+
+void QVPMSessionDetailViewController::resendCheckDidLoad(
+    const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check) {
+  std::erase(resendChecks_, check);
+  std::erase_if(requestPool(), [&](const auto& m) { return m == check; });
+  auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
+  // Deleted meanwhile: nothing to send.
+  auto row = checked ? shownRowOfFailedMessage(*checked) : nullptr;
+  if (!row) return;
+  auto failed = row->message();
+  auto stored = storedCopyOfFailedMessage(*failed, check->privateMessageItems());
+  if (!stored) {
+    row->setShowSipnner(true);
+    postPMWithChatItemCellItemFailResend(failed, row, true);
+    return;
+  }
+  // The service has it: no second send; the failed record goes.
+  QVChatManager::getInstance()->failpmRemovePMItemSessionId(*failed, sesstionId());
+  const std::string id = stored->qvId().value_or("");
+  bool shown = pmItemsSet_.count(id) > 0;
+  for (const auto& message : rows().objectsOfClass<QVPrivateMessageItem>()) {
+    if (!message->isFake() && message->qvId() == stored->qvId()) shown = true;
+  }
+  if (shown) {
+    updateNextCellItemTimeWithDeleteCellItem(row);
+    rows().removeCellItem(row);
+  } else {
+    stored->setFakeImage(failed->fakeImage());
+    row->setRawObject(stored);
+    row->setShowSipnner(false);
+    pmItemsSet_.insert(id);
+  }
+  tableView()->reloadData();
+  postChanged();
+}
+
+void QVPMSessionDetailViewController::resendCheckDidFail(
+    const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check) {
+  std::erase(resendChecks_, check);
+  // Unknown whether the service has it: the message stays failed (the request
+  // family's error message says why) until the person tries again.
+  auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
+  if (auto row = checked ? shownRowOfFailedMessage(*checked) : nullptr) row->setShowSipnner(false);
+  tableView()->reloadData();
 }
 
 void QVPMSessionDetailViewController::deleteFailPM(const fnd::Value& info) {

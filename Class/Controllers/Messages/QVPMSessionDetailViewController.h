@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "Class/Controllers/Messages/QVChatManager.h"
@@ -114,7 +115,17 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   void qvPrivateMessageCellLinkPressedWithInfo(const fnd::Value& info);
   // The display text on the pasteboard, and a toast saying so.
   void copyPrivateMessage(const fnd::Value& info);
+  // The newest page is read first: a message the service stored although its
+  // reply failed (an empty reply keeps the message as failed) takes the failed
+  // row's place instead of being sent twice; otherwise the message is sent again.
   void resendFailPM(const fnd::Value& info);
+  // A message of the page that is the failed message as the service stored it, or nil.
+  static std::shared_ptr<QVPrivateMessageItem> storedCopyOfFailedMessage(
+      const QVPrivateMessageItem& failed, const std::vector<std::shared_ptr<QVPrivateMessageItem>>& page);
+  // Whether two failed messages are one (the failed-message store's key).
+  static bool isSameFailedMessage(const QVPrivateMessageItem& a, const QVPrivateMessageItem& b);
+  // The row showing this failed message now, or nil.
+  std::shared_ptr<QVPrivateMessageCellItem> shownRowOfFailedMessage(const QVPrivateMessageItem& failed);
   void deleteFailPM(const fnd::Value& info);
   void deletePrivateMessage(const fnd::Value& info);
 
@@ -132,6 +143,8 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   // The next row's previous-message time becomes the removed row's; its index path.
   ui::IndexPath updateNextCellItemTimeWithDeleteCellItem(const std::shared_ptr<QVPrivateMessageCellItem>& item);
   bool shouldClearData() const;
+  // A stored message counts as the failed one when made at most this long before it (clocks differ).
+  static constexpr double kStoredCopyWindowMillis = 10 * 60 * 1000;
 
   // ---- Input bar ------------------------------------------------------------------------------
   const std::shared_ptr<JXPMComposeToolBar>& toolbar() const { return toolbar_; }
@@ -166,6 +179,10 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   std::shared_ptr<ui::View> emotionManagerView();
 
  private:
+  void resendCheckDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check);
+  void resendCheckDidFail(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check);
+  // The newest-page reads of resends in flight (each carries its failed message as user info).
+  std::vector<std::shared_ptr<WSQVInboxSessionMessagesRequestModel>> resendChecks_;
   void pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache);
   void pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll);
   // Takes off the trailing loading, load-more and spacer rows.

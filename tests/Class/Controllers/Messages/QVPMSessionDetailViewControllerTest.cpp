@@ -38,7 +38,9 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/ApiRoutes.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -299,8 +301,13 @@ TEST_F(QVPMSessionDetailViewControllerTest, TextLostToNoNetworkComesBackWithItsB
     EXPECT_FALSE(row->showSipnner());
     EXPECT_EQ(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").size(), 1u);
   }
+  const size_t pagesBefore = api.requestsTo(kMessagesPath);
   auto again = openConversation();
-  ASSERT_TRUE(host.waitFor([&] { return messageRows(*again) == 2; }));
+  // The page from the cache, then the service's (which builds the rows again).
+  ASSERT_TRUE(host.waitFor([&] {
+    return messageRows(*again) == 2 && api.requestsTo(kMessagesPath) == pagesBefore + 1 &&
+           !again->pmRequestModel()->inProgress();
+  }));
   EXPECT_EQ(texts(*again), (std::vector<std::string>{"在吗", "信号不好"}));
   host.settle();
   auto picture = host.render();
@@ -312,14 +319,21 @@ TEST_F(QVPMSessionDetailViewControllerTest, TextLostToNoNetworkComesBackWithItsB
   ASSERT_TRUE(cell);
   EXPECT_FALSE(cell->operationButton()->isHidden());
 
-  // Resent with success: its record goes.
+  // Resent by the person with success: the newest page is read first (it does
+  // not hold the message), then it is sent, and its record goes.
   api.route("POST", "/api/v1/inbox/session/message",
             R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"13","type":"text","msg":"信号不好",)"
             R"("sender":{"id":"me"},"createTime":1700000120000}})");
-  auto info = fnd::Value(fnd::Dictionary{{"FWTableCellItem", fnd::Value(failed)}});
-  again->resendFailPM(info);
+  host.driver().tapView(*cell->operationButton());
+  host.settle();
+  ASSERT_TRUE(host.driver().chooseActionSheetButton(0));  // 重新发送
   ASSERT_TRUE(host.waitFor([&] { return !failed->message()->isFake(); }));
   EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
+  EXPECT_EQ(api.requestsTo(kMessagesPath), pagesBefore + 2) << "the newest page read before the send";
+  EXPECT_EQ(api.requestsTo("/api/v1/inbox/session/message"), 1u);
+  EXPECT_EQ(texts(*again), (std::vector<std::string>{"在吗", "信号不好"}));
+  host.settle();
+  EXPECT_EQ(host.render().countWhere({150, 150, 80, 80}, pmFailRed), 0u) << "no failure button any more";
 }
 
 TEST_F(QVPMSessionDetailViewControllerTest, FailureButtonOffersResendAndDelete) {
@@ -463,4 +477,142 @@ TEST_F(QVPMSessionDetailViewControllerTest, BubbleTapsOpenThePictureFullScreenAn
   auto profile =
       std::dynamic_pointer_cast<QVProfileRootViewController>(host.navigationController()->topViewController());
   EXPECT_EQ(profile->personItem()->qvId(), "u2");
+}
+
+// A send answered with an empty body is kept as failed (the message may not
+// have been stored). A resend reads the conversation's newest page first: a
+// copy the service did store takes the failed row's place and nothing is sent
+// twice; without one the message is sent again.
+TEST_F(QVPMSessionDetailViewControllerTest, AnEmptyReplyKeepsTheMessageFailedAndAResendDoesNotSendAStoredOneTwice) {
+  constexpr const char* kSendPath = "/api/v1/inbox/session/message";
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+  host.settle();
+  struct Case {
+    const char* name;
+    bool stored;
+  };
+  for (const Case& c : {Case{"the service stored it", true}, Case{"the service did not", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.stored ? "到了吗" : "还在吗";
+    api.routes.add("POST", kSendPath, testsupport::faulty(testsupport::ReplyFault::kEmptyBody));
+    const size_t sendsBefore = api.requestsTo(kSendPath);
+    screen->postPMWithText(text);
+    auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kSendPath) == sendsBefore + 1 && !row->showSipnner(); }));
+    host.settle();
+    ASSERT_EQ(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").size(), 1u) << "kept as failed";
+    auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+    ASSERT_TRUE(cell);
+    auto failedPicture = host.render();
+    failedPicture.write(c.stored ? "empty-reply-failed" : "empty-reply-failed-2");
+    const ui::Rect button = cell->operationButton()->convertRectToView(cell->operationButton()->bounds(), nullptr);
+    EXPECT_FALSE(cell->operationButton()->isHidden());
+    EXPECT_GT(failedPicture.countWhere(button, pmFailRed), 20u) << "the failure button is drawn";
+
+    // The newest page, as the service has it now; the reply to a second send is good.
+    const double made = row->message()->createTime();
+    const std::string storedCopy = R"({"id":"77","type":"text","msg":")" + text +
+                                   R"(","sender":{"id":"me","name":"我"},"createTime":)" +
+                                   std::to_string(static_cast<long long>(made + 2000)) + "}";
+    const std::string older =
+        R"({"id":"10","type":"text","msg":"在吗","sender":{"id":"u2","name":"u2"},"createTime":)" +
+        std::to_string(static_cast<long long>(kBase)) + "}";
+    api.route("GET", kMessagesPath,
+              R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)" +
+                  (c.stored ? storedCopy + "," : std::string()) + older + R"(],"hasMore":false}}})");
+    api.route("POST", kSendPath,
+              R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"78","type":"text","msg":")" + text +
+                  R"(","sender":{"id":"me","name":"我"},"createTime":)" +
+                  std::to_string(static_cast<long long>(made + 5000)) + "}}");
+    const size_t pagesBefore = api.requestsTo(kMessagesPath);
+    host.driver().tapView(*cell->operationButton());
+    host.settle();
+    ASSERT_TRUE(host.driver().chooseActionSheetButton(0));  // 重新发送
+    // (A poll may have shown the stored copy meanwhile; either way it ends shown once.)
+    ASSERT_TRUE(host.waitFor([&] {
+      return !row->showSipnner() && QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty();
+    }));
+    host.settle();
+    EXPECT_GT(api.requestsTo(kMessagesPath), pagesBefore) << "the newest page is read first";
+    EXPECT_EQ(api.requestsTo(kSendPath), sendsBefore + (c.stored ? 1u : 2u));
+    std::shared_ptr<QVPrivateMessageCellItem> shownRow;
+    size_t copies = 0;
+    for (size_t i = 0; i < screen->rows().cellItemsCount(); ++i) {
+      auto r = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(screen->rows().cellItemForRow(i));
+      if (r && r->message() && r->message()->message() == text) {
+        ++copies;
+        shownRow = r;
+      }
+    }
+    ASSERT_EQ(copies, 1u) << "shown once";
+    EXPECT_FALSE(shownRow->message()->isFake());
+    EXPECT_EQ(shownRow->message()->qvId(), std::optional<std::string>(c.stored ? "77" : "78"));
+    auto sent = host.render();
+    sent.write(c.stored ? "resend-found-stored" : "resend-sent");
+    auto shown = std::dynamic_pointer_cast<QVPrivateMessageCell>(shownRow->cell());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->operationButton()->isHidden());
+    const ui::Rect bubble = shown->convertRectToView(shown->bounds(), nullptr);
+    EXPECT_EQ(sent.countWhere(bubble, pmFailRed), 0u) << "no failure button any more";
+    EXPECT_GT(sent.countWhere(bubble, pmGreen), 300u) << "the user's green bubble";
+  }
+}
+
+// A resend whose read of the newest page fails, hangs or comes back unreadable
+// sends nothing (the service may hold the message): the message stays failed
+// with its button, the failure is drawn, and a resend once the page can be
+// read sends it.
+TEST_F(QVPMSessionDetailViewControllerTest, AResendWhosePageReadFailsSendsNothingAndSaysSo) {
+  constexpr const char* kSendPath = "/api/v1/inbox/session/message";
+  const std::string goodPage = page({{10, "u2", 0, "在吗"}});
+  api.route("GET", kMessagesPath, goodPage);
+  QVChatManager::getInstance()->failpmAddPMItemSessionId(*messagestest::fakeText("没发出去", kBase + 60000), "me.u2");
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2 && !screen->pmRequestModel()->inProgress(); }));
+  host.settle();
+  api.route("POST", kSendPath,
+            R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"13","type":"text","msg":"没发出去",)"
+            R"("sender":{"id":"me"},"createTime":1700000120000}})");
+  auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+  ASSERT_TRUE(row && row->message() && row->message()->isFake());
+  auto resend = [&] {
+    auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+    if (!cell) return false;
+    host.driver().tapView(*cell->operationButton());
+    host.settle();
+    return host.driver().chooseActionSheetButton(0);  // 重新发送
+  };
+  for (testsupport::ReplyFault fault : testsupport::kReplyFaults) {
+    SCOPED_TRACE(testsupport::replyFaultName(fault));
+    api.routes.add("GET", kMessagesPath, testsupport::faulty(fault, {200, goodPage}));
+    const size_t pages = api.requestsTo(kMessagesPath);
+    const int requestsBefore = static_cast<int>(api.server().requests().size());
+    ASSERT_TRUE(resend());
+    if (fault == testsupport::ReplyFault::kHang) {
+      // The client gives up waiting (its 10 s, half again for a body, and some).
+      ASSERT_TRUE(api.server().runMainLoopUntilRequests(requestsBefore + 1));
+      time.clock().advanceBy(20);
+    }
+    ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kMessagesPath) > pages && !row->showSipnner(); }));
+    // The reply given up on goes now (to nobody), and no later one is held.
+    if (fault == testsupport::ReplyFault::kHang) api.server().release();
+    ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the failure is drawn";
+    EXPECT_EQ(api.requestsTo(kSendPath), 0u) << "nothing sent";
+    EXPECT_EQ(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").size(), 1u);
+    testsupport::toastsDone();
+    host.settle();
+    auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+    ASSERT_TRUE(cell);
+    const ui::Rect button = cell->operationButton()->convertRectToView(cell->operationButton()->bounds(), nullptr);
+    EXPECT_GT(host.render().countWhere(button, pmFailRed), 20u) << "still failed, its button drawn";
+  }
+  api.route("GET", kMessagesPath, goodPage);
+  ASSERT_TRUE(resend());
+  ASSERT_TRUE(host.waitFor([&] { return !row->message()->isFake(); }));
+  EXPECT_EQ(row->message()->qvId(), "13");
+  EXPECT_EQ(api.requestsTo(kSendPath), 1u);
+  EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
 }
