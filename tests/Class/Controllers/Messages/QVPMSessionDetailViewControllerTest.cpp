@@ -3,8 +3,11 @@
 // only newer ids and waiting while a send runs, a push polling at once, a
 // sent text becoming the service's copy, a text lost to "no network" coming
 // back with its failure button when the conversation opens again,
-// deleting a message recomputing the date row below it, and the status-bar
-// strip keeping the bar's colour over a scrolled conversation.
+// deleting a message recomputing the date row below it, the status-bar
+// strip keeping the bar's colour over a scrolled conversation, a first send's
+// failures (kept failed or dropped), and a resend that reads the newest page
+// first (a stored copy is not sent twice; a page that cannot be read sends
+// nothing).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -615,4 +618,60 @@ TEST_F(QVPMSessionDetailViewControllerTest, AResendWhosePageReadFailsSendsNothin
   EXPECT_EQ(row->message()->qvId(), "13");
   EXPECT_EQ(api.requestsTo(kSendPath), 1u);
   EXPECT_TRUE(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").empty());
+}
+
+// A first send whose reply fails, hangs or comes back unreadable: a reply
+// that arrived but cannot be used as the sent message (a "response" that is
+// not an object) drops the row as the service's answer is unusable; every
+// other failure (the service's error, a time-out, not JSON, an empty body:
+// the message may or may not be stored) keeps it failed with its button.
+TEST_F(QVPMSessionDetailViewControllerTest, AFirstSendsFailureKeepsTheMessageFailedOrDropsAnUnusableAnswer) {
+  constexpr const char* kSendPath = "/api/v1/inbox/session/message";
+  api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1 && !screen->pmRequestModel()->inProgress(); }));
+  host.settle();
+  struct Case {
+    testsupport::ReplyFault fault;
+    bool kept;
+  };
+  const Case cases[] = {{testsupport::ReplyFault::kServerError, true},
+                        {testsupport::ReplyFault::kNotJson, true},
+                        {testsupport::ReplyFault::kResponseNotObject, false},
+                        {testsupport::ReplyFault::kEmptyBody, true},
+                        {testsupport::ReplyFault::kHang, true}};
+  size_t kept = 0;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testsupport::replyFaultName(c.fault));
+    const std::string text = "第" + std::to_string(++n) + "条";
+    api.routes.add("POST", kSendPath, testsupport::faulty(c.fault));
+    const int requestsBefore = static_cast<int>(api.server().requests().size());
+    screen->postPMWithText(text);
+    auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+    ASSERT_TRUE(row && row->message() && row->message()->message() == text);
+    if (c.fault == testsupport::ReplyFault::kHang) {
+      // The client gives up waiting (its 10 s, half again for a body, and some).
+      ASSERT_TRUE(api.server().runMainLoopUntilRequests(requestsBefore + 1));
+      time.clock().advanceBy(20);
+    }
+    ASSERT_TRUE(host.waitFor([&] { return !QVChatManager::getInstance()->postInProgress(); }));
+    if (c.fault == testsupport::ReplyFault::kHang) api.server().release();
+    runFor(1);  // the list's scroll to its last row ends
+    host.settle();
+    if (c.kept) ++kept;
+    EXPECT_EQ(QVChatManager::getInstance()->failpmItemsWithSessionId("me.u2").size(), kept);
+    bool shown = false;
+    for (const auto& t : texts(*screen)) shown = shown || t == text;
+    EXPECT_EQ(shown, c.kept);
+    auto picture = host.render();
+    if (c.kept) {
+      EXPECT_FALSE(row->showSipnner());
+      auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+      ASSERT_TRUE(cell);
+      const ui::Rect button = cell->operationButton()->convertRectToView(cell->operationButton()->bounds(), nullptr);
+      EXPECT_GT(picture.countWhere(button, pmFailRed), 20u) << "the failure button is drawn";
+    }
+  }
+  host.render().write("send-faults");
 }
