@@ -165,6 +165,19 @@ std::string collapsedWhitespace(const std::string& text) {
   return out;
 }
 
+// The address of an @import rule: the layout engine takes the url() form's
+// quotes off but hands the string form (@import "x.css") over with its quotes
+// and the blanks around it.
+std::string importedAddress(const std::string& written) {
+  const size_t first = written.find_first_not_of(" \t\r\n\f");
+  if (first == std::string::npos) return "";
+  const size_t last = written.find_last_not_of(" \t\r\n\f");
+  std::string address = written.substr(first, last - first + 1);
+  if (address.size() >= 2 && (address.front() == '"' || address.front() == '\'') && address.back() == address.front())
+    address = address.substr(1, address.size() - 2);
+  return address;
+}
+
 std::string escapedHTML(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -452,7 +465,7 @@ class WebPage : public litehtml::document_container {
     }
   }
   void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
-    const std::string target = resolved(url.c_str(), baseurl.c_str());
+    const std::string target = resolved(importedAddress(url).c_str(), baseurl.c_str());
     if (target.empty()) return;
     baseurl = target;
     auto it = styleSheets_.find(target);

@@ -6,6 +6,7 @@
 // text, an error page still shown, and a reload asking again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -122,6 +123,20 @@ class WebViewTest : public uitest::UITest {
       // The header and half the promised page, then the connection is reset.
       c.send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 500\r\n\r\n<html><head><title>Cut");
       c.reset();
+    } else if (r.target == "/imports") {
+      // Sheets imported in both forms of the rule: a quoted string and url().
+      c.respond(200,
+                "<html><head><style>@import \"/quoted.css\";\n@import url(/bare.css);</style></head>"
+                "<body style=\"margin:0\"><div class=\"a\"></div><div class=\"b\"></div><div class=\"c\"></div>"
+                "</body></html>",
+                {{"Content-Type", "text/html"}});
+    } else if (r.target == "/quoted.css") {
+      c.respond(200, "@import 'nested.css';\n.a { height: 40px; background-color: #ff0000; }\n",
+                {{"Content-Type", "text/css"}});
+    } else if (r.target == "/nested.css") {
+      c.respond(200, ".b { height: 40px; background-color: #0000ff; }\n", {{"Content-Type", "text/css"}});
+    } else if (r.target == "/bare.css") {
+      c.respond(200, ".c { height: 40px; background-color: #00ff00; }\n", {{"Content-Type", "text/css"}});
     } else if (r.target == "/plain") {
       c.respond(200, "<b>not bold</b>", {{"Content-Type", "text/plain"}});
     } else {
@@ -230,4 +245,19 @@ TEST_F(WebViewTest, APageCutOffInTheMiddleFailsAndTheShownPageStays) {
   EXPECT_FALSE(webView->isLoading());
   EXPECT_EQ(webView->documentTitle(), "Second");
   EXPECT_EQ(webView->pageURL(), server.url("/second"));
+}
+
+// A sheet imported by a quoted string (@import "x.css", also inside an
+// imported sheet) is fetched and applied as one imported by url() is.
+TEST_F(WebViewTest, SheetsImportedByAQuotedStringAreFetchedAndApplied) {
+  webView->loadRequest(net::URLRequest(server.url("/imports")));
+  ASSERT_TRUE(waitForFinishes(1));
+  std::vector<std::string> asked;
+  for (const auto& r : server.requests()) asked.push_back(r.target);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/quoted.css"), 1) << ::testing::PrintToString(asked);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/nested.css"), 1) << ::testing::PrintToString(asked);
+  window->layoutIfNeeded();
+  EXPECT_GT(pixelsWhere({0, 0, 320, 40}, 0xFF0000), 320u * 35);
+  EXPECT_GT(pixelsWhere({0, 40, 320, 40}, 0x0000FF), 320u * 35);
+  EXPECT_GT(pixelsWhere({0, 80, 320, 40}, 0x00FF00), 320u * 35);
 }
