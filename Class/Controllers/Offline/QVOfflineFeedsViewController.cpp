@@ -41,7 +41,7 @@ void registerOfflineFeedSelectors() {
                                          &QVOfflineFeedsViewController::offlineFeedCellDelete},
           {"offlineFeedCellPauseDownload:", &QVOfflineFeedsViewController::offlineFeedCellPauseDownload},
           {"offlineFeedCellContinueDownload:", &QVOfflineFeedsViewController::offlineFeedCellContinueDownload}}) {
-      NSObjectTools::registerSelector(name, selector, [action](fnd::Object& receiver, const fnd::Array& args) {
+      NSObjectTools::registerSelector(name, selector, [action = action](fnd::Object& receiver, const fnd::Array& args) {
         if (auto* screen = dynamic_cast<QVOfflineFeedsViewController*>(&receiver))
           (screen->*action)(args.empty() ? fnd::Value() : args.front());
         return fnd::Value();
