@@ -250,6 +250,7 @@ void QVProfileRootViewController::operationButtonPressed(const fnd::ObjectRef&) 
   if (!personItem_ || !gate()) return;
   isMoreButtonPressed_ = false;
   auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
+  ++relationChangesMade_;
   if (personItem_->followed()) {
     unfollowRequestModel_ = std::make_shared<WSQVUnFollowPersonRequestModel>();
     unfollowRequestModel_->setPersonId(personItem_->qvId());
@@ -502,10 +503,16 @@ void QVProfileRootViewController::viewDidAppear(bool animated) {
   if (!appeared_ && personItem_) {
     personInfoRequestModel_ = std::make_shared<WSQVPersonInfoRequestModel>();
     personInfoRequestModel_->setUserId(personItem_->qvId());
-    send(personInfoRequestModel_);
+    sendPersonInfo();
   }
   appeared_ = true;
   QVRXRootViewController::viewDidAppear(animated);
+}
+
+void QVProfileRootViewController::sendPersonInfo() {
+  relationChangesMadeAtInfo_ = relationChangesMade_;
+  infoAskedDuringAChange_ = relationChangesAnswered_ != relationChangesMade_;
+  send(personInfoRequestModel_);
 }
 
 void QVProfileRootViewController::cancelAppRequests() {
@@ -550,12 +557,23 @@ void QVProfileRootViewController::postFriendPostPushChanged(bool watched) {
 void QVProfileRootViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                                 const fnd::Value&) {
   if (!caller) return;
+  if (std::dynamic_pointer_cast<WSQVFollowPersonRequestModel>(caller) ||
+      std::dynamic_pointer_cast<WSQVUnFollowPersonRequestModel>(caller))
+    ++relationChangesAnswered_;
   if (caller == personInfoRequestModel_) {
     profileWatchedState_ = personInfoRequestModel_->watched() ? kWatchedOn : kWatchedOff;
     if (auto fresh = personInfoRequestModel_->personItem(); fresh && personItem_) {
       if (fresh.get() != personItem_.get()) {
+        // A follow or unfollow the reply may not know of keeps the relation and the count it changed.
+        const bool keepRelation = infoAskedDuringAChange_ || relationChangesMade_ != relationChangesMadeAtInfo_;
+        const bool followed = personItem_->followed();
+        const int64_t followers = personItem_->followerCount();
         personItem_->copyValuesFromItem(*fresh);
         personItem_->setFollowedMe(fresh->followedMe());
+        if (keepRelation) {
+          personItem_->setFollowed(followed);
+          personItem_->setFollowerCount(followers);
+        }
       }
     }
     refreshHeader();
@@ -600,13 +618,16 @@ void QVProfileRootViewController::webServiceCallerDidGetResults(const std::share
     view()->setUserInteractionEnabled(true);
     updateProfileRequestModel_.reset();
     ui::ProgressHUD::dismiss();
-    if (personInfoRequestModel_) send(personInfoRequestModel_);
+    if (personInfoRequestModel_) sendPersonInfo();
   }
 }
 
 void QVProfileRootViewController::webServiceCallerDidFailGetResultsWithError(
     const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef&) {
   if (!caller) return;
+  if (std::dynamic_pointer_cast<WSQVFollowPersonRequestModel>(caller) ||
+      std::dynamic_pointer_cast<WSQVUnFollowPersonRequestModel>(caller))
+    ++relationChangesAnswered_;
   if (caller == followRequestModel_ || caller == unfollowRequestModel_) {
     // The person's side goes back; the own following count keeps its change.
     if (personItem_->followed())

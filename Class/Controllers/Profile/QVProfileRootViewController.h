@@ -149,6 +149,8 @@ class QVProfileRootViewController : public QVRXRootViewController,
   void refreshHeader();
   void pictureUploadEnded(bool ok);
   void postFriendPostPushChanged(bool watched);
+  // Asks the service for the person's facts (the header's counts and relation).
+  void sendPersonInfo();
 
   std::shared_ptr<QVPersonItem> personItem_;
   std::shared_ptr<QVProfileCellItem> profileCellItem_;
@@ -169,6 +171,15 @@ class QVProfileRootViewController : public QVRXRootViewController,
   int64_t profileWatchedState_ = kWatchedUnknown;
   bool changeAvatar_ = false;
   bool appeared_ = false;
+  // Follows and unfollows the person made here, and those the service answered
+  // (or refused). A reply with the person's facts read the relation at some
+  // moment: when a change was made after the facts were asked for, or was still
+  // on its way then, the reply may predate it and the relation shown stays the
+  // person's choice.
+  uint64_t relationChangesMade_ = 0;
+  uint64_t relationChangesAnswered_ = 0;
+  uint64_t relationChangesMadeAtInfo_ = 0;
+  bool infoAskedDuringAChange_ = false;
   ui::Point lastContentOffset_;
   std::vector<fnd::NotificationCenter::Token> profileObservers_;
   std::shared_ptr<QVPreviewImageButton> previewButton_;

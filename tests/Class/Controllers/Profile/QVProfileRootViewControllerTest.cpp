@@ -114,6 +114,7 @@ class QVProfileRootViewControllerTest : public testsupport::ScreenTest {
       if (alert->buttonTitleAtIndex(i) == title) return alert->pressButton(i);
     ADD_FAILURE() << "no alert button " << title;
   }
+  void changeRelationBeforeTheProfileReply(bool followedBefore);
   std::shared_ptr<QVPersonItem> me;
 };
 
@@ -174,6 +175,56 @@ TEST_F(QVProfileRootViewControllerTest, FollowCountsAtOnceAndRollsBackOnFailure)
       EXPECT_EQ(profiletest::formOf(r.body)["user"], "u7");
     }
   }
+}
+
+// The person's facts, asked for when the screen appears, can come back after
+// the person tapped the relation button: the reply read the relation before the
+// change, and the button keeps what the person chose (its pixels stay as the
+// tap drew them; the person item and its count keep the change).
+void QVProfileRootViewControllerTest::changeRelationBeforeTheProfileReply(bool followedBefore) {
+  const std::string path = followedBefore ? "/api/v1/relation/delete" : "/api/v1/relation";
+  // The facts as the service read them before the change, held until the change is made.
+  api.routes.add("GET", "/api/v2/profile",
+                 {200,
+                  profileReply(false, 0,
+                               std::string(R"({"id":"u7","name":"小七","followed":)") +
+                                   (followedBefore ? "true" : "false") + R"(,"followerCount":5,"followingCount":2})"),
+                  {},
+                  true});
+  api.route("POST", path, profiletest::envelope("{}"));
+  auto p = person();
+  p->setFollowed(followedBefore);
+  p->setFollowerCount(5);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/profile") == 1 && header(screen) != nullptr; }));
+  const auto& bar = header(screen)->relationView();
+  ASSERT_EQ(bar->operationButton()->currentTitle(), followedBefore ? "已关注" : "关注");
+  host.settle();
+  auto box = [&] { return bar->convertRectToView(bar->bounds(), nullptr); };
+  const auto before = host.render().pixelsIn(box());
+  auto frame = bar->operationButton()->convertRectToView(bar->operationButton()->bounds(), nullptr);
+  host.driver().tap({frame.x() + 10, frame.y() + 12});
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(path) == 1 && p->followed() != followedBefore; }));
+  host.settle();
+  const auto changed = host.render().pixelsIn(box());
+  EXPECT_FALSE(changed == before) << "the tap redraws the button";
+  api.server().release();
+  ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() != 0; }));
+  host.settle();
+  EXPECT_EQ(p->followed(), !followedBefore);
+  EXPECT_EQ(p->followerCount(), followedBefore ? 4 : 6);
+  EXPECT_EQ(bar->operationButton()->currentTitle(), followedBefore ? "关注" : "已关注");
+  auto picture = host.render();
+  EXPECT_TRUE(picture.pixelsIn(box()) == changed)
+      << "the button is drawn as before the tap " << picture.write("profile-relation-after-reply");
+}
+
+TEST_F(QVProfileRootViewControllerTest, AnOlderProfileReplyKeepsTheUnfollow) {
+  changeRelationBeforeTheProfileReply(true);
+}
+
+TEST_F(QVProfileRootViewControllerTest, AnOlderProfileReplyKeepsTheFollow) {
+  changeRelationBeforeTheProfileReply(false);
 }
 
 TEST_F(QVProfileRootViewControllerTest, MoreMenuPerState) {
