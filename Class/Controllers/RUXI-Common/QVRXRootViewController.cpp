@@ -292,7 +292,12 @@ void QVRXRootViewController::setHairlineHidden(bool hidden) {
 
 void QVRXRootViewController::viewWillAppear(bool animated) {
   QVRXBaseViewController::viewWillAppear(animated);
-  if (isFirstDisplay() && containerView_) setCurrentViewControllerIndex(initialTabIndex_);
+  // The initial page, when no page shows yet. An appearance can begin again
+  // before the first one ended (a screen presented over this one while it was
+  // still arriving; the first display is over only once it appeared): the page
+  // chosen meanwhile stays.
+  if (isFirstDisplay() && containerView_ && currentViewControllerIndex_ < 0)
+    setCurrentViewControllerIndex(initialTabIndex_);
   if (hideNavigationBarHairLine_) setHairlineHidden(true);
 }
 

@@ -179,6 +179,37 @@ TEST_F(MainTabViewControllerTest, TabsSwitchAndStayWhileAScreenIsPresentedOverTh
   EXPECT_EQ(tabs->tabBar()->currentIndex(), 0) << "the bar keeps showing the current tab";
 }
 
+// A person can choose the own tab and open a screen over the tabs while the
+// tabs are still arriving (the launch's push has not ended): that screen's
+// dismissal gives back the chosen tab, as drawn and as the bar marks it. (The
+// tabs' first appearance never ended, and the dismissal put the home page
+// back under a bar still marking the own tab: a tap on the own tab then
+// refreshed the home page.)
+TEST_F(MainTabViewControllerTest, AScreenOverTheArrivingTabsGivesBackTheChosenTab) {
+  auto first = std::make_shared<QVPlaceholderViewController>();
+  host.open(first);
+  host.settle();
+  auto tabs = QVMainTabViewController::make();
+  host.navigationController()->pushViewController(tabs, true);
+  ASSERT_EQ(tabs->currentTabIndex(), 0);
+  // The home page's marks in the top band: its segments' red.
+  const ui::Rect band{0, 20, 375, 44};
+  const size_t homeRed = redIn(host.render(), band);
+  ASSERT_GT(homeRed, 20u) << host.render().write("arriving_tabs_home");
+  host.driver().tap(tabPoint(2));
+  ASSERT_EQ(tabs->currentTabIndex(), 2);
+  auto over = std::make_shared<QVPlaceholderViewController>();
+  host.navigationController()->presentViewController(over, false);
+  host.settle();
+  host.waitFor([] { return false; }, 1);
+  over->dismissViewController(false);
+  host.settle();
+  EXPECT_EQ(tabs->currentTabIndex(), 2);
+  EXPECT_EQ(tabs->tabBar()->currentIndex(), 2);
+  auto picture = host.render();
+  EXPECT_EQ(redIn(picture, band), 0u) << "the home page is drawn " << picture.write("arriving_tabs_after_dismissal");
+}
+
 TEST_F(MainTabViewControllerTest, TheWaveFollowsThePlayer) {
   auto tabs = openTabs();
   const auto& wave = tabs->tabBar()->musicWave();
