@@ -213,7 +213,21 @@ void QVProfilePostFeedsViewController::insertFirstFeedCellItem(bool afterMenuPin
   std::optional<uint64_t> menuRow;
   if (afterMenuPin && menuCard_) {
     const uint64_t at = rows.rowIndexForCellItem(menuCard_);
-    if (at != FWTableRows::kNotFound) menuRow = at;
+    if (at != FWTableRows::kNotFound) {
+      menuRow = at;
+    } else if (const std::string pinned = profilePostIdOf(menuCard_->postFeedItem()); !pinned.empty()) {
+      // A reload while the pin was on its way made new cards: the post's card
+      // of this list leaves its place all the same (the post is listed once).
+      uint64_t row = 0;
+      for (const auto& item : rows) {
+        auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(item);
+        if (card && card != currentTopFeedCellItem_ && profilePostIdOf(card->postFeedItem()) == pinned) {
+          menuRow = row;
+          break;
+        }
+        ++row;
+      }
+    }
   }
   auto first = firstPostCardRow();
   // An earlier pinned card at the top makes room (with its separator).

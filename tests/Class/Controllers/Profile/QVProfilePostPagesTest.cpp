@@ -7,6 +7,7 @@
 // row, pinned post, closing row or pull-down; its posts marked liked).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,20 +127,34 @@ class ProfilePostPages : public testsupport::ScreenTest {
   // Scrolls the card into view and taps its more button; the menu shown.
   std::shared_ptr<RXShareActivityView> openMenuOf(const std::shared_ptr<QVProfilePostFeedsViewController>& page,
                                                   const std::shared_ptr<QVPostFeedCellItem>& card) {
-    auto rows = page->rows();
-    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
-      if (rows.cellItemForRow(i) != card) continue;
-      auto table = page->tableView();
-      const ui::Rect rect = table->rectForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(i), 0));
-      table->setContentOffset({0, rect.y() - 120});
-      host.settle();
-      auto cell = std::dynamic_pointer_cast<QVPostFeedCell>(card->cell());
-      if (!cell || !cell->window()) return nullptr;
-      host.driver().tapView(*cell->operationView()->moreButton());
-      host.waitFor([&] { return shownMenu() != nullptr; }, 10);
-      return shownMenu();
-    }
-    return nullptr;
+    if (!card || !card->postItem()) return nullptr;
+    // By the post: a list read again (the pinned post's check reloads it) holds new cards.
+    const std::string id = card->postItem()->qvId().value_or("");
+    auto rowOfPost = [&]() -> std::optional<uint64_t> {
+      auto rows = page->rows();
+      for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
+        if (auto c = std::dynamic_pointer_cast<QVPostFeedCellItem>(rows.cellItemForRow(i));
+            c && c->postItem() && c->postItem()->qvId() == id)
+          return i;
+      return std::nullopt;
+    };
+    host.waitFor([&] { return !page->requestModel()->inProgress(); }, 60);
+    auto row = rowOfPost();
+    if (!row) return nullptr;
+    auto table = page->tableView();
+    const ui::Rect rect = table->rectForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(*row), 0));
+    table->setContentOffset({0, rect.y() - 120});
+    host.settle();
+    row = rowOfPost();
+    if (!row) return nullptr;
+    auto shown = std::dynamic_pointer_cast<QVPostFeedCellItem>(page->rows().cellItemForRow(*row));
+    auto cell = std::dynamic_pointer_cast<QVPostFeedCell>(shown->cell());
+    if (!cell || !cell->window()) return nullptr;
+    // A HUD still showing (a pin's "已置顶", an unpin's "已取消置顶") takes the touches.
+    host.waitFor([] { return !ui::ProgressHUD::isVisible(); }, 10);
+    host.driver().tapView(*cell->operationView()->moreButton());
+    host.waitFor([&] { return shownMenu() != nullptr; }, 10);
+    return shownMenu();
   }
   static std::shared_ptr<QVPostFeedCellItem> lastCard(const std::shared_ptr<QVProfilePostFeedsViewController>& page) {
     std::shared_ptr<QVPostFeedCellItem> last;
@@ -294,8 +309,16 @@ TEST_F(ProfilePostPages, PostMenuByAuthorAndPin) {
     if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row)) last = card;
   ASSERT_TRUE(last);
   const std::string lastId = last->postItem()->qvId().value_or("");
+  // The list is read again while the menu is open: its rows are new cards, the menu keeps the old one.
+  posts->loadRequestModel(posts->requestModel(), false);
+  ASSERT_TRUE(
+      host.waitFor([&] { return !posts->rows().containsCellItem(last) && !posts->requestModel()->inProgress(); }));
+  ASSERT_TRUE(waitForEnd(posts));
   posts->rxShareActivityViewOperationItemPressWithType(QVProfilePostFeedsViewController::kOperationPin, last);
   ASSERT_TRUE(host.waitFor([&] { return posts->currentTopFeedCellItem() == last; }));
+  // At once, before the list is read again after the pin: the post's old card left its place.
+  EXPECT_EQ(cardPostIds(posts).front(), lastId);
+  EXPECT_EQ(std::ranges::count(cardPostIds(posts), lastId), 1) << testing::PrintToString(cardPostIds(posts));
   EXPECT_EQ(q1("SELECT post_id FROM profile_tops WHERE user_id=" + me), lastId);
   EXPECT_TRUE(posts->moreOperationTypeWithPostFeedItem(last->postFeedItem()) &
               QVProfilePostFeedsViewController::kOperationUnpin);
@@ -303,7 +326,7 @@ TEST_F(ProfilePostPages, PostMenuByAuthorAndPin) {
   auto ids = cardPostIds(posts);
   ASSERT_FALSE(ids.empty());
   EXPECT_EQ(ids.front(), lastId);
-  EXPECT_EQ(std::count(ids.begin(), ids.end(), lastId), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), lastId), 1) << testing::PrintToString(ids);
 }
 
 TEST_F(ProfilePostPages, ACardsMoreButtonOpensThePostMenuWhosePinAndUnpinWork) {
