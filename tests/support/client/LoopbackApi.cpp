@@ -64,4 +64,13 @@ size_t LoopbackApi::requestsTo(const std::string& path) const {
   return n;
 }
 
+bool LoopbackApi::runMainLoopUntilRequestsTo(const std::string& path, size_t count, double timeout) {
+  while (requestsTo(path) < count) {
+    const size_t read = server_.requests().size();
+    server_.runMainLoopUntilRequests(static_cast<int>(read) + 1, timeout);
+    if (server_.requests().size() == read) return false;
+  }
+  return requestsTo(path) == count;
+}
+
 }  // namespace testsupport

@@ -51,6 +51,11 @@ class LoopbackApi {
   std::vector<ScriptedServer::Request> requests() const { return server_.requests(); }
   // Requests whose path (without the query) is this one.
   size_t requestsTo(const std::string& path) const;
+  // Runs the main loop until the server has read `count` requests to `path`, whatever
+  // other requests come beside them (a counters' reload), each awaited as
+  // ScriptedServer::runMainLoopUntilRequests awaits one; answers whether it read exactly
+  // that many to the path (false when no request came within `timeout` seconds of the clock).
+  bool runMainLoopUntilRequestsTo(const std::string& path, size_t count, double timeout = 60);
   const std::shared_ptr<NQDownloadCache>& cache() const { return cache_; }
 
  private:

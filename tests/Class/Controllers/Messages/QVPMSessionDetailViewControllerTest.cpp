@@ -56,6 +56,7 @@ bool pmFailRed(uint32_t p) { return testsupport::pixels::red(p) > 180 && testsup
 bool pmDark(uint32_t p) { return testsupport::pixels::red(p) < 100; }
 
 constexpr const char* kMessagesPath = "/api/v2/inbox/session/messages";
+constexpr const char* kSendPath = "/api/v1/inbox/session/message";
 constexpr double kBase = 1'700'000'000'000.0;
 
 // Entries newest first: (id, sender, minutes after kBase, text).
@@ -170,9 +171,9 @@ TEST_F(QVPMSessionDetailViewControllerTest, APartnersMessageStoredJustBeforeTheU
   held.hold = true;
   api.routes.add("POST", "/api/v1/inbox/session/message", held);
   api.route("GET", kMessagesPath, page({{12, "me", 4, "在的"}, {11, "u2", 3, "你在吗？"}, {10, "u2", 0, "在吗"}}));
-  const int asked = static_cast<int>(api.requests().size());
+  const size_t sends = api.requestsTo(kSendPath);
   screen->postPMWithText("在的");
-  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  ASSERT_TRUE(api.runMainLoopUntilRequestsTo(kSendPath, sends + 1));
   api.server().release();
   auto sent = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
   ASSERT_TRUE(host.waitFor([&] { return !sent->message()->isFake(); }));
@@ -238,12 +239,12 @@ TEST_F(QVPMSessionDetailViewControllerTest, StoredPageFirstThenTheNetworksPage) 
   held.body = page({{30, "u2", 5, "三"}, {20, "u2", 3, "二"}, {10, "u2", 0, "一"}});
   held.hold = true;
   api.routes.add("GET", kMessagesPath, held);
-  const int asked = static_cast<int>(api.requests().size());
+  const size_t pagesAsked = api.requestsTo(kMessagesPath);
   auto screen = openConversation();
   ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
   EXPECT_TRUE(screen->pmItemsSet().empty()) << "ids of the stored page are not remembered";
   // The network's page is asked for after the stored one showed.
-  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  ASSERT_TRUE(api.runMainLoopUntilRequestsTo(kMessagesPath, pagesAsked + 1));
   api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
   EXPECT_EQ(texts(*screen), (std::vector<std::string>{"一", "二", "三"}));
@@ -270,14 +271,14 @@ TEST_F(QVPMSessionDetailViewControllerTest, SentTextBecomesTheServiceCopyAndPoll
               R"("sender":{"id":"me"},"createTime":1700000120000}})";
   held.hold = true;
   api.routes.add("POST", "/api/v1/inbox/session/message", held);
-  const int asked = static_cast<int>(api.requests().size());
+  const size_t sends = api.requestsTo(kSendPath);
   screen->postPMWithText("在的");
   ASSERT_EQ(messageRows(*screen), 2u);
   auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
   EXPECT_TRUE(row->showSipnner());
   EXPECT_TRUE(row->message()->isFake());
   const size_t polls = api.requestsTo(kMessagesPath);
-  ASSERT_TRUE(api.server().runMainLoopUntilRequests(asked + 1));
+  ASSERT_TRUE(api.runMainLoopUntilRequestsTo(kSendPath, sends + 1));
   // The clock moves past two poll ticks while the send waits at the server.
   const double end = time.now() + 12.5;
   fnd::RunLoop::main().runUntil([&] { return time.now() >= end; }, 13, {.advanceWhileBusy = true});
