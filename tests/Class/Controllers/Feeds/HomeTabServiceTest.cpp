@@ -322,7 +322,10 @@ TEST_F(HomeTabServiceTest, TheFollowedTimelineShowsTheServicesAdRowAndCardsAndTh
     return followed->adCellItem() && rowIndexesOf<QVAdCellItem>(*followed) == std::vector<uint64_t>{0} &&
            rowIndexesOf<QVFeedCardCellItem>(*followed).size() == 2;
   })) << "ads "
-      << loggedRequests("GET /api/v2/ad/timeline") << ", cards " << loggedRequests("GET /api/v2/feedcard");
+      << loggedRequests("GET /api/v2/ad/timeline") << ", cards " << loggedRequests("GET /api/v2/feedcard")
+      << "; ad rows " << testing::PrintToString(rowIndexesOf<QVAdCellItem>(*followed)) << ", card rows "
+      << testing::PrintToString(rowIndexesOf<QVFeedCardCellItem>(*followed)) << ", rows "
+      << followed->rows().cellItemsCount();
   const auto cardRows = rowIndexesOf<QVFeedCardCellItem>(*followed);
   const auto posts = rowIndexesOf<QVPostFeedCellItem>(*followed);
   ASSERT_GE(posts.size(), 5u);
