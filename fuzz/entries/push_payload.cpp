@@ -20,6 +20,7 @@
 #include "Class/App/QVEmbedURLViewController.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/RemoteNotifications.h"
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool signedIn = data[0] & 1, background = data[0] & 2, tappedAsItComes = data[0] & 4, openedLater = data[0] & 8,
              answerAlert = data[0] & 16;
   const std::string_view file = fuzzsupport::text(data + 1, size - 1);
+  // The delivery probe ("cdn") looks up the host it names, a query that would
+  // leave the machine; its address handling is the web-address check the
+  // alerts' path covers.
+  const fnd::Value parsed = fnd::parseJson(file);
+  if (parsed.isDict() && parsed["type"].isString() && fnd::toLower(parsed["type"].string()) == "cdn") return 0;
 
   fuzzapp::Session session(signedIn);
   auto& app = ui::Application::shared();
@@ -64,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto stack = session.root->viewControllers();
   FUZZ_CHECK(!stack.empty() && stack.front() == session.tabs, "the main tabs stay at the bottom of the root stack");
-  if (reachedHandler && fnd::parseJson(std::string(file)).isDict()) {
+  if (reachedHandler && parsed.isDict()) {
     FUZZ_CHECK(app.applicationIconBadgeNumber() == 0,
                "a handled push leaves the badge at 0, not " + std::to_string(app.applicationIconBadgeNumber()));
   }

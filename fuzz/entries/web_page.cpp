@@ -110,7 +110,10 @@ bool collapsed(const std::string& text) {
 
 const std::shared_ptr<ui::Window>& window() {
   static const std::shared_ptr<ui::Window> w = [] {
-    ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+    // The fixed text metrics the screen tests use: the page's reading and
+    // layout are under test, not the text shaper, which costs several times
+    // the rest of an input.
+    ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Fixed);
     auto made = std::make_shared<ui::Window>(ui::Rect{0, 0, 320, 480});
     made->makeKeyAndVisible();
     return made;

@@ -513,7 +513,6 @@ for flags, payload in [
         (17, '{"aps":{"alert":"打开网页"},"type":"web","param":{"apptitle":"看看","appmsg":"http://h.example/"}}'),
         (1, '{"aps":{"alert":"公告"},"type":"show","param":{"apptitle":"公告","appmsg":"明天维护"}}'),
         (1, '{"type":"debug","param":{"apptitle":"ON","appmsg":"调试"}}'),
-        (1, '{"type":"cdn","param":{"apptitle":"h.example","appmsg":"http://h.example/a.png,ftp://x"}}'),
         (1, '{"type":"ClearCache"}'),
         (1, '{"type":"uploadtest","param":{"apptitle":"http://h.example/upload"}}'),
         (7, '{"type":"like","fake":{"url":"http://h.example/ping?id=1"}}'),
