@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Net/URLErrors.h"
 #include "Platform/UI/FrameBuffer.h"
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!view->isLoading(), "nothing is loading once the answers are in");
   FUZZ_CHECK(collapsed(view->documentTitle()), "a collapsed title: \"" + view->documentTitle() + "\"");
   const Resource& page = resources.at("/");
-  if (page.type.find("charset") == std::string::npos) {
+  if (fnd::toLower(page.type).find("charset") == std::string::npos) {
     FUZZ_CHECK(view->pageSource() == std::string(page.body.begin(), page.body.end()),
                "a page naming no charset is its bytes");
   }
