@@ -1,15 +1,29 @@
 // AlertView: the system alert: a title, a message and buttons (the cancel
 // button first when there is one, then the others in order). show() puts it on
-// the screen (recorded for tests); pressing a button calls the callback and the
-// delegate with the button's index, then dismisses the alert.
+// the screen; pressing a button calls the callback and the delegate with the
+// button's index, then dismisses the alert.
+//
+// Drawing: while it shows, the alert is drawn in the key window, over
+// everything the window held when it came: the whole window dimmed, and in
+// the middle (above the keyboard when the keyboard shows) a white rounded box
+// with the title, the message, the text field of a text-input style and the
+// buttons. One button spans the box; two sit side by side (the cancel button
+// on the left); three or more are stacked with the cancel button last. The
+// cancel button's title is bold. The alert is modal: a touch outside its
+// buttons and field does nothing. A tap on a button presses it; the return
+// key presses the default button (defaultButtonIndex), from the field of a
+// text-input style too. While it shows the alert holds the keyboard focus and
+// gives it back, on dismissal, to the responder that had it (when that one
+// is still in a window and nothing else took the focus meanwhile). With no
+// key window the alert is not drawn (it still shows and answers).
 //
 // Test hook: AlertView::shownAlerts() lists the alerts shown since the last
 // resetForTesting() (the latest 100), oldest first; visibleAlerts() those still on screen;
 // pressButton(index) presses one as a user would.
 //
 // A text-input style gives the alert one text field (textFieldAtIndex(0)),
-// kept for the alert's life; the alert is not drawn, so the field stays out
-// of any window and is typed into through its editing calls.
+// kept for the alert's life; it is drawn in the box and has the keyboard
+// while the alert shows.
 #pragma once
 
 #include <functional>
@@ -22,7 +36,9 @@
 namespace ui {
 
 class AlertView;
+class Button;
 class TextField;
+class View;
 
 enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2 };
 
@@ -78,6 +94,18 @@ class AlertView : public fnd::Object {
   // Dismisses without the clicked callbacks (the dismiss callbacks still run).
   void dismissWithClickedButtonIndex(int index, bool animated);
 
+  // The button the return key presses: the first button that is not the
+  // cancel button, else the cancel button (-1 when there are no buttons).
+  int defaultButtonIndex() const;
+
+  // ---- What is drawn (nil / empty while the alert is not drawn) ----------------
+  // The dimmed layer over the whole window, holding the box.
+  const std::shared_ptr<View>& drawnView() const { return overlay_; }
+  // The white box.
+  const std::shared_ptr<View>& boxView() const { return box_; }
+  // The button views, by button index.
+  const std::vector<std::shared_ptr<Button>>& buttonViews() const { return buttonViews_; }
+
   std::string className() const override { return "UIAlertView"; }
 
   // ---- Test hooks ------------------------------------------------------------
@@ -98,6 +126,15 @@ class AlertView : public fnd::Object {
   std::shared_ptr<TextField> textField_;
   std::weak_ptr<AlertViewDelegate> delegate_;
   Callback callback_;
+  std::shared_ptr<View> overlay_;
+  std::shared_ptr<View> box_;
+  std::vector<std::shared_ptr<Button>> buttonViews_;
+  // The responder that had the keyboard focus when the alert came.
+  std::weak_ptr<fnd::Object> previousResponder_;
+  friend class AlertOverlay;
+  void draw();
+  void undraw();
+  void layoutBox();
 };
 
 }  // namespace ui

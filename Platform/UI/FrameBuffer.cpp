@@ -7,6 +7,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/Screen.h"
@@ -59,7 +60,7 @@ struct DamageWalk {
   // The device-pixel box a view may draw into, given the matrix of its bounds
   // coordinates.
   static Rect inkBox(const View& v, const Rect& drawn, const cairo_matrix_t& m) {
-    const Rect b = v.bounds();
+    const Rect b = v.presentedBounds();
     const Layer& layer = v.layer();
     double grow = kInkMargin + std::max(0.0, layer.borderWidth());
     double dx0 = std::min(b.x(), drawn.x()), dy0 = std::min(b.y(), drawn.y());
@@ -108,7 +109,7 @@ struct DamageWalk {
   // no pixels (its subviews are walked for themselves).
   static bool paintsNothing(const View& v) {
     if (typeid(v) != typeid(View)) return false;
-    const auto& bg = v.backgroundColor();
+    const auto& bg = v.presentedBackgroundColor();
     if (bg && (bg->space() == Color::Space::Pattern || bg->alpha() > 0)) return false;
     const Layer& layer = v.layer();
     return layer.borderWidth() <= 0 && !layer.contents() && !(layer.shadowOpacity() > 0 && layer.shadowColor());
@@ -120,15 +121,15 @@ struct DamageWalk {
   // colour, so moving its pixels changes nothing of it.
   static bool overPlainParent(const ScrollView& v) {
     const View* parent = v.superviewPtr();
-    if (!parent || typeid(*parent) != typeid(View) || !opaquePlain(parent->backgroundColor())) return false;
+    if (!parent || typeid(*parent) != typeid(View) || !opaquePlain(parent->presentedBackgroundColor())) return false;
     const Layer& pl = parent->layer();
     if (pl.cornerRadius() > 0 || pl.borderWidth() > 0 || pl.maskImage() || pl.contents()) return false;
-    if (!v.transform().isIdentity()) return false;
+    if (!v.presentedTransform().isIdentity()) return false;
     const Rect f = v.frame();
     if (!parent->bounds().contains(f)) return false;
     for (const auto& s : parent->subviews()) {
       if (s.get() == &v) return true;
-      if (!s->isHidden() && s->alpha() >= 0.01 && !s->frame().intersection(f).isEmpty()) return false;
+      if (!s->isHidden() && s->presentedAlpha() >= 0.01 && !s->frame().intersection(f).isEmpty()) return false;
     }
     return false;
   }
@@ -138,14 +139,14 @@ struct DamageWalk {
   // its whole box (or shows only such a parent's colour through), nothing under it shows through, its box lands on whole
   // pixels inside every clip above it, and the move is whole pixels.
   bool canMove(const ScrollView& v, const cairo_matrix_t& m, bool overlaid, bool clipped, const Rect& clip) {
-    if (moving || !v.painted_ || overlaid) return false;
+    if (moving || !v.painted_ || overlaid || v.isPresentingAnimation()) return false;
     const Layer& layer = v.layer();
-    const auto& bg = v.backgroundColor();
+    const auto& bg = v.presentedBackgroundColor();
     const bool clear = !bg || (bg->space() != Color::Space::Pattern && bg->alpha() <= 0);
-    if (v.alpha() < 1 || !(opaquePlain(bg) || (clear && overPlainParent(v)))) return false;
+    if (v.presentedAlpha() < 1 || !(opaquePlain(bg) || (clear && overPlainParent(v)))) return false;
     if (layer.cornerRadius() > 0 || layer.borderWidth() > 0 || layer.maskImage() || layer.contents()) return false;
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return false;
-    const Rect b = v.bounds();
+    const Rect b = v.presentedBounds();
     double x0 = m.xx * b.x() + m.x0, y0 = m.yy * b.y() + m.y0;
     double x1 = m.xx * b.maxX() + m.x0, y1 = m.yy * b.maxY() + m.y0;
     double dx = (v.paintedOrigin_.x - b.x()) * m.xx, dy = (v.paintedOrigin_.y - b.y()) * m.yy;
@@ -168,12 +169,15 @@ struct DamageWalk {
   // box every clipping ancestor keeps (null when they keep nothing).
   void walk(View& v, const cairo_matrix_t& m, bool visible, bool dirty, bool shifted, bool overlaid, bool clipped,
             const Rect& clip) {
-    visible = visible && !v.isHidden() && v.alpha() >= 0.01;
-    dirty = dirty || v.needsDisplay();
+    visible = visible && !v.isHidden() && v.presentedAlpha() >= 0.01;
+    // A drawn alpha or colour that an animation moved repaints the subtree.
+    dirty = dirty || v.needsDisplay() || v.presentationChanged_;
+    v.presentationChanged_ = false;
     // What drawRect covers changes only with a mark.
     // (Kept relative to the bounds origin, which a scroll moves.)
-    if (dirty || !v.painted_) v.paintedDrawingBounds_ = v.drawingBounds().offsetBy(-v.bounds().x(), -v.bounds().y());
-    Rect drawn = v.paintedDrawingBounds_.offsetBy(v.bounds().x(), v.bounds().y());
+    if (dirty || !v.painted_)
+      v.paintedDrawingBounds_ = v.drawingBounds().offsetBy(-v.presentedBounds().x(), -v.presentedBounds().y());
+    Rect drawn = v.paintedDrawingBounds_.offsetBy(v.presentedBounds().x(), v.presentedBounds().y());
     Rect box = visible ? inkBox(v, drawn, m) : Rect{};
     if (box.width() <= 0 || box.height() <= 0) box = {};
     bool had = v.painted_;
@@ -183,7 +187,7 @@ struct DamageWalk {
     // its rounded box. The view must land exactly where its pixels are (its
     // place on the device, its own scrolling aside).
     const AffineTransform& pm = v.paintedMatrix_;
-    const Rect vb = v.bounds();
+    const Rect vb = v.presentedBounds();
     const double fx = m.x0 + m.xx * vb.x() + m.xy * vb.y(), fy = m.y0 + m.yx * vb.x() + m.yy * vb.y();
     const double sx = shifted ? shiftX : 0, sy = shifted ? shiftY : 0;
     const bool sameBox = box == kept && pm.a == m.xx && pm.b == m.yx && pm.c == m.xy && pm.d == m.yy &&
@@ -209,7 +213,7 @@ struct DamageWalk {
     bool movesHere = false;
     auto* sv = dynamic_cast<ScrollView*>(&v);
     if (sv) {
-      const Rect b = v.bounds();
+      const Rect b = v.presentedBounds();
       Rect band = sv->indicatorBand();
       if (!band.isEmpty()) band = band.offsetBy(-b.x(), -b.y());
       if (visible && had && !dirty && sameBox && !(b.origin == v.paintedOrigin_) &&
@@ -228,10 +232,10 @@ struct DamageWalk {
       }
       sv->paintedIndicator_ = band;
     }
-    v.paintedOrigin_ = v.bounds().origin;
+    v.paintedOrigin_ = v.presentedBounds().origin;
 
     const Layer& layer = v.layer();
-    bool subOverlaid = overlaid || v.alpha() < 1 || layer.maskImage() || layer.borderWidth() > 0;
+    bool subOverlaid = overlaid || v.presentedAlpha() < 1 || layer.maskImage() || layer.borderWidth() > 0;
     Rect subClip = clip;
     if (v.clipsToBounds()) {
       // A rotated or rounded clip cuts its content along antialiased edges
@@ -239,22 +243,22 @@ struct DamageWalk {
       if (m.xy != 0 || m.yx != 0 || layer.cornerRadius() > 0) {
         subOverlaid = true;
       } else {
-        Rect c = deviceRect(v.bounds(), m);
+        Rect c = deviceRect(v.presentedBounds(), m);
         subClip = clipped ? clip.intersection(c) : c;
       }
     }
     for (auto& s : std::vector<ViewRef>(v.subviews())) {
       cairo_matrix_t sm = m;
       cairo_matrix_t t;
-      cairo_matrix_init_translate(&t, s->center().x, s->center().y);
+      cairo_matrix_init_translate(&t, s->presentedCenter().x, s->presentedCenter().y);
       cairo_matrix_multiply(&sm, &t, &sm);
-      if (!s->transform().isIdentity()) {
-        const AffineTransform& a = s->transform();
+      if (!s->presentedTransform().isIdentity()) {
+        const AffineTransform a = s->presentedTransform();
         cairo_matrix_init(&t, a.a, a.b, a.c, a.d, a.tx, a.ty);
         cairo_matrix_multiply(&sm, &t, &sm);
       }
       Point an = s->layer().anchorPoint();
-      Rect sb = s->bounds();
+      Rect sb = s->presentedBounds();
       cairo_matrix_init_translate(&t, -an.x * sb.width() - sb.x(), -an.y * sb.height() - sb.y());
       cairo_matrix_multiply(&sm, &t, &sm);
       walk(*s, sm, visible, dirty, shifted || movesHere, subOverlaid, clipped || v.clipsToBounds(), subClip);
@@ -342,6 +346,7 @@ int pixelSize(double points, double scale) {
 ImageRef FrameBuffer::renderFull(View& root, double scale) {
   if (scale <= 0) scale = Screen::main().scale();
   View::layoutPendingViews();
+  Animator::sample();
   root.layoutIfNeeded();
   int w = pixelSize(root.bounds().width(), scale), h = pixelSize(root.bounds().height(), scale);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -389,6 +394,8 @@ ImageRef FrameBuffer::image() const {
 bool FrameBuffer::update(View& root, double scale) {
   if (scale <= 0) scale = Screen::main().scale();
   View::layoutPendingViews();
+  // What animations show at this frame's time.
+  Animator::sample();
   root.layoutIfNeeded();
   const Rect b = root.bounds();
   // Same pixel size as a full render of the view (Renderer::render).

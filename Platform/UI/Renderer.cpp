@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/Screen.h"
@@ -28,7 +29,7 @@ bool meetsClip(cairo_t* cr, const Rect& r) {
 // drawing reaches past them, its border's outer half and its shadow.
 Rect ownPaintExtent(const View& v) {
   const Layer& layer = v.layer();
-  Rect b = v.bounds();
+  Rect b = v.presentedBounds();
   Rect d = v.drawingBounds();
   double x1 = std::min(b.x(), d.x()), y1 = std::min(b.y(), d.y());
   double x2 = std::max(b.x() + b.width(), d.x() + d.width()), y2 = std::max(b.y() + b.height(), d.y() + d.height());
@@ -43,13 +44,13 @@ Rect ownPaintExtent(const View& v) {
 
 // Paints v in its superview's bounds coordinates.
 void paintView(View& v, GraphicsContext& gc) {
-  if (v.isHidden() || v.alpha() < 0.01) return;
+  if (v.isHidden() || v.presentedAlpha() < 0.01) return;
   cairo_t* cr = gc.cairo();
   cairo_save(cr);
   Point a = v.layer().anchorPoint();
-  Rect b = v.bounds();
-  cairo_translate(cr, v.center().x, v.center().y);
-  if (!v.transform().isIdentity()) gc.concat(v.transform());
+  Rect b = v.presentedBounds();
+  cairo_translate(cr, v.presentedCenter().x, v.presentedCenter().y);
+  if (!v.presentedTransform().isIdentity()) gc.concat(v.presentedTransform());
   cairo_translate(cr, -a.x * b.width() - b.x(), -a.y * b.height() - b.y());
   paintContents(v, gc);
   cairo_restore(cr);
@@ -57,7 +58,7 @@ void paintView(View& v, GraphicsContext& gc) {
 
 void paintContents(View& v, GraphicsContext& gc) {
   cairo_t* cr = gc.cairo();
-  const Rect b = v.bounds();
+  const Rect b = v.presentedBounds();
   const Layer& layer = v.layer();
   // Views wholly outside the area being drawn (off screen, scrolled away, or
   // outside the damaged tiles of a frame) are not painted. Subviews of a view
@@ -66,7 +67,7 @@ void paintContents(View& v, GraphicsContext& gc) {
   const bool paintsSelf = meetsClip(cr, ownPaintExtent(v));
   if (!paintsSelf && v.clipsToBounds()) return;
   double radius = layer.cornerRadius();
-  bool group = v.alpha() < 1.0 || layer.maskImage();
+  bool group = v.presentedAlpha() < 1.0 || layer.maskImage();
   if (paintsSelf && layer.shadowOpacity() > 0 && layer.shadowColor()) {
     // A soft shadow: a few widening layers under the view's shape.
     Size off = layer.shadowOffset();
@@ -83,7 +84,7 @@ void paintContents(View& v, GraphicsContext& gc) {
   if (group) cairo_push_group(cr);
   cairo_save(cr);
   if (v.clipsToBounds()) gc.clipToRoundedRect(b, radius);
-  if (const auto& bg = v.backgroundColor();
+  if (const auto& bg = v.presentedBackgroundColor();
       paintsSelf && bg && (bg->alpha() > 0 || bg->space() == Color::Space::Pattern)) {
     if (bg->space() == Color::Space::Pattern) {
       cairo_save(cr);
@@ -115,7 +116,7 @@ void paintContents(View& v, GraphicsContext& gc) {
       cairo_restore(cr);
       cairo_surface_destroy(ms);
     } else {
-      cairo_paint_with_alpha(cr, std::clamp(v.alpha(), 0.0, 1.0));
+      cairo_paint_with_alpha(cr, std::clamp(v.presentedAlpha(), 0.0, 1.0));
     }
   }
 }
@@ -126,6 +127,7 @@ void Renderer::paint(View& view, GraphicsContext& context) { paintContents(view,
 
 ImageRef Renderer::render(View& view, double scale) {
   View::layoutPendingViews();
+  Animator::sample();
   view.layoutIfNeeded();
   Rect b = view.bounds();
   ImageContext ctx({std::max(1.0, b.width()), std::max(1.0, b.height())}, false,

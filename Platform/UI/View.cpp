@@ -6,6 +6,7 @@
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ViewController.h"
@@ -58,6 +59,7 @@ Rect View::frame() const {
 
 void View::setFrame(const Rect& f) {
   fnd::assertMainThread();
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsCenter | kPresentsBounds);
   Size oldSize = bounds_.size;
   noteChange();
   if (transform_.isIdentity()) {
@@ -78,10 +80,12 @@ void View::setFrame(const Rect& f) {
     setNeedsDisplay();
     if (autoresizesSubviews_) resizeSubviewsWithOldSize(oldSize);
   }
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsCenter | kPresentsBounds);
 }
 
 void View::setBounds(const Rect& b) {
   fnd::assertMainThread();
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsBounds);
   Size oldSize = bounds_.size;
   bounds_ = b;
   noteChange();
@@ -90,22 +94,29 @@ void View::setBounds(const Rect& b) {
     setNeedsDisplay();
     if (autoresizesSubviews_) resizeSubviewsWithOldSize(oldSize);
   }
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsBounds);
 }
 
 void View::setCenter(Point c) {
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsCenter);
   center_ = c;
   noteChange();
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsCenter);
 }
 
 void View::setTransform(const AffineTransform& t) {
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsTransform);
   transform_ = t;
   noteChange();
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsTransform);
 }
 
 void View::setAlpha(double a) {
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsAlpha);
   // The subtree is composited at the view's alpha: all of it is drawn again.
   if (a != alpha_) setNeedsDisplay();
   alpha_ = a;
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsAlpha);
 }
 
 void View::setNeedsDisplay() {
@@ -142,8 +153,10 @@ void View::setHidden(bool h) {
 }
 
 void View::setBackgroundColor(ColorRef c) {
+  if (Animator::capturing()) Animator::willChange(*this, kPresentsBackground);
   backgroundColor_ = std::move(c);
   setNeedsDisplay();
+  if (isPresentingAnimation()) Animator::modelChanged(*this, kPresentsBackground);
 }
 
 ColorRef View::tintColor() const {

@@ -238,9 +238,12 @@ class View : public Responder {
   // The controller whose root view this is (nullptr otherwise).
   ViewController* viewDelegate() const { return viewDelegate_; }
 
-  // ---- Animations (see Animation.h for the record) -------------------------------------
-  // The end values are set at once; the completion runs (with true) on the main
-  // loop when delay + duration have passed on the clock. Each call is recorded.
+  // ---- Animations (see Animation.h) ------------------------------------------------------
+  // The model values (what the getters answer) take their end values at once;
+  // what is drawn moves from the values shown before to the end values over
+  // the duration, after the delay, on the main loop's clock. The completion
+  // runs on the main loop when delay + duration have passed (with false when a
+  // later animation took over one of its properties). Each call is recorded.
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool)> completion = {});
   static void animate(double duration, double delay, uint64_t options, const std::function<void()>& animations,
@@ -257,6 +260,25 @@ class View : public Responder {
   static bool areAnimationsEnabled();
   static void setAnimationsEnabled(bool enabled);
 
+  // ---- What is drawn --------------------------------------------------------------------
+  // The values drawn now: an animation's present value while one runs on the
+  // property, else the model value. Drawing reads these; hit testing,
+  // layout and coordinates read the model.
+  Point presentedCenter() const { return presents(kPresentsCenter) ? presented_->center : center_; }
+  Rect presentedBounds() const { return presents(kPresentsBounds) ? presented_->bounds : bounds_; }
+  AffineTransform presentedTransform() const {
+    return presents(kPresentsTransform) ? presented_->transform : transform_;
+  }
+  double presentedAlpha() const { return presents(kPresentsAlpha) ? presented_->alpha : alpha_; }
+  const ColorRef& presentedBackgroundColor() const {
+    return presents(kPresentsBackground) ? presented_->background : backgroundColor_;
+  }
+  // The animatable properties, as bits.
+  static constexpr unsigned kPresentsCenter = 1, kPresentsBounds = 2, kPresentsTransform = 4, kPresentsAlpha = 8,
+                            kPresentsBackground = 16;
+  // An animation shows a value of the view other than its model's.
+  bool isPresentingAnimation() const { return presented_ && presented_->mask != 0; }
+
   std::string className() const override { return "UIView"; }
   std::string description() const override;
 
@@ -271,6 +293,21 @@ class View : public Responder {
   friend class Window;
   friend class Layer;
   friend struct DamageWalk;
+  friend class Animator;
+  struct Presented {
+    unsigned mask = 0;
+    Point center;
+    Rect bounds;
+    AffineTransform transform;
+    double alpha = 1;
+    ColorRef background;
+  };
+  bool presents(unsigned bit) const { return presented_ && (presented_->mask & bit); }
+  // The animator's present values (nil until the view is first animated).
+  std::unique_ptr<Presented> presented_;
+  // A presented alpha or colour changed: the subtree is drawn again in the
+  // next frame (without counting as a display mark of the view's own drawing).
+  bool presentationChanged_ = false;
   void setWindowRecursive(Window* window);
   void detachFromSuperview(bool notify);
   Point anchorOffset() const;  // anchor point in bounds-size units

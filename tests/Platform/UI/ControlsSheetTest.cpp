@@ -11,6 +11,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Control.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/ImagePageControl.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
@@ -356,4 +357,52 @@ TEST_F(ControlsSheetTest, RendersANavigationScreenWithASheetAndAHud) {
   // The sheet's white cancel button at the bottom, the HUD's dark box in the middle.
   near(5, 470, 255, 255, 255);
   near(125, 196, 0, 31, 0);
+}
+
+// The spinner turns while it animates, on the clock: a step later its pixels
+// differ, a whole turn (1 s) later they are the same again; the frame the
+// window host keeps follows it. Stopped, it stands still. The HUD's spinner
+// turns too.
+TEST_F(ControlsSheetTest, TheSpinnerTurnsWhileItAnimates) {
+  auto back = std::make_shared<View>(window->bounds());
+  back->setBackgroundColor(Color::whiteColor());
+  window->addSubview(back);
+  auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+  spinner->setCenter({60, 60});
+  spinner->setHidesWhenStopped(false);
+  back->addSubview(spinner);
+  FrameBuffer frame;
+  auto region = [&](const Rect& r) {
+    frame.update(*window, 1);
+    auto full = FrameBuffer::renderFull(*window, 1);
+    EXPECT_EQ(frame.image()->pixels(), full->pixels()) << "the kept frame is a full redraw";
+    std::vector<uint32_t> px;
+    for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y)
+      for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) px.push_back(full->rgbaAt(x, y));
+    return px;
+  };
+  auto& loop = fnd::RunLoop::main();
+  const Rect spin = spinner->frame();
+  auto still = region(spin);
+  loop.runFor(0.5);
+  EXPECT_EQ(region(spin), still) << "not animating: it stands";
+  spinner->startAnimating();
+  auto first = region(spin);
+  loop.runFor(ActivityIndicatorView::kStepInterval);
+  auto next = region(spin);
+  EXPECT_NE(first, next);
+  loop.runFor(0.25);
+  EXPECT_NE(region(spin), next);
+  loop.runFor(1 - 0.25 - ActivityIndicatorView::kStepInterval + 0.02);
+  EXPECT_EQ(region(spin), first) << "a whole turn in a second, step " << spinner->step();
+  spinner->stopAnimating();
+  auto stopped = region(spin);
+  loop.runFor(0.3);
+  EXPECT_EQ(region(spin), stopped);
+
+  ProgressHUD::show();
+  const Rect box = ProgressHUD::shared()->box()->convertRectToView(ProgressHUD::shared()->box()->bounds(), nullptr);
+  auto hudNow = region(box);
+  loop.runFor(0.25);
+  EXPECT_NE(region(box), hudNow);
 }

@@ -25,6 +25,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PlaceholderTextView.h"
 #include "Platform/UI/TestDriver.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -204,19 +205,19 @@ TEST_F(CreateAlbumTest, TheDeleteWarningDeletesOnlyOnItsFirstButton) {
   album->setQvId(std::string("a9"));
   album->setTitle(std::string("要删的"));
   auto form = openForm(album);
-  form->deleteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+  host.driver().tapView(*form->deleteButton());
   auto warning = ui::AlertView::topMostAlert();
   ASSERT_TRUE(warning);
   EXPECT_EQ(warning->title(), "警告");
   EXPECT_EQ(warning->buttonTitles(), (std::vector<std::string>{"删除不后悔", "我再想想"}));
-  warning->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "我再想想"));
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(api.requestsTo("/api/v1/album/delete"), 0u);
   int changes = 0;
   auto token =
       fnd::NotificationCenter::defaultCenter().observe("AlbumChanged", [&](const fnd::Notification&) { ++changes; });
-  form->deleteButton()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
-  ui::AlertView::topMostAlert()->pressButton(0);
+  host.driver().tapView(*form->deleteButton());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "删除不后悔"));
   ASSERT_TRUE(host.waitFor([&] { return changes == 1; }));
   EXPECT_EQ(api.requestsTo("/api/v1/album/delete"), 1u);
   EXPECT_EQ(lastToast(), "删除成功");

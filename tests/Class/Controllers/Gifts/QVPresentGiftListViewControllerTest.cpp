@@ -25,6 +25,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -229,15 +230,16 @@ TEST_F(PresentGiftListTest, OneHundredthLessAlertsAndSendsNothing) {
   EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "立即充值"}));
   EXPECT_EQ(sends(), 0);
   // A negative stored balance is no balance.
-  alert->pressButton(alert->cancelButtonIndex());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
+  EXPECT_FALSE(ui::AlertView::topMostAlert());
   WSQVAccountItem::getInstance()->setBalance(-5);
   panel = panelWithThree(*list);
   list->presentGiftViewPresentButtonPressedWithGiftItemGiftCountTotalPrice(panel->giftItem(), 3, 1500);
   host.waitFor([&] { return panel->superview() == nullptr; }, 1);
   EXPECT_EQ(sends(), 0);
   ASSERT_TRUE(ui::AlertView::topMostAlert());
-  // "立即充值" opens the coin store.
-  ui::AlertView::topMostAlert()->pressButton(1);
+  // "立即充值", tapped where it is drawn, opens the coin store.
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "立即充值"));
   ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() != nullptr; }));
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/Font.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Screen.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
@@ -117,4 +118,69 @@ TEST_F(TZAlertCenterTest, CentredOnTallScreensAndRaisedOnShortOnes) {
   view = TZAlertCenter::defaultCenter()->alertView();
   EXPECT_NEAR(view->frame().midY(), 210, 1.0);
   runUntilIdle();
+}
+
+// What a person sees: the toast is on screen through its hold (at 0.5 s and
+// 1.0 s after it was asked for), fades in over 0.15 s and out over 0.2 s after
+// the hold, and is gone after 0.15 + 1 + 0.2 s. The frame the window host
+// keeps (redrawn only where it changed) shows the same as a full redraw at
+// every step, so the toast's region is repainted as it fades.
+TEST_F(TZAlertCenterTest, OnScreenThroughItsHoldThenFadesAway) {
+  auto screen = std::make_shared<ui::View>(window->bounds());
+  screen->setBackgroundColor(ui::Color::whiteColor());
+  window->addSubview(screen);
+  ui::FrameBuffer frame;
+  frame.update(*window, 1);
+  const double t0 = fnd::now();
+  UIAlertViewRUXI::postAlertWithMessage("复制成功");
+  auto view = TZAlertCenter::defaultCenter()->alertView();
+  const ui::Rect box = view->frame();
+  // Dark pixels of the toast's box (black at 0.8 over white) in a picture.
+  auto darkPixels = [&](const ui::ImageRef& picture) {
+    int n = 0;
+    for (int y = static_cast<int>(box.y()); y < static_cast<int>(box.maxY()); ++y)
+      for (int x = static_cast<int>(box.x()); x < static_cast<int>(box.maxX()); ++x)
+        if ((picture->rgbaAt(x, y) >> 24) < 70) ++n;
+    return n;
+  };
+  // A point of the box off its text: its grey tells how far it faded.
+  const ui::Point probe{box.x() + 12, box.y() + 12};
+  auto greyAt = [&](const ui::ImageRef& picture, ui::Point p) {
+    return static_cast<int>(picture->rgbaAt(static_cast<int>(p.x), static_cast<int>(p.y)) >> 24);
+  };
+  struct Step {
+    double at;
+    int minGrey, maxGrey;  // at the probe
+    bool boxWhole;         // the whole box is drawn dark
+  };
+  const Step steps[] = {
+      {0.0, 250, 255, false},                                               // asked for: not faded in yet
+      {0.075, 130, 175, false},                                             // half faded in (linear)
+      {0.5, 45, 58, true},      {1.0, 45, 58, true}, {1.15, 45, 58, true},  // the hold ends
+      {1.4, 250, 255, false},                                               // faded out and gone
+  };
+  const int whole = static_cast<int>(box.width() * box.height() * 0.6);
+  for (const Step& s : steps) {
+    SCOPED_TRACE("at " + std::to_string(s.at) + " s");
+    fnd::RunLoop::main().runFor(t0 + s.at - fnd::now());
+    auto full = ui::FrameBuffer::renderFull(*window, 1);
+    frame.update(*window, 1);
+    auto kept = frame.image();
+    EXPECT_EQ(kept->pixels(), full->pixels()) << "the kept frame is a full redraw";
+    EXPECT_GE(greyAt(full, probe), s.minGrey);
+    EXPECT_LE(greyAt(full, probe), s.maxGrey);
+    if (s.boxWhole) EXPECT_GT(darkPixels(full), whole);
+  }
+  // Half way through the fade-out: fainter and shrinking, not yet gone.
+  fnd::RunLoop::main().runFor(t0 + 1.25 - fnd::now());
+  UIAlertViewRUXI::postAlertWithMessage("下一条");
+  auto mid = ui::FrameBuffer::renderFull(*window, 1);
+  // Alpha 0.5 and scale 0.75 half way: the top margin of the shrunk box.
+  const ui::Point top{view->center().x, view->center().y - box.height() / 2 * 0.75 + 5};
+  int grey = greyAt(mid, top);
+  EXPECT_GT(grey, 130);
+  EXPECT_LT(grey, 175);
+  EXPECT_EQ(darkPixels(mid), 0) << "nothing is black at 0.8 any more";
+  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return TZAlertCenter::shownMessagesForTesting().size() == 2; }, 5));
+  EXPECT_NEAR(fnd::now() - t0, 1.35, 1e-6);
 }

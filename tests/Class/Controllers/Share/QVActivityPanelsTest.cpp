@@ -23,13 +23,17 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Kits/QQApiInterface.h"
+#include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/MessageComposeViewController.h"
 #include "Platform/UI/Pasteboard.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -358,4 +362,29 @@ TEST_F(QVActivityPanelsTest, AMutedPostCarriesNoControlsAndShareTargetsNeedAShar
   run(held, 64);
   const auto& toasts = TZAlertCenter::shownMessagesForTesting();
   EXPECT_NE(std::find(toasts.begin(), toasts.end(), "图片未加载完成，请稍后"), toasts.end());
+}
+
+// A person taps QQ in a post's share panel on a device without QQ: the alert
+// saying so is drawn, and a tap on its drawn button puts it away; nothing
+// went to QQ.
+TEST_F(QVActivityPanelsTest, QQWithoutQQTappedInThePanelIsAnsweredOnTheDrawnAlert) {
+  kits::TencentOAuth::setIphoneQQInstalled(false);
+  kits::QQApiInterface::recorder().resetForTesting();
+  auto panel = std::make_shared<QVPostShareActivityViewController>(screen, post("a1", true));
+  panel->presentFromViewController(screen);
+  slide();
+  ASSERT_TRUE(panel->shareActivityView());
+  std::shared_ptr<QVActivityButtonView> qq;
+  for (const auto& cell : panel->shareActivityView()->activityButtonViews())
+    if (cell->titleLabel() && cell->titleLabel()->text() == "QQ好友") qq = cell;
+  ASSERT_TRUE(qq);
+  host.driver().tapView(*qq);
+  slide();
+  auto alert = ui::AlertView::topMostAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "该设备还没有安装QQ");
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
+  EXPECT_FALSE(ui::AlertView::topMostAlert());
+  EXPECT_FALSE(alert->drawnView());
+  EXPECT_TRUE(kits::QQApiInterface::recorder().calls().empty());
 }
