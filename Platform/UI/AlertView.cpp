@@ -110,6 +110,13 @@ int AlertView::defaultButtonIndex() const {
   return numberOfButtons() > 0 ? cancelIndex_ : -1;
 }
 
+bool AlertView::answerEscapeKey(const Window& window) {
+  auto top = topMostAlert();
+  if (!top || !top->overlay_ || top->overlay_->window() != &window || top->cancelIndex_ < 0) return false;
+  top->pressButton(top->cancelIndex_);
+  return true;
+}
+
 void AlertView::draw() {
   auto window = Application::shared().keyWindow();
   if (!window) return;

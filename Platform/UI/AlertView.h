@@ -12,7 +12,8 @@
 // cancel button's title is bold. The alert is modal: a touch outside its
 // buttons and field does nothing. A tap on a button presses it; the return
 // key presses the default button (defaultButtonIndex), from the field of a
-// text-input style too. While it shows the alert holds the keyboard focus and
+// text-input style too; the escape key presses the cancel button (an alert
+// without one stays). While it shows the alert holds the keyboard focus and
 // gives it back, on dismissal, to the responder that had it (when that one
 // is still in a window and nothing else took the focus meanwhile). With no
 // key window the alert is not drawn (it still shows and answers).
@@ -39,6 +40,7 @@ class AlertView;
 class Button;
 class TextField;
 class View;
+class Window;
 
 enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2 };
 
@@ -97,6 +99,9 @@ class AlertView : public fnd::Object {
   // The button the return key presses: the first button that is not the
   // cancel button, else the cancel button (-1 when there are no buttons).
   int defaultButtonIndex() const;
+  // The escape key in a window: the top-most alert drawn in it presses its
+  // cancel button. False when no alert there has one (the key does nothing).
+  static bool answerEscapeKey(const Window& window);
 
   // ---- What is drawn (nil / empty while the alert is not drawn) ----------------
   // The dimmed layer over the whole window, holding the box.

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/RunLoopSources.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/DisplayConnection.h"
 #include "Platform/UI/FrameBuffer.h"
@@ -207,6 +208,11 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
         case SDLK_AUDIONEXT: Application::shared().sendRemoteControlEvent(104); break;
         case SDLK_AUDIOPREV: Application::shared().sendRemoteControlEvent(105); break;
         default: break;
+      }
+      // Escape answers an alert drawn in the key window with its cancel button.
+      if (e.key.keysym.sym == SDLK_ESCAPE) {
+        if (key) AlertView::answerEscapeKey(*key);
+        break;
       }
       if (auto* r = Responder::currentFirstResponder()) {
         if (e.key.keysym.sym == SDLK_BACKSPACE) r->deleteBackward();

@@ -2,7 +2,9 @@
 // its scale) and
 // turns the mouse into touches (a left-button drag is a finger drag, so a drag
 // from the left edge is the interactive pop; a wheel notch is a 40-point drag
-// at the pointer) and the keyboard into text input. Headless when
+// at the pointer) and the keyboard into text input (return and backspace to
+// the focused responder; escape answers an alert drawn in the key window
+// with its cancel button). Headless when
 // asked or when there is no display (SDL's dummy video driver): the loop runs
 // without a visible window, and says so on standard error when nobody asked.
 //

@@ -1,6 +1,7 @@
 // The system alert as a person meets it: drawn in the key window over a
 // dimmed screen, answered by a tap on a drawn button (through the window's
 // touch path) or the return key, and modal while it shows.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "Platform/UI/AlertView.h"
@@ -8,6 +9,7 @@
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/WindowHost.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
 using namespace ui;
@@ -209,4 +211,63 @@ TEST_F(AlertViewTest, DismissedFromCodeLeavesTheWindow) {
   alert->show();
   alert->pressButton(0);
   EXPECT_FALSE(alert->drawnView());
+}
+
+// The keys through the window host's input path: escape answers the alert
+// with its cancel button (from the field of a text-input style too), return
+// with the default button; an alert without a cancel button stays for
+// escape. Seen by pixels: the dimmed screen goes with the alert.
+TEST_F(AlertViewTest, TheEscapeKeyAnswersWithTheCancelButton) {
+  WindowHost host({.headless = true});
+  auto key = [&](SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    EXPECT_TRUE(host.handleEvent(e));
+    driver->settle();
+  };
+  auto dimmed = [&] {
+    uint32_t corner = picture()->rgbaAt(5, 5);
+    return alertRed(corner) < 170 && alertBlue(corner) < 170;
+  };
+  struct Case {
+    const char* name;
+    std::string cancel;
+    std::vector<std::string> others;
+    AlertViewStyle style;
+    SDL_Keycode sym;
+    std::vector<std::string> log;  // empty: the alert stays
+  };
+  const std::vector<Case> cases = {
+      {"escape, cancel and other", "取消", {"确定"}, AlertViewStyle::Default, SDLK_ESCAPE, {"clicked 0", "did 0 gone"}},
+      {"escape, lone cancel", "好", {}, AlertViewStyle::Default, SDLK_ESCAPE, {"clicked 0", "did 0 gone"}},
+      {"escape from the field",
+       "取消",
+       {"确定"},
+       AlertViewStyle::PlainTextInput,
+       SDLK_ESCAPE,
+       {"clicked 0", "did 0 gone"}},
+      {"escape, no cancel button", "", {"取消", "完成"}, AlertViewStyle::PlainTextInput, SDLK_ESCAPE, {}},
+      {"return, cancel and other", "取消", {"确定"}, AlertViewStyle::Default, SDLK_RETURN, {"clicked 1", "did 1 gone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = std::make_shared<AlertRecorder>();
+    auto alert = AlertView::make("确定删除吗？", "正文", c.cancel, c.others);
+    alert->setAlertViewStyle(c.style);
+    alert->setDelegate(d);
+    alert->show();
+    driver->settle();
+    ASSERT_TRUE(dimmed());
+    key(c.sym);
+    EXPECT_EQ(d->log, c.log);
+    EXPECT_EQ(dimmed(), c.log.empty());
+    EXPECT_EQ(alert->isVisible(), c.log.empty());
+    if (alert->isVisible()) alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_FALSE(dimmed());
+  }
+  // With no alert the key does nothing to the screen.
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(dimmed());
+  EXPECT_EQ(underPresses, 0);
 }
