@@ -21,10 +21,14 @@
 #include "Platform/Services/AddressBook.h"
 #include "Platform/Services/PaymentQueue.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Window.h"
 #include "Platform/UI/MessageComposeViewController.h"
 #include "app/DeviceSettings.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace {
 
@@ -184,9 +188,15 @@ TEST_F(DeviceSettingsTest, TheAddressBookIsTheContactsFile) {
   EXPECT_EQ((*people)[0].phoneNumbers, std::vector<std::string>{"13900001002"});
 }
 
-// "ask": the first request shows the system's prompt; the person's answer is
-// the permission and answers every request that waited for it.
+// "ask": the first request shows the system's prompt, drawn in the key
+// window; the person's tap on its button is the permission and answers every
+// request that waited for it.
 TEST_F(DeviceSettingsTest, AskShowsTheSystemPromptAndThePersonAnswers) {
+  testsupport::ScreenHost host;
+  // A white screen under the prompt, so its dimming shows.
+  host.window().setBackgroundColor(ui::Color::whiteColor());
+  const ui::Point corner{2, host.window().bounds().height() - 2};
+  ASSERT_TRUE(host.render().isNear(corner, 0xFFFFFF));
   for (const bool allow : {true, false}) {
     SCOPED_TRACE(allow ? "allowed" : "not allowed");
     svc::AddressBook::resetForTesting();
@@ -196,23 +206,28 @@ TEST_F(DeviceSettingsTest, AskShowsTheSystemPromptAndThePersonAnswers) {
     svc::AddressBook::requestAccess([&first](bool granted) { first.set_value(granted); });
     svc::AddressBook::requestAccess([&second](bool granted) { second.set_value(granted); });
     EXPECT_FALSE(svc::AddressBook::requestAccess()) << "a synchronous read cannot wait for the person";
-    fnd::RunLoop::main().drain();
+    host.settle();
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u) << "one prompt for every request";
-    auto prompt = ui::AlertView::visibleAlerts().front();
+    auto prompt = ui::AlertView::topMostAlert();
     EXPECT_EQ(prompt->title(), "“RUXI”想访问您的通讯录");
     EXPECT_EQ(prompt->buttonTitles(), (std::vector<std::string>{"不允许", "好"}));
     EXPECT_EQ(permissionWord(), "notdetermined") << "nothing is decided before the person answers";
-    prompt->pressButton(allow ? 1 : prompt->cancelButtonIndex());
+    // Drawn over the window and answered by a tap on the drawn button.
+    ASSERT_TRUE(testsupport::tapAlertButton(host, allow ? "好" : "不允许"));
     auto f1 = first.get_future(), f2 = second.get_future();
-    ASSERT_EQ(f1.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return f1.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
     ASSERT_EQ(f2.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(f1.get(), allow);
     EXPECT_EQ(f2.get(), allow);
     EXPECT_EQ(permissionWord(), allow ? "allowed" : "denied");
+    EXPECT_FALSE(prompt->isVisible());
+    // The prompt is gone from the window: its corner is white again.
+    EXPECT_TRUE(host.render().isNear(corner, 0xFFFFFF));
     // Decided once: later requests are answered without asking again.
     EXPECT_EQ(svc::AddressBook::requestAccess(), allow);
-    fnd::RunLoop::main().drain();
-    EXPECT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+    host.settle();
+    EXPECT_FALSE(ui::AlertView::topMostAlert());
   }
 }
 
