@@ -49,6 +49,7 @@ struct Call {
   bool kept = false;
   size_t index = 0;
   uint64_t generation = 0;
+  uint64_t epoch = 0;  // counted in gUnfinished while this is the epoch
   // Held weakly: the loop holds the timer, whose callback holds the call.
   std::weak_ptr<fnd::Timer> timer;
 };
@@ -69,6 +70,10 @@ std::vector<std::vector<Capture>*> gCaptures;
 std::vector<std::shared_ptr<PropertyAnimation>> gRunning;
 std::shared_ptr<fnd::Timer> gTicker;
 double gTickerAt = 0;
+// Calls whose completion has not run; calls made before the last reset are
+// of another epoch and no longer counted.
+size_t gUnfinished = 0;
+uint64_t gEpoch = 0;
 
 std::shared_ptr<View> viewOf(const std::weak_ptr<fnd::Object>& w) { return std::static_pointer_cast<View>(w.lock()); }
 
@@ -164,6 +169,7 @@ void Animator::willChange(View& view, unsigned properties) {
 }
 
 size_t Animator::runningCount() { return gRunning.size(); }
+size_t Animator::unfinishedCount() { return gUnfinished; }
 
 namespace {
 
@@ -171,6 +177,7 @@ namespace {
 void finishCall(const std::shared_ptr<Call>& call) {
   if (call->done) return;
   call->done = true;
+  if (call->epoch == gEpoch && gUnfinished > 0) --gUnfinished;
   if (auto t = call->timer.lock()) t->invalidate();
   if (call->kept && call->generation == gGeneration) AnimationLog::markCompleted(call->index);
   if (call->completion) {
@@ -244,6 +251,8 @@ void run(AnimationRecord rec, const std::function<void()>& animations, std::func
   AnimationLog::record(rec);
   call->index = call->kept ? log().size() - 1 : 0;
   call->generation = gGeneration;
+  call->epoch = gEpoch;
+  ++gUnfinished;
   // The block sets the end values at once; what it changed is captured.
   std::vector<Capture> captures;
   gCaptures.push_back(disabled || rec.duration <= 0 ? nullptr : &captures);
@@ -341,6 +350,8 @@ void Animator::resetForTesting() {
   gRunning.clear();
   if (gTicker) gTicker->invalidate();
   gTicker.reset();
+  ++gEpoch;
+  gUnfinished = 0;
 }
 
 // Writes one drawn value (property | 0x100: back to the model) and marks the

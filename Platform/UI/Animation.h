@@ -55,6 +55,9 @@ class Animator {
   static void sample();
   // Property animations not yet ended.
   static size_t runningCount();
+  // Animate calls whose completion has not run yet (delayed ones and ones
+  // that change nothing drawn included).
+  static size_t unfinishedCount();
   // Drops every animation (completions do not run); for the reset hooks.
   static void resetForTesting();
   // Writes one drawn value of a view (property | 0x100: back to the model

@@ -108,14 +108,23 @@ TEST(AppLaunch, AScreenshotShowsTheRowsPhotos) {
       uint32_t p = img->rgbaAt(x, y);
       int r = static_cast<int>(p >> 24 & 0xFF), g = static_cast<int>(p >> 16 & 0xFF),
           b = static_cast<int>(p >> 8 & 0xFF);
-      photo += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+      // A fresh installation shows the rating prompt over the tabs: all
+      // under 40 % black, so a spread of 40 is drawn as 24.
+      photo += std::max({r, g, b}) - std::min({r, g, b}) > 24;
     }
   }
   // More than two thumbnails' worth of coloured pixels (each is 140 x 140).
   EXPECT_GT(photo, 2u * 140 * 140) << "saved at " << shot;
   // The splash has handed over to the main tabs: their bar's red publish disc
-  // in the middle of the bottom 50 points (off its white cross).
+  // in the middle of the bottom 50 points (off its white cross), under the
+  // prompt's dimming (red above 190 and green below 110 drawn at 0.6).
   uint32_t publish = img->rgbaAt(2 * 175, 2 * 630);
-  EXPECT_GT(static_cast<int>(publish >> 24 & 0xFF), 190) << "saved at " << shot;
-  EXPECT_LT(static_cast<int>(publish >> 16 & 0xFF), 110) << "saved at " << shot;
+  EXPECT_GT(static_cast<int>(publish >> 24 & 0xFF), 114) << "saved at " << shot;
+  EXPECT_LT(static_cast<int>(publish >> 16 & 0xFF), 66) << "saved at " << shot;
+  // The prompt's white box (270 points wide) in the middle of the screen:
+  // its left margin, beside the text, is white.
+  size_t white = 0;
+  for (int y = 2 * 300; y < 2 * 366; ++y)
+    for (int x = 2 * 56; x < 2 * 66; ++x) white += (img->rgbaAt(x, y) >> 8) == 0xFFFFFFu;
+  EXPECT_GT(white, 20u * 132 * 9 / 10) << "saved at " << shot;
 }

@@ -29,18 +29,23 @@ TEST(App, ScreenshotRendersThePhoneScreen) {
   EXPECT_EQ(img->pixelHeight(), 1334);
   // With no service answering, the home tab still carries the brand-red publish
   // button and selected page title, and grey and dark text and icons (the other
-  // titles, the empty page's line, the tab bar) on a light ground.
-  int red = 0, dark = 0;
+  // titles, the empty page's line, the tab bar) on a light ground. A fresh
+  // installation shows the rating prompt over it: the screen under 40 % black
+  // (the brand red 218, 55, 42 drawn as 131, 33, 25) and the prompt's white box.
+  int red = 0, dark = 0, white = 0;
   for (int y = 0; y < img->pixelHeight(); y += 2)
     for (int x = 0; x < img->pixelWidth(); x += 2) {
       uint32_t p = img->rgbaAt(x, y);
-      if (std::abs(channel(p, 24) - 218) <= 3 && std::abs(channel(p, 16) - 55) <= 3 &&
-          std::abs(channel(p, 8) - 42) <= 3)
+      if (std::abs(channel(p, 24) - 131) <= 3 && std::abs(channel(p, 16) - 33) <= 3 &&
+          std::abs(channel(p, 8) - 25) <= 3)
         ++red;
       if (channel(p, 24) < 200 && channel(p, 16) < 200 && channel(p, 8) < 200) ++dark;
+      if (channel(p, 24) == 255 && channel(p, 16) == 255 && channel(p, 8) == 255) ++white;
     }
   EXPECT_GT(red, 500);
   EXPECT_GT(dark, 500);
+  // The box is 270 points wide and over 100 high: at least 135 x 50 samples.
+  EXPECT_GT(white, 135 * 50 / 2);
 }
 
 TEST(App, HeadlessRunStopsOnTime) {

@@ -83,12 +83,12 @@ class AfternoonJourney : public journeytest::Journey {
     Journey::SetUp();
     me = one("SELECT id FROM users WHERE mobile='13800000001'");
     ASSERT_FALSE(me.empty());
-    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   }
   // Launched and signed in with the first demo number, on the home tab.
   void launchSignedIn() {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
+    ASSERT_NO_FATAL_FAILURE(answerRatingPrompt());
     pause(2);
     ASSERT_NO_FATAL_FAILURE(signInFromOwnTab("13800000001"));
     ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), me);
@@ -750,9 +750,9 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
       std::make_shared<media::VirtualMicrophone>(16000, 1, [](int64_t frame, uint32_t) {
         return static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * double(frame) / 16000)));
       }));
-  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30));
+  ASSERT_NO_FATAL_FAILURE(answerRatingPrompt());
   pause(2);
   ASSERT_NO_FATAL_FAILURE(signInFromOwnTab("13800000001"));
 

@@ -35,12 +35,12 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   ASSERT_FALSE(friendName.empty());
   // This morning the first demo account does not follow the second yet.
   ASSERT_TRUE(service_->execute("DELETE FROM follows WHERE follower=" + me + " AND followee=" + friendId));
-  // No rating prompt in the way: it was answered a moment ago.
-  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
 
   // ---- Launch: the splash hands over to the main tabs on the featured page ----
   ASSERT_NO_FATAL_FAILURE(launch());
   ASSERT_TRUE(waitFor([&] { return tabs() != nullptr; }, 30)) << "the splash hands over to the main tabs";
+  // A fresh installation: the rating prompt comes first, and is put off.
+  ASSERT_NO_FATAL_FAILURE(answerRatingPrompt());
   ASSERT_TRUE(home());
   pause(3);
   {

@@ -58,6 +58,8 @@
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Platform/Net/Reachability.h"
+#include "Platform/UI/AlertView.h"
+#include "tests/support/client/AlertTaps.h"
 #include "Platform/UI/Label.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
@@ -178,6 +180,20 @@ class Journey : public testsupport::ScreenTest {
     fnd::RunLoop::main().drain();
     ASSERT_TRUE(delegate->window());
     driver = std::make_unique<ui::TestDriver>(delegate->window());
+  }
+  // The rating prompt a fresh installation shows over the main tabs (the
+  // launch's upgrade from no version clears any stored reference date),
+  // answered as a person answers it: a tap on its drawn cancel button.
+  void answerRatingPrompt() {
+    const std::string title = "为了Ruxi变得更好，去赏个评价吧，您的支持是Ruxi成长的动力";
+    ASSERT_TRUE(waitFor(
+        [&] {
+          auto alert = ui::AlertView::topMostAlert();
+          return alert && alert->title() == title;
+        },
+        30))
+        << "the rating prompt over the main tabs";
+    ASSERT_TRUE(testsupport::tapAlertButton(*delegate->window(), *driver, "😟残忍拒绝，下次再说"));
   }
   ScreenPicture render() const { return ScreenPicture(ui::FrameBuffer::renderFull(*delegate->window(), 2), 2); }
   // Writes the picture for a person to look at (screens/DayJourney.*-<n>-<name>.png).

@@ -203,6 +203,13 @@ TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
   WindowDriver client({.service = service_});
   ASSERT_TRUE(client.start());
   ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  // A fresh installation: the rating prompt over the main tabs first; a click
+  // on its drawn button puts it off, and the tabs take taps again.
+  auto later = client.waitForView("", "😟残忍拒绝，下次再说");
+  ASSERT_TRUE(later) << client.saveScreenshot("rating-prompt");
+  client.tap(*later);
+  ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "😟残忍拒绝，下次再说"); }))
+      << client.saveScreenshot("rating-prompt-answered");
   auto state = client.screen();
   std::vector<windowtest::ShownView> tabs;
   for (const auto& v : state.views)

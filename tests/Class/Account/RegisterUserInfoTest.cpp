@@ -155,8 +155,15 @@ TEST_F(RegisterUserInfoTest, AQQRegistrationSignsInAndAFailedPhoneBindingStillOn
   EXPECT_GT(follow - std::find(asked.begin(), asked.end(), "POST /api/v1/register/qqconnect"), 1)
       << "after the registration and its sign-in";
   asked.erase(follow);
+  // The signed-in client's own start-up reads (the configuration and the
+  // like) go out beside the binding, in no order with it: the chain is read
+  // among the registration's, the sign-in's and the binding's requests.
   const std::vector<std::string> chain = {"POST /api/v1/register/qqconnect", "GET /oauth/token",
                                           "POST /api/v1/bind/mobile"};
+  asked.erase(
+      std::remove_if(asked.begin(), asked.end(),
+                     [&](const std::string& r) { return std::find(chain.begin(), chain.end(), r) == chain.end(); }),
+      asked.end());
   auto at = std::search(asked.begin(), asked.end(), chain.begin(), chain.end());
   EXPECT_NE(at, asked.end()) << "registration, the QQ sign-in, then the binding: " << testing::PrintToString(asked);
   EXPECT_GE(std::count(asked.begin(), at, "GET /oauth/token"), 1) << "the registration token first";

@@ -5,6 +5,8 @@
 // music and music-service songs by their length.
 #include <gtest/gtest.h>
 
+#include "Platform/Foundation/Clock.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Publish/JXBaseMusicListViewController.h"
@@ -59,6 +61,8 @@ class MusicList : public publishtest::PublishFixture {
     ui::ProgressHUD::resetForTesting();
     media::AudioHardware::shared().setOutputDevice(sink);
     media::MusicLibrary::setFolder(library.path());
+    // No rating prompt over the main tabs: it was answered a moment ago.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   }
   void TearDown() override { media::MusicLibrary::setFolder(""); }
 

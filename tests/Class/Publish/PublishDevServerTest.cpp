@@ -10,6 +10,8 @@
 // ffprobe/ffmpeg), and the followed timeline shows the post and plays it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -173,9 +175,16 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   item->setUploadProgress(job->uploadProgress());
   fnd::NotificationCenter::defaultCenter().post(kQVSendFakePostNotification, item);
   host.settle();
+  // The service holds its replies (stopped) while the row is looked at: the
+  // row slides in over its insertion's duration, and the job stays where it is.
+  ASSERT_EQ(::kill(service().pid(), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+  } resume{service().pid()};
   // The progress row enters when the timeline shows again (the compose screens over it have gone).
   start->viewDidAppear(false);
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations(5, true));
 
   auto progress = std::dynamic_pointer_cast<QVPublishProgressCellItem>(start->rows().cellItemForRow(top));
   ASSERT_NE(progress, nullptr) << "the progress row at the top of the first tab's list, under the ad";
@@ -190,6 +199,7 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
       << "the job's photo";
   const ui::Rect bar = cell->progressBar()->convertRectToView(cell->progressBar()->bounds(), nullptr);
   EXPECT_GT(uploading.countWhere(bar, isRuxiRed), 100u) << "the bar at 0.4";
+  ::kill(service().pid(), SIGCONT);
 
   ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
     std::string heard;

@@ -226,6 +226,7 @@ TEST_F(PublishSendParts, ThePreviewZoomsThePhotoPlaysTheJobAndPutsItBack) {
   EXPECT_EQ(photo->frame(), preview->audioPreviewButton()->frame());
   EXPECT_TRUE(preview->player()->isPlaying());
   EXPECT_FALSE(preview->audioPreviewButton()->isHidden());
+  ASSERT_TRUE(host.finishAnimations());
   auto open = host.render();
   open.write("full-screen-preview");
   // Black bands above and below the green photo.

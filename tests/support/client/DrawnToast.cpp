@@ -9,15 +9,26 @@
 
 namespace testsupport {
 
-std::vector<uint32_t> shownToast(ui::Window& window) {
+bool toastFullyShown() {
   auto center = TZAlertCenter::defaultCenter();
   auto settled = [&] {
     const auto& view = center->alertView();
-    return center->active() && view && view->window() && view->alpha() >= 1 &&
-           view->transform() == ui::AffineTransform::identity();
+    // What is drawn, not the model: the model takes an animation's end value
+    // at once (alpha 0 as soon as the fade-out is asked for, after the fade-in).
+    return center->active() && view && view->window() && view->presentedAlpha() >= 1 &&
+           view->presentedTransform() == ui::AffineTransform::identity();
   };
-  if (!fnd::RunLoop::main().runUntil(settled, 30, {.realTimeLimit = 10})) return {};
-  ui::Rect box = center->alertView()->frame();
+  return fnd::RunLoop::main().runUntil(settled, 30, {.realTimeLimit = 10});
+}
+
+std::vector<uint32_t> shownToast(ui::Window& window) {
+  if (!toastFullyShown()) return {};
+  auto center = TZAlertCenter::defaultCenter();
+  // The box as drawn: unscaled around its centre (the model already holds
+  // the fade-out's end values, shrunk to half).
+  const auto& view = *center->alertView();
+  const ui::Rect box{view.center().x - view.bounds().width() / 2, view.center().y - view.bounds().height() / 2,
+                     view.bounds().width(), view.bounds().height()};
   ScreenPicture picture(ui::FrameBuffer::renderFull(window, 2), 2);
   std::vector<uint32_t> pixels;
   for (double y = box.y(); y < box.maxY(); y += 0.5)

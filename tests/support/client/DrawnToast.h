@@ -12,6 +12,11 @@ class Window;
 
 namespace testsupport {
 
+// Runs the main loop until the toast showing (or the next one asked for) is
+// drawn whole in its window: faded in and not yet fading out. False when none
+// came within 30 s of the clock. A test that reads a toast in a render()
+// waits for this first: the toast fades in over a fraction of a second.
+bool toastFullyShown();
 // The pixels of the toast box once it is fully shown in the window (half-point
 // steps, rendered at scale 2); empty when no toast came within 30 s of the clock.
 std::vector<uint32_t> shownToast(ui::Window& window);

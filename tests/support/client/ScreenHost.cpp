@@ -10,9 +10,11 @@
 
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Responder.h"
@@ -172,6 +174,23 @@ bool ScreenHost::waitFor(const std::function<bool()>& pred, double timeout) {
 }
 
 void ScreenHost::settle() { ui::TestDriver::settle(); }
+
+bool ScreenHost::finishAnimations(double timeout, bool whileWorkIsInFlight) {
+  const double end = fnd::now() + timeout;
+  fnd::RunLoop::RunOptions options;
+  options.advanceWhileBusy = whileWorkIsInFlight;
+  for (;;) {
+    // Layout after a completion may start more.
+    settle();
+    if (ui::Animator::unfinishedCount() == 0) return true;
+    const double left = end - fnd::now();
+    if (left <= 0) return false;
+    if (!fnd::RunLoop::main().runUntil([] { return ui::Animator::unfinishedCount() == 0; }, left, options)) {
+      settle();
+      return ui::Animator::unfinishedCount() == 0;
+    }
+  }
+}
 
 ScreenPicture ScreenHost::render() const {
   return ScreenPicture(ui::FrameBuffer::renderFull(*window_, scale_), scale_);

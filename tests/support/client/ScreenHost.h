@@ -4,6 +4,7 @@
 //   testsupport::ScreenHost host;                       // 375 x 667 at scale 2, like the program
 //   auto screen = host.open<QVHotFeedsViewController>(); // in the kit's navigation controller
 //   host.waitFor([&] { return screen->rows().cellItemsCount() == 20; });
+//   host.finishAnimations();                             // what it animated has come to rest
 //   auto picture = host.render();                        // the window as drawn
 //   EXPECT_TRUE(picture.isNear({160, 300}, 0xDA372A));    // what a person sees, by pixels
 //
@@ -107,6 +108,14 @@ class ScreenHost {
   bool waitFor(const std::function<bool()>& pred, double timeout = 60);
   // Runs what is due and lays out, without moving the clock.
   void settle();
+  // Moves the clock until every view animation running has ended and its
+  // completion has run (animations those completions start included; a
+  // toast's hold and fade too), at most `timeout` seconds; then settles.
+  // A check of a settled screen calls it before render(): what is drawn
+  // moves over an animation's duration. Answers whether they all ended. The
+  // clock waits for background work in flight (a reply on its way) unless
+  // whileWorkIsInFlight (a test holding the service's replies).
+  bool finishAnimations(double timeout = 30, bool whileWorkIsInFlight = false);
 
   // The window as the window host draws it, at the screen's scale.
   ScreenPicture render() const;

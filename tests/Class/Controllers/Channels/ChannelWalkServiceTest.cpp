@@ -41,6 +41,8 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
@@ -57,6 +59,8 @@ class ChannelWalkTest : public channeltest::ChannelServiceTest {
     if (HasFatalFailure()) return;
     me = *WSQVAccountItem::getInstance()->uid();
     testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + me));
+    // No rating prompt in the way: it was answered a moment ago.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     client.show(host.window());
     host.settle();
   }

@@ -311,7 +311,7 @@ TEST_F(HotListTest, Drawn) {
     }
     return true;
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("hot-list");
   auto header = std::dynamic_pointer_cast<QVTagHotHeaderCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));

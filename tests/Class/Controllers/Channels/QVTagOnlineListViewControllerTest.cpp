@@ -257,7 +257,7 @@ TEST_F(OnlineListTest, TheChannelPagesButtonOpensItBehindTheLoginGateDrawn) {
     }
     return true;
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("listeners");
   size_t photos = 0;

@@ -244,7 +244,7 @@ TEST_F(TrackRowsTest, RowsDrawnInAList) {
     return cell && cell->crownImageView()->image() && !cell->trackMedalsView()->medalViews().empty() &&
            cell->trackMedalsView()->medalViews()[1]->imageDidLoad();
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("ranking-rows");
   const double top = screen->tableView()->convertPointToView({0, 0}, nullptr).y;
@@ -284,7 +284,7 @@ TEST_F(TrackRowsTest, OwnScoreRowDrawn) {
     return cell && cell->trackMedalsView()->medalViews().size() == 3 &&
            cell->trackMedalsView()->medalViews()[2]->imageDidLoad();
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("own-score");
   auto cell = std::dynamic_pointer_cast<QVTrackMineCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));

@@ -22,6 +22,8 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 
@@ -44,6 +46,8 @@ class FeaturedServiceTest : public feedstest::FeedsServiceTest {
 };
 
 TEST_F(FeaturedServiceTest, TheFeaturedPageShowsTheServicesTilesAndATilePlaysItsVoice) {
+  // No rating prompt in the way: it was answered a moment ago.
+  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   auto tabs = QVMainTabViewController::make();
   AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
   host.open(tabs);

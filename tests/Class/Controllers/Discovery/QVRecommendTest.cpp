@@ -35,6 +35,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVRelationsRequestModel.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Services/AddressBook.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -99,6 +100,8 @@ class RecommendTest : public testsupport::ScreenTest {
     svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::Authorized);
     svc::AddressBook::setPeople({{1, "张三", {"13800000011"}}});
     WSQVUserSettings::getInstance()->setRecommendPersonIntroShown(false);
+    // No rating prompt over the main tabs: it was answered a moment ago.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   }
   void TearDown() override {
     AppDelegate::sharedAppDelegate()->setMainTabViewController(nullptr);

@@ -75,6 +75,7 @@ TEST_F(SearchServiceTest, TheChannelsSearchRowFindsTheServicesPeopleAndChannels)
     auto cell = std::dynamic_pointer_cast<QVSearchPersonCell>(persons->tableView()->cellForRowAtIndexPath({0, 0}));
     return cell && cell->photoImageView()->image();
   }));
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("search_service_people");
   // Rows of names and photos below the strip.

@@ -44,6 +44,7 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
@@ -64,6 +65,8 @@ class HomeTabServiceTest : public feedstest::FeedsServiceTest {
     FeedsServiceTest::SetUp();
     if (HasFatalFailure()) return;
     testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + *WSQVAccountItem::getInstance()->uid()));
+    // No rating prompt in the way: it was answered a moment ago.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     client.show(host.window());
     host.settle();
   }

@@ -225,8 +225,11 @@ TEST_F(QVDiscoveryHalfCellTest, EachKindDrawsItsTile) {
   const double w = (375 - 30) / 2.0;
   auto first = cellAt(*screen, 0);
   ASSERT_TRUE(first);
-  ASSERT_TRUE(host.waitFor([&] { return first->leftView()->photoImageView()->image() != nullptr; }));
-  host.settle();
+  ASSERT_TRUE(host.waitFor([&] {
+    return first->leftView()->photoImageView()->image() != nullptr &&
+           first->rightView()->photoImageView()->image() != nullptr;
+  }));
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("featured-tiles");
 

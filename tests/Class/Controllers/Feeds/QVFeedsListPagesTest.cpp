@@ -167,6 +167,7 @@ TEST_F(FeedsListPagesTest, DrawsTheRowsPhotosOnceLoaded) {
   ASSERT_TRUE(host.waitFor([&] { return cell->photoImageView()->image() != nullptr; }))
       << "the visible cards ask for their photos once the list settles";
 
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("page");
   // The first card: its photo is the photograph.
@@ -192,6 +193,7 @@ TEST_F(FeedsListPagesTest, TheFirstCardShowsItsPartsByPixels) {
   auto* window = host.windowRef().get();
   // The heart ("99+" in white over the red heart: the post is liked), before scrolling.
   {
+    ASSERT_TRUE(host.finishAnimations());
     auto top = host.render();
     const auto& heart = *cell->likeButton();
     EXPECT_GT(top.countWhere(

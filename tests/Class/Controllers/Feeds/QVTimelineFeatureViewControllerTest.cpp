@@ -172,7 +172,7 @@ TEST_F(QVTimelineFeatureViewControllerTest, BannersAndTilesBuildTwoARowAndAreDra
     return headline->scrollView()->imageViews()[0]->image() && tiles->leftView()->photoImageView()->image() &&
            tiles->rightView()->photoImageView()->image();
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("featured");
   auto blue = [](uint32_t rgba) {

@@ -451,7 +451,7 @@ TEST_F(QVTimelinePostViewControllerTest, TheAdRowAndACardAreDrawnWithTheirPictur
   ASSERT_TRUE(host.waitFor([&] {
     return adCell->scrollView()->imageViews()[0]->image() != nullptr && cardCell->photoImageView()->image() != nullptr;
   }));
-  host.settle();
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("followed");
   auto orange = [](uint32_t rgba) {

@@ -158,6 +158,7 @@ TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
       << service_->log();
   EXPECT_EQ(rose->giftNameLabel()->text(), "玫瑰");
   EXPECT_EQ(rose->giftCountLabel()->text(), "0.01Ru币");
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("service-send-list");
   EXPECT_GT(picture.countWhere(rose->convertRectToView({0, 0, 98, 98}, nullptr),

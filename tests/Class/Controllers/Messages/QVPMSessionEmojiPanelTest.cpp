@@ -222,6 +222,7 @@ TEST_F(QVPMSessionEmojiPanelTest, KeysTypeAtTheCaretDeleteTakesWholeCharactersAn
   tapKey(*keyboard, 20);
   EXPECT_EQ(bar.textView()->text(), " ");
   EXPECT_FALSE(sendEnabled(*keyboard)) << "blanks only";
+  ASSERT_TRUE(host.finishAnimations());
   auto off = host.render();
   off.write("emoji-panel-send-off");
   tapKey(*keyboard, 20);
@@ -229,6 +230,7 @@ TEST_F(QVPMSessionEmojiPanelTest, KeysTypeAtTheCaretDeleteTakesWholeCharactersAn
   EXPECT_FALSE(sendEnabled(*keyboard));
   tapKey(*keyboard, 2);
   EXPECT_TRUE(sendEnabled(*keyboard));
+  ASSERT_TRUE(host.finishAnimations());
   auto on = host.render();
   on.write("emoji-panel-send-on");
   // The enabled send button is red, the disabled one grey.

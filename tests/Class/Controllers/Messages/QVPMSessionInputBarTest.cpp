@@ -30,6 +30,7 @@
 #include "Platform/UI/Keyboard.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace inputbartest {
@@ -93,10 +94,6 @@ class QVPMSessionInputBarTest : public testsupport::ScreenTest {
   static size_t messageRows(const QVPMSessionDetailViewController& screen) {
     return screen.rows().objectsOfClass<QVPrivateMessageItem>().size();
   }
-  static std::string lastToast() {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
   // Replaces the field's text as a paste does and presses the return key.
   void sendTyped(QVPMSessionDetailViewController& screen, const std::string& text) {
     auto& field = *screen.toolbar()->textView();
@@ -114,16 +111,26 @@ TEST_F(QVPMSessionInputBarTest, SendKeyChecksTheTrimmedText) {
   ASSERT_TRUE(screen->toolbar()->textView()->isEditingText());
 
   sendTyped(*screen, "  \n \n  ");
-  EXPECT_EQ(lastToast(), QVPMSessionDetailViewController::kBlankTextTip);
+  // The toast as drawn while it shows is the one the toast centre draws for
+  // the tip over the same screen.
+  const auto blankToast = testsupport::shownToast(host.window());
+  EXPECT_FALSE(blankToast.empty());
   EXPECT_EQ(messageRows(*screen), 1u);
-  runFor(1.1);
+  EXPECT_TRUE(blankToast == testsupport::toastOf(host.window(), QVPMSessionDetailViewController::kBlankTextTip))
+      << "the blank-text tip";
+  testsupport::toastsDone();
 
   // 1001 UTF-16 units (an emoji counts two) are refused and stay in the field.
   const std::string tooLong = "a" + repeat("😀", 500);
   sendTyped(*screen, tooLong);
-  EXPECT_EQ(lastToast(), QVPMSessionDetailViewController::kTooLongTextTip);
+  const auto tooLongToast = testsupport::shownToast(host.window());
+  EXPECT_FALSE(tooLongToast.empty());
   EXPECT_EQ(screen->toolbar()->textView()->text(), tooLong);
   EXPECT_EQ(messageRows(*screen), 1u);
+  EXPECT_FALSE(blankToast == tooLongToast);
+  EXPECT_TRUE(tooLongToast == testsupport::toastOf(host.window(), QVPMSessionDetailViewController::kTooLongTextTip))
+      << "the too-long tip";
+  testsupport::toastsDone();
 
   // Exactly 1000 after trimming are sent, and the field empties.
   api.route("POST", kSendTextPath,
@@ -162,6 +169,7 @@ TEST_F(QVPMSessionInputBarTest, BarRidesOnTheKeyboardAndADragLowersIt) {
   EXPECT_DOUBLE_EQ(bar.frame().maxY(), keyboardTop);
   EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().bottom, ui::Keyboard::kHeight + 44);
   host.driver().typeText("你好");
+  ASSERT_TRUE(host.finishAnimations());
   auto raised = host.render();
   raised.write("bar-on-keyboard");
   EXPECT_TRUE(raised.isNear({200, keyboardTop - 22}, 0xFFFFFF, 3));

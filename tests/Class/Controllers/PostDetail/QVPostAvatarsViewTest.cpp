@@ -135,6 +135,7 @@ TEST_F(QVPostAvatarsViewTest, PicturesFromTheServiceDrawnRound) {
     return true;
   }));
   EXPECT_EQ(api.requestsTo("/avatar/0.png") + api.requestsTo("/avatar/1.png") + api.requestsTo("/avatar/2.png"), 3u);
+  ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("likers");
   for (long i = 0; i < 3; ++i) {

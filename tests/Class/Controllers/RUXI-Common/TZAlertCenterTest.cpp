@@ -157,7 +157,6 @@ TEST_F(TZAlertCenterTest, OnScreenThroughItsHoldThenFadesAway) {
       {0.0, 250, 255, false},                                               // asked for: not faded in yet
       {0.075, 130, 175, false},                                             // half faded in (linear)
       {0.5, 45, 58, true},      {1.0, 45, 58, true}, {1.15, 45, 58, true},  // the hold ends
-      {1.4, 250, 255, false},                                               // faded out and gone
   };
   const int whole = static_cast<int>(box.width() * box.height() * 0.6);
   for (const Step& s : steps) {
@@ -183,4 +182,8 @@ TEST_F(TZAlertCenterTest, OnScreenThroughItsHoldThenFadesAway) {
   EXPECT_EQ(darkPixels(mid), 0) << "nothing is black at 0.8 any more";
   EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return TZAlertCenter::shownMessagesForTesting().size() == 2; }, 5));
   EXPECT_NEAR(fnd::now() - t0, 1.35, 1e-6);
+  // Faded out and gone; the next one starts from nothing.
+  auto gone = ui::FrameBuffer::renderFull(*window, 1);
+  EXPECT_GE(greyAt(gone, probe), 250);
+  EXPECT_EQ(darkPixels(gone), 0);
 }

@@ -19,6 +19,7 @@
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/TextMeasurer.h"
 #include "tests/Class/Controllers/UIKit/UIKitTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace uikittest;
 using themetest::near;
@@ -34,6 +35,13 @@ int countControlPixels(const ui::Image& shot, ui::Rect area, const std::function
     for (int x = static_cast<int>(area.x() * 2); x < static_cast<int>(area.maxX() * 2); ++x)
       if (pass(shot.rgbaAt(x, y))) ++n;
   return n;
+}
+
+// The toast's box as drawn through its hold: unscaled around its centre (its
+// model already holds the fade-out's end values, shrunk to half).
+ui::Rect drawnBox(const ui::View& toast) {
+  const ui::Size size = toast.bounds().size;
+  return {toast.center().x - size.width / 2, toast.center().y - size.height / 2, size.width, size.height};
 }
 
 bool isRuxiRed(uint32_t p) { return near(p, 218, 55, 42, 12); }
@@ -55,9 +63,9 @@ TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
   profile->setFrame({profile->frame().x(), 3, 16, 16});
   profile->setText("3");
   profile->setHidden(false);
-  // Painted while it shows (the stand-in sets an animation's end values when
-  // it is scheduled, so the fade-out's would show from 0.15 s on).
+  // Painted while it shows whole (after its fade-in, before its fade-out).
   UIAlertViewRUXI::postAlertWithMessage("已清除缓存");
+  ASSERT_TRUE(testsupport::toastFullyShown());
   driver->settle();
 
   testsupport::TempDir dir;
@@ -90,7 +98,7 @@ TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
   EXPECT_GT(countControlPixels(*shot, count, isWhite), 4) << "the white digit";
   // The toast: a dark box in the middle, raised 30 points, with white text.
   auto toast = TZAlertCenter::defaultCenter()->alertView();
-  ui::Rect box = toast->frame();
+  ui::Rect box = drawnBox(*toast);
   EXPECT_NEAR(box.midY(), 240 - 30, 1);
   ui::Rect inner = box.insetBy(4, 4);
   int boxPixels = static_cast<int>(inner.width() * inner.height() * 4);
@@ -133,13 +141,14 @@ TEST_F(ControlsRenderTest, AToastWithTextAndImageDrawsTheImageAboveTheText) {
   driver->settle();
   UIAlertViewRUXI::postAlertWithMessageImage("已收藏到你的喜欢",
                                              ui::Image::filled({20, 20}, 218 / 255.0, 55 / 255.0, 42 / 255.0, 1));
+  ASSERT_TRUE(testsupport::toastFullyShown());
   driver->settle();
   testsupport::TempDir dir;
   ASSERT_TRUE(ui::Renderer::renderToPNG(*window, dir.file("toast.png"), 2));
   auto shot = ui::Image::fromFile(dir.file("toast.png"));
   ASSERT_NE(shot, nullptr);
   auto toast = TZAlertCenter::defaultCenter()->alertView();
-  ui::Rect box = toast->frame();
+  ui::Rect box = drawnBox(*toast);
   ui::Rect text = toast->messageRect().offsetBy(box.x(), box.y());
   // The whole image in the band between the top margin and the text, centred.
   ui::Rect band{box.x(), box.y() + 22, box.width(), text.y() - box.y() - 22};
