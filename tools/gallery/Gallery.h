@@ -105,6 +105,9 @@ struct Screen {
   bool otherAccount = false;
   // Virtual seconds it is given to load (the Filled, Empty and Error states).
   double settleSeconds = 3;
+  // Whether what it animates is run to its end before the picture; off for a
+  // screen that an animation of its own takes away (the splash).
+  bool animationsEndFirst = true;
 };
 
 // A screen class the gallery does not show, and why.

@@ -18,7 +18,8 @@ void addAppShellScreens(std::vector<Screen>& out) {
                        "精选"));
   auto splash = local(untitled(screenOf<QVSplashViewController>(9, "The splash at launch."),
                                "the launch picture fills the screen; it has no title"));
-  splash.settleSeconds = 0.5;  // it leaves by itself after its time
+  splash.settleSeconds = 0.5;         // it leaves by itself after its time
+  splash.animationsEndFirst = false;  // its leaving is an animation
   out.push_back(splash);
   out.push_back(local(untitled(screenOf<QVGuideViewController>(9, "The first-launch guide pages."),
                                "full-screen pictures with a button; no title")));

@@ -184,6 +184,8 @@ constexpr unsigned long kGallerySeed = 75;
 constexpr const char* kDemoMobile = "13800000001";
 constexpr const char* kOtherMobile = "13800000002";
 constexpr const char* kDemoPassword = "ruxi2026";
+// Seconds of the clock a picture waits at most for its animations to end.
+constexpr double kAnimationBound = 3;
 
 // The API spoken raw as a demo account, for the content the screens are given.
 class DemoApi {
@@ -474,6 +476,10 @@ class Gallery {
       host.settle();
     else
       host.waitFor([] { return false; }, screen.settleSeconds);
+    // What slides or fades in comes to rest before the picture, as in the
+    // screen tests. A loading screen holds its request open, so the clock
+    // moves past it here; the bound stays far below any request's time-out.
+    if (screen.animationsEndFirst) host.finishAnimations(kAnimationBound, state == State::Loading);
     lap("open and load");
     if (screen.drawn) {
       auto vc = screen.drawn(host, made);
