@@ -72,6 +72,7 @@
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -571,11 +572,9 @@ TEST_F(AlbumScreenTest, ADeletedAlbumAsksThenDropsItsLikeAndLeaves) {
   screen->setAlbumItem(album);
   host.navigationController()->pushViewController(screen, false);
   host.waitFor([] { return false; }, 1);
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->message(), "该专辑已被创建者删除");
+  EXPECT_TRUE(testsupport::alertSays(host, "", "该专辑已被创建者删除", {"确定"}));
   EXPECT_TRUE(screen->albumItem()->deleted()) << "the info reply leaves the flag as the opener gave it";
-  alert->pressButton(0);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == below; }));
   EXPECT_EQ(api.requestsTo("/api/v1/album/favor/delete"), 1u);
 }

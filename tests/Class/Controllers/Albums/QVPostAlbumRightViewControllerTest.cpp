@@ -41,6 +41,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -223,9 +224,9 @@ TEST_F(PanelTest, NameLimitMatchesPythonsEncoderAndWaitsForTheComposition) {
   ASSERT_TRUE(host.waitFor([&] { return rowKinds(*panel).size() == 3; }));
   panel->tableViewDidSelectRowAtIndexPathWithCellItem(*panel->tableView(), ui::IndexPath::forRow(0, 0),
                                                       panel->rows().cellItemForRow(0));
+  EXPECT_TRUE(testsupport::alertSays(host, "创建个人专辑", "", {"取消", "完成"}));
   auto alert = ui::AlertView::topMostAlert();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "创建个人专辑");
   auto field = alert->textFieldAtIndex(0);
   ASSERT_TRUE(field);
   EXPECT_EQ(field->text(), "新建个人专辑");
@@ -242,7 +243,7 @@ TEST_F(PanelTest, NameLimitMatchesPythonsEncoderAndWaitsForTheComposition) {
   host.waitFor([] { return false; }, 1.5);
   field->setText("   ");
   const size_t creates = api.requestsTo("/api/v2/album");
-  alert->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "完成"));
   EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "请输入专辑名称");
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(api.requestsTo("/api/v2/album"), creates);
@@ -327,9 +328,7 @@ TEST_F(PanelOnTheService, CreatesAddsRemovesAndFollowsTheSignedInUser) {
 
   // The create alert confirmed unedited: "新建个人专辑" with the post.
   tapRow(0);
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  alert->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "完成"));
   ASSERT_TRUE(host.waitFor([&] { return opener->created == 1; })) << service_->log();
   EXPECT_EQ(albumTitlesOf(me), std::vector<std::string>{"新建个人专辑"});
   const auto first = service_->query("SELECT id FROM albums WHERE user_id=" + me);

@@ -181,11 +181,8 @@ TEST_F(CreateAlbumTest, EditingTellsTheScreenBelowAndAsksBeforeLeaving) {
   host.driver().typeText("新");
   ASSERT_TRUE(form->isDoneEnabled());
   form->cancelBarButtonPressed(nullptr);
-  auto ask = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(ask);
-  EXPECT_EQ(ask->message(), "编辑内容未保存，是否取消？");
-  EXPECT_EQ(ask->buttonTitles(), (std::vector<std::string>{"是", "否"}));
-  ask->pressButton(1);
+  EXPECT_TRUE(testsupport::alertSays(host, "", "编辑内容未保存，是否取消？", {"是", "否"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "否"));
   EXPECT_EQ(host.navigationController()->topViewController(), form);
   // Saved: the screen below hears of it and the form pops.
   api.route("POST", "/api/v2/album/update/meta", kAlbumReply);
@@ -206,10 +203,8 @@ TEST_F(CreateAlbumTest, TheDeleteWarningDeletesOnlyOnItsFirstButton) {
   album->setTitle(std::string("要删的"));
   auto form = openForm(album);
   host.driver().tapView(*form->deleteButton());
-  auto warning = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(warning);
-  EXPECT_EQ(warning->title(), "警告");
-  EXPECT_EQ(warning->buttonTitles(), (std::vector<std::string>{"删除不后悔", "我再想想"}));
+  EXPECT_TRUE(
+      testsupport::alertSays(host, "警告", "专辑一旦删除就不能恢复了哦！要不要思考一下？", {"删除不后悔", "我再想想"}));
   ASSERT_TRUE(testsupport::tapAlertButton(host, "我再想想"));
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(api.requestsTo("/api/v1/album/delete"), 0u);

@@ -42,6 +42,7 @@
 #include "Platform/UI/Font.h"
 #include "tests/Class/Controllers/Discovery/SearchTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -129,12 +130,6 @@ class QVNearbyTest : public testsupport::ScreenTest {
       }
     }
     return kinds;
-  }
-  size_t alertsWith(const std::string& message) {
-    size_t n = 0;
-    for (const auto& alert : ui::AlertView::shownAlerts())
-      if (alert->message() == message) ++n;
-    return n;
   }
 };
 
@@ -329,7 +324,11 @@ TEST_F(QVNearbyTest, RefusalsAndFailuresShowTheTipsAndOneAlert) {
   posts->startLocationServiceWithDeniedAdjustment();
   host.settle();
   host.waitFor([] { return false; }, 1);
-  EXPECT_EQ(alertsWith(nearby::kAlertMessage), 1u);
+  EXPECT_TRUE(testsupport::alertSays(host, "", nearby::kAlertMessage, {"好"}));
+  host.render().write("nearby-refused-alert");
+  // One alert: answered, none is left over the screen.
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "a second alert under the first";
   EXPECT_EQ(api.requestsTo(kPostsPath), 0u);
   EXPECT_EQ(api.requestsTo(kRecordPath), 0u);
   auto picture = host.render();

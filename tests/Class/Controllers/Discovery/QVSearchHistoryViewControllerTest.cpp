@@ -31,6 +31,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Discovery/SearchTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -170,21 +171,15 @@ TEST_F(SearchHistoryTest, ClearingAsksFirstAndEmptiesTheFileAtOnce) {
   auto header = std::dynamic_pointer_cast<QVSearchHeaderCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(header);
   ASSERT_FALSE(header->rightButton()->isHidden());
-  const size_t before = ui::AlertView::shownAlerts().size();
   host.driver().tapView(*header->rightButton());
-  auto alerts = ui::AlertView::shownAlerts();
-  ASSERT_EQ(alerts.size(), before + 1);
-  EXPECT_EQ(alerts.back()->message(), "确定要清除最近搜索记录吗？");
-  alerts.back()->pressButton(alerts.back()->cancelButtonIndex());
-  host.settle();
+  EXPECT_TRUE(testsupport::alertSays(host, "", "确定要清除最近搜索记录吗？", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_EQ(keywords(*page), "留");
   EXPECT_EQ(keywordsByPython(), "留");
 
   host.driver().tapView(*header->rightButton());
-  alerts = ui::AlertView::shownAlerts();
-  ASSERT_EQ(alerts.size(), before + 2);
-  alerts.back()->pressButton(alerts.back()->cancelButtonIndex() == 0 ? 1 : 0);
-  host.settle();
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_EQ(keywords(*page), "");
   EXPECT_EQ(keywordsByPython(), "");
   EXPECT_FALSE(std::dynamic_pointer_cast<QVSearchHeaderCellItem>(page->rows().topCellItem())->rightTitleString());
@@ -211,7 +206,7 @@ TEST_F(SearchHistoryTest, HotChannelsFailingHideTheSectionAndAnEmptyReplySaysSo)
   host.open(failing);
   ASSERT_TRUE(host.waitFor([&] { return failing->rows().cellItemsCount() == 0; }));
   host.settle();
-  EXPECT_TRUE(ui::AlertView::shownAlerts().empty()) << "nothing is shown to the user";
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "nothing is shown to the user";
 }
 
 TEST_F(SearchHistoryTest, ATappedRecentKeywordSearchesAgainWithoutMoving) {

@@ -49,6 +49,7 @@
 #include "Platform/UI/SideMenuController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -287,7 +288,11 @@ TEST_F(QVFeedsOperationsTest, ACardsShareButtonOpensTheTargetsAndCopyingTheLinkF
 
 TEST_F(QVFeedsOperationsTest, DeletingOnesOwnPostDropsCardAndSeparatorBeforeTheServiceAnswers) {
   signIn();
-  api.route("POST", "/api/v1/post/delete", kOk);
+  // The service's answer waits until the test has looked at the list.
+  testsupport::RouteReply held;
+  held.body = kOk;
+  held.hold = true;
+  api.routes.add("POST", "/api/v1/post/delete", held);
   auto list = openList();
   auto post = std::dynamic_pointer_cast<QVPostFeedCellItem>(list->rows().cellItemForRow(0))->postItem();
   QVTFeedPlayer::getInstance()->playlist()->setPlaylistPostItems(list->playlistPostItemsFromIndex(0));
@@ -300,21 +305,21 @@ TEST_F(QVFeedsOperationsTest, DeletingOnesOwnPostDropsCardAndSeparatorBeforeTheS
   auto sheet = openMoreOn(*list, 0);
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(tapEntry(sheet, "删除"));
-  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
-  auto alert = ui::AlertView::visibleAlerts().front();
-  EXPECT_EQ(alert->message(), "确定删除吗？");
-  alert->pressButton(alert->cancelButtonIndex());
+  EXPECT_TRUE(testsupport::alertSays(host, "", "确定删除吗？", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   host.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(list->rows().cellItemsCount(), rowsBefore) << "cancelling changes nothing";
 
   sheet = openMoreOn(*list, 0);
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(tapEntry(sheet, "删除"));
-  ui::AlertView::visibleAlerts().front()->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_TRUE(heard.empty()) << "the reply is not in yet";
   ASSERT_EQ(list->rows().cellItemsCount(), rowsBefore - 2) << "card and separator gone at once";
   EXPECT_EQ(std::dynamic_pointer_cast<QVPostFeedCellItem>(list->rows().cellItemForRow(0))->postItem()->qvId(), "p2");
   EXPECT_EQ(QVTFeedPlayer::getInstance()->playlist()->playlistPostItems().size(), 1u) << "the playlist drops it";
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return !heard.empty(); }));
   EXPECT_EQ(heard.front(), post);
   EXPECT_EQ(formFields(api.requests().back().body)["post"], "p1");

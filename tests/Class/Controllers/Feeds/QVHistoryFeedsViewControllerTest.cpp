@@ -28,6 +28,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
+#include "tests/support/client/AlertTaps.h"
 
 namespace {
 
@@ -106,12 +107,11 @@ TEST_F(HistoryTest, ShowsTheSavedHistoryMostRecentFirstAndClearsItAfterAsking) {
 
   // "全部清空": cancelling keeps everything, confirming empties and saves.
   screen->clearAllButtonPressed(nullptr);
-  ASSERT_TRUE(screen->clearAlert());
-  EXPECT_EQ(screen->clearAlert()->message(), "确定要清空播放历史吗？");
-  screen->clearAlert()->pressButton(screen->clearAlert()->cancelButtonIndex());
+  EXPECT_TRUE(testsupport::alertSays(host, "", "确定要清空播放历史吗？", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
   EXPECT_EQ(rowIds(*screen).size(), 3u);
   screen->clearAllButtonPressed(nullptr);
-  screen->clearAlert()->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_TRUE(rowIds(*screen).empty());
   EXPECT_EQ(pythonHistoryIds(), "");
   EXPECT_FALSE(screen->clearAllItem()->isEnabled());

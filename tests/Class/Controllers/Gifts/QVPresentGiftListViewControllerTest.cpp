@@ -224,10 +224,7 @@ TEST_F(PresentGiftListTest, OneHundredthLessAlertsAndSendsNothing) {
   auto panel = panelWithThree(*list);
   tap(*panel->presentButton());
   host.waitFor([&] { return panel->superview() == nullptr; }, 1);
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->message(), "您的Ru币余额不足，请先充值~");
-  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "立即充值"}));
+  EXPECT_TRUE(testsupport::alertSays(host, "", "您的Ru币余额不足，请先充值~", {"取消", "立即充值"}));
   EXPECT_EQ(sends(), 0);
   // A negative stored balance is no balance.
   ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
@@ -237,7 +234,7 @@ TEST_F(PresentGiftListTest, OneHundredthLessAlertsAndSendsNothing) {
   list->presentGiftViewPresentButtonPressedWithGiftItemGiftCountTotalPrice(panel->giftItem(), 3, 1500);
   host.waitFor([&] { return panel->superview() == nullptr; }, 1);
   EXPECT_EQ(sends(), 0);
-  ASSERT_TRUE(ui::AlertView::topMostAlert());
+  EXPECT_TRUE(testsupport::alertSays(host, "", "您的Ru币余额不足，请先充值~", {"取消", "立即充值"}));
   // "立即充值", tapped where it is drawn, opens the coin store.
   ASSERT_TRUE(testsupport::tapAlertButton(host, "立即充值"));
   ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() != nullptr; }));
@@ -253,12 +250,10 @@ TEST_F(PresentGiftListTest, TheServersRefusalsReachTheUser) {
   auto panel = panelWithThree(*list);
   tap(*panel->presentButton());
   host.waitFor([&] { return sends() == 1 && panel->superview() == nullptr; }, 2);
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->message(), "您的Ru币余额不足，请先充值~");
+  EXPECT_TRUE(testsupport::alertSays(host, "", "您的Ru币余额不足，请先充值~", {"取消", "立即充值"}));
   ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == 5000; }));
   EXPECT_EQ(api.requestsTo("/api/v1/user"), reads + 1);
-  alert->pressButton(alert->cancelButtonIndex());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
 
   api.route("POST", "/api/v2/gift/send", R"({"meta":{"status":500123,"msg":"礼物已下架"},"response":{}})");
   host.waitFor([] { return false; }, 1.5);

@@ -51,6 +51,7 @@
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -257,9 +258,8 @@ TEST_F(OfflineScreens, AuthorsAreCountedAndAnAuthorsListSortsByCreationAndCloses
   list->moreButtonPressed();
   ASSERT_TRUE(host().driver().chooseActionSheetButton(0));
   host().settle();
-  ASSERT_NE(list->deleteAllAlert(), nullptr);
-  EXPECT_EQ(list->deleteAllAlert()->message(), "确定要删除该作者的所有Ruxi吗?");
-  list->deleteAllAlert()->pressButton(1);
+  EXPECT_TRUE(testsupport::alertSays(host(), "", "确定要删除该作者的所有Ruxi吗?", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host(), "确定"));
   ASSERT_TRUE(host().waitFor([&] { return host().navigationController()->topViewController() == authors; }));
   EXPECT_EQ(sql("SELECT qvId FROM CachedPost ORDER BY qvId"), (std::vector<std::string>{"c"}));
   EXPECT_FALSE(fnd::FileManager::fileExists(aPath));

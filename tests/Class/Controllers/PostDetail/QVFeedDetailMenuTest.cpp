@@ -43,6 +43,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -290,14 +291,12 @@ TEST_F(QVFeedDetailMenuServiceTest, AReportGoesWithItsReasonAndADeletionClosesAn
   host.settle();
   EXPECT_TRUE(own->moreOperationType() & Item::kOperationDelete);
   own->rxShareActivityViewOperationItemPressWithType(Item::kOperationDelete, own->postItem());
-  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
-  auto alert = ui::AlertView::visibleAlerts().front();
-  EXPECT_EQ(alert->message(), "确定删除吗？");
-  alert->pressButton(alert->cancelButtonIndex());
+  EXPECT_TRUE(testsupport::alertSays(host, "", "确定删除吗？", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_EQ(own->menuRequestsRunning(), 0u) << "cancelling changes nothing";
   own->rxShareActivityViewOperationItemPressWithType(Item::kOperationDelete, own->postItem());
-  auto confirm = ui::AlertView::visibleAlerts().front();
-  confirm->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return !heard.empty(); }));
   EXPECT_EQ(heard, (std::vector<std::string>{mine}));
   EXPECT_EQ(list->deleted, (std::vector<std::string>{mine}));

@@ -47,6 +47,7 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -465,16 +466,15 @@ TEST_F(QVFeedDetailPlayerTest, ADeletedPostAlertsOnceAndCloses) {
   auto p1 = post("p1"), p2 = post("p2");
   auto screen = present(p1, {p1, p2});
   ASSERT_TRUE(screen);
-  ASSERT_TRUE(host.waitFor([] { return !ui::AlertView::visibleAlerts().empty(); }));
-  auto alert = ui::AlertView::visibleAlerts().front();
-  EXPECT_EQ(alert->message(), "该内容已被删除");
+  ASSERT_TRUE(host.waitFor([&] { return testsupport::alertDrawn(host.window()); }));
+  EXPECT_TRUE(testsupport::alertSays(host, "", "该内容已被删除", {"确定"}));
   EXPECT_TRUE(screen->ruxiDeletedAlertMessageShown());
   const size_t asked = api.requestsTo(kPostInfoPath);
   screen->changeToNextPost(p2);
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kPostInfoPath) == asked + 1; }));
   host.waitFor([] { return false; }, 0.5);
-  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u) << "once in the screen's life";
-  alert->pressButton(0);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "once in the screen's life";
   host.waitFor([] { return false; }, 1);
   EXPECT_FALSE(host.navigationController()->presentedViewController()) << "the screen closed";
 }

@@ -39,6 +39,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include <algorithm>
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -107,12 +108,10 @@ class QVProfileRootViewControllerTest : public testsupport::ScreenTest {
     }
     ADD_FAILURE() << "no sheet item " << title;
   }
-  void pressAlert(const std::string& title) {
-    auto alert = ui::AlertView::topMostAlert();
-    ASSERT_TRUE(alert);
-    for (int i = 0; i < alert->numberOfButtons(); ++i)
-      if (alert->buttonTitleAtIndex(i) == title) return alert->pressButton(i);
-    ADD_FAILURE() << "no alert button " << title;
+  // The screen's confirmation drawn asking this, confirmed by a tap on "确定".
+  void confirmAlert(const std::string& question) {
+    EXPECT_TRUE(testsupport::alertSays(host, "", question, {"取消", "确定"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   }
   void changeRelationBeforeTheProfileReply(bool followedBefore);
   std::shared_ptr<QVPersonItem> me;
@@ -273,7 +272,7 @@ TEST_F(QVProfileRootViewControllerTest, ReminderToastsAndNotifies) {
   screen->moreButtonPressed(nullptr);
   host.settle();
   chooseInSheet("取消动态提醒");
-  pressAlert("确定");
+  confirmAlert("确定取消动态提醒吗？");
   ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() == 1; }));
   ASSERT_TRUE(host.waitFor([] { return toastShown("已取消"); }));
   ASSERT_EQ(heard.size(), 2u);
@@ -293,9 +292,7 @@ TEST_F(QVProfileRootViewControllerTest, BlacklistFlagsAndUnblockConfirmation) {
   screen->moreButtonPressed(nullptr);
   host.settle();
   chooseInSheet("加入黑名单");
-  ASSERT_TRUE(ui::AlertView::topMostAlert());
-  EXPECT_EQ(ui::AlertView::topMostAlert()->message(), "确定加入黑名单吗？");
-  pressAlert("确定");
+  confirmAlert("确定加入黑名单吗？");
   ASSERT_TRUE(host.waitFor([&] { return p->blocking(); }));
   EXPECT_FALSE(p->followed());
   EXPECT_FALSE(p->followedMe());
@@ -312,9 +309,7 @@ TEST_F(QVProfileRootViewControllerTest, BlacklistFlagsAndUnblockConfirmation) {
   auto frame = bar->operationButton()->convertRectToView(bar->operationButton()->bounds(), nullptr);
   host.driver().tap({frame.x() + 10, frame.y() + 12});
   host.waitFor([] { return false; }, 0.2);
-  ASSERT_TRUE(ui::AlertView::topMostAlert());
-  EXPECT_EQ(ui::AlertView::topMostAlert()->message(), "确定解除黑名单吗？");
-  pressAlert("确定");
+  confirmAlert("确定解除黑名单吗？");
   ASSERT_TRUE(host.waitFor([&] { return !p->blocking(); }));
   ASSERT_TRUE(host.waitFor([] { return toastShown("已解除黑名单"); }));
 }

@@ -42,6 +42,7 @@
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -79,17 +80,18 @@ class QVUpdateProfileViewControllerTest : public testsupport::ScreenTest {
     host.open(editor);
     return editor;
   }
-  // The alert's message after "完成", dismissed ("" for none).
-  std::string doneAlert(const std::shared_ptr<QVUpdateProfileViewController>& editor) {
-    const size_t before = ui::AlertView::shownAlerts().size();
+  // After "完成": the alert drawn says this message with its one button
+  // "好" (then answered by a tap on it), or, for "", no alert shows.
+  ::testing::AssertionResult doneAlertSays(const std::shared_ptr<QVUpdateProfileViewController>& editor,
+                                           const std::string& message) {
     editor->doneButtonPressed(nullptr);
-    auto shown = ui::AlertView::shownAlerts();
-    if (shown.size() == before) return "";
-    auto alert = shown.back();
-    EXPECT_EQ(alert->title(), "");
-    EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"好"}));
-    alert->pressButton(0);
-    return alert->message();
+    host.settle();
+    if (message.empty())
+      return testsupport::alertDrawn(host.window()) ? ::testing::AssertionFailure() << "an alert shows"
+                                                    : ::testing::AssertionSuccess();
+    auto says = testsupport::alertSays(host, "", message, {"好"});
+    if (!testsupport::tapAlertButton(host, "好")) return ::testing::AssertionFailure() << "no \"好\" was tapped";
+    return says;
   }
   // The part "image" of the latest upload.
   std::string uploadedImage() {
@@ -131,14 +133,14 @@ TEST_F(QVUpdateProfileViewControllerTest, FieldLimits) {
     SCOPED_TRACE(row.alert);
     editor->nameTextField()->setText(row.name);
     editor->signatureTextView()->setText(row.signature);
-    EXPECT_EQ(doneAlert(editor), row.alert);
+    EXPECT_TRUE(doneAlertSays(editor, row.alert));
     EXPECT_FALSE(editor->updatingUserInfo());
   }
   // Exactly 30 (a leading space included) and 150 pass.
   api.route("POST", "/api/v1/update", profiletest::envelope(R"({"id":"me7","name":"x"})"));
   editor->nameTextField()->setText(spaceThirty);
   editor->signatureTextView()->setText(s150);
-  EXPECT_EQ(doneAlert(editor), "");
+  EXPECT_TRUE(doneAlertSays(editor, ""));
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/update") == 1; }));
   for (const auto& r : api.requests())
     if (testsupport::ApiRoutes::pathOf(r.target) == "/api/v1/update") {

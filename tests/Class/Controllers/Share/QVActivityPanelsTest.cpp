@@ -382,7 +382,7 @@ TEST_F(QVActivityPanelsTest, QQWithoutQQTappedInThePanelIsAnsweredOnTheDrawnAler
   slide();
   auto alert = ui::AlertView::topMostAlert();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "该设备还没有安装QQ");
+  EXPECT_TRUE(testsupport::alertSays(host, "该设备还没有安装QQ", "现在就去安装，与好友一起互动吧", {"好"}));
   ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
   EXPECT_FALSE(ui::AlertView::topMostAlert());
   EXPECT_FALSE(alert->drawnView());

@@ -27,6 +27,7 @@
 #include "Platform/UI/Image.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 
 namespace {
 
@@ -261,11 +262,10 @@ TEST_F(AddressBookTest, NamesComeFromATableBuiltOnce) {
   EXPECT_EQ(manager->addressPersonNameWithPhoneNumber("13800138000"), std::nullopt);
   EXPECT_FALSE(manager->accessAddressBookPermission());
   host.settle();
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "允许访问通讯录");
-  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"设置"}));
-  alert->pressButton(0);
+  EXPECT_TRUE(testsupport::alertSays(host, "允许访问通讯录",
+                                     "请到 手机设置 -> 隐私 -> 通讯录 中，允许Ruxi访问你的通讯录", {"设置"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "设置"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
 }
 
 TEST_F(AddressBookTest, TheInviteListLeavesOutInvitedNumbersAndListsLinkedCardsOnce) {
@@ -355,14 +355,14 @@ TEST_F(AddressBookTest, TheSecondManagerUploadsTwentyNewNumbersDirectlyAndAsksBe
   // 21 new: the alert first; "立即更新" uploads, "取消" does not.
   people.push_back({31, "人30", {"13900001030"}});
   AddressBook::setPeople(people);
-  for (int press : {0, 1}) {
+  for (const char* answer : {"取消", "立即更新"}) {
     manager->checkAddressBookDiffWithSuccessBlock(nullptr, nullptr);
-    ASSERT_TRUE(host.waitFor([&] { return manager->updateAlert() != nullptr; }));
-    auto alert = manager->updateAlert();
-    EXPECT_EQ(alert->title(), "发现通讯录好友");
-    EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "立即更新"}));
-    alert->pressButton(press);
-    host.settle();
+    ASSERT_TRUE(host.waitFor([&] { return testsupport::alertDrawn(host.window()); }));
+    EXPECT_TRUE(testsupport::alertSays(host, "发现通讯录好友",
+                                       "发现新的通讯录好友，是否更新你的朋友圈列表？\n如果不是你的通讯录，"
+                                       "建议不要更新，否则会影响你朋友圈的内容。",
+                                       {"取消", "立即更新"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(host, answer));
   }
   ASSERT_EQ(manager->uploads.size(), 3u);
   EXPECT_EQ(manager->uploads[2], (std::pair<size_t, size_t>{31, 21}));

@@ -49,6 +49,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -512,8 +513,8 @@ TEST_F(InviteListsTest, ACancelledOrFailedMessageKeepsTheTicks) {
   ui::MessageComposeViewController::setCanSendText(false);
   screen->inviteButtonPressed();
   host.settle();
-  ASSERT_FALSE(ui::AlertView::shownAlerts().empty());
-  EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "无法操作,该设备不能发短信");
+  EXPECT_TRUE(testsupport::alertSays(host, "", "无法操作,该设备不能发短信", {"确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_EQ(api.requestsTo("/api/v1/invite/create"), 0u);
 }
 

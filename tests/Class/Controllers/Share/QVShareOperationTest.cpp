@@ -35,6 +35,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Pasteboard.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/TestSupport.h"
@@ -209,9 +210,9 @@ TEST_F(QVShareOperationTest, AShareNeedsWeChatAndAPictureAndAGivenFileGoesOnceSe
   kits::WeChatKit::registerApp("");
   ASSERT_TRUE(fnd::FileManager::writeFile(file, pictureBytes(64, 48, false), true));
   EXPECT_FALSE(share::shareItemViaWeChatMoment(it, file));
-  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
-  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->title(), "同步微信失败");
-  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message(), "请稍后重试");
+  EXPECT_TRUE(testsupport::alertSays(host, "同步微信失败", "请稍后重试", {"好"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "one alert";
   EXPECT_TRUE(fnd::FileManager::fileExists(file));
 }
 
@@ -267,23 +268,27 @@ TEST_F(QVShareOperationTest, QQCutsItsDescriptionAndQZoneAnswersItsResultCodes) 
       {7, "", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
     TZAlertCenter::resetForTesting();
-    ui::AlertView::resetForTesting();
     kits::QQApiInterface::setNextResult(c.result);
     share::shareItemViaQZoneWithViewController(it, nullptr);
-    EXPECT_EQ(lastToast(), c.toast) << c.result;
-    EXPECT_EQ(ui::AlertView::visibleAlerts().empty() ? "" : ui::AlertView::visibleAlerts().front()->message(), c.alert)
-        << c.result;
+    EXPECT_EQ(lastToast(), c.toast);
+    if (c.alert.empty()) {
+      EXPECT_FALSE(testsupport::alertDrawn(host.window()));
+    } else {
+      EXPECT_TRUE(testsupport::alertSays(host, "Error", c.alert, {"取消"}));
+      ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
+    }
   }
 
   // QQ missing: the install alert and nothing sent.
-  ui::AlertView::resetForTesting();
   kits::QQApiInterface::recorder().resetForTesting();
   kits::TencentOAuth::setIphoneQQInstalled(false);
   share::shareItemViaQQFriendsWithViewController(it, nullptr);
-  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
-  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->title(), "该设备还没有安装QQ");
+  EXPECT_TRUE(testsupport::alertSays(host, "该设备还没有安装QQ", "现在就去安装，与好友一起互动吧", {"好"}));
   EXPECT_TRUE(kits::QQApiInterface::recorder().calls().empty());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "one alert";
 }
 
 TEST_F(QVShareOperationTest, TheMicroblogTextIsCutTo140AndTheLinkGoesOnThePasteboard) {

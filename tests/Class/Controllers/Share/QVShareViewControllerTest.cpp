@@ -37,6 +37,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -185,8 +186,8 @@ TEST_F(QVShareViewControllerTest, TheCounterAndTheSendButtonFollowTheLength) {
   // Too long: the alert, nothing sent.
   typeInto(*screen, repeat("字", 106));
   send(*screen);
-  ASSERT_FALSE(ui::AlertView::shownAlerts().empty());
-  EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "内容太长");
+  EXPECT_TRUE(testsupport::alertSays(host, "", "内容太长", {"好"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
   EXPECT_TRUE(requestsTo("/api/v1/proxy/qqspace/common").empty());
 }
 
@@ -378,10 +379,9 @@ TEST_F(QVShareViewControllerTest, AnSMSShareOpensTheComposerWithTheSummaryAndLin
   ui::MessageComposeViewController::setCanSendText(false);
   QVShareOperation::shareItemViaMessageWithViewController(post, opener);
   host.settle();
-  ASSERT_FALSE(ui::AlertView::shownAlerts().empty());
-  EXPECT_EQ(ui::AlertView::shownAlerts().back()->title(), "无法操作");
-  EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "该设备还没有配置短信或iMessage");
+  EXPECT_TRUE(testsupport::alertSays(host, "无法操作", "该设备还没有配置短信或iMessage", {"确定"}));
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
 
   ui::MessageComposeViewController::setCanSendText(true);
   QVShareOperation::shareItemViaMessageWithViewController(post, opener);
