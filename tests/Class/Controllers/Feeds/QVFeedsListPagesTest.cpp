@@ -325,10 +325,12 @@ TEST_F(FeedsListPagesTest, ACardFilledAgainWithLongerCountsDrawsThemOnOneLineAsA
   host.settle();
   // The counts' part of the bar (from its left to the share button), the first card's bar brought into view.
   auto countsOf = [&](FeedsListScreen& shown) {
+    // The refresh header's closing slide ends first: it moves the list as drawn.
+    EXPECT_TRUE(host.finishAnimations());
     const auto& bar = *cardCellAt(shown, 0)->operationView();
     const ui::Rect inList = bar.convertRectToView(bar.bounds(), shown.tableView().get());
     shown.tableView()->setContentOffset({0, inList.y() - 300}, false);
-    host.settle();
+    EXPECT_TRUE(host.finishAnimations());
     const double end = bar.shareButton()->frame().x() - 2;
     return bar.convertRectToView({0, 0, end, bar.bounds().height()}, host.windowRef().get());
   };
