@@ -99,6 +99,9 @@ TEST_F(LaunchTest, SignedOutLaunchBuildsTheWindowAndAsksOnlyForTheConstants) {
   ASSERT_EQ(delegate->navigationController()->viewControllers().size(), 1u);
   EXPECT_EQ(delegate->navigationController()->viewControllers()[0], start);
 
+  // The launch's check has reached the service before becoming active starts
+  // the next (a new check drops the running one, sent or not).
+  ASSERT_TRUE(server_.runMainLoopUntilRequests(1));
   delegate->applicationDidBecomeActive();
   idle(2);
   // The upgrade check ran at launch and on becoming active; nothing that
