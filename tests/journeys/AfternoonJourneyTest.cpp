@@ -634,9 +634,10 @@ TEST_F(AfternoonJourney, APostRecordedWithAnEffectPreviewedThenWithABackgroundLo
   tapCentre(*send->shareView()->contentTextField());
   ASSERT_TRUE(driver->typeText("嘀嘀声和音乐"));
   tapPublishFlowBar(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible()) << "a channel is asked for";
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  EXPECT_TRUE(testsupport::alertSays(*delegate->window(), "给Ruxi添加频道",
+                                     "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦", {"取消", "确定"}))
+      << "a channel is asked for";
+  ASSERT_TRUE(testsupport::tapAlertButton(*delegate->window(), *driver, "确定"));
   ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send->channelAddRootViewController(); }));
   pause(1);
   send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
@@ -787,9 +788,10 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
   tapCentre(*send->shareView()->contentTextField());
   ASSERT_TRUE(driver->typeText(kCaption));
   tapPublishFlowBar(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible()) << "a channel is asked for";
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  EXPECT_TRUE(testsupport::alertSays(*delegate->window(), "给Ruxi添加频道",
+                                     "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦", {"取消", "确定"}))
+      << "a channel is asked for";
+  ASSERT_TRUE(testsupport::tapAlertButton(*delegate->window(), *driver, "确定"));
   ASSERT_TRUE(waitFor([&] { return publishFlowTop() == send->channelAddRootViewController(); }));
   pause(1);
   send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(

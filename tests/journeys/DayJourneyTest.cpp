@@ -452,9 +452,9 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   EXPECT_EQ(send->contentText(), std::optional<std::string>("傍晚的海边，给@" + friendName + " "));
   // "发布" without a channel asks for one; the channel picker takes a typed name.
   tapFlowBar(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  EXPECT_TRUE(testsupport::alertSays(*delegate->window(), "给Ruxi添加频道",
+                                     "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(*delegate->window(), *driver, "确定"));
   ASSERT_TRUE(waitFor([&] { return flowTop() == send->channelAddRootViewController(); }));
   pause(1);
   send->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");

@@ -186,13 +186,10 @@ class Journey : public testsupport::ScreenTest {
   // answered as a person answers it: a tap on its drawn cancel button.
   void answerRatingPrompt() {
     const std::string title = "为了Ruxi变得更好，去赏个评价吧，您的支持是Ruxi成长的动力";
-    ASSERT_TRUE(waitFor(
-        [&] {
-          auto alert = ui::AlertView::topMostAlert();
-          return alert && alert->title() == title;
-        },
-        30))
+    ASSERT_TRUE(waitFor([&] { return testsupport::alertDrawn(*delegate->window()); }, 30))
         << "the rating prompt over the main tabs";
+    ASSERT_TRUE(testsupport::alertSays(*delegate->window(), title, "",
+                                       {"😟残忍拒绝，下次再说", "👍感觉不错，鼓励鼓励", "👎做的一般，提个意见"}));
     ASSERT_TRUE(testsupport::tapAlertButton(*delegate->window(), *driver, "😟残忍拒绝，下次再说"));
   }
   ScreenPicture render() const { return ScreenPicture(ui::FrameBuffer::renderFull(*delegate->window(), 2), 2); }

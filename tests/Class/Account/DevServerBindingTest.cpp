@@ -54,6 +54,9 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -129,11 +132,9 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     // The row shows its binding once the service's bindings have been read.
     ASSERT_TRUE(
         screens->waitFor([&] { return item->buttonState() == Binding::kBound && !item->buttonDisabled(); }, 60));
-    const size_t asked = ui::AlertView::shownAlerts().size();
     tapButtonOfRow(row);
-    ASSERT_EQ(ui::AlertView::shownAlerts().size(), asked + 1);
-    EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "确定要取消绑定吗？");
-    ui::AlertView::shownAlerts().back()->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(testsupport::alertSays(*screens, "", "确定要取消绑定吗？", {"取消", "确定"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(*screens, "确定"));
     ASSERT_TRUE(
         screens->waitFor([&] { return item->buttonState() == Binding::kUnbound && !item->buttonDisabled(); }, 60));
   }
@@ -403,14 +404,10 @@ TEST_F(DevServerBinding, ABindingRefusedForAnEndedSessionSignsOutWithTheMessage)
   ASSERT_TRUE(
       screens->waitFor([&] { return binding->view()->window() == nullptr && page->view()->window() == nullptr; }, 30))
       << "the binding screen and the page leave; disabled=" << sina->buttonDisabled();
-  screens->waitFor([] { return false; }, 1);
-  const auto& shown = TZAlertCenter::shownMessagesForTesting();
-  const auto alerts = ui::AlertView::shownAlerts();
-  const bool told = std::find(shown.begin(), shown.end(), "需要重新登录") != shown.end() ||
-                    std::any_of(alerts.begin(), alerts.end(), [](const auto& a) {
-                      return a->message() == "需要重新登录" || a->title() == "需要重新登录";
-                    });
-  EXPECT_TRUE(told) << testing::PrintToString(shown);
+  // The message as the window draws it: the toast, once it has faded in.
+  ASSERT_TRUE(testsupport::toastFullyShown());
+  EXPECT_TRUE(testsupport::toastShows(*screens, "需要重新登录"))
+      << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
   EXPECT_FALSE(WeiboEngine::getInstance()->isLoggedIn()) << "the microblog's tokens go with the session";
   EXPECT_EQ(one("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), "0");
 }
@@ -422,11 +419,9 @@ TEST_F(DevServerBinding, SetPasswordSendsTheCodeToTheBoundNumberAndSetsIt) {
   // "设置密码", the last row.
   const ui::Rect passwordRow = rowRect(5);
   screens->driver().tap({passwordRow.x() + 100, passwordRow.y() + passwordRow.height() / 2});
-  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
-  auto ask = ui::AlertView::shownAlerts().back();
-  EXPECT_EQ(ask->title(), "发送验证码");
-  EXPECT_EQ(ask->message(), "需要先验证手机号码。将发送确认短信到这个号码：\n+86 138****0002");
-  ask->dismissWithClickedButtonIndex(1, false);
+  EXPECT_TRUE(testsupport::alertSays(
+      *screens, "发送验证码", "需要先验证手机号码。将发送确认短信到这个号码：\n+86 138****0002", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(*screens, "确定"));
 
   std::shared_ptr<QVVerifyPhoneNumberViewController> verify;
   ASSERT_TRUE(screens->waitFor(

@@ -36,6 +36,7 @@
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -405,18 +406,15 @@ TEST_F(SignInScreensTest, QQSignInAsksFirstWhenQQRegistrationIsForbidden) {
   ASSERT_TRUE(home);
   ui::AlertView::resetForTesting();
   host.driver().tapView(*home->tencentButton());
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->title(), "目前不支持使用QQ帐号注册");
-  EXPECT_EQ(alert->message(), "你可以继续选择\n");
-  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "已用QQ注册？立即登录", "用新浪微博注册新用户"}));
-  alert->pressButton(0);
+  EXPECT_TRUE(testsupport::alertSays(host, "目前不支持使用QQ帐号注册", "你可以继续选择\n",
+                                     {"取消", "已用QQ注册？立即登录", "用新浪微博注册新用户"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
   time.clock().advanceBy(1);
   host.settle();
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_EQ(home->presentedViewController(), nullptr) << "取消 changes nothing";
   host.driver().tapView(*home->tencentButton());
-  ASSERT_TRUE(ui::AlertView::topMostAlert());
-  ui::AlertView::topMostAlert()->pressButton(2);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "用新浪微博注册新用户"));
   EXPECT_TRUE(host.waitFor([&] { return home->presentedViewController() != nullptr; })) << "the microblog's page opens";
 }
 

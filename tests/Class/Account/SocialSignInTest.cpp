@@ -45,9 +45,11 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 
 using namespace endpointtest;
 
@@ -542,19 +544,19 @@ TEST_F(SocialSignInTest, BindingPromptsAreTitledByCode) {
                {256, "你还没有绑定手机号"},
                {4, ""},
                {512, ""}};
+  // Read as drawn in the window and answered by taps on the drawn buttons.
+  ui::TestDriver driver(window);
   for (const auto& c : cases) {
-    ui::AlertView::resetForTesting();
+    SCOPED_TRACE(c.code);
     manager->alertBindToPlatform(c.code, screen, nullptr, nullptr);
-    auto alert = ui::AlertView::topMostAlert();
-    ASSERT_TRUE(alert) << c.code;
-    EXPECT_EQ(alert->title(), c.title) << c.code;
-    EXPECT_EQ(alert->message(), "现在就去绑定，与好友一起互动吧");
-    alert->pressButton(alert->cancelButtonIndex());
+    EXPECT_TRUE(testsupport::alertSays(*window, c.title, "现在就去绑定，与好友一起互动吧", {"取消", "立即绑定"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(*window, driver, "取消"));
+    EXPECT_FALSE(testsupport::alertDrawn(*window));
   }
   for (unsigned code : {64u, 128u}) {
-    ui::AlertView::resetForTesting();
     manager->alertBindToPlatform(code, screen, nullptr, nullptr);
-    EXPECT_EQ(ui::AlertView::topMostAlert(), nullptr) << code;
+    ui::TestDriver::settle();
+    EXPECT_FALSE(testsupport::alertDrawn(*window)) << code;
   }
 
   // 立即绑定 on the WeChat prompt binds WeChat; the toast comes before the caller's block.
@@ -563,13 +565,10 @@ TEST_F(SocialSignInTest, BindingPromptsAreTitledByCode) {
         R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"wx-refresh"})");
   route("POST", "/api/v1/bind/weixin", apitest::envelope(R"({"neverBinded":false})"));
   kits::WeChatKit::setAppInstalled(true);
-  ui::AlertView::resetForTesting();
   size_t toastsAtSuccess = 0;
   manager->alertBindToPlatform(
       512, screen, [&] { toastsAtSuccess = toasts().size(); }, nullptr);
-  auto alert = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(alert);
-  alert->pressButton(alert->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(testsupport::tapAlertButton(*window, driver, "立即绑定"));
   ASSERT_TRUE(waitFor([&] { return toastsAtSuccess > 0; }));
   EXPECT_EQ(toasts().back(), "已成功绑定");
   EXPECT_TRUE(WSQVUserSettings::getInstance()->connectedToWechat());

@@ -21,6 +21,8 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 using namespace endpointtest;
 
@@ -327,59 +329,60 @@ TEST_F(DataHelperTest, AForcedClearKeepsFilesThatOnlyEndWithTheUserId) {
   EXPECT_TRUE(fnd::FileManager::fileExists(documents + "/seoul121"));
 }
 
+// The prompts are read as the window draws them and answered by taps on
+// their drawn buttons.
 TEST_F(DataHelperTest, ConstantsRaiseTheBadgesOnceAndPromptByTheirRules) {
+  testsupport::ScreenHost host;
   auto settings = WSQVUserSettings::getInstance();
   settings->setAppVersion(std::string("5.0.0"));
   auto constants = [&](const std::string& body) {
     route("GET", "/api/v1/extra/constants", apitest::envelope(body));
     hub->checkConstants();
     finishConstants();
+    host.settle();
   };
   // A newer published version on Wi-Fi: both badges and the optional prompt.
   constants("{\"latest_version\":\"5.2.0\",\"least_version\":\"4.0.0\",\"update_content\":\"新功能\"}");
   EXPECT_TRUE(settings->shouldShowTabUpdateBadge());
   EXPECT_TRUE(settings->shouldShowMainSettingUpdateBadge());
   EXPECT_EQ(settings->shouldShowTabAppVersion(), "5.2.0");
-  auto shown = ui::AlertView::shownAlerts();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->title(), "发现新版本");
-  EXPECT_EQ(shown[0]->message(), "新功能");
-  EXPECT_EQ(shown[0]->buttonTitles(), (std::vector<std::string>{"立即升级", "忽略"}));
+  EXPECT_TRUE(testsupport::alertSays(host, "发现新版本", "新功能", {"立即升级", "忽略"}));
+  const size_t opened = ui::Application::shared().openedURLs().size();
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "忽略"));
+  EXPECT_EQ(ui::Application::shared().openedURLs().size(), opened) << "忽略 opens nothing";
 
   // The same day: no second optional prompt; the badges stay down once lowered.
   settings->setShouldShowTabUpdateBadge(false);
   time_.clock().advanceBy(8 * 3600);
   constants("{\"latest_version\":\"5.2.0\",\"update_content\":\"新功能\"}");
-  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_FALSE(settings->shouldShowTabUpdateBadge());
   // A day after the first prompt: shown again.
   time_.clock().advanceBy(16 * 3600);
   constants("{\"latest_version\":\"5.2.0\",\"update_content\":\"新功能\"}");
-  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 2u);
+  EXPECT_TRUE(testsupport::alertSays(host, "发现新版本", "新功能", {"立即升级", "忽略"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "忽略"));
 
   // Below the least version: the forced prompt with one button, every time;
   // its button opens the store page.
   constants(
       "{\"latest_version\":\"5.2.0\",\"least_version\":\"5.1.0\",\"update_content\":\"必须升级\","
       "\"update_url\":\"https://store.example/app\"}");
-  shown = ui::AlertView::shownAlerts();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2]->buttonTitles(), (std::vector<std::string>{"立即升级"}));
-  shown[2]->pressButton(0);
+  EXPECT_TRUE(testsupport::alertSays(host, "发现新版本", "必须升级", {"立即升级"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "立即升级"));
   ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
   EXPECT_EQ(ui::Application::shared().openedURLs().back(), "https://store.example/app");
 
   // A recalled version: the recall prompt, even without a newer version.
   constants(
       "{\"latest_version\":\"5.0.0\",\"recall_version\":\"5\\\\.0\\\\..*\",\"recall_update_content\":\"请更新\"}");
-  shown = ui::AlertView::shownAlerts();
-  ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[3]->message(), "请更新");
+  EXPECT_TRUE(testsupport::alertSays(host, "发现新版本", "请更新", {"立即升级", "忽略"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "忽略"));
 
   // Away from Wi-Fi: no prompt at all, though the condition holds.
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWWAN);
   constants("{\"least_version\":\"9.0.0\",\"update_content\":\"必须升级\"}");
-  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 4u);
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
 }
 
 }  // namespace

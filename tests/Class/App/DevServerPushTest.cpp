@@ -24,6 +24,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -129,12 +130,10 @@ TEST_F(DevServerPush, PushesFromTheScriptOpenTheirPagesInTheRunningClient) {
   // In front a go-to push asks first with its text; "确定" opens its page over the tabs.
   ASSERT_NO_FATAL_FAILURE(
       push(R"('{"aps":{"alert":"看看新的设置"},"type":"gotopage","param":{"apptitle":12,"active":true}}')"));
-  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
-  auto ask = ui::AlertView::shownAlerts().back();
-  EXPECT_EQ(ask->message(), "看看新的设置");
+  EXPECT_TRUE(testsupport::alertSays(*screens, "", "看看新的设置", {"取消", "确定"}));
   EXPECT_TRUE(std::dynamic_pointer_cast<QVHotFeedsViewController>(root->topViewController()))
       << "nothing opens before the answer";
-  ask->dismissWithClickedButtonIndex(1, false);
+  ASSERT_TRUE(testsupport::tapAlertButton(*screens, "确定"));
   std::shared_ptr<QVMainSettingsViewController> settings;
   ASSERT_TRUE(screens->waitFor(
       [&] {

@@ -40,6 +40,7 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -302,10 +303,10 @@ TEST_F(DevServerSettings, TheBindingScreenShowsTheServersBindingsAndUnbinds) {
   EXPECT_GT(darkIn(picture, {sinaRow.x() + 40, sinaRow.y() + 10, 150, sinaRow.height() - 20}), 30u) << "the title";
 
   // Unbinding the microblog: asked first, then the service forgets it.
-  binding->accountsActionPlatform(QVAccountBindingViewController::kSina, sina);
-  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
-  EXPECT_EQ(ui::AlertView::shownAlerts().back()->message(), "确定要取消绑定吗？");
-  ui::AlertView::shownAlerts().back()->dismissWithClickedButtonIndex(1, false);
+  // A tap on the row's unbind button; the question is drawn and answered by a tap.
+  host->driver().tap({sinaRow.maxX() - 45, sinaRow.y() + sinaRow.height() / 2});
+  ASSERT_TRUE(testsupport::alertSays(*host, "", "确定要取消绑定吗？", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(*host, "确定"));
   ASSERT_TRUE(host->waitFor([&] { return sina->buttonState() == 1; }, 30));
   EXPECT_EQ(sina->titleString(), std::optional<std::string>("新浪微博"));
   auto api = devservertest::demoApi(service().httpPort(), "13800000001");

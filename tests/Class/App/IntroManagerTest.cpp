@@ -1,7 +1,8 @@
 // The rating prompt: due without a reference date (signed in or not), after
 // more than 86400 s signed in and 172800 s signed out; every button moves the
 // date ten years ahead; the buttons open the store page, run the feedback
-// block, or do nothing more.
+// block, or do nothing more. The prompt is read as the window draws it and
+// answered by taps on its drawn buttons.
 #include <gtest/gtest.h>
 
 #include "Class/App/QVIntroManager.h"
@@ -13,6 +14,8 @@
 #include "Platform/UI/Application.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace {
 
@@ -29,7 +32,11 @@ class IntroManagerTest : public ::testing::Test {
   }
   testsupport::TempAppHome home;
   testsupport::VirtualTime time;
+  testsupport::ScreenHost host;
 };
+
+const char* const kTitle = "为了Ruxi变得更好，去赏个评价吧，您的支持是Ruxi成长的动力";
+const std::vector<std::string> kButtons = {"😟残忍拒绝，下次再说", "👍感觉不错，鼓励鼓励", "👎做的一般，提个意见"};
 
 TEST_F(IntroManagerTest, ThePromptIsDueByTheReferenceDateAndTheSignIn) {
   auto settings = WSQVUserSettings::getInstance();
@@ -46,9 +53,10 @@ TEST_F(IntroManagerTest, ThePromptIsDueByTheReferenceDateAndTheSignIn) {
     WSQVAccountItem::getInstance()->reset();
     if (r.signedIn) signIn();
     settings->setFirstLaunchDate(r.ago ? std::optional<double>(fnd::now() - *r.ago) : std::nullopt);
-    ui::AlertView::resetForTesting();
     EXPECT_EQ(offer(), r.due) << r.signedIn << " " << r.ago.value_or(-1);
-    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), r.due ? 1u : 0u);
+    host.settle();
+    EXPECT_EQ(testsupport::alertDrawn(host.window()), r.due);
+    if (r.due) ASSERT_TRUE(testsupport::tapAlertButton(host, kButtons[0]));
   }
 }
 
@@ -56,15 +64,11 @@ TEST_F(IntroManagerTest, EveryButtonMovesTheDateTenYearsAhead) {
   auto settings = WSQVUserSettings::getInstance();
   for (int button = 0; button < 3; ++button) {
     settings->setFirstLaunchDate(std::nullopt);
-    ui::AlertView::resetForTesting();
     int feedbacks = 0;
     ASSERT_TRUE(offer([&feedbacks] { ++feedbacks; }));
-    auto alert = ui::AlertView::topMostAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "为了Ruxi变得更好，去赏个评价吧，您的支持是Ruxi成长的动力");
-    ASSERT_EQ(alert->buttonTitles(),
-              (std::vector<std::string>{"😟残忍拒绝，下次再说", "👍感觉不错，鼓励鼓励", "👎做的一般，提个意见"}));
-    alert->pressButton(button);
+    ASSERT_TRUE(testsupport::alertSays(host, kTitle, "", kButtons));
+    ASSERT_TRUE(testsupport::tapAlertButton(host, kButtons[static_cast<size_t>(button)]));
+    EXPECT_FALSE(testsupport::alertDrawn(host.window()));
     ASSERT_TRUE(settings->firstLaunchDate());
     EXPECT_DOUBLE_EQ(*settings->firstLaunchDate(), fnd::now() + QVIntroManager::kAppraiseDateAhead);
     EXPECT_EQ(feedbacks, button == 2 ? 1 : 0);
@@ -73,7 +77,7 @@ TEST_F(IntroManagerTest, EveryButtonMovesTheDateTenYearsAhead) {
   // The feedback choice without a block only stores the date.
   settings->setFirstLaunchDate(std::nullopt);
   ASSERT_TRUE(offer(nullptr));
-  ui::AlertView::topMostAlert()->pressButton(2);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, kButtons[2]));
   EXPECT_TRUE(settings->firstLaunchDate());
 }
 

@@ -39,6 +39,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/RemoteNotifications.h"
 #include "Platform/UI/ViewController.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -120,17 +121,14 @@ TEST_F(PushHandlerTest, InFrontAGotoPageAsksFirstOnlyWhenActive) {
   ui::Application::shared().setApplicationIconBadgeNumber(3);
   receive(R"({"aps":{"alert":"有新内容"},"type":"GotoPage","param":{"apptitle":10,"appmsg":"77","active":false}})",
           ui::ApplicationState::Active);
-  EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
 
   pushScreen();
   receive(R"({"aps":{"alert":"有新内容"},"type":"gotopage","param":{"apptitle":"10","appmsg":"77","active":true}})",
           ui::ApplicationState::Active);
-  ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
-  auto alert = ui::AlertView::shownAlerts().front();
-  EXPECT_EQ(alert->message(), "有新内容");
-  EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"取消", "确定"}));
-  alert->dismissWithClickedButtonIndex(1, false);
+  EXPECT_TRUE(testsupport::alertSays(host, "", "有新内容", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   host.settle();
   ASSERT_EQ(root->viewControllers().size(), 2u) << "back to the tabs, then the profile";
   auto profile = std::dynamic_pointer_cast<QVProfileRootViewController>(root->topViewController());

@@ -33,6 +33,8 @@
 #include "Platform/UI/Slider.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace {
 
@@ -374,6 +376,8 @@ TEST_F(FeedPlayerTest, ARecordingPausesThePostAndItsEndResumesItUnlessTheUserPau
 }
 
 TEST_F(FeedPlayerTest, TheStartGateChecksNetworkOfflineFileLongAudioAndActivity) {
+  // The long-audio question is read as the window draws it and answered by a tap.
+  testsupport::ScreenHost host;
   signIn("u1");
   auto a = served("a", 2, 440);
   // No network and nothing cached: the error, nothing starts.
@@ -401,18 +405,18 @@ TEST_F(FeedPlayerTest, TheStartGateChecksNetworkOfflineFileLongAudioAndActivity)
   } cases[] = {{481, true}, {480, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    ui::AlertView::resetForTesting();
     auto longPost =
         post("l" + std::to_string(c.length), *a->audioItem()->url() + "?l=" + std::to_string(c.length), "a1", c.length);
     media_.put("/v/a.mp3", MediaFile{readFileBytes(files_["a"])});
     player_->playButtonPressedWithObject(std::make_shared<CardPlayable>(longPost));
+    host.settle();
     EXPECT_EQ(player_->alertView() != nullptr, c.asks);
+    EXPECT_EQ(testsupport::alertDrawn(host.window()), c.asks);
     if (c.asks) {
-      auto alert = ui::AlertView::topMostAlert();
-      ASSERT_NE(alert, nullptr);
-      EXPECT_EQ(alert->message(), "即将播放一条长音频，会消耗一些流量，是否继续播放？");
+      EXPECT_TRUE(
+          testsupport::alertSays(host, "", "即将播放一条长音频，会消耗一些流量，是否继续播放？", {"取消", "确定"}));
       EXPECT_FALSE(player_->isPlayingWithUrl(longPost->audioItem()->url()));
-      alert->pressButton(1);  // "确定"
+      ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
       EXPECT_EQ(player_->alertView(), nullptr);
     }
     EXPECT_TRUE(player_->isPlayingWithUrl(longPost->audioItem()->url()));
@@ -431,7 +435,7 @@ TEST_F(FeedPlayerTest, TheStartGateChecksNetworkOfflineFileLongAudioAndActivity)
   EXPECT_EQ(player_->playingItemCtd(), nullptr);
   // Started again through the gate: active now, so it asks.
   ASSERT_NE(player_->alertView(), nullptr);
-  ui::AlertView::topMostAlert()->pressButton(1);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_TRUE(player_->isPlayingWithUrl(longPost->audioItem()->url()));
 }
 

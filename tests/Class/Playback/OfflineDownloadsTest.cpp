@@ -26,6 +26,8 @@
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 namespace {
 
@@ -191,6 +193,8 @@ TEST_F(OfflineDownloadsTest, ProgressIsCappedAndTheSpeedAveragedAtMostOnceASecon
 }
 
 TEST_F(OfflineDownloadsTest, MobileDataAsksAndStopsDownloadsAndWiFiResumesThem) {
+  // The question is read as the window draws it and answered by taps.
+  testsupport::ScreenHost host;
   auto setNetwork = [&](net::NetworkStatus status) {
     net::Reachability::forceStatusForTesting(status);
     Ru_Reachability_rx::isReachable();
@@ -204,27 +208,25 @@ TEST_F(OfflineDownloadsTest, MobileDataAsksAndStopsDownloadsAndWiFiResumesThem) 
   auto a = audioPost("a", "/v/a.mp3"), b = audioPost("b", "/v/b.mp3"), c = audioPost("c", "/v/c.mp3");
   manager_->cachedFileAction(a);
   manager_->cachedFileAction(b);
-  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "no question on Wi-Fi";
+  host.settle();
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "no question on Wi-Fi";
   ASSERT_TRUE(runUntil([&] { return media_.requestsFor("/v/a.mp3").size() == 1; }));
   int reloads = 0;
   auto token = fnd::NotificationCenter::defaultCenter().observe(kOfflineTableViewReloadData,
                                                                 [&](const fnd::Notification&) { ++reloads; });
   // Onto mobile data: the question, and the downloads stop meanwhile.
   setNetwork(net::NetworkStatus::ReachableViaWWAN);
-  auto question = ui::AlertView::topMostAlert();
-  ASSERT_NE(question, nullptr);
-  EXPECT_EQ(question->message(), "缓存音频，将会消耗一些流量，是否继续缓存?");
+  EXPECT_TRUE(testsupport::alertSays(host, "", "缓存音频，将会消耗一些流量，是否继续缓存?", {"取消", "确定"}));
   ASSERT_TRUE(runUntil([&] { return stateOf(a) == 1 && stateOf(b) == 1; }));
-  question->pressButton(1);  // "确定"
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(stateOf(a), 2);
   EXPECT_EQ(stateOf(b), 2);
   // Every cache started over mobile data asks again; "取消" leaves the rows paused.
   manager_->cachedFileAction(c);
-  question = ui::AlertView::topMostAlert();
-  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(testsupport::alertSays(host, "", "缓存音频，将会消耗一些流量，是否继续缓存?", {"取消", "确定"}));
   ASSERT_TRUE(runUntil([&] { return stateOf(a) == 1 && stateOf(b) == 1 && stateOf(c) == 1; }));
-  question->pressButton(question->cancelButtonIndex());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
   EXPECT_EQ(reloads, 2);
   EXPECT_EQ(stateOf(c), 1);
   // Back on Wi-Fi: every paused row goes on.

@@ -92,6 +92,7 @@
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -407,9 +408,9 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
 
   // "发布": no channel yet, so the prompt; "确定" opens the channel picker, one channel is typed.
   tapFlowBarItem(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  EXPECT_TRUE(testsupport::alertSays(host, "给Ruxi添加频道", "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦",
+                                     {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
   host.waitFor([] { return false; }, 1);
   share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
@@ -595,9 +596,7 @@ TEST_F(PublishRoad, ARecommendedSoundFromTheServicesListBecomesAStoredPostWithTh
   host.driver().tapView(*share->shareView()->postTitleView());
   ASSERT_TRUE(host.driver().typeText("晚风"));
   tapFlowBarItem(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
   host.waitFor([] { return false; }, 1);
   share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
@@ -919,9 +918,7 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   ASSERT_TRUE(host.driver().typeText("回声"));
   host.settle();
   tapFlowBarItem(true);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
   host.waitFor([] { return false; }, 1);
   share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");

@@ -59,6 +59,7 @@
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -392,11 +393,17 @@ TEST_F(PublishEntry, RefusedCameraOrLibraryShowsTheAuthorizationAlertAndOpensNot
   camera->takePhotoWithCamera();
   host.settle();
   EXPECT_EQ(camera->imagePickerController(), nullptr);
-  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_TRUE(testsupport::alertSays(host, "是酱紫的", "请在iPhone的“设置-隐私-相机”选项中，允许Korvo访问你的相机。",
+                                     {"造啦"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "造啦"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   camera->pickPhotoFromLibrary();
   host.settle();
   EXPECT_EQ(camera->imagePicker(), nullptr);
-  EXPECT_EQ(ui::AlertView::shownAlerts().size(), 2u);
+  EXPECT_TRUE(testsupport::alertSays(host, "是酱紫的", "请在iPhone的“设置-隐私-照片”选项中，允许Korvo访问你的照片。",
+                                     {"造啦"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "造啦"));
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
 }
 
 // The job's folder replaced by a plain file: nothing can be written inside it.
@@ -642,17 +649,15 @@ TEST_F(PublishEntry, ClearingGivesUpTheListedDraftsOnlyAndCancelChangesNothing) 
 
   box->clearWaitingPost();
   host.settle();
-  ASSERT_NE(box->clearAlert(), nullptr);
-  EXPECT_EQ(box->clearAlert()->message(), "确定要清空草稿吗?");
-  EXPECT_EQ(box->clearAlert()->buttonTitleAtIndex(box->clearAlert()->cancelButtonIndex()), "取消");
-  box->clearAlert()->pressButton(box->clearAlert()->cancelButtonIndex());
+  EXPECT_TRUE(testsupport::alertSays(host, "", "确定要清空草稿吗?", {"取消", "确定"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
   host.settle();
   EXPECT_EQ(box->listedDraftIds().size(), 2u);
   EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "4");
 
   box->clearWaitingPost();
   host.settle();
-  box->clearAlert()->pressButton(1 - box->clearAlert()->cancelButtonIndex());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   host.settle();
   EXPECT_TRUE(box->listedDraftIds().empty());
   EXPECT_NE(std::dynamic_pointer_cast<FWTableEmptyCellItem>(box->rows().topCellItem()), nullptr);

@@ -55,6 +55,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -437,17 +438,15 @@ TEST_F(PublishSend, TheChannelPromptComesOncePerScreenAndTwicePerInstallation) {
   auto first = openSendScreen();
   setTitle(first, "第一条");
   tapSend(first);
-  auto prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
-  EXPECT_EQ(prompt->title(), "给Ruxi添加频道");
-  EXPECT_EQ(prompt->message(), "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦");
-  EXPECT_EQ(prompt->buttonTitleAtIndex(prompt->cancelButtonIndex()), "取消");
+  EXPECT_TRUE(testsupport::alertSays(host, "给Ruxi添加频道", "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦",
+                                     {"取消", "确定"}));
   EXPECT_EQ(settings->publishAddTag(), 1);
   auto asked = host.render();
   asked.write("publish-send-no-channel");
   EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
-  prompt->pressButton(prompt->cancelButtonIndex());
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "取消"));
   host.settle();
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   EXPECT_EQ(flow()->topViewController(), first) << "cancel only closes the prompt";
   tapSend(first);
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
@@ -458,10 +457,10 @@ TEST_F(PublishSend, TheChannelPromptComesOncePerScreenAndTwicePerInstallation) {
   auto second = openSendScreen();
   setTitle(second, "第二条");
   tapSend(second);
-  prompt = ui::AlertView::topMostAlert();
-  ASSERT_TRUE(prompt && prompt->isVisible());
+  EXPECT_TRUE(
+      testsupport::alertSays(host, "给Ruxi添加频道", "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦"));
   EXPECT_EQ(settings->publishAddTag(), 2);
-  prompt->pressButton(prompt->cancelButtonIndex() == 0 ? 1 : 0);
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
   ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == second->channelAddRootViewController(); }));
   host.waitFor([] { return false; }, 1);
   auto picker = second->channelAddRootViewController();
@@ -489,12 +488,11 @@ TEST_F(PublishSend, TheChannelPromptComesOncePerScreenAndTwicePerInstallation) {
   EXPECT_EQ(QVChannelAddHistoryViewController::recentTagTitles().front(), "旅行");
 
   // From now on a screen without channels sends at once.
-  const size_t alerts = ui::AlertView::shownAlerts().size();
   auto third = openSendScreen();
   setTitle(third, "第三条");
   tapSend(third);
+  EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  EXPECT_EQ(ui::AlertView::shownAlerts().size(), alerts);
   EXPECT_EQ(settings->publishAddTag(), 2);
   EXPECT_EQ(log.count(kQVSendFakePostNotification), 3u);
 }

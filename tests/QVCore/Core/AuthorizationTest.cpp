@@ -9,6 +9,8 @@
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/JXAuthorizationManager.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ScreenHost.h"
 
 using svc::MediaAuthorization;
 using svc::MediaAuthorizationStatus;
@@ -26,6 +28,8 @@ class AuthorizationTest : public ::testing::Test {
     MediaAuthorization::resetForTesting();
     ui::AlertView::resetForTesting();
   }
+  // The refusals are read as the window draws them and answered by a tap.
+  testsupport::ScreenHost host;
 };
 
 }  // namespace
@@ -47,19 +51,18 @@ TEST_F(AuthorizationTest, RefusalsShowWhereToAllowAccess) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.type) + "/" + std::to_string(static_cast<int>(r.status)));
-    ui::AlertView::resetForTesting();
     MediaAuthorization::set(MediaKind::Camera, r.type == 1 ? r.status : MediaAuthorizationStatus::Denied);
     MediaAuthorization::set(MediaKind::PhotoLibrary, r.type == 2 ? r.status : MediaAuthorizationStatus::Denied);
     EXPECT_EQ(manager->checkAuthorizationWithType(r.type), r.allowed);
-    const auto shown = ui::AlertView::shownAlerts();
-    ASSERT_EQ(shown.size(), r.allowed ? 0u : 1u);
+    host.settle();
+    ASSERT_EQ(testsupport::alertDrawn(host.window()), !r.allowed);
     if (r.allowed) continue;
-    EXPECT_EQ(shown[0]->title(), "是酱紫的");
-    EXPECT_EQ(shown[0]->buttonTitles(), std::vector<std::string>{"造啦"});
-    EXPECT_EQ(shown[0]->message(), r.type == 1 ? "请在iPhone的“设置-隐私-相机”选项中，允许Korvo访问你的相机。"
-                                               : "请在iPhone的“设置-隐私-照片”选项中，允许Korvo访问你的照片。");
-    shown[0]->pressButton(0);  // no action
-    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_TRUE(testsupport::alertSays(host, "是酱紫的",
+                                       r.type == 1 ? "请在iPhone的“设置-隐私-相机”选项中，允许Korvo访问你的相机。"
+                                                   : "请在iPhone的“设置-隐私-照片”选项中，允许Korvo访问你的照片。",
+                                       {"造啦"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(host, "造啦"));  // no action
+    EXPECT_FALSE(testsupport::alertDrawn(host.window()));
   }
 }
 
