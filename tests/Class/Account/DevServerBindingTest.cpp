@@ -75,6 +75,9 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     accounttest::startSignInKitsAt("http://127.0.0.1:" + std::to_string(outside.port()));
     ui::AlertView::resetForTesting();
     TZAlertCenter::resetForTesting();
+    // No rating prompt over the main tabs a signed-out session lands on: it
+    // was answered a moment ago.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
   }
   void TearDown() override {
     screens.reset();
