@@ -17,6 +17,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -157,8 +158,13 @@ TEST_F(IntroOverlaysTest, TheLikeAlertWaitsForAnUpgradeRecordToGo) {
   settings->setAppUpdateInfo(fnd::Value());
   EXPECT_TRUE(manager->showLikeAutoSyncIntro());
   EXPECT_TRUE(settings->autoSyncFavorIntroShown());
-  EXPECT_EQ(ui::AlertView::topMostAlert()->buttonTitles(), std::vector<std::string>{"知道了，不用提醒我了:)"});
+  EXPECT_TRUE(testsupport::alertSays(
+      host, "", "喜欢成功并已同步到社交平台！\n分享可以让更多好友一起互动\n你也可以随时更改同步设置。",
+      {"知道了，不用提醒我了:)"}));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "知道了，不用提醒我了:)"));
   EXPECT_FALSE(manager->showLikeAutoSyncIntro());
+  host.settle();
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "shown once";
 }
 
 }  // namespace
