@@ -463,8 +463,22 @@ TEST_F(FeedPlayerTest, PlayCountsNameTheReferringTagAndTheSource) {
       player_->setPlayerFromType(c.fromType);
       player_->playButtonPressedWithObjectAutoPlay(card, true);
     }
-    ASSERT_TRUE(runUntil([&] { return player_->pendingPlayCounts() == 0 && countRequests().size() > before; }));
-    std::string body = countRequests().back();
+    // A random play counts the press and then the auto step: the count that names the refer may
+    // come after another one.
+    auto newest = [&] {
+      const auto sent = countRequests();
+      if (sent.size() <= before) return std::string();
+      if (c.refer)
+        for (size_t i = sent.size(); i-- > before;)
+          if (sent[i].find(std::string("refer=") + c.refer) != std::string::npos) return sent[i];
+      return sent.back();
+    };
+    ASSERT_TRUE(runUntil([&] {
+      const std::string last = newest();
+      return player_->pendingPlayCounts() == 0 && !last.empty() &&
+             (!c.refer || last.find(std::string("refer=") + c.refer) != std::string::npos);
+    })) << newest();
+    std::string body = newest();
     EXPECT_NE(body.find("post=a"), std::string::npos) << body;
     if (c.refer)
       EXPECT_NE(body.find(std::string("refer=") + c.refer), std::string::npos) << body;
