@@ -151,27 +151,52 @@ void QVChatManager::putBack(const std::string& sessionId, fnd::Array records) {
   save();
 }
 
+fnd::Array& QVChatManager::recordsOf(const std::string& sessionId) {
+  fnd::Dictionary& table = failedPMItems();
+  fnd::Value* stored = table.find(sessionId);
+  if (!stored || !stored->mutableArray()) {
+    // A key that is missing or holds no list (a damaged file) starts empty.
+    table.set(sessionId, fnd::Array());
+    stored = table.find(sessionId);
+  }
+  return *stored->mutableArray();
+}
+
 void QVChatManager::failpmAddPMItemSessionId(const QVPrivateMessageItem& message, const std::string& sessionId) {
-  fnd::Array records = failpmItemInfosWithSessionId(sessionId);
   auto record = QVRXFailedPMItem::initWithPMItemSessionId(message, sessionId);
-  records.push_back(record->infoDict());
-  failedPMItems().set(sessionId, std::move(records));
+  // The record joins the table's own list: the conversation is not copied. The
+  // file is an XML property list, which takes no append that leaves a whole,
+  // readable file behind, so the one write of this change is the atomic
+  // rewrite of the table.
+  recordsOf(sessionId).push_back(record->infoDict());
   save();
 }
 
 void QVChatManager::failpmRemovePMItemSessionId(const QVPrivateMessageItem& message, const std::string& sessionId) {
-  fnd::Array records = failpmItemInfosWithSessionId(sessionId);
-  auto it = std::find_if(records.begin(), records.end(), [&](const fnd::Value& entry) {
+  fnd::Dictionary& table = failedPMItems();
+  fnd::Value* stored = table.find(sessionId);
+  fnd::Array* records = stored ? stored->mutableArray() : nullptr;
+  if (!records) return;  // nothing kept for the conversation: no change, no write
+  auto it = std::find_if(records->begin(), records->end(), [&](const fnd::Value& entry) {
     auto record = QVHJBaseItem::itemWithDict<QVRXFailedPMItem>(entry);
     return record && record->createTime() == message.createTime();
   });
-  if (it != records.end()) records.erase(it);
-  putBack(sessionId, std::move(records));
+  if (it == records->end()) {
+    // An empty list left by a read is not stored as a key.
+    if (records->empty()) table.remove(sessionId);
+    return;
+  }
+  records->erase(it);
+  if (records->empty()) table.remove(sessionId);
+  save();
 }
 
 std::vector<std::shared_ptr<QVPrivateMessageItem>> QVChatManager::failpmItemsWithSessionId(
     const std::string& sessionId) {
-  fnd::Array records = failpmItemInfosWithSessionId(sessionId);
+  recordsOf(sessionId);
+  // Held by a reference of its own: dropping unreadable records replaces the table's list.
+  const fnd::Value held = failedPMItems().get(sessionId);
+  const fnd::Array& records = *held.arrayPtr();
   auto cache = WSDownloadCache::getInstance();
   auto myself = WSQVAccountItem::getInstance()->myselfPersonItem();
   std::vector<std::shared_ptr<QVPrivateMessageItem>> readable;

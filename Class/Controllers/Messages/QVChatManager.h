@@ -68,8 +68,10 @@ class QVChatManager : public QVSingletonObject, public WebServiceCallerDeletage 
   // The conversation's failed messages, ready to show (fake, sent by the user);
   // records whose picture left the file cache are dropped from the file.
   std::vector<std::shared_ptr<QVPrivateMessageItem>> failpmItemsWithSessionId(const std::string& sessionId);
+  // Adds the record to the conversation's list in place and writes the file once.
   void failpmAddPMItemSessionId(const QVPrivateMessageItem& message, const std::string& sessionId);
-  // Forgets the first record with the message's time; the key goes with its last record.
+  // Forgets the first record with the message's time; the key goes with its last
+  // record. The file is written only when a record went.
   void failpmRemovePMItemSessionId(const QVPrivateMessageItem& message, const std::string& sessionId);
   // A copy of the conversation's records (an empty list is kept for a new key).
   fnd::Array failpmItemInfosWithSessionId(const std::string& sessionId);
@@ -95,6 +97,8 @@ class QVChatManager : public QVSingletonObject, public WebServiceCallerDeletage 
     bool resend = false;
   };
   fnd::Dictionary& failedPMItems();
+  // The table's own list of the conversation's records (made empty when missing).
+  fnd::Array& recordsOf(const std::string& sessionId);
   void putBack(const std::string& sessionId, fnd::Array records);
   // The send of a request, removed from the pool; nil when it is none of ours.
   std::optional<Send> takeSend(const WSBaseRequestModel* request);
