@@ -29,6 +29,7 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -240,6 +241,40 @@ void BM_OfflineStateLookup(benchmark::State& state) {
   manager->resetForTesting();
 }
 
+// The file name for an audio URL nobody cached, with as many cached rows as the
+// argument (each with its audio URL and no kept name yet): half the asked URLs
+// end in a name a cached row would take, half in a new one. Each ask costs the
+// same at 100 and 10,000 rows when the choice looks only at rows of that name.
+void BM_OfflineChooseFileName(benchmark::State& state) {
+  testsupport::TempAppHome home;
+  WSQVAccountItem::getInstance()->setUid(std::string("bench"));
+  auto manager = QVOfflineFileManager::getInstance();
+  manager->resetForTesting();
+  const int rows = static_cast<int>(state.range(0));
+  for (int i = 0; i <= rows; ++i) {
+    manager->setCachePostStateWithPostId(postIdOf(i), 3);
+    manager->__cachedPostWithPostId(postIdOf(i))
+        ->setAudioUrl(fnd::Value("http://127.0.0.1/audio/" + postIdOf(i) + ".mp3"));
+  }
+  // The URLs were given after the rows were listed: a change of the list makes
+  // the look-ups see them.
+  manager->deleteCachedFileItem(manager->__cachedPostWithPostId(postIdOf(rows)));
+  std::vector<std::string> asked;
+  for (int i = 0; i < 100; ++i) {
+    asked.push_back("http://127.0.0.2/other/" + postIdOf(i % 2 ? rows + i : i * rows / 100) + ".mp3");
+  }
+  size_t hashed = 0;
+  for (auto _ : state) {
+    for (const auto& url : asked) {
+      auto path = QVOfflineFileManager::localCacheAudioFilePathWithURL(url);
+      hashed += path && path->find("/p") == std::string::npos;
+    }
+  }
+  benchmark::DoNotOptimize(hashed);
+  state.counters["names"] = benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate);
+  manager->resetForTesting();
+}
+
 // A post as the service describes it (its raw dictionary is what the history writes).
 std::shared_ptr<QVPostItem> benchPost(int n, const std::string& audioUrl) {
   fnd::Dictionary audio{{"url", fnd::Value(audioUrl)}, {"length", fnd::Value(int64_t{60})}};
@@ -323,5 +358,6 @@ BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, voice, std::string("voice"))->Unit(b
 BENCHMARK_CAPTURE(BM_StreamBytesOurs, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StreamBytesFfmpegTool, music, std::string("music"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OfflineStateLookup)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OfflineChooseFileName)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistorySaveAfterPlay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerCpuOnePost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -167,18 +167,45 @@ bool QVOfflineFileManager::isEmpty() {
   return offlineFileItems_.empty();
 }
 
+void QVOfflineFileManager::indexList() const {
+  if (indexed_) return;
+  rowsByPostId_.clear();
+  rowsByAudioUrl_.clear();
+  rowsByFileName_.clear();
+  for (const Row& row : offlineFileItems_) indexRow(row, true);
+  indexed_ = true;
+}
+
+void QVOfflineFileManager::indexRow(const Row& row, bool last) const {
+  if (auto id = items::stringOf(row->qvId())) {
+    if (last) {
+      rowsByPostId_[*id] = row;
+    } else {
+      rowsByPostId_.try_emplace(*id, row);
+    }
+  }
+  auto stored = offlineStoredName(*row);
+  if (stored) rowsByFileName_[*stored].push_back(row);
+  if (auto url = items::stringOf(row->audioUrl())) {
+    if (last) {
+      rowsByAudioUrl_[*url] = row;
+    } else {
+      rowsByAudioUrl_.try_emplace(*url, row);
+    }
+    if (auto name = offlineLastComponent(*url); name && name != stored) rowsByFileName_[*name].push_back(row);
+  }
+}
+
+void QVOfflineFileManager::rowListedFirst(const Row& row) {
+  // An index that is current stays so: the row goes in behind any row of the same
+  // key, which comes later in the list.
+  if (indexed_) indexRow(row, false);
+}
+
 Row QVOfflineFileManager::indexedRow(bool byAudioUrl, const std::string& key) const {
   auto keyOf = [byAudioUrl](const Row& row) { return items::stringOf(byAudioUrl ? row->audioUrl() : row->qvId()); };
   for (int pass = 0; pass < 2; ++pass) {
-    if (!indexed_) {
-      rowsByPostId_.clear();
-      rowsByAudioUrl_.clear();
-      for (const Row& row : offlineFileItems_) {
-        if (auto id = items::stringOf(row->qvId())) rowsByPostId_[*id] = row;
-        if (auto url = items::stringOf(row->audioUrl())) rowsByAudioUrl_[*url] = row;
-      }
-      indexed_ = true;
-    }
+    indexList();
     const auto& rows = byAudioUrl ? rowsByAudioUrl_ : rowsByPostId_;
     auto found = rows.find(key);
     if (found == rows.end()) return nullptr;
@@ -222,9 +249,13 @@ std::string QVOfflineFileManager::chooseFileName(const std::string& audioUrl, co
   std::optional<std::string> name = offlineLastComponent(audioUrl);
   if (!name || !fnd::isSafePathComponent(*name)) return offlineHashedName(audioUrl);
   // A name another row's file has taken: a row that keeps it, or an older row
-  // that would take it first (so the oldest row of a name always has it).
+  // that would take it first (so the oldest row of a name always has it). Only
+  // the rows indexed under the name can be either.
   double since = except ? except->cachedTime().dateValue() : 0;
-  for (const Row& row : offlineFileItems_) {
+  indexList();
+  auto candidates = rowsByFileName_.find(*name);
+  if (candidates == rowsByFileName_.end()) return *name;
+  for (const Row& row : candidates->second) {
     if (row.get() == except) continue;
     auto otherUrl = items::stringOf(row->audioUrl());
     if (!otherUrl || *otherUrl == audioUrl) continue;
@@ -245,6 +276,10 @@ std::optional<std::string> QVOfflineFileManager::fileNameOfRow(const Row& row) c
   std::string name = chooseFileName(*url, row.get());
   // Kept with the row; it reaches the store with the next commit.
   row->setCachedPath(fnd::Value(name));
+  if (indexed_) {
+    auto& taking = rowsByFileName_[name];
+    if (std::find(taking.begin(), taking.end(), row) == taking.end()) taking.push_back(row);
+  }
   return name;
 }
 
@@ -606,7 +641,7 @@ void QVOfflineFileManager::setCachePostStateWithPostId(const std::string& postId
     row->setQvId(fnd::Value(postId));
     row->setPersonId(fnd::Value(*uid));
     offlineFileItems_.insert(offlineFileItems_.begin(), row);
-    listChanged();
+    rowListedFirst(row);
   }
   row->setDownloadState(fnd::Value(state));
 }
@@ -639,7 +674,7 @@ void QVOfflineFileManager::addCachedPost(const Row& row) {
   FWStat::getInstance()->addStatObjectForType(fnd::Value("audioCachePressedCount"), 14);
   if (!row) return;
   offlineFileItems_.insert(offlineFileItems_.begin(), row);
-  listChanged();
+  rowListedFirst(row);
   auto audioUrl = items::stringOf(row->audioUrl());
   if (auto completed = QVAudioPlayerX::completedCachePathForUrl(audioUrl)) {
     auto local = localPathForCachedPost(row);

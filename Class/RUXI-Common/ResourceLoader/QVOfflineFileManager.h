@@ -203,16 +203,25 @@ class QVOfflineFileManager : public fnd::Object,
 
   bool isInList(const Row& row) const;
   // The list's rows by post id and by audio URL (the last row of a key, as a
-  // walk of the list finds it), made again on the first look-up after the
-  // list changed. A row's id and audio URL stay as they were when it was
-  // listed; a found row that no longer has its key has the index made again.
+  // walk of the list finds it), and by the file names they may take (the name
+  // the row keeps and the last component of its audio URL), made again on the
+  // first look-up after the list changed; a row put first in the list joins a
+  // current index instead. A row's id and audio URL stay as they were when it
+  // was listed, and its kept file name changes only by fileNameOfRow() (which
+  // adds it to the index); a found row that no longer has its key has the index
+  // made again.
   void listChanged() { indexed_ = false; }
+  void rowListedFirst(const Row& row);
+  void indexList() const;
+  // last: the row comes after every indexed row (else before).
+  void indexRow(const Row& row, bool last) const;
   Row indexedRow(bool byAudioUrl, const std::string& key) const;
   void postRowNotification(const char* name, const Row& row, bool cancelled = false);
 
   std::vector<Row> offlineFileItems_;
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string, Row> rowsByPostId_, rowsByAudioUrl_;
+  mutable std::unordered_map<std::string, std::vector<Row>> rowsByFileName_;
   std::optional<double> downloadBeginTime_;
   double netWorkChangTimeInterval_ = 0;
   unsigned lastNetworkStatus_ = 0;

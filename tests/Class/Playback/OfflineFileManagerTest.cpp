@@ -120,6 +120,17 @@ TEST_F(OfflineFileManagerTest, FileNamesComeFromTheUrlUnlessUnsafeOrTaken) {
   EXPECT_EQ(manager()->localPathForCachedPost(second), folder + md5name("http://m/two/x.mp3"));
   EXPECT_EQ(sql("SELECT cachedPath FROM CachedPost WHERE qvId = 'p2'"),
             (std::vector<std::string>{md5name("http://m/two/x.mp3")}));
+
+  // A name a row comes to keep after the rows were looked at is taken at once:
+  // a URL ending in it gets its own name.
+  auto third = storedRow("p3", "http://m/three/x.mp3", 3000);
+  auto fourth = storedRow("p4", "http://m/four/x.mp3", 4000);
+  manager()->prepareCachedItem();
+  const std::string kept = md5name("http://m/four/x.mp3");
+  EXPECT_EQ(manager()->localPathForCachedPost(fourth), folder + kept);
+  EXPECT_EQ(manager()->localPathForCachedPost(third), folder + "x.mp3");
+  EXPECT_EQ(QVOfflineFileManager::localCacheAudioFilePathWithURL("http://m/q/" + kept),
+            folder + md5name("http://m/q/" + kept));
 }
 
 TEST_F(OfflineFileManagerTest, StateLookupsReadTheList) {
