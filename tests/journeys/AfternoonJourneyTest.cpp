@@ -891,6 +891,14 @@ TEST_F(PublishKilled, APostStoredWhileItsAnswerWasHeldIsNotSentTwiceAfterTheRela
   EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + stored), kTitle);
 
   ASSERT_NO_FATAL_FAILURE(relaunchOnThisHome(me));
+  // When the kill came before the job was stored as a draft, nothing waits after the relaunch:
+  // the post is the service's one copy and nothing is sent again.
+  if (auto db = DatabaseManager::getInstance(); db->waitingPostDrafts().empty()) {
+    EXPECT_TRUE(waitFor([&] { return db->committingWaitingPosts().empty(); }, 120)) << "nothing being sent";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM posts WHERE user_id=" + me), postsBefore + 1) << "one post at the service";
+    svc::PhotoLibrary::setFolder("");
+    return;
+  }
   std::shared_ptr<QVDraftboxViewController> box;
   std::shared_ptr<QVDraftFeedCellItem> draft;
   ASSERT_NO_FATAL_FAILURE(openTheOneDraft(box, draft));
