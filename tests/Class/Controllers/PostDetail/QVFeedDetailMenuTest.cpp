@@ -126,6 +126,19 @@ class QVFeedDetailMenuTest : public testsupport::ScreenTest {
     screen->setFromType(fromType);
     return screen;
   }
+  // Post p1's screen, offline caching allowed, with its menu sheet pressed open (null when none shows).
+  std::shared_ptr<RXShareActivityView> openPostMenuSheet() {
+    setCacheOfflineConstant(true);
+    auto screen = screenFor(menuPost("p1", "a1", 20));
+    host.open(screen);
+    host.settle();
+    screen->qvFeedDetailOperationViewMoreButtonPressed();
+    host.waitFor([] { return false; }, 0.5);
+    std::shared_ptr<RXShareActivityView> sheet;
+    for (const auto& v : host.navigationController()->view()->subviews())
+      if (auto s = std::dynamic_pointer_cast<RXShareActivityView>(v)) sheet = s;
+    return sheet;
+  }
 };
 
 // ---- Over the local service ----------------------------------------------------------------------------------
@@ -229,17 +242,7 @@ TEST_F(QVFeedDetailMenuTest, MenuEntriesFollowAuthorSoundSwitchAndTheEditorsChan
 }
 
 TEST_F(QVFeedDetailMenuTest, TheMenuSheetIsDrawnAndSignedOutAnEntryOnlyAsksForASignIn) {
-  setCacheOfflineConstant(true);
-  auto post = menuPost("p1", "a1", 20);
-  auto screen = screenFor(post);
-  host.open(screen);
-  host.settle();
-  screen->qvFeedDetailOperationViewMoreButtonPressed();
-  host.waitFor([] { return false; }, 0.5);
-  auto window = host.windowRef();
-  std::shared_ptr<RXShareActivityView> sheet;
-  for (const auto& v : host.navigationController()->view()->subviews())
-    if (auto s = std::dynamic_pointer_cast<RXShareActivityView>(v)) sheet = s;
+  auto sheet = openPostMenuSheet();
   ASSERT_TRUE(sheet) << "the menu opens signed out";
   EXPECT_EQ(sheet->entryCells().size(), 3u) << "cache, gift, report";
   EXPECT_FALSE(sheet->shareTitleLabel());
@@ -365,16 +368,7 @@ TEST_F(QVFeedDetailMenuServiceTest, EditorsRecommendWithASummaryAndWithdrawingAP
 // The menu's cache entry follows only its own post's download: another post's
 // finish and its own post's error leave the drawn control as it was.
 TEST_F(QVFeedDetailMenuTest, TheCacheEntryIgnoresAnotherPostsDownloadFinishing) {
-  setCacheOfflineConstant(true);
-  auto post = menuPost("p1", "a1", 20);
-  auto screen = screenFor(post);
-  host.open(screen);
-  host.settle();
-  screen->qvFeedDetailOperationViewMoreButtonPressed();
-  host.waitFor([] { return false; }, 0.5);
-  std::shared_ptr<RXShareActivityView> sheet;
-  for (const auto& v : host.navigationController()->view()->subviews())
-    if (auto s = std::dynamic_pointer_cast<RXShareActivityView>(v)) sheet = s;
+  auto sheet = openPostMenuSheet();
   ASSERT_TRUE(sheet && sheet->downloadView());
   const auto control = sheet->downloadView();
   const unsigned long initial = control->downloadState();
