@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
 #include "Class/Controllers/Feeds/QVSimplePostFeedCell.h"
 #include "Class/Controllers/RUXI-Common/QVSlider.h"
@@ -13,6 +12,7 @@
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/Media/Player/QVOwnedPlaying.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/Strings.h"
@@ -54,44 +54,6 @@ bool postFeedStartsWith(std::u16string_view s, std::u16string_view prefix) {
 }
 
 }  // namespace
-
-// ---- The row as the player's object ------------------------------------------------------
-
-class QVPostFeedCellItem::Playing : public QVPostPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVPostFeedCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVPostPlaying)
-
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>& player, unsigned long state) override {
-    auto item = item_.lock();
-    if (!item) return;
-    auto cell = item->postFeedCell();
-    if (!cell) return;
-    bool mine = player && player->playerPlayStateWithObject(*this) != 0;
-    cell->audioPlayButtonUpdateWithPlayerState(mine ? state : 0);
-  }
-  long playerLevel() const override { return kQVPlayerLevelFeed; }
-  std::shared_ptr<ui::Slider> playerSlider() const override {
-    auto item = item_.lock();
-    auto cell = item ? item->postFeedCell() : nullptr;
-    return cell ? cell->slider() : nullptr;
-  }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override {
-    auto item = item_.lock();
-    return item ? item->postItem() : nullptr;
-  }
-  bool respondsToPlayerStatisticsFromType() const override { return true; }
-  unsigned long playerStatisticsFromType() const override {
-    auto item = item_.lock();
-    return item ? item->playerFromType() : 0;
-  }
-
- private:
-  std::weak_ptr<QVPostFeedCellItem> item_;
-};
 
 // ---- Caption -----------------------------------------------------------------------------
 
@@ -296,8 +258,24 @@ void QVPostFeedCellItem::loadResources() {
 }
 
 std::shared_ptr<QVFeedPlaying> QVPostFeedCellItem::playingObject() {
-  if (!playing_) {
-    playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVPostFeedCellItem>(shared_from_this()));
-  }
+  if (playing_) return playing_;
+  using Playing = QVOwnedPostPlaying<QVPostFeedCellItem>;
+  playing_ = std::make_shared<Playing>(
+      std::static_pointer_cast<QVPostFeedCellItem>(shared_from_this()),
+      Playing::Hooks{
+          .post = [](QVPostFeedCellItem& item) { return item.postItem(); },
+          .stateDidChange =
+              [](QVPostFeedCellItem& item, const std::shared_ptr<QVTFeedPlayer>& player, unsigned long state) {
+                auto cell = item.postFeedCell();
+                if (!cell) return;
+                // Another row's post loaded on the feed level shows this row stopped.
+                const bool mine = player && player->playerPlayStateWithObject(*item.playingObject()) != 0;
+                cell->audioPlayButtonUpdateWithPlayerState(mine ? state : 0);
+              },
+          .slider = [](QVPostFeedCellItem& item) -> std::shared_ptr<ui::Slider> {
+            auto cell = item.postFeedCell();
+            return cell ? cell->slider() : nullptr;
+          },
+          .statisticsFromType = [](QVPostFeedCellItem& item) { return item.playerFromType(); }});
   return playing_;
 }

@@ -116,7 +116,6 @@ class QVPostFeedCellItem : public QVFeedCellItem {
   std::shared_ptr<QVFeedPlaying> playingObject();
 
  private:
-  class Playing;
   void computeLayoutValues();
   double rowHeight() const;
 

@@ -4,51 +4,15 @@
 
 #include "Class/Controllers/Messages/QVMessageCell.h"
 #include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
+#include "Class/Controllers/PostDetail/QVVoiceCommentPlaying.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVMessageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 #include "Platform/UI/Font.h"
-
-// The voice comment as the player sees it.
-class QVMessageCellItem::Playing : public QVFeedPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVMessageCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVFeedPlaying)
-
-  std::optional<std::string> currentPlayUrl() const override { return playerAudioUrl(); }
-  std::optional<std::string> playerAudioUrl() const override {
-    auto message = messageOf();
-    return message && message->audioItem() ? message->audioItem()->url() : std::nullopt;
-  }
-  long playerAudioLength() const override {
-    auto message = messageOf();
-    return message && message->audioItem() ? static_cast<long>(message->audioItem()->length()) : 0;
-  }
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    auto item = item_.lock();
-    auto cell = item ? item->showingCell() : nullptr;
-    // A cell reused for another row keeps its own button.
-    if (cell && cell->cellItem() == item) cell->audioCommentButton()->updateWithPlayerState(state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelNormal; }
-  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override { return nullptr; }
-
- private:
-  std::shared_ptr<QVMessageItem> messageOf() const {
-    auto item = item_.lock();
-    return item ? item->messageItem() : nullptr;
-  }
-  std::weak_ptr<QVMessageCellItem> item_;
-};
 
 QVMessageCellItem::QVMessageCellItem() : QVRXSwipeCellItem(std::nullopt, std::nullopt, 0, std::string()) {
   const double w = UIDeviceTools::screenWidth();
@@ -68,7 +32,9 @@ QVMessageCellItem::~QVMessageCellItem() = default;
 std::shared_ptr<QVMessageItem> QVMessageCellItem::messageItem() const { return as<QVMessageItem>(); }
 
 std::shared_ptr<QVFeedPlaying> QVMessageCellItem::playingObject() {
-  if (!playing_) playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVMessageCellItem>(shared_from_this()));
+  if (!playing_)
+    playing_ = voiceCommentPlaying(std::static_pointer_cast<QVMessageCellItem>(shared_from_this()),
+                                   &QVMessageCellItem::messageItem);
   return playing_;
 }
 

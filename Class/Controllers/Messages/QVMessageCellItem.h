@@ -41,7 +41,6 @@ class QVMessageCellItem : public QVRXSwipeCellItem {
   void setShowingCell(const std::shared_ptr<QVMessageCell>& cell) { cell_ = cell; }
 
  private:
-  class Playing;
   void measure(const QVMessageItem& message);
   std::string messageString_;
   std::optional<std::string> atPersonsString_;

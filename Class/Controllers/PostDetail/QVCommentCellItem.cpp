@@ -3,53 +3,17 @@
 #include <algorithm>
 
 #include "Class/Controllers/PostDetail/QVAudioCommentButton.h"
+#include "Class/Controllers/PostDetail/QVVoiceCommentPlaying.h"
 #include "Class/Controllers/PostDetail/QVCommentCell.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-Common/Items/QVCommentItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
-#include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
-
-// The voice comment as the player sees it.
-class QVCommentCellItem::Playing : public QVFeedPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVCommentCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVFeedPlaying)
-
-  std::optional<std::string> currentPlayUrl() const override { return playerAudioUrl(); }
-  std::optional<std::string> playerAudioUrl() const override {
-    auto comment = commentOf();
-    return comment && comment->audioItem() ? comment->audioItem()->url() : std::nullopt;
-  }
-  long playerAudioLength() const override {
-    auto comment = commentOf();
-    return comment && comment->audioItem() ? static_cast<long>(comment->audioItem()->length()) : 0;
-  }
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    auto item = item_.lock();
-    auto cell = item ? item->showingCell() : nullptr;
-    // A cell reused for another row keeps its own button.
-    if (cell && cell->cellItem() == item) cell->audioCommentButton()->updateWithPlayerState(state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelNormal; }
-  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override { return nullptr; }
-
- private:
-  std::shared_ptr<QVCommentItem> commentOf() const {
-    auto item = item_.lock();
-    return item ? item->commentItem() : nullptr;
-  }
-  std::weak_ptr<QVCommentCellItem> item_;
-};
 
 QVCommentCellItem::QVCommentCellItem(bool deletable)
     : QVRXSwipeCellItem(std::nullopt, std::nullopt, 0, std::string()), deletable_(deletable) {
@@ -70,7 +34,9 @@ std::shared_ptr<QVCommentItem> QVCommentCellItem::commentItem() const { return a
 std::shared_ptr<QVCommentCell> QVCommentCellItem::showingCell() const { return cell_.lock(); }
 
 std::shared_ptr<QVFeedPlaying> QVCommentCellItem::playingObject() {
-  if (!playing_) playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVCommentCellItem>(shared_from_this()));
+  if (!playing_)
+    playing_ = voiceCommentPlaying(std::static_pointer_cast<QVCommentCellItem>(shared_from_this()),
+                                   &QVCommentCellItem::commentItem);
   return playing_;
 }
 

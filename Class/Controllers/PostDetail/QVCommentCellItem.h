@@ -56,7 +56,6 @@ class QVCommentCellItem : public QVRXSwipeCellItem {
   std::shared_ptr<QVFeedPlaying> playingObject();
 
  private:
-  class Playing;
   void measure(const QVCommentItem& comment);
   std::string commentString_;
   std::optional<std::string> atPersonsString_;
@@ -68,5 +67,5 @@ class QVCommentCellItem : public QVRXSwipeCellItem {
   bool complainable_ = false;
   bool at_ = false;
   std::weak_ptr<QVCommentCell> cell_;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
 };

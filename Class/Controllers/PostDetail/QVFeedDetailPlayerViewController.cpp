@@ -22,7 +22,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylist.h"
-#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVOwnedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
@@ -67,46 +67,6 @@ std::optional<std::string> playerAudioUrlOf(const std::shared_ptr<QVPostItem>& p
 
 RUXI_RESET_HOOK(QVFeedDetailPlayerRepeatPress, 0) { gLastRepeatPressTime = 0; }
 
-// The shown post as the player sees it: the panel's slider and played time.
-class QVFeedDetailPlayerViewController::Playing : public QVPostPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVFeedDetailPlayerViewController>& screen) : screen_(screen) {}
-  RUXI_CLASS(Playing, QVPostPlaying)
-
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    if (auto screen = screen_.lock()) screen->playerStateDidChange(state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelFeed; }
-  std::shared_ptr<ui::Slider> playerSlider() const override {
-    auto screen = screen_.lock();
-    return screen && screen->audioControlView() ? screen->audioControlView()->slider() : nullptr;
-  }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override {
-    auto screen = screen_.lock();
-    return screen && screen->audioControlView() ? screen->audioControlView()->playedTimelabel() : nullptr;
-  }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override {
-    auto screen = screen_.lock();
-    return screen ? screen->postItem : nullptr;
-  }
-  bool respondsToPlayerReferTag() const override { return true; }
-  std::shared_ptr<QVTagItem> playerReferTag() const override {
-    auto screen = screen_.lock();
-    if (!screen || (screen->playerType != 4 && screen->playerType != 5)) return nullptr;
-    return screen->referTag;
-  }
-  bool respondsToPlayerStatisticsFromType() const override { return true; }
-  unsigned long playerStatisticsFromType() const override {
-    auto screen = screen_.lock();
-    return screen ? screen->statisticsFromType() : 8;
-  }
-
- private:
-  std::weak_ptr<QVFeedDetailPlayerViewController> screen_;
-};
-
 QVFeedDetailPlayerViewController::QVFeedDetailPlayerViewController() : QVFeedDetailPlayerViewController(nullptr, {}) {}
 
 QVFeedDetailPlayerViewController::QVFeedDetailPlayerViewController(std::shared_ptr<QVPostItem> post,
@@ -129,7 +89,26 @@ std::shared_ptr<QVFeedDetailPlayerViewController> QVFeedDetailPlayerViewControll
 }
 
 std::shared_ptr<QVFeedPlaying> QVFeedDetailPlayerViewController::playingObject() {
-  if (!playing_) playing_ = std::make_shared<Playing>(selfRef());
+  if (playing_) return playing_;
+  // The shown post as the player sees it: the panel's slider and played time.
+  using Playing = QVOwnedPostPlaying<QVFeedDetailPlayerViewController>;
+  playing_ = std::make_shared<Playing>(
+      selfRef(),
+      Playing::Hooks{
+          .post = [](QVFeedDetailPlayerViewController& screen) { return screen.postItem; },
+          .stateDidChange = [](QVFeedDetailPlayerViewController& screen, const std::shared_ptr<QVTFeedPlayer>&,
+                               unsigned long state) { screen.playerStateDidChange(state); },
+          .slider = [](QVFeedDetailPlayerViewController& screen) -> std::shared_ptr<ui::Slider> {
+            return screen.audioControlView() ? screen.audioControlView()->slider() : nullptr;
+          },
+          .playedLabel = [](QVFeedDetailPlayerViewController& screen) -> std::shared_ptr<ui::Label> {
+            return screen.audioControlView() ? screen.audioControlView()->playedTimelabel() : nullptr;
+          },
+          .referTag = [](QVFeedDetailPlayerViewController& screen) -> std::shared_ptr<QVTagItem> {
+            return screen.playerType == 4 || screen.playerType == 5 ? screen.referTag : nullptr;
+          },
+          .statisticsFromType = [](QVFeedDetailPlayerViewController& screen) { return screen.statisticsFromType(); },
+          .statisticsFromTypeWhenGone = 8});
   return playing_;
 }
 

@@ -151,7 +151,6 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
-  class Playing;
   std::shared_ptr<QVFeedDetailPlayerViewController> selfRef();
   QVFeedDetailPlayerViewControllerDelegate* playerDelegate() const;
   // Whether the player's feed level holds the shown post.
@@ -164,7 +163,7 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
   void likeDidFailForPost(const std::shared_ptr<QVPostItem>& post);
 
   std::shared_ptr<const QVPostScrollView::PostList> pagerPosts_;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
   std::shared_ptr<WSQVPostInfoRequestModel> postInfoRequestModel_;
   std::shared_ptr<WSQVFavorPostRequestModel> favorRequestModel_;
   std::shared_ptr<WSQVUnFavorPostRequestModel> unfavorRequestModel_;

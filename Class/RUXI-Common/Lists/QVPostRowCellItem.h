@@ -40,9 +40,8 @@ class QVPostRowCellItem : public QVDefaultCellItem {
   void setAuthorHeight(double h) { authorHeight_ = h; }
 
  private:
-  class Playing;
   std::optional<std::string> referTag_;
   unsigned long playerFromType_ = 0;
   double authorHeight_ = 0;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
 };
