@@ -1,7 +1,6 @@
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Class/Controllers/Discovery/QVDiscoveryActivityItem.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCell.h"
@@ -14,49 +13,13 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
-#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVOwnedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
-#include "Platform/UI/Font.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
-#include "QVCore/VyCore/Core/Theme/UIFont+Theme.h"
 #include "QVCore/VyCore/Core/Theme/UIImage+Theme.h"
 #include "Platform/UI/Image.h"
-
-// ---- The row as the player's object ------------------------------------------------------
-
-class QVDiscoveryHalfCellItem::Playing : public QVPostPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVDiscoveryHalfCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVPostPlaying)
-
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    auto item = item_.lock();
-    auto cell = item ? item->postFeedCell() : nullptr;
-    if (cell) cell->playerStateDidChange(item->playType(), state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelFeed; }
-  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override {
-    auto item = item_.lock();
-    return item ? item->playerPostItem() : nullptr;
-  }
-  bool respondsToPlayerReferTag() const override { return true; }
-  std::shared_ptr<QVTagItem> playerReferTag() const override {
-    auto post = playerPostItem();
-    if (!post || !post->myReferTag()) return nullptr;
-    return QVTagItemFactory::getInstance()->tagItemWithTag(*post->myReferTag());
-  }
-  bool respondsToPlayerStatisticsFromType() const override { return true; }
-  unsigned long playerStatisticsFromType() const override { return 1; }
-
- private:
-  std::weak_ptr<QVDiscoveryHalfCellItem> item_;
-};
 
 // ---- The row -------------------------------------------------------------------------------
 
@@ -203,8 +166,7 @@ void QVDiscoveryHalfCellItem::setRawObject(const fnd::Value& object) {
   if (list.empty()) return;
   if (halfEntryIsPlaying(list.front())) playType_ |= kPlayTypeLeft;
   if (list.size() < 2) return;
-  auto font = UIFontTheme::fontWithThemeUIType(QVHalfSizeView::kCaptionTheme);
-  const double oneLine = std::floor(font ? font->lineHeight() : 0) + 2;
+  const double oneLine = QVHalfTiles::oneCaptionLine();
   const double base = creationHeight();
   const bool oneLineEach = halfSummaryHeight(list.front()) <= oneLine && halfSummaryHeight(list.back()) <= oneLine;
   double height = oneLineEach ? base - oneLine : base;
@@ -218,18 +180,25 @@ std::shared_ptr<QVDiscoveryHalfCell> QVDiscoveryHalfCellItem::postFeedCell() con
 }
 
 std::shared_ptr<QVPostItem> QVDiscoveryHalfCellItem::playerPostItem() const {
-  auto list = entries();
-  if (list.empty()) return nullptr;
-  const bool left = (playType_ & kPlayTypeLeft) != 0;
-  const bool right = (playType_ & kPlayTypeRight) != 0;
-  if (left && right) return halfPostOfEntry(isPlayingLeft_ ? list.front() : list.back());
-  if (left) return halfPostOfEntry(list.front());
-  if (right) return halfPostOfEntry(list.back());
-  return nullptr;
+  return halfPostOfEntry(QVHalfTiles::playingEntry(entries(), playType_, isPlayingLeft_));
 }
 
 std::shared_ptr<QVFeedPlaying> QVDiscoveryHalfCellItem::playingObject() {
-  if (!playing_)
-    playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVDiscoveryHalfCellItem>(shared_from_this()));
+  if (playing_) return playing_;
+  using Playing = QVOwnedPostPlaying<QVDiscoveryHalfCellItem>;
+  playing_ = std::make_shared<Playing>(
+      std::static_pointer_cast<QVDiscoveryHalfCellItem>(shared_from_this()),
+      Playing::Hooks{.post = [](QVDiscoveryHalfCellItem& item) { return item.playerPostItem(); },
+                     .stateDidChange =
+                         [](QVDiscoveryHalfCellItem& item, const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) {
+                           if (auto cell = item.postFeedCell()) cell->playerStateDidChange(item.playType(), state);
+                         },
+                     .referTag = [](QVDiscoveryHalfCellItem& item) -> std::shared_ptr<QVTagItem> {
+                       auto post = item.playerPostItem();
+                       if (!post || !post->myReferTag()) return nullptr;
+                       return QVTagItemFactory::getInstance()->tagItemWithTag(*post->myReferTag());
+                     },
+                     .statisticsFromType = [](QVDiscoveryHalfCellItem&) { return 1ul; },
+                     .statisticsFromTypeWhenGone = 1});
   return playing_;
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "Class/Controllers/Feeds/QVHalfTiles.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 
 class QVDiscoveryHalfCell;
@@ -29,9 +30,9 @@ class QVUICharacter;
 class QVDiscoveryHalfCellItem : public QVDefaultCellItem {
  public:
   using Characters = std::vector<std::shared_ptr<QVUICharacter>>;
-  static constexpr unsigned long kPlayTypeNone = 1;
-  static constexpr unsigned long kPlayTypeLeft = 2;
-  static constexpr unsigned long kPlayTypeRight = 4;
+  static constexpr unsigned long kPlayTypeNone = QVHalfTiles::kPlayTypeNone;
+  static constexpr unsigned long kPlayTypeLeft = QVHalfTiles::kPlayTypeLeft;
+  static constexpr unsigned long kPlayTypeRight = QVHalfTiles::kPlayTypeRight;
 
   QVDiscoveryHalfCellItem();
   RUXI_CLASS(QVDiscoveryHalfCellItem, QVDefaultCellItem)
@@ -68,8 +69,7 @@ class QVDiscoveryHalfCellItem : public QVDefaultCellItem {
   std::shared_ptr<QVFeedPlaying> playingObject();
 
  private:
-  class Playing;
   unsigned long playType_ = kPlayTypeNone;
   bool isPlayingLeft_ = false;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
 };

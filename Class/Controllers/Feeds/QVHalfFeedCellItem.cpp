@@ -1,7 +1,5 @@
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
 
-#include <cmath>
-
 #include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfSizeView.h"
 #include "Class/Controllers/RUXI-Common/QVUICharacter.h"
@@ -10,52 +8,12 @@
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
-#include "Class/RUXI-Common/Media/Player/QVPostPlaying.h"
+#include "Class/RUXI-Common/Media/Player/QVOwnedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
-#include "Platform/UI/Font.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
-#include "QVCore/VyCore/Core/Theme/UIFont+Theme.h"
-
-// ---- The row as the player's object ------------------------------------------------------
-
-class QVHalfFeedCellItem::Playing : public QVPostPlaying {
- public:
-  explicit Playing(const std::shared_ptr<QVHalfFeedCellItem>& item) : item_(item) {}
-  RUXI_CLASS(Playing, QVPostPlaying)
-
-  void playerStateDidChange(const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) override {
-    auto item = item_.lock();
-    auto cell = item ? item->postFeedCell() : nullptr;
-    if (cell) cell->playerStateDidChange(item->playType(), state);
-  }
-  long playerLevel() const override { return kQVPlayerLevelFeed; }
-  std::shared_ptr<ui::Slider> playerSlider() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playerCountLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> playedLabel() const override { return nullptr; }
-  std::shared_ptr<ui::Label> leftLabel() const override { return nullptr; }
-  std::shared_ptr<QVPostItem> playerPostItem() const override {
-    auto item = item_.lock();
-    auto entry = item ? item->postFeedItem() : nullptr;
-    return entry ? entry->postItem() : nullptr;
-  }
-  bool respondsToPlayerReferTag() const override { return true; }
-  std::shared_ptr<QVTagItem> playerReferTag() const override {
-    auto item = item_.lock();
-    if (!item || item->referTag().empty()) return nullptr;
-    return QVTagItemFactory::getInstance()->tagItemWithTag(item->referTag());
-  }
-  bool respondsToPlayerStatisticsFromType() const override { return true; }
-  unsigned long playerStatisticsFromType() const override {
-    auto item = item_.lock();
-    return item ? item->playerFromType() : 0;
-  }
-
- private:
-  std::weak_ptr<QVHalfFeedCellItem> item_;
-};
 
 // ---- The row -------------------------------------------------------------------------------
 
@@ -133,8 +91,7 @@ void QVHalfFeedCellItem::setRawObject(const fnd::Value& object) {
   descriptionHeight_ = first;
   if (list.size() < 2) return;
   const double last = halfRowDescriptionHeight(list.back());
-  auto font = UIFontTheme::fontWithThemeUIType(QVHalfSizeView::kCaptionTheme);
-  const double oneLine = std::floor(font ? font->lineHeight() : 0) + 2;
+  const double oneLine = QVHalfTiles::oneCaptionLine();
   const double w = tileWidth();
   setCellHeight(first <= oneLine && last <= oneLine ? w + 49 - oneLine : w + 49);
   if (player->isPlayingWithUrl(halfRowAudioUrl(list.back()))) playType_ |= kPlayTypeRight;
@@ -145,18 +102,27 @@ std::shared_ptr<QVHalfFeedCell> QVHalfFeedCellItem::postFeedCell() const {
 }
 
 std::shared_ptr<QVPostFeedItem> QVHalfFeedCellItem::postFeedItem() const {
-  auto list = entries();
-  if (list.empty()) return nullptr;
-  const bool left = (playType_ & kPlayTypeLeft) != 0;
-  const bool right = (playType_ & kPlayTypeRight) != 0;
-  if (left && right) return isPlayingLeft_ ? list.front() : list.back();
-  if (left) return list.front();
-  if (right) return list.back();
-  return nullptr;
+  return QVHalfTiles::playingEntry(entries(), playType_, isPlayingLeft_);
 }
 
 std::shared_ptr<QVFeedPlaying> QVHalfFeedCellItem::playingObject() {
-  if (!playing_) playing_ = std::make_shared<Playing>(std::static_pointer_cast<QVHalfFeedCellItem>(shared_from_this()));
+  if (playing_) return playing_;
+  using Playing = QVOwnedPostPlaying<QVHalfFeedCellItem>;
+  playing_ = std::make_shared<Playing>(
+      std::static_pointer_cast<QVHalfFeedCellItem>(shared_from_this()),
+      Playing::Hooks{.post = [](QVHalfFeedCellItem& item) -> std::shared_ptr<QVPostItem> {
+                       auto entry = item.postFeedItem();
+                       return entry ? entry->postItem() : nullptr;
+                     },
+                     .stateDidChange =
+                         [](QVHalfFeedCellItem& item, const std::shared_ptr<QVTFeedPlayer>&, unsigned long state) {
+                           if (auto cell = item.postFeedCell()) cell->playerStateDidChange(item.playType(), state);
+                         },
+                     .referTag = [](QVHalfFeedCellItem& item) -> std::shared_ptr<QVTagItem> {
+                       if (item.referTag().empty()) return nullptr;
+                       return QVTagItemFactory::getInstance()->tagItemWithTag(item.referTag());
+                     },
+                     .statisticsFromType = [](QVHalfFeedCellItem& item) { return item.playerFromType(); }});
   return playing_;
 }
 

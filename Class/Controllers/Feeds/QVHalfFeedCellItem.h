@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Feeds/QVHalfTiles.h"
 #include "Class/Controllers/Feeds/QVFeedCellItem.h"
 
 class QVFeedPlaying;
@@ -26,9 +27,9 @@ class QVUICharacter;
 
 class QVHalfFeedCellItem : public QVFeedCellItem {
  public:
-  static constexpr unsigned long kPlayTypeNone = 1;
-  static constexpr unsigned long kPlayTypeLeft = 2;
-  static constexpr unsigned long kPlayTypeRight = 4;
+  static constexpr unsigned long kPlayTypeNone = QVHalfTiles::kPlayTypeNone;
+  static constexpr unsigned long kPlayTypeLeft = QVHalfTiles::kPlayTypeLeft;
+  static constexpr unsigned long kPlayTypeRight = QVHalfTiles::kPlayTypeRight;
 
   QVHalfFeedCellItem();
   RUXI_CLASS(QVHalfFeedCellItem, QVFeedCellItem)
@@ -71,7 +72,6 @@ class QVHalfFeedCellItem : public QVFeedCellItem {
   void loadResources() override;
 
  private:
-  class Playing;
   int type_ = 0;
   bool referTagHiden_ = false;
   std::string referTag_;
@@ -79,5 +79,5 @@ class QVHalfFeedCellItem : public QVFeedCellItem {
   unsigned long playType_ = kPlayTypeNone;
   bool shouldShowHotIcon_ = true;
   bool isPlayingLeft_ = false;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
 };
