@@ -2,15 +2,19 @@
 // hidden by typing and by a set text and shown again by an edit that empties
 // the field; a refused replace changes nothing and reports nothing; the
 // content height capped at 1000 + 10; the caret kept 20 points above the bottom;
-// a text given before the field has its frame is seen once it has one.
+// a text given before the field has its frame is seen once it has one. Its
+// twin on the platform text view (HJPublishTextView): the 15-point system font,
+// the height capped at 10000 + 10, the same placeholder and scrolling.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Publish/HJPublishTextView.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
@@ -158,6 +162,34 @@ TEST_F(QVTPublishTextViewTest, ATextGivenBeforeTheFrameIsSeenOnceLaidOut) {
   picture.write("caption-before-frame");
   const ui::Rect firstLine = screen->view()->convertRectToView({40, 300, 300, 30}, nullptr);
   EXPECT_GT(picture.countWhere(firstLine, [](uint32_t p) { return testsupport::pixels::red(p) < 90; }), 30u);
+}
+
+// The twin: the system font of 15 points, the placeholder two points in at the
+// top, the content height stopping at 10000 + 10, and an edit hiding the
+// placeholder.
+TEST_F(QVTPublishTextViewTest, TheTwinOnThePlatformViewHasItsFontAndTenThousandPoints) {
+  auto twin = std::make_shared<HJPublishTextView>(ui::Rect{40, 260, 300, 100}, "说点什么");
+  twin->addToSuperView(*screen->view());
+  host.settle();
+  ASSERT_TRUE(twin->font());
+  EXPECT_DOUBLE_EQ(twin->font()->pointSize(), 15);
+  EXPECT_DOUBLE_EQ(UIViewTools::left(*twin->placeHolderLabel()), 42);
+  EXPECT_DOUBLE_EQ(UIViewTools::top(*twin->placeHolderLabel()), 260);
+  std::string tall;
+  for (int i = 0; i < 800; ++i) tall += "很长很长的一行字\n";
+  twin->reSizeContentSizeWithText(tall);
+  EXPECT_DOUBLE_EQ(twin->contentSize().height, 10010);
+  twin->replaceNSRange(0, 0, "海");
+  EXPECT_TRUE(twin->placeHolderLabel()->isHidden());
+}
+
+// Like its twin, it leaves the scroll alone before it has a frame.
+TEST_F(QVTPublishTextViewTest, TheTwinGivenATextBeforeItsFrameStaysAtTheTop) {
+  auto late = std::make_shared<HJPublishTextView>(ui::Rect{}, "写点什么");
+  late->addToSuperView(*screen->view());
+  late->setText("傍晚的海边");
+  late->reSetContentOffset();
+  EXPECT_DOUBLE_EQ(late->contentOffset().y, 0);
 }
 
 }  // namespace
