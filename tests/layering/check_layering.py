@@ -82,9 +82,12 @@ def excepted(src, target, exceptions):
             continue
         if e_src == "*" or e_src == src:
             return k
-        # "Folder/File.*" stands for the header and source of one unit.
-        if e_src.endswith(".*") and os.path.splitext(src)[0] == e_src[:-2]:
-            return k
+        # "Folder/File.*" stands for the header and source of one unit, and
+        # for the parts a unit is split into by role ("Folder/File+Role.cpp").
+        if e_src.endswith(".*"):
+            stem = os.path.splitext(src)[0]
+            if stem == e_src[:-2] or stem.startswith(e_src[:-2] + "+"):
+                return k
     return None
 
 

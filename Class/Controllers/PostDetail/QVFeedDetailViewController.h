@@ -18,6 +18,12 @@
 // The opener sets the properties of "Set by the opener" and pushes the screen
 // (QVPresetHandler does so for the lists).
 //
+// The code lies in one file per role: QVFeedDetailViewController.cpp (the
+// header, the screen's life, loading the post, the list), +Player.cpp (the
+// player's object and following the playlist), +Comments.cpp (the comment
+// rows, sending and replying, mentions) and +Operations.cpp (likes, following
+// and the operations menu).
+//
 // Main thread only.
 #pragma once
 
@@ -286,7 +292,6 @@ class QVFeedDetailViewController : public QVComposeViewController,
   using QVComposeViewController::webServiceCallerDidGetResults;
 
  private:
-  class Playing;
   void buildHeader();
   // The floating now-playing button 5 points above the comment bar.
   void placeMusicWave();
@@ -358,7 +363,7 @@ class QVFeedDetailViewController : public QVComposeViewController,
   bool showTagInfo_ = false;
   std::optional<std::string> ruxiDeletedAlertMessage_;
   bool ruxiDeletedAlertMessageShown_ = false;
-  std::shared_ptr<Playing> playing_;
+  std::shared_ptr<QVFeedPlaying> playing_;
   std::shared_ptr<QVFeedDetailCellItem> feedDetailCellItem_;
   std::shared_ptr<FWTableLoadingCellItem> commentLoadingCellItem_;
   std::shared_ptr<WSQVPostInfoRequestModel> postInfoRequestModel_;
