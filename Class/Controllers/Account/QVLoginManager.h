@@ -30,6 +30,11 @@
 // needs it does nothing but log (the upload runs its failure block at once,
 // as with an address book that cannot be read).
 //
+// The code lies in one file per role: QVLoginManager.cpp (the instance, the
+// logout, the phone-number gate, registration and the post-login routine),
+// +SignIn.cpp (the sign-in steps) and +Binding.cpp (binding and unbinding the
+// sign-in sources).
+//
 // Main thread; the instance is made once.
 #pragma once
 
