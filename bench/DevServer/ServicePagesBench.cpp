@@ -25,38 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A request written as a client writes it, answered into a string.
-class Answer final : public httplib::Stream {
- public:
-  explicit Answer(const std::string& in) : in_(in) {}
-  bool is_readable() const override { return read_ < in_.size(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size_t n = std::min(size, in_.size() - read_);
-    std::copy(in_.data() + read_, in_.data() + read_ + n, ptr);
-    read_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    out.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 40000;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 8317;
-  }
-  socket_t socket() const override { return -1; }
-  std::string out;
-
- private:
-  const std::string& in_;
-  size_t read_ = 0;
-};
-
 fs::path seededDemo() {
   if (const char* given = std::getenv("RUXI_BENCH_DEVSERVER_SEED")) return given;
   const fs::path folder = fs::temp_directory_path() / "ruxi-bench-devserver-demo";
@@ -69,7 +37,7 @@ fs::path seededDemo() {
 }
 
 // The service on a copy of the demo made `scale` times as large.
-class Service final : public httplib::Server {
+class Service final : public devserver::InProcessServer {
  public:
   explicit Service(int scale) {
     const fs::path demo = seededDemo();
@@ -109,10 +77,7 @@ class Service final : public httplib::Server {
   std::string get(const std::string& target) {
     const std::string in = "GET /api/" + target + (target.find('?') == std::string::npos ? "?" : "&") +
                            "access_token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:8317\r\n\r\n";
-    Answer stream(in);
-    bool closed = false;
-    process_request(stream, true, closed, nullptr);
-    return std::move(stream.out);
+    return answer(in);
   }
   int64_t me = 0;
   std::string token;

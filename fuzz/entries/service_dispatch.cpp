@@ -14,40 +14,7 @@
 
 namespace {
 
-// A request read whole, answered into a string.
-class ReplayStream final : public httplib::Stream {
- public:
-  ReplayStream(const std::string& in, size_t need) : in_(in), need_(need) {}
-  bool is_readable() const override { return read_ < need_; }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size_t n = std::min(size, need_ - read_);
-    std::copy(in_.data() + read_, in_.data() + read_ + n, ptr);
-    read_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    out.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 40000;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 8317;
-  }
-  socket_t socket() const override { return -1; }
-  std::string out;
-
- private:
-  const std::string& in_;
-  size_t need_;
-  size_t read_ = 0;
-};
-
-class ReplayService final : public httplib::Server {
+class ReplayService final : public devserver::InProcessServer {
  public:
   ReplayService() {
     options_.dataDir = fuzzsupport::homeFile("devserver");
@@ -71,13 +38,6 @@ class ReplayService final : public httplib::Server {
     }
     api_ = std::make_unique<devserver::Api>(*db_, options_);
     api_->mount(*this, false);
-  }
-  // What the service writes for one whole request.
-  std::string answer(const std::string& in, size_t need) {
-    ReplayStream stream(in, need);
-    bool closed = false;
-    process_request(stream, true, closed, nullptr);
-    return stream.out;
   }
   size_t largestBody() const { return payload_max_length_; }
   std::string token;

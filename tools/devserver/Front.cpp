@@ -564,4 +564,50 @@ bool FrontServer::process_and_close_socket(socket_t sock) {
   return true;
 }
 
+// ---- In-process answers ----------------------------------------------------------------------------
+
+namespace {
+
+// A request read from a string, its reply written into one.
+class StringStream final : public httplib::Stream {
+ public:
+  StringStream(const std::string& in, size_t need) : in_(in), need_(std::min(need, in.size())) {}
+  bool is_readable() const override { return read_ < need_; }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    size_t n = std::min(size, need_ - read_);
+    std::copy(in_.data() + read_, in_.data() + read_ + n, ptr);
+    read_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 40000;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 8317;
+  }
+  socket_t socket() const override { return -1; }
+  std::string out;
+
+ private:
+  const std::string& in_;
+  size_t need_;
+  size_t read_ = 0;
+};
+
+}  // namespace
+
+std::string InProcessServer::answer(const std::string& in, size_t need) {
+  StringStream stream(in, need);
+  bool closed = false;
+  process_request(stream, true, closed, nullptr);
+  return std::move(stream.out);
+}
+
 }  // namespace devserver

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace devserver {
 
@@ -57,6 +58,17 @@ class FrontWorkerWait {
 
  private:
   void* front_;
+};
+
+// A server that answers requests handed to it in-process, with no socket: a
+// whole request's bytes in, the reply's bytes out, through the request handling
+// the listener's workers use (parsing, routing, writing). For benches and
+// fuzzing; the peer answers as 127.0.0.1:40000, the service as 127.0.0.1:8317.
+class InProcessServer : public httplib::Server {
+ public:
+  // The reply to the first `need` bytes of `in` (all of them unless told);
+  // empty when the request line cannot be read.
+  std::string answer(const std::string& in, size_t need = std::string::npos);
 };
 
 class FrontServer : public httplib::Server {

@@ -4,6 +4,7 @@
 // the service and the test that explains their plans read the same text.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,9 @@ inline constexpr char kCountPeople[] =
     " album_count=(SELECT COUNT(*) FROM albums WHERE user_id=users.id),"
     " played_count=(SELECT COALESCE(SUM(played),0) FROM posts WHERE user_id=users.id AND deleted=0),"
     " post_count=(SELECT COUNT(*) FROM posts WHERE user_id=users.id AND deleted=0)";
-// The triggers that keep those counters with every change of the rows.
-inline constexpr char kPeopleCounters[] = R"(
+// The triggers that keep a post's counters on its author with every change of
+// the posts (the counters of follows, gifts and albums are CountedBy rows).
+inline constexpr char kPostCounters[] = R"(
 CREATE TRIGGER IF NOT EXISTS posts_counted AFTER INSERT ON posts BEGIN
   UPDATE users SET post_count=post_count+(NEW.deleted IS 0),
     played_count=played_count+CASE WHEN NEW.deleted IS 0 THEN COALESCE(NEW.played, 0) ELSE 0 END
@@ -69,41 +71,44 @@ CREATE TRIGGER IF NOT EXISTS posts_recounted AFTER UPDATE OF user_id, deleted, p
     played_count=played_count+CASE WHEN NEW.deleted IS 0 THEN COALESCE(NEW.played, 0) ELSE 0 END
     WHERE id=NEW.user_id;
 END;
-CREATE TRIGGER IF NOT EXISTS follows_counted AFTER INSERT ON follows BEGIN
-  UPDATE users SET follower_count=follower_count+1 WHERE id=NEW.followee;
-  UPDATE users SET following_count=following_count+1 WHERE id=NEW.follower;
-END;
-CREATE TRIGGER IF NOT EXISTS follows_uncounted AFTER DELETE ON follows BEGIN
-  UPDATE users SET follower_count=follower_count-1 WHERE id=OLD.followee;
-  UPDATE users SET following_count=following_count-1 WHERE id=OLD.follower;
-END;
-CREATE TRIGGER IF NOT EXISTS follows_recounted AFTER UPDATE OF follower, followee ON follows BEGIN
-  UPDATE users SET follower_count=follower_count-1 WHERE id=OLD.followee;
-  UPDATE users SET following_count=following_count-1 WHERE id=OLD.follower;
-  UPDATE users SET follower_count=follower_count+1 WHERE id=NEW.followee;
-  UPDATE users SET following_count=following_count+1 WHERE id=NEW.follower;
-END;
-CREATE TRIGGER IF NOT EXISTS gifts_counted AFTER INSERT ON gift_sends BEGIN
-  UPDATE users SET gift_count=gift_count+1 WHERE id=NEW.receiver;
-END;
-CREATE TRIGGER IF NOT EXISTS gifts_uncounted AFTER DELETE ON gift_sends BEGIN
-  UPDATE users SET gift_count=gift_count-1 WHERE id=OLD.receiver;
-END;
-CREATE TRIGGER IF NOT EXISTS gifts_recounted AFTER UPDATE OF receiver ON gift_sends BEGIN
-  UPDATE users SET gift_count=gift_count-1 WHERE id=OLD.receiver;
-  UPDATE users SET gift_count=gift_count+1 WHERE id=NEW.receiver;
-END;
-CREATE TRIGGER IF NOT EXISTS albums_counted AFTER INSERT ON albums BEGIN
-  UPDATE users SET album_count=album_count+1 WHERE id=NEW.user_id;
-END;
-CREATE TRIGGER IF NOT EXISTS albums_uncounted AFTER DELETE ON albums BEGIN
-  UPDATE users SET album_count=album_count-1 WHERE id=OLD.user_id;
-END;
-CREATE TRIGGER IF NOT EXISTS albums_recounted AFTER UPDATE OF user_id ON albums BEGIN
-  UPDATE users SET album_count=album_count-1 WHERE id=OLD.user_id;
-  UPDATE users SET album_count=album_count+1 WHERE id=NEW.user_id;
-END;
 )";
+
+// A counter kept on a row of `owner`: `counter` of the row whose id the
+// counted row holds in `key`.
+struct CountedBy {
+  const char* owner;
+  const char* counter;
+  const char* key;
+};
+
+// The three triggers named `name`_counted, `name`_uncounted and
+// `name`_`moved` that keep the counters of `table`'s rows in the same
+// transaction as every insert, delete and change of a key.
+inline std::string counterTriggers(const std::string& name, const std::string& table,
+                                   std::initializer_list<CountedBy> counters, const std::string& moved = "recounted") {
+  auto step = [&](const char* sign, const char* row) {
+    std::string out;
+    for (const CountedBy& c : counters)
+      out += std::string("  UPDATE ") + c.owner + " SET " + c.counter + "=" + c.counter + sign + "1 WHERE id=" + row +
+             "." + c.key + ";\n";
+    return out;
+  };
+  std::string keys;
+  for (const CountedBy& c : counters) keys += (keys.empty() ? "" : ", ") + std::string(c.key);
+  const std::string head = "CREATE TRIGGER IF NOT EXISTS " + name + "_";
+  return head + "counted AFTER INSERT ON " + table + " BEGIN\n" + step("+", "NEW") + "END;\n" + head +
+         "uncounted AFTER DELETE ON " + table + " BEGIN\n" + step("-", "OLD") + "END;\n" + head + moved +
+         " AFTER UPDATE OF " + keys + " ON " + table + " BEGIN\n" + step("-", "OLD") + step("+", "NEW") + "END;\n";
+}
+
+// The triggers that keep a person's counters with every change of the rows.
+inline std::string peopleCounters() {
+  return kPostCounters +
+         counterTriggers("follows", "follows",
+                         {{"users", "follower_count", "followee"}, {"users", "following_count", "follower"}}) +
+         counterTriggers("gifts", "gift_sends", {{"users", "gift_count", "receiver"}}) +
+         counterTriggers("albums", "albums", {{"users", "album_count", "user_id"}});
+}
 // Post ?1 with its counters, its last five likers and whether the viewer ?2 likes it.
 inline constexpr char kPost[] =
     "SELECT user_id, caption, image, audio, audio_length, create_time, played, viewed, latitude, longitude, poi,"

@@ -158,19 +158,8 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
   // transaction as every like and unlike.
   if (addColumnIfMissing(db, "posts", "like_count", "INTEGER NOT NULL DEFAULT 0"))
     db.exec("UPDATE posts SET like_count=(SELECT COUNT(*) FROM likes WHERE post_id=posts.id)");
-  db.exec(R"(
-CREATE TRIGGER IF NOT EXISTS likes_counted AFTER INSERT ON likes BEGIN
-  UPDATE posts SET like_count=like_count+1 WHERE id=NEW.post_id;
-END;
-CREATE TRIGGER IF NOT EXISTS likes_uncounted AFTER DELETE ON likes BEGIN
-  UPDATE posts SET like_count=like_count-1 WHERE id=OLD.post_id;
-END;
-CREATE TRIGGER IF NOT EXISTS likes_moved AFTER UPDATE OF post_id ON likes BEGIN
-  UPDATE posts SET like_count=like_count-1 WHERE id=OLD.post_id;
-  UPDATE posts SET like_count=like_count+1 WHERE id=NEW.post_id;
-END;
-CREATE INDEX IF NOT EXISTS posts_likes ON posts(like_count, id);
-)");
+  db.exec(sql::counterTriggers("likes", "likes", {{"posts", "like_count", "post_id"}}, "moved"));
+  db.exec("CREATE INDEX IF NOT EXISTS posts_likes ON posts(like_count, id)");
   // A person's counters, kept by triggers in the same transaction as the rows
   // they count (every reply's person block reads them with the person's row).
   bool counted = true;
@@ -179,7 +168,7 @@ CREATE INDEX IF NOT EXISTS posts_likes ON posts(like_count, id);
     if (addColumnIfMissing(db, "users", column, "INTEGER NOT NULL DEFAULT 0")) counted = false;
   }
   if (!counted) db.exec(sql::kCountPeople);
-  db.exec(sql::kPeopleCounters);
+  db.exec(sql::peopleCounters());
   // An upload is kept while unused for a day; those of older data folders are kept.
   if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");
   db.exec(R"(
