@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
+#include "Class/Controllers/PostDetail/QVPostMenuParts.h"
 #include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
-#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
-#include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
@@ -29,26 +28,14 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/UI/AlertView.h"
 #include "Platform/UI/IndexPathObject.h"
-#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
-#include "Platform/UI/Screen.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
 
 constexpr double kRecommendHUDSeconds = 1.5;
-
-std::vector<std::string> feedsListEditorTags() {
-  std::vector<std::string> tags;
-  const fnd::Value& value = WSQVAccountItem::getInstance()->editorTags();
-  if (value.isArray() && value.arrayPtr())
-    for (const auto& tag : *value.arrayPtr())
-      if (tag.isString()) tags.push_back(tag.string());
-  return tags;
-}
 
 }  // namespace
 
@@ -88,7 +75,7 @@ unsigned long QVFeedsTableViewController::moreOperationTypeWithPostFeedItem(
   const auto uid = WSQVAccountItem::getInstance()->uid();
   const bool own = uid && post && post->author() && post->author()->qvId() == uid;
   bits |= own ? Item::kOperationDelete : Item::kOperationReport;
-  if (!feedsListEditorTags().empty()) bits |= Item::kOperationRecommend;
+  if (!postmenu::editorTags().empty()) bits |= Item::kOperationRecommend;
   return bits;
 }
 
@@ -113,23 +100,12 @@ void QVFeedsTableViewController::rxShareActivityViewOperationItemPressWithType(u
         nav->pushViewController(QVGiftIndexRootViewController::initWithItem(post), true);
       break;
     case Item::kOperationReport: reportPost(post); break;
-    case Item::kOperationDelete: {
-      auto alert = ui::AlertView::make("", "确定删除吗？", "取消", {"确定"});
-      alert->setCallback(fnd::guard(this, [](QVFeedsTableViewController& list, ui::AlertView& a, int index) {
-        if (index != a.cancelButtonIndex()) list.deletePostFeedItem();
-      }));
-      alert->show();
+    case Item::kOperationDelete:
+      postmenu::confirm("确定删除吗？", fnd::guard(this, &QVFeedsTableViewController::deletePostFeedItem));
       break;
-    }
     case Item::kOperationRecommend: {
-      std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
-      for (const auto& tag : feedsListEditorTags())
-        items.push_back(std::make_shared<QVRXTActionSheetItem>(tag, "recommendButtonPressed:", fnd::Value(tag)));
-      items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
-      auto sheet = QVRXTActionSheet::create("", items);
-      sheet->setFwDelegate(shared_from_this());
       auto nav = navigationController();
-      sheet->showInView(nav ? *nav->view() : *view());
+      postmenu::showRecommendSheet(shared_from_this(), nav ? *nav->view() : *view());
       break;
     }
     default: break;
@@ -177,15 +153,10 @@ void QVFeedsTableViewController::recommendButtonPressed(const fnd::Value& tag) {
     return;
   }
   removeRecommendAlertView();
-  recommendAlertView_ = std::make_shared<QVRecommendAlertView>(ui::Screen::main().bounds());
-  recommendAlertView_->setDelegate(std::static_pointer_cast<QVRecommendAlertViewDelegate>(
-      std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this())));
-  auto nav = navigationController();
-  if (nav && nav->navigationBar()) {
-    nav->view()->insertSubviewAbove(recommendAlertView_, nav->navigationBar());
-  } else {
-    view()->addSubview(recommendAlertView_);
-  }
+  recommendAlertView_ =
+      postmenu::showRecommendAlert(std::static_pointer_cast<QVRecommendAlertViewDelegate>(
+                                       std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this())),
+                                   *this);
 }
 
 void QVFeedsTableViewController::removeRecommendAlertView() {

@@ -12,14 +12,11 @@
 
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
-#include "Class/Controllers/RUXI-Common/QVRXTActionSheet.h"
-#include "Class/Controllers/RUXI-Common/QVRXTActionSheetItem.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Platform/UI/ProgressHUD.h"
-#include "Platform/UI/Screen.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -29,7 +26,6 @@
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
-#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Image.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
@@ -53,6 +49,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
+#include "Class/Controllers/PostDetail/QVPostMenuParts.h"
 #include "Class/Controllers/PostDetail/QVPostReportSheet.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"
@@ -83,7 +80,6 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
-#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarController.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
@@ -97,15 +93,6 @@ constexpr const char* kPostDeleteNotification = "kN_Post_Delete";
 constexpr const char* kRecommendSucceededNotification = "RecommendSuccessed";
 constexpr long kRecommendDeletedStatus = 610000;
 constexpr double kMenuHUDSeconds = 1.5;
-
-std::vector<std::string> feedDetailEditorTags() {
-  std::vector<std::string> tags;
-  const fnd::Value& value = WSQVAccountItem::getInstance()->editorTags();
-  if (value.isArray() && value.arrayPtr())
-    for (const auto& tag : *value.arrayPtr())
-      if (tag.isString()) tags.push_back(tag.string());
-  return tags;
-}
 
 }  // namespace
 
@@ -281,7 +268,7 @@ unsigned long QVFeedDetailViewController::moreOperationType() const {
   const auto uid = WSQVAccountItem::getInstance()->uid();
   const bool own = uid && postItem_ && postItem_->author() && postItem_->author()->qvId() == uid;
   bits |= own ? Item::kOperationDelete : Item::kOperationReport;
-  const auto tags = feedDetailEditorTags();
+  const auto tags = postmenu::editorTags();
   if (!tags.empty()) {
     const bool edited = referTag_ && std::find(tags.begin(), tags.end(), *referTag_) != tags.end();
     if (!edited) {
@@ -347,32 +334,13 @@ void QVFeedDetailViewController::rxShareActivityViewOperationItemPressWithType(u
         nav->pushViewController(QVGiftIndexRootViewController::initWithItemType(postItem_, 0), true);
       break;
     case Item::kOperationReport: reportPost(postItem_); break;
-    case Item::kOperationDelete: {
-      auto alert = ui::AlertView::make("", "确定删除吗？", "取消", {"确定"});
-      alert->setCallback(fnd::guard(this, [](QVFeedDetailViewController& self, ui::AlertView& a, int index) {
-        if (index != a.cancelButtonIndex()) self.deletePost();
-      }));
-      alert->show();
+    case Item::kOperationDelete:
+      postmenu::confirm("确定删除吗？", fnd::guard(this, &QVFeedDetailViewController::deletePost));
       break;
-    }
-    case Item::kOperationBlock: {
-      auto alert = ui::AlertView::make("", "确定过滤吗?", "取消", {"确定"});
-      alert->setCallback(fnd::guard(this, [](QVFeedDetailViewController& self, ui::AlertView& a, int index) {
-        if (index != a.cancelButtonIndex()) self.blockPost();
-      }));
-      alert->show();
+    case Item::kOperationBlock:
+      postmenu::confirm("确定过滤吗?", fnd::guard(this, &QVFeedDetailViewController::blockPost));
       break;
-    }
-    case Item::kOperationRecommend: {
-      std::vector<std::shared_ptr<QVRXTActionSheetItem>> items;
-      for (const auto& tag : feedDetailEditorTags())
-        items.push_back(std::make_shared<QVRXTActionSheetItem>(tag, "recommendButtonPressed:", fnd::Value(tag)));
-      items.push_back(QVRXTActionSheetItem::cancelActionSheetItem());
-      auto sheet = QVRXTActionSheet::create("", items);
-      sheet->setFwDelegate(selfRef());
-      sheet->showInView(*view());
-      break;
-    }
+    case Item::kOperationRecommend: postmenu::showRecommendSheet(selfRef(), *view()); break;
     case Item::kOperationUnrecommend:
       unHotPost();
       if (postItem_->tagToped()) unpinPost();
@@ -454,14 +422,8 @@ void QVFeedDetailViewController::recommendButtonPressed(const fnd::Value& tag) {
     return;
   }
   removeRecommendAlertView();
-  recommendAlertView_ = std::make_shared<QVRecommendAlertView>(ui::Screen::main().bounds());
-  recommendAlertView_->setDelegate(std::static_pointer_cast<QVRecommendAlertViewDelegate>(selfRef()));
-  auto nav = navigationController();
-  if (nav && nav->navigationBar()) {
-    nav->view()->insertSubviewAbove(recommendAlertView_, nav->navigationBar());
-  } else {
-    view()->addSubview(recommendAlertView_);
-  }
+  recommendAlertView_ =
+      postmenu::showRecommendAlert(std::static_pointer_cast<QVRecommendAlertViewDelegate>(selfRef()), *this);
   setIgnoreKeyboardReaction(true);
 }
 
