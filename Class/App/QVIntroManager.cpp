@@ -118,8 +118,9 @@ bool QVIntroManager::showArrowIntroInViewFrameArrowDirectArrowOffSetIntroViewTyp
     arrowIntroductionView_->removeFromSuperview();
     arrowIntroductionView_.reset();
   }
+  // The overlay dims the whole screen, whatever its width.
   auto overlay = QVArrowIntroductionView::initWithFrameDrectFrameArrowDirectArrowOffset(
-      {0, 0, 320, ui::Screen::main().bounds().height()}, frame, arrowDirect, arrowOffSet);
+      ui::Screen::main().bounds(), frame, arrowDirect, arrowOffSet);
   arrowIntroductionView_ = overlay;
   const auto& label = overlay->label();
   label->setFrame(overlay->bounds());

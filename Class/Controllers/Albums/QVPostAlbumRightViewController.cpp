@@ -192,7 +192,8 @@ void QVPostAlbumRightViewController::buildBars() {
   removeButton_->setTitleColor(UIColorRUXI::ruxiWhiteColor(), ui::ControlState::Normal);
   removeButton_->titleLabel()->setFont(UIFontRUXI::ruxiFontLarge());
   if (auto bg = ui::Image::imageNamed("red_button_bg"))
-    removeButton_->setBackgroundImage(bg->resizable(ui::EdgeInsets{0, 8, 0, 8}), ui::ControlState::Normal);
+    // Rounded on every side: caps on every side, or a taller button tiles two rounded halves.
+    removeButton_->setBackgroundImage(bg->resizable(ui::EdgeInsets{8, 8, 8, 8}), ui::ControlState::Normal);
   removeButton_->setContentEdgeInsets({5, 20, 5, 20});
   removeButton_->layer().setShadowRadius(2);
   std::weak_ptr<QVPostAlbumRightViewController> weak =

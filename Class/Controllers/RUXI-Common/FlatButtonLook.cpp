@@ -9,7 +9,11 @@ void FlatButtonLook::appearance(ui::Button& button, const ui::ColorRef& color) {
   else
     backgroundColor_ = borderless_ ? ui::Color::clearColor() : color;
   mainColor_ = color;
-  button.layer().setMasksToBounds(true);
+  // The mask rounds a border or a fill. A button with neither has nothing to
+  // round, and its title may stand taller than the room its insets leave (an
+  // image above a title): masked, the title's lower part would be cut off.
+  const bool filled = backgroundColor_ && backgroundColor_->rgba()[3] > 0;
+  button.layer().setMasksToBounds(!borderless_ || filled);
   button.layer().setCornerRadius(2);
   button.layer().setBorderWidth(borderless_ ? 0 : 1);
   button.layer().setBorderColor(mainColor_);

@@ -6,7 +6,9 @@
 #include "Class/Controllers/RUXI-Common/QVUICharacter.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/Image.h"
 #include "QVCore/VyCore/Core/Categories/UIButton+HitTestEdgeInsets.h"
+#include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 #include "QVCore/VyCore/Core/Theme/NSString+Theme.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
@@ -115,8 +117,15 @@ double QVCharactersView::adjustWithOnelineCharacters(const Row& characters) {
       x += word.lineMargin + 1;
     }
     double width = word.fixedWidth;
-    if (width == 0)
-      width = ui::ceilSingle(NSStringTheme::widthWithThemeUIType(word.title, word.themeType)) + word.iconWidth;
+    if (width == 0) {
+      // The icon allowance holds the word's own picture: a wider picture would
+      // squeeze the title into "…".
+      double icon = word.iconWidth;
+      if (icon > 0)
+        if (auto image = FWThemeCenter::getInstance()->imageOfThemeType(word.themeType))
+          icon = std::max(icon, image->size().width);
+      width = ui::ceilSingle(NSStringTheme::widthWithThemeUIType(word.title, word.themeType)) + icon;
+    }
     if (word.maxWidth > 0) width = std::min(width, word.maxWidth);
 
     if (auto button = buttonWithIndex(index)) {

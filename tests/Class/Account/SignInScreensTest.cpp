@@ -37,6 +37,7 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -289,6 +290,24 @@ TEST_F(SignInScreensTest, LoginHomeIsLaidOutAndDrawn) {
   EXPECT_NEAR(withWeChat->wechatButton()->frame().origin.x, gap4, 0.5);
   EXPECT_NEAR(withWeChat->tencentButton()->frame().origin.x, gap4 * 2 + 50, 0.5);
   EXPECT_NEAR(withWeChat->sinaButton()->frame().origin.x, gap4 * 3 + 100, 0.5);
+}
+
+TEST_F(SignInScreensTest, TheLoginHomesButtonTitlesAreDrawnWhole) {
+  // "QQ登录" read "OO登录" when a title under its picture, taller than the room
+  // the insets leave, was cut at the button's edge.
+  kits::WeChatKit::setAppInstalled(true);
+  auto home = presentLogin(nullptr);
+  ASSERT_TRUE(home);
+  host.render().write("login-home-titles");
+  const std::pair<const char*, std::shared_ptr<ui::Button>> buttons[] = {
+      {"微信登录", home->wechatButton()}, {"QQ登录", home->tencentButton()},    {"微博登录", home->sinaButton()},
+      {"登录", home->loginButton()},      {"注册账号", home->registerButton()}, {"忘记密码", home->forgetButton()}};
+  for (const auto& [title, button] : buttons) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleForState(ui::ControlState::Normal), title);
+    EXPECT_TRUE(testsupport::titleDrawnWhole(host, *button));
+  }
 }
 
 TEST_F(SignInScreensTest, PhoneChecksComeInOrder) {

@@ -2,8 +2,10 @@
 
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/RUXI-Common/TZAlertView.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/View.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace testsupport {
@@ -59,6 +61,45 @@ bool labelShows(ScreenHost& host, ui::Label& label, const std::string& text) {
   ScreenPicture now = host.render();
   if (samePixels(now, drawnWith(host, label, with(text + "。"), back))) return false;
   return samePixels(now, drawnWith(host, label, with(text), back));
+}
+
+bool titleDrawnWhole(ScreenHost& host, ui::Button& button) {
+  const auto& title = button.titleLabel();
+  auto window = button.window();
+  if (!title || !window || title->isHidden() || title->text().empty()) return false;
+  // The title's box with room to spare on the side its text grows to: a text
+  // that fits is drawn in the same place, a cut or shortened one is not.
+  constexpr double kSpare = 60;
+  ui::Rect box = title->convertRectToView(title->bounds(), nullptr);
+  switch (title->textAlignment()) {
+    case ui::TextAlignment::Left:
+    case ui::TextAlignment::Natural:
+    case ui::TextAlignment::Justified: box = {box.x(), box.y(), box.width() + kSpare, box.height()}; break;
+    case ui::TextAlignment::Right: box = {box.x() - kSpare, box.y(), box.width() + kSpare, box.height()}; break;
+    case ui::TextAlignment::Center: box = {box.x() - kSpare / 2, box.y(), box.width() + kSpare, box.height()}; break;
+  }
+  auto standIn = std::make_shared<ui::Label>(box);
+  standIn->setText(title->text());
+  standIn->setFont(title->font());
+  standIn->setTextColor(title->textColor());
+  standIn->setTextAlignment(title->textAlignment());
+  standIn->setNumberOfLines(title->numberOfLines());
+  standIn->setLineBreakMode(title->lineBreakMode());
+  standIn->setShadowColor(title->shadowColor());
+  standIn->setShadowOffset(title->shadowOffset());
+  standIn->setBackgroundColor(ui::Color::clearColor());
+  ScreenPicture now = host.render();
+  ScreenPicture whole = drawnWith(
+      host, *title,
+      [&] {
+        title->setHidden(true);
+        window->addSubview(standIn);
+      },
+      [&] {
+        standIn->removeFromSuperview();
+        title->setHidden(false);
+      });
+  return samePixels(now, whole);
 }
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include <string>
 
 namespace ui {
+class Button;
 class Label;
 class View;
 }  // namespace ui
@@ -30,5 +31,11 @@ bool drawnAs(ScreenHost& host, ui::View& view, const std::function<void()>& show
 bool toastShows(ScreenHost& host, const std::string& text);
 // Whether the label is on the window, visible, and draws exactly this text.
 bool labelShows(ScreenHost& host, ui::Label& label, const std::string& text);
+// Whether the button's title is on the window and drawn whole: the window is
+// the same when the title hides and a free label on the window, of the same
+// text, font, colour and alignment in the title's box with room to spare,
+// draws it instead (nothing clips a label of the window itself). A title cut
+// by a mask or a clip, or shortened to "…" in too little room, differs.
+bool titleDrawnWhole(ScreenHost& host, ui::Button& button);
 
 }  // namespace testsupport

@@ -36,6 +36,7 @@
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/SideMenuController.h"
 #include "Platform/UI/TestDriver.h"
@@ -160,6 +161,42 @@ TEST_F(PanelTest, RowsFollowTheAlbumsAndLeaveOutTheManagedOne) {
     host.waitFor([] { return false; }, 1);
     EXPECT_FALSE(container->isRightPanelOpen());
     EXPECT_FALSE(cover->superview());
+  }
+}
+
+TEST_F(PanelTest, TheRemoveButtonIsOneRoundedRedShapeWithoutASeam) {
+  signInAs("me");
+  auto opener = std::make_shared<OpenerScreen>();
+  openInContainer(opener);
+  api.route("GET", "/api/v2/timeline/profile/album", albumsReply({albumJson(1, "一"), albumJson(2, "二")}));
+  auto managed = std::make_shared<QVAlbumItem>();
+  managed->setQvId(std::string("2"));
+  ASSERT_TRUE(QVPostAlbumRightViewController::revealForPost(opener, postWithId("p1"), managed));
+  ASSERT_TRUE(host.waitFor([&] {
+    return rowKinds(*panel) == std::vector<std::string>{"create", "一", "placeholder"};
+  })) << ::testing::PrintToString(rowKinds(*panel));
+  host.waitFor([] { return false; }, 1);
+  ASSERT_FALSE(panel->bottomBar()->isHidden());
+  const auto& button = panel->removeButton();
+  const ui::Rect box = button->convertRectToView(button->bounds(), nullptr);
+  const ui::Rect title = button->convertRectToView(button->titleLabel()->frame(), nullptr);
+  ASSERT_GT(box.height(), 20);
+  ASSERT_GT(title.x() - box.x(), 16);
+  auto picture = host.render();
+  picture.write("remove-button");
+  // Inside the rounded corners, left and right of "移出个人专辑": red from top to
+  // bottom, with no line of the white bar showing through across the middle.
+  const double inset = 5;
+  for (const ui::Rect& side :
+       {ui::Rect{box.x() + inset, box.y() + inset, title.x() - box.x() - inset - 2, box.height() - 2 * inset},
+        ui::Rect{title.maxX() + 2, box.y() + inset, box.maxX() - title.maxX() - inset - 2, box.height() - 2 * inset}}) {
+    const size_t notRed = picture.countWhere(side, [](uint32_t p) {
+      using namespace testsupport::pixels;
+      return std::abs(red(p) - 0xDA) > 12 || std::abs(green(p) - 0x37) > 12 || std::abs(blue(p) - 0x2A) > 12;
+    });
+    EXPECT_EQ(notRed, 0u)
+        << "rows not red between " << side.y() << " and " << side.maxY() << ": "
+        << picture.boundsWhere(side, [](uint32_t p) { return testsupport::pixels::green(p) > 0x50; }).y();
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Class/App/QVArrowIntroductionView.h"
+#include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Channels/QVChannelSubscribedCellItem.h"
 #include "Class/Controllers/Channels/QVTagsMyFollowViewController.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
@@ -17,6 +19,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -122,6 +125,28 @@ TEST_F(BaseTagListTest, APullDownWhileTheNextPageLoadsReplacesTheWholeList) {
   host.waitFor([] { return false; }, 2);
   EXPECT_EQ(names(*list), (std::vector<std::string>{"子", "丑"}));
   EXPECT_EQ(api.requestsTo(kPath), asked + 2) << "page one once more, nothing else";
+}
+
+TEST_F(BaseTagListTest, TheIntroDimsTheWholeWidthOfTheScreen) {
+  QVIntroManager::getInstance()->resetIntroState();
+  route(page({"一", "二"}, false));
+  auto list = std::make_shared<QVTagsMyFollowViewController>();
+  host.open(list);
+  ASSERT_TRUE(host.waitFor([&] { return QVIntroManager::getInstance()->arrowIntroductionView() != nullptr; }));
+  host.waitFor([] { return false; }, 1);
+  auto picture = host.render();
+  picture.write("intro");
+  // Below the bubble, over the empty part of the list: as dark at the right
+  // edge as at the left, across the whole 375 points.
+  const double width = host.window().bounds().width();
+  ASSERT_EQ(width, 375);
+  for (double y : {400.0, 500.0, 600.0}) {
+    const uint32_t left = picture.rgbaAt({5, y});
+    EXPECT_LT(testsupport::pixels::green(left), 200) << "dimmed at the left edge, " << y << ": " << std::hex << left;
+    for (double x : {187.0, 330.0, width - 5})
+      EXPECT_EQ(picture.rgbaAt({x, y}), left) << "at " << x << ", " << y << ": " << std::hex << picture.rgbaAt({x, y});
+  }
+  QVIntroManager::getInstance()->hideIntroduceViewWithBlockExecuted(false);
 }
 
 }  // namespace

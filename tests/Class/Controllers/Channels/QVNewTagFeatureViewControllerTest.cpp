@@ -28,6 +28,7 @@
 #include "Class/Controllers/Feeds/QVTimelineChannelCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionCellItem.h"
 #include "Class/Controllers/RUXI-Common/QVAttributedLabel.h"
+#include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVOperationCollectionView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
@@ -53,6 +54,7 @@
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 #include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/client/DrawnText.h"
 
 namespace {
 
@@ -141,6 +143,12 @@ TEST_F(ChannelPageTest, InformationThenTheHotGridUnderTheHeaderDrawnOverTheCover
   // The group label's grey band under the buttons.
   const ui::Rect group = cell->groupHeaderLabel()->convertRectToView(cell->groupHeaderLabel()->bounds(), nullptr);
   EXPECT_TRUE(picture.isNear({group.origin.x + group.size.width - 5, group.origin.y + 5}, 0xEEEEEE, 3));
+  // The four flat buttons' titles under their pictures are drawn whole, not cut at the buttons' edges.
+  for (const auto& button :
+       {cell->onlineButton(), cell->ranklistButton(), cell->hotestButton(), cell->newestButton()}) {
+    SCOPED_TRACE(button->titleForState(ui::ControlState::Normal));
+    EXPECT_TRUE(testsupport::titleDrawnWhole(host, *button));
+  }
 }
 
 // The information's reply held at a loopback route: until it comes, only the loading row shows.

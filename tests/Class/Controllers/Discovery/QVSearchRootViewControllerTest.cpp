@@ -46,6 +46,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Discovery/SearchTestSupport.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
@@ -383,6 +384,13 @@ TEST_F(SearchScreenTest, PeopleRowsShowTheVerificationOrSignatureAndTheirCountCh
       EXPECT_EQ(ink, 0u);
     } else {
       EXPECT_GT(ink, 20u);
+    }
+    // Each chip draws its whole count beside its picture, not "…".
+    for (long k = 0; k < static_cast<long>(expected[i].chips.size()); ++k) {
+      SCOPED_TRACE(expected[i].chips[static_cast<size_t>(k)]);
+      auto chip = strip->buttonWithIndex(k);
+      ASSERT_TRUE(chip);
+      EXPECT_TRUE(testsupport::titleDrawnWhole(host, *chip));
     }
   }
 }
