@@ -369,6 +369,8 @@ void QVPMSessionDetailViewController::pollDidLoad(const std::shared_ptr<WSQVInbo
   rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
   tableView()->reloadData();
   scrollToBottomAnimated(true);
+  // The new rows' pictures and avatars (again when the scroll ends).
+  delayLoadImagesForOnscreenRows();
   postChanged();
   removePoll();
 }
@@ -423,6 +425,8 @@ void QVPMSessionDetailViewController::postPMWithChatItemCellItemFailResend(
     tableView()->reloadData();
     fnd::RunLoop::main().performAfterDelay(
         this, 0, fnd::guard(this, [](QVPMSessionDetailViewController& self) { self.scrollToBottomAnimated(true); }));
+    // The sender's avatar beside the new row (again when the scroll ends).
+    delayLoadImagesForOnscreenRows();
   } else {
     tableView()->reloadData();
   }
@@ -458,6 +462,8 @@ void QVPMSessionDetailViewController::qvChatManagerDelegateCallerDidGetResults(
   }
   pmItemsSet_.insert(delivered->qvId().value_or(""));
   tableView()->reloadData();
+  // The service's copy: its sender's avatar and its picture at their addresses.
+  delayLoadImagesForOnscreenRows();
   postChanged();
 }
 
@@ -846,6 +852,11 @@ void QVPMSessionDetailViewController::keyboardChanged(const ui::Rect& keyboardFr
 void QVPMSessionDetailViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
   QVListTableViewController::scrollViewWillBeginDragging(scrollView);
   if (keboardHasShow()) layoutOtherMenuViewHiden(true);
+}
+
+void QVPMSessionDetailViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) {
+  QVListTableViewController::scrollViewDidEndScrollingAnimation(scrollView);
+  loadImagesForOnscreenRows();
 }
 
 // ---- Photos ----------------------------------------------------------------------------------------

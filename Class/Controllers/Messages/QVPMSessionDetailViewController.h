@@ -169,6 +169,9 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   // Hides (or shows) the emoji panel; hiding also lowers the system keyboard.
   void layoutOtherMenuViewHiden(bool hide);
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+  // Rows a send or a poll added come into view by an animated scroll to the
+  // bottom: their pictures and avatars load when it ends.
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
   // A keyboard will show or hide: the bar follows its top (typing with the system keyboard only).
   void keyboardChanged(const ui::Rect& keyboardFrame, uint64_t options, double duration, bool showing);
   // The emoji keyboard, made on first use: its view starts transparent at the table's height in the

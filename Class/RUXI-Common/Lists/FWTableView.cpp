@@ -368,6 +368,10 @@ void FWTableView::scrollViewDidScrollToTop(ui::ScrollView& scrollView) {
   if (auto d = fwDelegate()) d->scrollViewDidScrollToTop(scrollView);
 }
 
+void FWTableView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) {
+  if (auto d = fwDelegate()) d->scrollViewDidEndScrollingAnimation(scrollView);
+}
+
 void FWTableView::touchesBegan(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event* event) {
   ui::TableView::touchesBegan(touches, event);
   if (auto d = fwDelegate()) d->tableViewTouchesBeganWithEvent(*this, touches, event);

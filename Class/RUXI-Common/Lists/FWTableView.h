@@ -158,6 +158,7 @@ class FWTableView : public ui::TableView,
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
   void scrollViewDidScrollToTop(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
   void touchesBegan(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event* event) override;
   void touchesEnded(const std::vector<std::shared_ptr<ui::Touch>>& touches, ui::Event* event) override;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "Class/Controllers/Messages/JXPMComposeToolBar.h"
 #include "Class/Controllers/Messages/QVChatManager.h"
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
@@ -21,11 +22,13 @@
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/Controllers/PostDetail/QVImageViewer.h"
 #include "Class/Controllers/RUXI-Common/QVAvatarView.h"
+#include "Class/Controllers/RUXI-Common/QVTextView.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Images/HJImageView.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
@@ -675,4 +678,84 @@ TEST_F(QVPMSessionDetailViewControllerTest, AFirstSendsFailureKeepsTheMessageFai
     }
   }
   host.render().write("send-faults");
+}
+
+// Pictures of rows an open conversation gains: a picture message a poll
+// brings, and the user's own avatar beside a first message sent.
+TEST_F(QVPMSessionDetailViewControllerTest, PicturesOfRowsAddedByAPollOrASendAreLoaded) {
+  WSDownloadCache::getInstance()->reset();
+  const std::string base = "http://" + api.host();
+  api.routes.add("GET", "/pm/late.png",
+                 {200, testsupport::pixels::solidPng(0x8040C0, 260), {{"Content-Type", "image/png"}}});
+  api.routes.add("GET", "/av/me.png",
+                 {200, testsupport::pixels::solidPng(0x20A060, 90), {{"Content-Type", "image/png"}}});
+  auto purple = [](uint32_t p) {
+    return std::abs(testsupport::pixels::red(p) - 0x80) < 12 && std::abs(testsupport::pixels::green(p) - 0x40) < 12 &&
+           std::abs(testsupport::pixels::blue(p) - 0xC0) < 12;
+  };
+  auto green = [](uint32_t p) {
+    return std::abs(testsupport::pixels::red(p) - 0x20) < 12 && std::abs(testsupport::pixels::green(p) - 0xA0) < 12 &&
+           std::abs(testsupport::pixels::blue(p) - 0x60) < 12;
+  };
+  auto inWindow = [&](const ui::View& v) { return v.convertRectToView(v.bounds(), host.windowRef().get()); };
+
+  {
+    SCOPED_TRACE("a picture brought by a poll");
+    api.route("GET", kMessagesPath, page({{10, "u2", 0, "在吗"}}));
+    auto screen = openConversation();
+    ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 1; }));
+    api.route("GET", kMessagesPath,
+              R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)"
+              R"({"id":"20","type":"image","image":{"id":"i9","urlPattern":")" +
+                  base +
+                  R"(/pm/late.png"},"sender":{"id":"u2","name":"小雨"},"createTime":1700000060000},)"
+                  R"({"id":"10","type":"text","msg":"在吗","sender":{"id":"u2","name":"u2"},)"
+                  R"("createTime":1700000000000}],"hasMore":false}}})");
+    runFor(6.1);
+    ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
+    host.waitFor([] { return false; }, 3);
+    auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+    auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+    ASSERT_TRUE(cell);
+    auto picture = host.render();
+    picture.write("poll-picture");
+    const ui::Rect photo = inWindow(*cell->photoImageView());
+    EXPECT_GT(picture.countWhere(photo, purple), static_cast<size_t>(photo.width() * photo.height() * 2))
+        << "the picture fills its bubble, not a grey box";
+  }
+  {
+    SCOPED_TRACE("the user's avatar beside a first message sent");
+    WSQVAccountItem::getInstance()->myselfPersonItem()->setAvatarUrlM(base + "/av/me.png");
+    api.route("GET", kMessagesPath, page({}));
+    testsupport::RouteReply held;
+    held.body = R"({"meta":{"status":200,"msg":"OK"},"response":{"id":"31","type":"text","msg":"你好",)"
+                R"("sender":{"id":"me"},"createTime":1700000120000}})";
+    held.hold = true;
+    api.routes.add("POST", "/api/v1/inbox/session/message", held);
+    auto screen = openConversation();
+    ASSERT_TRUE(host.waitFor([&] { return screen->rows().firstCellItemForClass<FWTableEmptyCellItem>() != nullptr; }));
+    // A while later (the opening's image pass is over), the person writes.
+    host.waitFor([] { return false; }, 2);
+    const size_t sends = api.requestsTo(kSendPath);
+    host.driver().tapView(*screen->toolbar()->textView());
+    host.driver().typeText("你好");
+    host.driver().pressReturn();
+    ASSERT_TRUE(api.runMainLoopUntilRequestsTo(kSendPath, sends + 1));
+    ASSERT_EQ(messageRows(*screen), 1u);
+    auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
+    auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
+    ASSERT_TRUE(cell);
+    // The clock moves on while the send waits at the server, until the avatar
+    // has come (or 5 s have passed).
+    fnd::RunLoop::main().runUntil([&] { return cell->avatarView()->avatarImageView()->image() != nullptr; }, 5,
+                                  {.advanceWhileBusy = true});
+    host.settle();
+    auto picture = host.render();
+    picture.write("sent-avatar");
+    const ui::Rect avatar = inWindow(*cell->avatarView());
+    EXPECT_GT(picture.countWhere(avatar, green), static_cast<size_t>(avatar.width() * avatar.height()))
+        << "the avatar while the message is on its way, not a grey disc";
+    api.server().release();
+    ASSERT_TRUE(host.waitFor([&] { return !row->message()->isFake(); }));
+  }
 }
