@@ -134,7 +134,8 @@ void QVPrivateMessageCell::setItem(const std::shared_ptr<FWTableCellItem>& item)
   const auto& sender = message->sender();
   avatarView_->avatarImageView()->loadLocalImageWithImageUrl(sender ? sender->avatarUrlM() : std::nullopt);
 
-  if (message->type() == QVPrivateMessageItem::kTypeText) {
+  // Texts and kinds this version cannot show (their words) in a text bubble.
+  if (message->type() != QVPrivateMessageItem::kTypeImage) {
     UIImageViewTheme::setThemeUIType(*bubbleImageView_,
                                      mine_ ? "|Root|PM|RightTextBubbleImageView" : "|Root|PM|LeftBubbleImageView");
     pmContentView_->setBackgroundColor(mine_ ? UIColorRUXI::JXPMMineColor() : UIColorRUXI::JXPMOtherColor());
@@ -224,7 +225,7 @@ void QVPrivateMessageCell::showAvatarOnTableIndexPath(FWTableView& table, const 
   auto message = row ? row->message() : nullptr;
   if (!message) return;
   if (message->sender()) avatarView_->avatarImageView()->loadImageWithImageUrl(message->sender()->avatarUrlM());
-  if (!message->isFake() && message->type() != QVPrivateMessageItem::kTypeText)
+  if (!message->isFake() && message->type() == QVPrivateMessageItem::kTypeImage)
     photoImageView_->loadImageWithImageUrl(message->pmImageUrl());
 }
 

@@ -33,9 +33,11 @@ void QVPrivateMessageCellItem::setRawObject(const fnd::Value& object) {
   contentSize_ = {};
   if (m->type() == QVPrivateMessageItem::kTypeImage) {
     contentSize_ = {kPictureSide, kPictureSide};
-  } else if (m->type() == QVPrivateMessageItem::kTypeText) {
+  } else {
+    // A text, or a kind this version cannot show: its words (the item's
+    // "[你当前的版本不支持该聊天类型]") in a text bubble sized to them.
     ui::Size measured;
-    if (m->richText()) {
+    if (m->type() == QVPrivateMessageItem::kTypeText && m->richText()) {
       descriptionString_ = stringByFilteringHTMLLinksWithString(*m->richText(), &links_);
       measured = NSStringAttributeString::boundingSizeForUITypeWidth(*descriptionString_, kTextType, kMaxTextWidth);
     } else {

@@ -47,6 +47,7 @@
 #include "tests/support/ApiRoutes.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/DrawnToast.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -758,4 +759,45 @@ TEST_F(QVPMSessionDetailViewControllerTest, PicturesOfRowsAddedByAPollOrASendAre
     api.server().release();
     ASSERT_TRUE(host.waitFor([&] { return !row->message()->isFake(); }));
   }
+}
+
+// A message of a kind this version cannot show: its words in a bubble, the row
+// as tall as the bubble, the next row's avatar below it.
+TEST_F(QVPMSessionDetailViewControllerTest, AMessageOfAnUnknownKindShowsItsWordsInABubble) {
+  api.route(
+      "GET", kMessagesPath,
+      R"({"meta":{"status":200,"msg":"OK"},"response":{"pmsgs":{"list":[)"
+      R"({"id":"30","type":"text","msg":"收到了吗","sender":{"id":"u2","name":"小雨"},"createTime":1700000120000},)"
+      R"({"id":"20","type":"voice","msg":"raw","sender":{"id":"u2","name":"小雨"},"createTime":1700000060000},)"
+      R"({"id":"10","type":"text","msg":"在吗","sender":{"id":"u2","name":"小雨"},)"
+      R"("createTime":1700000000000}],"hasMore":false}}})");
+  auto screen = openConversation();
+  ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 3; }));
+  host.settle();
+  auto cellAt = [&](long row) {
+    return std::dynamic_pointer_cast<QVPrivateMessageCell>(screen->tableView()->cellForRowAtIndexPath({0, row}));
+  };
+  auto unknown = cellAt(1);
+  auto next = cellAt(2);
+  ASSERT_TRUE(unknown && next);
+  ASSERT_GT(unknown->pmContentView()->frame().height(), 20);
+  auto picture = host.render();
+  picture.write("unknown-kind");
+  EXPECT_TRUE(testsupport::labelShows(host, *unknown->messageNormalLabel(), QVPrivateMessageItem::kUnsupportedText));
+  auto inWindow = [&](const ui::View& v) { return v.convertRectToView(v.bounds(), host.windowRef().get()); };
+  const ui::Rect bubble = inWindow(*unknown->pmContentView());
+  const ui::Rect text = inWindow(*unknown->messageNormalLabel());
+  // The words' ink lies inside the bubble, which stands above the next row's avatar.
+  const ui::Rect ink = picture.boundsWhere(bubble, pmDark);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.x(), bubble.x());
+  EXPECT_LE(ink.maxX(), bubble.maxX());
+  EXPECT_GT(ink.width(), text.width() / 2) << "the words across the bubble";
+  EXPECT_LE(bubble.maxY(), inWindow(*next->avatarView()).y());
+  EXPECT_LE(bubble.maxY(), inWindow(*unknown).maxY());
+  // Drawn as a text message with these words is drawn.
+  const ui::Rect textBubble = inWindow(*next->pmContentView());
+  EXPECT_EQ(picture.rgbaAt({bubble.x() + bubble.width() / 2, bubble.y() + 3}),
+            picture.rgbaAt({textBubble.x() + textBubble.width() / 2, textBubble.y() + 3}))
+      << "the bubble's face as a text's";
 }

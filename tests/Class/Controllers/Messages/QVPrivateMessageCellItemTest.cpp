@@ -94,8 +94,12 @@ TEST_F(QVPrivateMessageItemTest, ReadsKindsWithoutRegardToCase) {
     EXPECT_EQ(m->message(), row.message);
   }
   auto unknown = rowFor(pmFrom(R"({"id":"1","type":"voice","createTime":5})"));
-  EXPECT_EQ(unknown->contentSize(), ui::Size(0, 0)) << "an unknown kind gets an empty bubble";
-  EXPECT_FALSE(unknown->descriptionString());
+  // An unknown kind's words in a text bubble, sized as a text of those words.
+  EXPECT_EQ(unknown->descriptionString(), QVPrivateMessageItem::kUnsupportedText);
+  auto asText = rowFor(pmFrom(std::string(R"({"id":"1","type":"text","createTime":5,"msg":")") +
+                              QVPrivateMessageItem::kUnsupportedText + "\"}"));
+  EXPECT_EQ(unknown->contentSize(), asText->contentSize());
+  EXPECT_GT(unknown->contentSize().height, 20);
   auto picture = rowFor(pmFrom(R"({"id":"1","type":"image","createTime":5})"));
   EXPECT_EQ(picture->contentSize(), ui::Size(130, 130));
 }
