@@ -715,6 +715,7 @@ TEST_F(QVPMSessionDetailViewControllerTest, PicturesOfRowsAddedByAPollOrASendAre
     runFor(6.1);
     ASSERT_TRUE(host.waitFor([&] { return messageRows(*screen) == 2; }));
     host.waitFor([] { return false; }, 3);
+    ASSERT_TRUE(host.finishAnimations());
     auto row = screen->rows().lastCellItemForClass<QVPrivateMessageCellItem>();
     auto cell = std::dynamic_pointer_cast<QVPrivateMessageCell>(row->cell());
     ASSERT_TRUE(cell);
@@ -750,7 +751,7 @@ TEST_F(QVPMSessionDetailViewControllerTest, PicturesOfRowsAddedByAPollOrASendAre
     // has come (or 5 s have passed).
     fnd::RunLoop::main().runUntil([&] { return cell->avatarView()->avatarImageView()->image() != nullptr; }, 5,
                                   {.advanceWhileBusy = true});
-    host.settle();
+    ASSERT_TRUE(host.finishAnimations(30, /*whileWorkIsInFlight=*/true));
     auto picture = host.render();
     picture.write("sent-avatar");
     const ui::Rect avatar = inWindow(*cell->avatarView());
