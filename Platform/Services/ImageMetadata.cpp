@@ -51,27 +51,33 @@ bool metaPixelSize(const fnd::Bytes& b, uint32_t* w, uint32_t* h) {
     return false;
   }
   if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    // Segments as the decoder walks them: bytes other than 0xFF between
+    // segments are skipped (a damaged file the decoder shows with a warning),
+    // fill bytes (0xFF 0xFF) and stuffed zeros (0xFF 0x00) are no marker, and
+    // the first frame header gives the size. A picture that shows has a size.
     size_t at = 2;
-    while (at + 9 < n) {
-      if (b[at] != 0xFF) return false;
-      uint8_t marker = b[at + 1];
-      if (marker == 0xFF) {
-        ++at;
+    for (;;) {
+      while (at < n && b[at] != 0xFF) ++at;
+      while (at < n && b[at] == 0xFF) ++at;
+      if (at >= n) return false;
+      const uint8_t marker = b[at];
+      const size_t segment = at + 1;  // the length's first byte
+      if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+        at = segment;
         continue;
       }
-      if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-        at += 2;
-        continue;
-      }
-      uint32_t length = metaBig16(&b[at + 2]);
-      bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (marker == 0xD9 || marker == 0xDA) return false;  // no frame before the image data
+      const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
       if (frame) {
-        *h = metaBig16(&b[at + 5]);
-        *w = metaBig16(&b[at + 7]);
+        if (segment + 7 > n) return false;
+        *h = metaBig16(&b[segment + 3]);
+        *w = metaBig16(&b[segment + 5]);
         return true;
       }
+      if (segment + 2 > n) return false;
+      const uint32_t length = metaBig16(&b[segment]);
       if (length < 2) return false;
-      at += 2 + length;
+      at = segment + length;
     }
   }
   return false;
