@@ -1,10 +1,11 @@
 // The charset of a reply's Content-Type and the reading of its body in it, as
 // both request families do: the first line is the Content-Type, the rest the
 // body. The first family's parser leaves the encoding as it was or gives a
-// charset's preferred name, and the MIME type trimmed; the second family's
-// response gives the MIME type and charset in lower case, the type without
-// parameters. A body converted in the charset is valid UTF-8, and a body that
-// is its own UTF-8 text converts to itself.
+// charset's preferred name, and the MIME type trimmed (none when the value
+// starts with a parameter); the second family's response gives the MIME type
+// and charset in lower case, the type without parameters: the first family's
+// type in lower case. A body converted in the charset is valid UTF-8, and a
+// body that is its own UTF-8 text converts to itself.
 #include <string>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
@@ -41,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto canonical = net::canonicalCharsetName(encoding);
     FUZZ_CHECK(canonical && *canonical == encoding, "the encoding is a charset's preferred name: " + encoding);
   }
-  if (!contentType.empty())
+  if (!contentType.empty()) {
     FUZZ_CHECK(mimeType == fnd::trimWhitespace(mimeType) && mimeType.find(';') == std::string::npos,
                "the MIME type is trimmed, without parameters");
+    if (fnd::trimWhitespace(contentType).rfind(';', 0) == 0)
+      FUZZ_CHECK(mimeType.empty(), "a value that starts with a parameter has no type: " + mimeType);
+  }
   checkBody(body, encoding);
 
   // The second family.
@@ -53,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string charset = response->textEncodingName();
   FUZZ_CHECK(mime == fnd::toLower(mime) && charset == fnd::toLower(charset), "lower case");
   FUZZ_CHECK(mime.find(';') == std::string::npos, "the MIME type without parameters");
+  if (!contentType.empty()) FUZZ_CHECK(mime == fnd::toLower(mimeType), "both families read the same type");
   if (!charset.empty() && net::isKnownCharset(charset)) checkBody(body, charset);
   return 0;
 }

@@ -588,23 +588,37 @@ std::optional<double> NQHTTPRequest::dateFromRFC1123String(const std::string& st
   return formatter.dateFromString(string);
 }
 
+// A Content-Type value is "type/subtype; name=value; ...". The type is the
+// text before the first ";", trimmed: a value that starts with a parameter
+// has no type (""). Parameters are split at ";" outside double quotes; names
+// are matched without regard to case, values trimmed and unquoted, and the
+// first "charset" parameter names the encoding (none when its name is unknown).
 void NQHTTPRequest::parseMimeTypeAndResponseEncodingFromContentType(std::string* mimeType, std::string* encoding,
                                                                     const std::string& contentType) {
   if (contentType.empty()) return;
   size_t semicolon = contentType.find(';');
-  if (semicolon == 0 || semicolon == std::string::npos) {
-    if (mimeType) *mimeType = fnd::trimWhitespace(contentType);
+  if (mimeType) *mimeType = fnd::trimWhitespace(std::string_view(contentType).substr(0, semicolon));
+  while (semicolon != std::string::npos) {
+    const size_t start = semicolon + 1;
+    bool quoted = false;
+    size_t end = start;
+    for (; end < contentType.size(); ++end) {
+      const char c = contentType[end];
+      if (c == '"') quoted = !quoted;
+      if (c == '\\' && quoted && end + 1 < contentType.size()) ++end;
+      if (c == ';' && !quoted) break;
+    }
+    semicolon = end < contentType.size() ? end : std::string::npos;
+    const std::string_view parameter = std::string_view(contentType).substr(start, end - start);
+    // A parameter without "=" has an empty value.
+    const size_t equals = std::min(parameter.find('='), parameter.size());
+    if (fnd::toLower(fnd::trimWhitespace(parameter.substr(0, equals))) != "charset") continue;
+    std::string name = fnd::trimWhitespace(parameter.substr(std::min(equals + 1, parameter.size())));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    if (auto canonical = net::canonicalCharsetName(name)) {
+      if (encoding) *encoding = *canonical;
+    }
     return;
-  }
-  if (mimeType) *mimeType = fnd::trimWhitespace(contentType.substr(0, semicolon));
-  size_t charset = contentType.find("charset=", semicolon);
-  if (charset == std::string::npos) return;
-  size_t start = charset + 8;
-  if (start >= contentType.size()) return;
-  size_t end = contentType.find(';', start);
-  std::string name = contentType.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (auto canonical = net::canonicalCharsetName(name)) {
-    if (encoding) *encoding = *canonical;
   }
 }
 

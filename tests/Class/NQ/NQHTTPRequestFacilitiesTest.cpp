@@ -1,15 +1,20 @@
 // Class facilities that need no server: user agent, dates, Base64,
 // Content-Type, expiry, session cookies and credential stores, bandwidth
 // windows, MIME types, copying and the HEAD twin, body collection.
+#include <random>
+#include <vector>
+
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/Strings.h"
+#include "Platform/Net/Charsets.h"
 #include "Platform/Net/HTTPCookie.h"
 #include "Platform/Net/Reachability.h"
 #include "tests/Class/NQ/NQTestSupport.h"
@@ -110,13 +115,19 @@ TEST_F(NQFacilitiesTest, Base64) {
   EXPECT_EQ(NQHTTPRequest::base64forData({0xfb, 0xff}), "+/8=");
 }
 
-TEST_F(NQFacilitiesTest, ContentTypeParsing) {
-  struct Case {
-    std::string contentType;
-    std::string mime;
-    std::string encoding;
-  };
-  const Case cases[] = {
+namespace {
+
+struct ContentTypeCase {
+  std::string contentType;
+  std::string mime;
+  std::string encoding;  // "keep": left as it was
+};
+
+// The type is the text before the first ";" (none when the value starts with
+// a parameter); the encoding is the first "charset" parameter's, names matched
+// without regard to case, values trimmed and unquoted, ";" inside quotes kept.
+const std::vector<ContentTypeCase>& contentTypeCases() {
+  static const std::vector<ContentTypeCase> cases = {
       {"text/html; charset=utf-8", "text/html", "UTF-8"},
       {"text/html", "text/html", "keep"},
       {"  text/plain  ", "text/plain", "keep"},
@@ -124,13 +135,106 @@ TEST_F(NQFacilitiesTest, ContentTypeParsing) {
       {"application/json;charset=GBK;q=1", "application/json", "GBK"},
       {"text/xml; format=flowed", "text/xml", "keep"},
       {"", "none", "keep"},
+      {"; charset=utf-8", "", "UTF-8"},
+      {std::string(";\0", 2), "", "keep"},
+      {" ; ", "", "keep"},
+      {";;charset=latin1", "", "ISO-8859-1"},
+      {"text/html; Charset=\"UTF-8\"", "text/html", "UTF-8"},
+      {"text/html; charset = gbk ", "text/html", "GBK"},
+      {"text/html; xcharset=gbk", "text/html", "keep"},
+      {"text/html; charset=", "text/html", "keep"},
+      {"text/html; charset; charset=gbk", "text/html", "keep"},
+      {"a/b; charset=utf-8; charset=gbk", "a/b", "UTF-8"},
+      {"a/b; charset=x-unknown; charset=gbk", "a/b", "keep"},
+      {"a/b; q=\"x;charset=gbk\"; charset=big5", "a/b", "Big5"},
+      {"a/b; q=\"x; charset=gbk", "a/b", "keep"},
+      // Without ";" the whole value is the type (Python's email package
+      // reads such a value as a parameter; it is left out of the comparison).
+      {"charset=utf-8", "charset=utf-8", "keep"},
   };
-  for (const Case& c : cases) {
-    std::string mime = "none";
-    std::string encoding = "keep";
-    NQHTTPRequest::parseMimeTypeAndResponseEncodingFromContentType(&mime, &encoding, c.contentType);
+  return cases;
+}
+
+void parseContentType(const std::string& contentType, std::string* mime, std::string* encoding) {
+  *mime = "none";
+  *encoding = "keep";
+  NQHTTPRequest::parseMimeTypeAndResponseEncodingFromContentType(mime, encoding, contentType);
+}
+
+}  // namespace
+
+TEST_F(NQFacilitiesTest, ContentTypeParsing) {
+  for (const ContentTypeCase& c : contentTypeCases()) {
+    std::string mime, encoding;
+    parseContentType(c.contentType, &mime, &encoding);
     EXPECT_EQ(mime, c.mime) << c.contentType;
     EXPECT_EQ(encoding, c.encoding) << c.contentType;
+  }
+}
+
+// The table's values and random ones made of the pieces below read as
+// Python's email package reads them (the type as the first parameter it
+// lists, the charset as its get_param gives it).
+TEST_F(NQFacilitiesTest, ContentTypeParsingAgreesWithPythonsEmailPackage) {
+  std::vector<std::string> values;
+  for (const ContentTypeCase& c : contentTypeCases()) {
+    if (c.contentType.substr(0, c.contentType.find(';')).find('=') == std::string::npos)
+      values.push_back(c.contentType);
+  }
+  const std::vector<std::string> types = {"text/html", "Text/HTML", "", " ", "application/json ", "\ttext/plain"};
+  const std::vector<std::string> parameters = {"charset=utf-8",
+                                               " Charset = GBK ",
+                                               "charset=\"big5\"",
+                                               "charset=x-unknown",
+                                               "charset=",
+                                               "q=1",
+                                               "q=\"a;charset=gbk\"",
+                                               "xcharset=gbk",
+                                               "charset",
+                                               "",
+                                               " ",
+                                               "\"\"",
+                                               "charset=\"latin1",
+                                               "CHARSET=Shift_JIS"};
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 300; ++round) {
+    std::string value = types[std::uniform_int_distribution<size_t>(0, types.size() - 1)(random)];
+    const int count = std::uniform_int_distribution<int>(0, 4)(random);
+    for (int k = 0; k < count; ++k)
+      value += ";" + parameters[std::uniform_int_distribution<size_t>(0, parameters.size() - 1)(random)];
+    values.push_back(value);
+  }
+
+  testsupport::TempDir dir;
+  std::string inputs;
+  for (const std::string& value : values) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (unsigned char c : value) inputs += {kDigits[c >> 4], kDigits[c & 15]};
+    inputs += "\n";
+  }
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("inputs.txt"), inputs, true));
+  const std::string script =
+      "import json, sys\n"
+      "from email.message import Message\n"
+      "for line in open(sys.argv[1]):\n"
+      "    m = Message()\n"
+      "    m['Content-Type'] = bytes.fromhex(line.strip()).decode('latin-1')\n"
+      "    print(json.dumps([m.get_params(header='content-type')[0][0], m.get_param('charset', "
+      "header='content-type')]))\n";
+  ASSERT_TRUE(fnd::FileManager::writeFile(dir.file("read.py"), script, true));
+  std::string out;
+  ASSERT_EQ(0, testsupport::runCommand("python3 " + dir.file("read.py") + " " + dir.file("inputs.txt"), &out));
+  const auto lines = fnd::split(out, "\n");
+  ASSERT_GE(lines.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const fnd::Value python = fnd::parseJson(lines[i]);
+    ASSERT_TRUE(python.isArray()) << lines[i];
+    std::string mime, encoding;
+    parseContentType(values[i], &mime, &encoding);
+    if (!values[i].empty()) EXPECT_EQ(mime, python[size_t{0}].string()) << values[i];
+    std::string expected = "keep";
+    if (python[size_t{1}].isString()) expected = net::canonicalCharsetName(python[size_t{1}].string()).value_or("keep");
+    EXPECT_EQ(encoding, expected) << values[i];
   }
 }
 
