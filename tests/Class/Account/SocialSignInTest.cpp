@@ -23,6 +23,8 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -36,6 +38,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
@@ -50,6 +53,7 @@
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -231,14 +235,16 @@ TEST_F(SocialSignInTest, MicroblogAppIsUsedOnceWhileAllowed) {
   ASSERT_TRUE(waitFor([&] { return screen->presentedViewController() == nullptr; }));
   EXPECT_EQ(events, std::vector<std::string>{"failure"});
 
-  // A refused app answer: the failure block and the toast for -3.
+  // A refused app answer: the failure block and the toast for -3, as the window draws it.
   manager->setPresentLoginView(true);
   kit.setNextStatusCode(kits::WeiboKit::kStatusAuthDeny);
   events.clear();
   signIn(2);
-  ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !events.empty(); }, 60));
   EXPECT_EQ(events, std::vector<std::string>{"failure"});
-  EXPECT_EQ(toasts().back(), "登录失败，请重试");
+  const auto drawn = testsupport::shownToast(*window);
+  ASSERT_FALSE(drawn.empty()) << "no toast drawn";
+  EXPECT_TRUE(drawn == testsupport::toastOf(*window, "登录失败，请重试")) << "the drawn toast is not 登录失败，请重试";
 }
 
 // On a system before 4.2 the platform hands the outside apps' answers to the
@@ -559,18 +565,29 @@ TEST_F(SocialSignInTest, BindingPromptsAreTitledByCode) {
     EXPECT_FALSE(testsupport::alertDrawn(*window)) << code;
   }
 
-  // 立即绑定 on the WeChat prompt binds WeChat; the toast comes before the caller's block.
+  // 立即绑定 on the WeChat prompt binds WeChat; the toast is in the window
+  // before the caller's block runs, and is the one drawn.
   home_.signIn("u1");
   route("GET", "/sns/oauth2/access_token",
         R"({"access_token":"demo-weixin-token","openid":"demo-weixin-openid","refresh_token":"wx-refresh"})");
   route("POST", "/api/v1/bind/weixin", apitest::envelope(R"({"neverBinded":false})"));
   kits::WeChatKit::setAppInstalled(true);
-  size_t toastsAtSuccess = 0;
+  bool succeeded = false;
+  bool toastInWindowAtSuccess = false;
   manager->alertBindToPlatform(
-      512, screen, [&] { toastsAtSuccess = toasts().size(); }, nullptr);
+      512, screen,
+      [&] {
+        succeeded = true;
+        const auto& toast = TZAlertCenter::defaultCenter()->alertView();
+        toastInWindowAtSuccess = toast && toast->window() == window.get();
+      },
+      nullptr);
   ASSERT_TRUE(testsupport::tapAlertButton(*window, driver, "立即绑定"));
-  ASSERT_TRUE(waitFor([&] { return toastsAtSuccess > 0; }));
-  EXPECT_EQ(toasts().back(), "已成功绑定");
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return succeeded; }, 60));
+  EXPECT_TRUE(toastInWindowAtSuccess);
+  const auto drawn = testsupport::shownToast(*window);
+  ASSERT_FALSE(drawn.empty()) << "no toast drawn";
+  EXPECT_TRUE(drawn == testsupport::toastOf(*window, "已成功绑定")) << "the drawn toast is not 已成功绑定";
   EXPECT_TRUE(WSQVUserSettings::getInstance()->connectedToWechat());
   EXPECT_EQ(valueOf(sentTo("/api/v1/bind/weixin").at(0).form, "openid"), "demo-weixin-openid");
 }

@@ -34,6 +34,7 @@
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -384,8 +385,11 @@ TEST_F(FeedPlayerTest, TheStartGateChecksNetworkOfflineFileLongAudioAndActivity)
   setNetwork(net::NetworkStatus::NotReachable);
   player_->playButtonPressedWithObject(std::make_shared<CardPlayable>(a));
   EXPECT_FALSE(player_->isPlayingWithPlayerLevel(1));
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "当前网络不可用\n请检查网络");
+  const auto drawn = testsupport::shownToast(host.window());
+  ASSERT_FALSE(drawn.empty()) << "no toast drawn";
+  EXPECT_TRUE(drawn == testsupport::toastOf(host.window(), "当前网络不可用\n请检查网络"))
+      << "the drawn toast is not the network error";
+  testsupport::toastsDone();
   // An offline row that claims a file that is gone: the row goes, the post streams.
   setNetwork(net::NetworkStatus::ReachableViaWiFi);
   auto offline = QVOfflineFileManager::getInstance();
