@@ -53,12 +53,15 @@ inline constexpr const char* kRefusingHost = "127.0.0.1:9";
 class Session {
  public:
   explicit Session(bool signedIn) {
+    // A fresh home each input: nothing one input stored is seen by the next,
+    // not even what the objects remade by the resets read (the reset root is
+    // fuzzsupport's private "home", emptied first).
+    std::error_code ignored;
+    std::filesystem::remove_all(fuzzsupport::home() + "/home", ignored);
     fnd::runResetHooks();
     fnd::RunLoop::main().resetForTesting();
     previousClock_ = fnd::setClock(clock_);
-    // A fresh home each input: nothing one input stored is seen by the next.
     const std::string home = fuzzsupport::home() + "/app";
-    std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     std::filesystem::create_directories(home);
     fnd::AppHome::setRoot(home);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -113,14 +115,26 @@ std::vector<std::string_view> lines(std::string_view text, size_t limit) {
 }
 
 namespace {
+// In memory where the system has such a folder: the entry points that run the
+// client write its preferences and database (each write flushed to disk) on
+// every input, and a flush to a shared disk costs more than the input.
+std::string homeParent() {
+  std::error_code ignored;
+  if (std::filesystem::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return "/tmp";
+}
+
 struct Home {
   std::string path;
   Home() {
-    char pattern[] = "/tmp/ruxi-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    std::string pattern = homeParent() + "/ruxi-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (!made) fail(__FILE__, __LINE__, "mkdtemp", std::strerror(errno));
     path = made;
     std::filesystem::create_directories(path + "/bundle");
+    // The root the reset hooks go back to is private too: objects remade by
+    // a reset read and write nothing of the user's own application folder.
+    setenv("RUXI_HOME", (path + "/home").c_str(), 1);
     fnd::AppHome::setRoot(path + "/home");
     fnd::Bundle::main().setResourcePath(path + "/bundle");
     fnd::UserDefaults::resetStandardForTesting();
