@@ -378,6 +378,14 @@ int64_t FrameBuffer::lastDamagedPixels() const {
   return n;
 }
 
+void FrameBuffer::copyChanged(const std::function<void(const PixelRect&, const unsigned char*)>& copy) const {
+  if (!surface_) return;
+  cairo_surface_flush(surface_);
+  const unsigned char* d = data();
+  const size_t s = static_cast<size_t>(stride());
+  for (const PixelRect& r : lastChanged_) copy(r, d + static_cast<size_t>(r.y) * s + static_cast<size_t>(r.x) * 4);
+}
+
 ImageRef FrameBuffer::image() const {
   if (!surface_) return nullptr;
   cairo_surface_flush(surface_);
@@ -423,10 +431,12 @@ bool FrameBuffer::update(View& root, double scale) {
     win->lostBoxes_.clear();
   }
   cairo_rectangle_int_t all{0, 0, w, h};
+  bool moved = false;
   if (full_) {
     cairo_region_union_rectangle(damage, &all);
   } else {
     walker.movePixels(surface_);
+    moved = walker.moving;
   }
   cairo_region_intersect_rectangle(damage, &all);
   full_ = false;
@@ -445,9 +455,12 @@ bool FrameBuffer::update(View& root, double scale) {
   for (int ty = 0; ty < tilesDown(h); ++ty)
     for (int tx = 0; tx < tilesAcross(w); ++tx)
       if (hit[ty * tilesAcross(w) + tx]) lastDamage_.push_back(tileRect(tx, ty, w, h));
+  lastChanged_ = lastDamage_;
+  if (moved) lastChanged_.push_back({walker.region.x, walker.region.y, walker.region.width, walker.region.height});
   if (lastDamage_.empty()) {
     drawnAt_ = View::changeCount();
-    return false;
+    // Pixels that only moved changed the frame all the same.
+    return moved;
   }
 
   for (const auto& r : lastDamage_) paintTile(root, scale, surface_, r);

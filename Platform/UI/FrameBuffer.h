@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Platform/UI/Geometry.h"
@@ -70,6 +71,14 @@ class FrameBuffer {
 
   // The tiles the last drawing update() repainted.
   const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
+  // Every pixel the last update() changed: the tiles repainted and, when a
+  // scroll's kept pixels were moved, its whole visible area (most of it moved,
+  // not repainted). What a copy of the frame (the host's texture) must take.
+  const std::vector<PixelRect>& lastChanged() const { return lastChanged_; }
+  // Hands each rectangle of lastChanged() to `copy` with the frame's pixels
+  // at its top-left corner (rows stride() bytes apart): a copy kept up to
+  // date this way after every update() that answered true stays the frame.
+  void copyChanged(const std::function<void(const PixelRect&, const unsigned char* first)>& copy) const;
   // Frames drawn so far, and pixels repainted in the last one.
   uint64_t framesDrawn() const { return frames_; }
   int64_t lastDamagedPixels() const;
@@ -90,6 +99,7 @@ class FrameBuffer {
   uint64_t drawnAt_ = 0;  // View::changeCount() the frame shows
   uint64_t frames_ = 0;
   std::vector<PixelRect> lastDamage_;
+  std::vector<PixelRect> lastChanged_;
 };
 
 }  // namespace ui

@@ -240,12 +240,12 @@ void WindowHost::present() {
     impl_->textureH = frame.pixelHeight();
     impl_->frame.damageAll();
   }
-  // Only the damaged rows and columns travel to the texture.
-  for (const PixelRect& r : frame.lastDamage()) {
+  // Only the pixels that changed travel to the texture: the repainted tiles
+  // and a scroll's moved area (its moved pixels are in no repainted tile).
+  frame.copyChanged([&](const PixelRect& r, const unsigned char* first) {
     SDL_Rect sr{r.x, r.y, r.width, r.height};
-    SDL_UpdateTexture(impl_->texture, &sr, frame.data() + static_cast<size_t>(r.y) * frame.stride() + r.x * 4,
-                      frame.stride());
-  }
+    SDL_UpdateTexture(impl_->texture, &sr, first, frame.stride());
+  });
   SDL_RenderClear(impl_->renderer);
   SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
   SDL_RenderPresent(impl_->renderer);

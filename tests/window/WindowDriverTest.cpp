@@ -139,6 +139,80 @@ TEST(WindowDriver, TypedChineseArrivesWhole) {
   EXPECT_EQ(probe.problemInLog(), "");
 }
 
+// Whether the window stands still around a rendering of the program's own and
+// shows that frame (at scale 2, one device pixel of each 2 x 2 shown per
+// window pixel); false while it does not stand still. `differ` gets the
+// window pixels that show no pixel of the program's frame.
+bool shownIsOwnFrame(WindowDriver& client, const std::string& name, size_t& differ) {
+  const std::string path = windowtest::outputFolder() + "/" + name + ".png";
+  // Still before and after the rendering: the frame shown is the one the window host presented last.
+  if (!client.waitForStill()) return false;
+  auto before = client.screenshot();
+  if (!client.renderTo(path) || !client.waitForStill()) return false;
+  auto after = client.screenshot();
+  auto own = ui::Image::fromFile(path);
+  if (!before.image() || !after.image() || !own) return false;
+  // The frame stood still around the rendering (the banner's carousel moves now and then).
+  for (int y = 0; y < 667; ++y)
+    for (int x = 0; x < 375; ++x)
+      if (before.image()->rgbaAt(x, y) != after.image()->rgbaAt(x, y)) return false;
+  EXPECT_EQ(own->pixelWidth(), 750);
+  EXPECT_EQ(own->pixelHeight(), 1334);
+  differ = 0;
+  for (int y = 0; y < 667; ++y)
+    for (int x = 0; x < 375; ++x) {
+      uint32_t shown = after.image()->rgbaAt(x, y);
+      bool match = false;
+      // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
+      for (int dy = 0; dy < 2 && !match; ++dy)
+        for (int dx = 0; dx < 2 && !match; ++dx) {
+          uint32_t drawn = own->rgbaAt(2 * x + dx, 2 * y + dy);
+          match = std::abs(px::red(drawn) - px::red(shown)) <= 2 &&
+                  std::abs(px::green(drawn) - px::green(shown)) <= 2 &&
+                  std::abs(px::blue(drawn) - px::blue(shown)) <= 2;
+        }
+      differ += !match;
+    }
+  if (differ != 0) client.saveScreenshot(name + "-shown");
+  return true;
+}
+
+// A list whose kept pixels the frame buffer moves as it scrolls (one opaque
+// colour under rows of bands): after drags and a flick it shows on the window
+// the rows where the program drew them. The window host once sent only the
+// tiles drawn afresh to its texture, so the rows of the frame before stayed on
+// the window over the scrolled rows, and a tap on a row seen there reached
+// another.
+TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
+  WindowDriver::Options options = probeProgram();
+  options.arguments = {"list"};
+  WindowDriver probe(options);
+  ASSERT_TRUE(probe.start());
+  size_t differ = 0;
+  ASSERT_TRUE(probe.waitFor([&] { return shownIsOwnFrame(probe, "list-before", differ); }));
+  ASSERT_EQ(differ, 0u);
+  struct Stroke {
+    ui::Point from, to;
+    bool flick;
+  };
+  const Stroke strokes[] = {{{187, 520}, {187, 330}, false},
+                            {{187, 300}, {187, 420}, false},
+                            {{187, 600}, {187, 200}, true},
+                            {{187, 560}, {187, 250}, false}};
+  for (size_t i = 0; i < std::size(strokes); ++i) {
+    SCOPED_TRACE(i);
+    if (strokes[i].flick) {
+      probe.flick(strokes[i].from, strokes[i].to);
+    } else {
+      probe.drag(strokes[i].from, strokes[i].to, 0.8);
+    }
+    const std::string name = "list-after-" + std::to_string(i);
+    ASSERT_TRUE(probe.waitFor([&] { return shownIsOwnFrame(probe, name, differ); }));
+    EXPECT_EQ(differ, 0u) << "window pixels unlike the program's frame";
+  }
+  EXPECT_EQ(probe.problemInLog(), "");
+}
+
 // The service and the client for the tests on the client's own window.
 class ClientWindow : public testing::Test {
  protected:

@@ -5,15 +5,23 @@
 // lifted touch leaves a red 5 x 5 point square centred where it lifted, so a
 // test can see on the screen where its tap landed. It answers the inspection
 // hook's questions like the client (RUXI_INSPECT_SOCKET).
+//
+// With the argument "list" it shows a list instead: a scroll view of one
+// opaque colour filling the window, with rows of coloured bands and labels,
+// whose kept pixels the frame buffer moves when it scrolls by whole pixels.
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/InspectionHook.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/ViewController.h"
@@ -61,10 +69,31 @@ class ProbeView : public ui::View {
   }
 };
 
+// Forty rows of 64 points, each a band of its own colour with its number.
+std::shared_ptr<ui::ScrollView> makeList(const ui::Rect& frame) {
+  auto list = std::make_shared<ui::ScrollView>(frame);
+  list->setBackgroundColor(ui::Color::rgb(0.96, 0.96, 0.96));
+  constexpr int kRows = 40;
+  constexpr double kRowHeight = 64;
+  list->setContentSize({frame.width(), kRows * kRowHeight});
+  for (int i = 0; i < kRows; ++i) {
+    auto row = std::make_shared<ui::View>(ui::Rect{0, i * kRowHeight, frame.width(), kRowHeight - 4});
+    row->setBackgroundColor(ui::Color::rgb(0.3 + 0.6 * ((i * 7) % 10) / 10.0, 0.2 + 0.7 * ((i * 3) % 10) / 10.0,
+                                           0.9 - 0.6 * ((i * 9) % 10) / 10.0));
+    auto label = std::make_shared<ui::Label>(ui::Rect{16, 16, frame.width() - 32, 28});
+    label->setText("row " + std::to_string(i));
+    label->setTextColor(ui::Color::blackColor());
+    row->addSubview(label);
+    list->addSubview(row);
+  }
+  return list;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   fnd::restoreFloatingPointDefaults();
+  const bool listScene = argc > 1 && std::strcmp(argv[1], "list") == 0;
   auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   auto controller = std::make_shared<ui::ViewController>();
   window->setRootViewController(controller);
@@ -72,6 +101,7 @@ int main() {
   probe->setFrame(window->bounds());
   probe->setBackgroundColor(ui::Color::whiteColor());
   controller->view()->addSubview(probe);
+  if (listScene) controller->view()->addSubview(makeList(window->bounds()));
   window->makeKeyAndVisible();
   probe->becomeFirstResponder();
   fnd::RunLoop::main().drain();

@@ -9,8 +9,11 @@
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/RefreshControl.h"
 #include "Platform/UI/Renderer.h"
 #include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TableView.h"
+#include "Platform/UI/TableViewCell.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
 using namespace ui;
@@ -81,6 +84,51 @@ class FrameBufferTest : public uitest::UITest {
   std::shared_ptr<View> bar;
   std::vector<ViewRef> rows;
   std::vector<std::shared_ptr<Label>> names;
+};
+
+// A copy of the frame kept as the window host keeps its texture: after every
+// update() that drew, it takes what copyChanged() hands it, and nothing else.
+class FrameCopy {
+ public:
+  FrameCopy(FrameBuffer& fb, View& root) : fb_(fb), root_(root) {
+    fb_.update(root_, 2);
+    pixels_ = fb_.image()->pixels();
+  }
+  void update() {
+    if (!fb_.update(root_, 2)) return;
+    const int width = fb_.pixelWidth();
+    fb_.copyChanged([&](const PixelRect& r, const unsigned char* first) {
+      for (int y = 0; y < r.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(first + static_cast<size_t>(y) * fb_.stride());
+        std::copy(row, row + r.width, pixels_.begin() + static_cast<long>(r.y + y) * width + r.x);
+      }
+    });
+  }
+  // Pixels of the copy unlike the frame's.
+  size_t differing() const {
+    const auto frame = fb_.image()->pixels();
+    size_t n = 0;
+    for (size_t i = 0; i < frame.size(); ++i) n += frame[i] != pixels_[i];
+    return n;
+  }
+
+ private:
+  FrameBuffer& fb_;
+  View& root_;
+  std::vector<uint32_t> pixels_;
+};
+
+// Rows of a chat list: a name on the left, a time on the right.
+class ChatRows : public TableViewDataSource {
+ public:
+  long tableViewNumberOfRowsInSection(TableView&, long) override { return 30; }
+  std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("chat");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "chat");
+    cell->textLabel()->setText("person " + std::to_string(p.row));
+    cell->detailTextLabel()->setText(std::to_string(10 + p.row % 12) + ":" + std::to_string(10 + p.row * 7 % 50));
+    return cell;
+  }
 };
 
 }  // namespace
@@ -289,4 +337,127 @@ TEST_F(FrameBufferTest, AScrollMovesKeptPixelsAndDrawsWhatComesIntoView) {
   scroll->setContentOffset({0, 80});
   fb.update(*window, 2);
   expectEqualsFullRedraw(fb, "rounded clip");
+}
+
+// What a frame changed is all a copy of it needs: a copy that takes only what
+// copyChanged() hands it (as the window host's texture does) stays the frame
+// through whole-pixel scrolls, whose kept pixels move without being
+// repainted, a finger drag and the deceleration after it. (Given only the
+// repainted tiles, the copy kept the rows of the frame before over the
+// scrolled ones.)
+TEST_F(FrameBufferTest, ACopyTakingWhatChangedStaysTheFrameThroughMovedPixels) {
+  build();
+  FrameBuffer fb;
+  FrameCopy copy(fb, *window);
+  for (double y : {10.0, 30.0, 120.0, 0.0}) {
+    scroll->setContentOffset({0, y});
+    copy.update();
+    EXPECT_EQ(copy.differing(), 0u) << "scroll to " << y;
+  }
+  driver->touchDown({160, 400});
+  for (int i = 1; i <= 6; ++i) {
+    driver->touchMove({160, 400 - 25.0 * i});
+    copy.update();
+    EXPECT_EQ(copy.differing(), 0u) << "dragging " << i;
+  }
+  driver->touchUp({160, 250});
+  for (int i = 0; i < 600 && scroll->isDecelerating(); ++i) {
+    driver->advanceFrames(1);
+    copy.update();
+    ASSERT_EQ(copy.differing(), 0u) << "decelerating " << i;
+  }
+  expectEqualsFullRedraw(fb, "at rest");
+}
+
+// A chat list under a bar, pulled to refresh: a drag, its release and a
+// fling while the refresh ends (its inset leaving over an animation, under
+// the finger or while the content springs back to the top). At every frame
+// the copy is the frame, and now and then the frame is a full redraw.
+TEST_F(FrameBufferTest, ACopyStaysTheFrameThroughDragsAndFlingsWhileARefreshEnds) {
+  window->setBackgroundColor(Color::whiteColor());
+  auto rows = std::make_shared<ChatRows>();
+  auto table = std::make_shared<TableView>(Rect{0, 64, 320, 416}, TableViewStyle::Plain);
+  table->setBackgroundColor(Color::whiteColor());
+  table->setDataSource(rows);
+  auto refresh = std::make_shared<RefreshControl>();
+  table->addSubview(refresh);
+  table->sendSubviewToBack(refresh);
+  window->addSubview(table);
+  auto bar = std::make_shared<View>(Rect{0, 0, 320, 64});
+  bar->setBackgroundColor(Color::rgb(0.85, 0.2, 0.16, 1));
+  window->addSubview(bar);
+  FrameBuffer fb;
+  FrameCopy copy(fb, *window);
+  int frames = 0, moved = 0;
+  auto frame = [&](const std::string& step) {
+    copy.update();
+    // (Kept pixels moved: more changed than the tiles repainted.)
+    moved += fb.lastChanged().size() > fb.lastDamage().size();
+    ASSERT_EQ(copy.differing(), 0u) << step;
+    if (++frames % 20 == 0) expectEqualsFullRedraw(fb, step);
+  };
+  // Pulled past the trigger and released: refreshing, the content springs
+  // back to rest under the spinner.
+  auto pull = [&](const std::string& name) {
+    driver->touchDown({160, 120});
+    for (int i = 1; i <= 12; ++i) {
+      driver->touchMove({160, 120 + 15.0 * i});
+      frame(name + " pulling " + std::to_string(i));
+    }
+    driver->touchUp({160, 300});
+    for (int i = 0; i < 90; ++i) {
+      driver->advanceFrames(1);
+      frame(name + " springing back " + std::to_string(i));
+    }
+  };
+  pull("first");
+  ASSERT_TRUE(refresh->isRefreshing());
+  ASSERT_EQ(table->contentOffset().y, -RefreshControl::kHeight);
+  expectEqualsFullRedraw(fb, "refreshing");
+
+  // A drag up the list; the refresh ends a few frames in, and the finger
+  // flings before its animation is over.
+  driver->touchDown({160, 400});
+  for (int i = 1; i <= 12; ++i) {
+    driver->touchMove({160, 400 - 6.0 * i});
+    if (i == 4) refresh->endRefreshing();
+    frame("drag " + std::to_string(i));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    driver->touchMove({160, 328 - 40.0 * i});
+    frame("fling " + std::to_string(i));
+  }
+  driver->touchUp({160, 208});
+  EXPECT_TRUE(table->isDecelerating());
+  for (int i = 0; i < 600 && table->isDecelerating(); ++i) {
+    driver->advanceFrames(1);
+    frame("decelerating " + std::to_string(i));
+  }
+  expectEqualsFullRedraw(fb, "at rest");
+
+  // Back at the top and pulled again; the refresh ends while the content
+  // rests under the spinner (it springs to the top), and a drag and a fling
+  // down the list begin before that is over.
+  table->setContentOffset({0, 0});
+  frame("top");
+  pull("second");
+  ASSERT_TRUE(refresh->isRefreshing());
+  refresh->endRefreshing();
+  driver->advanceFrames(3);
+  frame("ending");
+  driver->touchDown({160, 300});
+  for (int i = 1; i <= 8; ++i) {
+    driver->touchMove({160, 300 - 10.0 * i});
+    frame("drag while ending " + std::to_string(i));
+  }
+  driver->touchMove({160, 160});
+  frame("flick");
+  driver->touchUp({160, 160});
+  for (int i = 0; i < 600 && table->isDecelerating(); ++i) {
+    driver->advanceFrames(1);
+    frame("decelerating again " + std::to_string(i));
+  }
+  EXPECT_FALSE(refresh->isRefreshing());
+  expectEqualsFullRedraw(fb, "at rest again");
+  EXPECT_GT(moved, 20) << "frames that moved kept pixels";
 }
