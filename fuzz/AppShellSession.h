@@ -14,11 +14,14 @@
 // Main thread only.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
@@ -128,6 +131,14 @@ class Session {
     fnd::runResetHooks();
     fnd::RunLoop::main().resetForTesting();
     fnd::setClock(previousClock_);
+    // An input may have sent the process's stderr to a file of the session's
+    // home (the debug push's console log): the fuzzer's own reports go back
+    // to where they went, and nothing more is written into a removed file.
+    std::fflush(stderr);
+    if (fuzzsupport::originalStandardError() >= 0) {
+      ::dup2(fuzzsupport::originalStandardError(), STDERR_FILENO);
+      std::setvbuf(stderr, nullptr, _IONBF, 0);
+    }
   }
 
   // Runs what is queued, lets the refused requests end and what they post

@@ -14,9 +14,19 @@
 
 namespace fuzzsupport {
 
+namespace {
+// The process's standard error as it was at start: an input may send the
+// process's stderr elsewhere (the client's debug push writes its console to a
+// file in its documents), and a broken invariant must still be seen.
+const int kOriginalStandardError = ::dup(STDERR_FILENO);
+}  // namespace
+
+int originalStandardError() { return kOriginalStandardError; }
+
 void fail(const char* file, int line, const char* what, const std::string& detail) {
-  std::fprintf(stderr, "%s:%d: invariant broken: %s\n  %s\n", file, line, what, detail.c_str());
   std::fflush(stderr);
+  const int fd = kOriginalStandardError >= 0 ? kOriginalStandardError : STDERR_FILENO;
+  dprintf(fd, "%s:%d: invariant broken: %s\n  %s\n", file, line, what, detail.c_str());
   std::abort();
 }
 

@@ -16,8 +16,12 @@
 
 namespace fuzzsupport {
 
-// Prints the broken invariant and aborts (a finding for libFuzzer, a failed test for ctest).
+// Prints the broken invariant to the process's first standard error and
+// aborts (a finding for libFuzzer, a failed test for ctest).
 [[noreturn]] void fail(const char* file, int line, const char* what, const std::string& detail);
+
+// A copy of the standard error the process started with (-1 when none).
+int originalStandardError();
 
 // Kinds and values exactly: reals bit for bit (a real and an integer are equal
 // only when the real is that whole number, since writers print 2.0 as 2), dates
