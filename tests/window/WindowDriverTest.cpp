@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,72 @@ TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
   double answered = client.probe();
   EXPECT_GE(answered, 0);
   EXPECT_LT(answered, 2);
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
+// Signed out on the own tab, a person taps the + item, signs in on the login
+// that comes by typing and tapping, and is back on the own tab: it shows the
+// signed-in page at once, without leaving the tab and entering it again.
+TEST_F(ClientWindow, SignedInThroughThePublishItemTheOwnTabShowsTheSignedInPage) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  auto later = client.waitForView("", "😟残忍拒绝，下次再说");
+  ASSERT_TRUE(later) << client.saveScreenshot("rating-prompt");
+  client.tap(*later);
+  ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "😟残忍拒绝，下次再说"); }));
+  // The tab bar's buttons, left to right: home, publish, own.
+  std::vector<windowtest::ShownView> tabs;
+  ASSERT_TRUE(client.waitFor([&] {
+    tabs.clear();
+    for (const auto& v : client.screen().views)
+      if (v.className == "QVTabBarButton") tabs.push_back(v);
+    return tabs.size() == 3;
+  }));
+  std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+  client.tap(tabs[2]);
+  ASSERT_TRUE(client.waitForView("", "立即登录")) << client.saveScreenshot("own-tab");
+  // The placeholder's picture fills the page with a dark red gradient; the
+  // signed-in page is white below its grid of items.
+  const ui::Rect belowItems{0, 440, 375, 170};
+  auto whiteShare = [&](const testsupport::ScreenPicture& shot) {
+    const size_t white = shot.countWhere(
+        belowItems, [](uint32_t c) { return px::red(c) >= 240 && px::green(c) >= 240 && px::blue(c) >= 240; });
+    return static_cast<double>(white) / (belowItems.width() * belowItems.height());
+  };
+  ASSERT_TRUE(client.waitForStill());
+  ASSERT_LT(whiteShare(client.screenshot()), 0.05) << client.saveScreenshot("own-tab-signed-out");
+
+  client.tap(tabs[1]);
+  ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << client.saveScreenshot("publish-item");
+  ASSERT_TRUE(client.waitForStill());
+  auto number = client.waitForView("UITextField", "手机号");
+  auto secret = client.waitForView("UITextField", "密码");
+  ASSERT_TRUE(number && secret) << windowtest::describe(client.screen());
+  client.tap(*number);
+  ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "UITextField"; }));
+  client.typeText("13800000001");
+  ASSERT_TRUE(client.waitForView("UITextField", "13800000001")) << client.saveScreenshot("number-typed");
+  client.tap(*secret);
+  client.typeText("ruxi2026");
+  // The red button (its text is 登录 alone; the social buttons' hold more).
+  std::optional<windowtest::ShownView> login;
+  ASSERT_TRUE(client.waitFor([&] {
+    for (const auto& v : client.screen().views)
+      if (v.text == "登录") login = v;
+    return login.has_value();
+  })) << windowtest::describe(client.screen());
+  client.tap(*login);
+  ASSERT_TRUE(client.waitFor([&] {
+    auto state = client.screen();
+    return !state.shows("QVLoginHomeViewController") && state.shows("QVMyProfileViewController");
+  })) << client.saveScreenshot("signing-in");
+  // Back on the own tab: the placeholder is gone, the signed-in page shows.
+  EXPECT_TRUE(client.waitFor([&] { return !client.screen().find("", "立即登录"); }))
+      << client.saveScreenshot("own-tab-signed-in");
+  EXPECT_TRUE(client.waitFor([&] { return whiteShare(client.screenshot()) > 0.95; }))
+      << client.saveScreenshot("own-tab-signed-in");
   EXPECT_EQ(client.problemInLog(), "");
 }
 

@@ -26,6 +26,7 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
+#include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
@@ -323,6 +324,67 @@ TEST_F(DevServerLoginHome, SignedOutThePublishItemShowsTheLoginAndAfterASignInIt
   EXPECT_EQ(composers, 1) << "signed in, the publish item goes on to the composer";
   EXPECT_EQ(presentedHome(), nullptr);
   EXPECT_EQ(tabs->currentTabIndex(), 0);
+}
+
+// Signed out on the own tab, the + item's login signs in: the own tab shows
+// the signed-in page at once, as it does once left and entered again.
+TEST_F(DevServerLoginHome, SignedInThroughThePublishItemTheOwnTabShowsTheSignedInPageAtOnce) {
+  WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+  QVMainTabViewController::services().startPublishSession = [](QVMainTabViewController&, bool) {};
+  auto tabs = QVMainTabViewController::make();
+  host.open(tabs);
+  host.settle();
+  const ui::Point homeItem{375.0 / 6, 667 - 25}, publishItem{375.0 / 2, 667 - 25}, ownItem{375.0 * 5 / 6, 667 - 25};
+  host.driver().tap(ownItem);
+  auto own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(2));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2 && own->needLoginIntrolView() != nullptr; }));
+  ASSERT_TRUE(host.finishAnimations());
+  // The placeholder's picture fills the page with a dark red gradient; the
+  // signed-in page is white below its grid of items.
+  const ui::Rect page{0, 64, 375, 667 - 64 - 50}, belowItems{0, 440, 375, 170};
+  auto whiteShare = [&](const testsupport::ScreenPicture& picture) {
+    namespace px = testsupport::pixels;
+    const size_t white = picture.countWhere(
+        belowItems, [](uint32_t c) { return px::red(c) >= 240 && px::green(c) >= 240 && px::blue(c) >= 240; });
+    return static_cast<double>(white) / (belowItems.width() * belowItems.height() * 4);
+  };
+  auto signedOut = host.render();
+  signedOut.write("own-tab-signed-out");
+  ASSERT_LT(whiteShare(signedOut), 0.05);
+
+  host.driver().tap(publishItem);
+  ASSERT_TRUE(host.waitFor([&] { return presentedHome() && presentedHome()->view()->window(); }));
+  host.settle();
+  auto home = presentedHome();
+  host.driver().tapView(*home->userNameTextField());
+  ASSERT_TRUE(host.driver().typeText("13800000001"));
+  host.driver().tapView(*home->passwordTextField());
+  ASSERT_TRUE(host.driver().typeText("ruxi2026"));
+  host.driver().tapView(*home->loginButton());
+  ASSERT_TRUE(host.waitFor(
+      [&] {
+        return QVLoginManager::getInstance()->isLoggedIn() && !tabs->navigationController()->presentedViewController();
+      },
+      120));
+  ASSERT_TRUE(host.waitFor([&] { return home->view()->window() == nullptr; }));
+  // The own page's reads come back.
+  ASSERT_TRUE(host.finishAnimations());
+  EXPECT_EQ(tabs->currentTabIndex(), 2) << "still on the own tab";
+  auto signedIn = host.render();
+  signedIn.write("own-tab-signed-in");
+  EXPECT_GT(whiteShare(signedIn), 0.95) << "the placeholder is gone";
+  EXPECT_FALSE(own->needLoginIntrolView());
+
+  // The same page once the tab is left and entered again.
+  host.driver().tap(homeItem);
+  ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 0; }));
+  host.driver().tap(ownItem);
+  ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2; }));
+  ASSERT_TRUE(host.finishAnimations());
+  auto again = host.render();
+  again.write("own-tab-entered-again");
+  EXPECT_EQ(signedIn.pixelsIn(page), again.pixelsIn(page));
 }
 
 // The microblog's sign-in page of the local service in a window.
