@@ -26,6 +26,8 @@
 #include "Platform/UI/Window.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -207,14 +209,11 @@ TEST_F(PresentGiftListTest, ABalanceEqualToTheTotalSends) {
   EXPECT_EQ(request.body.find("post="), std::string::npos) << request.body;
   EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 0);
   EXPECT_TRUE(list->view()->isUserInteractionEnabled());
-  // The panel falls for 0.4 s; 0.15 s after it has gone, the tip.
-  host.waitFor([&] { return panel->superview() == nullptr; }, 1);
-  EXPECT_FALSE(panel->superview());
-  auto tips = TZAlertCenter::shownMessagesForTesting();
-  EXPECT_TRUE(std::find(tips.begin(), tips.end(), "成功送出3个礼物1!") == tips.end());
-  host.waitFor([] { return false; }, 0.2);
-  tips = TZAlertCenter::shownMessagesForTesting();
-  EXPECT_TRUE(std::find(tips.begin(), tips.end(), "成功送出3个礼物1!") != tips.end());
+  // The panel falls; a moment after it has gone (never while it falls), the tip, as drawn.
+  ASSERT_TRUE(host.waitFor([&] { return panel->superview() == nullptr; }));
+  EXPECT_FALSE(TZAlertCenter::defaultCenter()->active()) << "no tip while the panel falls";
+  ASSERT_TRUE(testsupport::toastFullyShown());
+  EXPECT_TRUE(testsupport::toastShows(host, "成功送出3个礼物1!"));
   EXPECT_EQ(succeeded, 1);
 }
 
@@ -249,7 +248,7 @@ TEST_F(PresentGiftListTest, TheServersRefusalsReachTheUser) {
   api.route("POST", "/api/v2/gift/send", R"({"meta":{"status":400007,"msg":"余额不足"},"response":{}})");
   auto panel = panelWithThree(*list);
   tap(*panel->presentButton());
-  host.waitFor([&] { return sends() == 1 && panel->superview() == nullptr; }, 2);
+  ASSERT_TRUE(host.waitFor([&] { return sends() == 1 && panel->superview() == nullptr; }));
   EXPECT_TRUE(testsupport::alertSays(host, "", "您的Ru币余额不足，请先充值~", {"取消", "立即充值"}));
   ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == 5000; }));
   EXPECT_EQ(api.requestsTo("/api/v1/user"), reads + 1);
@@ -259,13 +258,10 @@ TEST_F(PresentGiftListTest, TheServersRefusalsReachTheUser) {
   host.waitFor([] { return false; }, 1.5);
   panel = panelWithThree(*list);
   tap(*panel->presentButton());
-  host.waitFor([&] { return sends() == 2 && panel->superview() == nullptr; }, 2);
-  EXPECT_TRUE(host.waitFor(
-      [] {
-        auto tips = TZAlertCenter::shownMessagesForTesting();
-        return std::find(tips.begin(), tips.end(), "礼物已下架") != tips.end();
-      },
-      5));
+  ASSERT_TRUE(host.waitFor([&] { return sends() == 2 && panel->superview() == nullptr; }));
+  // The service's own words, as drawn.
+  ASSERT_TRUE(testsupport::toastFullyShown());
+  EXPECT_TRUE(testsupport::toastShows(host, "礼物已下架"));
   EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 5000);
 }
 
