@@ -142,7 +142,11 @@ TEST_F(QVFeedDetailViewControllerTest, LoadsThePostsDetailsMergesThemAndPlaysWit
 
   ASSERT_TRUE(host.waitFor([&] { return p1->likesCount() == 120; }));
   EXPECT_EQ(api.requestsTo(kPostInfoPath), 1u);
-  EXPECT_NE(api.requests()[0].target.find("post=p1"), std::string::npos);
+  // The post's own read, wherever it stands among the picture's and the sound's.
+  std::string infoTarget;
+  for (const auto& r : api.requests())
+    if (testsupport::ApiRoutes::pathOf(r.target) == kPostInfoPath) infoTarget = r.target;
+  EXPECT_NE(infoTarget.find("post=p1"), std::string::npos) << infoTarget;
   EXPECT_TRUE(p1->favored()) << "merged into the shared post";
   EXPECT_EQ(screen->likeButton()->titleForState(ui::ControlState::Normal), "99+");
 
