@@ -52,6 +52,7 @@ void QVButtonAccessoryCell::setItem(const std::shared_ptr<FWTableCellItem>& item
   UIViewTools::setTop(*iconView_, UIViewTools::top(*iconView_) + 12);
   auto title = defaultTitleLabel();
   UIViewTools::setLeft(*title, UIViewTools::right(*iconView_) + 5);
+  buttonShown_ = it->showButton();
   if (!it->showButton()) {
     button_->setHidden(true);
     spinner_->setHidden(true);
@@ -78,11 +79,7 @@ void QVButtonAccessoryCell::setItem(const std::shared_ptr<FWTableCellItem>& item
     default: break;
   }
   button_->titleLabel()->setFont(ui::Font::boldSystemFont(12));
-  double contentHeight = UIViewTools::height(*contentView());
-  UIViewTools::setTop(*button_, std::floor((contentHeight - UIViewTools::height(*button_)) * 0.5));
-  UIViewTools::setRight(*button_, UIViewTools::width(*contentView()) - 15);
-  UIViewTools::setWidth(*title, UIViewTools::left(*button_) - UIViewTools::left(*title) - 10);
-  spinner_->setCenter(button_->center());
+  placeButton();
   if (it->buttonDisabled()) {
     button_->setHidden(true);
     spinner_->setHidden(false);
@@ -92,6 +89,20 @@ void QVButtonAccessoryCell::setItem(const std::shared_ptr<FWTableCellItem>& item
     spinner_->setHidden(true);
     spinner_->stopAnimating();
   }
+}
+
+void QVButtonAccessoryCell::layoutSubviews() {
+  QVDefaultCell::layoutSubviews();
+  if (buttonShown_) placeButton();
+}
+
+void QVButtonAccessoryCell::placeButton() {
+  const double contentHeight = UIViewTools::height(*contentView());
+  UIViewTools::setTop(*button_, std::floor((contentHeight - UIViewTools::height(*button_)) * 0.5));
+  UIViewTools::setRight(*button_, UIViewTools::width(*contentView()) - 15);
+  auto title = defaultTitleLabel();
+  UIViewTools::setWidth(*title, UIViewTools::left(*button_) - UIViewTools::left(*title) - 10);
+  spinner_->setCenter(button_->center());
 }
 
 void QVButtonAccessoryCell::operationButtonPressed(const fnd::ObjectRef&) {

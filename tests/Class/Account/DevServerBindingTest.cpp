@@ -32,6 +32,7 @@
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVButtonAccessoryCell.h"
 #include "Class/RUXI-Common/Lists/QVButtonAccessoryCellItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -124,11 +125,17 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), nullptr);
   }
   // The row's button at its right end, as a finger taps it (a moment after
-  // the last tap: two quick taps at one spot are a double tap).
+  // the last tap: two quick taps at one spot are a double tap). The tap lands
+  // on the button drawn there.
   void tapButtonOfRow(long row) {
     screens->waitFor([] { return false; }, 1);
     const ui::Rect r = rowRect(row);
-    screens->driver().tap({r.maxX() - 45, r.y() + r.height() / 2});
+    auto cell = std::dynamic_pointer_cast<QVButtonAccessoryCell>(
+        binding->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+    ASSERT_NE(cell, nullptr);
+    auto hit = screens->driver().tap({r.maxX() - 45, r.y() + r.height() / 2});
+    EXPECT_TRUE(hit && hit->isDescendantOfView(cell->button().get()))
+        << "the tap at the row's right end missed its button (" << (hit ? hit->className() : "nothing") << ")";
   }
   // Unbinds a bound row after its question, as a person does.
   void unbindRow(long row, const std::shared_ptr<QVButtonAccessoryCellItem>& item) {
@@ -218,7 +225,9 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   EXPECT_EQ(qq->titleString(), std::optional<std::string>("QQ帐号"));
   EXPECT_EQ(one("SELECT COUNT(*) FROM socials WHERE grant_type='qqconnect' AND user_id=" + me), "0");
   EXPECT_EQ(outsideRequestsTo("/qq/relation/add_idol"), 0u);
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), std::vector<std::string>{"该帐号已绑定其他用户"});
+  // The refusal, as drawn.
+  ASSERT_TRUE(testsupport::toastFullyShown());
+  EXPECT_TRUE(testsupport::toastShows(*screens, "该帐号已绑定其他用户"));
   // The person reads the message until it goes.
   ASSERT_TRUE(screens->waitFor([] { return !TZAlertCenter::defaultCenter()->active(); }, 10));
   // Then a QQ account nobody has bound: bound; its first binding follows the
@@ -452,12 +461,9 @@ TEST_F(DevServerBinding, SetPasswordSendsTheCodeToTheBoundNumberAndSetsIt) {
 
   ASSERT_TRUE(screens->waitFor([&] { return start->navigationController()->topViewController() == binding; }, 60))
       << service().log();
-  ASSERT_TRUE(screens->waitFor(
-      [&] {
-        const auto& shown = TZAlertCenter::shownMessagesForTesting();
-        return std::find(shown.begin(), shown.end(), "密码设置成功") != shown.end();
-      },
-      10));
+  // The success, as drawn.
+  ASSERT_TRUE(testsupport::toastFullyShown());
+  EXPECT_TRUE(testsupport::toastShows(*screens, "密码设置成功"));
   // The service signs the number in with the new password only.
   const std::string oldDigest = NSStringRuXiOriginTools::md5Hash("ruxi2026");
   const std::string newDigest = NSStringRuXiOriginTools::md5Hash("newpass9");

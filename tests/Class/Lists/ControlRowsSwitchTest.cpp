@@ -145,6 +145,31 @@ TEST_F(SwitchRowsTest, ButtonAccessoryRowLooksFollowTheState) {
   EXPECT_TRUE(cell->spinner()->isHidden());
 }
 
+// A cell is made 320 points wide and takes the table's width when placed: its
+// button follows to the right end, so a tap there binds even when no second
+// fill of the cell came (a table reloaded only once).
+TEST_F(SwitchRowsTest, ButtonAccessoryRowKeepsItsButtonAtTheRightEndOfATableOfAnotherWidth) {
+  auto item = std::make_shared<QVButtonAccessoryCellItem>(std::string("微博"), std::string("close_button"));
+  item->setShowButton(true);
+  item->setButtonState(2);
+  item->setButtonTitleOff(std::string("解除"));
+  d->add(item);
+  table = FWTableView::make<FWListTableView>({0, 0, 280, 300});
+  table->setFwDelegate(d);
+  show(table);
+  auto cell = std::dynamic_pointer_cast<QVButtonAccessoryCell>(table->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->button()->frame(), (ui::Rect{208, 15, 57, 30})) << "15 points from the right end, centred";
+  EXPECT_EQ(cell->defaultTitleLabel()->frame().maxX(), 198);
+  // A person's tap at the button's left part (where a button left at its first place is not).
+  tapIn(*table, {220, 30});
+  EXPECT_EQ(d->log, (std::vector<std::string>{"action {0, 0} 64 (null)"}));
+  // Spinning, the spinner takes the button's place.
+  item->setButtonDisabled(true);
+  cell->setItem(item);
+  EXPECT_EQ(cell->spinner()->center(), cell->button()->center());
+}
+
 TEST_F(SwitchRowsTest, ButtonAccessoryItemHoldsItsColoursWeakly) {
   QVButtonAccessoryCellItem item(std::string("微博"), std::nullopt);
   auto colour = UIColorRUXI::ruxiGreenColor();
