@@ -124,7 +124,9 @@ void ServiceFront::serve(ScriptedServer::Connection& c, const ScriptedServer::Re
     return;
   }
   switch (fault) {
-    case Fault::kNone: {
+    case Fault::kNone:
+    case Fault::kHeld: {
+      if (fault == Fault::kHeld && !c.waitForRelease()) return;
       Reply r = forward(request);
       if (r.status == 0) {
         c.reset();

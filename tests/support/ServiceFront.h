@@ -36,6 +36,8 @@ class ServiceFront {
  public:
   enum class Fault {
     kNone,
+    kHeld,                 // held before the service sees it until release(), then served as
+                           // the service answers (a slow reply, to order it after another)
     kHeldAfterService,     // the service acts; its reply is held until release(), then dropped
     kHeldBeforeService,    // held before the service sees it (a paused service); acted on once
                            // released, its reply dropped

@@ -55,6 +55,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
+#include "tests/support/ServiceFront.h"
 #include "tests/support/client/MainTabsInWindow.h"
 
 namespace {
@@ -318,8 +319,27 @@ TEST_F(HomeTabServiceTest, TheThreePagesShowTheServicesContent) {
 }
 
 TEST_F(HomeTabServiceTest, TheFollowedTimelineShowsTheServicesAdRowAndCardsAndTheAdClosesForGood) {
+  // The cards enter the list with a first page of the timeline that comes
+  // after them: the timeline's reply waits at a front of the service until
+  // the page holds the service's cards.
+  testsupport::ServiceFront front(service_->httpPort());
+  front.setFault("GET", "/api/v2/timeline", testsupport::ServiceFront::Fault::kHeld);
+  setWSURLStringHost(front.host());
+  auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(home, nullptr);
+  // Shown without moving the clock: it stands still while the timeline is held.
+  home->switchToTypeAnimated(QVTimelineScrollViewController::kPostType, false);
+  host.settle();
+  auto page = std::dynamic_pointer_cast<QVTimelinePostViewController>(home->viewControllerForIndex(2));
+  ASSERT_NE(page, nullptr);
+  const bool cards = host.waitFor([&] { return page->feedCardCellItems().size() == 2; });
+  front.release();
+  ASSERT_TRUE(cards) << "cards " << loggedRequests("GET /api/v2/feedcard") << ", timelines held "
+                     << front.received("/api/v2/timeline");
   auto followed = openFollowed();
   ASSERT_NE(followed, nullptr);
+  ASSERT_EQ(followed, page);
+  EXPECT_GE(front.received("/api/v2/timeline"), 1) << "the timeline came after the cards, through the front";
   // The ad row leads the list; the cards sit at twice their index among the first page's rows.
   ASSERT_TRUE(host.waitFor([&] {
     return followed->adCellItem() && rowIndexesOf<QVAdCellItem>(*followed) == std::vector<uint64_t>{0} &&
