@@ -364,12 +364,20 @@ TEST_F(InviteListsTest, MembersOverTwoPagesAreAllListedBeforeTheContacts) {
   first.body = membersReply({{"m1", "Alpha", "13900001004"}}, true, "m1");
   first.hold = true;
   api.routes.add("GET", kMembersPath, first);
-  openScreen(false);
-  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kMembersPath) == 1; }));
+  auto screen = openScreen(false);
+  // The notices' reply loads the members again unless they are loading: it
+  // comes while the first page is held, so the pages below are the only load.
+  ASSERT_TRUE(host.waitFor([&] {
+    const auto& unread = screen->internalUnreadRequestModel();
+    return api.requestsTo(kMembersPath) == 1 && unread && unread->unreadItemsAlreadyGot();
+  }));
   api.route("GET", kMembersPath, membersReply({{"m3", "Gamma", "13900001002", true}}));
   api.server().release();
-  ASSERT_TRUE(host.waitFor([&] { return list_->rows().containsCellItem(list_->invitableHeaderCellItem()); }));
-  EXPECT_GE(api.requestsTo(kMembersPath), 2u);
+  ASSERT_TRUE(host.waitFor([&] {
+    return list_->internalRequestHasAlreayGetResult() && !list_->internalPersonRequestModel()->inProgress() &&
+           list_->rows().containsCellItem(list_->invitableHeaderCellItem());
+  }));
+  EXPECT_EQ(api.requestsTo(kMembersPath), 2u) << "the first page and the one after it, nothing more";
   bool cursorSent = false;
   for (const auto& r : api.requests())
     if (r.target.find("recommend/mobile/internal") != std::string::npos &&
