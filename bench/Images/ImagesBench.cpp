@@ -8,6 +8,11 @@
 //   scale 2): the blurring view's copy (fitted into 50 x 50, radius 3) and the
 //   light preset on the whole image (radius 30).
 // - Display-size computation per image (timeline, discovery, detail).
+// - The picture of a stored 640 x 640 JPEG asked for again (a carousel's page
+//   on every turn): the picture cache's answer (BM_MemoryCacheAskKept: the
+//   body read and digested, the kept picture handed back) beside its floor,
+//   the body read alone (BM_MemoryCacheFloorBodyRead), and what every ask
+//   cost before the cache, the body read and decoded (BM_MemoryCacheDecodeEachAsk).
 #include <benchmark/benchmark.h>
 #include <webp/decode.h>
 
@@ -19,9 +24,14 @@
 #include <vector>
 
 #include "Class/RUXI-Common/Images/QVBlurImageView.h"
+#include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+WebPP.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
+#include "Class/RUXI-network/NQ/NQDownloadCache.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/URL.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Screen.h"
 
@@ -145,5 +155,70 @@ void BM_DisplaySizesPerImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DisplaySizesPerImage);
+
+// A 640 x 640 JPEG stored in the response cache (a folder of its own) under
+// this URL, as a download stores it: its body and its headers with the length.
+const std::string& storedPhotoUrl() {
+  static const std::string url = [] {
+    const std::string u = "http://127.0.0.1:1/banner/photo.jpg?s=640";
+    auto cache = NQDownloadCache::sharedCache();
+    cache->setStoragePath(benchDir() + "/NQHTTPRequestCache");
+    const std::string png = benchDir() + "/stored.png", jpg = benchDir() + "/stored.jpg";
+    if (std::system(
+            ("/usr/bin/convert rose: -resize 640x640! " + png + " && /usr/bin/convert " + png + " -quality 85 " + jpg)
+                .c_str()) != 0)
+      return std::string();
+    auto body = fnd::FileManager::readFile(jpg);
+    auto parsed = fnd::URL::parse(u);
+    auto key = parsed ? NQDownloadCache::keyForURL(*parsed) : std::nullopt;
+    if (!body || !key) return std::string();
+    const std::string store = cache->storeFolderForStoragePolicy(1);
+    fnd::Dictionary headers;
+    headers.set("Content-Type", "image/jpeg");
+    headers.set(NQDownloadCache::kStatusCodeHeader, 200);
+    headers.set(NQDownloadCache::kBodyLengthHeader, static_cast<long>(body->size()));
+    auto plist = fnd::writePropertyList(fnd::Value(headers));
+    if (!plist || !fnd::FileManager::writeFile(store + "/" + *key + ".jpg", *body, true) ||
+        !fnd::FileManager::writeFile(store + "/" + *key + ".cachedheaders", *plist, true))
+      return std::string();
+    return u;
+  }();
+  return url;
+}
+
+void BM_MemoryCacheFloorBodyRead(benchmark::State& state) {
+  if (storedPhotoUrl().empty()) {
+    state.SkipWithError("no fixture (convert missing)");
+    return;
+  }
+  const auto url = *fnd::URL::parse(storedPhotoUrl());
+  for (auto _ : state) benchmark::DoNotOptimize(NQDownloadCache::sharedCache()->cachedResponseDataForURL(url));
+}
+BENCHMARK(BM_MemoryCacheFloorBodyRead)->Unit(benchmark::kMicrosecond);
+
+void BM_MemoryCacheAskKept(benchmark::State& state) {
+  if (storedPhotoUrl().empty()) {
+    state.SkipWithError("no fixture (convert missing)");
+    return;
+  }
+  QVImageMemoryCache pictures;
+  const uint64_t first = pictures.decodes();
+  for (auto _ : state) benchmark::DoNotOptimize(pictures.pictureForURL(storedPhotoUrl()));
+  state.counters["decodes"] = static_cast<double>(pictures.decodes() - first);
+}
+BENCHMARK(BM_MemoryCacheAskKept)->Unit(benchmark::kMicrosecond);
+
+void BM_MemoryCacheDecodeEachAsk(benchmark::State& state) {
+  if (storedPhotoUrl().empty()) {
+    state.SkipWithError("no fixture (convert missing)");
+    return;
+  }
+  const auto url = *fnd::URL::parse(storedPhotoUrl());
+  for (auto _ : state) {
+    auto body = NQDownloadCache::sharedCache()->cachedResponseDataForURL(url);
+    benchmark::DoNotOptimize(body ? ui::Image::fromData(*body) : nullptr);
+  }
+}
+BENCHMARK(BM_MemoryCacheDecodeEachAsk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 
+#include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
@@ -13,15 +14,6 @@
 #include "QVCore/VyCore/Core/Theme/UIColor+Theme.h"
 
 namespace {
-
-// The cached body of a URL, when the cache holds a non-empty one.
-std::optional<fnd::Bytes> qvtCachedBody(const std::string& urlString) {
-  auto url = fnd::URL::parse(urlString);
-  if (!url) return std::nullopt;
-  auto body = NQDownloadCache::sharedCache()->cachedResponseDataForURL(*url);
-  if (!body || body->empty()) return std::nullopt;
-  return body;
-}
 
 std::string qvtNetworkWord() { return Ru_Reachability_rx::isReachableViaWiFi() ? "wifi" : "notwifi"; }
 
@@ -105,14 +97,14 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
   const std::optional<std::string> placeholderUrl = placeHolderImageUrl_;
   auto weak = weakSelf();
   fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation] {
-    // Off the main thread: only locals are computed here.
-    auto body = qvtCachedBody(wanted);
-    ui::ImageRef image = body ? ui::Image::fromData(*body) : nullptr;
+    // Off the main thread: only locals are computed here (the picture cache
+    // is safe on any thread).
+    auto& pictures = QVImageMemoryCache::shared();
+    const auto cached = pictures.pictureForURL(wanted);
+    ui::ImageRef image = cached.image;
     ui::ImageRef placeholder;
-    if (!body && placeholderUrl) {
-      if (auto placeholderBody = qvtCachedBody(*placeholderUrl)) placeholder = ui::Image::fromData(*placeholderBody);
-    }
-    bool hit = body.has_value();
+    if (!cached.stored && placeholderUrl) placeholder = pictures.pictureForURL(*placeholderUrl).image;
+    bool hit = cached.stored;
     bool placeholderHit = placeholder != nullptr;
     fnd::dispatchMain([weak, wanted, placeholderUrl, startTask, generation, hit, image, placeholderHit, placeholder] {
       auto self = weak.lock();
@@ -221,9 +213,9 @@ void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::
   auto weak = weakSelf();
   fnd::dispatchGlobal([weak, urlString] {
     // The cached copy is what gets shown: the cache stores WebP replies as JPEG.
-    auto body = qvtCachedBody(urlString);
-    if (!body) return;
-    ui::ImageRef image = ui::Image::fromData(*body);
+    const auto cached = QVImageMemoryCache::shared().pictureForURL(urlString);
+    if (!cached.stored) return;
+    ui::ImageRef image = cached.image;
     fnd::dispatchMain([weak, urlString, image] {
       auto self = weak.lock();
       if (!self || self->imageUrl_ != urlString) return;

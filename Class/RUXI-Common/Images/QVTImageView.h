@@ -11,6 +11,10 @@
 // for a URL the view no longer wants (a download, or a cache read that finishes
 // after another load began) are dropped, never painted over the newer image.
 //
+// Pictures come through the shared picture cache (QVImageMemoryCache): a URL
+// whose stored body was decoded before, by this view or another, is not decoded
+// again.
+//
 // Threading: main thread only; cache reads and image decoding run on global
 // queues and their results are applied on the main queue.
 #pragma once

@@ -8,10 +8,12 @@
 #include <mutex>
 
 #include "Class/RUXI-Common/Images/QVBlurImageView.h"
+#include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/WSTableImageLoader.h"
 #include "Class/RUXI-Common/Images/UIImage+WebPP.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/Screen.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+Theme.h"
@@ -176,16 +178,80 @@ TEST_F(NetworkImageTest, AViewAskedForTheUrlItShowsKeepsItsImageAndStillTellsOfT
   settle();
   EXPECT_EQ(server_.requestsReceived(), 1);
   EXPECT_EQ(delegate->reused, 3);
-  // Another URL and back: read and decoded again.
+  // Another URL and back: the picture cache's copy of the same body, not a new decode.
   serve("/b.png", [this](auto& c) {
     c.respond(200, bytesText(picture(8, 8, 2)->pngData()), {{"Content-Type", "image/png"}});
   });
   view->loadImageWithImageUrl(url("/b.png"));
   ASSERT_TRUE(runUntil([&] { return view->displayedImageUrl() == url("/b.png"); }));
+  const uint64_t decodes = QVImageMemoryCache::shared().decodes();
   view->loadImageWithImageUrl(url("/a.png"));
   ASSERT_TRUE(runUntil([&] { return view->displayedImageUrl() == url("/a.png") && view->image(); }));
-  EXPECT_NE(view->image().get(), decoded.get());
-  EXPECT_EQ(view->image()->pixels(), decoded->pixels());
+  EXPECT_EQ(view->image().get(), decoded.get());
+  EXPECT_EQ(QVImageMemoryCache::shared().decodes(), decodes);
+}
+
+// Decoded pictures are kept by URL within a bound of pixel bytes, the least
+// recently used out first, and emptied on a memory warning; a body the
+// response cache replaced (a new download of the URL) is decoded afresh, never
+// answered with the picture of the body before it.
+TEST_F(NetworkImageTest, PicturesAreKeptWithinTheirBoundAndAReplacedBodyIsNotServedStale) {
+  auto& pictures = QVImageMemoryCache::shared();
+  const size_t each = QVImageMemoryCache::costOfImage(*picture(24, 16, 0));
+  pictures.setByteLimit(3 * each);
+  for (uint32_t i = 0; i < 5; ++i) {
+    const auto body = bytesText(picture(24, 16, 10 + i)->pngData());
+    serve("/p" + std::to_string(i) + ".png", [body](auto& c) {
+      c.respond(200, body, {{"Content-Type", "image/png"}});
+    });
+    download("/p" + std::to_string(i) + ".png");
+    EXPECT_LE(pictures.byteCount(), pictures.byteLimit()) << i;
+  }
+  EXPECT_EQ(pictures.count(), 3u);
+  EXPECT_EQ(pictures.byteCount(), 3 * each);
+  EXPECT_EQ(pictures.decodes(), 5u);
+  // p2..p4 are kept (a look at each is a use: p2 becomes the most recent), p0 went.
+  auto shownIn = [&](const std::string& path) {
+    auto view = makeView();
+    view->loadImageWithImageUrl(url(path));
+    EXPECT_TRUE(runUntil([&] { return view->imageDidLoad() && view->image(); })) << path;
+    return view->image();
+  };
+  for (const char* kept : {"/p3.png", "/p4.png", "/p2.png"}) shownIn(kept);
+  EXPECT_EQ(pictures.decodes(), 5u) << "kept pictures are not decoded again";
+  EXPECT_EQ(shownIn("/p0.png")->pixels(), picture(24, 16, 10)->pixels());
+  EXPECT_EQ(pictures.decodes(), 6u);
+  shownIn("/p2.png");
+  EXPECT_EQ(pictures.decodes(), 6u) << "p2 was used after p3 and stays; p3 went for p0";
+  shownIn("/p3.png");
+  EXPECT_EQ(pictures.decodes(), 7u);
+  EXPECT_EQ(server_.requestsReceived(), 5);
+
+  // The URL's body replaced by a new download: the new picture everywhere.
+  pictures.setByteLimit(QVImageMemoryCache::kDefaultByteLimit);
+  download("/a.png");
+  EXPECT_EQ(shownIn("/a.png")->pixels(), picture(24, 16, 1)->pixels());
+  const auto replaced = bytesText(picture(24, 16, 99)->pngData());
+  serve("/a.png", [replaced](auto& c) { c.respond(200, replaced, {{"Content-Type", "image/png"}}); });
+  auto fetching = makeView();
+  fetching->setImageUrl(url("/a.png"));
+  fetching->startASIImageTaskWithImageUrl(url("/a.png"));
+  ASSERT_TRUE(runUntil([&] { return fetching->imageDidLoad() && fetching->image(); }));
+  EXPECT_EQ(fetching->image()->pixels(), picture(24, 16, 99)->pixels());
+  EXPECT_EQ(shownIn("/a.png")->pixels(), picture(24, 16, 99)->pixels()) << "not the picture of the body before";
+  // A body the response cache dropped is not answered from memory either.
+  NQDownloadCacheVyTools::removeCachedDataForURL(*fnd::URL::parse(url("/a.png")));
+  auto local = makeView();
+  local->loadLocalImageWithImageUrl(url("/a.png"));
+  settle();
+  EXPECT_FALSE(local->imageDidLoad());
+  EXPECT_EQ(local->image(), nullptr);
+
+  // A memory warning empties it.
+  EXPECT_GT(pictures.count(), 0u);
+  fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
+  EXPECT_EQ(pictures.count(), 0u);
+  EXPECT_EQ(pictures.byteCount(), 0u);
 }
 
 // Which replies count as whole: shown (and kept in the cache) or not shown and

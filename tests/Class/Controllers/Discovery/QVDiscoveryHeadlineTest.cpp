@@ -18,6 +18,7 @@
 #include "Class/Controllers/Feeds/QVTimelineFeatureViewController.h"
 #include "Class/Controllers/RUXI-Common/QVPageControl.h"
 #include "Class/Controllers/RUXI-Common/QVRXButton.h"
+#include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVGotoPageItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
@@ -226,4 +227,30 @@ TEST_F(QVDiscoveryHeadlineTest, RotationStopsOffScreenAndThePageSurvivesScrollin
   tick();
   EXPECT_EQ(back->scrollView()->contentOffset().x, 3 * kWidth);
   EXPECT_EQ(screen->headlineCellItem()->pageIndex(), 2);
+}
+
+// Turning pages asks every page's picture view (and the copy pages') for its
+// banner again: each banner's picture is decoded once, the copies show the
+// very picture of the banner they copy, and later turns decode nothing.
+TEST_F(QVDiscoveryHeadlineTest, TurningPagesDecodesEachBannerOnce) {
+  auto screen = openWith(3, 0);
+  auto row = cell(*screen);
+  ASSERT_NE(row, nullptr);
+  auto& carousel = *row->scrollView();
+  for (int turn = 0; turn < 3; ++turn) {
+    tick();
+    host.settle();
+  }
+  ASSERT_TRUE(
+      host.waitFor([&] { return carousel.firstCopyImageView()->image() && carousel.lastCopyImageView()->image(); }));
+  auto& pictures = QVImageMemoryCache::shared();
+  EXPECT_EQ(pictures.decodes(), 3u) << "one decode per banner";
+  EXPECT_EQ(carousel.firstCopyImageView()->image().get(), carousel.imageViews().front()->image().get());
+  EXPECT_EQ(carousel.lastCopyImageView()->image().get(), carousel.imageViews().back()->image().get());
+  for (int turn = 0; turn < 6; ++turn) {
+    tick();
+    host.settle();
+    EXPECT_TRUE(shows(*row, (turn + 1) % 3)) << turn;
+  }
+  EXPECT_EQ(pictures.decodes(), 3u) << "turns decode nothing already decoded";
 }
