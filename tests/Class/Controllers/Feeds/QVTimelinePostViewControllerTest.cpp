@@ -238,8 +238,13 @@ TEST_F(QVTimelinePostViewControllerTest, AnAdReplyReplacesTheRowInPlaceAndClosin
   const auto count = rows.cellItemsCount();
 
   api.route("GET", kAdPath, adReply({"ad2", "ad3"}, false));
+  const size_t timelines = api.requestsTo(kTimelinePath);
   screen->itemsWillReloadWithTableView(*screen->tableView());
-  ASSERT_TRUE(host.waitFor([&] { return screen->adCellItem() && screen->adCellItem()->ads().size() == 2; }));
+  // The refresh's first page too has come (it rebuilds the rows, in either order with the ad's reply).
+  ASSERT_TRUE(host.waitFor([&] {
+    return screen->adCellItem() && screen->adCellItem()->ads().size() == 2 &&
+           api.requestsTo(kTimelinePath) == timelines + 1 && !screen->requestModel()->inProgress();
+  }));
   host.settle();
   rows = screen->rows();
   EXPECT_EQ(rows.cellItemForRow(0), screen->adCellItem());
