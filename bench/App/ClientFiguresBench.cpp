@@ -62,6 +62,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/Image.h"
@@ -167,14 +168,15 @@ class FiguresClient {
     FWStat::getInstance();
     QVDataMonitor::getInstance();
     media::AudioHardware::shared().setOutputDevice(std::make_shared<media::RecordingSink>(44100, 2, false));
-    // No rating prompt in the way.
-    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     // No channel prompt when publishing.
     WSQVUserSettings::getInstance()->setPublishAddTag(2);
     delegate_ = AppDelegate::sharedAppDelegate();
     delegate_->setStartScreenMaker(nullptr);
     ui::Application::shared().setDelegate(delegate_);
     ui::Application::shared().finishLaunching();
+    // No rating prompt in the way: the first launch's version step clears
+    // the prompt's reference date (due at once), so the date is set after it.
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     if (!runUntil([&] { return tabs() && home(); }, 30)) {
       error_ = "the main tabs did not come";
       return;
@@ -191,6 +193,12 @@ class FiguresClient {
       return;
     }
     runUntil([] { return false; }, 2);
+    // The figures are of the list itself: no alert dimming it (every frame
+    // would blend the whole screen).
+    if (!ui::AlertView::visibleAlerts().empty()) {
+      error_ = "an alert covers the list: " + ui::AlertView::visibleAlerts().front()->title();
+      return;
+    }
     ok_ = true;
   }
 
