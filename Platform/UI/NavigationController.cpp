@@ -27,6 +27,10 @@ struct NavigationController::Pending {
 
 namespace {
 
+// How far (a fraction of the width) the covered view moves left under a pushed
+// one, and comes back from under a popped one.
+constexpr double kCoveredShift = 0.3;
+
 // The interactive pop's edge pan: only when there is something to pop and no
 // transition runs.
 class NavPopEdgeRecognizer : public ScreenEdgePanGestureRecognizer {
@@ -147,7 +151,12 @@ void NavigationController::transition(const ViewControllerRef& from, std::vector
   auto keep = std::static_pointer_cast<NavigationController>(shared_from_this());
   if (auto d = delegate(); d && to) d->navigationControllerWillShowViewController(*this, *to, animated);
   if (appearance) appearance->begin();
-  if (to) placeChildView(to, nullptr);
+  // A pop (the old top left the stack) slides the old view off over the new
+  // one; a push slides the new view in over the old one.
+  const bool popping = from && std::find(stack_.begin(), stack_.end(), from) == stack_.end();
+  std::shared_ptr<View> fromView;
+  if (from && from->isViewLoaded() && from->view()->superviewPtr() == container.get()) fromView = from->view();
+  if (to) placeChildView(to, popping && fromView ? from : nullptr);
   pending_ = std::make_unique<Pending>();
   pending_->appearance = appearance;
   pending_->from = from;
@@ -155,7 +164,15 @@ void NavigationController::transition(const ViewControllerRef& from, std::vector
   pending_->removed = std::move(removed);
   pending_->animated = animated;
   if (animated && inWindow) {
-    View::animate(kTransitionDuration, [] {});
+    const double width = container->bounds().width();
+    std::shared_ptr<View> toView = to ? to->view() : nullptr;
+    if (toView)
+      View::performWithoutAnimation(
+          [&] { toView->setTransform(AffineTransform::translation(popping ? -width * kCoveredShift : width, 0)); });
+    View::animate(kTransitionDuration, [&] {
+      if (toView) toView->setTransform(AffineTransform{});
+      if (fromView) fromView->setTransform(AffineTransform::translation(popping ? width : -width * kCoveredShift, 0));
+    });
     scheduleFinish(kTransitionDuration);
   } else {
     finishTransition();
@@ -305,8 +322,10 @@ void NavigationController::cancelInteractivePop() {
   pending_->to = popped;
   pending_->removed.clear();
   pending_->cancelled = true;
-  if (popped->isViewLoaded()) popped->view()->setTransform(AffineTransform{});
-  View::animate(kInteractiveCompletionDuration, [] {});
+  // The popped view slides back from where the finger left it.
+  View::animate(kInteractiveCompletionDuration, [&] {
+    if (popped->isViewLoaded()) popped->view()->setTransform(AffineTransform{});
+  });
   pending_->appearance->reverse();
   scheduleFinish(kInteractiveCompletionDuration);
 }

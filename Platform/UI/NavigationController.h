@@ -4,13 +4,13 @@
 //
 // Transitions: pushing makes the pushed controller a child and puts its view in;
 // popping takes the top one out. In a window, a transition brackets the move
-// with an AppearanceTransition (see ViewController.h): at its start the old top
-// hears will-disappear and the new top will-appear (the delegate's will-show
-// comes first); at its end (kTransitionDuration later on the clock when
-// animated, at once otherwise) the old top's view leaves, it hears
-// did-disappear, the new top did-appear, popped controllers leave the
-// containment, and the delegate hears did-show. A new push or pop first ends a
-// running transition. Outside a window the views swap with no appearance calls.
+// with an AppearanceTransition (see ViewController.h): will-show, will-disappear
+// and will-appear at its start; at its end (kTransitionDuration later when
+// animated, the views sliding meanwhile: a push in from the right over the old
+// top, which moves a little left; a pop off to the right over the one below,
+// which comes back) the old top's view leaves, did-disappear, did-appear,
+// popped controllers leave the containment, did-show. A new push or pop ends a
+// running one first. Outside a window the views swap with no appearance calls.
 // push, pop, pop-to and pop-to-root are virtual: an override may drop a pop by
 // answering nil (or an empty list) without calling the base.
 //

@@ -175,6 +175,12 @@ void ViewController::presentViewController(const ViewControllerRef& vc, bool ani
   v->setFrame(window->bounds());
   v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
   windowRef->addSubview(v);
+  if (animated) {
+    // Drawn rising from below the window's bottom edge.
+    const double height = window->bounds().height();
+    View::performWithoutAnimation([&] { v->setTransform(AffineTransform::translation(0, height)); });
+    View::animate(kPresentationDuration, [&] { v->setTransform(AffineTransform{}); });
+  }
   std::weak_ptr<View> covered = coveredView_;
   std::weak_ptr<View> shown = v;
   runPresentationTransition(transition, animated, [covered, shown, done = std::move(done)] {
@@ -226,8 +232,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   transition->begin();
   if (covered->superviewPtr() != window.get()) window->insertSubviewBelow(covered, gone->view_);
   std::weak_ptr<View> goneView = gone->view_;
+  // Drawn sinking below the window's bottom edge.
+  if (animated)
+    View::animate(kPresentationDuration,
+                  [&] { gone->view_->setTransform(AffineTransform::translation(0, window->bounds().height())); });
   runPresentationTransition(transition, animated, [goneView, gone, done = std::move(done)] {
-    if (auto v = goneView.lock(); v && v->superviewPtr()) v->removeFromSuperview();
+    if (auto v = goneView.lock()) {
+      if (v->superviewPtr()) v->removeFromSuperview();
+      v->setTransform(AffineTransform{});
+    }
     done();
   });
 }

@@ -12,9 +12,9 @@
 // Containment: child controllers in index order (parent held weakly) and one
 // presented controller at a time (its view covers the presenting controller's
 // window). Presenting animated takes kPresentationDuration: the presented view
-// is in the window at once, the covered one leaves at the end, then the
-// completion runs. Not animated, the did-calls come at once and the completion
-// on the next main-loop turn.
+// is in the window at once rising from the bottom edge, the covered one leaves
+// at the end, then the completion runs (a dismissal sinks the same way). Not
+// animated, nothing moves, did-calls at once, the completion on the next turn.
 //
 // Registry: controllers made from a class name come from factories registered
 // explicitly (registerClass), kept in the class's registry entry

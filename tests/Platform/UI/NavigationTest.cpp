@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/BarItemAppearance.h"
+#include "Platform/UI/Color.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/ImageView.h"
@@ -255,6 +257,138 @@ TEST_F(NavigationTest, TransitionsEndOnTheDocumentedClock) {
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return dismissed; }, 2));
   EXPECT_EQ(p->view()->window(), nullptr);
   EXPECT_TRUE(b->isVisible());
+}
+
+// What is drawn while a transition runs: an animated push slides the pushed
+// view in from the right edge over the old one, which moves a little left; a
+// pop slides the top view off to the right over the one below, which comes
+// back from the left; a presentation rises from the bottom edge and a
+// dismissal sinks below it. Half way through, both screens show, offset; the
+// did-calls come at the end, with the end picture. Not animated, the end
+// picture is there at once.
+TEST_F(NavigationTest, AnimatedTransitionsMoveTheScreensOverTheirDuration) {
+  auto screen = [&](const char* name, double r, double g, double b) {
+    auto vc = std::make_shared<LoggedScreen>(name, &log);
+    vc->view()->setBackgroundColor(Color::rgb(r, g, b));
+    return vc;
+  };
+  auto a = screen("a", 1, 0, 0);  // red, with a yellow mark at x 100..120
+  auto mark = std::make_shared<View>(Rect{100, 300, 20, 60});
+  mark->setBackgroundColor(Color::rgb(1, 1, 0));
+  a->view()->addSubview(mark);
+  auto b = screen("b", 0, 0, 1);  // blue
+  auto p = screen("p", 0, 1, 0);  // green
+  auto nav = std::make_shared<NavigationController>(a);
+  window->setRootViewController(nav);
+  fnd::RunLoop::main().runFor(1);
+  ImageRef shot;
+  auto draw = [&] { shot = FrameBuffer::renderFull(*window, 1); };
+  // The colour at a point: 'r', 'y', 'b', 'g' or '?'.
+  auto at = [&](int x, int y) {
+    uint32_t c = shot->rgbaAt(x, y);
+    int r = c >> 24 & 0xFF, g = c >> 16 & 0xFF, bl = c >> 8 & 0xFF;
+    if (r > 240 && g > 240 && bl < 15) return 'y';
+    if (r > 240 && g < 15 && bl < 15) return 'r';
+    if (r < 15 && g < 15 && bl > 240) return 'b';
+    if (r < 15 && g > 240 && bl < 15) return 'g';
+    return '?';
+  };
+  // Along the row at y = 330, the first x where the colour is `c`.
+  auto firstAlongRow = [&](char c) {
+    for (int x = 0; x < 320; ++x)
+      if (at(x, 330) == c) return x;
+    return -1;
+  };
+  auto half = [&](double duration) {
+    log.clear();
+    fnd::RunLoop::main().runFor(duration / 2);
+    draw();
+  };
+  auto end = [&] {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return Animator::unfinishedCount() == 0; }, 2));
+    fnd::RunLoop::main().runFor(0);
+    draw();
+  };
+
+  for (const char* step : {"push", "pop"}) {
+    SCOPED_TRACE(step);
+    const bool push = std::string(step) == "push";
+    if (push)
+      nav->pushViewController(b, true);
+    else
+      nav->popViewController(true);
+    half(NavigationController::kTransitionDuration);
+    EXPECT_EQ(log, Log{}) << "no did-call half way";
+    // The blue screen's left edge is half way across, the red one shows left of
+    // it, its mark moved left from x 100 but still on screen.
+    const int blueFrom = firstAlongRow('b');
+    EXPECT_GT(blueFrom, 60);
+    EXPECT_LT(blueFrom, 260);
+    EXPECT_EQ(at(blueFrom - 2, 200), 'r');
+    EXPECT_EQ(at(5, 200), 'r');
+    const int markFrom = firstAlongRow('y');
+    EXPECT_GT(markFrom, 0);
+    EXPECT_LT(markFrom, 100);
+    EXPECT_EQ(at(315, 200), 'b');
+    end();
+    if (push) {
+      EXPECT_EQ(log, (Log{"a.didDisappear", "b.didAppear"}));
+      EXPECT_EQ(at(5, 330), 'b');
+      EXPECT_EQ(at(110, 330), 'b');
+      EXPECT_EQ(at(315, 330), 'b');
+      EXPECT_EQ(a->view()->window(), nullptr);
+    } else {
+      EXPECT_EQ(log, (Log{"b.didDisappear", "a.didAppear"}));
+      EXPECT_EQ(at(5, 330), 'r');
+      EXPECT_EQ(at(110, 330), 'y') << "the mark is back in place";
+      EXPECT_EQ(at(315, 330), 'r');
+      EXPECT_EQ(b->view()->window(), nullptr);
+    }
+  }
+
+  for (const char* step : {"present", "dismiss"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "present")
+      a->presentViewController(p, true);
+    else
+      p->dismissViewController(true);
+    half(ViewController::kPresentationDuration);
+    EXPECT_EQ(log, Log{}) << "no did-call half way";
+    // The green screen's top edge is half way down, the red one above it.
+    int greenFrom = -1;
+    for (int y = 0; y < 480 && greenFrom < 0; ++y)
+      if (at(5, y) == 'g') greenFrom = y;
+    EXPECT_GT(greenFrom, 100);
+    EXPECT_LT(greenFrom, 380);
+    EXPECT_EQ(at(5, 90), 'r');
+    EXPECT_EQ(at(5, 470), 'g');
+    end();
+    if (std::string(step) == "present") {
+      EXPECT_EQ(log, (Log{"a.didDisappear", "p.didAppear"}));
+      EXPECT_EQ(at(5, 90), 'g');
+      EXPECT_EQ(at(5, 470), 'g');
+    } else {
+      EXPECT_EQ(log, (Log{"p.didDisappear", "a.didAppear"}));
+      EXPECT_EQ(at(5, 90), 'r');
+      EXPECT_EQ(at(5, 470), 'r');
+      EXPECT_EQ(p->view()->window(), nullptr);
+    }
+  }
+
+  // Not animated: the end picture at once.
+  nav->pushViewController(b, false);
+  draw();
+  EXPECT_EQ(at(5, 330), 'b');
+  EXPECT_EQ(at(315, 330), 'b');
+  nav->popViewController(false);
+  draw();
+  EXPECT_EQ(at(110, 330), 'y');
+  a->presentViewController(p, false);
+  draw();
+  EXPECT_EQ(at(5, 470), 'g');
+  a->dismissViewController(false);
+  draw();
+  EXPECT_EQ(at(5, 470), 'r');
 }
 
 TEST_F(NavigationTest, PopsMayBeDroppedAndTheRootNeverPops) {
