@@ -287,6 +287,8 @@ TEST_F(DevServerLoginHome, SignedOutThePublishItemShowsTheLoginAndAfterASignInIt
   host.settle();
   EXPECT_EQ(composers, 0) << "signed out: the login comes instead";
   auto home = presentedHome();
+  // Drawn once the login has risen over the tabs.
+  host.finishAnimations();
   auto picture = host.render();
   picture.write("publish-item-login");
   // What a person sees over the tabs: the red 登录 button across the screen,
@@ -443,6 +445,8 @@ TEST_F(DevServerWeiboPage, TheServicesPageStartsSignedOutAndItsApprovalSignsIn) 
   ASSERT_EQ(cookies.size(), 1u);
   EXPECT_NE(cookies[0], "earlier");
 
+  // Drawn once the page has risen over the screen.
+  host_.finishAnimations();
   auto picture = host_.render();
   picture.write("weibo-signin-page");
   // The service's orange strip at the top of the page, its red 授权 button further down.

@@ -239,6 +239,7 @@ TEST_F(PhoneVerificationTest, APhoneRegistrationGoesToTheMicroblogOfferOrStraigh
   EXPECT_EQ(offer->password(), "abc123") << "as typed";
   EXPECT_EQ(offer->verifiyCode(), "123456");
   ASSERT_TRUE(offer->skipButton());
+  host.finishAnimations();  // the push of the offer has ended
   auto picture = host.render();
   picture.write("microblog-offer");
   auto toWindow = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };

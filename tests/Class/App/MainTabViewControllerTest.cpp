@@ -23,8 +23,10 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Services/Location.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -192,6 +194,9 @@ TEST_F(MainTabViewControllerTest, AScreenOverTheArrivingTabsGivesBackTheChosenTa
   auto tabs = QVMainTabViewController::make();
   host.navigationController()->pushViewController(tabs, true);
   ASSERT_EQ(tabs->currentTabIndex(), 0);
+  // Nearly in place, the push not yet ended.
+  fnd::RunLoop::main().runFor(ui::NavigationController::kTransitionDuration * 0.9);
+  ASSERT_TRUE(host.navigationController()->isTransitioning());
   // The home page's marks in the top band: its segments' red.
   const ui::Rect band{0, 20, 375, 44};
   const size_t homeRed = redIn(host.render(), band);

@@ -163,6 +163,8 @@ TEST_F(MusicList, ThePublishHomeOpensTheLibrarysMusicWithTagsLengthsAndArtwork) 
   EXPECT_EQ(cell->durationLabel()->text(), "01:00");
   EXPECT_TRUE(cell->tickView()->isHidden());
 
+  // Drawn once the push of the list has ended.
+  host.finishAnimations();
   auto picture = host.render();
   picture.write("library-list");
   // The red names of both rows, under the bar.

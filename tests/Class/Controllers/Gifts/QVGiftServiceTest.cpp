@@ -286,6 +286,7 @@ TEST_F(GiftsOnTheService, APostsGiftOperationOpensItsGiftCentre) {
   auto list = std::dynamic_pointer_cast<QVPresentGiftListViewController>(centre->viewControllerForIndex(0));
   ASSERT_TRUE(list);
   ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() == 4; }));
+  host.finishAnimations();  // the push of the centre has ended
   auto picture = host.render();
   picture.write("post-gift-centre");
   // The tab strip under the bar, its first tab in red.

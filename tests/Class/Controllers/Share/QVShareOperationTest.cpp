@@ -385,7 +385,9 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   host.settle();
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
   EXPECT_EQ(lastToast(), "分享成功");
-  // What the window shows is that toast, as the centre draws it.
+  // What the window shows is that toast, as the centre draws it, over the
+  // screen once the composer has sunk away.
+  ASSERT_TRUE(host.waitFor([&] { return composer->view()->window() == nullptr; }));
   const auto drawn = testsupport::shownToast(host.window());
   ASSERT_FALSE(drawn.empty()) << "no toast drawn";
   EXPECT_TRUE(drawn == testsupport::toastOf(host.window(), "分享成功")) << "the drawn toast is not 分享成功";

@@ -245,7 +245,8 @@ TEST_F(QVShareViewControllerTest, AMicroblogShareTakesTheAuthorsNetworkNameAndPo
   EXPECT_FALSE(ui::ProgressHUD::isVisible());
   EXPECT_TRUE(screen->sendEnabled());
 
-  // The screen as a person sees it: the picture's place, the text, the grey counter.
+  // The screen as a person sees it (risen into place): the picture's place, the text, the grey counter.
+  host.finishAnimations();
   auto picture = host.render();
   picture.write("compose");
   const ui::Rect text = screen->contentView()->convertRectToView(screen->contentView()->bounds(), nullptr);
