@@ -186,7 +186,11 @@ TEST_F(PresentGiftListTest, ACachedListShowsFirstAndIsReplaced) {
 TEST_F(PresentGiftListTest, ABalanceEqualToTheTotalSends) {
   auto list = openList(giftsReply(1, 3, false));
   WSQVAccountItem::getInstance()->setBalance(1500);
-  api.route("POST", "/api/v2/gift/send", R"({"meta":{"status":200},"response":{"balance":0}})");
+  // The send's reply waits at the server until the second press below has been made.
+  testsupport::RouteReply sent;
+  sent.body = R"({"meta":{"status":200},"response":{"balance":0}})";
+  sent.hold = true;
+  api.routes.add("POST", "/api/v2/gift/send", sent);
   int succeeded = 0;
   auto token = fnd::NotificationCenter::defaultCenter().observe("GiftSendSucceed",
                                                                 [&](const fnd::Notification&) { ++succeeded; });
@@ -198,8 +202,10 @@ TEST_F(PresentGiftListTest, ABalanceEqualToTheTotalSends) {
   EXPECT_GT(picture.countWhere(send, [](uint32_t p) { return testsupport::pixels::red(p) > 180; }), 200u);
 
   tap(*panel->presentButton());
+  ASSERT_TRUE(api.runMainLoopUntilRequestsTo("/api/v2/gift/send", 1));
   // A second press while the first runs sends nothing more.
   list->presentGiftViewPresentButtonPressedWithGiftItemGiftCountTotalPrice(panel->giftItem(), 3, 1500);
+  api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return succeeded == 1; }));
   EXPECT_EQ(sends(), 1);
   auto request = api.requests().back();
