@@ -1,6 +1,7 @@
 #include "Class/Controllers/RUXI-Common/FlatButtonLook.h"
 
 #include "Platform/UI/Button.h"
+#include "QVCore/VyCore/Core/Theme/FWThemeCenter.h"
 
 void FlatButtonLook::appearance(ui::Button& button, const ui::ColorRef& color) {
   bool themed = !button.themeType().empty();
@@ -27,6 +28,10 @@ void FlatButtonLook::appearance(ui::Button& button, const ui::ColorRef& color) {
   button.setTitleColor(pressed, ui::ControlState::Highlighted);
   button.setImageEdgeInsets({0, 0, 0, 15});
   button.setTitleEdgeInsets({1, 1, 0, 0});
+}
+
+void FlatButtonLook::applyThemeUIType(ui::Button& button, const std::string& type) {
+  FWThemeCenter::getInstance()->setButtonWithThemeUIType(button, type);
 }
 
 ui::ColorRef FlatButtonLook::titleColor(const ui::Button& button, unsigned state) {
