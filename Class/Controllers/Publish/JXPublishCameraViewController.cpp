@@ -36,18 +36,6 @@
 
 namespace {
 
-// A sheet whose buttons each run a function, by index.
-class SheetActions : public ui::ActionSheetDelegate {
- public:
-  explicit SheetActions(std::vector<std::function<void()>> actions) : actions_(std::move(actions)) {}
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, long index) override {
-    if (index >= 0 && static_cast<size_t>(index) < actions_.size() && actions_[index]) actions_[index]();
-  }
-
- private:
-  std::vector<std::function<void()>> actions_;
-};
-
 bool hasCover(const std::shared_ptr<QVPostSession>& session) {
   return session && session->imageFilePath() && !session->imageFilePath()->empty();
 }
@@ -62,30 +50,17 @@ std::shared_ptr<JXPublishCameraViewController> JXPublishCameraViewController::in
 JXPublishCameraViewController::~JXPublishCameraViewController() = default;
 
 const std::shared_ptr<ui::Button>& JXPublishCameraViewController::backButton() {
-  if (!backButton_) {
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
-    UIViewTheme::setThemeUIType(*backButton_, "|Root|Publish|ToolbarBackButton");
-    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*backButton_, {-15, -15, -15, -15});
-    backButton_->addTarget(
-        nullptr, "backButtonPressed",
-        fnd::guard(this, [](JXPublishCameraViewController& self, const fnd::ObjectRef&) { self.backButtonPressed(); }),
-        ui::ControlEvent::TouchUpInside);
-  }
-  return backButton_;
+  return toolbarButton(backButton_, "|Root|Publish|ToolbarBackButton", true, ToolbarPress::TouchUpInside,
+                       "backButtonPressed", &JXPublishCameraViewController::backButtonPressed);
 }
 
 const std::shared_ptr<ui::Button>& JXPublishCameraViewController::captureButton() {
   if (!captureButton_) {
     captureButton_ = std::make_shared<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
     captureButton_->titleLabel()->setFont(UIFontRUXI::ruxiFontLarge());
-    captureButton_->setTitle("添加封面", ui::ControlState::Normal);
     captureButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Normal);
-    captureButton_->setImage(ui::Image::imageNamed("publish_toolbar_capture_button"), ui::ControlState::Normal);
-    captureButton_->setImage(ui::Image::imageNamed("publish_toolbar_capture_button_h"), ui::ControlState::Highlighted);
-    captureButton_->sizeToFit();
-    // The insets are made from the parts as laid out.
-    captureButton_->layoutIfNeeded();
-    UIButtonTools::setImageEdgeInsetsTypeSpacing(*captureButton_, 2, 30);
+    dressCentreButton(*captureButton_, "添加封面", "publish_toolbar_capture_button", "publish_toolbar_capture_button_h",
+                      30);
     captureButton_->addTarget(nullptr, "captureButtonPressed",
                               fnd::guard(this, [](JXPublishCameraViewController& self,
                                                   const fnd::ObjectRef&) { self.captureButtonPressed(); }),
@@ -95,15 +70,8 @@ const std::shared_ptr<ui::Button>& JXPublishCameraViewController::captureButton(
 }
 
 const std::shared_ptr<ui::Button>& JXPublishCameraViewController::doneButon() {
-  if (!doneButon_) {
-    doneButon_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
-    UIViewTheme::setThemeUIType(*doneButon_, "|Root|Publish|ToolbarDoneButton");
-    UIViewVyTouch::addTapActionTarget(
-        *doneButon_,
-        fnd::guard(this, [](JXPublishCameraViewController& self, const fnd::ObjectRef&) { self.doneButtonPressed(); }),
-        nullptr, "doneButtonPressed");
-  }
-  return doneButon_;
+  return toolbarButton(doneButon_, "|Root|Publish|ToolbarDoneButton", false, ToolbarPress::Tap, "doneButtonPressed",
+                       &JXPublishCameraViewController::doneButtonPressed);
 }
 
 void JXPublishCameraViewController::viewWillAppear(bool animated) {
@@ -114,58 +82,18 @@ void JXPublishCameraViewController::viewWillAppear(bool animated) {
   doneButon()->setEnabled(hasCover(session()));
 }
 
-void JXPublishCameraViewController::viewWillDisappear(bool animated) {
-  JXBasePublishViewController::viewWillDisappear(animated);
-  stopPlayer();
-}
-
 void JXPublishCameraViewController::loadPreviewButton() {
-  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
-  auto button = QVPublishAudioPreviewButton::initWithFrameType(topContainerView()->bounds(), 2);
-  button->setDelegate(std::dynamic_pointer_cast<JXPublishCameraViewController>(shared_from_this()));
-  button->setShowType(2);
+  auto button = placePreviewButton(2, session() ? session()->audioRegionListAsArray() : fnd::Value());
   const auto& choice = lastSelectedFilter();
   button->setDuration(choice ? choice->audioDuration() : 0);
-  topContainerView()->addSubview(button);
   button->injectMiniTitle(choice ? choice->audioTitle() : std::nullopt);
-  setAudioPreviewButton(button);
-  if (player()) player()->stop();
-  setPlayer(QVPublishPlayer::initWithAssociatedPublishPreviewButtonAudioRegionsMaxVolumeBackgroundMusicVolume(
-      button, session() ? session()->audioRegionListAsArray() : fnd::Value(), 0, 0.5f));
 }
 
-void JXPublishCameraViewController::unloadPreviewButton() {
-  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
-  setAudioPreviewButton(nullptr);
-}
+void JXPublishCameraViewController::unloadPreviewButton() { removePreviewButton(); }
 
 void JXPublishCameraViewController::publishAudioPreviewButtonPressedWithCurrentPlayingStatePlayingPaused(bool playing,
                                                                                                          bool paused) {
-  if (!player()) return;
-  player()->setMixFilterVolume(0.5f);
-  if (playing) {
-    player()->pause();
-  } else if (paused) {
-    player()->resume();
-  } else if (lastSelectedFilter()) {
-    player()->playWithFilterItem(lastSelectedFilter());
-  }
-}
-
-void JXPublishCameraViewController::showSheet(const std::vector<std::string>& items,
-                                              std::vector<void (JXPublishCameraViewController::*)()> actions) {
-  std::vector<std::function<void()>> blocks;
-  for (auto action : actions) {
-    blocks.push_back(fnd::guard(this, [action](JXPublishCameraViewController& self) { (self.*action)(); }));
-  }
-  sheetDelegate_ = std::make_shared<SheetActions>(std::move(blocks));
-  std::vector<std::string> others(items.begin() + 1, items.end());
-  sheet_ = std::make_shared<ui::ActionSheet>("", sheetDelegate_, "取消", items.front(), std::move(others));
-  if (ui::Window* window = view()->window()) {
-    sheet_->showInView(*window);
-  } else {
-    sheet_->showInView(*view());
-  }
+  playOrPausePreview(playing, paused, false);
 }
 
 void JXPublishCameraViewController::captureButtonPressed() {
@@ -211,10 +139,7 @@ void JXPublishCameraViewController::chooseSoundAgain() {
   if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
-void JXPublishCameraViewController::saveDraft() {
-  if (auto home = JXPublishManager::getInstance()->publishIndexViewController())
-    home->draftPublishWithShareController(nullptr);
-}
+void JXPublishCameraViewController::saveDraft() { saveDraftAtHome(); }
 
 void JXPublishCameraViewController::cancelPublishing() {
   if (auto home = JXPublishManager::getInstance()->publishIndexViewController()) home->cancelPublishAction();

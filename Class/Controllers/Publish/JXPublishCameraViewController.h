@@ -22,10 +22,8 @@
 #include "Platform/Foundation/Error.h"
 
 namespace ui {
-class ActionSheet;
-class ActionSheetDelegate;
 class Button;
-}  // namespace ui
+}
 
 class JXPublishCameraViewController : public JXBasePublishViewController,
                                       public GQImagePickerDelegate,
@@ -40,7 +38,6 @@ class JXPublishCameraViewController : public JXBasePublishViewController,
   ~JXPublishCameraViewController() override;
 
   void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
 
   // JXPublishToolbarComponentProvider
   std::shared_ptr<ui::View> publishToolbarLeftView() override { return backButton(); }
@@ -82,7 +79,6 @@ class JXPublishCameraViewController : public JXBasePublishViewController,
   const std::shared_ptr<ui::Button>& doneButon();
   const std::shared_ptr<GQImagePicker>& imagePicker() const { return imagePicker_; }
   const std::shared_ptr<ImagePickerController>& imagePickerController() const { return imagePickerController_; }
-  const std::shared_ptr<ui::ActionSheet>& shownSheet() const { return sheet_; }
 
   // The cover of a picked image: fitted into 640 x 640 (never enlarged), then
   // centred on a square of the padding background (white when the cropper
@@ -90,13 +86,9 @@ class JXPublishCameraViewController : public JXBasePublishViewController,
   static ui::ImageRef coverImageOf(const ui::ImageRef& image);
 
  private:
-  void showSheet(const std::vector<std::string>& items, std::vector<void (JXPublishCameraViewController::*)()> actions);
-
   std::shared_ptr<ui::Button> backButton_;
   std::shared_ptr<ui::Button> captureButton_;
   std::shared_ptr<ui::Button> doneButon_;
   std::shared_ptr<GQImagePicker> imagePicker_;
   std::shared_ptr<ImagePickerController> imagePickerController_;
-  std::shared_ptr<ui::ActionSheet> sheet_;
-  std::shared_ptr<ui::ActionSheetDelegate> sheetDelegate_;
 };

@@ -34,18 +34,6 @@
 
 namespace {
 
-// The back sheet's items, each running a function, by index.
-class RecordSheetActions : public ui::ActionSheetDelegate {
- public:
-  explicit RecordSheetActions(std::vector<std::function<void()>> actions) : actions_(std::move(actions)) {}
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, long index) override {
-    if (index >= 0 && static_cast<size_t>(index) < actions_.size() && actions_[index]) actions_[index]();
-  }
-
- private:
-  std::vector<std::function<void()>> actions_;
-};
-
 constexpr const char* kRecordTitle = "录音";
 // The strip of sound choices: the switches and a margin above and below.
 constexpr double kFilterStripHeight = QVFilterListView::kSwitchHeight + 10;
@@ -71,57 +59,27 @@ void JXPublishRecordViewController::initSettings() {
   firstSegment_ = true;
 }
 
-void JXPublishRecordViewController::viewWillDisappear(bool animated) {
-  JXBasePublishViewController::viewWillDisappear(animated);
-  stopPlayer();
-}
-
 // ---- Controls ----
 
 const std::shared_ptr<ui::Button>& JXPublishRecordViewController::backButton() {
-  if (!backButton_) {
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
-    UIViewTheme::setThemeUIType(*backButton_, "|Root|Publish|ToolbarCancelButton");
-    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*backButton_, {-15, -15, -15, -15});
-    backButton_->addTarget(
-        nullptr, "backButtonPressed:",
-        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.backButtonPressed(); }),
-        ui::ControlEvent::TouchUpInside);
-  }
-  return backButton_;
+  return toolbarButton(backButton_, "|Root|Publish|ToolbarCancelButton", true, ToolbarPress::TouchUpInside,
+                       "backButtonPressed:", &JXPublishRecordViewController::backButtonPressed);
 }
 
 const std::shared_ptr<ui::Button>& JXPublishRecordViewController::trashButton() {
-  if (!trashButton_) {
-    trashButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
-    UIViewTheme::setThemeUIType(*trashButton_, "|Root|Publish|ToolbarTrashButton");
-    UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*trashButton_, {-15, -15, -15, -15});
-    UIViewVyTouch::addTapActionTarget(
-        *trashButton_,
-        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.trashButtonPressed(); }),
-        nullptr, "trashButtonPressed:");
-  }
-  return trashButton_;
+  return toolbarButton(trashButton_, "|Root|Publish|ToolbarTrashButton", true, ToolbarPress::Tap,
+                       "trashButtonPressed:", &JXPublishRecordViewController::trashButtonPressed);
 }
 
 const std::shared_ptr<ui::Button>& JXPublishRecordViewController::doneButon() {
-  if (!doneButon_) {
-    doneButon_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::Custom);
-    UIViewTheme::setThemeUIType(*doneButon_, "|Root|Publish|ToolbarDoneButton");
-    UIViewVyTouch::addTapActionTarget(
-        *doneButon_,
-        fnd::guard(this, [](JXPublishRecordViewController& self, const fnd::ObjectRef&) { self.doneButtonPressed(); }),
-        nullptr, "doneButtonPressed:");
-  }
-  return doneButon_;
+  return toolbarButton(doneButon_, "|Root|Publish|ToolbarDoneButton", false, ToolbarPress::Tap,
+                       "doneButtonPressed:", &JXPublishRecordViewController::doneButtonPressed);
 }
 
 const std::shared_ptr<ui::Button>& JXPublishRecordViewController::recordButton() {
   if (!recordButton_) {
     recordButton_ = std::make_shared<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
     UIViewTheme::setThemeUIType(*recordButton_, "|Root|Publish|ToolbarRecordButton");
-    recordButton_->setTitle("点击录音", ui::ControlState::Normal);
-    recordButton_->sizeToFit();
     setRecordButtonLook("点击录音", "publish_toolbar_record_normal", "publish_toolbar_record_normal_h", 30);
   }
   return recordButton_;
@@ -129,16 +87,7 @@ const std::shared_ptr<ui::Button>& JXPublishRecordViewController::recordButton()
 
 void JXPublishRecordViewController::setRecordButtonLook(const std::string& title, const char* image,
                                                         const char* highlighted, double spacing) {
-  auto& button = *recordButton_;
-  button.setTitle(title, ui::ControlState::Normal);
-  button.setImage(ui::Image::imageNamed(image), ui::ControlState::Normal);
-  button.setImage(highlighted ? ui::Image::imageNamed(highlighted) : nullptr, ui::ControlState::Highlighted);
-  button.sizeToFit();
-  // The insets are made from the parts as laid out: the title under the image.
-  button.layoutIfNeeded();
-  UIButtonTools::setImageEdgeInsetsTypeSpacing(button, 0, 0);
-  button.layoutIfNeeded();
-  UIButtonTools::setImageEdgeInsetsTypeSpacing(button, 2, spacing);
+  dressCentreButton(*recordButton_, title, image, highlighted, spacing);
 }
 
 void JXPublishRecordViewController::resetRecordButton() {
@@ -378,19 +327,9 @@ void JXPublishRecordViewController::backButtonPressed() {
     if (auto navigation = navigationController()) navigation->popViewController(true);
     return;
   }
-  std::vector<std::function<void()>> actions{
-      fnd::guard(this, [](JXPublishRecordViewController& self) { self.resetAudioAndCleanUp(); }),
-      fnd::guard(this, [](JXPublishRecordViewController& self) { self.saveDraft(); }),
-      fnd::guard(this, [](JXPublishRecordViewController& self) { self.cancelPublishing(); }),
-  };
-  sheetDelegate_ = std::make_shared<RecordSheetActions>(std::move(actions));
-  sheet_ = std::make_shared<ui::ActionSheet>("", sheetDelegate_, "取消", "重置音频",
-                                             std::vector<std::string>{"保存草稿", "取消发布"});
-  if (ui::Window* window = view()->window()) {
-    sheet_->showInView(*window);
-  } else {
-    sheet_->showInView(*view());
-  }
+  showSheet({"重置音频", "保存草稿", "取消发布"},
+            {&JXPublishRecordViewController::resetAudioAndCleanUp, &JXPublishRecordViewController::saveDraft,
+             &JXPublishRecordViewController::cancelPublishing});
 }
 
 void JXPublishRecordViewController::resetAudioAndCleanUp() {
@@ -400,8 +339,7 @@ void JXPublishRecordViewController::resetAudioAndCleanUp() {
 
 void JXPublishRecordViewController::saveDraft() {
   if (session()) session()->setAudioRegionListWithRegionArray(regions());
-  if (auto home = JXPublishManager::getInstance()->publishIndexViewController())
-    home->draftPublishWithShareController(nullptr);
+  saveDraftAtHome();
 }
 
 void JXPublishRecordViewController::cancelPublishing() {
@@ -421,23 +359,10 @@ void JXPublishRecordViewController::resetAudioSetting() {
 
 // ---- Preview ----
 
-void JXPublishRecordViewController::loadPreviewButton() {
-  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
-  setAudioPreviewButton(nullptr);
-  auto button = QVPublishAudioPreviewButton::initWithFrameType(topContainerView()->bounds(), 1);
-  button->setDelegate(std::dynamic_pointer_cast<JXPublishRecordViewController>(shared_from_this()));
-  button->setShowType(1);
-  topContainerView()->addSubview(button);
-  setAudioPreviewButton(button);
-  if (player()) player()->stop();
-  setPlayer(nullptr);
-  setPlayer(QVPublishPlayer::initWithAssociatedPublishPreviewButtonAudioRegionsMaxVolumeBackgroundMusicVolume(
-      button, regions(), 0, 0.5f));
-}
+void JXPublishRecordViewController::loadPreviewButton() { placePreviewButton(1, regions()); }
 
 void JXPublishRecordViewController::unloadPreviewButton() {
-  if (audioPreviewButton()) audioPreviewButton()->removeFromSuperview();
-  setAudioPreviewButton(nullptr);
+  removePreviewButton();
   unloadFilterListView();
   firstSegment_ = true;
 }
@@ -546,15 +471,7 @@ void JXPublishRecordViewController::selectAudioFilter(const std::shared_ptr<QVAu
 
 void JXPublishRecordViewController::publishAudioPreviewButtonPressedWithCurrentPlayingStatePlayingPaused(bool playing,
                                                                                                          bool paused) {
-  if (realRecording_ || !player()) return;
-  player()->setMixFilterVolume(0.5f);
-  if (playing) {
-    player()->pause();
-  } else if (paused) {
-    player()->resume();
-  } else if (lastSelectedFilter()) {
-    // A filter keeps its place in the sound: each play from the start has a new one.
-    player()->setFilterItem(lastSelectedFilter());
-    player()->playWithFilterItem(lastSelectedFilter());
-  }
+  if (realRecording_) return;
+  // A filter keeps its place in the sound: each play from the start has a new one.
+  playOrPausePreview(playing, paused, true);
 }

@@ -36,7 +36,6 @@ class QVAudioRecorder;
 
 namespace ui {
 class ActionSheet;
-class ActionSheetDelegate;
 class ActivityIndicatorView;
 class Button;
 }  // namespace ui
@@ -56,7 +55,6 @@ class JXPublishRecordViewController : public JXBasePublishViewController,
   static std::shared_ptr<JXPublishRecordViewController> initWithPostSession(std::shared_ptr<QVPostSession> session);
 
   void initSettings() override;
-  void viewWillDisappear(bool animated) override;
 
   // The recording file (the job's folder, the creation second ".caf") and the
   // draft's earlier recording with its regions; then a new recorder.
@@ -101,7 +99,7 @@ class JXPublishRecordViewController : public JXBasePublishViewController,
   fnd::Value regions() const;
   const std::shared_ptr<JXPublishCameraViewController>& cameraViewController() const { return cameraViewController_; }
   // The back button's sheet while it is shown.
-  const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return sheet_; }
+  const std::shared_ptr<ui::ActionSheet>& actionSheet() const { return shownSheet(); }
 
   // JXPublishToolbarComponentProvider
   std::shared_ptr<ui::View> publishToolbarLeftView() override;
@@ -152,8 +150,6 @@ class JXPublishRecordViewController : public JXBasePublishViewController,
   std::shared_ptr<ui::Button> trashButton_;
   std::shared_ptr<ui::Button> doneButon_;
   std::shared_ptr<JXPublishCameraViewController> cameraViewController_;
-  std::shared_ptr<ui::ActionSheetDelegate> sheetDelegate_;
-  std::shared_ptr<ui::ActionSheet> sheet_;
   std::shared_ptr<QVFilterListView> filterListView_;
   std::shared_ptr<QVAudioFilterItem> downloadingFilter_;
   std::shared_ptr<ui::ActivityIndicatorView> downloadIndicator_;
