@@ -124,6 +124,15 @@ class PublishDevServer : public devservertest::ServiceSuite<6, 12, 52> {
     auto rows = service().query(sql);
     return rows.empty() ? std::string() : rows[0];
   }
+  // Whether the job's upload succeeded within two minutes; else what the
+  // client announced and what the service heard.
+  ::testing::AssertionResult published(const publishtest::PublishLog& log, const QVPostSession& job) {
+    if (host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job.sessionId()) == 1; }, 120))
+      return ::testing::AssertionSuccess();
+    std::string heard;
+    for (const auto& line : log.lines) heard += line + "\n";
+    return ::testing::AssertionFailure() << heard << service().log();
+  }
   testsupport::ScreenHost host;
 };
 
@@ -202,11 +211,7 @@ TEST_F(PublishDevServer, ACommittedJobShowsItsProgressThenThePostOnTheFollowedTi
   EXPECT_GT(uploading.countWhere(bar, isRuxiRed), 100u) << "the bar at 0.4";
   ::kill(service().pid(), SIGCONT);
 
-  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
-    std::string heard;
-    for (const auto& line : log.lines) heard += line + "\n";
-    return heard + service().log();
-  }();
+  ASSERT_TRUE(published(log, *job));
   host.settle();
   // A post into a channel: the prompt and its card wait for the next appearance, above the first post.
   start->viewDidAppear(false);
@@ -309,6 +314,87 @@ class PublishRoad : public PublishDevServer {
     host.driver().tap(view->convertPointToView({view->bounds().width() / 2, view->bounds().height() / 2}, nullptr));
     host.settle();
   }
+  // The running client (the main tabs under the application's navigation
+  // controller); its publish tab opens the publish home, which is answered
+  // (nil when the flow did not open).
+  std::shared_ptr<JXPublishIndexViewController> openPublishHome() {
+    AppDelegate::installPublishing();
+    auto delegate = AppDelegate::sharedAppDelegate();
+    auto tabs = QVMainTabViewController::getInstance();
+    delegate->setStartScreenMaker([tabs] { return tabs; });
+    delegate->setMainTabViewController(tabs);
+    host.window().setRootViewController(delegate->navigationController());
+    host.settle();
+    host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
+    if (!host.waitFor([&] { return flow() != nullptr; })) return nullptr;
+    host.waitFor([] { return false; }, 1);
+    return JXPublishManager::getInstance()->publishIndexViewController();
+  }
+  // On the cover screen: "添加封面", "从手机相册选择", the library's one photo
+  // picked, and used in the cropper (pictured as cropShot when one is named);
+  // the job then has its cover and the picker is gone.
+  void pickCoverFromLibrary(JXPublishCameraViewController& cover, const QVPostSession& job,
+                            const char* cropShot = nullptr) {
+    host.driver().tapView(*cover.captureButton());
+    host.settle();
+    host.driver().chooseActionSheetButton(1);
+    ASSERT_TRUE(host.waitFor([&] { return cover.imagePicker() != nullptr; }));
+    host.waitFor([] { return false; }, 1);
+    auto assets = svc::PhotoLibrary().assets();
+    ASSERT_EQ(assets.size(), 1u);
+    cover.imagePicker()->imagePickerController()->pickAsset(assets.front());
+    std::shared_ptr<GQImageCropViewController> crop;
+    ASSERT_TRUE(host.waitFor([&] {
+      auto top = cover.imagePicker() ? cover.imagePicker()->imagePickerController()->topViewController() : nullptr;
+      crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
+      return crop && crop->useButton() && crop->useButton()->isEnabled();
+    }));
+    host.waitFor([] { return false; }, 1);
+    if (cropShot) host.render().write(cropShot);
+    host.driver().tapView(*crop->useButton());
+    ASSERT_TRUE(host.waitFor([&] { return job.imageFilePath().has_value() && cover.imagePicker() == nullptr; }));
+    host.waitFor([] { return false; }, 1);
+  }
+  // Done on the cover screen: the send screen (in share), its title typed.
+  void openSendScreenWithTitle(JXPublishCameraViewController& cover, const std::string& title,
+                               std::shared_ptr<JXPublishShareViewController>* share) {
+    host.driver().tapView(*cover.doneButon());
+    *share = waitForTop<JXPublishShareViewController>();
+    ASSERT_NE(*share, nullptr);
+    host.driver().tapView(*(*share)->shareView()->postTitleView());
+    ASSERT_TRUE(host.driver().typeText(title));
+  }
+  // On the send screen without a channel: "发布" brings the prompt, "确定"
+  // the channel picker, where `channel` is typed (pictured as pickerShot when
+  // one is named); back on the send screen with that channel, "发布" again
+  // closes the flow.
+  void addChannelAndSend(JXPublishShareViewController& share, const std::string& channel,
+                         const char* pickerShot = nullptr) {
+    tapFlowBarItem(true);
+    EXPECT_TRUE(testsupport::alertSays(host, "给Ruxi添加频道",
+                                       "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦", {"取消", "确定"}));
+    ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
+    ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share.channelAddRootViewController(); }));
+    host.waitFor([] { return false; }, 1);
+    share.channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
+    if (pickerShot) host.render().write(pickerShot);
+    tapFlowBarItem(true);
+    ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController().get() == &share; }));
+    host.waitFor([] { return false; }, 1);
+    EXPECT_EQ(share.shareView()->channelView()->tagTitles(), std::vector<std::string>{channel});
+    tapFlowBarItem(true);
+    ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  }
+  // A photo of the library made by ImageMagick: size ("WxH"), a gradient from
+  // the top colour to the bottom one.
+  void addLibraryPhoto(const std::string& name, const std::string& size, const std::string& top,
+                       const std::string& bottom) {
+    ASSERT_EQ(publishtest::run("convert -size " + size + " gradient:'" + top + "'-'" + bottom + "' -quality 92 '" +
+                               pictures.file(name) + "'"),
+              "");
+  }
+  // The service's first channel.
+  static std::string firstChannel() { return one("SELECT name FROM tags ORDER BY id LIMIT 1"); }
   // A file of the service's data folder behind a media key.
   static std::string mediaPath(const std::string& key) {
     return service().dataDir() + "/" + one("SELECT path FROM media WHERE key='" + key + "'");
@@ -321,29 +407,16 @@ class PublishRoad : public PublishDevServer {
 TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnTheService) {
   publishtest::PublishLog log;
   // A photo in the library: blue at the top, orange at the bottom, made by ImageMagick.
-  ASSERT_EQ(publishtest::run("convert -size 1200x900 gradient:'#1030e0'-'#f08010' -quality 92 '" +
-                             pictures.file("evening.jpg") + "'"),
-            "");
-  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  ASSERT_NO_FATAL_FAILURE(addLibraryPhoto("evening.jpg", "1200x900", "#1030e0", "#f08010"));
+  const std::string channel = firstChannel();
   ASSERT_FALSE(channel.empty());
   const std::string me = WSQVAccountItem::getInstance()->uid().value_or("");
   const std::string before = one("SELECT COALESCE(MAX(id), 0) FROM posts");
 
-  // The running client: the main tabs under the application's navigation controller.
-  AppDelegate::installPublishing();
-  auto delegate = AppDelegate::sharedAppDelegate();
-  auto tabs = QVMainTabViewController::getInstance();
-  delegate->setStartScreenMaker([tabs] { return tabs; });
-  delegate->setMainTabViewController(tabs);
-  host.window().setRootViewController(delegate->navigationController());
-  host.settle();
-
-  // The publish tab opens the publish home.
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  // The running client's publish tab opens the publish home.
+  auto home = openPublishHome();
   ASSERT_NE(home, nullptr);
+  auto tabs = QVMainTabViewController::getInstance();
   const auto job = home->postSession();
   host.render().write("road-1-publish-home");
 
@@ -369,36 +442,15 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
   host.driver().tapView(*record->doneButon());
   auto cover = waitForTop<JXPublishCameraViewController>();
   ASSERT_NE(cover, nullptr);
-  host.driver().tapView(*cover->captureButton());
-  host.settle();
-  host.driver().chooseActionSheetButton(1);
-  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto assets = svc::PhotoLibrary().assets();
-  ASSERT_EQ(assets.size(), 1u);
-  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
-  std::shared_ptr<GQImageCropViewController> crop;
-  ASSERT_TRUE(host.waitFor([&] {
-    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
-    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
-    return crop && crop->useButton() && crop->useButton()->isEnabled();
-  }));
-  host.waitFor([] { return false; }, 1);
-  host.render().write("road-4-crop");
-  host.driver().tapView(*crop->useButton());
-  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
-  host.waitFor([] { return false; }, 1);
+  ASSERT_NO_FATAL_FAILURE(pickCoverFromLibrary(*cover, *job, "road-4-crop"));
   auto covered = host.render();
   covered.write("road-5-cover");
   EXPECT_GT(covered.countWhere({20, 20, 335, 280}, [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
             50000u);
 
   // Done again: the send screen; a title and a caption typed.
-  host.driver().tapView(*cover->doneButon());
-  auto share = waitForTop<JXPublishShareViewController>();
-  ASSERT_NE(share, nullptr);
-  host.driver().tapView(*share->shareView()->postTitleView());
-  ASSERT_TRUE(host.driver().typeText("晚霞"));
+  std::shared_ptr<JXPublishShareViewController> share;
+  ASSERT_NO_FATAL_FAILURE(openSendScreenWithTitle(*cover, "晚霞", &share));
   host.driver().tapView(*share->shareView()->contentTextField());
   ASSERT_TRUE(host.driver().typeText("傍晚的海边，听"));
   host.settle();
@@ -406,21 +458,8 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
   EXPECT_EQ(share->shareView()->postTitleView()->text(), "晚霞");
   EXPECT_EQ(share->contentText(), std::optional<std::string>("傍晚的海边，听"));
 
-  // "发布": no channel yet, so the prompt; "确定" opens the channel picker, one channel is typed.
-  tapFlowBarItem(true);
-  EXPECT_TRUE(testsupport::alertSays(host, "给Ruxi添加频道", "添加频道后，会有更多人看到你的Ruxi，还可能会被小编推荐哦",
-                                     {"取消", "确定"}));
-  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
-  host.waitFor([] { return false; }, 1);
-  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
-  host.render().write("road-7-channel");
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
-  host.waitFor([] { return false; }, 1);
-  EXPECT_EQ(share->shareView()->channelView()->tagTitles(), std::vector<std::string>{channel});
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
+  // "发布": no channel yet, so the prompt; "确定" opens the channel picker, one channel is typed; sent.
+  ASSERT_NO_FATAL_FAILURE(addChannelAndSend(*share, channel, "road-7-channel"));
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(log.count(kQVSendFakePostNotification), 1u);
 
@@ -432,11 +471,7 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
   auto followed = std::dynamic_pointer_cast<QVTimelinePostViewController>(
       timelines->viewControllerForIndex(JXPublishIndexViewController::kFollowedTimelinePage));
   ASSERT_NE(followed, nullptr);
-  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
-    std::string heard;
-    for (const auto& line : log.lines) heard += line + "\n";
-    return heard + service().log();
-  }();
+  ASSERT_TRUE(published(log, *job));
   host.settle();
 
   // The service holds the post: the signed-in author, the caption, the title, the channel.
@@ -532,24 +567,12 @@ TEST_F(PublishRoad, AVoiceAPhotoATitleAndACaptionFromThePublishTabBecomeAPostOnT
 // stores it with that sound.
 TEST_F(PublishRoad, ARecommendedSoundFromTheServicesListBecomesAStoredPostWithThatSound) {
   publishtest::PublishLog log;
-  ASSERT_EQ(publishtest::run("convert -size 800x800 gradient:'#1030e0'-'#f08010' -quality 92 '" +
-                             pictures.file("dusk.jpg") + "'"),
-            "");
-  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  ASSERT_NO_FATAL_FAILURE(addLibraryPhoto("dusk.jpg", "800x800", "#1030e0", "#f08010"));
+  const std::string channel = firstChannel();
   const std::string before = one("SELECT COALESCE(MAX(id), 0) FROM posts");
   const size_t logBefore = service().log().size();
-  AppDelegate::installPublishing();
-  auto delegate = AppDelegate::sharedAppDelegate();
-  auto tabs = QVMainTabViewController::getInstance();
-  delegate->setStartScreenMaker([tabs] { return tabs; });
-  delegate->setMainTabViewController(tabs);
-  host.window().setRootViewController(delegate->navigationController());
-  host.settle();
-
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
+  auto home = openPublishHome();
+  ASSERT_NE(home, nullptr);
   const auto job = home->postSession();
   host.driver().tapView(*home->recommendMusicButton());
   auto list = waitForTop<JXRecommendMusicListViewController>();
@@ -570,46 +593,13 @@ TEST_F(PublishRoad, ARecommendedSoundFromTheServicesListBecomesAStoredPostWithTh
   ASSERT_NE(cover, nullptr);
   ASSERT_NE(job->audioFilterItem(), nullptr);
   EXPECT_EQ(job->audioFilterItem()->remoteFilteredAudioId(), soundId);
-  host.driver().tapView(*cover->captureButton());
-  host.settle();
-  host.driver().chooseActionSheetButton(1);
-  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto assets = svc::PhotoLibrary().assets();
-  ASSERT_EQ(assets.size(), 1u);
-  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
-  std::shared_ptr<GQImageCropViewController> crop;
-  ASSERT_TRUE(host.waitFor([&] {
-    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
-    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
-    return crop && crop->useButton() && crop->useButton()->isEnabled();
-  }));
-  host.waitFor([] { return false; }, 1);
-  host.driver().tapView(*crop->useButton());
-  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
-  host.waitFor([] { return false; }, 1);
+  ASSERT_NO_FATAL_FAILURE(pickCoverFromLibrary(*cover, *job));
 
   // The send screen: a title, a channel, "发布".
-  host.driver().tapView(*cover->doneButon());
-  auto share = waitForTop<JXPublishShareViewController>();
-  ASSERT_NE(share, nullptr);
-  host.driver().tapView(*share->shareView()->postTitleView());
-  ASSERT_TRUE(host.driver().typeText("晚风"));
-  tapFlowBarItem(true);
-  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
-  host.waitFor([] { return false; }, 1);
-  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
-  host.waitFor([] { return false; }, 1);
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120)) << [&] {
-    std::string heard;
-    for (const auto& line : log.lines) heard += line + "\n";
-    return heard + service().log();
-  }();
+  std::shared_ptr<JXPublishShareViewController> share;
+  ASSERT_NO_FATAL_FAILURE(openSendScreenWithTitle(*cover, "晚风", &share));
+  ASSERT_NO_FATAL_FAILURE(addChannelAndSend(*share, channel));
+  ASSERT_TRUE(published(log, *job));
 
   // The service stores the post with the listed sound; no sound was uploaded.
   const std::string postId = one("SELECT MAX(id) FROM posts");
@@ -691,17 +681,7 @@ class RecordEffects : public PublishRoad {
   // The running client's publish tab, "录音", a take of `seconds` (the strip
   // must not be there before it); the record screen, or nil.
   std::shared_ptr<JXPublishRecordViewController> openRecordScreenAndTake(double seconds) {
-    AppDelegate::installPublishing();
-    auto delegate = AppDelegate::sharedAppDelegate();
-    auto tabs = QVMainTabViewController::getInstance();
-    delegate->setStartScreenMaker([tabs] { return tabs; });
-    delegate->setMainTabViewController(tabs);
-    host.window().setRootViewController(delegate->navigationController());
-    host.settle();
-    host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-    if (!host.waitFor([&] { return flow() != nullptr; })) return nullptr;
-    host.waitFor([] { return false; }, 1);
-    auto home = JXPublishManager::getInstance()->publishIndexViewController();
+    auto home = openPublishHome();
     if (!home) return nullptr;
     host.driver().tapView(*home->recordButton());
     auto record = waitForTop<JXPublishRecordViewController>();
@@ -740,6 +720,17 @@ class RecordEffects : public PublishRoad {
   size_t redOver(const testsupport::ScreenPicture& shot, const QVFilterSwitchView& button) {
     return shot.countWhere(button.convertRectToView(button.bounds(), nullptr), isRuxiRed);
   }
+  // The screen pictured as shotName; then, the choice named `marked` scrolled
+  // into view, its switch carries the red mark and `unmarked` does not.
+  void expectMarked(JXPublishRecordViewController& record, const char* shotName, const std::string& marked,
+                    const QVFilterSwitchView& unmarked) {
+    host.render().write(shotName);
+    auto chosen = switchNamed(record, marked);
+    ASSERT_NE(chosen, nullptr) << marked;
+    auto shot = host.render();
+    EXPECT_GT(redOver(shot, *chosen), 150u) << marked << " is marked";
+    EXPECT_LT(redOver(shot, unmarked), 10u) << unmarked.filterItem()->btnText().value_or("") << " is not";
+  }
   // What the speaker heard from `from` on, once the preview has ended, against the
   // choice's filter run offline on the kept take.
   void expectPreviewHeard(JXPublishRecordViewController& record, size_t from, const std::string& what) {
@@ -770,10 +761,8 @@ class RecordEffects : public PublishRoad {
 // choice; the post published sped up ("Accelerate"): the service's sound is
 // the converted one.
 TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePostCarriesTheEffect) {
-  ASSERT_EQ(publishtest::run("convert -size 900x900 gradient:'#20b040'-'#f0d020' -quality 92 '" +
-                             pictures.file("field.jpg") + "'"),
-            "");
-  const std::string channel = one("SELECT name FROM tags ORDER BY id LIMIT 1");
+  ASSERT_NO_FATAL_FAILURE(addLibraryPhoto("field.jpg", "900x900", "#20b040", "#f0d020"));
+  const std::string channel = firstChannel();
   auto record = openRecordScreenAndTake(3.0);
   ASSERT_NE(record, nullptr);
   const auto job = record->session();
@@ -789,14 +778,7 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Original"));
   const double recorded = job->audioFilterItem()->audioDuration();
   EXPECT_NEAR(recorded, 3.0, 0.2);
-  {
-    auto shot = host.render();
-    shot.write("effects-1-strip");
-    auto original = switchNamed(*record, "Original");
-    shot = host.render();
-    EXPECT_GT(redOver(shot, *original), 150u) << "Original is marked";
-    EXPECT_LT(redOver(shot, *strip->filterSwitchViews()[1]), 10u) << "Happy is not";
-  }
+  expectMarked(*record, "effects-1-strip", "Original", *strip->filterSwitchViews()[1]);
 
   // An effect: the job's choice (and its archive), heard at once through the echo.
   size_t from = sink->samples().size();
@@ -810,14 +792,7 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   ASSERT_NE(archived, nullptr);
   EXPECT_EQ(archived->btnText(), std::optional<std::string>("Stage"));
   EXPECT_EQ(archived->localOriginalAudioPath(), std::optional<std::string>(record->audioPath()));
-  {
-    auto shot = host.render();
-    shot.write("effects-2-stage");
-    auto stage = switchNamed(*record, "Stage");
-    shot = host.render();
-    EXPECT_GT(redOver(shot, *stage), 150u) << "Stage is marked";
-    EXPECT_LT(redOver(shot, *strip->filterSwitchViews()[0]), 10u) << "Original no longer";
-  }
+  expectMarked(*record, "effects-2-stage", "Stage", *strip->filterSwitchViews()[0]);
   expectPreviewHeard(*record, from, "Stage");
 
   // A loop not yet in the download folder: fetched from the static host first.
@@ -893,43 +868,13 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
   host.driver().tapView(*record->doneButon());
   auto cover = waitForTop<JXPublishCameraViewController>();
   ASSERT_NE(cover, nullptr);
-  host.driver().tapView(*cover->captureButton());
+  ASSERT_NO_FATAL_FAILURE(pickCoverFromLibrary(*cover, *job));
+  std::shared_ptr<JXPublishShareViewController> share;
+  ASSERT_NO_FATAL_FAILURE(openSendScreenWithTitle(*cover, "回声", &share));
   host.settle();
-  host.driver().chooseActionSheetButton(1);
-  ASSERT_TRUE(host.waitFor([&] { return cover->imagePicker() != nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  auto assets = svc::PhotoLibrary().assets();
-  ASSERT_EQ(assets.size(), 1u);
-  cover->imagePicker()->imagePickerController()->pickAsset(assets.front());
-  std::shared_ptr<GQImageCropViewController> crop;
-  ASSERT_TRUE(host.waitFor([&] {
-    auto top = cover->imagePicker() ? cover->imagePicker()->imagePickerController()->topViewController() : nullptr;
-    crop = std::dynamic_pointer_cast<GQImageCropViewController>(top);
-    return crop && crop->useButton() && crop->useButton()->isEnabled();
-  }));
-  host.waitFor([] { return false; }, 1);
-  host.driver().tapView(*crop->useButton());
-  ASSERT_TRUE(host.waitFor([&] { return job->imageFilePath().has_value() && cover->imagePicker() == nullptr; }));
-  host.waitFor([] { return false; }, 1);
-  host.driver().tapView(*cover->doneButon());
-  auto share = waitForTop<JXPublishShareViewController>();
-  ASSERT_NE(share, nullptr);
-  host.driver().tapView(*share->shareView()->postTitleView());
-  ASSERT_TRUE(host.driver().typeText("回声"));
-  host.settle();
-  tapFlowBarItem(true);
-  ASSERT_TRUE(testsupport::tapAlertButton(host, "确定"));
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share->channelAddRootViewController(); }));
-  host.waitFor([] { return false; }, 1);
-  share->channelAddRootViewController()->tokenFieldView()->tokenField()->insertText(channel + ",");
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow()->topViewController() == share; }));
-  host.waitFor([] { return false; }, 1);
   publishtest::PublishLog log;
-  tapFlowBarItem(true);
-  ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  ASSERT_TRUE(host.waitFor([&] { return log.count("RUXIPublishSucceed:" + job->sessionId()) == 1; }, 120))
-      << service().log();
+  ASSERT_NO_FATAL_FAILURE(addChannelAndSend(*share, channel));
+  ASSERT_TRUE(published(log, *job));
 
   // The service's sound is the converted one: 1.6 times as fast, so shorter than
   // the take by as much (the plain take would be as long as it).
