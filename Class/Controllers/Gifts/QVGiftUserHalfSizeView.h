@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVAvatarView;

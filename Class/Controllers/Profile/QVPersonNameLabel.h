@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/UI/AttributedString.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/View.h"
 

@@ -27,6 +27,7 @@
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "Class/App/QVWeiboURLViewController.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
+#include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"

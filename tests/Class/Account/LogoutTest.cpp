@@ -12,6 +12,7 @@
 #include "Class/Controllers/Publish/QVPublishProgressItem.h"
 #include "Class/Controllers/Publish/QVPublishProgressQueueManager.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"

@@ -10,6 +10,7 @@
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -17,6 +18,7 @@
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "tests/support/client/ScreenTest.h"
 

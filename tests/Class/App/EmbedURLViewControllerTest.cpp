@@ -13,6 +13,7 @@
 #include "Class/App/QVEmbedURLViewController.h"
 #include "Class/App/QVTermsViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"

@@ -25,6 +25,8 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {

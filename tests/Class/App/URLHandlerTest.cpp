@@ -25,6 +25,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
 

@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Json.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 
 using namespace endpointtest;

@@ -16,6 +16,7 @@
 #include "Class/RUXI-Common/Items/QVRSSFeedItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 
 using namespace endpointtest;

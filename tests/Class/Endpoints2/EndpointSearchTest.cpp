@@ -16,6 +16,7 @@
 #include "Class/RUXI-Common/Items/QVRelationItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVSearchRequestModels.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -7,6 +7,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableViewCell.h"
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"

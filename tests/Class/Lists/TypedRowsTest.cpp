@@ -8,6 +8,7 @@
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableRows.h"
+#include "Class/RUXI-Common/Lists/FWTableViewCell.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "tests/Class/Lists/ListsTestSupport.h"
 

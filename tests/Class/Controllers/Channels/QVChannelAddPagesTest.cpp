@@ -28,6 +28,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"

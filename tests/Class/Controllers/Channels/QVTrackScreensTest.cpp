@@ -32,6 +32,8 @@
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVTrackRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -16,6 +16,7 @@
 #include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVHalfSizeFeedView.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"

@@ -28,6 +28,7 @@
 #include "Class/Controllers/Profile/QVPersonCellItem.h"
 #include "Class/Controllers/Profile/QVPersonNameLabel.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"

@@ -22,6 +22,8 @@
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVRelationItem.h"

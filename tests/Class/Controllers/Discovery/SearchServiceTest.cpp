@@ -9,6 +9,7 @@
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
 #include "Class/Controllers/Discovery/QVSearchPersonCell.h"
 #include "Class/Controllers/Discovery/QVSearchPersonCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVSearchBar.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/Controllers/Discovery/QVSearchPersonsResultViewController.h"
 #include "Class/Controllers/Discovery/QVSearchResultRootViewController.h"

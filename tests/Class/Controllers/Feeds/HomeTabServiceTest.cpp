@@ -51,6 +51,7 @@
 #include "Platform/Media/SystemSound.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"

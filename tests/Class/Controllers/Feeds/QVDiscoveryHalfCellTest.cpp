@@ -33,6 +33,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Theme/UIFont+Theme.h"
 #include "tests/support/client/ScreenTest.h"
 

@@ -37,6 +37,7 @@
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "tests/support/client/ScreenTest.h"

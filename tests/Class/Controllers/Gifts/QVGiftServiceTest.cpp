@@ -26,6 +26,7 @@
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Items/QVStoreProductItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"

@@ -35,6 +35,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVMessageItem.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
@@ -53,6 +54,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
+#include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
 

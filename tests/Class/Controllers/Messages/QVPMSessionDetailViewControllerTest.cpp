@@ -27,6 +27,7 @@
 #include "Class/RUXI-Common/Images/HJImageView.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"

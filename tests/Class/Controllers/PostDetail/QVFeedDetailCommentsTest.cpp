@@ -20,6 +20,7 @@
 #include "Class/Controllers/PostDetail/QVDetailToolBar.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailCellItem.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVVerticalTextButton.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/QVAtPersonsRootViewController.h"

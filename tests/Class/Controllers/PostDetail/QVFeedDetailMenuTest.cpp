@@ -13,6 +13,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVRecommendAlertView.h"
 #include "Class/Controllers/RUXI-Common/QVPostDownloadAnimationView.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "Class/Controllers/Share/RXShareActivityView.h"
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"

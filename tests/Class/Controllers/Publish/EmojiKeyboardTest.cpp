@@ -26,6 +26,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TestDriver.h"

@@ -22,6 +22,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
+#include "Class/RUXI-Common/Lists/QVGroupTableHeaderCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVRelationsRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"

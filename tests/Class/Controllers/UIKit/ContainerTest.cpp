@@ -5,6 +5,7 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Animation.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/UIKit/UIKitTestSupport.h"

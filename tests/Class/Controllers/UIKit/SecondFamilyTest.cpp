@@ -10,6 +10,7 @@
 #include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/ScreenEdgePanGestureRecognizer.h"
