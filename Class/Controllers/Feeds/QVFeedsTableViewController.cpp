@@ -16,6 +16,7 @@
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVPostLiking.h"
 #include "Class/Controllers/Feeds/QVLikeFeedCellItem.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Feeds/QVPostFeedCell.h"
@@ -111,18 +112,6 @@ std::optional<ui::IndexPath> feedsListIndexPathOfInfo(const fnd::Value& info) {
 }
 
 // A like undone or an unlike undone: flag, count (never below 0) and likers.
-void feedsListApplyLike(QVPostItem& post, bool liked) {
-  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
-  if (liked) {
-    post.setLikesCount(post.likesCount() + 1);
-    if (me) post.appendFavorRelation(me);
-  } else {
-    post.setLikesCount(std::max<int64_t>(0, post.likesCount() - 1));
-    if (me) post.removeFavorRelation(me);
-  }
-  post.setFavored(liked);
-}
-
 }  // namespace
 
 QVFeedsTableViewController::QVFeedsTableViewController() {
@@ -494,30 +483,20 @@ void QVFeedsTableViewController::likeButtonPressedWithCellItemPostItemButtonShow
   const bool like = showHeartAlert || !post->favored();
   std::weak_ptr<QVFeedsTableViewController> weakList =
       std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this());
-  // Undoes the change on a refusal; reaches the shared post even when the list is gone.
-  auto undo = [post, weakList](bool liked) {
-    return [post, weakList, liked](bool succeeded) {
-      if (succeeded) return;
-      feedsListApplyLike(*post, !liked);
-      if (auto list = weakList.lock()) list->tableView()->delayReloadData();
-    };
+  // A refusal undoes the change on the shared post (postliking), even when the
+  // list is gone; a list still there redraws its rows.
+  auto refused = [weakList](bool succeeded) {
+    if (succeeded) return;
+    if (auto list = weakList.lock()) list->tableView()->delayReloadData();
   };
   if (like) {
     if (!post->favored()) {
-      feedsListApplyLike(*post, true);
+      postliking::like(post, refused);
       if (button) UIButtonTheme::setThemeUIType(*button, "|Root|Feeds|Operation|LikedButton");
-      auto model = std::make_shared<WSQVFavorPostRequestModel>();
-      model->setPostId(post->qvId());
-      model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
-      QVFeedActionRequest::send(model, undo(true));
     }
   } else {
-    auto model = std::make_shared<WSQVUnFavorPostRequestModel>();
-    model->setPostId(post->qvId());
-    model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(post)));
-    feedsListApplyLike(*post, false);
+    postliking::unlike(post, refused);
     if (button) UIButtonTheme::setThemeUIType(*button, "|Root|Feeds|Operation|LikeButton");
-    QVFeedActionRequest::send(model, undo(false));
   }
   if (item) item->reloadRawObject();
   reloadAndLoadImages();
@@ -561,7 +540,7 @@ void QVFeedsTableViewController::simplePostFeedCellDeleteButtonPressedWithInfo(c
   post->setFavored(!wasLiked);
   // A refusal gives the post its like back; the row stays removed.
   QVFeedActionRequest::send(model, [post](bool succeeded) {
-    if (!succeeded) feedsListApplyLike(*post, true);
+    if (!succeeded) postliking::apply(*post, true);
   });
   if (path) tableView()->deleteCellAtIndexPath(*path, ui::TableViewRowAnimation::Fade);
 }

@@ -10,6 +10,7 @@
 #include "Class/Controllers/PostDetail/QVPreviewImageButton.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVPostLiking.h"
 #include "Class/Controllers/RUXI-Common/QVSlider.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
@@ -404,42 +405,19 @@ void QVFeedDetailPlayerViewController::qvFeedDetailAudioControlViewLikeButtonPre
   std::shared_ptr<ui::ViewController> presenter = navigationController();
   if (!presenter) presenter = selfRef();
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
-  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
-  const fnd::Value info(std::static_pointer_cast<fnd::Object>(post));
   std::weak_ptr<QVFeedDetailPlayerViewController> weakScreen = selfRef();
   // The request runs to its end even when the screen goes; a refusal undoes the
-  // change on the shared post, and a screen still there shows it again.
-  auto undo = [post, me, weakScreen](bool liked) {
-    return [post, me, weakScreen, liked](bool succeeded) {
-      if (succeeded) return;
-      post->setFavored(!post->favored());
-      if (liked) {
-        post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
-        if (me) post->removeFavorRelation(me);
-      } else {
-        post->setLikesCount(post->likesCount() + 1);
-        if (me) post->appendFavorRelation(me);
-      }
-      if (auto screen = weakScreen.lock()) screen->likeDidFailForPost(post);
-    };
+  // change on the shared post (postliking), and a screen still there shows it again.
+  auto refused = [post, weakScreen](bool succeeded) {
+    if (succeeded) return;
+    if (auto screen = weakScreen.lock()) screen->likeDidFailForPost(post);
   };
   if (post->favored()) {
-    unfavorRequestModel_ = std::make_shared<WSQVUnFavorPostRequestModel>();
-    unfavorRequestModel_->setUserInfo(info);
-    unfavorRequestModel_->setPostId(post->qvId());
-    post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
-    QVFeedActionRequest::send(unfavorRequestModel_, undo(false));
-    if (me) post->removeFavorRelation(me);
+    unfavorRequestModel_ = postliking::unlike(post, refused);
   } else {
-    favorRequestModel_ = std::make_shared<WSQVFavorPostRequestModel>();
-    favorRequestModel_->setUserInfo(info);
-    favorRequestModel_->setPostId(post->qvId());
-    post->setLikesCount(post->likesCount() + 1);
-    QVFeedActionRequest::send(favorRequestModel_, undo(true));
-    if (me) post->appendFavorRelation(me);
+    favorRequestModel_ = postliking::like(post, refused);
     QVIntroManager::getInstance()->showLikeAutoSyncIntro();
   }
-  post->setFavored(!post->favored());
   audioControlView_->setLiked(post->favored());
   fnd::NotificationCenter::defaultCenter().post(kPlayerScreenLikeNotification, post);
   audioControlView_->updateWithCommentCount(post->commentsCount(), post->likesCount());

@@ -19,6 +19,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
+#include "Class/Controllers/RUXI-Common/QVPostLiking.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedDeleting.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
@@ -195,47 +196,24 @@ void QVFeedDetailViewController::qvPostFeedDetailCellFollowButtonPressedWithInfo
 void QVFeedDetailViewController::likeButtonPressedShowHeartAlert(bool) {
   auto post = postItem_;
   if (!post) return;
-  auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
-  const fnd::Value info(std::static_pointer_cast<fnd::Object>(post));
   std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
   // The request runs to its end even when the screen goes; a refusal undoes
-  // the change on the shared post and person, and a screen still there shows
-  // the post again.
-  auto undo = [post, me, weakScreen](bool liked) {
-    return [post, me, weakScreen, liked](bool succeeded) {
-      auto screen = weakScreen.lock();
+  // the change on the shared post and person (postliking), and a screen still
+  // there shows the post again. An unlike the service took is announced.
+  auto outcome = [post, weakScreen](bool liked) {
+    return [post, weakScreen, liked](bool succeeded) {
       if (succeeded) {
         if (!liked) fnd::NotificationCenter::defaultCenter().post("kN_Post_UnFavor", post);
-        return;
+      } else if (auto screen = weakScreen.lock()) {
+        screen->likeDidFailForPost(post);
       }
-      post->setFavored(!post->favored());
-      if (liked) {
-        post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
-        if (me) post->removeFavorRelation(me);
-      } else {
-        post->setLikesCount(post->likesCount() + 1);
-        if (me) post->appendFavorRelation(me);
-      }
-      if (screen) screen->likeDidFailForPost(post);
     };
   };
   if (post->favored()) {
-    unfavorRequestModel_ = std::make_shared<WSQVUnFavorPostRequestModel>();
-    unfavorRequestModel_->setUserInfo(info);
-    unfavorRequestModel_->setPostId(post->qvId());
-    post->setLikesCount(std::max<int64_t>(0, post->likesCount() - 1));
-    QVFeedActionRequest::send(unfavorRequestModel_, undo(false));
-    if (me) post->removeFavorRelation(me);
-    post->setFavored(false);
+    unfavorRequestModel_ = postliking::unlike(post, outcome(false));
   } else {
-    favorRequestModel_ = std::make_shared<WSQVFavorPostRequestModel>();
-    favorRequestModel_->setUserInfo(info);
-    favorRequestModel_->setPostId(post->qvId());
-    post->setLikesCount(post->likesCount() + 1);
-    QVFeedActionRequest::send(favorRequestModel_, undo(true));
-    if (me) post->appendFavorRelation(me);
+    favorRequestModel_ = postliking::like(post, outcome(true));
     QVIntroManager::getInstance()->showLikeAutoSyncIntro();
-    post->setFavored(true);
   }
   updateLikeStateWithLiked(post->favored());
   feedDetailCellItem()->reloadRawObject();
