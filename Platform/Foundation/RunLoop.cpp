@@ -744,9 +744,20 @@ void RunLoop::runFor(double seconds) {
 
 // ---- Activity ----
 
-Activity::Activity() { begin(); }
-Activity::~Activity() { end(); }
+namespace {
+std::atomic<int> gDeviceActivity{0};
+}  // namespace
+
+Activity::Activity(Kind kind) : kind_(kind) {
+  if (kind_ == Kind::Device) gDeviceActivity.fetch_add(1);
+  begin();
+}
+Activity::~Activity() {
+  end();
+  if (kind_ == Kind::Device) gDeviceActivity.fetch_sub(1);
+}
 int Activity::inFlight() { return gActivity.load(); }
+int Activity::devices() { return gDeviceActivity.load(); }
 void Activity::begin() { gActivity.fetch_add(1); }
 void Activity::end() {
   // Only the test driver waits for the end of background work (to move a

@@ -190,15 +190,27 @@ class RunLoop {
 
 // Background activity that the test driver must wait for before moving a
 // virtual clock: global-queue tasks, transfers in flight. RAII token.
+//
+// A device token stands for a device that runs on the real clock for as long
+// as it is open (a sound card plays its silence between sounds): it counts in
+// inFlight() like any work, and devices() tells how many of those tokens are
+// devices, so a watcher of the running program can tell work that ends (a
+// request, a decoding) from a card that stays open.
 class Activity {
  public:
-  Activity();
+  enum class Kind { Work, Device };
+  explicit Activity(Kind kind = Kind::Work);
   ~Activity();
   Activity(const Activity&) = delete;
   Activity& operator=(const Activity&) = delete;
   static int inFlight();
+  // Of inFlight(), the open devices.
+  static int devices();
   static void begin();
   static void end();
+
+ private:
+  Kind kind_;
 };
 
 }  // namespace fnd

@@ -82,7 +82,7 @@ OSStatus SDLOutputDevice::start() {
   // SDL converts to what the card takes; the mixer works at the rate asked for.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) return kQueueInvalidDeviceError;
-  activity_ = std::make_unique<fnd::Activity>();
+  activity_ = std::make_unique<fnd::Activity>(fnd::Activity::Kind::Device);
   SDL_PauseAudioDevice(device_, 0);
   return kNoErr;
 }
@@ -151,7 +151,7 @@ OSStatus SDLInputDevice::start() {
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
   if (!device_) return kQueueInvalidDeviceError;
-  activity_ = std::make_unique<fnd::Activity>();
+  activity_ = std::make_unique<fnd::Activity>(fnd::Activity::Kind::Device);
   SDL_PauseAudioDevice(device_, 0);
   return kNoErr;
 }

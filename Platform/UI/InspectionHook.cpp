@@ -31,7 +31,9 @@
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/PlaceholderTextView.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/TextView.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 
@@ -85,6 +87,9 @@ std::string textsOf(const View& view) {
       text = label->attributedText() ? label->attributedText()->string() : label->text();
     if (auto* field = dynamic_cast<const TextField*>(&v))
       text = field->text().empty() ? field->placeholder() : field->text();
+    if (auto* box = dynamic_cast<const TextView*>(&v)) text = box->text();
+    if (auto* box = dynamic_cast<const PlaceholderTextView*>(&v); box && box->isShowingPlaceholder())
+      text = box->placeholder();
     if (!text.empty()) out += (out.empty() ? "" : " | ") + text;
     for (const auto& sub : v.subviews()) visit(*sub);
   };
@@ -95,6 +100,7 @@ std::string textsOf(const View& view) {
 const char* kindOf(const View& view) {
   if (auto* control = dynamic_cast<const Control*>(&view)) return control->isEnabled() ? "control" : nullptr;
   if (dynamic_cast<const TableViewCell*>(&view) || dynamic_cast<const CollectionViewCell*>(&view)) return "cell";
+  if (auto* box = dynamic_cast<const TextView*>(&view); box && box->isEditable()) return "text";
   for (const auto& g : view.gestureRecognizers())
     if (g->isEnabled() && dynamic_cast<const TapGestureRecognizer*>(g.get())) return "tap";
   return nullptr;
@@ -121,8 +127,19 @@ void describeViews(Window& window, std::ostringstream& out) {
       Rect clipped = box;
       for (const View* v = view->superviewPtr(); v; v = v->superviewPtr())
         if (v->clipsToBounds()) clipped = clipped.intersection(v->convertRectToView(v->bounds(), nullptr));
-      // Drawn (not clipped away by an ancestor) yet beyond the window's edges.
-      if (clipped.width() > 0.5 && clipped.height() > 0.5 &&
+      // Its screen: the view of the nearest controller. A screen slid partly
+      // aside (a side panel revealed beside it) takes its labels along; a
+      // label beyond its own screen is laid out wrong.
+      Rect screen = window.bounds();
+      for (const View* v = view.get(); v; v = v->superviewPtr())
+        if (v->viewDelegate()) {
+          screen = v->convertRectToView(v->bounds(), nullptr);
+          break;
+        }
+      const Rect inScreen = clipped.intersection(screen);
+      const bool beyondScreen = clipped.width() - inScreen.width() > 0.5 || clipped.height() - inScreen.height() > 0.5;
+      // Drawn (not clipped away by an ancestor) yet beyond the window's edges and its screen's.
+      if (clipped.width() > 0.5 && clipped.height() > 0.5 && beyondScreen &&
           (clipped.width() - shown.width() > 0.5 || clipped.height() - shown.height() > 0.5)) {
         char line[128];
         std::snprintf(line, sizeof line, "%.1f %.1f %.1f %.1f", clipped.x(), clipped.y(), clipped.width(),
@@ -153,9 +170,23 @@ void describeControllers(Window& window, std::ostringstream& out) {
         visit(vc->presentedViewController(), depth + 1);
       };
   visit(window.rootViewController(), 0);
-  // The top screen: the last presented, then a navigation stack's top, a tab's
-  // page or the frontmost child shown (a side menu's centre, a container's page).
-  auto top = window.rootViewController();
+  // The top screen: the last controller presented anywhere in the tree (a
+  // child's presentation covers its container too), then a navigation stack's
+  // top, a tab's page or the frontmost child shown (a side menu's centre, a
+  // container's page).
+  std::shared_ptr<ViewController> lastPresented;
+  std::function<void(const std::shared_ptr<ViewController>&, int)> findPresented =
+      [&](const std::shared_ptr<ViewController>& vc, int depth) {
+        if (!vc || depth > 16) return;
+        for (const auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
+          findPresented(child, depth + 1);
+        if (auto presented = vc->presentedViewController()) {
+          lastPresented = presented;
+          findPresented(presented, depth + 1);
+        }
+      };
+  findPresented(window.rootViewController(), 0);
+  auto top = lastPresented ? lastPresented : window.rootViewController();
   for (int depth = 0; top && depth < 16; ++depth) {
     if (top->presentedViewController()) {
       top = top->presentedViewController();
@@ -171,7 +202,11 @@ void describeControllers(Window& window, std::ostringstream& out) {
       top = front;
     }
   }
-  if (top) out << "controller " << top->className() << "\n";
+  if (top) {
+    out << "controller " << top->className() << "\n";
+    // Asked for (presented, pushed, selected) yet not on the window.
+    if (!controllerShown(*top, window)) out << "undrawn " << top->className() << "\n";
+  }
 }
 
 std::string answerOnMain(const std::string& question) {
@@ -179,8 +214,8 @@ std::string answerOnMain(const std::string& question) {
   std::ostringstream out;
   if (question == "probe") {
     // Whether the window has the pointer: input reaches it only then.
-    out << "ok " << fnd::Activity::inFlight() << " " << (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() ? 1 : 0)
-        << "\n";
+    out << "ok " << fnd::Activity::inFlight() - fnd::Activity::devices() << " "
+        << (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() ? 1 : 0) << "\n";
   } else if (question == "views") {
     if (window) {
       View::layoutPendingViews();

@@ -4,20 +4,27 @@
 // on a thread of its own, and each connection asks one question (a line) and
 // reads the answer (lines, ending with "end"):
 //
-//   probe          "ok <background activities in flight> <1 when the window has
+//   probe          "ok <background work in flight> <1 when the window has
 //                  the pointer, else 0>", answered by the main loop (the asker times the round trip: a loop that does not
-//                  answer is a loop that does not handle input either)
+//                  answer is a loop that does not handle input either); the work counts what ends
+//                  (requests, downloads, decoding), not an open sound card
 //   views          the screen as a person could tap it:
 //                    controller <class of the top screen>
+//                    undrawn <class>               the top screen is asked for (presented,
+//                                                  pushed, selected) but its view is not on
+//                                                  the window
 //                    shown <class>                 every controller shown, one a line
 //                    responder <class>             the first responder, when any
 //                    view <x> <y> <w> <h> <kind> <class> <text>
 //                                                  a view a tap reaches: its visible
 //                                                  part in window points, its kind
-//                                                  (control, cell, tap), its class and
+//                                                  (control, cell, tap, text: a text
+//                                                  view typing goes to), its class and
 //                                                  the texts it shows (may be empty)
 //                    outside <x> <y> <w> <h> <class> <text>
 //                                                  a label whose drawn text leaves the window
+//                                                  and its screen (a screen slid aside
+//                                                  takes its labels along)
 //   render <path>  writes the key window's frame as the window host draws it (a PNG
 //                  at the screen's scale) and answers "ok"
 //

@@ -198,6 +198,8 @@ ScreenState parseScreen(const std::string& answer) {
       std::string name;
       words >> name;
       state.shown.push_back(name);
+    } else if (head == "undrawn") {
+      words >> state.undrawn;
     } else if (head == "responder") {
       words >> state.responder;
     } else if (head == "view" || head == "outside") {
@@ -468,14 +470,21 @@ void WindowDriver::typeText(const std::string& text) {
     KeySym syms[2] = {sym, sym};
     XChangeKeyboardMapping(d, spare, 2, syms, 1);
     sync();
-    // The window reads the new mapping (MappingNotify) before the key comes.
-    sleepFor(0.05);
+    // The window reads the new mapping (MappingNotify) before the key comes:
+    // two answers of its main loop come after a turn that read what the
+    // server had sent before them.
+    probe();
+    probe();
     XTestFakeKeyEvent(d, static_cast<unsigned>(spare), True, CurrentTime);
     sync();
     sleepFor(0.02);
     XTestFakeKeyEvent(d, static_cast<unsigned>(spare), False, CurrentTime);
     sync();
-    sleepFor(0.02);
+    // The window looks the key's keysym up when it reads the key, in the
+    // mapping the server holds then: the mapping stays until the window has
+    // read the key.
+    probe();
+    probe();
   }
   KeySym none[2] = {NoSymbol, NoSymbol};
   XChangeKeyboardMapping(d, spare, 2, none, 1);
@@ -558,6 +567,49 @@ double WindowDriver::probe(int* activity) {
 
 bool WindowDriver::renderTo(const std::string& path) { return ask("render " + path).rfind("ok", 0) == 0; }
 
+long WindowDriver::pointsUnlikeOwnFrame(double budget) {
+  const std::string path = dir_ + "/own-frame.png";
+  auto same = [](const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b) {
+    if (!a.image() || !b.image() || a.image()->pixelWidth() != b.image()->pixelWidth() ||
+        a.image()->pixelHeight() != b.image()->pixelHeight())
+      return false;
+    for (int y = 0; y < a.image()->pixelHeight(); ++y)
+      for (int x = 0; x < a.image()->pixelWidth(); ++x)
+        if (a.image()->rgbaAt(x, y) != b.image()->rgbaAt(x, y)) return false;
+    return true;
+  };
+  long differ = -1;
+  waitFor(
+      [&] {
+        if (!waitForStill(budget)) return true;
+        auto before = screenshot();
+        if (!renderTo(path)) return false;
+        auto after = screenshot();
+        auto own = ui::Image::fromFile(path);
+        // The frame stood still around the rendering (a carousel moves now and then).
+        if (!own || !same(before, after)) return false;
+        const int w = after.image()->pixelWidth(), h = after.image()->pixelHeight();
+        if (own->pixelWidth() != 2 * w || own->pixelHeight() != 2 * h) return false;
+        auto near = [](uint32_t a, uint32_t b) {
+          namespace px = testsupport::pixels;
+          return std::abs(px::red(a) - px::red(b)) <= 2 && std::abs(px::green(a) - px::green(b)) <= 2 &&
+                 std::abs(px::blue(a) - px::blue(b)) <= 2;
+        };
+        differ = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const uint32_t shown = after.image()->rgbaAt(x, y);
+            bool match = false;
+            // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
+            for (int d = 0; d < 4 && !match; ++d) match = near(own->rgbaAt(2 * x + d % 2, 2 * y + d / 2), shown);
+            differ += !match;
+          }
+        return true;
+      },
+      budget);
+  return differ;
+}
+
 // ---- Waits -------------------------------------------------------------------------------------------------
 
 bool WindowDriver::waitFor(const std::function<bool()>& pred, double budget) {
@@ -584,6 +636,15 @@ std::optional<ShownView> WindowDriver::waitForView(const std::string& className,
       },
       budget);
   return found;
+}
+
+bool WindowDriver::waitForQuiet(double budget) {
+  return waitFor(
+      [&] {
+        int busy = 0;
+        return probe(&busy) >= 0 && busy == 0;
+      },
+      budget);
 }
 
 bool WindowDriver::waitForStill(double budget) {

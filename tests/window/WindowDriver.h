@@ -73,7 +73,7 @@ class VirtualDisplay {
 // One tappable view of the screen, as the inspection hook lists it.
 struct ShownView {
   ui::Rect frame;    // its visible part, window points
-  std::string kind;  // control, cell or tap
+  std::string kind;  // control, cell, tap or text
   std::string className;
   std::string text;  // the texts it shows, " | " between them
   ui::Point centre() const { return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2}; }
@@ -83,6 +83,7 @@ struct ShownView {
 struct ScreenState {
   bool answered = false;
   std::string controller;          // the top screen's class
+  std::string undrawn;             // the top screen's class when it is asked for but not on the window
   std::vector<std::string> shown;  // every controller shown
   std::string responder;           // the first responder's class
   std::vector<ShownView> views;    // what a tap reaches
@@ -135,7 +136,7 @@ class WindowDriver {
   void flick(ui::Point from, ui::Point to, double seconds = 0.12);
   // One key by its X keysym name ("Return", "BackSpace", "Escape"), with Control held when asked.
   void key(const std::string& keysymName, bool control = false);
-  // Types the UTF-8 text a character at a time.
+  // Types the UTF-8 text a character at a time (each read by the window before the next).
   void typeText(const std::string& text);
 
   // ---- The screen ----
@@ -151,6 +152,12 @@ class WindowDriver {
   double probe(int* activity = nullptr);
   // The program's own picture of its window (scale 2), written to `path`.
   bool renderTo(const std::string& path);
+  // Points where the window shows something else than the program's own
+  // picture of its frame (a point matches one of its 2 x 2 device pixels), on
+  // a frame that stood still around the rendering; -1 when the window never
+  // stood still within the budget. A frame the program drew that the window
+  // does not show is a screen asked for and not drawn.
+  long pointsUnlikeOwnFrame(double budget = kBudget);
 
   // ---- Waits (real time, on conditions) ----
   bool waitFor(const std::function<bool()>& pred, double budget = kBudget);
@@ -159,6 +166,9 @@ class WindowDriver {
   // Until a view of the class with the text is tappable; answers it.
   std::optional<ShownView> waitForView(const std::string& className, const std::string& text = "",
                                        double budget = kBudget);
+  // Until the program's background work (requests, downloads, decoding) has
+  // ended: a tap then meets the screen its replies made, not a reply racing it.
+  bool waitForQuiet(double budget = kBudget);
   // Until the screen stops changing (two screenshots a moment apart are the same).
   bool waitForStill(double budget = kBudget);
 

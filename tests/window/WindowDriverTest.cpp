@@ -233,40 +233,9 @@ TEST_F(ClientWindow, AScreenshotIsTheClientsOwnFrame) {
   WindowDriver client({.service = service_});
   ASSERT_TRUE(client.start());
   ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
-  const std::string path = windowtest::outputFolder() + "/own.png";
-  bool compared = client.waitFor([&] {
-    // Still before and after the rendering: the frame shown is the one the window host presented last.
-    if (!client.waitForStill()) return false;
-    auto before = client.screenshot();
-    if (!client.renderTo(path) || !client.waitForStill()) return false;
-    auto after = client.screenshot();
-    auto own = ui::Image::fromFile(path);
-    if (!before.image() || !after.image() || !own) return false;
-    // The frame stood still around the rendering (the banner's carousel moves now and then).
-    for (int y = 0; y < 667; ++y)
-      for (int x = 0; x < 375; ++x)
-        if (before.image()->rgbaAt(x, y) != after.image()->rgbaAt(x, y)) return false;
-    EXPECT_EQ(own->pixelWidth(), 750);
-    EXPECT_EQ(own->pixelHeight(), 1334);
-    size_t differ = 0;
-    for (int y = 0; y < 667; ++y)
-      for (int x = 0; x < 375; ++x) {
-        uint32_t shown = after.image()->rgbaAt(x, y);
-        bool match = false;
-        // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
-        for (int dy = 0; dy < 2 && !match; ++dy)
-          for (int dx = 0; dx < 2 && !match; ++dx) {
-            uint32_t drawn = own->rgbaAt(2 * x + dx, 2 * y + dy);
-            match = std::abs(px::red(drawn) - px::red(shown)) <= 2 &&
-                    std::abs(px::green(drawn) - px::green(shown)) <= 2 &&
-                    std::abs(px::blue(drawn) - px::blue(shown)) <= 2;
-          }
-        differ += !match;
-      }
-    EXPECT_EQ(differ, 0u) << client.saveScreenshot("shown") << " against " << path;
-    return true;
-  });
-  EXPECT_TRUE(compared) << "the window never stood still around a rendering";
+  const long differ = client.pointsUnlikeOwnFrame();
+  EXPECT_GE(differ, 0) << "the window never stood still around a rendering";
+  EXPECT_EQ(differ, 0) << client.saveScreenshot("shown");
   EXPECT_EQ(client.problemInLog(), "");
 }
 

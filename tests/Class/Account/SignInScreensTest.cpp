@@ -310,6 +310,21 @@ TEST_F(SignInScreensTest, TheLoginHomesButtonTitlesAreDrawnWhole) {
   }
 }
 
+// A tap on a field makes it the one typing goes to; a tap on the background
+// between them closes the keyboard.
+TEST_F(SignInScreensTest, TappedFieldTakesTheTyping) {
+  auto home = presentLogin(nullptr);
+  ASSERT_TRUE(home);
+  auto hit = host.driver().tapView(*home->userNameTextField());
+  EXPECT_TRUE(home->userNameTextField()->isFirstResponder()) << (hit ? hit->className() : "nothing");
+  home->userNameTextField()->insertText("138");
+  EXPECT_EQ(home->userNameTextField()->text(), "138");
+  host.driver().tapView(*home->passwordTextField());
+  EXPECT_TRUE(home->passwordTextField()->isFirstResponder());
+  host.driver().tap({187, 470});
+  EXPECT_FALSE(home->passwordTextField()->isFirstResponder());
+}
+
 TEST_F(SignInScreensTest, PhoneChecksComeInOrder) {
   auto home = presentLogin(nullptr);
   ASSERT_TRUE(home);

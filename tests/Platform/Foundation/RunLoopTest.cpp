@@ -125,6 +125,20 @@ TEST(RunLoop, TimeMovesWhileBusyOnlyBetweenAnotherLoopsCallbacks) {
   for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(seen[i], start + 0.25 * static_cast<double>(i + 1)) << i;
 }
 
+// An open device counts as activity like work in flight, and is told apart
+// from it: the window's watchers wait for work to end, not for a card to close.
+TEST(RunLoop, ActivityTellsDevicesFromWork) {
+  const int work = fnd::Activity::inFlight(), devices = fnd::Activity::devices();
+  {
+    fnd::Activity card(fnd::Activity::Kind::Device);
+    fnd::Activity request;
+    EXPECT_EQ(fnd::Activity::inFlight(), work + 2);
+    EXPECT_EQ(fnd::Activity::devices(), devices + 1);
+  }
+  EXPECT_EQ(fnd::Activity::inFlight(), work);
+  EXPECT_EQ(fnd::Activity::devices(), devices);
+}
+
 TEST(RunLoop, SerialQueueKeepsOrder) {
   testsupport::VirtualTime time;
   auto q = fnd::makeSerialQueue("test");

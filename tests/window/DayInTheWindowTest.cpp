@@ -1,0 +1,295 @@
+// A person's day in the program's real window (the journeys of tests/journeys
+// walked again from the outside): launched as scripts/run launches it against
+// the local service, driven only by taps, flicks and typing through the X
+// server, each step checked on the screen by pixels and at the service by its
+// database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/DevServer/DevServerProcess.h"
+#include "tests/window/Walks.h"
+#include "tests/window/WindowDriver.h"
+
+namespace {
+
+using windowtest::ShownView;
+using windowtest::WindowDriver;
+namespace px = testsupport::pixels;
+
+class DayInTheWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 24, 75); }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  static std::string one(const std::string& sql) {
+    auto rows = service_->query(sql);
+    return rows.empty() ? std::string() : rows.front();
+  }
+  static long count(const std::string& sql) {
+    const std::string n = one(sql);
+    return n.empty() ? -1 : std::atol(n.c_str());
+  }
+  // A whole card of the followed timeline and the post it shows.
+  struct Card {
+    ShownView view;
+    ui::Rect photo;
+    std::string caption, author, postId;
+  };
+  // The first card on the screen, whole, of a post someone other than `me` made.
+  static std::optional<Card> cardOfSomeoneElse(const windowtest::ScreenState& state, const std::string& me) {
+    for (const auto& v : state.views) {
+      // Its photo and buttons in view (its foot may lie under the tab bar).
+      if (v.className != "QVPostFeedCell" || v.frame.y() < 64 || v.frame.height() < 480) continue;
+      // Its texts end with the caption; the author is one of the names the service knows.
+      Card card{v, {v.frame.x(), v.frame.y() + 60, v.frame.width(), v.frame.height() - 160}, "", "", ""};
+      const size_t bar = v.text.rfind(" | ");
+      if (bar == std::string::npos) continue;
+      card.caption = v.text.substr(bar + 3);
+      for (const auto& row : service_->query("SELECT p.id || '|' || u.name FROM posts p JOIN users u ON u.id=p.user_id "
+                                             "WHERE p.deleted=0 AND p.caption='" +
+                                             card.caption + "'")) {
+        const std::string author = row.substr(row.find('|') + 1);
+        if (v.text.find(" | " + author + " | ") != std::string::npos) {
+          card.postId = row.substr(0, row.find('|'));
+          card.author = author;
+        }
+      }
+      if (!card.postId.empty() && card.author != me) return card;
+    }
+    return std::nullopt;
+  }
+  // The first view of the class inside the box.
+  static std::optional<ShownView> inside(const windowtest::ScreenState& state, const ui::Rect& box,
+                                         const std::string& className) {
+    for (const auto& v : state.views)
+      if (v.className == className && box.contains(v.centre())) return v;
+    return std::nullopt;
+  }
+  // Points of the box that differ between two screenshots.
+  static size_t differingPoints(const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b,
+                                const ui::Rect& box) {
+    size_t n = 0;
+    for (double y = box.y(); y < box.y() + box.height(); ++y)
+      for (double x = box.x(); x < box.x() + box.width(); ++x) n += a.rgbaAt({x, y}) != b.rgbaAt({x, y});
+    return n;
+  }
+  static inline devservertest::DevServerProcess* service_ = nullptr;
+};
+
+TEST_F(DayInTheWindow, FromLaunchToSignOut) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string name = one("SELECT name FROM users WHERE id=" + me);
+  ASSERT_FALSE(me.empty());
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+
+  // ---- Launch: the main tabs on the featured page, its photos drawn ----
+  ASSERT_TRUE(client.waitForShown("QVTimelineFeatureViewController")) << client.log();
+  ASSERT_TRUE(client.waitFor([&] {
+    auto picture = client.screenshot();
+    return picture.countWhere({0, 250, 375, 360}, [](uint32_t p) { return px::isColourful(p); }) > 2u * 60 * 60;
+  })) << client.saveScreenshot("featured");
+  {
+    // The tab bar's red publish disc.
+    uint32_t publish = client.screenshot().rgbaAt({187, 632});
+    EXPECT_GT(px::red(publish), 190);
+    EXPECT_LT(px::green(publish), 110);
+  }
+
+  // ---- Signing in from the own tab, by taps and typing ----
+  ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
+  ASSERT_TRUE(client.waitForQuiet());
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  ASSERT_TRUE(client.waitForView("", name)) << "the own tab shows the person's name\n"
+                                            << windowtest::describe(client.screen());
+  client.saveScreenshot("signed-in");
+
+  // ---- The followed timeline: a card of someone else's post, its photo drawn ----
+  ASSERT_EQ(windowtest::tapTab(client, 0), "");
+  auto followedTab = client.waitForView("TabView", "动态");
+  ASSERT_TRUE(followedTab) << windowtest::describe(client.screen());
+  client.tap(*followedTab);
+  ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("no-followed");
+  Card card;
+  int drags = 0;
+  ASSERT_TRUE(client.waitFor([&] {
+    auto found = cardOfSomeoneElse(client.screen(), name);
+    if (found) {
+      card = *found;
+      return true;
+    }
+    // Further down the list, a finger's slow drag at a time, once the list has its posts.
+    if (client.screen().find("QVPostFeedCell") && drags < 8) {
+      ++drags;
+      client.drag({187, 560}, {187, 200});
+      client.waitForStill();
+    }
+    return false;
+  })) << "a card of someone else's post "
+      << client.saveScreenshot("no-card");
+  ASSERT_FALSE(card.postId.empty()) << card.view.text;
+  ASSERT_TRUE(client.waitForStill());
+  ASSERT_TRUE(client.waitFor([&] {
+    return client.screenshot().countWhere(card.photo, [](uint32_t p) { return px::isColourful(p); }) >
+           card.photo.width() * card.photo.height() / 4;
+  })) << "the card's photo "
+      << client.saveScreenshot("card-photo");
+
+  // ---- Playing it: the speaker hears the voice, the service counts the play ----
+  {
+    auto playButton = inside(client.screen(), card.view.frame, "QVAudioPlayButton");
+    ASSERT_TRUE(playButton) << windowtest::describe(client.screen());
+    const long played = count("SELECT played FROM posts WHERE id=" + card.postId);
+    const size_t heardBefore = client.speakerSamples().size();
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*playButton);
+    ASSERT_TRUE(client.waitFor([&] {
+      auto samples = client.speakerSamples();
+      return std::any_of(samples.begin() + long(std::min(heardBefore, samples.size())), samples.end(),
+                         [](int16_t v) { return std::abs(v) > 64; });
+    })) << "the speaker heard nothing";
+    EXPECT_TRUE(client.waitFor([&] { return count("SELECT played FROM posts WHERE id=" + card.postId) > played; }))
+        << "the service counted no play";
+  }
+
+  // ---- Liking it and taking the like back: the heart's button redrawn, the service's likes ----
+  for (int turn = 0; turn < 2; ++turn) {
+    const std::string likeRow = "SELECT COUNT(*) FROM likes WHERE user_id=" + me + " AND post_id=" + card.postId;
+    const long liked = count(likeRow);
+    std::optional<ShownView> heart;
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && card.view.frame.contains(v.centre()) && v.frame.x() > 300 &&
+          v.frame.y() < card.view.frame.y() + 120)
+        heart = v;
+    ASSERT_TRUE(heart) << windowtest::describe(client.screen());
+    ASSERT_TRUE(client.waitForQuiet());
+    const auto before = client.screenshot();
+    client.tap(*heart);
+    ASSERT_TRUE(client.waitFor([&] { return count(likeRow) == 1 - liked; })) << "the service holds the like's change";
+    EXPECT_TRUE(client.waitFor([&] { return differingPoints(before, client.screenshot(), heart->frame) > 20; }))
+        << "the heart's button is drawn anew " << client.saveScreenshot("heart");
+  }
+
+  // ---- A comment typed on the post's screen ----
+  {
+    std::vector<ShownView> bottom;
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && card.view.frame.contains(v.centre()) &&
+          v.frame.y() > card.view.frame.y() + card.view.frame.height() - 100)
+        bottom.push_back(v);
+    std::sort(bottom.begin(), bottom.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+    // Share, comment, add, more.
+    ASSERT_EQ(bottom.size(), 4u) << windowtest::describe(client.screen());
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(bottom[1]);
+  }
+  ASSERT_TRUE(client.waitForShown("QVFeedDetailViewController")) << client.saveScreenshot("no-detail");
+  ASSERT_TRUE(client.waitForStill());
+  // The once-only hint about swiping to the next post.
+  if (auto hint = client.screen().find("", "知道了")) {
+    client.tap(*hint);
+    ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
+  }
+  if (client.screen().responder.empty()) {
+    auto box = client.waitForView("PlaceholderTextView");
+    ASSERT_TRUE(box) << windowtest::describe(client.screen());
+    client.tap(*box);
+  }
+  ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "PlaceholderTextView"; }))
+      << "the comment box takes the typing " << client.saveScreenshot("comment-box");
+  const std::string comment = "早上听到这首，真好";
+  client.typeText(comment);
+  client.key("Return");
+  ASSERT_TRUE(client.waitFor([&] {
+    return one("SELECT text FROM comments WHERE post_id=" + card.postId + " AND user_id=" + me +
+               " ORDER BY id DESC LIMIT 1") == comment;
+  })) << "the service holds the comment "
+      << client.saveScreenshot("commented");
+  ASSERT_TRUE(client.waitForView("QVCommentCell", name + ": " + comment)) << client.saveScreenshot("comment-shown");
+
+  // ---- The author's profile, from the card's avatar ----
+  {
+    auto state = client.screen();
+    const ShownView* barBack = nullptr;
+    for (const auto& v : state.views)
+      if (v.frame.y() < 64 && v.frame.x() < 60 && v.kind == "control") barBack = &v;
+    ASSERT_TRUE(barBack) << windowtest::describe(state);
+    client.tap(*barBack);
+  }
+  ASSERT_TRUE(client.waitFor([&] { return client.screen().controller == "QVTimelinePostViewController"; }))
+      << client.saveScreenshot("back-to-timeline");
+  ASSERT_TRUE(client.waitForStill());
+  {
+    auto state = client.screen();
+    const ShownView* again = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == "QVPostFeedCell" && v.text.find(card.caption) != std::string::npos) again = &v;
+    ASSERT_TRUE(again) << windowtest::describe(state);
+    auto avatar = inside(state, again->frame, "QVAvatarView");
+    ASSERT_TRUE(avatar) << windowtest::describe(state);
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*avatar);
+  }
+  ASSERT_TRUE(client.waitForShown("QVProfileRootViewController")) << client.saveScreenshot("no-profile");
+  ASSERT_TRUE(client.waitForView("QVProfileCell", card.author)) << windowtest::describe(client.screen());
+  ASSERT_TRUE(client.waitFor([&] {
+    return client.screenshot().countWhere({0, 64, 375, 300}, [](uint32_t p) { return px::isColourful(p); }) > 3000u;
+  })) << "the profile's photo "
+      << client.saveScreenshot("profile");
+
+  // ---- Following the author and back: the button says so, the service's follows ----
+  const std::string author = one("SELECT user_id FROM posts WHERE id=" + card.postId);
+  for (int turn = 0; turn < 2; ++turn) {
+    const std::string followRow = "SELECT COUNT(*) FROM follows WHERE follower=" + me + " AND followee=" + author;
+    const long following = count(followRow);
+    ASSERT_TRUE(client.waitForQuiet()) << "the profile's requests end";
+    auto button = client.waitForView("UIButton", following ? "已关注" : "关注");
+    ASSERT_TRUE(button) << windowtest::describe(client.screen());
+    client.tap(*button);
+    ASSERT_TRUE(client.waitFor([&] { return count(followRow) == 1 - following; }))
+        << "the service holds the follow's change";
+    EXPECT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "UIButton" && v.text == (following ? "关注" : "已关注")) return true;
+      return false;
+    })) << client.saveScreenshot("follow");
+  }
+
+  // ---- A private message to the author, from the profile ----
+  {
+    auto state = client.screen();
+    const ShownView* write = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == "UIButton" && v.text.empty() && v.frame.x() > 320 && v.frame.y() > 64 && v.frame.y() < 120)
+        write = &v;
+    ASSERT_TRUE(write) << windowtest::describe(state);
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*write);
+  }
+  ASSERT_TRUE(client.waitForShown("QVPMSessionDetailViewController")) << client.saveScreenshot("no-chat");
+  auto box = client.waitForView("", "输入文字");
+  ASSERT_TRUE(box) << windowtest::describe(client.screen());
+  client.tap(*box);
+  ASSERT_TRUE(client.waitFor([&] { return !client.screen().responder.empty(); })) << client.saveScreenshot("chat-box");
+  const std::string message = "晚上一起听歌吧";
+  client.typeText(message);
+  client.key("Return");
+  ASSERT_TRUE(client.waitFor([&] {
+    return count("SELECT COUNT(*) FROM messages WHERE sender=" + me + " AND receiver=" + author + " AND text='" +
+                 message + "'") == 1;
+  })) << "the service holds the message "
+      << client.saveScreenshot("sent");
+  EXPECT_TRUE(client.waitForView("QVPrivateMessageCell", message)) << client.saveScreenshot("message-shown");
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "tests/window/Walks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "tests/DevServer/DevServerProcess.h"
+
+namespace windowtest {
+
+std::vector<ShownView> tabButtons(const ScreenState& state) {
+  std::vector<ShownView> tabs;
+  for (const auto& v : state.views)
+    if (v.className == "QVTabBarButton") tabs.push_back(v);
+  std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+  return tabs;
+}
+
+std::string tapTab(WindowDriver& client, size_t index) {
+  std::vector<ShownView> tabs;
+  if (!client.waitFor([&] {
+        tabs = tabButtons(client.screen());
+        return tabs.size() == 3;
+      }))
+    return "the main tabs' buttons never showed:\n" + describe(client.screen());
+  client.tap(tabs[index]);
+  return "";
+}
+
+std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
+                         const std::string& mobile, const std::string& password) {
+  if (std::string failed = tapTab(client, 2); !failed.empty()) return failed;
+  auto placeholder = client.waitForView("", "立即登录");
+  if (!placeholder) return "no 立即登录 on the own tab " + client.saveScreenshot("own-tab");
+  client.tap(*placeholder);
+  if (!client.waitForShown("QVLoginHomeViewController")) return "no login screen " + client.saveScreenshot("no-login");
+  // Its presentation has ended: the fields stand where they are listed.
+  if (!client.waitForStill()) return "the login screen never stood still";
+  // The fields themselves (the background's tap lists every text it holds).
+  auto number = client.waitForView("UITextField", "手机号");
+  auto secret = client.waitForView("UITextField", "密码");
+  if (!number || !secret) return "no fields:\n" + describe(client.screen());
+  client.tap(*number);
+  if (!client.waitFor([&] { return client.screen().responder == "UITextField"; }, 20))
+    return "the tapped number field does not take the typing " + client.saveScreenshot("field-tapped");
+  client.typeText(mobile);
+  if (!client.waitForView("UITextField", mobile, 20))
+    return "the number typed does not show " + client.saveScreenshot("typed");
+  client.tap(*secret);
+  client.typeText(password);
+  std::optional<ShownView> login;
+  client.waitFor([&] {
+    for (const auto& v : client.screen().views)
+      if (v.text == "登录") login = v;
+    return login.has_value();
+  });
+  if (!login) return "no 登录 button:\n" + describe(client.screen());
+  if (!client.waitForQuiet()) return "the login screen's requests never ended";
+  client.tap(*login);
+  auto rows = service.query("SELECT id FROM users WHERE mobile='" + mobile + "'");
+  if (rows.empty()) return "no account " + mobile + " at the service";
+  const std::string me = rows.front();
+  // Signed in: the service gave the account a token, the login screen went,
+  // and the own tab shows the person, not the placeholder.
+  bool signedIn = client.waitFor([&] {
+    auto tokens = service.query("SELECT COUNT(*) FROM tokens WHERE user_id=" + me);
+    if (tokens.empty() || tokens.front() == "0") return false;
+    auto state = client.screen();
+    return !state.shows("QVLoginHomeViewController") && !state.find("", "立即登录");
+  });
+  if (!signedIn) return "signing in did not finish " + client.saveScreenshot("signing-in");
+  return "";
+}
+
+}  // namespace windowtest

@@ -1,0 +1,29 @@
+// Walks several window tests share, made as a person makes them: taps on what
+// the inspection hook lists and text typed through the X server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/window/WindowDriver.h"
+
+namespace devservertest {
+class DevServerProcess;
+}
+
+namespace windowtest {
+
+// The main tabs' buttons, left to right (home, publish, own); empty when the tab bar is not shown.
+std::vector<ShownView> tabButtons(const ScreenState& state);
+
+// Taps the main tab (0 home, 1 publish, 2 own) once the tab bar shows; "" or what went wrong.
+std::string tapTab(WindowDriver& client, size_t index);
+
+// Signs in from the own tab's placeholder: 立即登录, the number and the
+// password typed into their fields, 登录; done when the service gave the
+// account a token and the own tab no longer offers to sign in. "" or what
+// went wrong (with the screen as the hook saw it).
+std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
+                         const std::string& mobile, const std::string& password);
+
+}  // namespace windowtest
