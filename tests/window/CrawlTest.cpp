@@ -49,6 +49,31 @@ std::vector<std::pair<int, std::string>> galleryCatalogue() {
   return screens;
 }
 
+// The gallery's screens a person does not reach by taps from the main tabs,
+// each with its reason; the report marks them so, and a screen listed here
+// that a crawl reaches is a wrong entry.
+const std::map<std::string, std::string>& notReachedByTaps() {
+  static const std::map<std::string, std::string> reasons = {
+      {"QVSplashViewController", "drawn at launch, before the main tabs a crawl starts from"},
+      {"QVGuideViewController", "no flow opens it: the welcome guide's only opener has no caller"},
+      {"QVHotFeedsViewController", "opened only by a push (an outside event)"},
+      {"QVRSSDoubleHeadsViewController", "no flow opens it: nothing in the client makes it"},
+      {"StartViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVProfileLikeFeedsViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVTagRootViewController",
+       "no flow opens it: nothing in the client makes it (a channel opens as "
+       "QVNewTagFeatureViewController)"},
+      {"QVTagHotFeedsViewController", "a page of QVTagRootViewController only, which no flow opens"},
+      {"QVTagNewFeedsViewController", "a page of QVTagRootViewController only, which no flow opens"},
+      {"QVInviteSinaFriendsViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVInviteTencentFriendsViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVInviteWechatFriendsViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVPostShareActivityViewController", "no flow opens it: nothing in the client makes it"},
+      {"PhotoScrollingViewController", "no flow opens it: nothing in the client makes it"},
+  };
+  return reasons;
+}
+
 void printReport(const std::string& pass, const CrawlReport& report) {
   auto screens = galleryCatalogue();
   std::ostringstream text;
@@ -58,14 +83,18 @@ void printReport(const std::string& pass, const CrawlReport& report) {
     if (report.reached.count(name)) {
       ++reached;
     } else {
-      notReached += " " + name;
+      auto reason = notReachedByTaps().find(name);
+      notReached +=
+          "\n    " + name + ": " + (reason != notReachedByTaps().end() ? reason->second : "not reached by this pass");
     }
   }
   text << "crawler (" << pass << "): reached " << reached << " of the gallery's " << screens.size() << " screens, "
        << report.taps << " taps, " << report.relaunches << " relaunches, " << static_cast<int>(report.seconds)
-       << " s\n  reached:";
+       << " s, starts of the program up to " << report.slowestStart << " s\n  reached:";
   for (const auto& name : report.reached) text << " " << name;
   text << "\n  not reached:" << notReached << "\n";
+  for (const auto& [name, reason] : notReachedByTaps())
+    if (report.reached.count(name)) text << "  reached, though listed as not reached by taps: " << name << "\n";
   for (const auto& unlike : report.unlikeFrames) text << "  window unlike the program's frame: " << unlike << "\n";
   std::fputs(text.str().c_str(), stdout);
   std::fflush(stdout);
@@ -77,6 +106,12 @@ class WindowCrawl : public testing::Test {
   static void TearDownTestSuite() {
     delete service_;
     service_ = nullptr;
+  }
+  // Starts the program again; counts how long it took.
+  static bool started(WindowDriver& client, CrawlReport& report) {
+    const bool up = client.start();
+    report.slowestStart = std::max(report.slowestStart, client.startSeconds());
+    return up;
   }
   // Back on the main tabs: what covers them closed, else the program relaunched.
   static bool toMainTabs(WindowDriver& client, windowtest::Crawler& crawler, CrawlReport& report) {
@@ -92,14 +127,15 @@ class WindowCrawl : public testing::Test {
     if (windowtest::tabButtons(client.screen()).size() == 3) return true;
     ++report.relaunches;
     client.stopProgram();
-    return client.start() && client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
+    return started(client, report) &&
+           client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
   }
   // Crawls from each main tab in turn (its button in the tab bar, left to right).
   static void crawlEveryTab(WindowDriver& client, CrawlReport& report) {
     for (size_t tab = 0; tab < 3; ++tab) {
-      auto backToStart = [&client, tab] {
+      auto backToStart = [&client, &report, tab] {
         client.stopProgram();
-        return client.start() && windowtest::tapTab(client, tab).empty();
+        return started(client, report) && windowtest::tapTab(client, tab).empty();
       };
       windowtest::Crawler crawler(client, limitsFromEnvironment(), backToStart);
       ASSERT_TRUE(toMainTabs(client, crawler, report))
@@ -116,24 +152,29 @@ class WindowCrawl : public testing::Test {
 
 TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   ASSERT_TRUE(service_->ok()) << service_->log();
-  WindowDriver client({.service = service_});
-  ASSERT_TRUE(client.start());
-  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
-  CrawlReport signedOut;
-  crawlEveryTab(client, signedOut);
-  printReport("signed out", signedOut);
-  ASSERT_TRUE(signedOut.failures.empty()) << signedOut.failures.front();
-  EXPECT_GT(signedOut.taps, 0);
-
-  // Signed in, from a fresh start (the same home, so the session stays).
-  client.stopProgram();
+  CrawlReport signedOut, signedIn;
+  {
+    WindowDriver client({.service = service_});
+    ASSERT_TRUE(client.start());
+    ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+    crawlEveryTab(client, signedOut);
+    printReport("signed out", signedOut);
+    ASSERT_TRUE(signedOut.failures.empty()) << signedOut.failures.front();
+    EXPECT_GT(signedOut.taps, 0);
+  }
+  // Signed in, on a fresh installation (the signed-out crawl may have signed
+  // in on its own way, through the microblog's sign-in page).
+  WindowDriver client({.service = service_, .name = "signed-in"});
   ASSERT_TRUE(client.start());
   ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
-  CrawlReport signedIn;
   crawlEveryTab(client, signedIn);
   printReport("signed in", signedIn);
   EXPECT_TRUE(signedIn.failures.empty()) << signedIn.failures.front();
   EXPECT_GT(signedIn.taps, 0);
+  // The list of screens not reached by taps holds only such screens.
+  for (const auto& [name, reason] : notReachedByTaps())
+    EXPECT_FALSE(signedOut.reached.count(name) || signedIn.reached.count(name))
+        << name << " was reached, though listed as not reached by taps (" << reason << ")";
 }
 
 }  // namespace

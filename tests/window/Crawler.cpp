@@ -47,6 +47,16 @@ std::string signatureOf(const ScreenState& state) {
   return s;
 }
 
+std::string tapKey(const std::string& signature, const ShownView& view) {
+  if (view.kind == "cell") return signature + " | cell " + view.className;
+  std::string key = signature + " | " + view.kind + " " + view.className + " " + view.text;
+  // Views without text are told apart by where they stand.
+  if (view.text.empty())
+    key += " @" + std::to_string(static_cast<int>(view.centre().x) / 20) + "," +
+           std::to_string(static_cast<int>(view.centre().y) / 20);
+  return key;
+}
+
 bool Crawler::outOfTime() const { return stopped_ || realNow() - started_ > limits_.seconds; }
 
 void Crawler::record(const ScreenState& state, CrawlReport& report) {
@@ -98,12 +108,15 @@ void Crawler::crawl(int depth, CrawlReport& report) {
   const ShownView* back = depth == 0 ? nullptr : wayBack(state);
   std::vector<ShownView> views;
   for (const auto& v : state.views)
-    // Tab bar buttons belong to the start (each tab is a start of its own).
-    if (!destructive(v) && &v != back && v.className != "QVTabBarButton") views.push_back(v);
+    // Tab bar buttons belong to the start (each tab is a start of its own);
+    // a tap the pass made already on this screen is not made again.
+    if (!destructive(v) && &v != back && v.className != "QVTabBarButton" && !report.tried.count(tapKey(here, v)))
+      views.push_back(v);
   int tried = 0;
   for (const auto& v : views) {
     if (tried >= limits_.tapsPerScreen || outOfTime()) break;
     if (signatureOf(window_.screen()) != here && !returnTo(here, report)) return;
+    if (!report.tried.insert(tapKey(here, v)).second) continue;
     ++tried;
     ++report.taps;
     window_.tap(v);
@@ -115,10 +128,12 @@ void Crawler::crawl(int depth, CrawlReport& report) {
       // A new screen: what the window shows is the frame the program drew. A
       // few points may differ where a view moves on its own (a turning disc
       // between two frames); a screen not drawn differs in a good part.
-      const long unlike = window_.pointsUnlikeOwnFrame(20);
-      if (unlike > kUnlikeLimit)
-        report.unlikeFrames.push_back(step + ": " + std::to_string(unlike) + " points differ " +
-                                      window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
+      if (report.framesCompared.insert(signatureOf(after)).second) {
+        const long unlike = window_.pointsUnlikeOwnFrame(20);
+        if (unlike > kUnlikeLimit)
+          report.unlikeFrames.push_back(step + ": " + std::to_string(unlike) + " points differ " +
+                                        window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
+      }
       crawl(depth + 1, report);
       if (stopped_) return;
       if (!returnTo(here, report)) return;

@@ -36,6 +36,13 @@ struct CrawlReport {
   // reported with a screenshot each, kept off the failures until they are
   // understood.
   std::vector<std::string> unlikeFrames;
+  // What the pass tried already, so that its time goes to taps not made yet:
+  // the taps by their key (tapKey), and the screens whose window was compared
+  // with the program's frame.
+  std::set<std::string> tried;
+  std::set<std::string> framesCompared;
+  // The slowest start of the program (real seconds until its window answered).
+  double slowestStart = 0;
 };
 
 class Crawler {
@@ -68,5 +75,9 @@ class Crawler {
 
 // The screen's identity for the crawler: the top controller and the controllers shown.
 std::string signatureOf(const ScreenState& state);
+
+// A tap's identity within a pass: the screen and the view; the cells of one
+// class on a screen count as one (a list's rows open the same kind of screen).
+std::string tapKey(const std::string& signature, const ShownView& view);
 
 }  // namespace windowtest

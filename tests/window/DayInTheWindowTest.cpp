@@ -119,6 +119,8 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
   ASSERT_TRUE(followedTab) << windowtest::describe(client.screen());
   client.tap(*followedTab);
   ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("no-followed");
+  // The list's replies are in (its posts, then the rows it asks for with them: an ad above the posts).
+  ASSERT_TRUE(client.waitForQuiet());
   Card card;
   int drags = 0;
   ASSERT_TRUE(client.waitFor([&] {
@@ -138,6 +140,22 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
       << client.saveScreenshot("no-card");
   ASSERT_FALSE(card.postId.empty()) << card.view.text;
   ASSERT_TRUE(client.waitForStill());
+  // The card where it stands now, whole (a row that came in above it moves it down).
+  auto cardNow = [&] {
+    ASSERT_TRUE(client.waitForQuiet());
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "QVPostFeedCell" && v.frame.height() >= 480 &&
+            v.text.find(" | " + card.caption) != std::string::npos) {
+          card.view = v;
+          card.photo = {v.frame.x(), v.frame.y() + 60, v.frame.width(), v.frame.height() - 160};
+          return true;
+        }
+      return false;
+    })) << "the card, whole\n"
+        << windowtest::describe(client.screen());
+  };
+  ASSERT_NO_FATAL_FAILURE(cardNow());
   ASSERT_TRUE(client.waitFor([&] {
     return client.screenshot().countWhere(card.photo, [](uint32_t p) { return px::isColourful(p); }) >
            card.photo.width() * card.photo.height() / 4;
@@ -146,6 +164,7 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
 
   // ---- Playing it: the speaker hears the voice, the service counts the play ----
   {
+    ASSERT_NO_FATAL_FAILURE(cardNow());
     auto playButton = inside(client.screen(), card.view.frame, "QVAudioPlayButton");
     ASSERT_TRUE(playButton) << windowtest::describe(client.screen());
     const long played = count("SELECT played FROM posts WHERE id=" + card.postId);
@@ -163,6 +182,7 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
 
   // ---- Liking it and taking the like back: the heart's button redrawn, the service's likes ----
   for (int turn = 0; turn < 2; ++turn) {
+    ASSERT_NO_FATAL_FAILURE(cardNow());
     const std::string likeRow = "SELECT COUNT(*) FROM likes WHERE user_id=" + me + " AND post_id=" + card.postId;
     const long liked = count(likeRow);
     std::optional<ShownView> heart;
@@ -181,6 +201,7 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
 
   // ---- A comment typed on the post's screen ----
   {
+    ASSERT_NO_FATAL_FAILURE(cardNow());
     std::vector<ShownView> bottom;
     for (const auto& v : client.screen().views)
       if (v.className == "UIButton" && card.view.frame.contains(v.centre()) &&
@@ -252,7 +273,13 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
     const std::string followRow = "SELECT COUNT(*) FROM follows WHERE follower=" + me + " AND followee=" + author;
     const long following = count(followRow);
     ASSERT_TRUE(client.waitForQuiet()) << "the profile's requests end";
-    auto button = client.waitForView("UIButton", following ? "已关注" : "关注");
+    // The button by its whole title ("关注" is part of "已关注").
+    std::optional<ShownView> button;
+    client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "UIButton" && v.text == (following ? "已关注" : "关注")) button = v;
+      return button.has_value();
+    });
     ASSERT_TRUE(button) << windowtest::describe(client.screen());
     client.tap(*button);
     ASSERT_TRUE(client.waitFor([&] { return count(followRow) == 1 - following; }))

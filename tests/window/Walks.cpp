@@ -15,7 +15,22 @@ std::vector<ShownView> tabButtons(const ScreenState& state) {
   return tabs;
 }
 
+std::string putOffRatingPrompt(WindowDriver& client) {
+  static const char kLater[] = "😟残忍拒绝，下次再说";
+  // The window at rest: a presentation that was ending has ended and the main
+  // tabs' appearance has shown the prompt, when it is due.
+  if (!client.waitForStill()) return "the window never stood still";
+  auto state = client.screen();
+  const ShownView* later = state.find("", kLater);
+  if (!later) return "";
+  client.tap(*later);
+  if (!client.waitFor([&] { return !client.screen().find("", kLater); }))
+    return "the rating prompt stayed after its 残忍拒绝 " + client.saveScreenshot("rating-prompt");
+  return "";
+}
+
 std::string tapTab(WindowDriver& client, size_t index) {
+  if (std::string failed = putOffRatingPrompt(client); !failed.empty()) return failed;
   std::vector<ShownView> tabs;
   if (!client.waitFor([&] {
         tabs = tabButtons(client.screen());

@@ -16,7 +16,14 @@ namespace windowtest {
 // The main tabs' buttons, left to right (home, publish, own); empty when the tab bar is not shown.
 std::vector<ShownView> tabButtons(const ScreenState& state);
 
-// Taps the main tab (0 home, 1 publish, 2 own) once the tab bar shows; "" or what went wrong.
+// The rating prompt a fresh installation shows over the main tabs when they
+// appear (at launch, or when a screen covering them goes) takes every tap
+// first: once the window is at rest, a prompt shown is put off by its
+// 残忍拒绝 button, as a person would. "" or what went wrong.
+std::string putOffRatingPrompt(WindowDriver& client);
+
+// Taps the main tab (0 home, 1 publish, 2 own) once the tab bar shows, a
+// rating prompt over it put off first; "" or what went wrong.
 std::string tapTab(WindowDriver& client, size_t index);
 
 // Signs in from the own tab's placeholder: 立即登录, the number and the

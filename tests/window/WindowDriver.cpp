@@ -303,11 +303,31 @@ bool WindowDriver::start() {
     ADD_FAILURE() << "the program did not start: " << argv[0];
     return false;
   }
-  bool up = waitFor([&] { return findWindow() && probe() >= 0; });
+  const auto launched = Clock::now();
+  double mapped = -1;
+  bool up = waitFor([&] {
+    if (!findWindow()) return false;
+    if (mapped < 0) mapped = secondsSince(launched);
+    return probe() >= 0;
+  });
   if (!up) {
-    ADD_FAILURE() << "the window did not come up (" << ended_ << "); log " << logPath_ << ":\n" << log();
+    // What the program was doing: its threads' stacks, for a person to read.
+    std::string stacks;
+    if (running())
+      testsupport::runCommand("timeout 60 gdb -batch -p " + std::to_string(pid_) +
+                                  " -ex 'thread apply all bt 30' 2>&1 | grep -E '^(#|Thread)'",
+                              &stacks);
+    ADD_FAILURE() << "the window did not come up in " << secondsSince(launched) << " s ("
+                  << (!ended_.empty() ? "the program ended: " + ended_
+                      : mapped < 0
+                          ? std::string("no window of the program mapped")
+                          : "its window mapped after " + std::to_string(mapped) + " s, its main loop never answered")
+                  << "); log " << logPath_ << ":\n"
+                  << log() << "\nits threads:\n"
+                  << stacks;
     return false;
   }
+  startSeconds_ = secondsSince(launched);
   // Input reaches the window once it has the pointer: the pointer moves over it
   // until the window says it has it (a press before then is lost).
   int step = 0;

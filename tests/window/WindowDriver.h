@@ -125,6 +125,8 @@ class WindowDriver {
   bool running();
   // How the program ended ("" while it runs): "exit N" or "signal N".
   const std::string& ended() const { return ended_; }
+  // Real seconds the last start took until the window was up and its main loop answered.
+  double startSeconds() const { return startSeconds_; }
 
   // ---- Input (window points) ----
   void tap(ui::Point p);
@@ -207,6 +209,7 @@ class WindowDriver {
   bool pointerInWindow_ = false;
   std::deque<testsupport::ScreenPicture> recent_;
   bool artefactsLeft_ = false;
+  double startSeconds_ = 0;
 };
 
 // The hook's answer as text, for a failure's message.

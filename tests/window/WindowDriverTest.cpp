@@ -140,44 +140,6 @@ TEST(WindowDriver, TypedChineseArrivesWhole) {
   EXPECT_EQ(probe.problemInLog(), "");
 }
 
-// Whether the window stands still around a rendering of the program's own and
-// shows that frame (at scale 2, one device pixel of each 2 x 2 shown per
-// window pixel); false while it does not stand still. `differ` gets the
-// window pixels that show no pixel of the program's frame.
-bool shownIsOwnFrame(WindowDriver& client, const std::string& name, size_t& differ) {
-  const std::string path = windowtest::outputFolder() + "/" + name + ".png";
-  // Still before and after the rendering: the frame shown is the one the window host presented last.
-  if (!client.waitForStill()) return false;
-  auto before = client.screenshot();
-  if (!client.renderTo(path) || !client.waitForStill()) return false;
-  auto after = client.screenshot();
-  auto own = ui::Image::fromFile(path);
-  if (!before.image() || !after.image() || !own) return false;
-  // The frame stood still around the rendering (the banner's carousel moves now and then).
-  for (int y = 0; y < 667; ++y)
-    for (int x = 0; x < 375; ++x)
-      if (before.image()->rgbaAt(x, y) != after.image()->rgbaAt(x, y)) return false;
-  EXPECT_EQ(own->pixelWidth(), 750);
-  EXPECT_EQ(own->pixelHeight(), 1334);
-  differ = 0;
-  for (int y = 0; y < 667; ++y)
-    for (int x = 0; x < 375; ++x) {
-      uint32_t shown = after.image()->rgbaAt(x, y);
-      bool match = false;
-      // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
-      for (int dy = 0; dy < 2 && !match; ++dy)
-        for (int dx = 0; dx < 2 && !match; ++dx) {
-          uint32_t drawn = own->rgbaAt(2 * x + dx, 2 * y + dy);
-          match = std::abs(px::red(drawn) - px::red(shown)) <= 2 &&
-                  std::abs(px::green(drawn) - px::green(shown)) <= 2 &&
-                  std::abs(px::blue(drawn) - px::blue(shown)) <= 2;
-        }
-      differ += !match;
-    }
-  if (differ != 0) client.saveScreenshot(name + "-shown");
-  return true;
-}
-
 // A list whose kept pixels the frame buffer moves as it scrolls (one opaque
 // colour under rows of bands): after drags and a flick it shows on the window
 // the rows where the program drew them. The window host once sent only the
@@ -189,9 +151,7 @@ TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
   options.arguments = {"list"};
   WindowDriver probe(options);
   ASSERT_TRUE(probe.start());
-  size_t differ = 0;
-  ASSERT_TRUE(probe.waitFor([&] { return shownIsOwnFrame(probe, "list-before", differ); }));
-  ASSERT_EQ(differ, 0u);
+  ASSERT_EQ(probe.pointsUnlikeOwnFrame(), 0) << probe.saveScreenshot("list-before");
   struct Stroke {
     ui::Point from, to;
     bool flick;
@@ -207,9 +167,8 @@ TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
     } else {
       probe.drag(strokes[i].from, strokes[i].to, 0.8);
     }
-    const std::string name = "list-after-" + std::to_string(i);
-    ASSERT_TRUE(probe.waitFor([&] { return shownIsOwnFrame(probe, name, differ); }));
-    EXPECT_EQ(differ, 0u) << "window pixels unlike the program's frame";
+    EXPECT_EQ(probe.pointsUnlikeOwnFrame(), 0)
+        << "window pixels unlike the program's frame: " << probe.saveScreenshot("list-after-" + std::to_string(i));
   }
   EXPECT_EQ(probe.problemInLog(), "");
 }
