@@ -19,6 +19,7 @@
 #include "Class/Controllers/RUXI-Common/QVSearchBar.h"
 #include "Class/RUXI-Common/Lists/QVLoadingCellItem.h"
 #include "Class/RUXI-Common/Lists/QVPlaceholderCellItem.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Kits/MusicPlayerManager.h"
 #include "Class/Controllers/Publish/JXiPodMusicListViewController.h"
 #include "Class/Controllers/Publish/QVPostSession.h"

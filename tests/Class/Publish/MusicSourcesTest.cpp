@@ -14,6 +14,7 @@
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Kits/MusicService.h"
 #include "Platform/Media/AudioHardware.h"
 #include "Platform/Media/RecordingSink.h"
 #include "Platform/UI/ActivityIndicatorView.h"

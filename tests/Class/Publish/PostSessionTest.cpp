@@ -12,6 +12,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ViewController.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"

@@ -12,6 +12,7 @@
 #include "Class/RUXI-Common/Lists/QVMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/QVRefreshControl.h"
 #include "Class/RUXI-Common/Lists/QVTransparentCellItem.h"
+#include "Platform/UI/Label.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ActivityIndicatorView.h"

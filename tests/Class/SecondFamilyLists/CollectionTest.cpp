@@ -18,6 +18,7 @@
 #include "Class/RUXI-Common/Lists/UICollectionViewCell+QVCollectionView.h"
 #include "Class/RUXI-Common/Lists/ZMCollectionView.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"

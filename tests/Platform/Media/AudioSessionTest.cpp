@@ -10,6 +10,7 @@
 #include "Platform/Media/AudioQueue.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/Media/VirtualMicrophone.h"
+#include "tests/support/TestSupport.h"
 
 using namespace media;
 

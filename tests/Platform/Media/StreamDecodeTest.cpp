@@ -3,17 +3,20 @@
 // that stops early ends the decoder early; bytes that are no MP3 do not open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/AudioTypes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using media::AudioByteSource;
 using media::AudioDecoder;
+using media::OSStatus;
 
 // Hands out the bytes in pieces of random size, and stops after `stopAt`.
 class PieceSource : public AudioByteSource {
