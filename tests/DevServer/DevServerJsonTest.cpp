@@ -66,6 +66,20 @@ TEST(DevServerJson, WritesTheTableByteForByte) {
   for (const Written& w : table) EXPECT_EQ(w.value.dump(), w.bytes) << w.name;
 }
 
+TEST(DevServerJson, ASharedValueIsWrittenWhereverItIsNamedAndAChangedReferenceIsACopy) {
+  const Json person = Json::shared(Json::object({{"id", "7"}, {"name", "名\"字"}}));
+  Json changed = person;
+  changed.set("extra", 1);
+  Json page = Json::array();
+  page.push(person).push(Json::object({{"user", person}})).push(changed).push(Json::shared(Json()));
+  EXPECT_EQ(page.dump(),
+            "[{\"id\":\"7\",\"name\":\"名\\\"字\"},{\"user\":{\"id\":\"7\",\"name\":\"名\\\"字\"}},"
+            "{\"id\":\"7\",\"name\":\"名\\\"字\",\"extra\":1},null]");
+  EXPECT_EQ(person.dump(), "{\"id\":\"7\",\"name\":\"名\\\"字\"}");
+  EXPECT_TRUE(Json::shared(Json()).isNull());
+  EXPECT_FALSE(person.isNull());
+}
+
 // ---- Random values against python3's json module ----
 
 // A random value, and beside it the same value in a plain notation python

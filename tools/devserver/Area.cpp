@@ -174,8 +174,9 @@ Json Area::audioOf(const Call& call, const std::string& key, int64_t seconds) {
 Json Area::person(const Call& call, int64_t id, bool full) {
   if (call.people) {
     int64_t key = id * 2 + (full ? 1 : 0);
+    // Written by reference: a page names the same people many times (authors, likers).
     if (auto known = call.people->find(key); known != call.people->end()) return known->second;
-    Json p = personRow(call, id, full);
+    Json p = Json::shared(personRow(call, id, full));
     call.people->emplace(key, p);
     return p;
   }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -52,7 +53,27 @@ bool isUtf8Text(const std::string& s) {
 
 // ---- JSON ----
 
+Json Json::shared(Json value) {
+  if (std::holds_alternative<Shared>(value.v_)) return value;
+  Json out;
+  out.v_ = std::make_shared<const Json>(std::move(value));
+  return out;
+}
+
+bool Json::isNull() const {
+  if (auto s = std::get_if<Shared>(&v_)) return (*s)->isNull();
+  return std::holds_alternative<std::monostate>(v_);
+}
+
+void Json::unshare() {
+  if (auto s = std::get_if<Shared>(&v_)) {
+    const Shared kept = *s;
+    v_ = kept->v_;
+  }
+}
+
 Json& Json::set(const std::string& key, Json value) {
+  unshare();
   if (!std::holds_alternative<Object>(v_)) v_ = Object();
   auto& o = std::get<Object>(v_);
   for (auto& [k, v] : o) {
@@ -66,79 +87,173 @@ Json& Json::set(const std::string& key, Json value) {
 }
 
 Json& Json::push(Json value) {
+  unshare();
   if (!std::holds_alternative<Array>(v_)) v_ = Array();
   std::get<Array>(v_).push_back(std::move(value));
   return *this;
 }
 
+// The reply's text written into one buffer: every write first makes room for
+// what it may add, then stores through a pointer (no per-byte capacity checks,
+// no calls per character).
+class JsonWriter {
+ public:
+  explicit JsonWriter(size_t expected) { buf_.resize(std::max<size_t>(expected, 64)); }
+
+  // Room for n more bytes past the cursor.
+  char* room(size_t n) {
+    if (n > buf_.size() - at_) [[unlikely]]
+      grow(n);
+    return buf_.data() + at_;
+  }
+  void advance(size_t n) { at_ += n; }
+  void put(char c) { *room(1) = c, ++at_; }
+  void put(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
+    at_ += n;
+  }
+  std::string done() {
+    buf_.resize(at_);
+    return std::move(buf_);
+  }
+
+  void string(const std::string& s);
+  void value(const Json& v);
+
+ private:
+  [[gnu::noinline]] void grow(size_t n) { buf_.resize(std::max(buf_.size() * 2, at_ + n)); }
+  std::string buf_;
+  size_t at_ = 0;
+};
+
 namespace {
 
-// Whether a byte is written as it is inside a JSON string.
-constexpr bool plainInString(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
 
-void writeJsonString(std::string& out, const std::string& s) {
-  out += '"';
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    // The run of bytes written as they are, in one append.
-    const char* run = p;
-    while (p < end && plainInString(static_cast<unsigned char>(*p))) ++p;
-    out.append(run, static_cast<size_t>(p - run));
-    if (p == end) break;
-    const auto c = static_cast<unsigned char>(*p++);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      }
-    }
-  }
-  out += '"';
+// A mask whose lowest set bit marks the first byte of the word (little-endian)
+// that a JSON string cannot hold as it is: below 0x20, '"' or '\\'. Bytes of
+// 0x80 and above are written as they are. (Borrows only mark bytes past a
+// marked one, so the lowest mark is exact.)
+inline uint64_t escapesIn(uint64_t w) {
+  const uint64_t control = (w - kOnes * 0x20) & ~w;
+  const uint64_t q = w ^ (kOnes * '"');
+  const uint64_t b = w ^ (kOnes * '\\');
+  return (control | ((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs;
 }
 
 }  // namespace
 
-void Json::write(std::string& out) const {
-  if (std::holds_alternative<std::monostate>(v_)) {
-    out += "null";
-  } else if (auto b = std::get_if<bool>(&v_)) {
-    out += *b ? "true" : "false";
-  } else if (auto i = std::get_if<int64_t>(&v_)) {
-    char buf[24];
-    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *i).ptr - buf));
-  } else if (auto d = std::get_if<double>(&v_)) {
-    if (!std::isfinite(*d)) {
-      out += "null";
-    } else {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.17g", *d);
-      out += buf;
+void JsonWriter::string(const std::string& s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  // The quotes, the bytes and a word's slack: words are stored before they are looked at.
+  char* out = room(s.size() + 2 + 8);
+  *out++ = '"';
+  while (true) {
+    // Runs of bytes that need no escape, a word at a time.
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::memcpy(out, p, 8);
+      const uint64_t marks = escapesIn(w);
+      if (marks != 0) {
+        const size_t plain = static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+        p += plain;
+        out += plain;
+        break;
+      }
+      p += 8;
+      out += 8;
     }
-  } else if (auto s = std::get_if<std::string>(&v_)) {
-    writeJsonString(out, *s);
-  } else if (auto a = std::get_if<Array>(&v_)) {
-    out += '[';
-    for (size_t n = 0; n < a->size(); ++n) {
-      if (n) out += ',';
-      (*a)[n].write(out);
+    if (end - p < 8) {
+      // The last bytes as one word, filled up with a plain byte.
+      const auto left = static_cast<size_t>(end - p);
+      uint64_t w = kOnes * 'a';
+      std::memcpy(&w, p, left);
+      std::memcpy(out, &w, 8);
+      const uint64_t marks = escapesIn(w);
+      const size_t plain = marks == 0 ? left : static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+      p += plain;
+      out += plain;
     }
-    out += ']';
-  } else if (auto o = std::get_if<Object>(&v_)) {
-    out += '{';
-    for (size_t n = 0; n < o->size(); ++n) {
-      if (n) out += ',';
-      writeJsonString(out, (*o)[n].first);
-      out += ':';
-      (*o)[n].second.write(out);
+    if (p == end) break;
+    // One escape (at most six bytes) and room for the rest of the string.
+    at_ = static_cast<size_t>(out - buf_.data());
+    out = room(6 + static_cast<size_t>(end - p) + 1 + 8);
+    const auto c = static_cast<unsigned char>(*p++);
+    *out++ = '\\';
+    switch (c) {
+      case '"': *out++ = '"'; break;
+      case '\\': *out++ = '\\'; break;
+      case '\n': *out++ = 'n'; break;
+      case '\r': *out++ = 'r'; break;
+      case '\t': *out++ = 't'; break;
+      default: {
+        static const char* digits = "0123456789abcdef";
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = digits[c >> 4];
+        *out++ = digits[c & 15];
+      }
     }
-    out += '}';
+  }
+  *out++ = '"';
+  at_ = static_cast<size_t>(out - buf_.data());
+}
+
+void JsonWriter::value(const Json& json) {
+  const auto& v = json.v_;
+  switch (v.index()) {
+    case 0: put("null", 4); break;
+    case 1:
+      if (std::get<bool>(v)) {
+        put("true", 4);
+      } else {
+        put("false", 5);
+      }
+      break;
+    case 2: {
+      char* out = room(24);
+      advance(static_cast<size_t>(std::to_chars(out, out + 24, std::get<int64_t>(v)).ptr - out));
+      break;
+    }
+    case 3: {
+      const double d = std::get<double>(v);
+      if (!std::isfinite(d)) {
+        put("null", 4);
+      } else {
+        // As printf's "%.17g" writes it: enough digits to read back the same double.
+        char* out = room(32);
+        advance(static_cast<size_t>(std::to_chars(out, out + 32, d, std::chars_format::general, 17).ptr - out));
+      }
+      break;
+    }
+    case 4: string(std::get<std::string>(v)); break;
+    case 5: {
+      const auto& a = std::get<Json::Array>(v);
+      put('[');
+      for (size_t n = 0; n < a.size(); ++n) {
+        if (n) put(',');
+        value(a[n]);
+      }
+      put(']');
+      break;
+    }
+    case 6: {
+      const auto& o = std::get<Json::Object>(v);
+      put('{');
+      for (size_t n = 0; n < o.size(); ++n) {
+        if (n) put(',');
+        string(o[n].first);
+        put(':');
+        value(o[n].second);
+      }
+      put('}');
+      break;
+    }
+    default: value(*std::get<Json::Shared>(v)); break;
   }
 }
 
@@ -146,9 +261,9 @@ std::string Json::dump() const {
   // Room for about as much as this thread wrote last: a page's reply is
   // written without growing its buffer again and again.
   thread_local size_t lastSize = 256;
-  std::string out;
-  out.reserve(lastSize + lastSize / 8);
-  write(out);
+  JsonWriter writer(lastSize + lastSize / 8);
+  writer.value(*this);
+  std::string out = writer.done();
   lastSize = std::min<size_t>(out.size(), size_t(4) << 20);
   return out;
 }

@@ -39,6 +39,9 @@ class Json {
  public:
   using Object = std::vector<std::pair<std::string, Json>>;
   using Array = std::vector<Json>;
+  // A value kept once and written wherever it is referenced (a person block
+  // that a page names many times): copying the reference copies no members.
+  using Shared = std::shared_ptr<const Json>;
 
   Json() = default;  // null
   Json(std::nullptr_t) {}
@@ -57,17 +60,22 @@ class Json {
   static Json object() { return Json(Object()); }
   static Json object(std::initializer_list<struct JsonMember> members);
   static Json array() { return Json(Array()); }
+  // A reference to the value, which nobody changes from then on. Changing a
+  // reference (set, push) first makes it a copy of its own.
+  static Json shared(Json value);
 
   // Objects: sets (appends, or replaces a key already there). Arrays: appends.
   Json& set(const std::string& key, Json value);
   Json& push(Json value);
-  bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+  bool isNull() const;
 
   std::string dump() const;
 
  private:
-  void write(std::string& out) const;
-  std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object> v_;
+  friend class JsonWriter;
+  // The value of a reference as one of its own.
+  void unshare();
+  std::variant<std::monostate, bool, int64_t, double, std::string, Array, Object, Shared> v_;
 };
 
 // A member of Json::object's list: mutable so that it can be moved out of the
