@@ -76,7 +76,16 @@ bool metaPixelSize(const fnd::Bytes& b, uint32_t* w, uint32_t* h) {
       }
       if (segment + 2 > n) return false;
       const uint32_t length = metaBig16(&b[segment]);
-      if (length < 2) return false;
+      if (length < 2) {
+        // The decoder reads an application or comment segment whose length
+        // is below its own two bytes as empty and goes on after them; any
+        // other segment so damaged stops it.
+        if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+          at = segment + 2;
+          continue;
+        }
+        return false;
+      }
       at = segment + length;
     }
   }
