@@ -39,8 +39,9 @@ QVImageMemoryCache::Picture QVImageMemoryCache::pictureForURL(const std::string&
 
 ui::ImageRef QVImageMemoryCache::pictureForBody(const std::string& url, const fnd::Bytes& body) {
   const uint64_t bodyDigest = digest(body);
+  std::shared_ptr<Decoding> mine;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::unique_lock<std::mutex> hold(mutex_);
     if (auto found = entries_.find(url); found != entries_.end()) {
       const Entry& entry = *found->second;
       if (entry.bodyLength == body.size() && entry.bodyDigest == bodyDigest) {
@@ -48,12 +49,28 @@ ui::ImageRef QVImageMemoryCache::pictureForBody(const std::string& url, const fn
         return entry.image;
       }
     }
+    if (auto running = decoding_.find(url); running != decoding_.end() && running->second->bodyLength == body.size() &&
+                                            running->second->bodyDigest == bodyDigest) {
+      std::shared_ptr<Decoding> theirs = running->second;
+      decoded_.wait(hold, [&] { return theirs->done; });
+      return theirs->image;
+    }
     ++decodes_;
+    mine = std::make_shared<Decoding>();
+    mine->bodyLength = body.size();
+    mine->bodyDigest = bodyDigest;
+    // A decode of another body of the URL under way keeps its own waiters.
+    decoding_[url] = mine;
   }
   ui::ImageRef image = ui::Image::fromData(body);
+  std::lock_guard<std::mutex> hold(mutex_);
+  mine->image = image;
+  mine->done = true;
+  if (auto running = decoding_.find(url); running != decoding_.end() && running->second == mine)
+    decoding_.erase(running);
+  decoded_.notify_all();
   if (!image) return nullptr;
   const size_t cost = costOfImage(*image);
-  std::lock_guard<std::mutex> hold(mutex_);
   if (auto found = entries_.find(url); found != entries_.end()) {
     byteCount_ -= found->second->cost;
     recent_.erase(found->second);

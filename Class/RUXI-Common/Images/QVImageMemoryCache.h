@@ -15,12 +15,16 @@
 // Emptied on memory warnings.
 //
 // Threading: any thread. One mutex guards the entries; bodies are read and
-// decoded outside it, so two first asks of one URL at once may both decode.
+// decoded outside it. Asks of one body while it is being decoded (a carousel's
+// page and its copy loading side by side) wait for that decode and share its
+// picture instead of decoding it again.
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -80,12 +84,21 @@ class QVImageMemoryCache {
     ui::ImageRef image;
     size_t cost = 0;
   };
+  // A decode under way: the body it decodes and, once done, its picture.
+  struct Decoding {
+    size_t bodyLength = 0;
+    uint64_t bodyDigest = 0;
+    bool done = false;
+    ui::ImageRef image;
+  };
   static uint64_t digest(const fnd::Bytes& body);
   void trimLocked();
 
   mutable std::mutex mutex_;
   std::list<Entry> recent_;  // the most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
+  std::unordered_map<std::string, std::shared_ptr<Decoding>> decoding_;  // by URL
+  std::condition_variable decoded_;
   size_t byteCount_ = 0;
   size_t byteLimit_ = kDefaultByteLimit;
   uint64_t decodes_ = 0;

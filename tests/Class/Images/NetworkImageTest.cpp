@@ -4,8 +4,11 @@
 // row loader.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Class/RUXI-Common/Images/QVBlurImageView.h"
 #include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
@@ -252,6 +255,32 @@ TEST_F(NetworkImageTest, PicturesAreKeptWithinTheirBoundAndAReplacedBodyIsNotSer
   fnd::NotificationCenter::defaultCenter().post(fnd::kApplicationDidReceiveMemoryWarningNotification);
   EXPECT_EQ(pictures.count(), 0u);
   EXPECT_EQ(pictures.byteCount(), 0u);
+}
+
+// Asks of one body from many threads at once (a carousel's page and its copy
+// load side by side) share one decode and one picture; another body of the
+// same URL is decoded on its own.
+TEST_F(NetworkImageTest, AsksOfOneBodyAtOnceShareOneDecode) {
+  auto& pictures = QVImageMemoryCache::shared();
+  const fnd::Bytes body = picture(900, 700, 7)->pngData();
+  constexpr int kAsking = 8;
+  std::latch start(kAsking);
+  std::vector<ui::ImageRef> answers(kAsking);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kAsking; ++i)
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      answers[i] = pictures.pictureForBody("http://pictures/one.png", body);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(pictures.decodes(), 1u);
+  for (int i = 0; i < kAsking; ++i) {
+    ASSERT_TRUE(answers[i]) << i;
+    EXPECT_EQ(answers[i].get(), answers[0].get()) << i;
+  }
+  const fnd::Bytes other = picture(900, 700, 8)->pngData();
+  EXPECT_EQ(pictures.pictureForBody("http://pictures/one.png", other)->pixels(), picture(900, 700, 8)->pixels());
+  EXPECT_EQ(pictures.decodes(), 2u);
 }
 
 // Which replies count as whole: shown (and kept in the cache) or not shown and

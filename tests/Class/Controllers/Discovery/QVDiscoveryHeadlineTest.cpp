@@ -148,7 +148,9 @@ TEST_F(QVDiscoveryHeadlineTest, SlotsWrapBothWaysWithoutAVisibleJump) {
       << "two or more banners show the dots once a picture has faded in";
   EXPECT_EQ(row->pageControl()->numberOfPages(), 3);
   EXPECT_EQ(row->pageControl()->frame().minY(), row->frame().height() - 20);
-  EXPECT_TRUE(shows(*row, 0));
+  // The dots come with the first picture faded in, which may be a copy's:
+  // banner 0's own is decoded on the global queue and fades in after it.
+  EXPECT_TRUE(host.waitFor([&] { return shows(*row, 0); }, 1));
 
   // Forwards every 5 s: 1, 2, then over the first's copy back onto banner 0.
   for (int banner : {1, 2}) {
