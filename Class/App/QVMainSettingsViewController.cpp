@@ -28,6 +28,7 @@
 #include "Class/RUXI-Common/Lists/QVSwitchCellItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"

@@ -21,6 +21,7 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
+#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/NotificationCenter.h"

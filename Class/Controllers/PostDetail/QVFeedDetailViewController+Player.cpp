@@ -12,6 +12,7 @@
 #include "Class/RUXI-Common/Items/QVPostDecoratorItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
+#include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlaying.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedPlayingPlaceHolder.h"
 #include "Class/RUXI-Common/Media/Player/QVOwnedPlaying.h"

@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 #include "Class/RUXI-Common/Statistics/UIViewController+ZMTools.h"
 #include "Class/RUXI-Common/Statistics/ZMStatManager.h"
+#include "Platform/UI/View.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+JX.h"
 
 void JXBaseViewController::viewDidLoad() {

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/MusicService.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Class/RUXI-Common/Items/QVAlbumItem.h"
+#include "Class/RUXI-Common/Items/QVAudioItem.h"
 #include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-Common/Items/QVDecoratorItemFactory.h"
 #include "Class/RUXI-Common/Items/QVPersonDecoratorItem.h"
