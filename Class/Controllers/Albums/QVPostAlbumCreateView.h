@@ -4,6 +4,7 @@
 // Main thread only.
 #pragma once
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVPostAlbumCreateView : public ui::View {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVAlbumItem;

@@ -3,6 +3,7 @@
 #include "Class/Controllers/Albums/QVPostAlbumPanelRow.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UI/Color.h"

@@ -8,6 +8,7 @@
 #include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/AttributedLabel.h"

@@ -21,6 +21,7 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVTImageView;

@@ -4,6 +4,7 @@
 
 #include "Class/Controllers/RUXI-Common/QVPageControl.h"
 #include "Class/RUXI-Common/Items/QVBannerItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -7,6 +7,7 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVLikeFeedItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Label.h"

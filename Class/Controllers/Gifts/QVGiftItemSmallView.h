@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVTImageView;

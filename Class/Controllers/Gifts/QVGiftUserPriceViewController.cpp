@@ -1,6 +1,7 @@
 #include "Class/Controllers/Gifts/QVGiftUserPriceViewController.h"
 
 #include "Class/Controllers/Gifts/QVGiftTopUserRootViewController.h"
+#include "Class/Controllers/Gifts/QVGiftUserIndexItem.h"
 #include "Class/Controllers/Gifts/QVGiftUserPriceCellItem.h"
 #include "Class/Controllers/Gifts/QVGiftVisitorPriceCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"

@@ -1,6 +1,7 @@
 #include "Class/Controllers/Gifts/QVPresentGiftButtonCell.h"
 
 #include "Class/Controllers/RUXI-Common/QVRXButton.h"
+#include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/Control.h"

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/TextField.h"

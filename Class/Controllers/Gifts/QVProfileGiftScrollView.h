@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/ScrollView.h"
 
 class QVGiftIndexItem;

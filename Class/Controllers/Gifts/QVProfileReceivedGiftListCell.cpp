@@ -1,6 +1,7 @@
 #include "Class/Controllers/Gifts/QVProfileReceivedGiftListCell.h"
 
 #include "Class/Controllers/Gifts/QVGiftIndexItem.h"
+#include "Class/Controllers/Gifts/QVGiftItem.h"
 #include "Class/Controllers/Gifts/QVGiftItemLargeView.h"
 #include "Class/Controllers/Gifts/QVProfileGiftScrollView.h"
 #include "Class/Controllers/Gifts/QVProfileReceivedGiftListCellItem.h"

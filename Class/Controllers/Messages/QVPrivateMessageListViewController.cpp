@@ -8,6 +8,7 @@
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
+#include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
 #include "Platform/Foundation/Guard.h"

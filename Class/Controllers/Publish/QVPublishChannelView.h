@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/View.h"
 
 class QVPublishChannelView;

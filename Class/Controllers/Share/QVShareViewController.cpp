@@ -20,6 +20,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
