@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/ResetHooks.h"
+#include "Platform/Foundation/Strings.h"
 #include "Platform/Kits/KitHandoff.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/KitURLs.h"
