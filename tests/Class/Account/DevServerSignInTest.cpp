@@ -229,6 +229,22 @@ class DevServerLoginHome : public devservertest::ServiceSuite<6, 12, 44> {
     auto rows = service().query(sql);
     return rows.empty() ? std::string() : rows[0];
   }
+  // Types the demo number and password into the login over the tabs and taps
+  // 登录: signed in, the login gone from the tabs and out of the window.
+  void signInOn(QVLoginHomeViewController& home, QVMainTabViewController& tabs) {
+    host.driver().tapView(*home.userNameTextField());
+    ASSERT_TRUE(host.driver().typeText("13800000001"));
+    host.driver().tapView(*home.passwordTextField());
+    ASSERT_TRUE(host.driver().typeText("ruxi2026"));
+    host.driver().tapView(*home.loginButton());
+    ASSERT_TRUE(host.waitFor(
+        [&] {
+          return QVLoginManager::getInstance()->isLoggedIn() && !tabs.navigationController()->presentedViewController();
+        },
+        120));
+    // The login slides away.
+    ASSERT_TRUE(host.waitFor([&] { return home.view()->window() == nullptr; }));
+  }
   testsupport::ScreenHost host;
 };
 
@@ -302,18 +318,8 @@ TEST_F(DevServerLoginHome, SignedOutThePublishItemShowsTheLoginAndAfterASignInIt
             200u);
   EXPECT_TRUE(picture.isNear({187, 667 - 25}, 0xFFFFFF)) << "the login covers the tab bar";
 
-  host.driver().tapView(*home->userNameTextField());
-  ASSERT_TRUE(host.driver().typeText("13800000001"));
-  host.driver().tapView(*home->passwordTextField());
-  ASSERT_TRUE(host.driver().typeText("ruxi2026"));
-  host.driver().tapView(*home->loginButton());
-  ASSERT_TRUE(host.waitFor(
-      [&] {
-        return QVLoginManager::getInstance()->isLoggedIn() && !tabs->navigationController()->presentedViewController();
-      },
-      120));
-  // The login slides away.
-  ASSERT_TRUE(host.waitFor([&] { return home->view()->window() == nullptr; }));
+  signInOn(*home, *tabs);
+  if (HasFatalFailure()) return;
   host.settle();
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), one("SELECT id FROM users WHERE mobile='13800000001'"));
   EXPECT_EQ(composers, 0) << "the press is repeated after the sign-in";
@@ -359,17 +365,8 @@ TEST_F(DevServerLoginHome, SignedInThroughThePublishItemTheOwnTabShowsTheSignedI
   ASSERT_TRUE(host.waitFor([&] { return presentedHome() && presentedHome()->view()->window(); }));
   host.settle();
   auto home = presentedHome();
-  host.driver().tapView(*home->userNameTextField());
-  ASSERT_TRUE(host.driver().typeText("13800000001"));
-  host.driver().tapView(*home->passwordTextField());
-  ASSERT_TRUE(host.driver().typeText("ruxi2026"));
-  host.driver().tapView(*home->loginButton());
-  ASSERT_TRUE(host.waitFor(
-      [&] {
-        return QVLoginManager::getInstance()->isLoggedIn() && !tabs->navigationController()->presentedViewController();
-      },
-      120));
-  ASSERT_TRUE(host.waitFor([&] { return home->view()->window() == nullptr; }));
+  signInOn(*home, *tabs);
+  if (HasFatalFailure()) return;
   // The own page's reads come back.
   ASSERT_TRUE(host.finishAnimations());
   EXPECT_EQ(tabs->currentTabIndex(), 2) << "still on the own tab";
