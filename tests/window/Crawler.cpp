@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace windowtest {
 
@@ -48,7 +49,11 @@ std::string signatureOf(const ScreenState& state) {
 }
 
 std::string tapKey(const std::string& signature, const ShownView& view) {
-  if (view.kind == "cell") return signature + " | cell " + view.className;
+  // Cells are told apart by what they show: the rows of a menu or the items
+  // of a grid (the own tab's functions, the settings) each open a screen of
+  // their own. Rows of one class that open the same kind of screen (a
+  // list's posts) are tried after every other class (Crawler::crawl).
+  if (view.kind == "cell") return signature + " | cell " + view.className + " " + view.text;
   std::string key = signature + " | " + view.kind + " " + view.className + " " + view.text;
   // Views without text are told apart by where they stand.
   if (view.text.empty())
@@ -112,11 +117,21 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     // a tap the pass made already on this screen is not made again.
     if (!destructive(v) && &v != back && v.className != "QVTabBarButton" && !report.tried.count(tapKey(here, v)))
       views.push_back(v);
+  // Each next tap goes to a class tapped least on this screen so far (in the
+  // hook's order among those): a list's second row waits until every other
+  // kind of control had its tap.
+  std::map<std::string, int> tappedOfClass;
   int tried = 0;
-  for (const auto& v : views) {
+  while (!views.empty()) {
+    auto next = std::min_element(views.begin(), views.end(), [&](const ShownView& a, const ShownView& b) {
+      return tappedOfClass[a.className] < tappedOfClass[b.className];
+    });
+    const ShownView v = *next;
+    views.erase(next);
     if (tried >= limits_.tapsPerScreen || outOfTime()) break;
     if (signatureOf(window_.screen()) != here && !returnTo(here, report)) return;
     if (!report.tried.insert(tapKey(here, v)).second) continue;
+    ++tappedOfClass[v.className];
     ++tried;
     ++report.taps;
     window_.tap(v);

@@ -44,10 +44,21 @@ std::string tapTab(WindowDriver& client, size_t index) {
 std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
                          const std::string& mobile, const std::string& password) {
   if (std::string failed = tapTab(client, 2); !failed.empty()) return failed;
-  auto placeholder = client.waitForView("", "立即登录");
-  if (!placeholder) return "no 立即登录 on the own tab " + client.saveScreenshot("own-tab");
-  client.tap(*placeholder);
-  if (!client.waitForShown("QVLoginHomeViewController")) return "no login screen " + client.saveScreenshot("no-login");
+  // The rating prompt can come up over the own tab after the tab's tap (the
+  // main tabs' appearance shows it once a reply they wait for is in): a tap
+  // on 立即登录 then meets the prompt. It is put off and the tap made again.
+  bool loginShown = false;
+  for (int attempt = 0; attempt < 3 && !loginShown; ++attempt) {
+    if (std::string failed = putOffRatingPrompt(client); !failed.empty()) return failed;
+    auto placeholder = client.waitForView("", "立即登录");
+    if (!placeholder) return "no 立即登录 on the own tab " + client.saveScreenshot("own-tab");
+    client.tap(*placeholder);
+    loginShown = client.waitFor([&] {
+      auto state = client.screen();
+      return state.shows("QVLoginHomeViewController") || state.find("", "残忍拒绝");
+    }) && client.screen().shows("QVLoginHomeViewController");
+  }
+  if (!loginShown) return "no login screen " + client.saveScreenshot("no-login");
   // Its presentation has ended: the fields stand where they are listed.
   if (!client.waitForStill()) return "the login screen never stood still";
   // The fields themselves (the background's tap lists every text it holds).
