@@ -15,18 +15,33 @@ std::vector<ShownView> tabButtons(const ScreenState& state) {
   return tabs;
 }
 
+namespace {
+
+constexpr char kRatingLater[] = "😟残忍拒绝，下次再说";
+
+// Taps the prompt's drawn 残忍拒绝 and waits for the prompt to go.
+std::string tapRatingLater(WindowDriver& client, const ShownView& later) {
+  client.tap(later);
+  if (!client.waitFor([&] { return !client.screen().find("", kRatingLater); }))
+    return "the rating prompt stayed after its 残忍拒绝 " + client.saveScreenshot("rating-prompt");
+  return "";
+}
+
+}  // namespace
+
 std::string putOffRatingPrompt(WindowDriver& client) {
-  static const char kLater[] = "😟残忍拒绝，下次再说";
   // The window at rest: a presentation that was ending has ended and the main
   // tabs' appearance has shown the prompt, when it is due.
   if (!client.waitForStill()) return "the window never stood still";
   auto state = client.screen();
-  const ShownView* later = state.find("", kLater);
-  if (!later) return "";
-  client.tap(*later);
-  if (!client.waitFor([&] { return !client.screen().find("", kLater); }))
-    return "the rating prompt stayed after its 残忍拒绝 " + client.saveScreenshot("rating-prompt");
-  return "";
+  const ShownView* later = state.find("", kRatingLater);
+  return later ? tapRatingLater(client, *later) : "";
+}
+
+std::string answerRatingPrompt(WindowDriver& client) {
+  auto later = client.waitForView("", kRatingLater);
+  if (!later) return "no rating prompt over the main tabs " + client.saveScreenshot("rating-prompt");
+  return tapRatingLater(client, *later);
 }
 
 std::string tapTab(WindowDriver& client, size_t index) {

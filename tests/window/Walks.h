@@ -22,6 +22,11 @@ std::vector<ShownView> tabButtons(const ScreenState& state);
 // 残忍拒绝 button, as a person would. "" or what went wrong.
 std::string putOffRatingPrompt(WindowDriver& client);
 
+// A fresh installation's first sight of the main tabs: waits for the rating
+// prompt over them and puts it off by its drawn 残忍拒绝 button. "" or what
+// went wrong.
+std::string answerRatingPrompt(WindowDriver& client);
+
 // Taps the main tab (0 home, 1 publish, 2 own) once the tab bar shows, a
 // rating prompt over it put off first; "" or what went wrong.
 std::string tapTab(WindowDriver& client, size_t index);

@@ -11,6 +11,7 @@
 
 #include "Platform/UI/Image.h"
 #include "tests/DevServer/DevServerProcess.h"
+#include "tests/window/Walks.h"
 #include "tests/window/WindowDriver.h"
 
 namespace {
@@ -208,19 +209,12 @@ TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
   ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
   // A fresh installation: the rating prompt over the main tabs first; a click
   // on its drawn button puts it off, and the tabs take taps again.
-  auto later = client.waitForView("", "😟残忍拒绝，下次再说");
-  ASSERT_TRUE(later) << client.saveScreenshot("rating-prompt");
-  client.tap(*later);
-  ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "😟残忍拒绝，下次再说"); }))
-      << client.saveScreenshot("rating-prompt-answered");
+  ASSERT_EQ(windowtest::answerRatingPrompt(client), "");
   auto state = client.screen();
-  std::vector<windowtest::ShownView> tabs;
-  for (const auto& v : state.views)
-    if (v.className == "QVTabBarButton") tabs.push_back(v);
+  const auto tabs = windowtest::tabButtons(state);
   ASSERT_EQ(tabs.size(), 3u) << windowtest::describe(state);
   // The own tab's button is the right one.
-  client.tap(*std::max_element(tabs.begin(), tabs.end(),
-                               [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); }));
+  client.tap(tabs[2]);
   auto signIn = client.waitForView("", "立即登录");
   ASSERT_TRUE(signIn) << client.saveScreenshot("own-tab");
   client.tap(*signIn);
@@ -241,20 +235,8 @@ TEST_F(ClientWindow, SignedInThroughThePublishItemTheOwnTabShowsTheSignedInPage)
   WindowDriver client({.service = service_});
   ASSERT_TRUE(client.start());
   ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
-  auto later = client.waitForView("", "😟残忍拒绝，下次再说");
-  ASSERT_TRUE(later) << client.saveScreenshot("rating-prompt");
-  client.tap(*later);
-  ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "😟残忍拒绝，下次再说"); }));
-  // The tab bar's buttons, left to right: home, publish, own.
-  std::vector<windowtest::ShownView> tabs;
-  ASSERT_TRUE(client.waitFor([&] {
-    tabs.clear();
-    for (const auto& v : client.screen().views)
-      if (v.className == "QVTabBarButton") tabs.push_back(v);
-    return tabs.size() == 3;
-  }));
-  std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
-  client.tap(tabs[2]);
+  ASSERT_EQ(windowtest::answerRatingPrompt(client), "");
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
   ASSERT_TRUE(client.waitForView("", "立即登录")) << client.saveScreenshot("own-tab");
   // The placeholder's picture fills the page with a dark red gradient; the
   // signed-in page is white below its grid of items.
@@ -267,7 +249,7 @@ TEST_F(ClientWindow, SignedInThroughThePublishItemTheOwnTabShowsTheSignedInPage)
   ASSERT_TRUE(client.waitForStill());
   ASSERT_LT(whiteShare(client.screenshot()), 0.05) << client.saveScreenshot("own-tab-signed-out");
 
-  client.tap(tabs[1]);
+  ASSERT_EQ(windowtest::tapTab(client, 1), "");
   ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << client.saveScreenshot("publish-item");
   ASSERT_TRUE(client.waitForStill());
   auto number = client.waitForView("UITextField", "手机号");
