@@ -419,8 +419,7 @@ TEST_F(DevServerBinding, ABindingRefusedForAnEndedSessionSignsOutWithTheMessage)
       << "the binding screen and the page leave; disabled=" << sina->buttonDisabled();
   // The message as the window draws it: the toast, once it has faded in.
   ASSERT_TRUE(testsupport::toastFullyShown());
-  EXPECT_TRUE(testsupport::toastShows(*screens, "需要重新登录"))
-      << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+  EXPECT_TRUE(testsupport::toastShows(*screens, "需要重新登录"));
   EXPECT_FALSE(WeiboEngine::getInstance()->isLoggedIn()) << "the microblog's tokens go with the session";
   EXPECT_EQ(one("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), "0");
 }

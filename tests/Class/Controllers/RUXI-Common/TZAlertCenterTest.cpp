@@ -180,7 +180,8 @@ TEST_F(TZAlertCenterTest, OnScreenThroughItsHoldThenFadesAway) {
   EXPECT_GT(grey, 130);
   EXPECT_LT(grey, 175);
   EXPECT_EQ(darkPixels(mid), 0) << "nothing is black at 0.8 any more";
-  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return TZAlertCenter::shownMessagesForTesting().size() == 2; }, 5));
+  // The toast view draws the next message once the first has gone.
+  EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return view->text() == "下一条"; }, 5));
   EXPECT_NEAR(fnd::now() - t0, 1.35, 1e-6);
   // Faded out and gone; the next one starts from nothing.
   auto gone = ui::FrameBuffer::renderFull(*window, 1);

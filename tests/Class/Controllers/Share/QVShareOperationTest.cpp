@@ -97,9 +97,17 @@ class QVShareOperationTest : public testsupport::ScreenTest {
   static std::vector<kits::KitCall> weChatSends() {
     return kits::WeChatKit::recorder().callsNamed("sendMessageRequest");
   }
-  static std::string lastToast() {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
+  // The toast a person sees: drawn as the toast centre draws this text; with
+  // no text, no toast comes.
+  void expectToastDrawn(const std::string& text) {
+    if (text.empty()) {
+      EXPECT_FALSE(testsupport::toastFullyShown()) << "a toast was drawn";
+      return;
+    }
+    const auto drawn = testsupport::shownToast(host.window());
+    ASSERT_FALSE(drawn.empty()) << "no toast drawn, expected " << text;
+    EXPECT_TRUE(drawn == testsupport::toastOf(host.window(), text)) << "the drawn toast is not " << text;
+    testsupport::toastsDone();
   }
   // identify's "width height quality" of JPEG bytes.
   std::string identify(const fnd::Bytes& jpeg) {
@@ -183,13 +191,13 @@ TEST_F(QVShareOperationTest, AShareNeedsWeChatAndAPictureAndAGivenFileGoesOnceSe
   kits::WeChatKit::setAppInstalled(false);
   EXPECT_FALSE(share::shareItemViaWeChatSession(it, std::nullopt));
   EXPECT_TRUE(weChatSends().empty());
-  EXPECT_EQ(lastToast(), "");
+  expectToastDrawn("");
   kits::WeChatKit::setAppInstalled(true);
 
   // No picture cached: the toast, nothing sent.
   it->image.reset();
   EXPECT_FALSE(share::shareItemViaWeChatMoment(it, std::nullopt));
-  EXPECT_EQ(lastToast(), "图片未加载完成，请稍后");
+  expectToastDrawn("图片未加载完成，请稍后");
   EXPECT_TRUE(weChatSends().empty());
 
   // A file given: its picture is sent, then the file is gone.
@@ -272,7 +280,7 @@ TEST_F(QVShareOperationTest, QQCutsItsDescriptionAndQZoneAnswersItsResultCodes) 
     TZAlertCenter::resetForTesting();
     kits::QQApiInterface::setNextResult(c.result);
     share::shareItemViaQZoneWithViewController(it, nullptr);
-    EXPECT_EQ(lastToast(), c.toast);
+    expectToastDrawn(c.toast);
     if (c.alert.empty()) {
       EXPECT_FALSE(testsupport::alertDrawn(host.window()));
     } else {
@@ -305,7 +313,7 @@ TEST_F(QVShareOperationTest, TheMicroblogTextIsCutTo140AndTheLinkGoesOnThePasteb
   auto post = QVRawItem::createWithDict<QVPostItem>(fnd::parseJson(R"({"id":"4242"})"));
   share::shareItemWithShareActivityType(post, RXShareActivityViewItem::kShareCopyLink, nullptr);
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), post->shareableUrlString());
-  EXPECT_EQ(lastToast(), "复制成功");
+  expectToastDrawn("复制成功");
 }
 
 TEST_F(QVShareOperationTest, CommonTitlesByMediaType) {
@@ -384,14 +392,10 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   host.driver().tap({375 - 35, 20 + 22});  // the composer's "发送"
   host.settle();
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
-  EXPECT_EQ(lastToast(), "分享成功");
-  // What the window shows is that toast, as the centre draws it, over the
-  // screen once the composer has sunk away.
+  // What the window shows is the toast 分享成功, as the centre draws it, over
+  // the screen once the composer has sunk away.
   ASSERT_TRUE(host.waitFor([&] { return composer->view()->window() == nullptr; }));
-  const auto drawn = testsupport::shownToast(host.window());
-  ASSERT_FALSE(drawn.empty()) << "no toast drawn";
-  EXPECT_TRUE(drawn == testsupport::toastOf(host.window(), "分享成功")) << "the drawn toast is not 分享成功";
-  testsupport::toastsDone();
+  expectToastDrawn("分享成功");
 
   auto names = fnd::FileManager::contentsOfDirectory(fnd::Outbox::folder()).value_or(std::vector<std::string>{});
   std::vector<fnd::Value> records;
@@ -437,7 +441,6 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   host.driver().tap({375 - 35, 20 + 22});
   host.settle();
   EXPECT_EQ(ui::MessageComposeViewController::shownComposer(), nullptr);
-  EXPECT_EQ(lastToast(), "");
   // Nothing is drawn over the screen: the window is as it was before the share.
   fnd::RunLoop::main().runFor(0.5);
   EXPECT_TRUE(host.render().image()->pngData() == quiet) << "something was drawn after the refused send";
