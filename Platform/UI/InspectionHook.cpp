@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,8 +123,14 @@ void describeViews(Window& window, std::ostringstream& out) {
     }
     if (auto* label = dynamic_cast<const Label*>(view.get());
         label && !(label->text().empty() && !label->attributedText()) && drawn(*view)) {
-      Rect box = view->convertRectToView(view->bounds(), nullptr);
-      Rect shown = visiblePart(*view, window);
+      // Where its text is drawn: a label wider than its text draws nothing
+      // in the rest of its box.
+      Rect text = label->textRectForBounds(view->bounds(), label->numberOfLines());
+      const double spare = view->bounds().width() - text.width();
+      if (label->textAlignment() == TextAlignment::Center) text.origin.x += spare / 2;
+      if (label->textAlignment() == TextAlignment::Right) text.origin.x += spare;
+      Rect box = view->convertRectToView(text, nullptr);
+      Rect shown = box.intersection(visiblePart(*view, window));
       Rect clipped = box;
       for (const View* v = view->superviewPtr(); v; v = v->superviewPtr())
         if (v->clipsToBounds()) clipped = clipped.intersection(v->convertRectToView(v->bounds(), nullptr));
@@ -161,15 +168,27 @@ bool controllerShown(const ViewController& vc, const Window& window) {
 }
 
 void describeControllers(Window& window, std::ostringstream& out) {
+  std::set<const ViewController*> listed;
   std::function<void(const std::shared_ptr<ViewController>&, int)> visit =
       [&](const std::shared_ptr<ViewController>& vc, int depth) {
         if (!vc || depth > 16) return;
-        if (controllerShown(*vc, window)) out << "shown " << vc->className() << "\n";
+        if (controllerShown(*vc, window) && listed.insert(vc.get()).second) out << "shown " << vc->className() << "\n";
         for (const auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
           visit(child, depth + 1);
         visit(vc->presentedViewController(), depth + 1);
       };
   visit(window.rootViewController(), 0);
+  // Controllers whose view a screen holds without making them its children
+  // (a panel slid over it, the pages inside a grid's cells) are shown too.
+  std::function<void(const View&)> visitViews = [&](const View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (const ViewController* vc = view.viewDelegate(); vc && !listed.count(vc) && controllerShown(*vc, window)) {
+      listed.insert(vc);
+      out << "shown " << vc->className() << "\n";
+    }
+    for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) visitViews(*sub);
+  };
+  visitViews(window);
   // The top screen: the last controller presented anywhere in the tree (a
   // child's presentation covers its container too), then a navigation stack's
   // top, a tab's page or the frontmost child shown (a side menu's centre, a

@@ -13,7 +13,8 @@
 //                    undrawn <class>               the top screen is asked for (presented,
 //                                                  pushed, selected) but its view is not on
 //                                                  the window
-//                    shown <class>                 every controller shown, one a line
+//                    shown <class>                 every controller shown, one a line (in the
+//                                                  controllers' tree, or holding a view shown)
 //                    responder <class>             the first responder, when any
 //                    view <x> <y> <w> <h> <kind> <class> <text>
 //                                                  a view a tap reaches: its visible

@@ -174,6 +174,22 @@ TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
   EXPECT_EQ(probe.problemInLog(), "");
 }
 
+// The hook names as drawn beyond the window only text drawn there (not a
+// label's box wider than its text: a share sheet's title was taken for text
+// off the screen), and lists as shown a controller a screen holds by its view
+// alone (a chat's emoji panel, the pages inside a grid's cells).
+TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView) {
+  WindowDriver::Options options = probeProgram();
+  options.arguments = {"hook"};
+  WindowDriver probe(options);
+  ASSERT_TRUE(probe.start());
+  const auto state = probe.screen();
+  ASSERT_EQ(state.outside.size(), 1u) << windowtest::describe(state);
+  EXPECT_EQ(state.outside[0].text, "这一行字写到了窗口的外面");
+  EXPECT_GT(state.outside[0].frame.x() + state.outside[0].frame.width(), 375);
+  EXPECT_TRUE(state.shows("ProbePanelController")) << windowtest::describe(state);
+}
+
 // The service and the client for the tests on the client's own window.
 class ClientWindow : public testing::Test {
  protected:

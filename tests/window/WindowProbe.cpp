@@ -9,6 +9,10 @@
 // With the argument "list" it shows a list instead: a scroll view of one
 // opaque colour filling the window, with rows of coloured bands and labels,
 // whose kept pixels the frame buffer moves when it scrolls by whole pixels.
+// With "hook" it adds what the inspection hook's answers are tested on: a
+// label wider than the window with a short text, a label whose text runs past
+// the window's right edge, and a panel whose controller is held by its view
+// alone.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -89,11 +93,32 @@ std::shared_ptr<ui::ScrollView> makeList(const ui::Rect& frame) {
   return list;
 }
 
+// A panel whose controller a screen holds by its view alone (not one of its
+// children), as a chat holds its emoji panel.
+class ProbePanelController : public ui::ViewController {
+ public:
+  std::string className() const override { return "ProbePanelController"; }
+};
+
+// Labels for the hook's "outside": one wider than the window whose short text
+// stays inside it, one whose long text runs past the right edge.
+void addLabels(ui::View& root) {
+  auto inside = std::make_shared<ui::Label>(ui::Rect{10, 100, root.bounds().width(), 30});
+  inside->setText("分享到:");
+  inside->setTextColor(ui::Color::blackColor());
+  root.addSubview(inside);
+  auto beyond = std::make_shared<ui::Label>(ui::Rect{250, 200, 300, 30});
+  beyond->setText("这一行字写到了窗口的外面");
+  beyond->setTextColor(ui::Color::blackColor());
+  root.addSubview(beyond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fnd::restoreFloatingPointDefaults();
   const bool listScene = argc > 1 && std::strcmp(argv[1], "list") == 0;
+  const bool hookScene = argc > 1 && std::strcmp(argv[1], "hook") == 0;
   auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
   auto controller = std::make_shared<ui::ViewController>();
   window->setRootViewController(controller);
@@ -102,6 +127,13 @@ int main(int argc, char** argv) {
   probe->setBackgroundColor(ui::Color::whiteColor());
   controller->view()->addSubview(probe);
   if (listScene) controller->view()->addSubview(makeList(window->bounds()));
+  auto panel = std::make_shared<ProbePanelController>();
+  if (hookScene) {
+    addLabels(*controller->view());
+    panel->view()->setFrame({0, 467, window->bounds().width(), 200});
+    panel->view()->setBackgroundColor(ui::Color::rgb(0.9, 0.9, 1));
+    controller->view()->addSubview(panel->view());
+  }
   window->makeKeyAndVisible();
   probe->becomeFirstResponder();
   fnd::RunLoop::main().drain();
