@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,9 +133,13 @@ std::vector<char32_t> codePoints(const std::string& s) {
 // ---- The display ----------------------------------------------------------------------------------
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
+  // Displays of one program may be driven from threads of their own.
+  [[maybe_unused]] static const Status threads = XInitThreads();
   // A number of its own: free of another server's socket and lock, chosen
-  // apart from other test programs' (by process id), never :0.
-  const int first = 100 + static_cast<int>(::getpid() % 800);
+  // apart from other test programs' (by process id) and from this program's
+  // other displays, never :0.
+  static std::atomic<int> made{0};
+  const int first = 100 + static_cast<int>((::getpid() + 397 * made++) % 800);
   std::string folder = makeTempFolder("ruxi-xvfb");
   logPath_ = folder + "/xvfb.log";
   for (int attempt = 0; attempt < 40 && number_ == 0; ++attempt) {
@@ -290,9 +295,27 @@ bool WindowDriver::start() {
     // As scripts/run starts the client.
     const std::string host = "127.0.0.1:" + std::to_string(options_.service->httpPort());
     env.insert(env.end(), {"RUXI_API_HOST=" + host, "RUXI_API_SCHEME=http", "RUXI_WEIBO_OAUTH_ORIGIN=http://" + host,
-                           "RUXI_STATIC_HOST=" + host, "RUXI_STATIC_SCHEME=http"});
+                           "RUXI_WEIBO_API_ORIGIN=http://" + host, "RUXI_STATIC_HOST=" + host,
+                           "RUXI_STATIC_SCHEME=http", "RUXI_WEB_HOST=" + host});
   }
   env.insert(env.end(), options_.environment.begin(), options_.environment.end());
+  if (options_.demoPhone && options_.service) {
+    std::string settings;
+    const std::string command = "'" + testsupport::sourceDir() + "/scripts/demo-phone' '" + dir_ + "/phone' '" +
+                                options_.service->dataDir() + "'";
+    if (testsupport::runCommand(command, &settings) != 0) {
+      ADD_FAILURE() << "the demo phone was not made: " << command;
+      return false;
+    }
+    // A setting the test gave stays.
+    std::istringstream lines(settings);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string name = line.substr(0, line.find('='));
+      if (std::none_of(options_.environment.begin(), options_.environment.end(),
+                       [&](const std::string& given) { return given.substr(0, given.find('=')) == name; }))
+        env.push_back(line);
+    }
+  }
   std::vector<std::string> argv = {options_.program.empty() ? testsupport::ruxiProgramPath() : options_.program};
   argv.insert(argv.end(), options_.arguments.begin(), options_.arguments.end());
   ::unlink(socket_.c_str());
@@ -667,11 +690,11 @@ bool WindowDriver::waitForQuiet(double budget) {
       budget);
 }
 
-bool WindowDriver::waitForStill(double budget) {
+bool WindowDriver::waitForStill(double budget, double interval) {
   return waitFor(
       [&] {
         auto a = screenshot();
-        sleepFor(0.3);
+        sleepFor(interval);
         auto b = screenshot();
         if (!a.image() || !b.image()) return false;
         for (int y = 0; y < a.image()->pixelHeight(); ++y)

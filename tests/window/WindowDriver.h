@@ -110,6 +110,11 @@ class WindowDriver {
     std::string home;
     // A sound file the microphone plays (raw signed 16-bit stereo 44.1 kHz; nil: silence).
     std::string microphone;
+    // The demo phone scripts/run gives the client (scripts/demo-phone: outside
+    // apps installed, an address book, a position, a photo library and a
+    // camera of the service's demo pictures, a microphone), seeded in the
+    // driver's folder; needs `service`.
+    bool demoPhone = false;
   };
   explicit WindowDriver(Options options);
   ~WindowDriver();
@@ -171,8 +176,8 @@ class WindowDriver {
   // Until the program's background work (requests, downloads, decoding) has
   // ended: a tap then meets the screen its replies made, not a reply racing it.
   bool waitForQuiet(double budget = kBudget);
-  // Until the screen stops changing (two screenshots a moment apart are the same).
-  bool waitForStill(double budget = kBudget);
+  // Until the screen stops changing (two screenshots `interval` seconds apart are the same).
+  bool waitForStill(double budget = kBudget, double interval = 0.3);
 
   // ---- Logs and folders ----
   std::string log() const;
