@@ -1,6 +1,7 @@
 // The crawler over the program's screens in its real window: from each main
-// tab, signed out and then signed in, it taps what a person can tap, goes
-// back, and goes on to a bounded depth and time (tests/window/Crawler.h),
+// tab, signed out and signed in (two windows side by side), it taps what a
+// person can tap, types where a text input takes the keyboard, goes back,
+// and goes on to a bounded depth and time (tests/window/Crawler.h),
 // failing on a crash, a sanitizer report, a main loop that does not answer
 // within 2 s, background work that never ends, text drawn beyond the window
 // or a screen asked for and not drawn. It prints the screens it reached and
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/DevServer/DevServerProcess.h"
@@ -33,6 +36,7 @@ windowtest::CrawlLimits limitsFromEnvironment() {
   windowtest::CrawlLimits limits;
   if (const char* v = std::getenv("RUXI_CRAWL_DEPTH")) limits.depth = std::atoi(v);
   if (const char* v = std::getenv("RUXI_CRAWL_TAPS")) limits.tapsPerScreen = std::atoi(v);
+  if (const char* v = std::getenv("RUXI_CRAWL_BARREN")) limits.barrenTaps = std::atoi(v);
   if (const char* v = std::getenv("RUXI_CRAWL_SECONDS")) limits.seconds = std::atof(v);
   return limits;
 }
@@ -70,6 +74,31 @@ const std::map<std::string, std::string>& notReachedByTaps() {
       {"QVInviteWechatFriendsViewController", "no flow opens it: nothing in the client makes it"},
       {"QVPostShareActivityViewController", "no flow opens it: nothing in the client makes it"},
       {"PhotoScrollingViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVPlaylistSleepModeSettingsViewController", "no flow opens it: nothing in the client makes it"},
+      {"QVTermsViewController", "no flow opens it: the settings' operation that opens it is on none of their rows"},
+      {"QVAppShowsViewController", "no flow opens it: the settings' operation that opens it is on none of their rows"},
+      {"QVPlaylistAutoPlaySettingsViewController",
+       "no flow opens it: the settings' operation that opens it is on none of their rows"},
+      {"QVAtSinaPersonsViewController",
+       "no flow opens it: the mention picker makes only its own people's list and its search"},
+      {"QVAtTencentPersonsViewController",
+       "no flow opens it: the mention picker makes only its own people's list and its search"},
+      {"QVInviteComposeViewController",
+       "no flow opens it: only the outside networks' invite lists, which nothing makes, open it (the address "
+       "book's list sends a text message instead)"},
+      {"JXEmbedURLViewController",
+       "never shown as itself: it is the base of the microblog's sign-in page (QVWeiboURLViewController)"},
+      {"QVMobileBindSinaWeiboViewController",
+       "only a new person's registration opens it, which needs the code the service sends by text message (an "
+       "outside event)"},
+      {"QVRegisterUserInfoViewController",
+       "only a new person's registration opens it, which needs the code the service sends by text message or an "
+       "outside sign-in of someone the service does not know (outside events)"},
+      {"QVRecommendPersonViewController",
+       "only a new person's registration opens it, which needs the code the service sends by text message (an "
+       "outside event)"},
+      {"QVXiamiViewController",
+       "needs a post carrying a song of the outside music service, which the local service never sends"},
   };
   return reasons;
 }
@@ -89,8 +118,9 @@ void printReport(const std::string& pass, const CrawlReport& report) {
     }
   }
   text << "crawler (" << pass << "): reached " << reached << " of the gallery's " << screens.size() << " screens, "
-       << report.taps << " taps, " << report.relaunches << " relaunches, " << static_cast<int>(report.seconds)
-       << " s, starts of the program up to " << report.slowestStart << " s\n  reached:";
+       << report.taps << " taps, " << report.typed << " words typed, " << report.relaunches << " relaunches, "
+       << static_cast<int>(report.seconds) << " s, starts of the program up to " << report.slowestStart
+       << " s\n  reached:";
   for (const auto& name : report.reached) text << " " << name;
   text << "\n  not reached:" << notReached << "\n";
   for (const auto& [name, reason] : notReachedByTaps())
@@ -130,46 +160,70 @@ class WindowCrawl : public testing::Test {
     return started(client, report) &&
            client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
   }
-  // Crawls from each main tab in turn (its button in the tab bar, left to right).
-  static void crawlEveryTab(WindowDriver& client, CrawlReport& report) {
+  // Crawls from each main tab in turn (its button in the tab bar, left to
+  // right); "" or the failure. Signed out, a relaunch starts from a fresh
+  // installation: a sign-in the crawl made (a social sign-in button) does not
+  // carry over.
+  static std::string crawlEveryTab(WindowDriver& client, CrawlReport& report, bool signedOut) {
     for (size_t tab = 0; tab < 3; ++tab) {
-      auto backToStart = [&client, &report, tab] {
+      auto backToStart = [&client, &report, tab, signedOut] {
         client.stopProgram();
+        if (signedOut) {
+          std::error_code ignored;
+          std::filesystem::remove_all(client.home(), ignored);
+          std::filesystem::create_directories(client.home(), ignored);
+        }
         return started(client, report) && windowtest::tapTab(client, tab).empty();
       };
       windowtest::Crawler crawler(client, limitsFromEnvironment(), backToStart);
-      ASSERT_TRUE(toMainTabs(client, crawler, report))
-          << (report.failures.empty() ? "back on the main tabs " + client.saveScreenshot("after-tab")
-                                      : report.failures.back());
-      ASSERT_EQ(windowtest::tapTab(client, tab), "");
-      ASSERT_TRUE(crawler.settleAndCheck(report, "tab " + std::to_string(tab))) << report.failures.back();
+      if (signedOut && tab > 0) {
+        if (!backToStart())
+          return "no fresh start on tab " + std::to_string(tab) + " " + client.saveScreenshot("fresh");
+      } else {
+        if (!toMainTabs(client, crawler, report))
+          return report.failures.empty() ? "not back on the main tabs " + client.saveScreenshot("after-tab")
+                                         : report.failures.back();
+        if (std::string failed = windowtest::tapTab(client, tab); !failed.empty()) return failed;
+      }
+      if (!crawler.settleAndCheck(report, "tab " + std::to_string(tab))) return report.failures.back();
       crawler.crawlFromHere(report);
-      if (!report.failures.empty()) return;
+      if (!report.failures.empty()) return report.failures.front();
     }
+    return "";
+  }
+  // A pass with a client of its own (its display, home and demo phone); "" or the failure.
+  static std::string pass(bool signedOut, CrawlReport& report) {
+    // The demo phone, its address book allowed already: the system's prompt
+    // for it, which a sign-in brings, would cover the walks to the tabs.
+    WindowDriver client({.service = service_,
+                         .environment = {"RUXI_CONTACTS_PERMISSION=allowed"},
+                         .name = signedOut ? "signed-out" : "signed-in",
+                         .demoPhone = true});
+    if (!started(client, report)) return "the program did not start:\n" + client.log();
+    if (signedOut && !client.waitForShown("QVMainTabViewController"))
+      return "no main tabs " + client.saveScreenshot("start");
+    if (!signedOut)
+      if (std::string failed = windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"); !failed.empty())
+        return "sign-in: " + failed;
+    return crawlEveryTab(client, report, signedOut);
   }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
+// The two passes run side by side, each in a window of its own: most of a
+// pass is waiting for its program to settle.
 TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   ASSERT_TRUE(service_->ok()) << service_->log();
   CrawlReport signedOut, signedIn;
-  {
-    WindowDriver client({.service = service_});
-    ASSERT_TRUE(client.start());
-    ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
-    crawlEveryTab(client, signedOut);
-    printReport("signed out", signedOut);
-    ASSERT_TRUE(signedOut.failures.empty()) << signedOut.failures.front();
-    EXPECT_GT(signedOut.taps, 0);
-  }
-  // Signed in, on a fresh installation (the signed-out crawl may have signed
-  // in on its own way, through the microblog's sign-in page).
-  WindowDriver client({.service = service_, .name = "signed-in"});
-  ASSERT_TRUE(client.start());
-  ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
-  crawlEveryTab(client, signedIn);
+  std::string signedOutFailure, signedInFailure;
+  std::thread out([&] { signedOutFailure = pass(true, signedOut); });
+  signedInFailure = pass(false, signedIn);
+  out.join();
+  printReport("signed out", signedOut);
   printReport("signed in", signedIn);
-  EXPECT_TRUE(signedIn.failures.empty()) << signedIn.failures.front();
+  EXPECT_EQ(signedOutFailure, "");
+  EXPECT_EQ(signedInFailure, "");
+  EXPECT_GT(signedOut.taps, 0);
   EXPECT_GT(signedIn.taps, 0);
   // The list of screens not reached by taps holds only such screens.
   for (const auto& [name, reason] : notReachedByTaps())

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace windowtest {
@@ -12,6 +16,16 @@ namespace {
 constexpr long kUnlikeLimit = 375 * 667 / 20;
 
 double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// With RUXI_CRAWL_TRACE set, a line of what the crawl did on standard error.
+__attribute__((format(printf, 2, 3))) void trace(WindowDriver& window, const char* format, ...) {
+  if (!std::getenv("RUXI_CRAWL_TRACE")) return;
+  std::fprintf(stderr, "crawl %s: ", window.name().c_str());
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
 
 // Taps the crawler leaves alone: they end the session or destroy what the
 // walk stands on, which is no screen of its own.
@@ -35,31 +49,59 @@ const ShownView* wayBack(const ScreenState& state) {
   return nullptr;
 }
 
+// The screen after a tap is another page of the same container: every
+// controller shown before but the top one is still shown.
+bool siblingPage(const ScreenState& before, const ScreenState& after) {
+  if (before.controller == after.controller) return false;
+  for (const auto& name : before.shown)
+    if (name != before.controller && std::find(after.shown.begin(), after.shown.end(), name) == after.shown.end())
+      return false;
+  return true;
+}
+
 }  // namespace
 
 Crawler::Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()> backToStart)
     : window_(window), limits_(limits), backToStart_(std::move(backToStart)) {}
 
-std::string signatureOf(const ScreenState& state) {
-  std::vector<std::string> shown = state.shown;
-  std::sort(shown.begin(), shown.end());
-  std::string s = state.controller;
-  for (const auto& name : shown) s += " " + name;
-  return s;
+std::string signatureOf(const ScreenState& state) { return state.controller; }
+
+namespace {
+
+// A view's text without its figures: a row's counts change as the crawl
+// plays and likes, and it stays the same row.
+std::string withoutFigures(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c < '0' || c > '9')
+      out += c;
+    else if (out.empty() || out.back() != '#')
+      out += '#';
+  return out;
 }
 
-std::string tapKey(const std::string& signature, const ShownView& view) {
-  // Cells are told apart by what they show: the rows of a menu or the items
-  // of a grid (the own tab's functions, the settings) each open a screen of
-  // their own. Rows of one class that open the same kind of screen (a
-  // list's posts) are tried after every other class (Crawler::crawl).
-  if (view.kind == "cell") return signature + " | cell " + view.className + " " + view.text;
-  std::string key = signature + " | " + view.kind + " " + view.className + " " + view.text;
-  // Views without text are told apart by where they stand.
-  if (view.text.empty())
-    key += " @" + std::to_string(static_cast<int>(view.centre().x) / 20) + "," +
-           std::to_string(static_cast<int>(view.centre().y) / 20);
+std::string placeOf(const ShownView& view) {
+  return " @" + std::to_string(static_cast<int>(view.centre().x) / 20) + "," +
+         std::to_string(static_cast<int>(view.centre().y) / 20);
+}
+
+}  // namespace
+
+std::string tapKey(const std::string& screenClass, const ShownView& view) {
+  // A text input shows what was typed into it: it is told by where it stands.
+  if (view.kind == "text" || view.className.find("TextField") != std::string::npos)
+    return screenClass + " | " + view.kind + " " + view.className + placeOf(view);
+  std::string key = screenClass + " | " + view.kind + " " + view.className + " " + withoutFigures(view.text);
+  if (view.text.empty() && view.kind != "cell") key += placeOf(view);
   return key;
+}
+
+std::string viewKey(const std::string& screenClass, const ShownView& view) {
+  // A view without text says nothing of what it does: only the same place
+  // of the same kind of screen counts as the same view.
+  if (view.text.empty() || view.kind == "text" || view.className.find("TextField") != std::string::npos)
+    return tapKey(screenClass, view);
+  return view.kind + " " + view.className + " " + withoutFigures(view.text);
 }
 
 bool Crawler::outOfTime() const { return stopped_ || realNow() - started_ > limits_.seconds; }
@@ -86,8 +128,9 @@ bool Crawler::settleAndCheck(CrawlReport& report, const std::string& after) {
   if (!quiet) return fail(std::to_string(busy) + " background activities never ended (a request that never ends)");
   double answered = window_.probe();
   if (answered < 0 || answered > 2) return fail("the main loop took " + std::to_string(answered) + " s to answer");
-  // What is drawn lies in the window, once the screen's animations are over.
-  window_.waitForStill(10);
+  // What is drawn lies in the window, once the screen's animations are over
+  // (a screen that moves for ever, a turning disc, is looked at as it stands).
+  window_.waitForStill(3, 0.15);
   auto state = window_.screen();
   for (const auto& v : state.outside)
     return fail("text drawn outside the window: \"" + v.text + "\" (" + v.className + ")");
@@ -101,6 +144,7 @@ bool Crawler::settleAndCheck(CrawlReport& report, const std::string& after) {
 void Crawler::crawlFromHere(CrawlReport& report) {
   started_ = realNow();
   start_ = signatureOf(window_.screen());
+  path_.clear();
   crawl(0, report);
   report.seconds += realNow() - started_;
 }
@@ -108,74 +152,172 @@ void Crawler::crawlFromHere(CrawlReport& report) {
 void Crawler::crawl(int depth, CrawlReport& report) {
   ScreenState state = window_.screen();
   record(state, report);
+  const std::string kind = state.controller;
   if (depth >= limits_.depth || outOfTime()) return;
+  // A kind of screen is explored once: it counts as explored when its taps
+  // ran out; one left half way (the way back lost, the time up) is taken up
+  // again where another tap opens it, its taps made so far not made again.
+  if (!exploring_.insert(kind).second) return;
+  struct Leave {
+    std::set<std::string>& exploring;
+    std::string kind;
+    ~Leave() { exploring.erase(kind); }
+  } leave{exploring_, kind};
   const std::string here = signatureOf(state);
-  const ShownView* back = depth == 0 ? nullptr : wayBack(state);
-  std::vector<ShownView> views;
-  for (const auto& v : state.views)
-    // Tab bar buttons belong to the start (each tab is a start of its own);
-    // a tap the pass made already on this screen is not made again.
-    if (!destructive(v) && &v != back && v.className != "QVTabBarButton" && !report.tried.count(tapKey(here, v)))
-      views.push_back(v);
-  // Each next tap goes to a class tapped least on this screen so far (in the
-  // hook's order among those): a list's second row waits until every other
-  // kind of control had its tap.
+  trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
+  // The next tap: one whose outcome is unknown, or opens a kind of screen not
+  // explored yet, before one that left its screen as it was; a view that
+  // opened an explored kind elsewhere is left. Among those, a class tapped
+  // least on this screen so far (in the hook's order): a list's second row
+  // waits until every other kind of control had its tap.
   std::map<std::string, int> tappedOfClass;
-  int tried = 0;
-  while (!views.empty()) {
-    auto next = std::min_element(views.begin(), views.end(), [&](const ShownView& a, const ShownView& b) {
-      return tappedOfClass[a.className] < tappedOfClass[b.className];
-    });
-    const ShownView v = *next;
-    views.erase(next);
-    if (tried >= limits_.tapsPerScreen || outOfTime()) break;
+  auto tier = [&](const ShownView& v) {
+    auto known = report.outcomes.find(viewKey(kind, v));
+    if (known == report.outcomes.end()) return 0;
+    if (known->second.empty()) return 1;
+    return report.explored.count(known->second) ? 2 : 0;
+  };
+  int tried = 0, barren = 0;
+  for (;;) {
+    if (outOfTime()) return;
     if (signatureOf(window_.screen()) != here && !returnTo(here, report)) return;
-    if (!report.tried.insert(tapKey(here, v)).second) continue;
+    // What a tap reaches now (a hint that covered the screen gone, rows
+    // loaded), less the taps made. Tab bar buttons belong to the start (each
+    // tab is a start of its own).
+    const ScreenState now = window_.screen();
+    const ShownView* back = depth == 0 ? nullptr : wayBack(now);
+    std::vector<ShownView> views;
+    for (const auto& v : now.views)
+      if (!destructive(v) && &v != back && v.className != "QVTabBarButton" && !report.tried.count(tapKey(kind, v)) &&
+          tier(v) != 2)
+        views.push_back(v);
+    // The start gets every tap; a screen below it is left after a run of taps
+    // that found nothing new.
+    if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= limits_.barrenTaps)) {
+      trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
+      report.explored.insert(kind);
+      return;
+    }
+    const ShownView v = *std::min_element(views.begin(), views.end(), [&](const ShownView& a, const ShownView& b) {
+      return std::pair(tier(a), tappedOfClass[a.className]) < std::pair(tier(b), tappedOfClass[b.className]);
+    });
+    report.tried.insert(tapKey(kind, v));
     ++tappedOfClass[v.className];
     ++tried;
     ++report.taps;
+    const size_t reachedBefore = report.reached.size(), exploredBefore = report.explored.size();
+    const double tapped = realNow();
     window_.tap(v);
-    const std::string step = state.controller + " > " + v.className + " \"" + v.text + "\"";
+    const std::string step = kind + " > " + v.className + " \"" + v.text + "\"";
     if (!settleAndCheck(report, step)) return;
+    typeIfAsked(state, report, step);
+    if (stopped_) return;
     ScreenState after = window_.screen();
     record(after, report);
-    if (signatureOf(after) != here) {
+    const bool moved = signatureOf(after) != here;
+    report.outcomes[viewKey(kind, v)] = moved ? after.controller : "";
+    trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
+    if (moved) {
       // A new screen: what the window shows is the frame the program drew. A
       // few points may differ where a view moves on its own (a turning disc
       // between two frames); a screen not drawn differs in a good part.
       if (report.framesCompared.insert(signatureOf(after)).second) {
+        const double comparing = realNow();
         const long unlike = window_.pointsUnlikeOwnFrame(20);
+        trace(window_, "%.2f s comparing the frame\n", realNow() - comparing);
         if (unlike > kUnlikeLimit)
           report.unlikeFrames.push_back(step + ": " + std::to_string(unlike) + " points differ " +
                                         window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
       }
-      crawl(depth + 1, report);
-      if (stopped_) return;
-      if (!returnTo(here, report)) return;
+      if (!report.explored.count(after.controller) && !exploring_.count(after.controller)) {
+        path_.push_back(v);
+        crawl(depth + 1, report);
+        path_.pop_back();
+        if (stopped_) return;
+      }
+      if (!returnTo(here, report, siblingPage(state, after) ? &v : nullptr)) return;
     }
+    barren = report.reached.size() > reachedBefore || report.explored.size() > exploredBefore ? 0 : barren + 1;
   }
 }
 
-bool Crawler::returnTo(const std::string& signature, CrawlReport& report) {
+void Crawler::typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step) {
+  // A text input that took the keyboard with the tap gets a word, as a
+  // person's search or message would, and Return.
+  const ScreenState now = window_.screen();
+  record(now, report);
+  if (now.responder.empty() || now.responder == before.responder) return;
+  // A search looks for one of the people; elsewhere the word names them (a
+  // comment or a caption asks whom to mention).
+  window_.typeText(now.responder.find("Search") != std::string::npos ? "小鹿" : "@小鹿");
+  // What the text shows before Return (a search's suggestions).
+  if (!settleAndCheck(report, step + " typed into " + now.responder)) return;
+  record(window_.screen(), report);
+  window_.key("Return");
+  ++report.typed;
+  settleAndCheck(report, step + " typed into " + now.responder);
+}
+
+bool Crawler::returnTo(const std::string& signature, CrawlReport& report, const ShownView* pageTab) {
+  // From a sibling page, back by the pager's other tabs: the views of the
+  // class of the one that turned the page.
+  std::set<std::string> turnedTo;
+  for (int attempt = 0; pageTab && attempt < 4; ++attempt) {
+    const ScreenState state = window_.screen();
+    if (signatureOf(state) == signature) return true;
+    const ShownView* other = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == pageTab->className && v.kind == pageTab->kind && v.text != pageTab->text &&
+          !turnedTo.count(v.text))
+        other = &v;
+    if (!other) break;
+    turnedTo.insert(other->text);
+    ++report.taps;
+    window_.tap(*other);
+    if (!settleAndCheck(report, state.controller + " > page \"" + other->text + "\"")) return false;
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     ScreenState state = window_.screen();
     if (signatureOf(state) == signature) return true;
     const ShownView* back = wayBack(state);
     if (!back) break;
     ++report.taps;
+    const double tapped = realNow();
     window_.tap(*back);
     if (!settleAndCheck(report, state.controller + " > back \"" + back->text + "\"")) return false;
+    trace(window_, "%.2f s back from %s\n", realNow() - tapped, state.controller.c_str());
   }
   if (signatureOf(window_.screen()) == signature) return true;
-  // No way back to the crawl's start on the screen: the program starts again.
-  if (signature != start_ || !backToStart_) return false;
+  return replayPath(signature, report);
+}
+
+bool Crawler::replayPath(const std::string& signature, CrawlReport& report) {
+  // No way back on the screen: the program starts again at the crawl's start
+  // and the taps that led to the screen are made again.
+  if (!backToStart_) return false;
   ++report.relaunches;
   if (!backToStart_()) {
-    report.failures.push_back("the program did not come back to " + signature + " " + window_.saveScreenshot("lost"));
+    report.failures.push_back("the program did not come back to " + start_ + " " + window_.saveScreenshot("lost"));
     stopped_ = true;
     return false;
   }
-  return settleAndCheck(report, "relaunch") && signatureOf(window_.screen()) == signature;
+  if (!settleAndCheck(report, "relaunch")) return false;
+  trace(window_, "relaunched, %zu taps again\n", path_.size());
+  for (const auto& step : path_) {
+    const ScreenState state = window_.screen();
+    const ShownView* same = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == step.kind && v.className == step.className && v.text == step.text &&
+          (!same || std::hypot(v.centre().x - step.centre().x, v.centre().y - step.centre().y) <
+                        std::hypot(same->centre().x - step.centre().x, same->centre().y - step.centre().y)))
+        same = &v;
+    if (!same) return false;
+    ++report.taps;
+    window_.tap(*same);
+    if (!settleAndCheck(report, "again " + state.controller + " > " + step.className + " \"" + step.text + "\""))
+      return false;
+  }
+  return signatureOf(window_.screen()) == signature;
 }
 
 }  // namespace windowtest

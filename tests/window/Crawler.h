@@ -1,16 +1,25 @@
 // The crawler: from a screen of the program's window, taps every view a tap
 // reaches (as the inspection hook lists them), goes on into the screen a tap
 // opens, and comes back (the bar's back button or a button that closes, else
-// a relaunch of the program), to a bounded depth and time. After every tap the
-// program must still run, with no sanitizer report in its log, its main loop
-// answering a posted probe within 2 s, its background work (requests,
-// decoding) ending within the wait budget, no label drawn beyond the window,
-// and a screen asked for (presented, pushed) on the window. It records every
-// screen class it saw shown, and each new screen whose window does not show
-// the frame the program drew.
+// a relaunch of the program and the taps that led there), to a bounded depth
+// and time. After every tap the program must still run, with no sanitizer
+// report in its log, its main loop answering a posted probe within 2 s, its
+// background work (requests, decoding) ending within the wait budget, no
+// label drawn beyond the window, and a screen asked for (presented, pushed)
+// on the window. It records every screen class it saw shown, and each new
+// screen whose window does not show the frame the program drew.
+//
+// Each kind of screen (its controller's class) is explored once in a pass:
+// a tap that opens a kind explored already only comes back. What a tap of a
+// view (its class and text) opened is remembered across screens, so that
+// taps whose outcome is unknown go first and taps that open an explored kind
+// go last; a screen is left after a run of taps that brought nothing new.
+// A tap that gives a text input the keyboard types a word and Return, as a
+// person searching does.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,14 +29,16 @@
 namespace windowtest {
 
 struct CrawlLimits {
-  int depth = 2;          // screens below the start
-  int tapsPerScreen = 5;  // views tried on each screen
-  double seconds = 30;    // for each crawl from a start (a main tab, signed out or in)
+  int depth = 6;           // screens below the start
+  int tapsPerScreen = 30;  // views tried on each kind of screen at most
+  int barrenTaps = 8;      // a screen below the start is left after this many taps in a row that found nothing new
+  double seconds = 180;    // for each crawl from a start (a main tab, signed out or in)
 };
 
 struct CrawlReport {
   std::set<std::string> reached;
   int taps = 0;
+  int typed = 0;  // words typed into a text input a tap gave the keyboard
   int relaunches = 0;
   double seconds = 0;
   std::vector<std::string> failures;
@@ -37,9 +48,12 @@ struct CrawlReport {
   // understood.
   std::vector<std::string> unlikeFrames;
   // What the pass tried already, so that its time goes to taps not made yet:
-  // the taps by their key (tapKey), and the screens whose window was compared
-  // with the program's frame.
+  // the taps by their key (tapKey), the kinds of screen explored, what each
+  // view (by viewKey) opened ("" when the screen stayed), and the screens
+  // whose window was compared with the program's frame.
   std::set<std::string> tried;
+  std::set<std::string> explored;
+  std::map<std::string, std::string> outcomes;
   std::set<std::string> framesCompared;
   // The slowest start of the program (real seconds until its window answered).
   double slowestStart = 0;
@@ -48,8 +62,7 @@ struct CrawlReport {
 class Crawler {
  public:
   // `backToStart` brings the program back to the screen a crawl started on
-  // when no way back is on the screen (a relaunch and the start's tab); false
-  // when it cannot.
+  // (a relaunch and the start's tab); false when it cannot.
   Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()> backToStart);
   // Crawls from the screen shown now, within the time limit from now; adds to the report.
   void crawlFromHere(CrawlReport& report);
@@ -61,7 +74,12 @@ class Crawler {
 
  private:
   void crawl(int depth, CrawlReport& report);
-  bool returnTo(const std::string& signature, CrawlReport& report);
+  // Back to the screen of the signature: from a page the tap `pageTab` turned
+  // to, by the pager's other tabs; else by a way back on the screen; else by a
+  // relaunch and the taps that led there.
+  bool returnTo(const std::string& signature, CrawlReport& report, const ShownView* pageTab = nullptr);
+  bool replayPath(const std::string& signature, CrawlReport& report);
+  void typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step);
   void record(const ScreenState& state, CrawlReport& report);
   bool outOfTime() const;
 
@@ -69,15 +87,28 @@ class Crawler {
   CrawlLimits limits_;
   std::function<bool()> backToStart_;
   std::string start_;
+  // The taps from the start to the screen being explored, and the kinds of
+  // screen on the way.
+  std::vector<ShownView> path_;
+  std::set<std::string> exploring_;
   double started_ = 0;
   bool stopped_ = false;
 };
 
-// The screen's identity for the crawler: the top controller and the controllers shown.
+// The screen's identity for the crawler: its top controller's class. The
+// controllers shown around it come and go with no tap (a carousel's pages,
+// the cells of a grid holding pages of their own); a screen of one class
+// opened from another of that class (a profile from a profile) is explored
+// as the same.
 std::string signatureOf(const ScreenState& state);
 
-// A tap's identity within a pass: the screen and the view; the cells of one
-// class on a screen count as one (a list's rows open the same kind of screen).
-std::string tapKey(const std::string& signature, const ShownView& view);
+// A tap's identity within a pass: the kind of screen and the view. Cells are
+// told apart by what they show (a menu's rows open screens of their own);
+// views without text by where they stand.
+std::string tapKey(const std::string& screenClass, const ShownView& view);
+
+// A view's identity across screens, for what its tap opens: its class and
+// text (a view without text: as tapKey).
+std::string viewKey(const std::string& screenClass, const ShownView& view);
 
 }  // namespace windowtest

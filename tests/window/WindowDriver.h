@@ -184,6 +184,7 @@ class WindowDriver {
   // A sanitizer's report or a crash in the program's log ("" when none).
   std::string problemInLog() const;
   const std::string& home() const { return home_; }
+  const std::string& name() const { return options_.name; }
   const std::string& folder() const { return dir_; }
   // What the speaker played so far (raw signed 16-bit samples, as SDL's file device writes them).
   std::vector<int16_t> speakerSamples() const;
