@@ -160,12 +160,13 @@ class WindowCrawl : public testing::Test {
     return started(client, report) &&
            client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
   }
-  // Crawls from each main tab in turn (its button in the tab bar, left to
-  // right); "" or the failure. Signed out, a relaunch starts from a fresh
+  // Crawls from each of the main tabs in turn (0 home, 1 publish, 2 own);
+  // "" or the failure. Signed out, a relaunch starts from a fresh
   // installation: a sign-in the crawl made (a social sign-in button) does not
   // carry over.
-  static std::string crawlEveryTab(WindowDriver& client, CrawlReport& report, bool signedOut) {
-    for (size_t tab = 0; tab < 3; ++tab) {
+  static std::string crawlTabs(WindowDriver& client, CrawlReport& report, bool signedOut,
+                               const std::vector<size_t>& tabs) {
+    for (size_t tab : tabs) {
       auto backToStart = [&client, &report, tab, signedOut] {
         client.stopProgram();
         if (signedOut) {
@@ -175,8 +176,11 @@ class WindowCrawl : public testing::Test {
         }
         return started(client, report) && windowtest::tapTab(client, tab).empty();
       };
-      windowtest::Crawler crawler(client, limitsFromEnvironment(), backToStart);
-      if (signedOut && tab > 0) {
+      // A crawl over several tabs shares a start's time among them.
+      windowtest::CrawlLimits limits = limitsFromEnvironment();
+      limits.seconds /= static_cast<double>(tabs.size());
+      windowtest::Crawler crawler(client, limits, backToStart);
+      if (signedOut && tab != tabs.front()) {
         if (!backToStart())
           return "no fresh start on tab " + std::to_string(tab) + " " + client.saveScreenshot("fresh");
       } else {
@@ -191,38 +195,44 @@ class WindowCrawl : public testing::Test {
     }
     return "";
   }
-  // A pass with a client of its own (its display, home and demo phone); "" or the failure.
-  static std::string pass(bool signedOut, CrawlReport& report) {
+  // A crawl with a client of its own (its display, home and demo phone) from
+  // the tabs given; "" or the failure.
+  static std::string pass(bool signedOut, const std::vector<size_t>& tabs, CrawlReport& report) {
+    std::string name = signedOut ? "signed-out" : "signed-in";
+    for (size_t tab : tabs) name += "-" + std::to_string(tab);
     // The demo phone, its address book allowed already: the system's prompt
     // for it, which a sign-in brings, would cover the walks to the tabs.
-    WindowDriver client({.service = service_,
-                         .environment = {"RUXI_CONTACTS_PERMISSION=allowed"},
-                         .name = signedOut ? "signed-out" : "signed-in",
-                         .demoPhone = true});
+    WindowDriver client(
+        {.service = service_, .environment = {"RUXI_CONTACTS_PERMISSION=allowed"}, .name = name, .demoPhone = true});
     if (!started(client, report)) return "the program did not start:\n" + client.log();
     if (signedOut && !client.waitForShown("QVMainTabViewController"))
       return "no main tabs " + client.saveScreenshot("start");
     if (!signedOut)
       if (std::string failed = windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"); !failed.empty())
         return "sign-in: " + failed;
-    return crawlEveryTab(client, report, signedOut);
+    return crawlTabs(client, report, signedOut, tabs);
   }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
-// The two passes run side by side, each in a window of its own: most of a
-// pass is waiting for its program to settle.
+// The crawls run side by side, each in a window of its own (most of a crawl
+// is waiting for its program to settle): signed out, one crawl over the three
+// tabs in a start's time (most of its taps end at the sign-in); signed in,
+// one for each tab.
 TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   ASSERT_TRUE(service_->ok()) << service_->log();
-  CrawlReport signedOut, signedIn;
-  std::string signedOutFailure, signedInFailure;
-  std::thread out([&] { signedOutFailure = pass(true, signedOut); });
-  signedInFailure = pass(false, signedIn);
-  out.join();
+  CrawlReport signedOut, signedInTabs[3];
+  std::string failures[4];
+  std::vector<std::thread> crawls;
+  crawls.emplace_back([&] { failures[3] = pass(true, {0, 1, 2}, signedOut); });
+  for (size_t tab = 0; tab < 3; ++tab)
+    crawls.emplace_back([&, tab] { failures[tab] = pass(false, {tab}, signedInTabs[tab]); });
+  for (auto& crawl : crawls) crawl.join();
+  CrawlReport signedIn;
+  for (const auto& tab : signedInTabs) windowtest::addTo(signedIn, tab);
   printReport("signed out", signedOut);
   printReport("signed in", signedIn);
-  EXPECT_EQ(signedOutFailure, "");
-  EXPECT_EQ(signedInFailure, "");
+  for (const auto& failure : failures) EXPECT_EQ(failure, "");
   EXPECT_GT(signedOut.taps, 0);
   EXPECT_GT(signedIn.taps, 0);
   // The list of screens not reached by taps holds only such screens.

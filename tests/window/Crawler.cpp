@@ -66,6 +66,21 @@ Crawler::Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()>
 
 std::string signatureOf(const ScreenState& state) { return state.controller; }
 
+void addTo(CrawlReport& report, const CrawlReport& more) {
+  report.reached.insert(more.reached.begin(), more.reached.end());
+  report.taps += more.taps;
+  report.typed += more.typed;
+  report.relaunches += more.relaunches;
+  report.seconds += more.seconds;
+  report.failures.insert(report.failures.end(), more.failures.begin(), more.failures.end());
+  report.unlikeFrames.insert(report.unlikeFrames.end(), more.unlikeFrames.begin(), more.unlikeFrames.end());
+  report.tried.insert(more.tried.begin(), more.tried.end());
+  report.explored.insert(more.explored.begin(), more.explored.end());
+  report.outcomes.insert(more.outcomes.begin(), more.outcomes.end());
+  report.framesCompared.insert(more.framesCompared.begin(), more.framesCompared.end());
+  report.slowestStart = std::max(report.slowestStart, more.slowestStart);
+}
+
 namespace {
 
 // A view's text without its figures: a row's counts change as the crawl
@@ -126,7 +141,11 @@ bool Crawler::settleAndCheck(CrawlReport& report, const std::string& after) {
   if (!window_.running()) return fail("the program ended (" + window_.ended() + ")");
   if (std::string problem = window_.problemInLog(); !problem.empty()) return fail("the log reports " + problem);
   if (!quiet) return fail(std::to_string(busy) + " background activities never ended (a request that never ends)");
+  // A loop that does not answer within 2 s, asked twice in a row: one slow
+  // answer on a loaded machine (the crawls side by side, other tests beside
+  // them) is the machine's, a loop that hangs is slow both times.
   double answered = window_.probe();
+  if (answered < 0 || answered > 2) answered = window_.probe();
   if (answered < 0 || answered > 2) return fail("the main loop took " + std::to_string(answered) + " s to answer");
   // What is drawn lies in the window, once the screen's animations are over
   // (a screen that moves for ever, a turning disc, is looked at as it stands).
@@ -146,6 +165,23 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   start_ = signatureOf(window_.screen());
   path_.clear();
   crawl(0, report);
+  // Time left: the kinds of screen left half way are taken up again (twice
+  // at most), each by a relaunch and the taps that first led to it.
+  std::map<std::string, int> takenUp;
+  while (!outOfTime()) {
+    std::string kind;
+    for (const auto& [seen, path] : pathsTo_)
+      if (!report.explored.count(seen) && takenUp[seen] < 2) {
+        kind = seen;
+        path_ = path;
+        break;
+      }
+    if (kind.empty()) break;
+    ++takenUp[kind];
+    trace(window_, "taking up %s again\n", kind.c_str());
+    if (replayPath(kind, report)) crawl(static_cast<int>(path_.size()), report);
+  }
+  path_.clear();
   report.seconds += realNow() - started_;
 }
 
@@ -165,6 +201,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
   } leave{exploring_, kind};
   const std::string here = signatureOf(state);
   trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
+  pathsTo_.emplace(kind, path_);
   // The next tap: one whose outcome is unknown, or opens a kind of screen not
   // explored yet, before one that left its screen as it was; a view that
   // opened an explored kind elsewhere is left. Among those, a class tapped
@@ -279,6 +316,9 @@ bool Crawler::returnTo(const std::string& signature, CrawlReport& report, const 
   for (int attempt = 0; attempt < 4; ++attempt) {
     ScreenState state = window_.screen();
     if (signatureOf(state) == signature) return true;
+    // Back at the start, the screen sought is not behind this one (the tap
+    // went across the stacks): only the taps that led to it bring it back.
+    if (signatureOf(state) == start_) break;
     const ShownView* back = wayBack(state);
     if (!back) break;
     ++report.taps;

@@ -32,7 +32,7 @@ struct CrawlLimits {
   int depth = 6;           // screens below the start
   int tapsPerScreen = 30;  // views tried on each kind of screen at most
   int barrenTaps = 8;      // a screen below the start is left after this many taps in a row that found nothing new
-  double seconds = 180;    // for each crawl from a start (a main tab, signed out or in)
+  double seconds = 480;    // for each crawl from a start (a main tab, signed out or in)
 };
 
 struct CrawlReport {
@@ -59,12 +59,17 @@ struct CrawlReport {
   double slowestStart = 0;
 };
 
+// Adds what another crawl found and did (of the same sign-in) to a report.
+void addTo(CrawlReport& report, const CrawlReport& more);
+
 class Crawler {
  public:
   // `backToStart` brings the program back to the screen a crawl started on
   // (a relaunch and the start's tab); false when it cannot.
   Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()> backToStart);
-  // Crawls from the screen shown now, within the time limit from now; adds to the report.
+  // Crawls from the screen shown now, within the time limit from now (time
+  // left after the start's taps goes to kinds of screen left half way); adds
+  // to the report.
   void crawlFromHere(CrawlReport& report);
   // Waits for the program to settle after an input and checks its health;
   // false (with a failure in the report) when it is not well.
@@ -91,6 +96,8 @@ class Crawler {
   // screen on the way.
   std::vector<ShownView> path_;
   std::set<std::string> exploring_;
+  // The taps that first led to each kind of screen entered.
+  std::map<std::string, std::vector<ShownView>> pathsTo_;
   double started_ = 0;
   bool stopped_ = false;
 };
