@@ -74,10 +74,6 @@ void addTo(CrawlReport& report, const CrawlReport& more) {
   report.seconds += more.seconds;
   report.failures.insert(report.failures.end(), more.failures.begin(), more.failures.end());
   report.unlikeFrames.insert(report.unlikeFrames.end(), more.unlikeFrames.begin(), more.unlikeFrames.end());
-  report.tried.insert(more.tried.begin(), more.tried.end());
-  report.explored.insert(more.explored.begin(), more.explored.end());
-  report.outcomes.insert(more.outcomes.begin(), more.outcomes.end());
-  report.framesCompared.insert(more.framesCompared.begin(), more.framesCompared.end());
   report.slowestStart = std::max(report.slowestStart, more.slowestStart);
 }
 
@@ -95,6 +91,11 @@ std::string withoutFigures(const std::string& text) {
   return out;
 }
 
+// A text input shows what was typed into it, not what it is.
+bool isTextInput(const ShownView& view) {
+  return view.kind == "text" || view.className.find("TextField") != std::string::npos;
+}
+
 std::string placeOf(const ShownView& view) {
   return " @" + std::to_string(static_cast<int>(view.centre().x) / 20) + "," +
          std::to_string(static_cast<int>(view.centre().y) / 20);
@@ -103,9 +104,8 @@ std::string placeOf(const ShownView& view) {
 }  // namespace
 
 std::string tapKey(const std::string& screenClass, const ShownView& view) {
-  // A text input shows what was typed into it: it is told by where it stands.
-  if (view.kind == "text" || view.className.find("TextField") != std::string::npos)
-    return screenClass + " | " + view.kind + " " + view.className + placeOf(view);
+  // A text input is told by where it stands.
+  if (isTextInput(view)) return screenClass + " | " + view.kind + " " + view.className + placeOf(view);
   std::string key = screenClass + " | " + view.kind + " " + view.className + " " + withoutFigures(view.text);
   if (view.text.empty() && view.kind != "cell") key += placeOf(view);
   return key;
@@ -114,8 +114,7 @@ std::string tapKey(const std::string& screenClass, const ShownView& view) {
 std::string viewKey(const std::string& screenClass, const ShownView& view) {
   // A view without text says nothing of what it does: only the same place
   // of the same kind of screen counts as the same view.
-  if (view.text.empty() || view.kind == "text" || view.className.find("TextField") != std::string::npos)
-    return tapKey(screenClass, view);
+  if (view.text.empty() || isTextInput(view)) return tapKey(screenClass, view);
   return view.kind + " " + view.className + " " + withoutFigures(view.text);
 }
 
@@ -188,7 +187,8 @@ void Crawler::crawlFromHere(CrawlReport& report) {
 void Crawler::crawl(int depth, CrawlReport& report) {
   ScreenState state = window_.screen();
   record(state, report);
-  const std::string kind = state.controller;
+  // The kind of screen: its identity for the crawl (signatureOf).
+  const std::string kind = signatureOf(state);
   if (depth >= limits_.depth || outOfTime()) return;
   // A kind of screen is explored once: it counts as explored when its taps
   // ran out; one left half way (the way back lost, the time up) is taken up
@@ -199,7 +199,6 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     std::string kind;
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
-  const std::string here = signatureOf(state);
   trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
   pathsTo_.emplace(kind, path_);
   // The next tap: one whose outcome is unknown, or opens a kind of screen not
@@ -217,7 +216,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
   int tried = 0, barren = 0;
   for (;;) {
     if (outOfTime()) return;
-    if (signatureOf(window_.screen()) != here && !returnTo(here, report)) return;
+    if (signatureOf(window_.screen()) != kind && !returnTo(kind, report)) return;
     // What a tap reaches now (a hint that covered the screen gone, rows
     // loaded), less the taps made. Tab bar buttons belong to the start (each
     // tab is a start of its own).
@@ -251,7 +250,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     if (stopped_) return;
     ScreenState after = window_.screen();
     record(after, report);
-    const bool moved = signatureOf(after) != here;
+    const bool moved = signatureOf(after) != kind;
     report.outcomes[viewKey(kind, v)] = moved ? after.controller : "";
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
     if (moved) {
@@ -272,7 +271,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
         path_.pop_back();
         if (stopped_) return;
       }
-      if (!returnTo(here, report, siblingPage(state, after) ? &v : nullptr)) return;
+      if (!returnTo(kind, report, siblingPage(state, after) ? &v : nullptr)) return;
     }
     barren = report.reached.size() > reachedBefore || report.explored.size() > exploredBefore ? 0 : barren + 1;
   }

@@ -59,7 +59,8 @@ struct CrawlReport {
   double slowestStart = 0;
 };
 
-// Adds what another crawl found and did (of the same sign-in) to a report.
+// Adds what another crawl of the same sign-in reached and did to a report
+// (not what it tried: each crawl keeps its own).
 void addTo(CrawlReport& report, const CrawlReport& more);
 
 class Crawler {
