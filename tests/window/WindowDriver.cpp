@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -279,6 +280,10 @@ bool WindowDriver::start() {
     }
     x_ = XOpenDisplay(display_->name().c_str());
     int event = 0, error = 0, major = 0, minor = 0;
+    // The XTEST library makes its extension record at its first call, unguarded:
+    // drivers starting in threads side by side each made one, and one leaked.
+    static std::mutex firstQuery;
+    std::unique_lock<std::mutex> one(firstQuery);
     if (!x_ || !XTestQueryExtension(dpy(x_), &event, &error, &major, &minor)) {
       ADD_FAILURE() << "the X server has no XTEST";
       return false;
@@ -299,7 +304,7 @@ bool WindowDriver::start() {
                            "RUXI_STATIC_SCHEME=http", "RUXI_WEB_HOST=" + host});
   }
   env.insert(env.end(), options_.environment.begin(), options_.environment.end());
-  if (options_.demoPhone && options_.service) {
+  if (options_.demoPhone && options_.service && demoPhone_.empty()) {
     std::string settings;
     const std::string command = "'" + testsupport::sourceDir() + "/scripts/demo-phone' '" + dir_ + "/phone' '" +
                                 options_.service->dataDir() + "'";
@@ -313,9 +318,10 @@ bool WindowDriver::start() {
       const std::string name = line.substr(0, line.find('='));
       if (std::none_of(options_.environment.begin(), options_.environment.end(),
                        [&](const std::string& given) { return given.substr(0, given.find('=')) == name; }))
-        env.push_back(line);
+        demoPhone_.push_back(line);
     }
   }
+  env.insert(env.end(), demoPhone_.begin(), demoPhone_.end());
   std::vector<std::string> argv = {options_.program.empty() ? testsupport::ruxiProgramPath() : options_.program};
   argv.insert(argv.end(), options_.arguments.begin(), options_.arguments.end());
   ::unlink(socket_.c_str());

@@ -206,6 +206,8 @@ class WindowDriver {
   std::string socket_;
   std::string logPath_;
   std::string speakerPath_;
+  // The demo phone's settings, made at the first start (options_.demoPhone).
+  std::vector<std::string> demoPhone_;
   std::unique_ptr<VirtualDisplay> display_;
   void* x_ = nullptr;  // Display*
   unsigned long window_ = 0;
