@@ -22,6 +22,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/CollectionViewCell.h"
 #include "Platform/UI/Control.h"
 #include "Platform/UI/FrameBuffer.h"
@@ -98,6 +99,29 @@ std::string textsOf(const View& view) {
   return oneLine(out);
 }
 
+// A button's picture (its image, else its background) as a digest of its
+// size and pixels; "" when it shows none.
+std::string iconOf(const View& view) {
+  auto* button = dynamic_cast<const Button*>(&view);
+  if (!button) return "";
+  ImageRef image = button->currentImage();
+  if (!image) image = button->currentBackgroundImage();
+  if (!image) return "";
+  uint64_t digest = 14695981039346656037ull;
+  auto mix = [&](uint64_t word) {
+    digest ^= word;
+    digest *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(image->pixelWidth()) << 32 | static_cast<uint32_t>(image->pixelHeight()));
+  const auto& pixels = image->pixels();
+  // A large picture is sampled: a digest is a name, not a check.
+  const size_t step = std::max<size_t>(1, pixels.size() / 4096);
+  for (size_t i = 0; i < pixels.size(); i += step) mix(pixels[i]);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+  return text;
+}
+
 const char* kindOf(const View& view) {
   if (auto* control = dynamic_cast<const Control*>(&view)) return control->isEnabled() ? "control" : nullptr;
   if (dynamic_cast<const TableViewCell*>(&view) || dynamic_cast<const CollectionViewCell*>(&view)) return "cell";
@@ -119,6 +143,7 @@ void describeViews(Window& window, std::ostringstream& out) {
         char box[128];
         std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", part.x(), part.y(), part.width(), part.height());
         out << "view " << box << " " << kind << " " << view->className() << " " << textsOf(*view) << "\n";
+        if (std::string icon = iconOf(*view); !icon.empty()) out << "icon " << icon << "\n";
       }
     }
     if (auto* label = dynamic_cast<const Label*>(view.get());

@@ -22,6 +22,11 @@
 //                                                  (control, cell, tap, text: a text
 //                                                  view typing goes to), its class and
 //                                                  the texts it shows (may be empty)
+//                    icon <digest>                 after a button's view line: its picture
+//                                                  (a digest of its pixels), so that icons
+//                                                  without a text are told apart (a
+//                                                  profile's settings and another's menu
+//                                                  stand in the same place)
 //                    outside <x> <y> <w> <h> <class> <text>
 //                                                  a label whose drawn text leaves the window
 //                                                  and its screen (a screen slid aside

@@ -164,8 +164,8 @@ class WindowCrawl : public testing::Test {
   // "" or the failure. Signed out, a relaunch starts from a fresh
   // installation: a sign-in the crawl made (a social sign-in button) does not
   // carry over.
-  static std::string crawlTabs(WindowDriver& client, CrawlReport& report, bool signedOut,
-                               const std::vector<size_t>& tabs) {
+  static std::string crawlTabs(WindowDriver& client, windowtest::CrawlKnowledge& knowledge, CrawlReport& report,
+                               bool signedOut, const std::vector<size_t>& tabs) {
     for (size_t tab : tabs) {
       auto backToStart = [&client, &report, tab, signedOut] {
         client.stopProgram();
@@ -179,7 +179,7 @@ class WindowCrawl : public testing::Test {
       // A crawl over several tabs shares a start's time among them.
       windowtest::CrawlLimits limits = limitsFromEnvironment();
       limits.seconds /= static_cast<double>(tabs.size());
-      windowtest::Crawler crawler(client, limits, backToStart);
+      windowtest::Crawler crawler(client, knowledge, limits, backToStart);
       if (signedOut && tab != tabs.front()) {
         if (!backToStart())
           return "no fresh start on tab " + std::to_string(tab) + " " + client.saveScreenshot("fresh");
@@ -196,21 +196,25 @@ class WindowCrawl : public testing::Test {
     return "";
   }
   // A crawl with a client of its own (its display, home and demo phone) from
-  // the tabs given; "" or the failure.
-  static std::string pass(bool signedOut, const std::vector<size_t>& tabs, CrawlReport& report) {
+  // the tabs given, signed in with the account given or signed out ("");
+  // "" or the failure.
+  static std::string pass(const std::string& account, const std::vector<std::string>& environment,
+                          const std::vector<size_t>& tabs, windowtest::CrawlKnowledge& knowledge, CrawlReport& report) {
+    const bool signedOut = account.empty();
     std::string name = signedOut ? "signed-out" : "signed-in";
     for (size_t tab : tabs) name += "-" + std::to_string(tab);
     // The demo phone, its address book allowed already: the system's prompt
     // for it, which a sign-in brings, would cover the walks to the tabs.
-    WindowDriver client(
-        {.service = service_, .environment = {"RUXI_CONTACTS_PERMISSION=allowed"}, .name = name, .demoPhone = true});
+    std::vector<std::string> settings = {"RUXI_CONTACTS_PERMISSION=allowed"};
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    WindowDriver client({.service = service_, .environment = settings, .name = name, .demoPhone = true});
     if (!started(client, report)) return "the program did not start:\n" + client.log();
     if (signedOut && !client.waitForShown("QVMainTabViewController"))
       return "no main tabs " + client.saveScreenshot("start");
     if (!signedOut)
-      if (std::string failed = windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"); !failed.empty())
+      if (std::string failed = windowtest::signInByTaps(client, *service_, account, "ruxi2026"); !failed.empty())
         return "sign-in: " + failed;
-    return crawlTabs(client, report, signedOut, tabs);
+    return crawlTabs(client, knowledge, report, signedOut, tabs);
   }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
@@ -218,15 +222,25 @@ class WindowCrawl : public testing::Test {
 // The crawls run side by side, each in a window of its own (most of a crawl
 // is waiting for its program to settle): signed out, one crawl over the three
 // tabs in a start's time (most of its taps end at the sign-in); signed in,
-// one for each tab.
+// one for each tab, sharing what they tried and explored. The home tab's
+// crawl is a person who follows nobody yet (the followed timeline offers
+// them people to follow); the own tab's is a phone without the microblog's
+// app (binding the account opens the microblog's sign-in page).
 TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   ASSERT_TRUE(service_->ok()) << service_->log();
+  ASSERT_TRUE(
+      service_->execute("DELETE FROM follows WHERE follower=(SELECT id FROM users WHERE mobile='13800000002')"));
   CrawlReport signedOut, signedInTabs[3];
+  windowtest::CrawlKnowledge signedOutKnowledge, signedInKnowledge;
   std::string failures[4];
   std::vector<std::thread> crawls;
-  crawls.emplace_back([&] { failures[3] = pass(true, {0, 1, 2}, signedOut); });
+  crawls.emplace_back([&] { failures[3] = pass("", {}, {0, 1, 2}, signedOutKnowledge, signedOut); });
+  const std::pair<std::string, std::vector<std::string>> people[3] = {
+      {"13800000002", {}}, {"13800000001", {}}, {"13800000001", {"RUXI_WEIBO_INSTALLED=no"}}};
   for (size_t tab = 0; tab < 3; ++tab)
-    crawls.emplace_back([&, tab] { failures[tab] = pass(false, {tab}, signedInTabs[tab]); });
+    crawls.emplace_back([&, tab] {
+      failures[tab] = pass(people[tab].first, people[tab].second, {tab}, signedInKnowledge, signedInTabs[tab]);
+    });
   for (auto& crawl : crawls) crawl.join();
   CrawlReport signedIn;
   for (const auto& tab : signedInTabs) windowtest::addTo(signedIn, tab);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 namespace windowtest {
 
@@ -38,7 +39,7 @@ bool destructive(const ShownView& v) {
 // The way back from a screen: a button that closes what covers it (an alert,
 // a sheet, a once-only hint), else the bar's button at the top left.
 const ShownView* wayBack(const ScreenState& state) {
-  for (const char* word : {"取消", "关闭", "知道了", "返回", "完成", "确定"})
+  for (const char* word : {"取消", "关闭", "知道了", "返回"})
     for (const auto& v : state.views)
       if (v.text == word) return &v;
   for (const auto& v : state.views)
@@ -46,6 +47,11 @@ const ShownView* wayBack(const ScreenState& state) {
   // A panel's closing cross: a small control without text.
   for (const auto& v : state.views)
     if (v.kind == "control" && v.text.empty() && v.frame.width() <= 44 && v.frame.height() <= 44) return &v;
+  // An alert's only answer. Where the screen has a way back of its own, a
+  // button saying so confirms something (a bar offering people to follow).
+  for (const char* word : {"完成", "确定"})
+    for (const auto& v : state.views)
+      if (v.text == word) return &v;
   return nullptr;
 }
 
@@ -61,8 +67,46 @@ bool siblingPage(const ScreenState& before, const ScreenState& after) {
 
 }  // namespace
 
-Crawler::Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()> backToStart)
-    : window_(window), limits_(limits), backToStart_(std::move(backToStart)) {}
+Crawler::Crawler(WindowDriver& window, CrawlKnowledge& knowledge, CrawlLimits limits, std::function<bool()> backToStart)
+    : window_(window), knowledge_(knowledge), limits_(limits), backToStart_(std::move(backToStart)) {}
+
+bool CrawlKnowledge::claimTap(const std::string& key) {
+  std::lock_guard hold(lock_);
+  return tried_.insert(key).second;
+}
+
+bool CrawlKnowledge::tried(const std::string& key) const {
+  std::lock_guard hold(lock_);
+  return tried_.count(key) > 0;
+}
+
+void CrawlKnowledge::markExplored(const std::string& kind) {
+  std::lock_guard hold(lock_);
+  explored_.insert(kind);
+}
+
+bool CrawlKnowledge::explored(const std::string& kind) const {
+  std::lock_guard hold(lock_);
+  return explored_.count(kind) > 0;
+}
+
+void CrawlKnowledge::setOutcome(const std::string& view, const std::string& opened) {
+  std::lock_guard hold(lock_);
+  outcomes_[view] = opened;
+}
+
+int CrawlKnowledge::tier(const std::string& view) const {
+  std::lock_guard hold(lock_);
+  auto known = outcomes_.find(view);
+  if (known == outcomes_.end()) return 0;
+  if (known->second.empty()) return 1;
+  return explored_.count(known->second) ? 2 : 0;
+}
+
+bool CrawlKnowledge::claimComparison(const std::string& kind) {
+  std::lock_guard hold(lock_);
+  return compared_.insert(kind).second;
+}
 
 std::string signatureOf(const ScreenState& state) { return state.controller; }
 
@@ -107,6 +151,10 @@ std::string tapKey(const std::string& screenClass, const ShownView& view) {
   // A text input is told by where it stands.
   if (isTextInput(view)) return screenClass + " | " + view.kind + " " + view.className + placeOf(view);
   std::string key = screenClass + " | " + view.kind + " " + view.className + " " + withoutFigures(view.text);
+  // An icon without a text by its picture (each row's play button is one
+  // tap; a profile's settings is not another's menu in the same place);
+  // another view without text by where it stands.
+  if (view.text.empty() && !view.icon.empty()) return key + " icon " + view.icon;
   if (view.text.empty() && view.kind != "cell") key += placeOf(view);
   return key;
 }
@@ -170,7 +218,7 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   while (!outOfTime()) {
     std::string kind;
     for (const auto& [seen, path] : pathsTo_)
-      if (!report.explored.count(seen) && takenUp[seen] < 2) {
+      if (!knowledge_.explored(seen) && takenUp[seen] < 2) {
         kind = seen;
         path_ = path;
         break;
@@ -183,6 +231,46 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   path_.clear();
   report.seconds += realNow() - started_;
 }
+
+namespace {
+
+// A text a view shows of its own (a button's title, a tab's name), not figures alone.
+bool ownText(const ShownView& view) {
+  for (char c : withoutFigures(view.text))
+    if (c != '#' && c != ' ' && c != '|' && c != '.') return true;
+  return false;
+}
+
+bool within(const ui::Rect& inner, const ui::Rect& outer) {
+  return inner.x() >= outer.x() - 0.5 && inner.y() >= outer.y() - 0.5 &&
+         inner.x() + inner.width() <= outer.x() + outer.width() + 0.5 &&
+         inner.y() + inner.height() <= outer.y() + outer.height() + 0.5;
+}
+
+// Buttons and pager tabs with a text of their own do things of their own
+// (0); a row, an icon or a picture of one class mostly does what the first
+// did (1); a row's pictures, titles and icons mostly open what the row
+// opens (2).
+int groupOf(const ShownView& view, const ScreenState& screen) {
+  if ((view.kind == "control" && ownText(view)) || view.className == "TabView") return 0;
+  if (view.kind == "cell") return 1;
+  for (const auto& row : screen.views)
+    if (row.kind == "cell" && within(view.frame, row.frame)) return 2;
+  return 1;
+}
+
+// In the screen's bar, at the top.
+bool inBar(const ShownView& view) { return view.frame.y() + view.frame.height() <= 70; }
+
+// A button that closes what covers a screen (a sheet, an alert, a hint).
+const ShownView* closingButton(const ScreenState& state) {
+  for (const char* word : {"取消", "关闭", "知道了", "完成", "确定"})
+    for (const auto& v : state.views)
+      if (v.text == word) return &v;
+  return nullptr;
+}
+
+}  // namespace
 
 void Crawler::crawl(int depth, CrawlReport& report) {
   ScreenState state = window_.screen();
@@ -199,21 +287,25 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     std::string kind;
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
-  trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
+  // An explored kind met again gets only the taps of its bar not made yet.
+  const bool revisit = knowledge_.explored(kind);
+  if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
   pathsTo_.emplace(kind, path_);
   // The next tap: one whose outcome is unknown, or opens a kind of screen not
   // explored yet, before one that left its screen as it was; a view that
-  // opened an explored kind elsewhere is left. Among those, a class tapped
-  // least on this screen so far (in the hook's order): a list's second row
-  // waits until every other kind of control had its tap.
+  // opened an explored kind elsewhere is left. Among those, buttons and tabs
+  // with a text of their own first, then a class tapped least on this screen
+  // so far (in the hook's order): a list's second row waits until every
+  // other kind of control had its tap.
   std::map<std::string, int> tappedOfClass;
-  auto tier = [&](const ShownView& v) {
-    auto known = report.outcomes.find(viewKey(kind, v));
-    if (known == report.outcomes.end()) return 0;
-    if (known->second.empty()) return 1;
-    return report.explored.count(known->second) ? 2 : 0;
+  // A tap that opened choices over the screen (a sheet, a menu), by its key:
+  // the choices it showed, and how often it was made again for those left.
+  struct Opener {
+    std::vector<std::string> choices;
+    int again = 0;
   };
-  int tried = 0, barren = 0;
+  std::map<std::string, Opener> openers;
+  int tried = 0, barren = 0, closings = 0;
   for (;;) {
     if (outOfTime()) return;
     if (signatureOf(window_.screen()) != kind && !returnTo(kind, report)) return;
@@ -222,42 +314,99 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     // tab is a start of its own).
     const ScreenState now = window_.screen();
     const ShownView* back = depth == 0 ? nullptr : wayBack(now);
-    std::vector<ShownView> views;
-    for (const auto& v : now.views)
-      if (!destructive(v) && &v != back && v.className != "QVTabBarButton" && !report.tried.count(tapKey(kind, v)) &&
-          tier(v) != 2)
-        views.push_back(v);
+    auto candidates = [&](const ScreenState& screen, const ShownView* notThis) {
+      std::vector<ShownView> views;
+      for (const auto& v : screen.views)
+        if (!destructive(v) && &v != notThis && v.className != "QVTabBarButton" && (!revisit || inBar(v)) &&
+            !knowledge_.tried(tapKey(kind, v)) && knowledge_.tier(viewKey(kind, v)) != 2)
+          views.push_back(v);
+      return views;
+    };
+    const std::vector<ShownView> views = candidates(now, back);
+    // A sheet's other choices went with the first one taken: its opener is
+    // tapped again while choices it showed are left and none is on the screen.
+    const ShownView* reopen = nullptr;
+    for (auto& [key, opener] : openers) {
+      auto shownNow = [&](const std::string& choice) {
+        return std::any_of(now.views.begin(), now.views.end(),
+                           [&](const ShownView& v) { return tapKey(kind, v) == choice; });
+      };
+      if (opener.again >= 6 || std::any_of(opener.choices.begin(), opener.choices.end(), shownNow) ||
+          std::none_of(opener.choices.begin(), opener.choices.end(),
+                       [&](const std::string& choice) { return !knowledge_.tried(choice); }))
+        continue;
+      for (const auto& v : now.views)
+        if (tapKey(kind, v) == key) reopen = &v;
+      if (reopen) {
+        ++opener.again;
+        break;
+      }
+    }
+    if (reopen) {
+      ++report.taps;
+      window_.tap(*reopen);
+      if (!settleAndCheck(report, kind + " > again " + reopen->className + " \"" + reopen->text + "\"")) return;
+      continue;
+    }
+    // What covers the screen (a sheet, an alert) hides the screen's own taps
+    // once its own are made: it is closed first.
+    if (views.empty() && !revisit && closings < 2)
+      if (const ShownView* close = closingButton(now)) {
+        ++closings;
+        ++report.taps;
+        window_.tap(*close);
+        if (!settleAndCheck(report, kind + " > closing \"" + close->text + "\"")) return;
+        continue;
+      }
     // The start gets every tap; a screen below it is left after a run of taps
     // that found nothing new.
     if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= limits_.barrenTaps)) {
-      trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
-      report.explored.insert(kind);
+      if (!revisit) {
+        trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
+        knowledge_.markExplored(kind);
+        ++exploredHere_;
+      }
       return;
     }
-    const ShownView v = *std::min_element(views.begin(), views.end(), [&](const ShownView& a, const ShownView& b) {
-      return std::pair(tier(a), tappedOfClass[a.className]) < std::pair(tier(b), tappedOfClass[b.className]);
-    });
-    report.tried.insert(tapKey(kind, v));
+    auto order = [&](const ShownView& v) {
+      return std::tuple(knowledge_.tier(viewKey(kind, v)), groupOf(v, now), tappedOfClass[v.className]);
+    };
+    const ShownView v = *std::min_element(views.begin(), views.end(),
+                                          [&](const ShownView& a, const ShownView& b) { return order(a) < order(b); });
+    // Crawls side by side share their taps: one another made just now is left.
+    if (!knowledge_.claimTap(tapKey(kind, v))) continue;
+    if (revisit && tried == 0) trace(window_, "again in %s at depth %d\n", kind.c_str(), depth);
     ++tappedOfClass[v.className];
     ++tried;
     ++report.taps;
-    const size_t reachedBefore = report.reached.size(), exploredBefore = report.explored.size();
+    const size_t reachedBefore = report.reached.size();
+    const int exploredBefore = exploredHere_;
     const double tapped = realNow();
     window_.tap(v);
-    const std::string step = kind + " > " + v.className + " \"" + v.text + "\"";
+    const std::string step =
+        kind + " > " + v.className + " \"" + v.text + "\"" + (v.text.empty() ? placeOf(v) : std::string());
     if (!settleAndCheck(report, step)) return;
     typeIfAsked(state, report, step);
     if (stopped_) return;
     ScreenState after = window_.screen();
     record(after, report);
     const bool moved = signatureOf(after) != kind;
-    report.outcomes[viewKey(kind, v)] = moved ? after.controller : "";
+    knowledge_.setOutcome(viewKey(kind, v), moved ? after.controller : "");
+    if (!moved) {
+      // Choices the tap brought over the screen.
+      Opener opened;
+      for (const auto& choice : candidates(after, nullptr))
+        if (std::none_of(now.views.begin(), now.views.end(),
+                         [&](const ShownView& was) { return tapKey(kind, was) == tapKey(kind, choice); }))
+          opened.choices.push_back(tapKey(kind, choice));
+      if (opened.choices.size() > 1) openers[tapKey(kind, v)] = std::move(opened);
+    }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
     if (moved) {
       // A new screen: what the window shows is the frame the program drew. A
       // few points may differ where a view moves on its own (a turning disc
       // between two frames); a screen not drawn differs in a good part.
-      if (report.framesCompared.insert(signatureOf(after)).second) {
+      if (knowledge_.claimComparison(signatureOf(after))) {
         const double comparing = realNow();
         const long unlike = window_.pointsUnlikeOwnFrame(20);
         trace(window_, "%.2f s comparing the frame\n", realNow() - comparing);
@@ -265,7 +414,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
           report.unlikeFrames.push_back(step + ": " + std::to_string(unlike) + " points differ " +
                                         window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
       }
-      if (!report.explored.count(after.controller) && !exploring_.count(after.controller)) {
+      if (!exploring_.count(after.controller)) {
         path_.push_back(v);
         crawl(depth + 1, report);
         path_.pop_back();
@@ -273,7 +422,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
       }
       if (!returnTo(kind, report, siblingPage(state, after) ? &v : nullptr)) return;
     }
-    barren = report.reached.size() > reachedBefore || report.explored.size() > exploredBefore ? 0 : barren + 1;
+    barren = report.reached.size() > reachedBefore || exploredHere_ > exploredBefore ? 0 : barren + 1;
   }
 }
 

@@ -10,16 +10,20 @@
 // screen whose window does not show the frame the program drew.
 //
 // Each kind of screen (its controller's class) is explored once in a pass:
-// a tap that opens a kind explored already only comes back. What a tap of a
-// view (its class and text) opened is remembered across screens, so that
-// taps whose outcome is unknown go first and taps that open an explored kind
-// go last; a screen is left after a run of taps that brought nothing new.
-// A tap that gives a text input the keyboard types a word and Return, as a
-// person searching does.
+// a tap that opens a kind explored already makes only the taps of that
+// screen's bar no crawl made yet (another person's profile and one's own
+// differ there), and comes back. What a tap of a view (its class and text)
+// opened is remembered across screens, so that taps whose outcome is unknown
+// go first, buttons and pager tabs with a text of their own before rows and
+// pictures, and taps that open an explored kind go last; a screen is left
+// after a run of taps that brought nothing new, once what covers it (a sheet,
+// an alert) is closed. A tap that gives a text input the keyboard types a
+// word and Return, as a person searching does.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,27 +51,46 @@ struct CrawlReport {
   // reported with a screenshot each, kept off the failures until they are
   // understood.
   std::vector<std::string> unlikeFrames;
-  // What the pass tried already, so that its time goes to taps not made yet:
-  // the taps by their key (tapKey), the kinds of screen explored, what each
-  // view (by viewKey) opened ("" when the screen stayed), and the screens
-  // whose window was compared with the program's frame.
-  std::set<std::string> tried;
-  std::set<std::string> explored;
-  std::map<std::string, std::string> outcomes;
-  std::set<std::string> framesCompared;
   // The slowest start of the program (real seconds until its window answered).
   double slowestStart = 0;
 };
 
-// Adds what another crawl of the same sign-in reached and did to a report
-// (not what it tried: each crawl keeps its own).
+// What crawls of one sign-in learn, shared by those side by side (each in a
+// window of its own, from a main tab of its own), so that the time of each
+// goes to taps none of them made yet: the taps by their key (tapKey), the
+// kinds of screen explored, what each view (by viewKey) opened ("" when the
+// screen stayed), and the kinds whose window was compared with the program's
+// frame.
+class CrawlKnowledge {
+ public:
+  // Claims a tap: false when a crawl made it already.
+  bool claimTap(const std::string& key);
+  bool tried(const std::string& key) const;
+  void markExplored(const std::string& kind);
+  bool explored(const std::string& kind) const;
+  void setOutcome(const std::string& view, const std::string& opened);
+  // Unknown (0), left the screen as it was (1), opened a kind explored (2);
+  // a view that opened a kind not explored yet counts as unknown.
+  int tier(const std::string& view) const;
+  // True for the first crawl to compare a kind's window with its frame.
+  bool claimComparison(const std::string& kind);
+
+ private:
+  mutable std::mutex lock_;
+  std::set<std::string> tried_;
+  std::set<std::string> explored_;
+  std::map<std::string, std::string> outcomes_;
+  std::set<std::string> compared_;
+};
+
+// Adds what another crawl of the same sign-in reached and did to a report.
 void addTo(CrawlReport& report, const CrawlReport& more);
 
 class Crawler {
  public:
   // `backToStart` brings the program back to the screen a crawl started on
   // (a relaunch and the start's tab); false when it cannot.
-  Crawler(WindowDriver& window, CrawlLimits limits, std::function<bool()> backToStart);
+  Crawler(WindowDriver& window, CrawlKnowledge& knowledge, CrawlLimits limits, std::function<bool()> backToStart);
   // Crawls from the screen shown now, within the time limit from now (time
   // left after the start's taps goes to kinds of screen left half way); adds
   // to the report.
@@ -90,6 +113,7 @@ class Crawler {
   bool outOfTime() const;
 
   WindowDriver& window_;
+  CrawlKnowledge& knowledge_;
   CrawlLimits limits_;
   std::function<bool()> backToStart_;
   std::string start_;
@@ -100,6 +124,8 @@ class Crawler {
   // The taps that first led to each kind of screen entered.
   std::map<std::string, std::vector<ShownView>> pathsTo_;
   double started_ = 0;
+  // Kinds of screen this crawl explored: a tap that led to one found something new.
+  int exploredHere_ = 0;
   bool stopped_ = false;
 };
 

@@ -208,6 +208,8 @@ ScreenState parseScreen(const std::string& answer) {
       words >> state.undrawn;
     } else if (head == "responder") {
       words >> state.responder;
+    } else if (head == "icon" && !state.views.empty()) {
+      words >> state.views.back().icon;
     } else if (head == "view" || head == "outside") {
       ShownView v;
       double x = 0, y = 0, w = 0, h = 0;

@@ -76,6 +76,7 @@ struct ShownView {
   std::string kind;  // control, cell, tap or text
   std::string className;
   std::string text;  // the texts it shows, " | " between them
+  std::string icon;  // a button's picture, as a digest of its pixels ("" when none)
   ui::Point centre() const { return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2}; }
 };
 

@@ -177,7 +177,8 @@ TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
 // The hook names as drawn beyond the window only text drawn there (not a
 // label's box wider than its text: a share sheet's title was taken for text
 // off the screen), and lists as shown a controller a screen holds by its view
-// alone (a chat's emoji panel, the pages inside a grid's cells).
+// alone (a chat's emoji panel, the pages inside a grid's cells). Buttons
+// without a title are told apart by their picture.
 TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView) {
   WindowDriver::Options options = probeProgram();
   options.arguments = {"hook"};
@@ -188,6 +189,13 @@ TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView)
   EXPECT_EQ(state.outside[0].text, "这一行字写到了窗口的外面");
   EXPECT_GT(state.outside[0].frame.x() + state.outside[0].frame.width(), 375);
   EXPECT_TRUE(state.shows("ProbePanelController")) << windowtest::describe(state);
+  std::vector<std::string> icons;
+  for (const auto& v : state.views)
+    if (v.className == "UIButton") icons.push_back(v.icon);
+  ASSERT_EQ(icons.size(), 3u) << windowtest::describe(state);
+  EXPECT_FALSE(icons[0].empty());
+  EXPECT_EQ(icons[0], icons[1]);
+  EXPECT_NE(icons[0], icons[2]);
 }
 
 // The service and the client for the tests on the client's own window.

@@ -11,8 +11,9 @@
 // whose kept pixels the frame buffer moves when it scrolls by whole pixels.
 // With "hook" it adds what the inspection hook's answers are tested on: a
 // label wider than the window with a short text, a label whose text runs past
-// the window's right edge, and a panel whose controller is held by its view
-// alone.
+// the window's right edge, a panel whose controller is held by its view
+// alone, and three buttons without a title at the top: two showing one
+// picture, the third another.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,7 +22,9 @@
 
 #include "Platform/Foundation/FloatingPoint.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/InspectionHook.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
@@ -113,6 +116,19 @@ void addLabels(ui::View& root) {
   root.addSubview(beyond);
 }
 
+// Buttons showing only a picture: a red one twice, a blue one.
+void addIcons(ui::View& root) {
+  const ui::ImageRef red = ui::Image::filled({20, 20}, 1, 0, 0, 1);
+  const ui::ImageRef blue = ui::Image::filled({20, 20}, 0, 0, 1, 1);
+  double x = 10;
+  for (const auto& picture : {red, red, blue}) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{x, 30, 30, 30});
+    button->setImage(picture, ui::ControlState::Normal);
+    root.addSubview(button);
+    x += 50;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +146,7 @@ int main(int argc, char** argv) {
   auto panel = std::make_shared<ProbePanelController>();
   if (hookScene) {
     addLabels(*controller->view());
+    addIcons(*controller->view());
     panel->view()->setFrame({0, 467, window->bounds().width(), 200});
     panel->view()->setBackgroundColor(ui::Color::rgb(0.9, 0.9, 1));
     controller->view()->addSubview(panel->view());

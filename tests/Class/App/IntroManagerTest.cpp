@@ -56,7 +56,9 @@ TEST_F(IntroManagerTest, ThePromptIsDueByTheReferenceDateAndTheSignIn) {
     EXPECT_EQ(offer(), r.due) << r.signedIn << " " << r.ago.value_or(-1);
     host.settle();
     EXPECT_EQ(testsupport::alertDrawn(host.window()), r.due);
-    if (r.due) ASSERT_TRUE(testsupport::tapAlertButton(host, kButtons[0]));
+    if (r.due) {
+      ASSERT_TRUE(testsupport::tapAlertButton(host, kButtons[0]));
+    }
   }
 }
 

@@ -283,7 +283,9 @@ TEST_F(HotListTest, RowsAsATable) {
     cell->setItem(item);
     EXPECT_EQ(cell->rankLabel()->text(), "7");
     EXPECT_EQ(cell->titleLabel()->text(), r.title);
-    if (r.titleHeight > 0) EXPECT_DOUBLE_EQ(UIViewTools::height(*cell->titleLabel()), r.titleHeight) << r.title;
+    if (r.titleHeight > 0) {
+      EXPECT_DOUBLE_EQ(UIViewTools::height(*cell->titleLabel()), r.titleHeight) << r.title;
+    }
     EXPECT_DOUBLE_EQ(UIViewTools::top(*cell->authorLabel()), UIViewTools::bottom(*cell->titleLabel()) + 8);
     EXPECT_DOUBLE_EQ(UIViewTools::right(*cell->playCountLabel()), 365);
     // Not cached: the likes under the author's name, the mark hidden.

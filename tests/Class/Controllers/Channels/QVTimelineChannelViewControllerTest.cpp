@@ -142,8 +142,6 @@ TEST_F(ChannelsTabTest, SearchRowCardsWithTheirGapRowsAndAStoredPageFollowedByOn
   const auto timed = kits::FirstAnalyticsKit::shared().callsNamed("beginTimedEvent");
   ASSERT_FALSE(timed.empty());
   EXPECT_EQ(timed.back().arguments.get("name").string(), "mainTabDiscoveryChannelMoreCount");
-  const size_t before = api.requestsTo(kGeneralPath);
-
   // A second page screen shows the stored first page, then asks the service for page one once more.
   auto pageOneRequests = [&] {
     size_t n = 0;
