@@ -219,13 +219,19 @@ void describeControllers(Window& window, std::ostringstream& out) {
   // top, a tab's page or the frontmost child shown (a side menu's centre, a
   // container's page).
   std::shared_ptr<ViewController> lastPresented;
+  // How deep the screens stand: every screen presented and every screen
+  // pushed on a navigation stack (a push or a presentation adds to it, a
+  // screen closing itself takes from it; a pager's other page does neither).
+  size_t stack = 0;
   std::function<void(const std::shared_ptr<ViewController>&, int)> findPresented =
       [&](const std::shared_ptr<ViewController>& vc, int depth) {
         if (!vc || depth > 16) return;
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) stack += nav->viewControllers().size();
         for (const auto& child : std::vector<std::shared_ptr<ViewController>>(vc->childViewControllers()))
           findPresented(child, depth + 1);
         if (auto presented = vc->presentedViewController()) {
           lastPresented = presented;
+          ++stack;
           findPresented(presented, depth + 1);
         }
       };
@@ -248,6 +254,7 @@ void describeControllers(Window& window, std::ostringstream& out) {
   }
   if (top) {
     out << "controller " << top->className() << "\n";
+    out << "stack " << stack << "\n";
     // Asked for (presented, pushed, selected) yet not on the window.
     if (!controllerShown(*top, window)) out << "undrawn " << top->className() << "\n";
   }

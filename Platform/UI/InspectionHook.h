@@ -10,6 +10,10 @@
 //                  (requests, downloads, decoding), not an open sound card
 //   views          the screen as a person could tap it:
 //                    controller <class of the top screen>
+//                    stack <n>                     how deep the screens stand: every screen
+//                                                  presented and every screen on a navigation
+//                                                  stack (a push or a presentation adds, a
+//                                                  screen closing itself takes away)
 //                    undrawn <class>               the top screen is asked for (presented,
 //                                                  pushed, selected) but its view is not on
 //                                                  the window

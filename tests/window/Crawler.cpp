@@ -36,6 +36,11 @@ bool destructive(const ShownView& v) {
   return false;
 }
 
+// The bar's button at the top left.
+bool barBack(const ShownView& v) {
+  return v.frame.y() < 64 && v.frame.y() + v.frame.height() <= 70 && v.frame.x() < 60 && v.kind != "cell";
+}
+
 // The way back from a screen: a button that closes what covers it (an alert,
 // a sheet, a once-only hint), else the bar's button at the top left.
 const ShownView* wayBack(const ScreenState& state) {
@@ -43,7 +48,7 @@ const ShownView* wayBack(const ScreenState& state) {
     for (const auto& v : state.views)
       if (v.text == word) return &v;
   for (const auto& v : state.views)
-    if (v.frame.y() < 64 && v.frame.y() + v.frame.height() <= 70 && v.frame.x() < 60 && v.kind != "cell") return &v;
+    if (barBack(v)) return &v;
   // A panel's closing cross: a small control without text.
   for (const auto& v : state.views)
     if (v.kind == "control" && v.text.empty() && v.frame.width() <= 44 && v.frame.height() <= 44) return &v;
@@ -56,9 +61,15 @@ const ShownView* wayBack(const ScreenState& state) {
 }
 
 // The screen after a tap is another page of the same container: every
-// controller shown before but the top one is still shown.
-bool siblingPage(const ScreenState& before, const ScreenState& after) {
+// controller shown before but the top one is still shown, and so is the view
+// tapped (a pager's tab strip stays; a screen pushed covers the button that
+// pushed it).
+bool siblingPage(const ScreenState& before, const ScreenState& after, const ShownView& tapped) {
   if (before.controller == after.controller) return false;
+  if (std::none_of(after.views.begin(), after.views.end(), [&](const ShownView& v) {
+        return v.className == tapped.className && v.kind == tapped.kind && v.text == tapped.text;
+      }))
+    return false;
   for (const auto& name : before.shown)
     if (name != before.controller && std::find(after.shown.begin(), after.shown.end(), name) == after.shown.end())
       return false;
@@ -228,6 +239,17 @@ void Crawler::crawlFromHere(CrawlReport& report) {
     trace(window_, "taking up %s again\n", kind.c_str());
     if (replayPath(kind, report)) crawl(static_cast<int>(path_.size()), report);
   }
+  // Time left still: the kinds this crawl entered, nearest the start first,
+  // are explored again for the taps a run of barren ones cut short.
+  std::vector<std::pair<std::string, std::vector<Step>>> entered(pathsTo_.begin(), pathsTo_.end());
+  std::stable_sort(entered.begin(), entered.end(),
+                   [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+  for (const auto& [kind, path] : entered) {
+    if (outOfTime()) break;
+    path_ = path;
+    trace(window_, "exploring %s further\n", kind.c_str());
+    if (returnTo(kind, report)) crawl(static_cast<int>(path_.size()), report, true);
+  }
   path_.clear();
   report.seconds += realNow() - started_;
 }
@@ -272,7 +294,7 @@ const ShownView* closingButton(const ScreenState& state) {
 
 }  // namespace
 
-void Crawler::crawl(int depth, CrawlReport& report) {
+void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
   ScreenState state = window_.screen();
   record(state, report);
   // The kind of screen: its identity for the crawl (signatureOf).
@@ -288,7 +310,8 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
   // An explored kind met again gets only the taps of its bar not made yet.
-  const bool revisit = knowledge_.explored(kind);
+  const bool revisit = !deeper && knowledge_.explored(kind);
+  const int barrenTaps = deeper ? 2 * limits_.barrenTaps : limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
   pathsTo_.emplace(kind, path_);
   // The next tap: one whose outcome is unknown, or opens a kind of screen not
@@ -301,10 +324,13 @@ void Crawler::crawl(int depth, CrawlReport& report) {
   // A tap that opened choices over the screen (a sheet, a menu), by its key:
   // the choices it showed, and how often it was made again for those left.
   struct Opener {
+    ShownView view;
     std::vector<std::string> choices;
     int again = 0;
   };
   std::map<std::string, Opener> openers;
+  // What a row (or a view within one) of each class opened on this screen.
+  std::map<std::string, std::string> rowOutcomes;
   int tried = 0, barren = 0, closings = 0;
   for (;;) {
     if (outOfTime()) return;
@@ -314,11 +340,12 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     // tab is a start of its own).
     const ScreenState now = window_.screen();
     const ShownView* back = depth == 0 ? nullptr : wayBack(now);
+    // Below the start, the bar's button at the top left goes back.
     auto candidates = [&](const ScreenState& screen, const ShownView* notThis) {
       std::vector<ShownView> views;
       for (const auto& v : screen.views)
-        if (!destructive(v) && &v != notThis && v.className != "QVTabBarButton" && (!revisit || inBar(v)) &&
-            !knowledge_.tried(tapKey(kind, v)) && knowledge_.tier(viewKey(kind, v)) != 2)
+        if (!destructive(v) && &v != notThis && !(depth > 0 && barBack(v)) && v.className != "QVTabBarButton" &&
+            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(kind, v)) && knowledge_.tier(viewKey(kind, v)) != 2)
           views.push_back(v);
       return views;
     };
@@ -335,8 +362,13 @@ void Crawler::crawl(int depth, CrawlReport& report) {
           std::none_of(opener.choices.begin(), opener.choices.end(),
                        [&](const std::string& choice) { return !knowledge_.tried(choice); }))
         continue;
+      // The same view, or one of its class where it stood (a share button
+      // shows the count of shares once there is one).
       for (const auto& v : now.views)
-        if (tapKey(kind, v) == key) reopen = &v;
+        if (tapKey(kind, v) == key ||
+            (v.className == opener.view.className && v.kind == opener.view.kind &&
+             std::hypot(v.centre().x - opener.view.centre().x, v.centre().y - opener.view.centre().y) < 8))
+          reopen = &v;
       if (reopen) {
         ++opener.again;
         break;
@@ -360,7 +392,7 @@ void Crawler::crawl(int depth, CrawlReport& report) {
       }
     // The start gets every tap; a screen below it is left after a run of taps
     // that found nothing new.
-    if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= limits_.barrenTaps)) {
+    if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= barrenTaps)) {
       if (!revisit) {
         trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
         knowledge_.markExplored(kind);
@@ -369,7 +401,15 @@ void Crawler::crawl(int depth, CrawlReport& report) {
       return;
     }
     auto order = [&](const ShownView& v) {
-      return std::tuple(knowledge_.tier(viewKey(kind, v)), groupOf(v, now), tappedOfClass[v.className]);
+      // A row whose like on this screen left it as it was or opened an
+      // explored kind waits as a tap that changed nothing does.
+      int tier = knowledge_.tier(viewKey(kind, v));
+      const int group = groupOf(v, now);
+      if (tier == 0 && (v.kind == "cell" || group == 2))
+        if (auto like = rowOutcomes.find(v.className);
+            like != rowOutcomes.end() && (like->second.empty() || knowledge_.explored(like->second)))
+          tier = 1;
+      return std::tuple(tier, group, tappedOfClass[v.className]);
     };
     const ShownView v = *std::min_element(views.begin(), views.end(),
                                           [&](const ShownView& a, const ShownView& b) { return order(a) < order(b); });
@@ -392,9 +432,10 @@ void Crawler::crawl(int depth, CrawlReport& report) {
     record(after, report);
     const bool moved = signatureOf(after) != kind;
     knowledge_.setOutcome(viewKey(kind, v), moved ? after.controller : "");
+    if (v.kind == "cell" || groupOf(v, now) == 2) rowOutcomes[v.className] = moved ? after.controller : "";
     if (!moved) {
       // Choices the tap brought over the screen.
-      Opener opened;
+      Opener opened{v};
       for (const auto& choice : candidates(after, nullptr))
         if (std::none_of(now.views.begin(), now.views.end(),
                          [&](const ShownView& was) { return tapKey(kind, was) == tapKey(kind, choice); }))
@@ -402,6 +443,27 @@ void Crawler::crawl(int depth, CrawlReport& report) {
       if (opened.choices.size() > 1) openers[tapKey(kind, v)] = std::move(opened);
     }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
+    if (moved && exploring_.count(after.controller) && after.stack < now.stack) {
+      // The screen closed itself and handed back to a screen on the way here
+      // (a camera after its shutter, with the photo taken; a list's cancel).
+      // With nothing else left on it, it is explored; where the screen it
+      // handed back to shows something new (the photo, a button now
+      // enabled), that screen goes on; else the tap that opened this one is
+      // made again.
+      trace(window_, "%s handed back to %s\n", kind.c_str(), after.controller.c_str());
+      const bool spent = std::none_of(views.begin(), views.end(),
+                                      [&](const ShownView& other) { return !knowledge_.tried(tapKey(kind, other)); });
+      if (spent && !revisit) {
+        knowledge_.markExplored(kind);
+        ++exploredHere_;
+      }
+      if (spent || std::any_of(after.views.begin(), after.views.end(), [&](const ShownView& there) {
+            return !destructive(there) && !knowledge_.tried(tapKey(after.controller, there));
+          }))
+        return;
+      barren = report.reached.size() > reachedBefore ? 0 : barren + 1;
+      continue;
+    }
     if (moved) {
       // A new screen: what the window shows is the frame the program drew. A
       // few points may differ where a view moves on its own (a turning disc
@@ -415,12 +477,13 @@ void Crawler::crawl(int depth, CrawlReport& report) {
                                         window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
       }
       if (!exploring_.count(after.controller)) {
-        path_.push_back(v);
-        crawl(depth + 1, report);
+        // A pager's other page stands at the depth of the page it turned from.
+        path_.push_back({v, kind});
+        crawl(siblingPage(state, after, v) ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;
       }
-      if (!returnTo(kind, report, siblingPage(state, after) ? &v : nullptr)) return;
+      if (!returnTo(kind, report, siblingPage(state, after, v) ? &v : nullptr)) return;
     }
     barren = report.reached.size() > reachedBefore || exploredHere_ > exploredBefore ? 0 : barren + 1;
   }
@@ -464,6 +527,16 @@ bool Crawler::returnTo(const std::string& signature, CrawlReport& report, const 
   for (int attempt = 0; attempt < 4; ++attempt) {
     ScreenState state = window_.screen();
     if (signatureOf(state) == signature) return true;
+    // On a screen the taps that led to the one sought passed (the screen
+    // closed itself, a tap went back): the taps from there, no relaunch.
+    size_t from = path_.size();
+    while (from > 0 && path_[from - 1].on != signatureOf(state)) --from;
+    if (from > 0) {
+      trace(window_, "%zu taps again from %s\n", path_.size() - from + 1, state.controller.c_str());
+      if (replayFrom(from - 1, signature, report)) return true;
+      if (stopped_) return false;
+      break;
+    }
     // Back at the start, the screen sought is not behind this one (the tap
     // went across the stacks): only the taps that led to it bring it back.
     if (signatureOf(state) == start_) break;
@@ -491,8 +564,14 @@ bool Crawler::replayPath(const std::string& signature, CrawlReport& report) {
   }
   if (!settleAndCheck(report, "relaunch")) return false;
   trace(window_, "relaunched, %zu taps again\n", path_.size());
-  for (const auto& step : path_) {
+  return replayFrom(0, signature, report);
+}
+
+bool Crawler::replayFrom(size_t first, const std::string& signature, CrawlReport& report) {
+  for (size_t i = first; i < path_.size(); ++i) {
+    const ShownView& step = path_[i].view;
     const ScreenState state = window_.screen();
+    if (signatureOf(state) != path_[i].on) return false;
     const ShownView* same = nullptr;
     for (const auto& v : state.views)
       if (v.kind == step.kind && v.className == step.className && v.text == step.text &&

@@ -102,12 +102,17 @@ class Crawler {
   bool stopped() const { return stopped_; }
 
  private:
-  void crawl(int depth, CrawlReport& report);
+  // `deeper`: a kind explored already is explored again (the taps not made
+  // on it yet, with twice the run of barren taps).
+  void crawl(int depth, CrawlReport& report, bool deeper = false);
   // Back to the screen of the signature: from a page the tap `pageTab` turned
   // to, by the pager's other tabs; else by a way back on the screen; else by a
   // relaunch and the taps that led there.
   bool returnTo(const std::string& signature, CrawlReport& report, const ShownView* pageTab = nullptr);
   bool replayPath(const std::string& signature, CrawlReport& report);
+  // Makes the taps of the path from its step `first` on, each on the kind of
+  // screen it was first made on; true when they lead to the signature.
+  bool replayFrom(size_t first, const std::string& signature, CrawlReport& report);
   void typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step);
   void record(const ScreenState& state, CrawlReport& report);
   bool outOfTime() const;
@@ -117,12 +122,17 @@ class Crawler {
   CrawlLimits limits_;
   std::function<bool()> backToStart_;
   std::string start_;
+  // A tap on the way to a screen, and the kind of screen it was made on.
+  struct Step {
+    ShownView view;
+    std::string on;
+  };
   // The taps from the start to the screen being explored, and the kinds of
   // screen on the way.
-  std::vector<ShownView> path_;
+  std::vector<Step> path_;
   std::set<std::string> exploring_;
   // The taps that first led to each kind of screen entered.
-  std::map<std::string, std::vector<ShownView>> pathsTo_;
+  std::map<std::string, std::vector<Step>> pathsTo_;
   double started_ = 0;
   // Kinds of screen this crawl explored: a tap that led to one found something new.
   int exploredHere_ = 0;

@@ -200,6 +200,8 @@ ScreenState parseScreen(const std::string& answer) {
       state.answered = true;
     } else if (head == "controller") {
       words >> state.controller;
+    } else if (head == "stack") {
+      words >> state.stack;
     } else if (head == "shown") {
       std::string name;
       words >> name;

@@ -84,6 +84,7 @@ struct ShownView {
 struct ScreenState {
   bool answered = false;
   std::string controller;          // the top screen's class
+  int stack = 0;                   // how deep it stands (screens presented and pushed on the way)
   std::string undrawn;             // the top screen's class when it is asked for but not on the window
   std::vector<std::string> shown;  // every controller shown
   std::string responder;           // the first responder's class

@@ -225,7 +225,8 @@ TEST_F(ClientWindow, AScreenshotIsTheClientsOwnFrame) {
 
 // The inspection hook answers what a person can tap: signed out, the own tab
 // shows its sign-in button; a tap on it opens the sign-in screen, whose fields
-// and button are listed; the main loop answers a probe within 2 s throughout.
+// and button are listed, and it stands deeper than the tab it covers; the
+// main loop answers a probe within 2 s throughout.
 TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
   ASSERT_TRUE(service_->ok()) << service_->log();
   WindowDriver client({.service = service_});
@@ -241,10 +242,13 @@ TEST_F(ClientWindow, TheHookListsWhatATapReaches) {
   client.tap(tabs[2]);
   auto signIn = client.waitForView("", "立即登录");
   ASSERT_TRUE(signIn) << client.saveScreenshot("own-tab");
+  const int ownTabStack = client.screen().stack;
+  EXPECT_GT(ownTabStack, 0);
   client.tap(*signIn);
   ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << client.saveScreenshot("after-tap");
   state = client.screen();
   EXPECT_TRUE(state.find("", "登录")) << client.saveScreenshot("login");
+  EXPECT_GT(state.stack, ownTabStack);
   double answered = client.probe();
   EXPECT_GE(answered, 0);
   EXPECT_LT(answered, 2);
