@@ -44,7 +44,7 @@ bool barBack(const ShownView& v) {
 // The way back from a screen: a button that closes what covers it (an alert,
 // a sheet, a once-only hint), else the bar's button at the top left.
 const ShownView* wayBack(const ScreenState& state) {
-  for (const char* word : {"取消", "关闭", "知道了", "返回"})
+  for (const char* word : {"取消", "关闭", "知道了", "返回", "Cancel"})
     for (const auto& v : state.views)
       if (v.text == word) return &v;
   for (const auto& v : state.views)
@@ -223,6 +223,7 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   start_ = signatureOf(window_.screen());
   path_.clear();
   crawl(0, report);
+  handedBackTo_.clear();
   // Time left: the kinds of screen left half way are taken up again (twice
   // at most), each by a relaunch and the taps that first led to it.
   std::map<std::string, int> takenUp;
@@ -238,6 +239,7 @@ void Crawler::crawlFromHere(CrawlReport& report) {
     ++takenUp[kind];
     trace(window_, "taking up %s again\n", kind.c_str());
     if (replayPath(kind, report)) crawl(static_cast<int>(path_.size()), report);
+    handedBackTo_.clear();
   }
   // Time left still: the kinds this crawl entered, nearest the start first,
   // are explored again for the taps a run of barren ones cut short.
@@ -249,6 +251,7 @@ void Crawler::crawlFromHere(CrawlReport& report) {
     path_ = path;
     trace(window_, "exploring %s further\n", kind.c_str());
     if (returnTo(kind, report)) crawl(static_cast<int>(path_.size()), report, true);
+    handedBackTo_.clear();
   }
   path_.clear();
   report.seconds += realNow() - started_;
@@ -375,6 +378,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       }
     }
     if (reopen) {
+      trace(window_, "%s > again %s \"%s\"\n", kind.c_str(), reopen->className.c_str(), reopen->text.c_str());
       ++report.taps;
       window_.tap(*reopen);
       if (!settleAndCheck(report, kind + " > again " + reopen->className + " \"" + reopen->text + "\"")) return;
@@ -440,7 +444,10 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
         if (std::none_of(now.views.begin(), now.views.end(),
                          [&](const ShownView& was) { return tapKey(kind, was) == tapKey(kind, choice); }))
           opened.choices.push_back(tapKey(kind, choice));
-      if (opened.choices.size() > 1) openers[tapKey(kind, v)] = std::move(opened);
+      if (opened.choices.size() > 1) {
+        trace(window_, "%zu choices opened\n", opened.choices.size());
+        openers[tapKey(kind, v)] = std::move(opened);
+      }
     }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
     if (moved && exploring_.count(after.controller) && after.stack < now.stack) {
@@ -459,8 +466,10 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       }
       if (spent || std::any_of(after.views.begin(), after.views.end(), [&](const ShownView& there) {
             return !destructive(there) && !knowledge_.tried(tapKey(after.controller, there));
-          }))
+          })) {
+        handedBackTo_ = after.controller;
         return;
+      }
       barren = report.reached.size() > reachedBefore ? 0 : barren + 1;
       continue;
     }
@@ -482,6 +491,11 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
         crawl(siblingPage(state, after, v) ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;
+        // A screen further on handed back to one before this: that one goes on.
+        if (!handedBackTo_.empty()) {
+          if (handedBackTo_ != kind) return;
+          handedBackTo_.clear();
+        }
       }
       if (!returnTo(kind, report, siblingPage(state, after, v) ? &v : nullptr)) return;
     }

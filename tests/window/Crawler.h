@@ -134,6 +134,9 @@ class Crawler {
   // The taps that first led to each kind of screen entered.
   std::map<std::string, std::vector<Step>> pathsTo_;
   double started_ = 0;
+  // The kind a screen that closed itself handed back to, while the crawls of
+  // the screens between return to it.
+  std::string handedBackTo_;
   // Kinds of screen this crawl explored: a tap that led to one found something new.
   int exploredHere_ = 0;
   bool stopped_ = false;
