@@ -356,6 +356,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     // A sheet's other choices went with the first one taken: its opener is
     // tapped again while choices it showed are left and none is on the screen.
     const ShownView* reopen = nullptr;
+    Opener* reopener = nullptr;
     for (auto& [key, opener] : openers) {
       auto shownNow = [&](const std::string& choice) {
         return std::any_of(now.views.begin(), now.views.end(),
@@ -369,11 +370,13 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       // shows the count of shares once there is one).
       for (const auto& v : now.views)
         if (tapKey(kind, v) == key ||
-            (v.className == opener.view.className && v.kind == opener.view.kind &&
+            (v.className == opener.view.className && v.kind == opener.view.kind && !destructive(v) &&
+             (v.text == opener.view.text || !ownText(v)) &&
              std::hypot(v.centre().x - opener.view.centre().x, v.centre().y - opener.view.centre().y) < 8))
           reopen = &v;
       if (reopen) {
         ++opener.again;
+        reopener = &opener;
         break;
       }
     }
@@ -382,6 +385,13 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       ++report.taps;
       window_.tap(*reopen);
       if (!settleAndCheck(report, kind + " > again " + reopen->className + " \"" + reopen->text + "\"")) return;
+      // A tap that shows none of its choices again opens them no more.
+      const ScreenState reopened = window_.screen();
+      if (std::none_of(reopener->choices.begin(), reopener->choices.end(), [&](const std::string& choice) {
+            return std::any_of(reopened.views.begin(), reopened.views.end(),
+                               [&](const ShownView& shown) { return tapKey(kind, shown) == choice; });
+          }))
+        reopener->again = 6;
       continue;
     }
     // What covers the screen (a sheet, an alert) hides the screen's own taps
@@ -438,12 +448,16 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     knowledge_.setOutcome(viewKey(kind, v), moved ? after.controller : "");
     if (v.kind == "cell" || groupOf(v, now) == 2) rowOutcomes[v.className] = moved ? after.controller : "";
     if (!moved) {
-      // Choices the tap brought over the screen.
+      // Choices the tap brought over the screen: views neither on it before
+      // the tap nor when it was first shown (a choice that closes a sheet
+      // brings back the screen's own views, and opens nothing).
       Opener opened{v};
+      auto was = [&](const ScreenState& screen, const ShownView& choice) {
+        return std::any_of(screen.views.begin(), screen.views.end(),
+                           [&](const ShownView& there) { return tapKey(kind, there) == tapKey(kind, choice); });
+      };
       for (const auto& choice : candidates(after, nullptr))
-        if (std::none_of(now.views.begin(), now.views.end(),
-                         [&](const ShownView& was) { return tapKey(kind, was) == tapKey(kind, choice); }))
-          opened.choices.push_back(tapKey(kind, choice));
+        if (!was(now, choice) && !was(state, choice)) opened.choices.push_back(tapKey(kind, choice));
       if (opened.choices.size() > 1) {
         trace(window_, "%zu choices opened\n", opened.choices.size());
         openers[tapKey(kind, v)] = std::move(opened);
