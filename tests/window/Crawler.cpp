@@ -111,7 +111,18 @@ int CrawlKnowledge::tier(const std::string& view) const {
   auto known = outcomes_.find(view);
   if (known == outcomes_.end()) return 0;
   if (known->second.empty()) return 1;
-  return explored_.count(known->second) ? 2 : 0;
+  // A screen that hands back what it made does so anew for each screen.
+  return explored_.count(known->second) && !handsBack_.count(known->second) ? 2 : 0;
+}
+
+void CrawlKnowledge::markHandsBack(const std::string& kind) {
+  std::lock_guard hold(lock_);
+  handsBack_.insert(kind);
+}
+
+bool CrawlKnowledge::handsBack(const std::string& kind) const {
+  std::lock_guard hold(lock_);
+  return handsBack_.count(kind) > 0;
 }
 
 bool CrawlKnowledge::claimComparison(const std::string& kind) {
@@ -307,13 +318,23 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
   // ran out; one left half way (the way back lost, the time up) is taken up
   // again where another tap opens it, its taps made so far not made again.
   if (!exploring_.insert(kind).second) return;
+  // A screen that hands back what it made (a camera, a photo picker) does
+  // for the screen that opened it: what it tried and whether it was explored
+  // are known for each screen it serves.
+  std::string known = kind;
+  if (knowledge_.handsBack(kind))
+    for (size_t i = path_.size(); i-- > 0;)
+      if (!knowledge_.handsBack(path_[i].on)) {
+        known = kind + " for " + path_[i].on;
+        break;
+      }
   struct Leave {
     std::set<std::string>& exploring;
     std::string kind;
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
   // An explored kind met again gets only the taps of its bar not made yet.
-  const bool revisit = !deeper && knowledge_.explored(kind);
+  const bool revisit = !deeper && knowledge_.explored(known);
   const int barrenTaps = deeper ? 2 * limits_.barrenTaps : limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
   pathsTo_.emplace(kind, path_);
@@ -323,6 +344,9 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
   // with a text of their own first, then a class tapped least on this screen
   // so far (in the hook's order): a list's second row waits until every
   // other kind of control had its tap.
+  // What a view opens: for a screen serving another, on this one alone (its
+  // 使用 hands the photo to whoever asked for it).
+  auto outcomeKey = [&](const ShownView& v) { return known != kind ? tapKey(known, v) : viewKey(known, v); };
   std::map<std::string, int> tappedOfClass;
   // A tap that opened choices over the screen (a sheet, a menu), by its key:
   // the choices it showed, and how often it was made again for those left.
@@ -348,7 +372,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       std::vector<ShownView> views;
       for (const auto& v : screen.views)
         if (!destructive(v) && &v != notThis && !(depth > 0 && barBack(v)) && v.className != "QVTabBarButton" &&
-            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(kind, v)) && knowledge_.tier(viewKey(kind, v)) != 2)
+            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(known, v)) && knowledge_.tier(outcomeKey(v)) != 2)
           views.push_back(v);
       return views;
     };
@@ -360,7 +384,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     for (auto& [key, opener] : openers) {
       auto shownNow = [&](const std::string& choice) {
         return std::any_of(now.views.begin(), now.views.end(),
-                           [&](const ShownView& v) { return tapKey(kind, v) == choice; });
+                           [&](const ShownView& v) { return tapKey(known, v) == choice; });
       };
       if (opener.again >= 6 || std::any_of(opener.choices.begin(), opener.choices.end(), shownNow) ||
           std::none_of(opener.choices.begin(), opener.choices.end(),
@@ -369,7 +393,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       // The same view, or one of its class where it stood (a share button
       // shows the count of shares once there is one).
       for (const auto& v : now.views)
-        if (tapKey(kind, v) == key ||
+        if (tapKey(known, v) == key ||
             (v.className == opener.view.className && v.kind == opener.view.kind && !destructive(v) &&
              (v.text == opener.view.text || !ownText(v)) &&
              std::hypot(v.centre().x - opener.view.centre().x, v.centre().y - opener.view.centre().y) < 8))
@@ -389,7 +413,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       const ScreenState reopened = window_.screen();
       if (std::none_of(reopener->choices.begin(), reopener->choices.end(), [&](const std::string& choice) {
             return std::any_of(reopened.views.begin(), reopened.views.end(),
-                               [&](const ShownView& shown) { return tapKey(kind, shown) == choice; });
+                               [&](const ShownView& shown) { return tapKey(known, shown) == choice; });
           }))
         reopener->again = 6;
       continue;
@@ -409,7 +433,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= barrenTaps)) {
       if (!revisit) {
         trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
-        knowledge_.markExplored(kind);
+        knowledge_.markExplored(known);
         ++exploredHere_;
       }
       return;
@@ -417,7 +441,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     auto order = [&](const ShownView& v) {
       // A row whose like on this screen left it as it was or opened an
       // explored kind waits as a tap that changed nothing does.
-      int tier = knowledge_.tier(viewKey(kind, v));
+      int tier = knowledge_.tier(outcomeKey(v));
       const int group = groupOf(v, now);
       if (tier == 0 && (v.kind == "cell" || group == 2))
         if (auto like = rowOutcomes.find(v.className);
@@ -428,7 +452,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     const ShownView v = *std::min_element(views.begin(), views.end(),
                                           [&](const ShownView& a, const ShownView& b) { return order(a) < order(b); });
     // Crawls side by side share their taps: one another made just now is left.
-    if (!knowledge_.claimTap(tapKey(kind, v))) continue;
+    if (!knowledge_.claimTap(tapKey(known, v))) continue;
     if (revisit && tried == 0) trace(window_, "again in %s at depth %d\n", kind.c_str(), depth);
     ++tappedOfClass[v.className];
     ++tried;
@@ -445,7 +469,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     ScreenState after = window_.screen();
     record(after, report);
     const bool moved = signatureOf(after) != kind;
-    knowledge_.setOutcome(viewKey(kind, v), moved ? after.controller : "");
+    knowledge_.setOutcome(outcomeKey(v), moved ? after.controller : "");
     if (v.kind == "cell" || groupOf(v, now) == 2) rowOutcomes[v.className] = moved ? after.controller : "";
     if (!moved) {
       // Choices the tap brought over the screen: views neither on it before
@@ -454,13 +478,13 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       Opener opened{v};
       auto was = [&](const ScreenState& screen, const ShownView& choice) {
         return std::any_of(screen.views.begin(), screen.views.end(),
-                           [&](const ShownView& there) { return tapKey(kind, there) == tapKey(kind, choice); });
+                           [&](const ShownView& there) { return tapKey(known, there) == tapKey(known, choice); });
       };
       for (const auto& choice : candidates(after, nullptr))
-        if (!was(now, choice) && !was(state, choice)) opened.choices.push_back(tapKey(kind, choice));
+        if (!was(now, choice) && !was(state, choice)) opened.choices.push_back(tapKey(known, choice));
       if (opened.choices.size() > 1) {
         trace(window_, "%zu choices opened\n", opened.choices.size());
-        openers[tapKey(kind, v)] = std::move(opened);
+        openers[tapKey(known, v)] = std::move(opened);
       }
     }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
@@ -472,10 +496,11 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       // enabled), that screen goes on; else the tap that opened this one is
       // made again.
       trace(window_, "%s handed back to %s\n", kind.c_str(), after.controller.c_str());
+      knowledge_.markHandsBack(kind);
       const bool spent = std::none_of(views.begin(), views.end(),
-                                      [&](const ShownView& other) { return !knowledge_.tried(tapKey(kind, other)); });
+                                      [&](const ShownView& other) { return !knowledge_.tried(tapKey(known, other)); });
       if (spent && !revisit) {
-        knowledge_.markExplored(kind);
+        knowledge_.markExplored(known);
         ++exploredHere_;
       }
       if (spent || std::any_of(after.views.begin(), after.views.end(), [&](const ShownView& there) {

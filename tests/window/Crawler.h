@@ -72,6 +72,11 @@ class CrawlKnowledge {
   // Unknown (0), left the screen as it was (1), opened a kind explored (2);
   // a view that opened a kind not explored yet counts as unknown.
   int tier(const std::string& view) const;
+  // A kind of screen that closes itself handing back what it made (a
+  // camera, a photo picker): explored for each screen it serves (the
+  // nearest on the way to it that hands back nothing).
+  void markHandsBack(const std::string& kind);
+  bool handsBack(const std::string& kind) const;
   // True for the first crawl to compare a kind's window with its frame.
   bool claimComparison(const std::string& kind);
 
@@ -81,6 +86,7 @@ class CrawlKnowledge {
   std::set<std::string> explored_;
   std::map<std::string, std::string> outcomes_;
   std::set<std::string> compared_;
+  std::set<std::string> handsBack_;
 };
 
 // Adds what another crawl of the same sign-in reached and did to a report.
