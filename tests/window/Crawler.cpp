@@ -81,25 +81,13 @@ bool siblingPage(const ScreenState& before, const ScreenState& after, const Show
 Crawler::Crawler(WindowDriver& window, CrawlKnowledge& knowledge, CrawlLimits limits, std::function<bool()> backToStart)
     : window_(window), knowledge_(knowledge), limits_(limits), backToStart_(std::move(backToStart)) {}
 
-bool CrawlKnowledge::claimTap(const std::string& key) {
-  std::lock_guard hold(lock_);
-  return tried_.insert(key).second;
-}
+bool CrawlKnowledge::claimTap(const std::string& key) { return put(tried_, key); }
 
-bool CrawlKnowledge::tried(const std::string& key) const {
-  std::lock_guard hold(lock_);
-  return tried_.count(key) > 0;
-}
+bool CrawlKnowledge::tried(const std::string& key) const { return has(tried_, key); }
 
-void CrawlKnowledge::markExplored(const std::string& kind) {
-  std::lock_guard hold(lock_);
-  explored_.insert(kind);
-}
+void CrawlKnowledge::markExplored(const std::string& kind) { put(explored_, kind); }
 
-bool CrawlKnowledge::explored(const std::string& kind) const {
-  std::lock_guard hold(lock_);
-  return explored_.count(kind) > 0;
-}
+bool CrawlKnowledge::explored(const std::string& kind) const { return has(explored_, kind); }
 
 void CrawlKnowledge::setOutcome(const std::string& view, const std::string& opened) {
   std::lock_guard hold(lock_);
@@ -115,20 +103,21 @@ int CrawlKnowledge::tier(const std::string& view) const {
   return explored_.count(known->second) && !handsBack_.count(known->second) ? 2 : 0;
 }
 
-void CrawlKnowledge::markHandsBack(const std::string& kind) {
+void CrawlKnowledge::markHandsBack(const std::string& kind) { put(handsBack_, kind); }
+
+bool CrawlKnowledge::handsBack(const std::string& kind) const { return has(handsBack_, kind); }
+
+bool CrawlKnowledge::put(std::set<std::string>& set, const std::string& key) {
   std::lock_guard hold(lock_);
-  handsBack_.insert(kind);
+  return set.insert(key).second;
 }
 
-bool CrawlKnowledge::handsBack(const std::string& kind) const {
+bool CrawlKnowledge::has(const std::set<std::string>& set, const std::string& key) const {
   std::lock_guard hold(lock_);
-  return handsBack_.count(kind) > 0;
+  return set.count(key) > 0;
 }
 
-bool CrawlKnowledge::claimComparison(const std::string& kind) {
-  std::lock_guard hold(lock_);
-  return compared_.insert(kind).second;
-}
+bool CrawlKnowledge::claimComparison(const std::string& kind) { return put(compared_, kind); }
 
 std::string signatureOf(const ScreenState& state) { return state.controller; }
 
@@ -295,6 +284,12 @@ int groupOf(const ShownView& view, const ScreenState& screen) {
   return 1;
 }
 
+// The screen shows a view whose tap has the key (tapKey on the kind `known`).
+bool showsTap(const ScreenState& screen, const std::string& known, const std::string& key) {
+  return std::any_of(screen.views.begin(), screen.views.end(),
+                     [&](const ShownView& v) { return tapKey(known, v) == key; });
+}
+
 // In the screen's bar, at the top.
 bool inBar(const ShownView& view) { return view.frame.y() + view.frame.height() <= 70; }
 
@@ -338,12 +333,6 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
   const int barrenTaps = deeper ? 2 * limits_.barrenTaps : limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
   pathsTo_.emplace(kind, path_);
-  // The next tap: one whose outcome is unknown, or opens a kind of screen not
-  // explored yet, before one that left its screen as it was; a view that
-  // opened an explored kind elsewhere is left. Among those, buttons and tabs
-  // with a text of their own first, then a class tapped least on this screen
-  // so far (in the hook's order): a list's second row waits until every
-  // other kind of control had its tap.
   // What a view opens: for a screen serving another, on this one alone (its
   // 使用 hands the photo to whoever asked for it).
   auto outcomeKey = [&](const ShownView& v) { return known != kind ? tapKey(known, v) : viewKey(known, v); };
@@ -382,10 +371,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     const ShownView* reopen = nullptr;
     Opener* reopener = nullptr;
     for (auto& [key, opener] : openers) {
-      auto shownNow = [&](const std::string& choice) {
-        return std::any_of(now.views.begin(), now.views.end(),
-                           [&](const ShownView& v) { return tapKey(known, v) == choice; });
-      };
+      auto shownNow = [&](const std::string& choice) { return showsTap(now, known, choice); };
       if (opener.again >= 6 || std::any_of(opener.choices.begin(), opener.choices.end(), shownNow) ||
           std::none_of(opener.choices.begin(), opener.choices.end(),
                        [&](const std::string& choice) { return !knowledge_.tried(choice); }))
@@ -411,10 +397,8 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       if (!settleAndCheck(report, kind + " > again " + reopen->className + " \"" + reopen->text + "\"")) return;
       // A tap that shows none of its choices again opens them no more.
       const ScreenState reopened = window_.screen();
-      if (std::none_of(reopener->choices.begin(), reopener->choices.end(), [&](const std::string& choice) {
-            return std::any_of(reopened.views.begin(), reopened.views.end(),
-                               [&](const ShownView& shown) { return tapKey(known, shown) == choice; });
-          }))
+      if (std::none_of(reopener->choices.begin(), reopener->choices.end(),
+                       [&](const std::string& choice) { return showsTap(reopened, known, choice); }))
         reopener->again = 6;
       continue;
     }
@@ -438,6 +422,12 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       }
       return;
     }
+    // The next tap: one whose outcome is unknown, or opens a kind of screen
+    // not explored yet, before one that left its screen as it was; a view
+    // that opened an explored kind elsewhere is left. Among those, buttons
+    // and tabs with a text of their own first, then a class tapped least on
+    // this screen so far (in the hook's order): a list's second row waits
+    // until every other kind of control had its tap.
     auto order = [&](const ShownView& v) {
       // A row whose like on this screen left it as it was or opened an
       // explored kind waits as a tap that changed nothing does.
@@ -466,7 +456,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     if (!settleAndCheck(report, step)) return;
     typeIfAsked(state, report, step);
     if (stopped_) return;
-    ScreenState after = window_.screen();
+    const ScreenState after = window_.screen();
     record(after, report);
     const bool moved = signatureOf(after) != kind;
     knowledge_.setOutcome(outcomeKey(v), moved ? after.controller : "");
@@ -476,12 +466,9 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       // the tap nor when it was first shown (a choice that closes a sheet
       // brings back the screen's own views, and opens nothing).
       Opener opened{v};
-      auto was = [&](const ScreenState& screen, const ShownView& choice) {
-        return std::any_of(screen.views.begin(), screen.views.end(),
-                           [&](const ShownView& there) { return tapKey(known, there) == tapKey(known, choice); });
-      };
       for (const auto& choice : candidates(after, nullptr))
-        if (!was(now, choice) && !was(state, choice)) opened.choices.push_back(tapKey(known, choice));
+        if (const std::string key = tapKey(known, choice); !showsTap(now, known, key) && !showsTap(state, known, key))
+          opened.choices.push_back(key);
       if (opened.choices.size() > 1) {
         trace(window_, "%zu choices opened\n", opened.choices.size());
         openers[tapKey(known, v)] = std::move(opened);
@@ -513,6 +500,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       continue;
     }
     if (moved) {
+      const bool sibling = siblingPage(state, after, v);
       // A new screen: what the window shows is the frame the program drew. A
       // few points may differ where a view moves on its own (a turning disc
       // between two frames); a screen not drawn differs in a good part.
@@ -527,7 +515,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       if (!exploring_.count(after.controller)) {
         // A pager's other page stands at the depth of the page it turned from.
         path_.push_back({v, kind});
-        crawl(siblingPage(state, after, v) ? depth : depth + 1, report);
+        crawl(sibling ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;
         // A screen further on handed back to one before this: that one goes on.
@@ -536,7 +524,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
           handedBackTo_.clear();
         }
       }
-      if (!returnTo(kind, report, siblingPage(state, after, v) ? &v : nullptr)) return;
+      if (!returnTo(kind, report, sibling ? &v : nullptr)) return;
     }
     barren = report.reached.size() > reachedBefore || exploredHere_ > exploredBefore ? 0 : barren + 1;
   }

@@ -81,6 +81,10 @@ class CrawlKnowledge {
   bool claimComparison(const std::string& kind);
 
  private:
+  // Adds a key to one of the sets (false when it held it) and asks one.
+  bool put(std::set<std::string>& set, const std::string& key);
+  bool has(const std::set<std::string>& set, const std::string& key) const;
+
   mutable std::mutex lock_;
   std::set<std::string> tried_;
   std::set<std::string> explored_;
