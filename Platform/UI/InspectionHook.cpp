@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -136,14 +137,35 @@ void describeViews(Window& window, std::ostringstream& out) {
     if (view->isHidden() || view->alpha() < 0.01) return;
     Rect part = visiblePart(*view, window);
     if (const char* kind = kindOf(*view); kind && part.width() >= 1 && part.height() >= 1 && takesTouches(*view)) {
-      Point centre{part.x() + part.width() / 2, part.y() + part.height() / 2};
-      // Only what a tap at its middle reaches: itself or a view inside it.
-      View* hit = window.hitTest(centre, nullptr);
-      if (hit && (hit == view.get() || hit->isDescendantOfView(view.get()))) {
+      // Only what a tap reaches (itself or a view inside it): at its middle,
+      // else at a point of a grid over it (a floating player covering a
+      // button's middle leaves its side to a finger), said with "at".
+      auto reaches = [&](Point p) {
+        View* hit = window.hitTest(p, nullptr);
+        return hit && (hit == view.get() || hit->isDescendantOfView(view.get()));
+      };
+      const Point centre{part.x() + part.width() / 2, part.y() + part.height() / 2};
+      std::optional<Point> reached;
+      if (reaches(centre)) {
+        reached = centre;
+      } else {
+        constexpr int kGrid = 5;
+        for (int row = 0; row < kGrid && !reached; ++row)
+          for (int column = 0; column < kGrid && !reached; ++column)
+            if (Point p{part.x() + part.width() * (column + 0.5) / kGrid,
+                        part.y() + part.height() * (row + 0.5) / kGrid};
+                reaches(p))
+              reached = p;
+      }
+      if (reached) {
         char box[128];
         std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", part.x(), part.y(), part.width(), part.height());
         out << "view " << box << " " << kind << " " << view->className() << " " << textsOf(*view) << "\n";
         if (std::string icon = iconOf(*view); !icon.empty()) out << "icon " << icon << "\n";
+        if (reached->x != centre.x || reached->y != centre.y) {
+          std::snprintf(box, sizeof box, "%.1f %.1f", reached->x, reached->y);
+          out << "at " << box << "\n";
+        }
       }
     }
     if (auto* label = dynamic_cast<const Label*>(view.get());

@@ -8,10 +8,13 @@
 // those of the gallery's catalogue it did not reach.
 //
 // CI runs a short pass. RUXI_CRAWL_DEPTH, RUXI_CRAWL_TAPS and RUXI_CRAWL_SECONDS
-// (for each start) make it longer (scripts/crawl runs the long pass before a release).
+// (for each start) make it longer, and RUXI_CRAWL_COMPLETE=1 makes every screen
+// of the catalogue not listed below one a crawl must reach (scripts/crawl runs
+// the long pass before a release).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,7 +169,11 @@ class WindowCrawl : public testing::Test {
   // carry over.
   static std::string crawlTabs(WindowDriver& client, windowtest::CrawlKnowledge& knowledge, CrawlReport& report,
                                bool signedOut, const std::vector<size_t>& tabs) {
-    for (size_t tab : tabs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(limitsFromEnvironment().seconds));
+    for (size_t i = 0; i < tabs.size(); ++i) {
+      const size_t tab = tabs[i];
       auto backToStart = [&client, &report, tab, signedOut] {
         client.stopProgram();
         if (signedOut) {
@@ -176,9 +183,11 @@ class WindowCrawl : public testing::Test {
         }
         return started(client, report) && windowtest::tapTab(client, tab).empty();
       };
-      // A crawl over several tabs shares a start's time among them.
+      // A crawl over several tabs shares a start's time among them: the
+      // time a tab leaves goes to those after it.
       windowtest::CrawlLimits limits = limitsFromEnvironment();
-      limits.seconds /= static_cast<double>(tabs.size());
+      limits.seconds =
+          std::chrono::duration<double>(deadline - Clock::now()).count() / static_cast<double>(tabs.size() - i);
       windowtest::Crawler crawler(client, knowledge, limits, backToStart);
       if (signedOut && tab != tabs.front()) {
         if (!backToStart())
@@ -234,7 +243,9 @@ TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   windowtest::CrawlKnowledge signedOutKnowledge, signedInKnowledge;
   std::string failures[4];
   std::vector<std::thread> crawls;
-  crawls.emplace_back([&] { failures[3] = pass("", {}, {0, 1, 2}, signedOutKnowledge, signedOut); });
+  // Signed out, the publish and own tabs offer a sign-in and little else:
+  // they go first, and the time they leave goes to the home tab.
+  crawls.emplace_back([&] { failures[3] = pass("", {}, {1, 2, 0}, signedOutKnowledge, signedOut); });
   const std::pair<std::string, std::vector<std::string>> people[3] = {
       {"13800000002", {}}, {"13800000001", {}}, {"13800000001", {"RUXI_WEIBO_INSTALLED=no"}}};
   for (size_t tab = 0; tab < 3; ++tab)
@@ -253,6 +264,14 @@ TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   for (const auto& [name, reason] : notReachedByTaps())
     EXPECT_FALSE(signedOut.reached.count(name) || signedIn.reached.count(name))
         << name << " was reached, though listed as not reached by taps (" << reason << ")";
+  // The long pass (scripts/crawl) has the time to reach every other screen;
+  // CI's short pass, bounded on a loaded machine, reports what it reached.
+  if (const char* complete = std::getenv("RUXI_CRAWL_COMPLETE"); complete && std::string(complete) == "1") {
+    for (const auto& [subsystem, name] : galleryCatalogue()) {
+      EXPECT_TRUE(signedOut.reached.count(name) || signedIn.reached.count(name) || notReachedByTaps().count(name))
+          << name << " (subsystem " << subsystem << ") was not reached and is not listed as unreachable by taps";
+    }
+  }
 }
 
 }  // namespace

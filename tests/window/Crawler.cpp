@@ -119,6 +119,10 @@ bool CrawlKnowledge::has(const std::set<std::string>& set, const std::string& ke
 
 bool CrawlKnowledge::claimComparison(const std::string& kind) { return put(compared_, kind); }
 
+void CrawlKnowledge::markStart(const std::string& kind) { put(starts_, kind); }
+
+bool CrawlKnowledge::isStart(const std::string& kind) const { return has(starts_, kind); }
+
 std::string signatureOf(const ScreenState& state) { return state.controller; }
 
 void addTo(CrawlReport& report, const CrawlReport& more) {
@@ -221,6 +225,7 @@ bool Crawler::settleAndCheck(CrawlReport& report, const std::string& after) {
 void Crawler::crawlFromHere(CrawlReport& report) {
   started_ = realNow();
   start_ = signatureOf(window_.screen());
+  knowledge_.markStart(start_);
   path_.clear();
   crawl(0, report);
   handedBackTo_.clear();
@@ -229,10 +234,10 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   std::map<std::string, int> takenUp;
   while (!outOfTime()) {
     std::string kind;
-    for (const auto& [seen, path] : pathsTo_)
-      if (!knowledge_.explored(seen) && takenUp[seen] < 2) {
+    for (const auto& [seen, paths] : pathsTo_)
+      if (const auto* way = wayTo(seen); way && !knowledge_.explored(seen) && takenUp[seen] < 2) {
         kind = seen;
-        path_ = path;
+        path_ = *way;
         break;
       }
     if (kind.empty()) break;
@@ -242,16 +247,23 @@ void Crawler::crawlFromHere(CrawlReport& report) {
     handedBackTo_.clear();
   }
   // Time left still: the kinds this crawl entered, nearest the start first,
-  // are explored again for the taps a run of barren ones cut short.
-  std::vector<std::pair<std::string, std::vector<Step>>> entered(pathsTo_.begin(), pathsTo_.end());
-  std::stable_sort(entered.begin(), entered.end(),
-                   [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
-  for (const auto& [kind, path] : entered) {
-    if (outOfTime()) break;
-    path_ = path;
-    trace(window_, "exploring %s further\n", kind.c_str());
-    if (returnTo(kind, report)) crawl(static_cast<int>(path_.size()), report, true);
-    handedBackTo_.clear();
+  // are explored again for the taps a run of barren ones cut short, in rounds
+  // of a longer run each, while a round reaches a screen not reached before.
+  for (int round = 2; !outOfTime(); ++round) {
+    const size_t reachedBefore = report.reached.size();
+    std::vector<std::pair<std::string, std::vector<Step>>> entered;
+    for (const auto& [kind, paths] : pathsTo_)
+      if (const auto* way = wayTo(kind)) entered.emplace_back(kind, *way);
+    std::stable_sort(entered.begin(), entered.end(),
+                     [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    for (const auto& [kind, path] : entered) {
+      if (outOfTime()) break;
+      path_ = path;
+      trace(window_, "exploring %s further (round %d)\n", kind.c_str(), round - 1);
+      if (returnTo(kind, report)) crawl(static_cast<int>(path_.size()), report, round);
+      handedBackTo_.clear();
+    }
+    if (report.reached.size() == reachedBefore && round > 2) break;
   }
   path_.clear();
   report.seconds += realNow() - started_;
@@ -303,12 +315,37 @@ const ShownView* closingButton(const ScreenState& state) {
 
 }  // namespace
 
-void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
+void Crawler::rememberPath(const std::string& kind) {
+  auto& paths = pathsTo_[kind];
+  auto same = [&](const std::vector<Step>& path) {
+    return path.size() == path_.size() &&
+           std::equal(path.begin(), path.end(), path_.begin(), [](const Step& a, const Step& b) {
+             return a.on == b.on && tapKey(a.on, a.view) == tapKey(b.on, b.view);
+           });
+  };
+  if (paths.size() < 4 && std::none_of(paths.begin(), paths.end(), same)) paths.push_back(path_);
+}
+
+const std::vector<Crawler::Step>* Crawler::wayTo(const std::string& kind) const {
+  auto known = pathsTo_.find(kind);
+  if (known == pathsTo_.end()) return nullptr;
+  const std::vector<Step>* best = nullptr;
+  for (const auto& path : known->second)
+    if ((!best || path.size() < best->size()) && std::none_of(path.begin(), path.end(), [&](const Step& step) {
+          return lostSteps_.count(step.on + " " + tapKey(step.on, step.view));
+        }))
+      best = &path;
+  return best;
+}
+
+void Crawler::crawl(int depth, CrawlReport& report, int patience) {
   ScreenState state = window_.screen();
   record(state, report);
   // The kind of screen: its identity for the crawl (signatureOf).
   const std::string kind = signatureOf(state);
   if (depth >= limits_.depth || outOfTime()) return;
+  // Another crawl's start is that crawl's to explore.
+  if (depth > 0 && kind != start_ && knowledge_.isStart(kind)) return;
   // A kind of screen is explored once: it counts as explored when its taps
   // ran out; one left half way (the way back lost, the time up) is taken up
   // again where another tap opens it, its taps made so far not made again.
@@ -329,10 +366,10 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
   // An explored kind met again gets only the taps of its bar not made yet.
-  const bool revisit = !deeper && knowledge_.explored(known);
-  const int barrenTaps = deeper ? 2 * limits_.barrenTaps : limits_.barrenTaps;
+  const bool revisit = patience == 1 && knowledge_.explored(known);
+  const int barrenTaps = patience * limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
-  pathsTo_.emplace(kind, path_);
+  rememberPath(kind);
   // What a view opens: for a screen serving another, on this one alone (its
   // 使用 hands the photo to whoever asked for it).
   auto outcomeKey = [&](const ShownView& v) { return known != kind ? tapKey(known, v) : viewKey(known, v); };
@@ -347,6 +384,23 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
   std::map<std::string, Opener> openers;
   // What a row (or a view within one) of each class opened on this screen.
   std::map<std::string, std::string> rowOutcomes;
+  // The taps the screen showed before its last tap: a view not among them
+  // came with a tap (a confirm once a song is chosen, a done button once a
+  // cover is taken) and goes first.
+  std::set<std::string> seenHere;
+  for (const auto& v : state.views) seenHere.insert(tapKey(known, v));
+  // The views tapped on this screen: one of the same class and picture where
+  // one of them stood is that view under a new title (添加封面 says 更换封面
+  // once a cover is taken).
+  std::vector<ShownView> tappedHere;
+  auto sameButRetitled = [](const ShownView& a, const ShownView& b) {
+    return a.className == b.className && a.kind == b.kind && !a.icon.empty() && a.icon == b.icon &&
+           std::hypot(a.centre().x - b.centre().x, a.centre().y - b.centre().y) < 8;
+  };
+  auto retitled = [&](const ShownView& v) {
+    return std::any_of(tappedHere.begin(), tappedHere.end(),
+                       [&](const ShownView& t) { return t.text != v.text && sameButRetitled(t, v); });
+  };
   int tried = 0, barren = 0, closings = 0;
   for (;;) {
     if (outOfTime()) return;
@@ -361,25 +415,35 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       std::vector<ShownView> views;
       for (const auto& v : screen.views)
         if (!destructive(v) && &v != notThis && !(depth > 0 && barBack(v)) && v.className != "QVTabBarButton" &&
-            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(known, v)) && knowledge_.tier(outcomeKey(v)) != 2)
+            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(known, v)) && knowledge_.tier(outcomeKey(v)) != 2 &&
+            !retitled(v))
           views.push_back(v);
       return views;
     };
     const std::vector<ShownView> views = candidates(now, back);
+    auto fresh = [&](const ShownView& v) { return !seenHere.count(tapKey(known, v)); };
+    // What the last tap brought is tried before a sheet is opened again.
+    const bool freshLeft = std::any_of(views.begin(), views.end(), [&](const ShownView& v) {
+      return fresh(v) && knowledge_.tier(outcomeKey(v)) == 0;
+    });
+    auto sawNow = [&] {
+      for (const auto& v : now.views) seenHere.insert(tapKey(known, v));
+    };
     // A sheet's other choices went with the first one taken: its opener is
     // tapped again while choices it showed are left and none is on the screen.
     const ShownView* reopen = nullptr;
     Opener* reopener = nullptr;
     for (auto& [key, opener] : openers) {
+      if (freshLeft) break;
       auto shownNow = [&](const std::string& choice) { return showsTap(now, known, choice); };
       if (opener.again >= 6 || std::any_of(opener.choices.begin(), opener.choices.end(), shownNow) ||
           std::none_of(opener.choices.begin(), opener.choices.end(),
                        [&](const std::string& choice) { return !knowledge_.tried(choice); }))
         continue;
       // The same view, or one of its class where it stood (a share button
-      // shows the count of shares once there is one).
+      // shows the count of shares once there is one), or it under a new title.
       for (const auto& v : now.views)
-        if (tapKey(known, v) == key ||
+        if (tapKey(known, v) == key || (!destructive(v) && sameButRetitled(v, opener.view)) ||
             (v.className == opener.view.className && v.kind == opener.view.kind && !destructive(v) &&
              (v.text == opener.view.text || !ownText(v)) &&
              std::hypot(v.centre().x - opener.view.centre().x, v.centre().y - opener.view.centre().y) < 8))
@@ -393,6 +457,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     if (reopen) {
       trace(window_, "%s > again %s \"%s\"\n", kind.c_str(), reopen->className.c_str(), reopen->text.c_str());
       ++report.taps;
+      sawNow();
       window_.tap(*reopen);
       if (!settleAndCheck(report, kind + " > again " + reopen->className + " \"" + reopen->text + "\"")) return;
       // A tap that shows none of its choices again opens them no more.
@@ -408,6 +473,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
       if (const ShownView* close = closingButton(now)) {
         ++closings;
         ++report.taps;
+        sawNow();
         window_.tap(*close);
         if (!settleAndCheck(report, kind + " > closing \"" + close->text + "\"")) return;
         continue;
@@ -424,8 +490,8 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     }
     // The next tap: one whose outcome is unknown, or opens a kind of screen
     // not explored yet, before one that left its screen as it was; a view
-    // that opened an explored kind elsewhere is left. Among those, buttons
-    // and tabs with a text of their own first, then a class tapped least on
+    // that opened an explored kind elsewhere is left. Among those, what the
+    // last tap brought first, then buttons and tabs with a text of their own, then a class tapped least on
     // this screen so far (in the hook's order): a list's second row waits
     // until every other kind of control had its tap.
     auto order = [&](const ShownView& v) {
@@ -437,7 +503,7 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
         if (auto like = rowOutcomes.find(v.className);
             like != rowOutcomes.end() && (like->second.empty() || knowledge_.explored(like->second)))
           tier = 1;
-      return std::tuple(tier, group, tappedOfClass[v.className]);
+      return std::tuple(tier, fresh(v) ? 0 : 1, group, tappedOfClass[v.className]);
     };
     const ShownView v = *std::min_element(views.begin(), views.end(),
                                           [&](const ShownView& a, const ShownView& b) { return order(a) < order(b); });
@@ -445,6 +511,8 @@ void Crawler::crawl(int depth, CrawlReport& report, bool deeper) {
     if (!knowledge_.claimTap(tapKey(known, v))) continue;
     if (revisit && tried == 0) trace(window_, "again in %s at depth %d\n", kind.c_str(), depth);
     ++tappedOfClass[v.className];
+    tappedHere.push_back(v);
+    sawNow();
     ++tried;
     ++report.taps;
     const size_t reachedBefore = report.reached.size();
@@ -612,14 +680,23 @@ bool Crawler::replayFrom(size_t first, const std::string& signature, CrawlReport
   for (size_t i = first; i < path_.size(); ++i) {
     const ShownView& step = path_[i].view;
     const ScreenState state = window_.screen();
-    if (signatureOf(state) != path_[i].on) return false;
+    if (signatureOf(state) != path_[i].on) {
+      trace(window_, "the way back lost: on %s, not %s\n", state.controller.c_str(), path_[i].on.c_str());
+      return false;
+    }
+    // The view of the step: its counts may have changed since (a like, a follow).
     const ShownView* same = nullptr;
     for (const auto& v : state.views)
-      if (v.kind == step.kind && v.className == step.className && v.text == step.text &&
+      if (v.kind == step.kind && v.className == step.className && withoutFigures(v.text) == withoutFigures(step.text) &&
           (!same || std::hypot(v.centre().x - step.centre().x, v.centre().y - step.centre().y) <
                         std::hypot(same->centre().x - step.centre().x, same->centre().y - step.centre().y)))
         same = &v;
-    if (!same) return false;
+    if (!same) {
+      lostSteps_.insert(path_[i].on + " " + tapKey(path_[i].on, step));
+      trace(window_, "the way back lost: %s \"%s\" not on %s\n", step.className.c_str(), step.text.c_str(),
+            state.controller.c_str());
+      return false;
+    }
     ++report.taps;
     window_.tap(*same);
     if (!settleAndCheck(report, "again " + state.controller + " > " + step.className + " \"" + step.text + "\""))

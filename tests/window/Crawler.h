@@ -14,7 +14,8 @@
 // screen's bar no crawl made yet (another person's profile and one's own
 // differ there), and comes back. What a tap of a view (its class and text)
 // opened is remembered across screens, so that taps whose outcome is unknown
-// go first, buttons and pager tabs with a text of their own before rows and
+// go first, what the last tap brought (a confirm once a song is chosen)
+// before the rest, buttons and pager tabs with a text of their own before rows and
 // pictures, and taps that open an explored kind go last; a screen is left
 // after a run of taps that brought nothing new, once what covers it (a sheet,
 // an alert) is closed. A tap that gives a text input the keyboard types a
@@ -79,6 +80,11 @@ class CrawlKnowledge {
   bool handsBack(const std::string& kind) const;
   // True for the first crawl to compare a kind's window with its frame.
   bool claimComparison(const std::string& kind);
+  // The kinds crawls start from: each is explored by the crawl starting
+  // there, not by another whose tap reaches it (the publish screen's close
+  // shows the home tab).
+  void markStart(const std::string& kind);
+  bool isStart(const std::string& kind) const;
 
  private:
   // Adds a key to one of the sets (false when it held it) and asks one.
@@ -91,6 +97,7 @@ class CrawlKnowledge {
   std::map<std::string, std::string> outcomes_;
   std::set<std::string> compared_;
   std::set<std::string> handsBack_;
+  std::set<std::string> starts_;
 };
 
 // Adds what another crawl of the same sign-in reached and did to a report.
@@ -112,9 +119,9 @@ class Crawler {
   bool stopped() const { return stopped_; }
 
  private:
-  // `deeper`: a kind explored already is explored again (the taps not made
-  // on it yet, with twice the run of barren taps).
-  void crawl(int depth, CrawlReport& report, bool deeper = false);
+  // `patience` above 1: a kind explored already is explored again (the taps
+  // not made on it yet), with that many times the run of barren taps.
+  void crawl(int depth, CrawlReport& report, int patience = 1);
   // Back to the screen of the signature: from a page the tap `pageTab` turned
   // to, by the pager's other tabs; else by a way back on the screen; else by a
   // relaunch and the taps that led there.
@@ -141,8 +148,14 @@ class Crawler {
   // screen on the way.
   std::vector<Step> path_;
   std::set<std::string> exploring_;
-  // The taps that first led to each kind of screen entered.
-  std::map<std::string, std::vector<Step>> pathsTo_;
+  // The taps that led to each kind of screen entered (the first few ways),
+  // and the taps a relaunch did not find again (a floating player's, which
+  // shows only while something plays): a way with one is no way back.
+  std::map<std::string, std::vector<std::vector<Step>>> pathsTo_;
+  std::set<std::string> lostSteps_;
+  void rememberPath(const std::string& kind);
+  // The shortest way to the kind with no lost tap; nullptr when none.
+  const std::vector<Step>* wayTo(const std::string& kind) const;
   double started_ = 0;
   // The kind a screen that closed itself handed back to, while the crawls of
   // the screens between return to it.

@@ -45,6 +45,19 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Xlib's own handler ends the process at an error: a program that ends
+// between the driver finding its window and reading it (a crash, a relaunch)
+// made the read of a window gone end the test run with it. The error is
+// written to standard error and the call answers nothing (a screenshot an
+// empty picture); the driver then sees the program ended.
+int reportXError(Display* d, XErrorEvent* error) {
+  char text[128] = {};
+  XGetErrorText(d, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "window driver: X error %s (request %d) on 0x%lx\n", text, error->request_code,
+               error->resourceid);
+  return 0;
+}
+
 std::string makeTempFolder(const std::string& stem) {
   std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
   return ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -212,6 +225,9 @@ ScreenState parseScreen(const std::string& answer) {
       words >> state.responder;
     } else if (head == "icon" && !state.views.empty()) {
       words >> state.views.back().icon;
+    } else if (head == "at" && !state.views.empty()) {
+      ui::Point p;
+      if (words >> p.x >> p.y) state.views.back().reach = p;
     } else if (head == "view" || head == "outside") {
       ShownView v;
       double x = 0, y = 0, w = 0, h = 0;
@@ -282,6 +298,8 @@ bool WindowDriver::start() {
       ADD_FAILURE() << "no X server started (Xvfb); see " << display_->log();
       return false;
     }
+    static std::once_flag handler;
+    std::call_once(handler, [] { XSetErrorHandler(reportXError); });
     x_ = XOpenDisplay(display_->name().c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     // The XTEST library makes its extension record at its first call, unguarded:

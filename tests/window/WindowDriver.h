@@ -77,7 +77,12 @@ struct ShownView {
   std::string className;
   std::string text;  // the texts it shows, " | " between them
   std::string icon;  // a button's picture, as a digest of its pixels ("" when none)
+  // Where a tap reaches it when its middle is covered (a floating player
+  // over a button's middle).
+  std::optional<ui::Point> reach;
   ui::Point centre() const { return {frame.x() + frame.width() / 2, frame.y() + frame.height() / 2}; }
+  // Where a tap lands on it.
+  ui::Point tapPoint() const { return reach ? *reach : centre(); }
 };
 
 // What the inspection hook answered about the screen.
@@ -137,7 +142,7 @@ class WindowDriver {
 
   // ---- Input (window points) ----
   void tap(ui::Point p);
-  void tap(const ShownView& view) { tap(view.centre()); }
+  void tap(const ShownView& view) { tap(view.tapPoint()); }
   void longPress(ui::Point p, double seconds = 0.8);
   // A finger drag over `seconds`, resting at the end before it lifts (no velocity).
   void drag(ui::Point from, ui::Point to, double seconds = 0.6);

@@ -191,11 +191,35 @@ TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView)
   EXPECT_TRUE(state.shows("ProbePanelController")) << windowtest::describe(state);
   std::vector<std::string> icons;
   for (const auto& v : state.views)
-    if (v.className == "UIButton") icons.push_back(v.icon);
+    if (v.className == "UIButton" && v.text.empty()) icons.push_back(v.icon);
   ASSERT_EQ(icons.size(), 3u) << windowtest::describe(state);
   EXPECT_FALSE(icons[0].empty());
   EXPECT_EQ(icons[0], icons[1]);
   EXPECT_NE(icons[0], icons[2]);
+}
+
+// A button whose middle another view covers is listed with a point a tap
+// reaches it at, on its uncovered side, and a tap of it presses it.
+TEST(WindowDriver, AButtonWhoseMiddleIsCoveredIsTappedWhereItShows) {
+  WindowDriver::Options options = probeProgram();
+  options.arguments = {"hook"};
+  WindowDriver probe(options);
+  ASSERT_TRUE(probe.start());
+  const auto state = probe.screen();
+  const windowtest::ShownView* button = state.find("UIButton", "盖住中间");
+  ASSERT_NE(button, nullptr) << windowtest::describe(state);
+  ASSERT_TRUE(button->reach.has_value());
+  const ui::Point at = *button->reach;
+  EXPECT_TRUE(at.x >= 100 && at.x <= 300 && at.y >= 360 && at.y <= 400) << at.x << "," << at.y;
+  EXPECT_TRUE(at.x < 150 || at.x > 250) << "the cover spans 150 to 250; the point is at " << at.x;
+  // The buttons uncovered need no point of their own.
+  for (const auto& v : state.views) {
+    if (!v.icon.empty()) {
+      EXPECT_FALSE(v.reach.has_value()) << v.className;
+    }
+  }
+  probe.tap(*button);
+  EXPECT_TRUE(probe.waitFor([&] { return probe.log().find("pressed 盖住中间") != std::string::npos; })) << probe.log();
 }
 
 // The service and the client for the tests on the client's own window.

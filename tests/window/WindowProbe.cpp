@@ -129,6 +129,25 @@ void addIcons(ui::View& root) {
   }
 }
 
+// A button whose middle a view covers, as a floating player covers one: a
+// tap on its uncovered side presses it ("pressed" on standard output).
+void addCoveredButton(ui::View& root) {
+  auto button = std::make_shared<ui::Button>(ui::Rect{100, 360, 200, 40});
+  button->setTitle("盖住中间", ui::ControlState::Normal);
+  button->setTitleColor(ui::Color::blackColor(), ui::ControlState::Normal);
+  button->addTarget(
+      nullptr, "pressed",
+      [](const fnd::ObjectRef&) {
+        std::printf("pressed 盖住中间\n");
+        std::fflush(stdout);
+      },
+      ui::ControlEvent::TouchUpInside);
+  root.addSubview(button);
+  auto cover = std::make_shared<ui::View>(ui::Rect{150, 350, 100, 60});
+  cover->setBackgroundColor(ui::Color::rgb(0.2, 0.6, 0.2));
+  root.addSubview(cover);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +166,7 @@ int main(int argc, char** argv) {
   if (hookScene) {
     addLabels(*controller->view());
     addIcons(*controller->view());
+    addCoveredButton(*controller->view());
     panel->view()->setFrame({0, 467, window->bounds().width(), 200});
     panel->view()->setBackgroundColor(ui::Color::rgb(0.9, 0.9, 1));
     controller->view()->addSubview(panel->view());
