@@ -8,6 +8,9 @@
 #include "Class/App/QVSplashViewController.h"
 #include "Class/App/QVTermsViewController.h"
 #include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/Account/WeiboEngine.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tools/gallery/ScreenKinds.h"
 
 namespace gallery {
@@ -28,10 +31,18 @@ void addAppShellScreens(std::vector<Screen>& out) {
   out.push_back(screenOf<QVTermsViewController>(9, "The terms of use (a web page)."));
   out.push_back(screenOf<QVAppShowsViewController>(9, "The maker's other apps (a web page)."));
   out.push_back(madeScreen("JXEmbedURLViewController", 9, "An in-app web page from a link.", [](const Context&) {
-    return std::make_shared<JXEmbedURLViewController>("http://www.ruxi.example/about");
+    // A link to the product's page about verified accounts, on the web host.
+    return std::make_shared<JXEmbedURLViewController>("http://" + NSStringRUXI::webHost() + "/faq/verified");
   }));
   out.push_back(madeScreen("QVWeiboURLViewController", 9, "The microblog's authorisation page.", [](const Context&) {
-    return std::make_shared<QVWeiboURLViewController>("http://www.ruxi.example/oauth2/authorize");
+    // The address the sign-in with the microblog opens.
+    const WeiboEngine::Params params = {{"response_type", fnd::Value("code")},
+                                        {"scope", fnd::Value("all")},
+                                        {"client_id", fnd::Value(QVSocialSettings::weiboAppKey())},
+                                        {"redirect_uri", fnd::Value(QVSocialSettings::weiboRedirectURI())},
+                                        {"display", fnd::Value("mobile")}};
+    return std::make_shared<QVWeiboURLViewController>(WeiboEngine::serializeURLParamsHttpMethod(
+        QVSocialSettings::weiboOAuthOrigin() + WeiboEngine::kAuthorizePath, params, "GET"));
   }));
 }
 

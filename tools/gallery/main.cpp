@@ -36,6 +36,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
@@ -62,6 +63,7 @@
 #include "Platform/UI/SegmentedControl.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempAppHome.h"
@@ -337,10 +339,6 @@ constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新�
 // entry leaves this list when its screen shows its content.
 const std::map<std::string, std::string>& filledWithoutContentYet() {
   static const std::map<std::string, std::string> known = {
-      {"QVTermsViewController", "its page's spinner still turns after the settle time"},
-      {"QVAppShowsViewController", "its page's spinner still turns after the settle time"},
-      {"JXEmbedURLViewController", "drawn as its page's load failure"},
-      {"QVWeiboURLViewController", "drawn as its page's load failure"},
       {"QVOfflineRootViewController", "the cached list's spinner still turns (the home holds no cached post)"},
       {"QVOfflineFeedsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
       {"QVOfflinePersonsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
@@ -432,6 +430,11 @@ class Gallery {
           shot.problems.push_back("the demo account could not sign in");
         if (state == State::Loading) setWSURLStringHost(hostOf(services_.silent->port()));
         if (state == State::Error) setWSURLStringHost(hostOf(services_.refused));
+        // The product's web pages (the terms, the recommended apps, the
+        // microblog's sign-in page) are the local service's too, as the
+        // program run against it has them.
+        NSStringRUXI::setWebHost(kWS_URLString_Host());
+        QVSocialSettings::setWeiboOAuthOrigin("http://" + kWS_URLString_Host());
         testsupport::ScreenHost host(testsupport::ScreenHost::Options{{double(width), heightFor(width)}, scale_});
         Context context;
         context.state = state;
@@ -452,6 +455,8 @@ class Gallery {
       services_.silent->dropConnections();
       fnd::RunLoop::main().drain();
       NQHTTPRequest::setDefaultCache(nullptr);
+      NSStringRUXI::setWebHost("");
+      QVSocialSettings::setWeiboOAuthOrigin("");
       net::Reachability::forceStatusForTesting(std::nullopt);
       fnd::runResetHooks();
     }
