@@ -248,9 +248,9 @@ void Crawler::crawlFromHere(CrawlReport& report) {
   }
   // Time left still: the kinds this crawl entered, nearest the start first,
   // are explored again for the taps a run of barren ones cut short, in rounds
-  // of a longer run each, while a round reaches a screen not reached before.
-  for (int round = 2; !outOfTime(); ++round) {
-    const size_t reachedBefore = report.reached.size();
+  // of a longer run each, while a round finds taps not made before.
+  for (int round = 2; round <= 7 && !outOfTime(); ++round) {
+    const int tapsBefore = newTaps_;
     std::vector<std::pair<std::string, std::vector<Step>>> entered;
     for (const auto& [kind, paths] : pathsTo_)
       if (const auto* way = wayTo(kind)) entered.emplace_back(kind, *way);
@@ -263,7 +263,7 @@ void Crawler::crawlFromHere(CrawlReport& report) {
       if (returnTo(kind, report)) crawl(static_cast<int>(path_.size()), report, round);
       handedBackTo_.clear();
     }
-    if (report.reached.size() == reachedBefore && round > 2) break;
+    if (newTaps_ == tapsBefore) break;
   }
   path_.clear();
   report.seconds += realNow() - started_;
@@ -365,7 +365,9 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     std::string kind;
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
-  // An explored kind met again gets only the taps of its bar not made yet.
+  // An explored kind met again gets only the taps of its bar and of its
+  // buttons and pager tabs with a text of their own not made yet (a
+  // channel with posts has buttons an empty one has not).
   const bool revisit = patience == 1 && knowledge_.explored(known);
   const int barrenTaps = patience * limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
@@ -415,8 +417,8 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       std::vector<ShownView> views;
       for (const auto& v : screen.views)
         if (!destructive(v) && &v != notThis && !(depth > 0 && barBack(v)) && v.className != "QVTabBarButton" &&
-            (!revisit || inBar(v)) && !knowledge_.tried(tapKey(known, v)) && knowledge_.tier(outcomeKey(v)) != 2 &&
-            !retitled(v))
+            (!revisit || inBar(v) || groupOf(v, screen) == 0) && !knowledge_.tried(tapKey(known, v)) &&
+            knowledge_.tier(outcomeKey(v)) != 2 && !retitled(v))
           views.push_back(v);
       return views;
     };
@@ -511,6 +513,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     if (!knowledge_.claimTap(tapKey(known, v))) continue;
     if (revisit && tried == 0) trace(window_, "again in %s at depth %d\n", kind.c_str(), depth);
     ++tappedOfClass[v.className];
+    ++newTaps_;
     tappedHere.push_back(v);
     sawNow();
     ++tried;

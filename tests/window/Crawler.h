@@ -11,8 +11,9 @@
 //
 // Each kind of screen (its controller's class) is explored once in a pass:
 // a tap that opens a kind explored already makes only the taps of that
-// screen's bar no crawl made yet (another person's profile and one's own
-// differ there), and comes back. What a tap of a view (its class and text)
+// screen's bar and its titled buttons no crawl made yet (another person's
+// profile and one's own differ there, a channel with posts and an empty
+// one), and comes back. What a tap of a view (its class and text)
 // opened is remembered across screens, so that taps whose outcome is unknown
 // go first, what the last tap brought (a confirm once a song is chosen)
 // before the rest, buttons and pager tabs with a text of their own before rows and
@@ -162,6 +163,8 @@ class Crawler {
   std::string handedBackTo_;
   // Kinds of screen this crawl explored: a tap that led to one found something new.
   int exploredHere_ = 0;
+  // Taps this crawl made that no crawl had made before.
+  int newTaps_ = 0;
   bool stopped_ = false;
 };
 
