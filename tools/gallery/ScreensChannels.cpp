@@ -13,6 +13,7 @@
 #include "Class/Controllers/Discovery/QVRecommendPersonViewController.h"
 #include "Class/Controllers/Discovery/QVSearchRootViewController.h"
 #include "Platform/UI/SearchBar.h"
+#include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenHost.h"
 #include "tools/gallery/ScreenKinds.h"
@@ -21,6 +22,21 @@ namespace gallery {
 
 std::shared_ptr<ui::View> searchBarOf(testsupport::ScreenHost& host, const ScreenRef&, const Context&) {
   return firstViewOf<ui::SearchBar>(host.windowRef());
+}
+
+std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> typedIntoSearchBar(
+    std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show, std::string word) {
+  return [show, word](testsupport::ScreenHost& host, const ScreenRef& screen, const Context& context) {
+    if (context.state != State::Filled) {
+      show(host, screen, context);
+      return;
+    }
+    host.open(screen);
+    host.settle();
+    if (auto bar = searchBarOf(host, screen, context)) host.driver().tapView(*bar);
+    host.driver().typeText(word);
+    host.settle();
+  };
 }
 
 namespace {
@@ -111,7 +127,11 @@ void addDiscoveryScreens(std::vector<Screen>& out) {
   auto history = pageOf("QVSearchHistoryViewController", 18, "Search: the recent searches.", 0, searchRoot);
   history.title = searchBarOf;
   out.push_back(history);
-  auto suggest = pageOf("QVSearchSuggestViewController", 18, "Search: suggestions while typing.", 1, searchRoot);
+  auto suggest = pageOf("QVSearchSuggestViewController", 18,
+                        "Search: suggestions while typing (filled: \"天\" typed into the bar, the service's texts"
+                        " for it).",
+                        1, searchRoot);
+  suggest.show = typedIntoSearchBar(suggest.show, "天");
   suggest.title = searchBarOf;
   out.push_back(suggest);
   out.push_back(searchResults("QVSearchResultRootViewController", "Search: the results (people and channels).", 0));

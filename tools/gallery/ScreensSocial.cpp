@@ -144,7 +144,11 @@ void addShareScreens(std::vector<Screen>& out) {
   auto friends = pageOf("QVAtTamselPersonsViewController", 22, "The mention picker: friends.", 0, mentionPicker);
   friends.title = searchBarOf;
   out.push_back(friends);
-  auto found = pageOf("QVAtPersonsSearchViewController", 22, "The mention picker: people found.", 1, mentionPicker);
+  auto found = pageOf("QVAtPersonsSearchViewController", 22,
+                      "The mention picker: people found (filled: \"天佑\" typed into the bar, the followed person and"
+                      " the follower of that name).",
+                      1, mentionPicker);
+  found.show = typedIntoSearchBar(found.show, "天佑");
   found.title = searchBarOf;
   out.push_back(found);
   // The lists of the outside networks, each alone (the invite screen holds the address book's only). The demo

@@ -344,8 +344,6 @@ const std::map<std::string, std::string>& filledWithoutContentYet() {
       {"QVOfflinePersonsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
       {"QVPlaylistFeedsViewController", "the play list's spinner still turns (nothing was played)"},
       {"QVHistoryFeedsViewController", "the play history's spinner still turns (nothing was played)"},
-      {"QVSearchSuggestViewController", "its spinner turns before anything is typed"},
-      {"QVAtPersonsSearchViewController", "its spinner turns before anything is typed"},
   };
   return known;
 }
