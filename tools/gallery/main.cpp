@@ -338,13 +338,7 @@ constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新�
 // other filled state drawn as a failure or a spinner fails the gallery. An
 // entry leaves this list when its screen shows its content.
 const std::map<std::string, std::string>& filledWithoutContentYet() {
-  static const std::map<std::string, std::string> known = {
-      {"QVOfflineRootViewController", "the cached list's spinner still turns (the home holds no cached post)"},
-      {"QVOfflineFeedsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
-      {"QVOfflinePersonsViewController", "the cached list's spinner still turns (the home holds no cached post)"},
-      {"QVPlaylistFeedsViewController", "the play list's spinner still turns (nothing was played)"},
-      {"QVHistoryFeedsViewController", "the play history's spinner still turns (nothing was played)"},
-  };
+  static const std::map<std::string, std::string> known = {};
   return known;
 }
 
