@@ -45,6 +45,8 @@ void QVHistoryFeedsViewController::initDataSource() {
     item->setShowSeperatorLine(false);
     rows.addCellItem(item);
   }
+  // The rows are read here and now: nothing is loading, so an empty history shows its tip.
+  tableView()->setFirstLoading(false);
   tableView()->reloadData();
   if (clearAllItem_) {
     clearAllItem_->setEnabled(!items.empty());

@@ -139,6 +139,16 @@ TEST_F(HistoryTest, AnEmptyOrDamagedHistoryDisablesTheButtonAndShowsTheTip) {
   auto empty = screen->tableView()->emptyCellItem();
   EXPECT_EQ(empty->tipString(), std::string("最近还没有播放过Ruxi"));
   EXPECT_DOUBLE_EQ(empty->cellHeight(), std::floor(UIDeviceFWAdditions::screenHeightWithNavigationBarHidden(false)));
+  // Nothing loads: the tip is drawn at once, a line of grey text across the
+  // middle, not the first-load spinner (a small wheel there).
+  host.settle();
+  auto picture = host.render();
+  picture.write("history-empty-at-open");
+  auto grey = [](uint32_t rgba) { return testsupport::pixels::red(rgba) < 215 && !feedstest::colourful(rgba); };
+  int columns = 0;
+  for (double x = 0; x < 375; x += 1)
+    if (picture.countWhere(ui::Rect{x, 330, 1, 70}, grey) > 0) ++columns;
+  EXPECT_GT(columns, 100) << "the tip, not a spinner";
 }
 
 }  // namespace
