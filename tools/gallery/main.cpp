@@ -333,15 +333,6 @@ bool isShown(const ui::View& view) {
 constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新加载", "加载失败, 请重试", "正在加载...",
                                             "正在加载播放列表"};
 
-// Filled states that do not show their content yet, each with what is drawn
-// instead: printed with the check's report and kept off its failures, so any
-// other filled state drawn as a failure or a spinner fails the gallery. An
-// entry leaves this list when its screen shows its content.
-const std::map<std::string, std::string>& filledWithoutContentYet() {
-  static const std::map<std::string, std::string> known = {};
-  return known;
-}
-
 // What stands where a filled screen's content should be, inside the window's
 // bounds: a shown label with one of those texts, or a turning spinner. Empty
 // when the content shows.
@@ -505,17 +496,8 @@ class Gallery {
                     const ui::Image& image, Shot& shot) {
     if (inkPixels(image, 0, 0, image.pixelWidth(), image.pixelHeight()) < 200) shot.problems.push_back("blank");
     // A filled screen shows its content: not a load failure, not a loading row or spinner.
-    if (context.state == State::Filled) {
-      auto known = filledWithoutContentYet().find(screen.className);
-      for (const auto& p : notContentShown(host.window())) {
-        if (known == filledWithoutContentYet().end()) {
-          shot.problems.push_back("filled, yet " + p);
-        } else {
-          std::fprintf(stderr, "ruxi-gallery: %s filled: %s (known: %s)\n", screen.className.c_str(), p.c_str(),
-                       known->second.c_str());
-        }
-      }
-    }
+    if (context.state == State::Filled)
+      for (const auto& p : notContentShown(host.window())) shot.problems.push_back("filled, yet " + p);
     if (!screen.untitled.empty()) return;
     std::shared_ptr<ui::View> title;
     if (screen.title)
