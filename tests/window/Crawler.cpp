@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace windowtest {
@@ -15,6 +16,9 @@ namespace {
 
 // Points of the window (375 x 667) that may differ from the program's own frame: one in twenty.
 constexpr long kUnlikeLimit = 375 * 667 / 20;
+
+// Drags a screen is scrolled by, at most, to bring up what lies below the fold.
+constexpr int kScrolls = 3;
 
 double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -313,7 +317,17 @@ const ShownView* closingButton(const ScreenState& state) {
   return nullptr;
 }
 
+// Two looks at a screen list the same views where they stood.
+bool sameViews(const ScreenState& a, const ScreenState& b) {
+  return a.views.size() == b.views.size() &&
+         std::equal(a.views.begin(), a.views.end(), b.views.begin(), [](const ShownView& x, const ShownView& y) {
+           return x.className == y.className && x.text == y.text && std::abs(x.frame.y() - y.frame.y()) < 1;
+         });
+}
+
 }  // namespace
+
+void Crawler::scrollDown() { window_.drag({187, 480}, {187, 200}); }
 
 void Crawler::rememberPath(const std::string& kind) {
   auto& paths = pathsTo_[kind];
@@ -403,7 +417,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     return std::any_of(tappedHere.begin(), tappedHere.end(),
                        [&](const ShownView& t) { return t.text != v.text && sameButRetitled(t, v); });
   };
-  int tried = 0, barren = 0, closings = 0;
+  int tried = 0, barren = 0, closings = 0, scrolls = 0;
   for (;;) {
     if (outOfTime()) return;
     if (signatureOf(window_.screen()) != kind && !returnTo(kind, report)) return;
@@ -467,6 +481,17 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       if (std::none_of(reopener->choices.begin(), reopener->choices.end(),
                        [&](const std::string& choice) { return showsTap(reopened, known, choice); }))
         reopener->again = 6;
+      continue;
+    }
+    // What lies below the fold (a profile's lower rows) comes up by a drag,
+    // as a person scrolls; a drag that moves nothing ends the scrolling.
+    if (views.empty() && !revisit && scrolls < kScrolls) {
+      ++scrolls;
+      trace(window_, "%s scrolled\n", kind.c_str());
+      scrollDown();
+      if (!settleAndCheck(report, kind + " > scrolled")) return;
+      const ScreenState scrolled = window_.screen();
+      if (signatureOf(scrolled) == kind && sameViews(now, scrolled)) scrolls = kScrolls;
       continue;
     }
     // What covers the screen (a sheet, an alert) hides the screen's own taps
@@ -680,20 +705,34 @@ bool Crawler::replayPath(const std::string& signature, CrawlReport& report) {
 }
 
 bool Crawler::replayFrom(size_t first, const std::string& signature, CrawlReport& report) {
+  // The view of a step on a screen: its counts may have changed since (a
+  // like, a follow); of those alike, the nearest to where it stood.
+  auto stepOn = [](const ScreenState& state, const ShownView& step) -> std::optional<ShownView> {
+    const ShownView* same = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == step.kind && v.className == step.className && withoutFigures(v.text) == withoutFigures(step.text) &&
+          (step.icon.empty() || v.icon == step.icon) &&
+          (!same || std::hypot(v.centre().x - step.centre().x, v.centre().y - step.centre().y) <
+                        std::hypot(same->centre().x - step.centre().x, same->centre().y - step.centre().y)))
+        same = &v;
+    return same ? std::optional<ShownView>(*same) : std::nullopt;
+  };
   for (size_t i = first; i < path_.size(); ++i) {
     const ShownView& step = path_[i].view;
-    const ScreenState state = window_.screen();
+    ScreenState state = window_.screen();
     if (signatureOf(state) != path_[i].on) {
       trace(window_, "the way back lost: on %s, not %s\n", state.controller.c_str(), path_[i].on.c_str());
       return false;
     }
-    // The view of the step: its counts may have changed since (a like, a follow).
-    const ShownView* same = nullptr;
-    for (const auto& v : state.views)
-      if (v.kind == step.kind && v.className == step.className && withoutFigures(v.text) == withoutFigures(step.text) &&
-          (!same || std::hypot(v.centre().x - step.centre().x, v.centre().y - step.centre().y) <
-                        std::hypot(same->centre().x - step.centre().x, same->centre().y - step.centre().y)))
-        same = &v;
+    // A view below the fold comes up by a drag or two, as it did.
+    std::optional<ShownView> same = stepOn(state, step);
+    for (int drag = 0; !same && drag < kScrolls; ++drag) {
+      scrollDown();
+      if (!settleAndCheck(report, "again " + state.controller + " > scrolled")) return false;
+      state = window_.screen();
+      if (signatureOf(state) != path_[i].on) break;
+      same = stepOn(state, step);
+    }
     if (!same) {
       lostSteps_.insert(path_[i].on + " " + tapKey(path_[i].on, step));
       trace(window_, "the way back lost: %s \"%s\" not on %s\n", step.className.c_str(), step.text.c_str(),

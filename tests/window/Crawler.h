@@ -131,6 +131,8 @@ class Crawler {
   // Makes the taps of the path from its step `first` on, each on the kind of
   // screen it was first made on; true when they lead to the signature.
   bool replayFrom(size_t first, const std::string& signature, CrawlReport& report);
+  // Drags the screen's content up by most of a screen, as a person scrolls down.
+  void scrollDown();
   void typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step);
   void record(const ScreenState& state, CrawlReport& report);
   bool outOfTime() const;
