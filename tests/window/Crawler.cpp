@@ -571,7 +571,14 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       }
     }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
-    if (moved && exploring_.count(after.controller) && after.stack < now.stack) {
+    // Back where a screen on the way here stood, as deep as it stood (a
+    // player's link to a post's page pushes a page of that kind elsewhere).
+    auto standsOnTheWay = [&] {
+      for (size_t i = path_.size(); i-- > 0;)
+        if (path_[i].on == after.controller) return path_[i].stack == after.stack;
+      return false;
+    };
+    if (moved && exploring_.count(after.controller) && after.stack < now.stack && standsOnTheWay()) {
       // The screen closed itself and handed back to a screen on the way here
       // (a camera after its shutter, with the photo taken; a list's cancel).
       // With nothing else left on it, it is explored; where the screen it
@@ -610,7 +617,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       }
       if (!exploring_.count(after.controller)) {
         // A pager's other page stands at the depth of the page it turned from.
-        path_.push_back({v, kind});
+        path_.push_back({v, kind, now.stack});
         crawl(sibling ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;
@@ -667,7 +674,7 @@ bool Crawler::returnTo(const std::string& signature, CrawlReport& report, const 
     // On a screen the taps that led to the one sought passed (the screen
     // closed itself, a tap went back): the taps from there, no relaunch.
     size_t from = path_.size();
-    while (from > 0 && path_[from - 1].on != signatureOf(state)) --from;
+    while (from > 0 && (path_[from - 1].on != signatureOf(state) || path_[from - 1].stack != state.stack)) --from;
     if (from > 0) {
       trace(window_, "%zu taps again from %s\n", path_.size() - from + 1, state.controller.c_str());
       if (replayFrom(from - 1, signature, report)) return true;

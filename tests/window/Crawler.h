@@ -146,6 +146,7 @@ class Crawler {
   struct Step {
     ShownView view;
     std::string on;
+    int stack = 0;  // how deep the screen it was made on stood
   };
   // The taps from the start to the screen being explored, and the kinds of
   // screen on the way.

@@ -43,10 +43,12 @@ std::vector<TouchReport> touches(const WindowDriver& probe) {
   return out;
 }
 
-WindowDriver::Options probeProgram() {
+// The probe program, with the scene named ("list", "hook") or its plain one.
+WindowDriver::Options probeProgram(const std::string& scene = "") {
   WindowDriver::Options options;
   options.program = RUXI_WINDOW_PROBE;
   options.name = "probe";
+  if (!scene.empty()) options.arguments = {scene};
   return options;
 }
 
@@ -148,9 +150,7 @@ TEST(WindowDriver, TypedChineseArrivesWhole) {
 // the window over the scrolled rows, and a tap on a row seen there reached
 // another.
 TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
-  WindowDriver::Options options = probeProgram();
-  options.arguments = {"list"};
-  WindowDriver probe(options);
+  WindowDriver probe(probeProgram("list"));
   ASSERT_TRUE(probe.start());
   ASSERT_EQ(probe.pointsUnlikeOwnFrame(), 0) << probe.saveScreenshot("list-before");
   struct Stroke {
@@ -180,9 +180,7 @@ TEST(WindowDriver, AScrolledListShowsTheFrameTheProgramDrew) {
 // alone (a chat's emoji panel, the pages inside a grid's cells). Buttons
 // without a title are told apart by their picture.
 TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView) {
-  WindowDriver::Options options = probeProgram();
-  options.arguments = {"hook"};
-  WindowDriver probe(options);
+  WindowDriver probe(probeProgram("hook"));
   ASSERT_TRUE(probe.start());
   const auto state = probe.screen();
   ASSERT_EQ(state.outside.size(), 1u) << windowtest::describe(state);
@@ -201,9 +199,7 @@ TEST(WindowDriver, TheHookNamesTextBeyondTheWindowAndControllersHeldByTheirView)
 // A button whose middle another view covers is listed with a point a tap
 // reaches it at, on its uncovered side, and a tap of it presses it.
 TEST(WindowDriver, AButtonWhoseMiddleIsCoveredIsTappedWhereItShows) {
-  WindowDriver::Options options = probeProgram();
-  options.arguments = {"hook"};
-  WindowDriver probe(options);
+  WindowDriver probe(probeProgram("hook"));
   ASSERT_TRUE(probe.start());
   const auto state = probe.screen();
   const windowtest::ShownView* button = state.find("UIButton", "盖住中间");
