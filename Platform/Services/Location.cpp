@@ -31,10 +31,13 @@ World& world() {
   return w;
 }
 
-// Live managers (main thread only).
+// Live managers (main thread only). The list outlives every manager: one
+// held by a static goes at exit, after statics made before it are gone (the
+// program exits from inside the display's library when its display goes
+// away).
 std::vector<LocationManager*>& managers() {
-  static std::vector<LocationManager*> list;
-  return list;
+  static auto* list = new std::vector<LocationManager*>;
+  return *list;
 }
 
 bool allowed(LocationAuthorizationStatus s) {

@@ -399,6 +399,14 @@ void WindowDriver::stopProgram() {
   window_ = 0;
 }
 
+void WindowDriver::endDisplay() {
+  if (x_) XCloseDisplay(dpy(x_));
+  x_ = nullptr;
+  display_.reset();
+  window_ = 0;
+  pointerInWindow_ = false;
+}
+
 bool WindowDriver::running() {
   if (pid_ <= 0) return false;
   int status = 0;

@@ -133,6 +133,9 @@ class WindowDriver {
   bool start();
   // Ends the program (and keeps its home); start() again relaunches it.
   void stopProgram();
+  // Ends the X server under the running program, as a display goes away
+  // (a session ends); start() afterwards starts another.
+  void endDisplay();
   // The program is still running (no crash, no exit).
   bool running();
   // How the program ended ("" while it runs): "exit N" or "signal N".

@@ -243,6 +243,23 @@ TEST_F(ClientWindow, AScreenshotIsTheClientsOwnFrame) {
   EXPECT_EQ(client.problemInLog(), "");
 }
 
+// A display that goes away (the session ends) ends the client: it does not
+// run on without a screen, and it ends without a memory fault on the way
+// out (the display's library exits the program, and what statics held is
+// let go in an order that holds: the position service a manager registered
+// with outlives the manager).
+TEST(WindowDriver, TheClientEndsWhenItsDisplayGoesAway) {
+  WindowDriver client({});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  // Once the rating prompt shows, the main tabs have started their services.
+  ASSERT_TRUE(client.waitForView("UIButton", "残忍拒绝")) << client.log();
+  client.endDisplay();
+  EXPECT_TRUE(client.waitFor([&] { return !client.running(); })) << client.log();
+  EXPECT_NE(client.ended(), "") << client.log();
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
 // The inspection hook answers what a person can tap: signed out, the own tab
 // shows its sign-in button; a tap on it opens the sign-in screen, whose fields
 // and button are listed, and it stands deeper than the tab it covers; the
