@@ -288,12 +288,15 @@ bool within(const ui::Rect& inner, const ui::Rect& outer) {
          inner.y() + inner.height() <= outer.y() + outer.height() + 0.5;
 }
 
+// A tab of a pager: it turns to another page of the same container.
+bool pagerTab(const ShownView& view) { return view.className == "TabView"; }
+
 // Buttons and pager tabs with a text of their own do things of their own
 // (0); a row, an icon or a picture of one class mostly does what the first
 // did (1); a row's pictures, titles and icons mostly open what the row
 // opens (2).
 int groupOf(const ShownView& view, const ScreenState& screen) {
-  if ((view.kind == "control" && ownText(view)) || view.className == "TabView") return 0;
+  if ((view.kind == "control" && ownText(view)) || pagerTab(view)) return 0;
   if (view.kind == "cell") return 1;
   for (const auto& row : screen.views)
     if (row.kind == "cell" && within(view.frame, row.frame)) return 2;
@@ -304,6 +307,15 @@ int groupOf(const ShownView& view, const ScreenState& screen) {
 bool showsTap(const ScreenState& screen, const std::string& known, const std::string& key) {
   return std::any_of(screen.views.begin(), screen.views.end(),
                      [&](const ShownView& v) { return tapKey(known, v) == key; });
+}
+
+// The only view of its class on the screen (a header, a summary row): where
+// it says something new (one's own profile's header, a post's gifts), it
+// does something new.
+bool aloneOfItsClass(const ShownView& view, const ScreenState& screen) {
+  return std::count_if(screen.views.begin(), screen.views.end(), [&](const ShownView& other) {
+           return other.className == view.className && other.kind == view.kind;
+         }) == 1;
 }
 
 // In the screen's bar, at the top.
@@ -379,9 +391,10 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     std::string kind;
     ~Leave() { exploring.erase(kind); }
   } leave{exploring_, kind};
-  // An explored kind met again gets only the taps of its bar and of its
-  // buttons and pager tabs with a text of their own not made yet (a
-  // channel with posts has buttons an empty one has not).
+  // An explored kind met again gets only the taps of its bar, of its
+  // buttons and pager tabs with a text of their own and of views alone of
+  // their class not made yet (a channel with posts has buttons an empty one
+  // has not; one's own profile's header opens what another's does not).
   const bool revisit = patience == 1 && knowledge_.explored(known);
   const int barrenTaps = patience * limits_.barrenTaps;
   if (!revisit) trace(window_, "into %s at depth %d, %zu views\n", kind.c_str(), depth, state.views.size());
@@ -418,6 +431,10 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
                        [&](const ShownView& t) { return t.text != v.text && sameButRetitled(t, v); });
   };
   int tried = 0, barren = 0, closings = 0, scrolls = 0;
+  // The pager's tabs seen on this screen, and whether it was opened afresh
+  // for those a sheet left over it covers.
+  std::set<std::string> tabsSeen;
+  bool afresh = false;
   for (;;) {
     if (outOfTime()) return;
     if (signatureOf(window_.screen()) != kind && !returnTo(kind, report)) return;
@@ -431,8 +448,8 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       std::vector<ShownView> views;
       for (const auto& v : screen.views)
         if (!destructive(v) && &v != notThis && !(depth > 0 && barBack(v)) && v.className != "QVTabBarButton" &&
-            (!revisit || inBar(v) || groupOf(v, screen) == 0) && !knowledge_.tried(tapKey(known, v)) &&
-            knowledge_.tier(outcomeKey(v)) != 2 && !retitled(v))
+            (!revisit || inBar(v) || groupOf(v, screen) == 0 || aloneOfItsClass(v, screen)) &&
+            !knowledge_.tried(tapKey(known, v)) && knowledge_.tier(outcomeKey(v)) != 2 && !retitled(v))
           views.push_back(v);
       return views;
     };
@@ -445,12 +462,23 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     auto sawNow = [&] {
       for (const auto& v : now.views) seenHere.insert(tapKey(known, v));
     };
+    // A choice a tap showed over the screen goes before the screen's own taps.
+    auto isChoice = [&](const ShownView& v) {
+      const std::string key = tapKey(known, v);
+      return std::any_of(openers.begin(), openers.end(), [&](const auto& opener) {
+        return std::find(opener.second.choices.begin(), opener.second.choices.end(), key) !=
+               opener.second.choices.end();
+      });
+    };
+    const bool choiceLeft = std::any_of(views.begin(), views.end(), isChoice);
     // A sheet's other choices went with the first one taken: its opener is
     // tapped again while choices it showed are left and none is on the screen.
+    // Choices on the screen (another opener's: a share's page over its sheet)
+    // are taken first, or two openers would take turns covering each other.
     const ShownView* reopen = nullptr;
     Opener* reopener = nullptr;
     for (auto& [key, opener] : openers) {
-      if (freshLeft) break;
+      if (freshLeft || choiceLeft) break;
       auto shownNow = [&](const std::string& choice) { return showsTap(now, known, choice); };
       if (opener.again >= 6 || std::any_of(opener.choices.begin(), opener.choices.end(), shownNow) ||
           std::none_of(opener.choices.begin(), opener.choices.end(),
@@ -506,8 +534,25 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
         continue;
       }
     // The start gets every tap; a screen below it is left after a run of taps
-    // that found nothing new.
-    if (views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= barrenTaps)) {
+    // that found nothing new, once its pager's tabs had theirs.
+    const bool tabsLeft = std::any_of(views.begin(), views.end(), [](const ShownView& v) { return pagerTab(v); });
+    for (const auto& v : now.views)
+      if (pagerTab(v)) tabsSeen.insert(tapKey(known, v));
+    const bool leaving =
+        views.empty() || tried >= limits_.tapsPerScreen || (depth > 0 && barren >= barrenTaps && !tabsLeft);
+    // What a tap left over the screen (a gift's sheet, opened again for its
+    // choices) covers tabs not tapped yet: the screen is opened afresh by
+    // the taps that led here, once.
+    if (leaving && depth > 0 && !afresh && !tabsLeft && tried < limits_.tapsPerScreen &&
+        std::any_of(tabsSeen.begin(), tabsSeen.end(), [&](const std::string& key) { return !knowledge_.tried(key); })) {
+      afresh = true;
+      // Its sheets are opened no more, or they would cover the tabs again.
+      for (auto& opener : openers) opener.second.again = 6;
+      trace(window_, "%s opened afresh for its tabs\n", kind.c_str());
+      if (!replayPath(kind, report)) return;
+      continue;
+    }
+    if (leaving) {
       if (!revisit) {
         trace(window_, "%s explored: %d taps, %d in a row found nothing new\n", kind.c_str(), tried, barren);
         knowledge_.markExplored(known);
@@ -518,24 +563,33 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     // The next tap: one whose outcome is unknown, or opens a kind of screen
     // not explored yet, before one that left its screen as it was; a view
     // that opened an explored kind elsewhere is left. Among those, what the
-    // last tap brought first, then buttons and tabs with a text of their own, then a class tapped least on
-    // this screen so far (in the hook's order): a list's second row waits
-    // until every other kind of control had its tap.
+    // last tap brought (or a choice a tap showed) first, then buttons and
+    // tabs with a text of their own, then a class tapped least on this screen
+    // so far (in the hook's order): a list's second row waits until every
+    // other kind of control had its tap. Below the start, a pager's tabs wait
+    // for the page's own views: the tab a tap turns to is another page, and
+    // what this one shows (a post's gifts) is seldom met again.
     auto order = [&](const ShownView& v) {
       // A row whose like on this screen left it as it was or opened an
       // explored kind waits as a tap that changed nothing does.
       int tier = knowledge_.tier(outcomeKey(v));
-      const int group = groupOf(v, now);
+      int group = groupOf(v, now);
       if (tier == 0 && (v.kind == "cell" || group == 2))
         if (auto like = rowOutcomes.find(v.className);
             like != rowOutcomes.end() && (like->second.empty() || knowledge_.explored(like->second)))
           tier = 1;
-      return std::tuple(tier, fresh(v) ? 0 : 1, group, tappedOfClass[v.className]);
+      // Opened afresh for its tabs, the screen has them tapped first.
+      if (depth > 0 && pagerTab(v)) group = afresh ? -1 : 3;
+      return std::tuple(tier, fresh(v) || isChoice(v) ? 0 : 1, group, tappedOfClass[v.className]);
     };
     const ShownView v = *std::min_element(views.begin(), views.end(),
                                           [&](const ShownView& a, const ShownView& b) { return order(a) < order(b); });
     // Crawls side by side share their taps: one another made just now is left.
     if (!knowledge_.claimTap(tapKey(known, v))) continue;
+    // A sheet's choices are the tap that opened it, seen through: they do not
+    // count in a run of barren taps (a gift's sheet has seven, and the page's
+    // tabs wait under it).
+    const int barrenStep = isChoice(v) ? 0 : 1;
     if (revisit && tried == 0) trace(window_, "again in %s at depth %d\n", kind.c_str(), depth);
     ++tappedOfClass[v.className];
     ++newTaps_;
@@ -550,12 +604,22 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     const std::string step =
         kind + " > " + v.className + " \"" + v.text + "\"" + (v.text.empty() ? placeOf(v) : std::string());
     if (!settleAndCheck(report, step)) return;
-    typeIfAsked(state, report, step);
+    const std::string typed = typeIfAsked(state, report, step);
     if (stopped_) return;
     const ScreenState after = window_.screen();
     record(after, report);
     const bool moved = signatureOf(after) != kind;
-    knowledge_.setOutcome(outcomeKey(v), moved ? after.controller : "");
+    // Back where a screen on the way here stood, as deep as it stood (a
+    // player's link to a post's page pushes a page of that kind elsewhere).
+    auto standsOnTheWay = [&] {
+      for (size_t i = path_.size(); i-- > 0;)
+        if (path_[i].on == after.controller) return path_[i].stack == after.stack;
+      return false;
+    };
+    const bool handedBack = moved && exploring_.count(after.controller) && after.stack < now.stack && standsOnTheWay();
+    // A tap that closed its screen (a 完成, a 取消) did so for this screen
+    // alone: the same title elsewhere opens nothing known.
+    knowledge_.setOutcome(handedBack ? tapKey(known, v) : outcomeKey(v), moved ? after.controller : "");
     if (v.kind == "cell" || groupOf(v, now) == 2) rowOutcomes[v.className] = moved ? after.controller : "";
     if (!moved) {
       // Choices the tap brought over the screen: views neither on it before
@@ -571,14 +635,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       }
     }
     trace(window_, "%.2f s %s -> %s\n", realNow() - tapped, step.c_str(), after.controller.c_str());
-    // Back where a screen on the way here stood, as deep as it stood (a
-    // player's link to a post's page pushes a page of that kind elsewhere).
-    auto standsOnTheWay = [&] {
-      for (size_t i = path_.size(); i-- > 0;)
-        if (path_[i].on == after.controller) return path_[i].stack == after.stack;
-      return false;
-    };
-    if (moved && exploring_.count(after.controller) && after.stack < now.stack && standsOnTheWay()) {
+    if (handedBack) {
       // The screen closed itself and handed back to a screen on the way here
       // (a camera after its shutter, with the photo taken; a list's cancel).
       // With nothing else left on it, it is explored; where the screen it
@@ -599,7 +656,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
         handedBackTo_ = after.controller;
         return;
       }
-      barren = report.reached.size() > reachedBefore ? 0 : barren + 1;
+      barren = report.reached.size() > reachedBefore ? 0 : barren + barrenStep;
       continue;
     }
     if (moved) {
@@ -617,7 +674,12 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       }
       if (!exploring_.count(after.controller)) {
         // A pager's other page stands at the depth of the page it turned from.
-        path_.push_back({v, kind, now.stack});
+        // A choice a sheet showed is made again by way of the sheet's opener.
+        std::optional<ShownView> openedBy;
+        for (const auto& [key, opener] : openers)
+          if (std::find(opener.choices.begin(), opener.choices.end(), tapKey(known, v)) != opener.choices.end())
+            openedBy = opener.view;
+        path_.push_back({v, kind, now.stack, typed, openedBy});
         crawl(sibling ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;
@@ -629,25 +691,31 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       }
       if (!returnTo(kind, report, sibling ? &v : nullptr)) return;
     }
-    barren = report.reached.size() > reachedBefore || exploredHere_ > exploredBefore ? 0 : barren + 1;
+    barren = report.reached.size() > reachedBefore || exploredHere_ > exploredBefore ? 0 : barren + barrenStep;
   }
 }
 
-void Crawler::typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step) {
+std::string Crawler::typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step) {
   // A text input that took the keyboard with the tap gets a word, as a
   // person's search or message would, and Return.
   const ScreenState now = window_.screen();
   record(now, report);
-  if (now.responder.empty() || now.responder == before.responder) return;
+  if (now.responder.empty() || now.responder == before.responder) return "";
   // A search looks for one of the people; elsewhere the word names them (a
   // comment or a caption asks whom to mention).
-  window_.typeText(now.responder.find("Search") != std::string::npos ? "小鹿" : "@小鹿");
+  const std::string word = now.responder.find("Search") != std::string::npos ? "小鹿" : "@小鹿";
+  typeWord(word, report, step + " typed into " + now.responder);
+  return word;
+}
+
+void Crawler::typeWord(const std::string& word, CrawlReport& report, const std::string& step) {
+  window_.typeText(word);
   // What the text shows before Return (a search's suggestions).
-  if (!settleAndCheck(report, step + " typed into " + now.responder)) return;
+  if (!settleAndCheck(report, step)) return;
   record(window_.screen(), report);
   window_.key("Return");
   ++report.typed;
-  settleAndCheck(report, step + " typed into " + now.responder);
+  settleAndCheck(report, step);
 }
 
 bool Crawler::returnTo(const std::string& signature, CrawlReport& report, const ShownView* pageTab) {
@@ -731,6 +799,17 @@ bool Crawler::replayFrom(size_t first, const std::string& signature, CrawlReport
       trace(window_, "the way back lost: on %s, not %s\n", state.controller.c_str(), path_[i].on.c_str());
       return false;
     }
+    // A sheet's choice shows once its opener is tapped again.
+    if (const auto& opener = path_[i].opener) {
+      if (std::optional<ShownView> shown = stepOn(state, *opener)) {
+        ++report.taps;
+        window_.tap(*shown);
+        if (!settleAndCheck(report,
+                            "again " + state.controller + " > " + opener->className + " \"" + opener->text + "\""))
+          return false;
+        state = window_.screen();
+      }
+    }
     // A view below the fold comes up by a drag or two, as it did.
     std::optional<ShownView> same = stepOn(state, step);
     for (int drag = 0; !same && drag < kScrolls; ++drag) {
@@ -748,8 +827,13 @@ bool Crawler::replayFrom(size_t first, const std::string& signature, CrawlReport
     }
     ++report.taps;
     window_.tap(*same);
-    if (!settleAndCheck(report, "again " + state.controller + " > " + step.className + " \"" + step.text + "\""))
-      return false;
+    const std::string again = "again " + state.controller + " > " + step.className + " \"" + step.text + "\"";
+    if (!settleAndCheck(report, again)) return false;
+    // The word typed after the tap (a search's) is typed again.
+    if (!path_[i].typed.empty()) {
+      typeWord(path_[i].typed, report, again + " typed");
+      if (stopped_) return false;
+    }
   }
   return signatureOf(window_.screen()) == signature;
 }

@@ -11,21 +11,28 @@
 //
 // Each kind of screen (its controller's class) is explored once in a pass:
 // a tap that opens a kind explored already makes only the taps of that
-// screen's bar and its titled buttons no crawl made yet (another person's
-// profile and one's own differ there, a channel with posts and an empty
-// one), and comes back. What a tap of a view (its class and text)
-// opened is remembered across screens, so that taps whose outcome is unknown
-// go first, what the last tap brought (a confirm once a song is chosen)
-// before the rest, buttons and pager tabs with a text of their own before rows and
-// pictures, and taps that open an explored kind go last; a screen is left
-// after a run of taps that brought nothing new, once what covers it (a sheet,
-// an alert) is closed. A tap that gives a text input the keyboard types a
-// word and Return, as a person searching does.
+// screen's bar, its titled buttons and its views alone of their class no
+// crawl made yet (another person's profile and one's own differ there, a
+// channel with posts and an empty one), and comes back. What a tap of a view
+// (its class and text) opened is remembered across screens, so that taps
+// whose outcome is unknown go first, what the last tap brought (a confirm
+// once a song is chosen, a sheet's choices) before the rest, buttons with a
+// text of their own before rows and pictures, and below the start a pager's
+// tabs after the page's own views; taps that open an explored kind go last.
+// A tap that closed its screen (a 完成) says nothing of the same title
+// elsewhere. A screen is left after a run of taps that brought nothing new
+// (a sheet's choices count as the tap that opened it), once its pager's tabs
+// were tapped (tabs a sheet left over it covers: the screen is opened afresh
+// by the taps that led there, tabs first) and what covers it (a sheet, an
+// alert) is closed. A tap that gives a text input the keyboard types a word
+// and Return, as a person searching does; the way back to a screen types it
+// again, and taps a sheet's choice by way of the sheet's opener.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,7 +140,10 @@ class Crawler {
   bool replayFrom(size_t first, const std::string& signature, CrawlReport& report);
   // Drags the screen's content up by most of a screen, as a person scrolls down.
   void scrollDown();
-  void typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step);
+  // Types a word when the tap gave a text input the keyboard; answers the word ("" when none).
+  std::string typeIfAsked(const ScreenState& before, CrawlReport& report, const std::string& step);
+  // Types the word and Return.
+  void typeWord(const std::string& word, CrawlReport& report, const std::string& step);
   void record(const ScreenState& state, CrawlReport& report);
   bool outOfTime() const;
 
@@ -146,7 +156,10 @@ class Crawler {
   struct Step {
     ShownView view;
     std::string on;
-    int stack = 0;  // how deep the screen it was made on stood
+    int stack = 0;      // how deep the screen it was made on stood
+    std::string typed;  // the word typed after it ("" when none)
+    // The tap that showed it (a sheet's opener) when it was a choice over the screen.
+    std::optional<ShownView> opener;
   };
   // The taps from the start to the screen being explored, and the kinds of
   // screen on the way.
