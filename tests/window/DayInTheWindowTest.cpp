@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,66 @@ class DayInTheWindow : public testing::Test {
       if (v.className == className && box.contains(v.centre())) return v;
     return std::nullopt;
   }
+  // From the home tab, the followed timeline's first whole card of a post
+  // someone other than `me` made, its photo drawn (a slow drag at a time
+  // further down once the list has its posts).
+  static void findCard(WindowDriver& client, const std::string& me, Card& card) {
+    ASSERT_EQ(windowtest::tapTab(client, 0), "");
+    auto followedTab = client.waitForView("TabView", "动态");
+    ASSERT_TRUE(followedTab) << windowtest::describe(client.screen());
+    client.tap(*followedTab);
+    ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("no-followed");
+    // The list's replies are in (its posts, then the rows it asks for with them: an ad above the posts).
+    ASSERT_TRUE(client.waitForQuiet());
+    int drags = 0;
+    ASSERT_TRUE(client.waitFor([&] {
+      auto found = cardOfSomeoneElse(client.screen(), me);
+      if (found) {
+        card = *found;
+        return true;
+      }
+      if (client.screen().find("QVPostFeedCell") && drags < 8) {
+        ++drags;
+        client.drag({187, 560}, {187, 200});
+        client.waitForStill();
+      }
+      return false;
+    })) << "a card of someone else's post "
+        << client.saveScreenshot("no-card");
+    ASSERT_FALSE(card.postId.empty()) << card.view.text;
+    ASSERT_TRUE(client.waitForStill());
+    ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
+    ASSERT_TRUE(client.waitFor([&] {
+      return client.screenshot().countWhere(card.photo, [](uint32_t p) { return px::isColourful(p); }) >
+             card.photo.width() * card.photo.height() / 4;
+    })) << "the card's photo "
+        << client.saveScreenshot("card-photo");
+  }
+  // The card where it stands now, whole (a row that came in above it moves it down).
+  static void cardNow(WindowDriver& client, Card& card) {
+    ASSERT_TRUE(client.waitForQuiet());
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "QVPostFeedCell" && v.frame.height() >= 480 &&
+            v.text.find(" | " + card.caption) != std::string::npos) {
+          card.view = v;
+          card.photo = {v.frame.x(), v.frame.y() + 60, v.frame.width(), v.frame.height() - 160};
+          return true;
+        }
+      return false;
+    })) << "the card, whole\n"
+        << windowtest::describe(client.screen());
+  }
+  // The card's buttons at its foot, left to right: share, comment, add to an album, more.
+  static std::vector<ShownView> footButtons(WindowDriver& client, const Card& card) {
+    std::vector<ShownView> foot;
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && card.view.frame.contains(v.centre()) &&
+          v.frame.y() > card.view.frame.y() + card.view.frame.height() - 100)
+        foot.push_back(v);
+    std::sort(foot.begin(), foot.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+    return foot;
+  }
   // Points of the box that differ between two screenshots.
   static size_t differingPoints(const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b,
                                 const ui::Rect& box) {
@@ -114,53 +175,9 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
   client.saveScreenshot("signed-in");
 
   // ---- The followed timeline: a card of someone else's post, its photo drawn ----
-  ASSERT_EQ(windowtest::tapTab(client, 0), "");
-  auto followedTab = client.waitForView("TabView", "动态");
-  ASSERT_TRUE(followedTab) << windowtest::describe(client.screen());
-  client.tap(*followedTab);
-  ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("no-followed");
-  // The list's replies are in (its posts, then the rows it asks for with them: an ad above the posts).
-  ASSERT_TRUE(client.waitForQuiet());
   Card card;
-  int drags = 0;
-  ASSERT_TRUE(client.waitFor([&] {
-    auto found = cardOfSomeoneElse(client.screen(), name);
-    if (found) {
-      card = *found;
-      return true;
-    }
-    // Further down the list, a finger's slow drag at a time, once the list has its posts.
-    if (client.screen().find("QVPostFeedCell") && drags < 8) {
-      ++drags;
-      client.drag({187, 560}, {187, 200});
-      client.waitForStill();
-    }
-    return false;
-  })) << "a card of someone else's post "
-      << client.saveScreenshot("no-card");
-  ASSERT_FALSE(card.postId.empty()) << card.view.text;
-  ASSERT_TRUE(client.waitForStill());
-  // The card where it stands now, whole (a row that came in above it moves it down).
-  auto cardNow = [&] {
-    ASSERT_TRUE(client.waitForQuiet());
-    ASSERT_TRUE(client.waitFor([&] {
-      for (const auto& v : client.screen().views)
-        if (v.className == "QVPostFeedCell" && v.frame.height() >= 480 &&
-            v.text.find(" | " + card.caption) != std::string::npos) {
-          card.view = v;
-          card.photo = {v.frame.x(), v.frame.y() + 60, v.frame.width(), v.frame.height() - 160};
-          return true;
-        }
-      return false;
-    })) << "the card, whole\n"
-        << windowtest::describe(client.screen());
-  };
-  ASSERT_NO_FATAL_FAILURE(cardNow());
-  ASSERT_TRUE(client.waitFor([&] {
-    return client.screenshot().countWhere(card.photo, [](uint32_t p) { return px::isColourful(p); }) >
-           card.photo.width() * card.photo.height() / 4;
-  })) << "the card's photo "
-      << client.saveScreenshot("card-photo");
+  ASSERT_NO_FATAL_FAILURE(findCard(client, name, card));
+  auto cardNow = [&] { DayInTheWindow::cardNow(client, card); };
 
   // ---- Playing it: the speaker hears the voice, the service counts the play ----
   {
@@ -202,12 +219,7 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
   // ---- A comment typed on the post's screen ----
   {
     ASSERT_NO_FATAL_FAILURE(cardNow());
-    std::vector<ShownView> bottom;
-    for (const auto& v : client.screen().views)
-      if (v.className == "UIButton" && card.view.frame.contains(v.centre()) &&
-          v.frame.y() > card.view.frame.y() + card.view.frame.height() - 100)
-        bottom.push_back(v);
-    std::sort(bottom.begin(), bottom.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+    const auto bottom = footButtons(client, card);
     // Share, comment, add, more.
     ASSERT_EQ(bottom.size(), 4u) << windowtest::describe(client.screen());
     ASSERT_TRUE(client.waitForQuiet());
@@ -316,6 +328,243 @@ TEST_F(DayInTheWindow, FromLaunchToSignOut) {
   })) << "the service holds the message "
       << client.saveScreenshot("sent");
   EXPECT_TRUE(client.waitForView("QVPrivateMessageCell", message)) << client.saveScreenshot("message-shown");
+  EXPECT_EQ(client.problemInLog(), "");
+}
+
+// The rest of the day: a gift to a post, an album made, filled and deleted
+// (its alert answered), the post shared to each outside app (the handoff in
+// the outbox), and signing out; each step checked on the screen and at the
+// service.
+TEST_F(DayInTheWindow, AGiftAnAlbumSharesAndSigningOut) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string name = one("SELECT name FROM users WHERE id=" + me);
+  ASSERT_FALSE(me.empty());
+  // The outside apps are on the phone.
+  WindowDriver client(
+      {.service = service_,
+       .environment = {"RUXI_WECHAT_INSTALLED=yes", "RUXI_QQ_INSTALLED=yes", "RUXI_WEIBO_INSTALLED=yes"}});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
+  ASSERT_TRUE(client.waitForQuiet());
+  Card card;
+  ASSERT_NO_FATAL_FAILURE(findCard(client, name, card));
+  auto tapWhenQuiet = [&](const ShownView& v) {
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(v);
+  };
+  auto tapView = [&](const std::string& className, const std::string& text) {
+    auto v = client.waitForView(className, text);
+    ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*v));
+  };
+  auto barBack = [&] {
+    auto state = client.screen();
+    const ShownView* back = nullptr;
+    for (const auto& v : state.views)
+      if (v.frame.y() < 64 && v.frame.x() < 60 && v.kind == "control") back = &v;
+    ASSERT_TRUE(back) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*back));
+  };
+  // Points of the box a bright red (a rose's picture, a red button).
+  auto redIn = [&](const ui::Rect& box) {
+    return client.screenshot().countWhere(
+        box, [](uint32_t p) { return px::red(p) > 180 && px::green(p) < 90 && px::blue(p) < 110; });
+  };
+
+  // ---- A gift: the card's more, 送礼物, a rose sent; the post's gifts show it ----
+  {
+    const auto foot = footButtons(client, card);
+    ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[3]));
+  }
+  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "送礼物"));
+  ASSERT_TRUE(client.waitForShown("QVPresentGiftListViewController")) << client.saveScreenshot("no-gifts");
+  ASSERT_NO_FATAL_FAILURE(tapView("QVGiftItemLargeView", "玫瑰"));
+  const std::string giftRow = "SELECT COUNT(*) FROM gift_sends WHERE sender=" + me + " AND post_id=" + card.postId;
+  const long gifts = count(giftRow);
+  {
+    std::optional<ShownView> send;
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "UIButton" && v.text == "送出礼物") send = v;
+      return send.has_value();
+    })) << windowtest::describe(client.screen());
+    EXPECT_TRUE(client.waitFor([&] { return redIn(send->frame) > 200u; }))
+        << "the red send button is drawn " << client.saveScreenshot("gift-sheet");
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*send));
+  }
+  ASSERT_TRUE(client.waitFor([&] { return count(giftRow) == gifts + 1; })) << "the service holds the gift";
+  ASSERT_NO_FATAL_FAILURE(tapView("TabView", "TA的礼物"));
+  {
+    auto rose = client.waitForView("QVGiftItemLargeView", "玫瑰");
+    ASSERT_TRUE(rose) << client.saveScreenshot("no-received");
+    EXPECT_TRUE(client.waitFor([&] { return redIn(rose->frame) > 1000u; }))
+        << "the rose's picture is drawn " << client.saveScreenshot("received");
+  }
+  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("back-from-gifts");
+
+  // ---- An album made from the own tab ----
+  const std::string title = "雨夜合集";
+  const std::string albumOf = "SELECT id FROM albums WHERE user_id=" + me + " AND title='" + title + "'";
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  ASSERT_NO_FATAL_FAILURE(tapView("QVMyProfileFounctionCollectionCell", "个人专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView("QVPostAlbumCreateView", "创建个人专辑"));
+  ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "UITextField"; }))
+      << "the title takes the typing " << client.saveScreenshot("album-title");
+  client.typeText(title);
+  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "完成"));
+  ASSERT_TRUE(client.waitFor([&] { return !one(albumOf).empty(); })) << "the service holds the album";
+  const std::string album = one(albumOf);
+  ASSERT_TRUE(client.waitForView("QVPostAlbumOneCell", title)) << client.saveScreenshot("album-made");
+  ASSERT_NO_FATAL_FAILURE(barBack());
+
+  // ---- The card's post added to it ----
+  ASSERT_EQ(windowtest::tapTab(client, 0), "");
+  ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
+  {
+    const auto foot = footButtons(client, card);
+    ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[2]));
+  }
+  ASSERT_NO_FATAL_FAILURE(tapView("QVPostAlbumRightCell", title));
+  ASSERT_TRUE(client.waitFor([&] {
+    return count("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album + " AND post_id=" + card.postId) == 1;
+  })) << "the service holds the post in the album "
+      << client.saveScreenshot("added");
+
+  // ---- The album opened, the post in it, and deleted: its alert answered ----
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  ASSERT_NO_FATAL_FAILURE(tapView("QVMyProfileFounctionCollectionCell", "个人专辑"));
+  {
+    auto row = client.waitForView("QVPostAlbumOneCell", title);
+    ASSERT_TRUE(row) << windowtest::describe(client.screen());
+    // The album's tile: the row's button left of the title's end (the row also holds the new album's tile).
+    std::optional<ShownView> tile;
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && row->frame.contains(v.centre())) tile = v;
+    ASSERT_TRUE(tile) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*tile));
+  }
+  ASSERT_TRUE(client.waitForShown("QVPostAlbumInfoViewController")) << client.saveScreenshot("no-album");
+  ASSERT_TRUE(client.waitForView("QVPostAlbumCell", card.caption)) << client.saveScreenshot("album-post");
+  {
+    auto state = client.screen();
+    const ShownView* more = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == "control" && v.frame.y() < 64 && v.frame.x() > 300) more = &v;
+    ASSERT_TRUE(more) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*more));
+  }
+  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "编辑专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "删除专辑"));
+  {
+    auto sure = client.waitForView("UIButton", "删除不后悔");
+    ASSERT_TRUE(sure) << windowtest::describe(client.screen());
+    // The alert is drawn: its white box around the buttons.
+    ASSERT_TRUE(client.waitForStill());
+    const auto picture = client.screenshot();
+    const ui::Rect box{sure->frame.x(), sure->frame.y() - 60, 200, 50};
+    EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return px::red(p) > 240 && px::green(p) > 240; }), 5000u)
+        << "the alert is drawn " << client.saveScreenshot("alert");
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*sure));
+  }
+  ASSERT_TRUE(client.waitFor([&] { return one(albumOf).empty(); })) << "the service no longer holds the album";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album), 0);
+  ASSERT_TRUE(client.waitForShown("QVPostAlbumMineViewController")) << client.saveScreenshot("after-delete");
+  EXPECT_TRUE(client.waitFor([&] { return !client.screen().find("QVPostAlbumOneCell", title); }))
+      << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(barBack());
+
+  // ---- The post shared to each outside app: the handoff in the outbox ----
+  const std::string outbox = client.home() + "/Outbox";
+  auto handoffs = [&](const std::string& target) {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(outbox, ec))
+      if (f.path().filename().string().find("-" + target + "-share.json") != std::string::npos) ++n;
+    return n;
+  };
+  ASSERT_EQ(windowtest::tapTab(client, 0), "");
+  for (const auto& [choice, target] : std::vector<std::pair<std::string, std::string>>{
+           {"微信好友", "wechat"}, {"微信朋友圈", "wechat"}, {"QQ好友", "qq"}}) {
+    SCOPED_TRACE(choice);
+    ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
+    const size_t before = handoffs(target);
+    {
+      const auto foot = footButtons(client, card);
+      ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
+      ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[0]));
+    }
+    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", choice));
+    ASSERT_TRUE(client.waitFor([&] { return handoffs(target) == before + 1; }))
+        << "the outbox holds the handoff " << client.saveScreenshot("shared");
+    ASSERT_TRUE(client.waitForQuiet());
+    // Back on the timeline (an outside app's answer or a notice over it put away).
+    ASSERT_TRUE(client.waitFor([&] {
+      auto state = client.screen();
+      if (state.controller == "QVTimelinePostViewController" && state.responder.empty()) return true;
+      if (auto ok = state.find("UIButton", "确定")) client.tap(*ok);
+      return false;
+    })) << windowtest::describe(client.screen());
+  }
+
+  // The microblog: the words to post with it, sent through the service to the account bound there.
+  {
+    ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
+    const std::string shares = "SELECT COUNT(*) FROM shares WHERE user_id=" + me + " AND item='" + card.postId + "'";
+    const long shared = count(shares);
+    const auto foot = footButtons(client, card);
+    ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[0]));
+    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "新浪微博"));
+    ASSERT_TRUE(client.waitForShown("QVShareViewController")) << client.saveScreenshot("no-weibo");
+    ASSERT_TRUE(client.waitForView("QVTPublishTextView", card.caption)) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "分享"));
+    ASSERT_TRUE(client.waitFor([&] { return count(shares) == shared + 1; }))
+        << "the service holds the share " << client.saveScreenshot("weibo-shared");
+    ASSERT_TRUE(client.waitFor([&] {
+      auto state = client.screen();
+      if (state.controller == "QVTimelinePostViewController") return true;
+      for (const char* answer : {"确定", "好", "知道了"})
+        if (auto ok = state.find("UIButton", answer)) client.tap(*ok);
+      return false;
+    })) << windowtest::describe(client.screen());
+  }
+
+  // ---- Signing out from the settings: the own tab offers to sign in again ----
+  const std::string tokens = "SELECT COUNT(*) FROM tokens WHERE user_id=" + me;
+  const long signedIn = count(tokens);
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  {
+    auto state = client.screen();
+    const ShownView* settings = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == "control" && v.frame.y() < 64 && v.frame.x() > 300) settings = &v;
+    ASSERT_TRUE(settings) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*settings));
+  }
+  ASSERT_TRUE(client.waitForShown("QVMainSettingsViewController")) << client.saveScreenshot("no-settings");
+  std::optional<ShownView> signOut;
+  ASSERT_TRUE(client.waitFor([&] {
+    for (const auto& v : client.screen().views)
+      if (v.text == "退出登录") signOut = v;
+    if (!signOut) {
+      client.drag({187, 560}, {187, 200});
+      client.waitForStill();
+    }
+    return signOut.has_value();
+  })) << windowtest::describe(client.screen());
+  EXPECT_GT(redIn(signOut->frame), 1000u) << "the red sign-out button is drawn " << client.saveScreenshot("sign-out");
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*signOut));
+  ASSERT_TRUE(client.waitFor([&] { return count(tokens) < signedIn; })) << "the service closed the session";
+  EXPECT_TRUE(client.waitFor([&] {
+    auto state = client.screen();
+    return state.shows("QVLoginHomeViewController") || state.find("UIButton", "立即登录");
+  })) << "the sign-in is offered "
+      << client.saveScreenshot("signed-out");
   EXPECT_EQ(client.problemInLog(), "");
 }
 
