@@ -145,7 +145,7 @@ class DayInTheWindow : public testing::Test {
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
-TEST_F(DayInTheWindow, FromLaunchToSignOut) {
+TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_TRUE(service_->ok()) << service_->log();
   const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
   const std::string name = one("SELECT name FROM users WHERE id=" + me);
@@ -566,6 +566,99 @@ TEST_F(DayInTheWindow, AGiftAnAlbumSharesAndSigningOut) {
   })) << "the sign-in is offered "
       << client.saveScreenshot("signed-out");
   EXPECT_EQ(client.problemInLog(), "");
+}
+
+// A private message both ways between two people, each at a window of their
+// own: one writes from their chats, the other sees it in theirs and answers,
+// and the first sees the answer come into the open chat (its poll), each
+// message at the service and on both screens.
+TEST_F(DayInTheWindow, PrivateMessagesBothWaysBetweenTwoPeople) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  struct Person {
+    std::string mobile, id, name;
+  };
+  Person first{"13800000001", "", ""}, second{"13800000002", "", ""};
+  for (Person* p : {&first, &second}) {
+    p->id = one("SELECT id FROM users WHERE mobile='" + p->mobile + "'");
+    p->name = one("SELECT name FROM users WHERE id=" + p->id);
+    ASSERT_FALSE(p->id.empty());
+  }
+  WindowDriver mine({.service = service_, .name = "client"});
+  WindowDriver theirs({.service = service_, .name = "friend"});
+  for (auto [client, person] : {std::pair{&mine, &first}, std::pair{&theirs, &second}}) {
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(client->waitForShown("QVMainTabViewController")) << client->log();
+    ASSERT_EQ(windowtest::signInByTaps(*client, *service_, person->mobile, "ruxi2026"), "");
+    ASSERT_TRUE(client->waitForQuiet());
+  }
+  // The chat with the other person, from the own tab's chats.
+  auto openChat = [&](WindowDriver& client, const Person& with) {
+    ASSERT_EQ(windowtest::tapTab(client, 2), "");
+    auto state = client.screen();
+    const ShownView* chats = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == "control" && v.frame.y() < 64 && v.frame.x() < 60) chats = &v;
+    ASSERT_TRUE(chats) << windowtest::describe(state);
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*chats);
+    // The messages open on the notices when new ones came: the chats are the other page.
+    ASSERT_TRUE(client.waitFor([&] {
+      auto now = client.screen();
+      if (now.controller == "QVPrivateMessageListViewController") return true;
+      if (const ShownView* page =
+              now.controller == "QVNotificationMessageListViewController" ? now.find("TabView", "聊天") : nullptr)
+        client.tap(*page);
+      return false;
+    })) << client.saveScreenshot("no-chats");
+    auto session = client.waitForView("QVPMSessionCell", with.name);
+    ASSERT_TRUE(session) << windowtest::describe(client.screen());
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*session);
+    ASSERT_TRUE(client.waitForShown("QVPMSessionDetailViewController")) << client.saveScreenshot("no-chat");
+  };
+  auto write = [&](WindowDriver& client, const Person& from, const Person& to, const std::string& text) {
+    auto box = client.waitForView("", "输入文字");
+    ASSERT_TRUE(box) << windowtest::describe(client.screen());
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(*box);
+    ASSERT_TRUE(client.waitFor([&] { return !client.screen().responder.empty(); }))
+        << client.saveScreenshot("chat-box");
+    client.typeText(text);
+    client.key("Return");
+    ASSERT_TRUE(client.waitFor([&] {
+      return count("SELECT COUNT(*) FROM messages WHERE sender=" + from.id + " AND receiver=" + to.id + " AND text='" +
+                   text + "'") == 1;
+    })) << "the service holds the message "
+        << client.saveScreenshot("sent");
+  };
+  // The message shows in the chat, its bubble drawn (ink where the hook says it stands).
+  auto shows = [&](WindowDriver& client, const std::string& text) {
+    std::optional<ShownView> cell;
+    ASSERT_TRUE(client.waitFor([&] {
+      const auto state = client.screen();
+      if (const ShownView* found = state.find("QVPrivateMessageCell", text)) cell = *found;
+      return cell.has_value();
+    })) << text
+        << " " << client.saveScreenshot("not-shown");
+    EXPECT_TRUE(client.waitFor([&] {
+      return client.screenshot().countWhere(cell->frame, [](uint32_t p) { return px::red(p) < 120; }) > 100u;
+    })) << "its text is drawn "
+        << client.saveScreenshot("undrawn");
+  };
+
+  const std::string question = "今晚一起听歌吗";
+  const std::string answer = "好呀，八点见";
+  ASSERT_NO_FATAL_FAILURE(openChat(mine, second));
+  ASSERT_NO_FATAL_FAILURE(write(mine, first, second, question));
+  ASSERT_NO_FATAL_FAILURE(shows(mine, question));
+  ASSERT_NO_FATAL_FAILURE(openChat(theirs, first));
+  ASSERT_NO_FATAL_FAILURE(shows(theirs, question));
+  ASSERT_NO_FATAL_FAILURE(write(theirs, second, first, answer));
+  ASSERT_NO_FATAL_FAILURE(shows(theirs, answer));
+  // The first person's chat, open all along, takes the answer in.
+  ASSERT_NO_FATAL_FAILURE(shows(mine, answer));
+  EXPECT_EQ(mine.problemInLog(), "");
+  EXPECT_EQ(theirs.problemInLog(), "");
 }
 
 }  // namespace
