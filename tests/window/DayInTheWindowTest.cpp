@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/DevServer/DevServerProcess.h"
+#include "tests/support/TestSupport.h"
 #include "tests/window/Walks.h"
 #include "tests/window/WindowDriver.h"
 
@@ -228,7 +231,7 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_TRUE(client.waitForShown("QVFeedDetailViewController")) << client.saveScreenshot("no-detail");
   ASSERT_TRUE(client.waitForStill());
   // The once-only hint about swiping to the next post.
-  if (auto hint = client.screen().find("", "知道了")) {
+  if (const auto shown = client.screen(); const ShownView* hint = shown.find("", "知道了")) {
     client.tap(*hint);
     ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
   }
@@ -331,19 +334,32 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   EXPECT_EQ(client.problemInLog(), "");
 }
 
-// The rest of the day: a gift to a post, an album made, filled and deleted
-// (its alert answered), the post shared to each outside app (the handoff in
-// the outbox), and signing out; each step checked on the screen and at the
+// The rest of the day: a comment by voice on a post, a gift to it, an album
+// made, filled and deleted (its alert answered), the post shared to each
+// outside app (the handoff in the outbox, the microblog's through the
+// service), and signing out; each step checked on the screen and at the
 // service.
-TEST_F(DayInTheWindow, AGiftAnAlbumSharesAndSigningOut) {
+TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   ASSERT_TRUE(service_->ok()) << service_->log();
   const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
   const std::string name = one("SELECT name FROM users WHERE id=" + me);
   ASSERT_FALSE(me.empty());
-  // The outside apps are on the phone.
+  // The outside apps are on the phone, and the microphone hears a 440 Hz voice.
+  testsupport::TempDir sounds;
+  const std::string voice = sounds.file("voice.raw");
+  {
+    std::vector<int16_t> samples;
+    for (int frame = 0; frame < 44100 * 6; ++frame) {
+      const auto v = static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 440 * frame / 44100.0)));
+      samples.insert(samples.end(), {v, v});
+    }
+    std::ofstream(voice, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+  }
   WindowDriver client(
       {.service = service_,
-       .environment = {"RUXI_WECHAT_INSTALLED=yes", "RUXI_QQ_INSTALLED=yes", "RUXI_WEIBO_INSTALLED=yes"}});
+       .environment = {"RUXI_WECHAT_INSTALLED=yes", "RUXI_QQ_INSTALLED=yes", "RUXI_WEIBO_INSTALLED=yes"},
+       .microphone = voice});
   ASSERT_TRUE(client.start());
   ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
   ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
@@ -372,6 +388,43 @@ TEST_F(DayInTheWindow, AGiftAnAlbumSharesAndSigningOut) {
     return client.screenshot().countWhere(
         box, [](uint32_t p) { return px::red(p) > 180 && px::green(p) < 90 && px::blue(p) < 110; });
   };
+
+  // ---- A comment by voice: on the post's screen, held down while the microphone hears it ----
+  {
+    const auto foot = footButtons(client, card);
+    ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[1]));
+  }
+  ASSERT_TRUE(client.waitForShown("QVFeedDetailViewController")) << client.saveScreenshot("no-detail");
+  ASSERT_TRUE(client.waitForStill());
+  if (const auto shown = client.screen(); const ShownView* hint = shown.find("", "知道了")) {
+    client.tap(*hint);
+    ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
+  }
+  {
+    // The microphone's switch at the left of the comment box.
+    auto state = client.screen();
+    const ShownView* voiceSwitch = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == "UIButton" && v.text.empty() && v.frame.x() < 10 && v.frame.y() > 380) voiceSwitch = &v;
+    ASSERT_TRUE(voiceSwitch) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*voiceSwitch));
+  }
+  {
+    const std::string voiceComments = "SELECT COUNT(*) FROM comments WHERE post_id=" + card.postId +
+                                      " AND user_id=" + me + " AND audio IS NOT NULL AND audio != ''";
+    const long spoken = count(voiceComments);
+    auto hold = client.waitForView("UIButton", "按住评论");
+    ASSERT_TRUE(hold) << windowtest::describe(client.screen());
+    ASSERT_TRUE(client.waitForQuiet());
+    client.longPress(hold->tapPoint(), 3.0);
+    ASSERT_TRUE(client.waitFor([&] { return count(voiceComments) == spoken + 1; }))
+        << "the service holds the voice comment " << client.saveScreenshot("voice-comment");
+    EXPECT_GE(count("SELECT MAX(audio_length) FROM comments WHERE post_id=" + card.postId + " AND user_id=" + me), 2);
+  }
+  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("back-from-detail");
+  ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
 
   // ---- A gift: the card's more, 送礼物, a rose sent; the post's gifts show it ----
   {
@@ -659,6 +712,178 @@ TEST_F(DayInTheWindow, PrivateMessagesBothWaysBetweenTwoPeople) {
   ASSERT_NO_FATAL_FAILURE(shows(mine, answer));
   EXPECT_EQ(mine.problemInLog(), "");
   EXPECT_EQ(theirs.problemInLog(), "");
+}
+
+// Publishing in the window: a voice recorded at the microphone with an
+// effect, a photo from the phone's library cropped for the cover, a title, a
+// caption mentioning a friend from the picker, a channel; the post at the
+// service with its sound and photo (read by ffprobe and ImageMagick).
+TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  const std::string me = one("SELECT id FROM users WHERE mobile='13800000001'");
+  ASSERT_FALSE(me.empty());
+  // The demo phone: a photo library of the service's pictures and a voice at
+  // the microphone (its address book already shared, so no prompt asks).
+  WindowDriver client({.service = service_, .environment = {"RUXI_CONTACTS_PERMISSION=allowed"}, .demoPhone = true});
+  ASSERT_TRUE(client.start());
+  ASSERT_TRUE(client.waitForShown("QVMainTabViewController")) << client.log();
+  ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
+  ASSERT_TRUE(client.waitForQuiet());
+  const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
+  auto tapWhenQuiet = [&](const ShownView& v) {
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(v);
+  };
+  // A button by its whole title.
+  auto tapButton = [&](const std::string& className, const std::string& title) {
+    std::optional<ShownView> button;
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == className && v.text == title) button = v;
+      return button.has_value();
+    })) << className
+        << " \"" << title << "\" " << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*button));
+  };
+  // The round done button at the bottom right of the recorder and the cover screen.
+  auto tapDone = [&] {
+    std::optional<ShownView> done;
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "UIButton" && v.text.empty() && v.frame.x() > 250 && v.frame.y() > 450) done = v;
+      return done.has_value();
+    })) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*done));
+  };
+
+  // ---- A voice recorded, the cat's effect on it ----
+  ASSERT_EQ(windowtest::tapTab(client, 1), "");
+  ASSERT_TRUE(client.waitForShown("JXPublishIndexViewController")) << client.saveScreenshot("no-publish");
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "录音"));
+  ASSERT_TRUE(client.waitForShown("JXPublishRecordViewController")) << client.saveScreenshot("no-recorder");
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "点击录音"));
+  // Four seconds of the voice, as a person holds on before stopping.
+  ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("UIButton", "点击录音"); }))
+      << windowtest::describe(client.screen());
+  const auto started = std::chrono::steady_clock::now();
+  client.waitFor([&] { return std::chrono::steady_clock::now() - started > std::chrono::seconds(4); });
+  {
+    auto state = client.screen();
+    const ShownView* record = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == "UIButton" && v.frame.x() > 100 && v.frame.x() < 150 && v.frame.y() > 450) record = &v;
+    ASSERT_TRUE(record) << windowtest::describe(state);
+    client.tap(*record);
+  }
+  ASSERT_TRUE(client.waitForView("UIButton", "继续录音")) << client.saveScreenshot("not-stopped");
+  ASSERT_NO_FATAL_FAILURE(tapButton("QVFilterSwitchView", "Cat"));
+  ASSERT_NO_FATAL_FAILURE(tapDone());
+
+  // ---- The cover: a photo of the library, cropped ----
+  ASSERT_TRUE(client.waitForShown("JXPublishCameraViewController")) << client.saveScreenshot("no-cover");
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "添加封面"));
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "从手机相册选择"));
+  ASSERT_TRUE(client.waitForShown("PhotoGridViewController")) << client.saveScreenshot("no-library");
+  {
+    // The first photo, whole below the bar, its picture drawn.
+    std::optional<ShownView> photo;
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == "UIButton" && v.text.empty() && v.frame.width() > 80 &&
+            (!photo || v.frame.y() < photo->frame.y() ||
+             (v.frame.y() == photo->frame.y() && v.frame.x() < photo->frame.x())))
+          photo = v;
+      return photo.has_value();
+    })) << windowtest::describe(client.screen());
+    EXPECT_GE(photo->frame.y(), 64) << "the first photo stands below the bar";
+    EXPECT_TRUE(client.waitFor([&] {
+      return client.screenshot().countWhere(photo->frame, [](uint32_t p) { return px::isColourful(p); }) > 1000u;
+    })) << client.saveScreenshot("library");
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*photo));
+  }
+  ASSERT_TRUE(client.waitForShown("GQImageCropViewController")) << client.saveScreenshot("no-crop");
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "使用"));
+  ASSERT_TRUE(client.waitForView("UIButton", "更换封面")) << client.saveScreenshot("no-cover-taken");
+  ASSERT_NO_FATAL_FAILURE(tapDone());
+
+  // ---- A title, a caption mentioning a friend, a channel ----
+  ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("no-send");
+  auto field = [&](bool title) {
+    std::optional<ShownView> found;
+    for (const auto& v : client.screen().views)
+      if (v.className == "QVTPublishTextView" && (v.frame.y() < 150) == title) found = v;
+    return found;
+  };
+  ASSERT_TRUE(client.waitFor([&] { return field(true) && field(false); })) << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*field(true)));
+  ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "QVTPublishTextView"; }));
+  client.typeText("晚霞");
+  ASSERT_TRUE(client.waitFor([&] { return field(true) && field(true)->text == "晚霞"; }))
+      << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*field(false)));
+  client.typeText("傍晚的海边，给@");
+  ASSERT_TRUE(client.waitForShown("QVAtTamselPersonsViewController")) << client.saveScreenshot("no-mention");
+  std::optional<ShownView> friendRow;
+  ASSERT_TRUE(client.waitFor([&] {
+    const auto state = client.screen();
+    if (const ShownView* row = state.find("QVPersonTickCell")) friendRow = *row;
+    return friendRow.has_value();
+  })) << windowtest::describe(client.screen());
+  const std::string friendName = friendRow->text;
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*friendRow));
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "完成(1)"));
+  ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("no-send-again");
+  const std::string caption = "傍晚的海边，给@" + friendName;
+  ASSERT_TRUE(client.waitFor([&] { return field(false) && field(false)->text.find(caption) == 0; }))
+      << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(tapButton("QVPublishChannelView", "添加频道"));
+  ASSERT_TRUE(client.waitForShown("QVChannelAddHistoryViewController")) << client.saveScreenshot("no-channels");
+  std::optional<ShownView> tag;
+  ASSERT_TRUE(client.waitFor([&] {
+    const auto state = client.screen();
+    if (const ShownView* t = state.find("QVTagButton")) tag = *t;
+    return tag.has_value();
+  })) << windowtest::describe(client.screen());
+  const std::string channel = tag->text;
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*tag));
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "完成"));
+  ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("no-send-channel");
+  ASSERT_TRUE(client.waitForView("QVPublishChannelView", channel)) << windowtest::describe(client.screen());
+
+  // ---- 发布: the flow closes, the post is at the service with its sound and photo ----
+  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "发布"));
+  ASSERT_TRUE(client.waitFor([&] {
+    return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1;
+  })) << "the service holds the post "
+      << client.saveScreenshot("not-published");
+  EXPECT_TRUE(client.waitFor([&] { return client.screen().controller.rfind("JX", 0) != 0; }))
+      << "publishing closes the flow " << windowtest::describe(client.screen());
+  const std::string post = one("SELECT MAX(id) FROM posts WHERE user_id=" + me);
+  EXPECT_EQ(one("SELECT title FROM posts WHERE id=" + post), "晚霞");
+  EXPECT_EQ(one("SELECT caption FROM posts WHERE id=" + post).find(caption), 0u);
+  EXPECT_EQ(one("SELECT t.name FROM post_tags pt JOIN tags t ON t.id=pt.tag_id WHERE pt.post_id=" + post), channel);
+  const std::string uploads = service_->dataDir() + "/uploads/";
+  const std::string image = one("SELECT image FROM posts WHERE id=" + post);
+  const std::string audio = one("SELECT audio FROM posts WHERE id=" + post);
+  const long seconds = count("SELECT audio_length FROM posts WHERE id=" + post);
+  ASSERT_FALSE(image.empty());
+  ASSERT_FALSE(audio.empty());
+  // The photo: a picture ImageMagick reads.
+  std::string size;
+  EXPECT_EQ(testsupport::runCommand("identify -format '%w %h' '" + uploads + image + "'", &size), 0) << size;
+  EXPECT_FALSE(size.empty());
+  // The sound: as long as the service says, by ffprobe (the recording ran about four seconds).
+  std::string duration;
+  std::string soundFile = uploads + audio;
+  if (!std::filesystem::exists(soundFile)) soundFile += ".mp3";
+  ASSERT_EQ(testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + soundFile + "'",
+                                    &duration),
+            0)
+      << duration;
+  const double heard = std::atof(duration.c_str());
+  EXPECT_GT(heard, 2.5) << duration;
+  EXPECT_NEAR(heard, double(seconds), 1.0) << duration;
+  EXPECT_EQ(client.problemInLog(), "");
 }
 
 }  // namespace

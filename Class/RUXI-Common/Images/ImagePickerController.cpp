@@ -43,7 +43,13 @@ class PhotoGridViewController : public ui::ViewController {
       grid->addSubview(button);
     }
     grid->setContentSize({view()->bounds().width(), gap + ((assets.size() + 3) / 4) * (side + gap)});
+    // The grid starts below the bar that stands over the screen's top, as
+    // the app's lists do (the first row was half hidden under it).
+    grid->setContentInset(ui::EdgeInsets{kBarBottom, 0, 0, 0});
+    grid->setContentOffset({0, -kBarBottom});
   }
+
+  static constexpr double kBarBottom = 64;
 
  private:
   std::weak_ptr<ImagePickerController> picker_;
