@@ -375,14 +375,16 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*v));
   };
-  auto barBack = [&] {
+  // The bar's control at the left (back) or at the right (a menu, the settings).
+  auto tapBar = [&](bool right) {
     auto state = client.screen();
-    const ShownView* back = nullptr;
+    const ShownView* found = nullptr;
     for (const auto& v : state.views)
-      if (v.frame.y() < 64 && v.frame.x() < 60 && v.kind == "control") back = &v;
-    ASSERT_TRUE(back) << windowtest::describe(state);
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*back));
+      if (v.kind == "control" && v.frame.y() < 64 && (right ? v.frame.x() > 300 : v.frame.x() < 60)) found = &v;
+    ASSERT_TRUE(found) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*found));
   };
+  auto barBack = [&] { tapBar(false); };
   // Points of the box a bright red (a rose's picture, a red button).
   auto redIn = [&](const ui::Rect& box) {
     return client.screenshot().countWhere(
@@ -503,14 +505,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   }
   ASSERT_TRUE(client.waitForShown("QVPostAlbumInfoViewController")) << client.saveScreenshot("no-album");
   ASSERT_TRUE(client.waitForView("QVPostAlbumCell", card.caption)) << client.saveScreenshot("album-post");
-  {
-    auto state = client.screen();
-    const ShownView* more = nullptr;
-    for (const auto& v : state.views)
-      if (v.kind == "control" && v.frame.y() < 64 && v.frame.x() > 300) more = &v;
-    ASSERT_TRUE(more) << windowtest::describe(state);
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*more));
-  }
+  ASSERT_NO_FATAL_FAILURE(tapBar(true));
   ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "编辑专辑"));
   ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "删除专辑"));
   {
@@ -591,14 +586,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   const std::string tokens = "SELECT COUNT(*) FROM tokens WHERE user_id=" + me;
   const long signedIn = count(tokens);
   ASSERT_EQ(windowtest::tapTab(client, 2), "");
-  {
-    auto state = client.screen();
-    const ShownView* settings = nullptr;
-    for (const auto& v : state.views)
-      if (v.kind == "control" && v.frame.y() < 64 && v.frame.x() > 300) settings = &v;
-    ASSERT_TRUE(settings) << windowtest::describe(state);
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*settings));
-  }
+  ASSERT_NO_FATAL_FAILURE(tapBar(true));
   ASSERT_TRUE(client.waitForShown("QVMainSettingsViewController")) << client.saveScreenshot("no-settings");
   std::optional<ShownView> signOut;
   ASSERT_TRUE(client.waitFor([&] {
@@ -822,32 +810,25 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
       << windowtest::describe(client.screen());
   ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*field(false)));
   client.typeText("傍晚的海边，给@");
-  ASSERT_TRUE(client.waitForShown("QVAtTamselPersonsViewController")) << client.saveScreenshot("no-mention");
-  std::optional<ShownView> friendRow;
-  ASSERT_TRUE(client.waitFor([&] {
-    const auto state = client.screen();
-    if (const ShownView* row = state.find("QVPersonTickCell")) friendRow = *row;
-    return friendRow.has_value();
-  })) << windowtest::describe(client.screen());
-  const std::string friendName = friendRow->text;
-  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*friendRow));
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "完成(1)"));
-  ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("no-send-again");
+  // On the picker a tap opened, the first choice of the class taken and
+  // confirmed, back on the screen of the words: the choice's text.
+  auto pickFirst = [&](const std::string& picker, const std::string& choiceClass, const std::string& confirm,
+                       std::string& chosen) {
+    ASSERT_TRUE(client.waitForShown(picker)) << client.saveScreenshot("no-picker");
+    const auto choice = client.waitForView(choiceClass);
+    ASSERT_TRUE(choice) << windowtest::describe(client.screen());
+    chosen = choice->text;
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*choice));
+    ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", confirm));
+    ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("not-back");
+  };
+  std::string friendName, channel;
+  ASSERT_NO_FATAL_FAILURE(pickFirst("QVAtTamselPersonsViewController", "QVPersonTickCell", "完成(1)", friendName));
   const std::string caption = "傍晚的海边，给@" + friendName;
   ASSERT_TRUE(client.waitFor([&] { return field(false) && field(false)->text.find(caption) == 0; }))
       << windowtest::describe(client.screen());
   ASSERT_NO_FATAL_FAILURE(tapButton("QVPublishChannelView", "添加频道"));
-  ASSERT_TRUE(client.waitForShown("QVChannelAddHistoryViewController")) << client.saveScreenshot("no-channels");
-  std::optional<ShownView> tag;
-  ASSERT_TRUE(client.waitFor([&] {
-    const auto state = client.screen();
-    if (const ShownView* t = state.find("QVTagButton")) tag = *t;
-    return tag.has_value();
-  })) << windowtest::describe(client.screen());
-  const std::string channel = tag->text;
-  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*tag));
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "完成"));
-  ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("no-send-channel");
+  ASSERT_NO_FATAL_FAILURE(pickFirst("QVChannelAddHistoryViewController", "QVTagButton", "完成", channel));
   ASSERT_TRUE(client.waitForView("QVPublishChannelView", channel)) << windowtest::describe(client.screen());
 
   // ---- 发布: the flow closes, the post is at the service with its sound and photo ----
