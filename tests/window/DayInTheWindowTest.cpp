@@ -821,6 +821,8 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*choice));
     ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", confirm));
     ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("not-back");
+    // Back once the picker's slide has ended: a tap during it goes nowhere, as on the phone.
+    ASSERT_TRUE(client.waitForStill()) << client.saveScreenshot("not-still");
   };
   std::string friendName, channel;
   ASSERT_NO_FATAL_FAILURE(pickFirst("QVAtTamselPersonsViewController", "QVPersonTickCell", "完成(1)", friendName));
