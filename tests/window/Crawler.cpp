@@ -411,6 +411,13 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
     int again = 0;
   };
   std::map<std::string, Opener> openers;
+  // The opener whose sheet showed the view as a choice; nullptr when none did.
+  auto openerOf = [&](const ShownView& v) -> const Opener* {
+    const std::string key = tapKey(known, v);
+    for (const auto& [tap, opener] : openers)
+      if (std::find(opener.choices.begin(), opener.choices.end(), key) != opener.choices.end()) return &opener;
+    return nullptr;
+  };
   // What a row (or a view within one) of each class opened on this screen.
   std::map<std::string, std::string> rowOutcomes;
   // The taps the screen showed before its last tap: a view not among them
@@ -463,13 +470,7 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       for (const auto& v : now.views) seenHere.insert(tapKey(known, v));
     };
     // A choice a tap showed over the screen goes before the screen's own taps.
-    auto isChoice = [&](const ShownView& v) {
-      const std::string key = tapKey(known, v);
-      return std::any_of(openers.begin(), openers.end(), [&](const auto& opener) {
-        return std::find(opener.second.choices.begin(), opener.second.choices.end(), key) !=
-               opener.second.choices.end();
-      });
-    };
+    auto isChoice = [&](const ShownView& v) { return openerOf(v) != nullptr; };
     const bool choiceLeft = std::any_of(views.begin(), views.end(), isChoice);
     // A sheet's other choices went with the first one taken: its opener is
     // tapped again while choices it showed are left and none is on the screen.
@@ -675,11 +676,8 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
       if (!exploring_.count(after.controller)) {
         // A pager's other page stands at the depth of the page it turned from.
         // A choice a sheet showed is made again by way of the sheet's opener.
-        std::optional<ShownView> openedBy;
-        for (const auto& [key, opener] : openers)
-          if (std::find(opener.choices.begin(), opener.choices.end(), tapKey(known, v)) != opener.choices.end())
-            openedBy = opener.view;
-        path_.push_back({v, kind, now.stack, typed, openedBy});
+        const Opener* openedBy = openerOf(v);
+        path_.push_back({v, kind, now.stack, typed, openedBy ? std::optional(openedBy->view) : std::nullopt});
         crawl(sibling ? depth : depth + 1, report);
         path_.pop_back();
         if (stopped_) return;

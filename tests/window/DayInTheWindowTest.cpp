@@ -137,6 +137,57 @@ class DayInTheWindow : public testing::Test {
     std::sort(foot.begin(), foot.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
     return foot;
   }
+  // A tap once the program's background work has ended: it meets the screen its replies made.
+  static void tapWhenQuiet(WindowDriver& client, const ShownView& v) {
+    ASSERT_TRUE(client.waitForQuiet());
+    client.tap(v);
+  }
+  // The first view of the class whose text holds `text`, tapped.
+  static void tapView(WindowDriver& client, const std::string& className, const std::string& text) {
+    auto v = client.waitForView(className, text);
+    ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *v));
+  }
+  // A view of the class with the whole title (关注 is part of 已关注), tapped.
+  static void tapTitled(WindowDriver& client, const std::string& className, const std::string& title) {
+    std::optional<ShownView> button;
+    ASSERT_TRUE(client.waitFor([&] {
+      for (const auto& v : client.screen().views)
+        if (v.className == className && v.text == title) button = v;
+      return button.has_value();
+    })) << className
+        << " \"" << title << "\" " << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *button));
+  }
+  // The bar's control at the left (back) or at the right (a menu, the settings).
+  static void tapBar(WindowDriver& client, bool right) {
+    auto state = client.screen();
+    const ShownView* found = nullptr;
+    for (const auto& v : state.views)
+      if (v.kind == "control" && v.frame.y() < 64 && (right ? v.frame.x() > 300 : v.frame.x() < 60)) found = &v;
+    ASSERT_TRUE(found) << windowtest::describe(state);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *found));
+  }
+  // The once-only hint over a post's screen about swiping to the next post, put away.
+  static void putAwayHint(WindowDriver& client) {
+    ASSERT_TRUE(client.waitForStill());
+    if (const auto shown = client.screen(); const ShownView* hint = shown.find("", "知道了")) {
+      client.tap(*hint);
+      ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
+    }
+  }
+  // Seconds of an uploaded sound at the service (its name as the database holds it), by
+  // ffprobe; -1 when ffprobe reads no sound there.
+  static double uploadedSoundSeconds(const std::string& name) {
+    std::string file = service_->dataDir() + "/uploads/" + name;
+    if (!std::filesystem::exists(file)) file += ".mp3";
+    std::string duration;
+    if (testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'",
+                                &duration) != 0 ||
+        duration.empty())
+      return -1;
+    return std::atof(duration.c_str());
+  }
   // Points of the box that differ between two screenshots.
   static size_t differingPoints(const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b,
                                 const ui::Rect& box) {
@@ -229,12 +280,7 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
     client.tap(bottom[1]);
   }
   ASSERT_TRUE(client.waitForShown("QVFeedDetailViewController")) << client.saveScreenshot("no-detail");
-  ASSERT_TRUE(client.waitForStill());
-  // The once-only hint about swiping to the next post.
-  if (const auto shown = client.screen(); const ShownView* hint = shown.find("", "知道了")) {
-    client.tap(*hint);
-    ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
-  }
+  ASSERT_NO_FATAL_FAILURE(putAwayHint(client));
   if (client.screen().responder.empty()) {
     auto box = client.waitForView("PlaceholderTextView");
     ASSERT_TRUE(box) << windowtest::describe(client.screen());
@@ -253,14 +299,7 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_TRUE(client.waitForView("QVCommentCell", name + ": " + comment)) << client.saveScreenshot("comment-shown");
 
   // ---- The author's profile, from the card's avatar ----
-  {
-    auto state = client.screen();
-    const ShownView* barBack = nullptr;
-    for (const auto& v : state.views)
-      if (v.frame.y() < 64 && v.frame.x() < 60 && v.kind == "control") barBack = &v;
-    ASSERT_TRUE(barBack) << windowtest::describe(state);
-    client.tap(*barBack);
-  }
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
   ASSERT_TRUE(client.waitFor([&] { return client.screen().controller == "QVTimelinePostViewController"; }))
       << client.saveScreenshot("back-to-timeline");
   ASSERT_TRUE(client.waitForStill());
@@ -366,25 +405,6 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   ASSERT_TRUE(client.waitForQuiet());
   Card card;
   ASSERT_NO_FATAL_FAILURE(findCard(client, name, card));
-  auto tapWhenQuiet = [&](const ShownView& v) {
-    ASSERT_TRUE(client.waitForQuiet());
-    client.tap(v);
-  };
-  auto tapView = [&](const std::string& className, const std::string& text) {
-    auto v = client.waitForView(className, text);
-    ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*v));
-  };
-  // The bar's control at the left (back) or at the right (a menu, the settings).
-  auto tapBar = [&](bool right) {
-    auto state = client.screen();
-    const ShownView* found = nullptr;
-    for (const auto& v : state.views)
-      if (v.kind == "control" && v.frame.y() < 64 && (right ? v.frame.x() > 300 : v.frame.x() < 60)) found = &v;
-    ASSERT_TRUE(found) << windowtest::describe(state);
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*found));
-  };
-  auto barBack = [&] { tapBar(false); };
   // Points of the box a bright red (a rose's picture, a red button).
   auto redIn = [&](const ui::Rect& box) {
     return client.screenshot().countWhere(
@@ -395,14 +415,10 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   {
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[1]));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[1]));
   }
   ASSERT_TRUE(client.waitForShown("QVFeedDetailViewController")) << client.saveScreenshot("no-detail");
-  ASSERT_TRUE(client.waitForStill());
-  if (const auto shown = client.screen(); const ShownView* hint = shown.find("", "知道了")) {
-    client.tap(*hint);
-    ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("", "知道了"); }));
-  }
+  ASSERT_NO_FATAL_FAILURE(putAwayHint(client));
   {
     // The microphone's switch at the left of the comment box.
     auto state = client.screen();
@@ -410,7 +426,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     for (const auto& v : state.views)
       if (v.className == "UIButton" && v.text.empty() && v.frame.x() < 10 && v.frame.y() > 380) voiceSwitch = &v;
     ASSERT_TRUE(voiceSwitch) << windowtest::describe(state);
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*voiceSwitch));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *voiceSwitch));
   }
   {
     const std::string voiceComments = "SELECT COUNT(*) FROM comments WHERE post_id=" + card.postId +
@@ -422,9 +438,14 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     client.longPress(hold->tapPoint(), 3.0);
     ASSERT_TRUE(client.waitFor([&] { return count(voiceComments) == spoken + 1; }))
         << "the service holds the voice comment " << client.saveScreenshot("voice-comment");
-    EXPECT_GE(count("SELECT MAX(audio_length) FROM comments WHERE post_id=" + card.postId + " AND user_id=" + me), 2);
+    // The voice held three seconds: the service's length and the sound ffprobe reads agree.
+    const std::string spokenRow = "FROM comments WHERE post_id=" + card.postId + " AND user_id=" + me +
+                                  " AND audio != '' ORDER BY id DESC LIMIT 1";
+    const long seconds = count("SELECT audio_length " + spokenRow);
+    EXPECT_GE(seconds, 2);
+    EXPECT_NEAR(uploadedSoundSeconds(one("SELECT audio " + spokenRow)), double(seconds), 1.0);
   }
-  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
   ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("back-from-detail");
   ASSERT_NO_FATAL_FAILURE(cardNow(client, card));
 
@@ -432,11 +453,11 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   {
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[3]));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[3]));
   }
-  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "送礼物"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "送礼物"));
   ASSERT_TRUE(client.waitForShown("QVPresentGiftListViewController")) << client.saveScreenshot("no-gifts");
-  ASSERT_NO_FATAL_FAILURE(tapView("QVGiftItemLargeView", "玫瑰"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "QVGiftItemLargeView", "玫瑰"));
   const std::string giftRow = "SELECT COUNT(*) FROM gift_sends WHERE sender=" + me + " AND post_id=" + card.postId;
   const long gifts = count(giftRow);
   {
@@ -448,33 +469,33 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     })) << windowtest::describe(client.screen());
     EXPECT_TRUE(client.waitFor([&] { return redIn(send->frame) > 200u; }))
         << "the red send button is drawn " << client.saveScreenshot("gift-sheet");
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*send));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *send));
   }
   ASSERT_TRUE(client.waitFor([&] { return count(giftRow) == gifts + 1; })) << "the service holds the gift";
-  ASSERT_NO_FATAL_FAILURE(tapView("TabView", "TA的礼物"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "TabView", "TA的礼物"));
   {
     auto rose = client.waitForView("QVGiftItemLargeView", "玫瑰");
     ASSERT_TRUE(rose) << client.saveScreenshot("no-received");
     EXPECT_TRUE(client.waitFor([&] { return redIn(rose->frame) > 1000u; }))
         << "the rose's picture is drawn " << client.saveScreenshot("received");
   }
-  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
   ASSERT_TRUE(client.waitForShown("QVTimelinePostViewController")) << client.saveScreenshot("back-from-gifts");
 
   // ---- An album made from the own tab ----
   const std::string title = "雨夜合集";
   const std::string albumOf = "SELECT id FROM albums WHERE user_id=" + me + " AND title='" + title + "'";
   ASSERT_EQ(windowtest::tapTab(client, 2), "");
-  ASSERT_NO_FATAL_FAILURE(tapView("QVMyProfileFounctionCollectionCell", "个人专辑"));
-  ASSERT_NO_FATAL_FAILURE(tapView("QVPostAlbumCreateView", "创建个人专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "QVMyProfileFounctionCollectionCell", "个人专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "QVPostAlbumCreateView", "创建个人专辑"));
   ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "UITextField"; }))
       << "the title takes the typing " << client.saveScreenshot("album-title");
   client.typeText(title);
-  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "完成"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "完成"));
   ASSERT_TRUE(client.waitFor([&] { return !one(albumOf).empty(); })) << "the service holds the album";
   const std::string album = one(albumOf);
   ASSERT_TRUE(client.waitForView("QVPostAlbumOneCell", title)) << client.saveScreenshot("album-made");
-  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
 
   // ---- The card's post added to it ----
   ASSERT_EQ(windowtest::tapTab(client, 0), "");
@@ -482,9 +503,9 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   {
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[2]));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[2]));
   }
-  ASSERT_NO_FATAL_FAILURE(tapView("QVPostAlbumRightCell", title));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "QVPostAlbumRightCell", title));
   ASSERT_TRUE(client.waitFor([&] {
     return count("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album + " AND post_id=" + card.postId) == 1;
   })) << "the service holds the post in the album "
@@ -492,7 +513,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
 
   // ---- The album opened, the post in it, and deleted: its alert answered ----
   ASSERT_EQ(windowtest::tapTab(client, 2), "");
-  ASSERT_NO_FATAL_FAILURE(tapView("QVMyProfileFounctionCollectionCell", "个人专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "QVMyProfileFounctionCollectionCell", "个人专辑"));
   {
     auto row = client.waitForView("QVPostAlbumOneCell", title);
     ASSERT_TRUE(row) << windowtest::describe(client.screen());
@@ -501,13 +522,13 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     for (const auto& v : client.screen().views)
       if (v.className == "UIButton" && row->frame.contains(v.centre())) tile = v;
     ASSERT_TRUE(tile) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*tile));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *tile));
   }
   ASSERT_TRUE(client.waitForShown("QVPostAlbumInfoViewController")) << client.saveScreenshot("no-album");
   ASSERT_TRUE(client.waitForView("QVPostAlbumCell", card.caption)) << client.saveScreenshot("album-post");
-  ASSERT_NO_FATAL_FAILURE(tapBar(true));
-  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "编辑专辑"));
-  ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "删除专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, true));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "编辑专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "删除专辑"));
   {
     auto sure = client.waitForView("UIButton", "删除不后悔");
     ASSERT_TRUE(sure) << windowtest::describe(client.screen());
@@ -517,14 +538,14 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     const ui::Rect box{sure->frame.x(), sure->frame.y() - 60, 200, 50};
     EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return px::red(p) > 240 && px::green(p) > 240; }), 5000u)
         << "the alert is drawn " << client.saveScreenshot("alert");
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*sure));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *sure));
   }
   ASSERT_TRUE(client.waitFor([&] { return one(albumOf).empty(); })) << "the service no longer holds the album";
   EXPECT_EQ(count("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album), 0);
   ASSERT_TRUE(client.waitForShown("QVPostAlbumMineViewController")) << client.saveScreenshot("after-delete");
   EXPECT_TRUE(client.waitFor([&] { return !client.screen().find("QVPostAlbumOneCell", title); }))
       << windowtest::describe(client.screen());
-  ASSERT_NO_FATAL_FAILURE(barBack());
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
 
   // ---- The post shared to each outside app: the handoff in the outbox ----
   const std::string outbox = client.home() + "/Outbox";
@@ -544,9 +565,9 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     {
       const auto foot = footButtons(client, card);
       ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
-      ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[0]));
+      ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
     }
-    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", choice));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", choice));
     ASSERT_TRUE(client.waitFor([&] { return handoffs(target) == before + 1; }))
         << "the outbox holds the handoff " << client.saveScreenshot("shared");
     ASSERT_TRUE(client.waitForQuiet());
@@ -566,11 +587,11 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     const long shared = count(shares);
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(foot[0]));
-    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "新浪微博"));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "新浪微博"));
     ASSERT_TRUE(client.waitForShown("QVShareViewController")) << client.saveScreenshot("no-weibo");
     ASSERT_TRUE(client.waitForView("QVTPublishTextView", card.caption)) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapView("UIButton", "分享"));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "分享"));
     ASSERT_TRUE(client.waitFor([&] { return count(shares) == shared + 1; }))
         << "the service holds the share " << client.saveScreenshot("weibo-shared");
     ASSERT_TRUE(client.waitFor([&] {
@@ -586,7 +607,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   const std::string tokens = "SELECT COUNT(*) FROM tokens WHERE user_id=" + me;
   const long signedIn = count(tokens);
   ASSERT_EQ(windowtest::tapTab(client, 2), "");
-  ASSERT_NO_FATAL_FAILURE(tapBar(true));
+  ASSERT_NO_FATAL_FAILURE(tapBar(client, true));
   ASSERT_TRUE(client.waitForShown("QVMainSettingsViewController")) << client.saveScreenshot("no-settings");
   std::optional<ShownView> signOut;
   ASSERT_TRUE(client.waitFor([&] {
@@ -599,7 +620,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     return signOut.has_value();
   })) << windowtest::describe(client.screen());
   EXPECT_GT(redIn(signOut->frame), 1000u) << "the red sign-out button is drawn " << client.saveScreenshot("sign-out");
-  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*signOut));
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *signOut));
   ASSERT_TRUE(client.waitFor([&] { return count(tokens) < signedIn; })) << "the service closed the session";
   EXPECT_TRUE(client.waitFor([&] {
     auto state = client.screen();
@@ -718,21 +739,6 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
   ASSERT_EQ(windowtest::signInByTaps(client, *service_, "13800000001", "ruxi2026"), "");
   ASSERT_TRUE(client.waitForQuiet());
   const long postsBefore = count("SELECT COUNT(*) FROM posts WHERE user_id=" + me);
-  auto tapWhenQuiet = [&](const ShownView& v) {
-    ASSERT_TRUE(client.waitForQuiet());
-    client.tap(v);
-  };
-  // A button by its whole title.
-  auto tapButton = [&](const std::string& className, const std::string& title) {
-    std::optional<ShownView> button;
-    ASSERT_TRUE(client.waitFor([&] {
-      for (const auto& v : client.screen().views)
-        if (v.className == className && v.text == title) button = v;
-      return button.has_value();
-    })) << className
-        << " \"" << title << "\" " << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*button));
-  };
   // The round done button at the bottom right of the recorder and the cover screen.
   auto tapDone = [&] {
     std::optional<ShownView> done;
@@ -741,15 +747,15 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
         if (v.className == "UIButton" && v.text.empty() && v.frame.x() > 250 && v.frame.y() > 450) done = v;
       return done.has_value();
     })) << windowtest::describe(client.screen());
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*done));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *done));
   };
 
   // ---- A voice recorded, the cat's effect on it ----
   ASSERT_EQ(windowtest::tapTab(client, 1), "");
   ASSERT_TRUE(client.waitForShown("JXPublishIndexViewController")) << client.saveScreenshot("no-publish");
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "录音"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "录音"));
   ASSERT_TRUE(client.waitForShown("JXPublishRecordViewController")) << client.saveScreenshot("no-recorder");
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "点击录音"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "点击录音"));
   // Four seconds of the voice, as a person holds on before stopping.
   ASSERT_TRUE(client.waitFor([&] { return !client.screen().find("UIButton", "点击录音"); }))
       << windowtest::describe(client.screen());
@@ -764,13 +770,13 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
     client.tap(*record);
   }
   ASSERT_TRUE(client.waitForView("UIButton", "继续录音")) << client.saveScreenshot("not-stopped");
-  ASSERT_NO_FATAL_FAILURE(tapButton("QVFilterSwitchView", "Cat"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "QVFilterSwitchView", "Cat"));
   ASSERT_NO_FATAL_FAILURE(tapDone());
 
   // ---- The cover: a photo of the library, cropped ----
   ASSERT_TRUE(client.waitForShown("JXPublishCameraViewController")) << client.saveScreenshot("no-cover");
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "添加封面"));
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "从手机相册选择"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "添加封面"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "从手机相册选择"));
   ASSERT_TRUE(client.waitForShown("PhotoGridViewController")) << client.saveScreenshot("no-library");
   {
     // The first photo, whole below the bar, its picture drawn.
@@ -787,10 +793,10 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
     EXPECT_TRUE(client.waitFor([&] {
       return client.screenshot().countWhere(photo->frame, [](uint32_t p) { return px::isColourful(p); }) > 1000u;
     })) << client.saveScreenshot("library");
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*photo));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *photo));
   }
   ASSERT_TRUE(client.waitForShown("GQImageCropViewController")) << client.saveScreenshot("no-crop");
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "使用"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "使用"));
   ASSERT_TRUE(client.waitForView("UIButton", "更换封面")) << client.saveScreenshot("no-cover-taken");
   ASSERT_NO_FATAL_FAILURE(tapDone());
 
@@ -803,12 +809,12 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
     return found;
   };
   ASSERT_TRUE(client.waitFor([&] { return field(true) && field(false); })) << windowtest::describe(client.screen());
-  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*field(true)));
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *field(true)));
   ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "QVTPublishTextView"; }));
   client.typeText("晚霞");
   ASSERT_TRUE(client.waitFor([&] { return field(true) && field(true)->text == "晚霞"; }))
       << windowtest::describe(client.screen());
-  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*field(false)));
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *field(false)));
   client.typeText("傍晚的海边，给@");
   // On the picker a tap opened, the first choice of the class taken and
   // confirmed, back on the screen of the words: the choice's text.
@@ -818,8 +824,8 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
     const auto choice = client.waitForView(choiceClass);
     ASSERT_TRUE(choice) << windowtest::describe(client.screen());
     chosen = choice->text;
-    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(*choice));
-    ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", confirm));
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *choice));
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", confirm));
     ASSERT_TRUE(client.waitForShown("JXPublishShareViewController")) << client.saveScreenshot("not-back");
     // Back once the picker's slide has ended: a tap during it goes nowhere, as on the phone.
     ASSERT_TRUE(client.waitForStill()) << client.saveScreenshot("not-still");
@@ -829,12 +835,12 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
   const std::string caption = "傍晚的海边，给@" + friendName;
   ASSERT_TRUE(client.waitFor([&] { return field(false) && field(false)->text.find(caption) == 0; }))
       << windowtest::describe(client.screen());
-  ASSERT_NO_FATAL_FAILURE(tapButton("QVPublishChannelView", "添加频道"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "QVPublishChannelView", "添加频道"));
   ASSERT_NO_FATAL_FAILURE(pickFirst("QVChannelAddHistoryViewController", "QVTagButton", "完成", channel));
   ASSERT_TRUE(client.waitForView("QVPublishChannelView", channel)) << windowtest::describe(client.screen());
 
   // ---- 发布: the flow closes, the post is at the service with its sound and photo ----
-  ASSERT_NO_FATAL_FAILURE(tapButton("UIButton", "发布"));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "UIButton", "发布"));
   ASSERT_TRUE(client.waitFor([&] {
     return count("SELECT COUNT(*) FROM posts WHERE user_id=" + me) == postsBefore + 1;
   })) << "the service holds the post "
@@ -856,16 +862,9 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
   EXPECT_EQ(testsupport::runCommand("identify -format '%w %h' '" + uploads + image + "'", &size), 0) << size;
   EXPECT_FALSE(size.empty());
   // The sound: as long as the service says, by ffprobe (the recording ran about four seconds).
-  std::string duration;
-  std::string soundFile = uploads + audio;
-  if (!std::filesystem::exists(soundFile)) soundFile += ".mp3";
-  ASSERT_EQ(testsupport::runCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + soundFile + "'",
-                                    &duration),
-            0)
-      << duration;
-  const double heard = std::atof(duration.c_str());
-  EXPECT_GT(heard, 2.5) << duration;
-  EXPECT_NEAR(heard, double(seconds), 1.0) << duration;
+  const double heard = uploadedSoundSeconds(audio);
+  EXPECT_GT(heard, 2.5);
+  EXPECT_NEAR(heard, double(seconds), 1.0);
   EXPECT_EQ(client.problemInLog(), "");
 }
 
