@@ -82,7 +82,7 @@ endfunction()
 
 # Subsystem libraries depend downward only (the layering table of
 # docs/ARCHITECTURE.md), but the table names a few upward calls the system makes
-# (a formatter of items in subsystem 1, the store access point reading the app
+# (a formatter of items in QVCore, the store access point reading the app
 # shell), so programs link the subsystem libraries they use as one group,
 # resolved in any order. Platform libraries form no cycle and link normally
 # after the group. With RUXI_SHARED_LIBS every library is an interface target

@@ -248,7 +248,7 @@ void JXPublishShareViewController::backButtonPressed() {
   }
 }
 
-// ---- Parts ----
+// ---- The bar, the preview, mentions, channels and the social sync buttons ----
 
 void JXPublishShareViewController::setBarItemsEnabled(bool enabled) {
   if (auto item = navigationItem()->rightBarButtonItem()) item->setEnabled(enabled);

@@ -51,7 +51,7 @@ Sent readSent(const testsupport::ScriptedServer::Request& request);
 
 enum class Login { Needed, Free, Forbidden };  // needLogin YES; NO; forbidLoadIfNotLogin
 
-// One row of a Part's table: what the model sends and reads.
+// One row of an endpoint's table: what the model sends and reads.
 struct Row {
   const char* model;
   const char* path;
