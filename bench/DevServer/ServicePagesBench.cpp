@@ -7,15 +7,25 @@
 // grow that many times). A page's cost should follow the page, not the list:
 // the line at 1x is the floor of the same page at 10x and 100x.
 //
+// A conversation and the session list as a conversation grows: the demo with
+// its first person given 1,000 conversations more, the latest of which holds
+// 100, 1,000 or 10,000 messages (the first page and one from the middle of
+// each; the line at 100 is the floor of the others). And a private message
+// sent while two threads poll that conversation of 10,000 messages: a poll
+// holds no write.
+//
 // The demo is seeded once by the program (--seed-only) into a folder under the
 // temporary folder, kept between runs (RUXI_BENCH_DEVSERVER_SEED names another).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/devserver/Front.h"
 #include "tools/devserver/Queries.h"
@@ -42,6 +52,7 @@ class Service final : public devserver::InProcessServer {
   explicit Service(int scale) {
     const fs::path demo = seededDemo();
     options_.dataDir = fs::temp_directory_path() / ("ruxi-bench-devserver-x" + std::to_string(scale));
+    // (A negative scale names a copy of the demo's own size made for a long conversation.)
     options_.quiet = true;
     fs::remove_all(options_.dataDir);
     fs::create_directories(options_.dataDir);
@@ -64,6 +75,33 @@ class Service final : public devserver::InProcessServer {
     api_ = std::make_unique<devserver::Api>(*db_, options_);
     api_->mount(*this, false);
   }
+  // Gives the first person 1,000 conversations (each with three messages, a
+  // minute apart) with people made for them, the latest with `messages` messages
+  // a second apart, the newest three unread; then ANALYZE.
+  void talk(int messages) {
+    const std::string me = std::to_string(this->me);
+    const std::string start = std::to_string(scalar("SELECT MAX(create_time) FROM messages"));
+    const std::string people = "9000000";
+    db_->exec("BEGIN");
+    db_->exec("CREATE TEMP TABLE n AS WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM c WHERE k<" +
+              std::to_string(std::max(messages, 1000)) + ") SELECT k FROM c");
+    db_->exec("INSERT INTO users(id, name, signature, avatar, background, register_time, source) SELECT " + people +
+              "+k, 'talk' || k, '', avatar, background, register_time, source FROM temp.n, users WHERE users.id=" + me +
+              " AND k<=1000");
+    db_->exec("INSERT INTO messages(sender, receiver, text, create_time, unread) SELECT CASE WHEN r=1 THEN " + me +
+              " ELSE " + people + "+k END, CASE WHEN r=1 THEN " + people + "+k ELSE " + me + " END, '在吗', " + start +
+              "-k*180000-r*60000, 0 FROM temp.n, (SELECT 0 AS r UNION ALL SELECT 1 UNION ALL SELECT 2) WHERE k BETWEEN"
+              " 2 AND 1000");
+    db_->exec("INSERT INTO messages(sender, receiver, text, create_time, unread) SELECT CASE WHEN k%2 THEN " + me +
+              " ELSE " + people + "+1 END, CASE WHEN k%2 THEN " + people + "+1 ELSE " + me + " END, '消息' || k, " +
+              start + "+k*1000, k>" + std::to_string(messages - 3) +
+              " AND k%2=0 FROM temp.n WHERE k<=" + std::to_string(messages));
+    db_->exec("DROP TABLE temp.n");
+    db_->exec("COMMIT");
+    db_->exec("ANALYZE");
+    peer = 9000001;
+  }
+  int64_t peer = 0;  // the other side of the long conversation
   ~Service() override {
     api_.reset();
     db_.reset();
@@ -92,6 +130,17 @@ Service& serviceAt(int scale) {
   static std::map<int, std::unique_ptr<Service>> services;
   auto& made = services[scale];
   if (!made) made = std::make_unique<Service>(scale);
+  return *made;
+}
+
+// The demo with the long conversation of `messages` messages.
+Service& talkOf(int messages) {
+  static std::map<int, std::unique_ptr<Service>> services;
+  auto& made = services[messages];
+  if (!made) {
+    made = std::make_unique<Service>(-messages);
+    made->talk(messages);
+  }
   return *made;
 }
 
@@ -156,6 +205,80 @@ void BM_Page(benchmark::State& state, const std::string& page, bool middle) {
   state.counters["replyBytes"] = static_cast<double>(bytes);
   state.counters["posts"] = static_cast<double>(s.scalar("SELECT COUNT(*) FROM posts"));
 }
+
+// A page of the long conversation or of the session list beside it (the
+// middle: the cursor of the middle message, of the 500th conversation).
+void BM_Talk(benchmark::State& state, bool sessions, bool middle) {
+  const int messages = static_cast<int>(state.range(0));
+  Service& s = talkOf(messages);
+  std::string asked =
+      sessions ? "v2/inbox/sessions?count=20" : "v2/inbox/session/messages?count=20&user=" + std::to_string(s.peer);
+  if (middle) {
+    asked += "&cursor=" + std::to_string(sessions ? 9000000 + 500
+                                                  : s.scalar("SELECT id FROM messages WHERE sender IN (9000001, " +
+                                                             std::to_string(s.me) + ") AND receiver IN (9000001, " +
+                                                             std::to_string(s.me) +
+                                                             ") ORDER BY create_time DESC, id"
+                                                             " DESC LIMIT 1 OFFSET " +
+                                                             std::to_string(messages / 2)));
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string reply = s.get(asked);
+    if (reply.rfind("HTTP/1.1 200", 0) != 0 || reply.find("\"status\":200") == std::string::npos) {
+      state.SkipWithError(("the page failed: " + asked + "\n" + reply.substr(0, 300)).c_str());
+      return;
+    }
+    bytes = reply.size();
+    benchmark::DoNotOptimize(reply);
+  }
+  state.counters["replyBytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(BM_Talk, conversation_first, false, false)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Talk, conversation_middle, false, true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Talk, sessions_first, true, false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Talk, sessions_middle, true, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A private message sent (to another person) while two threads poll the
+// conversation of 10,000 messages as fast as they can: the time a send takes.
+// A poll that held the writer's turn would make each send wait for one.
+void BM_SendBesidePolls(benchmark::State& state) {
+  Service& s = talkOf(10000);
+  const std::string poll = "v2/inbox/session/messages?count=20&user=" + std::to_string(s.peer);
+  std::atomic<bool> done{false};
+  std::atomic<long> polls{0};
+  std::vector<std::thread> pollers;
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+    pollers.emplace_back([&] {
+      while (!done) {
+        benchmark::DoNotOptimize(s.get(poll));
+        ++polls;
+      }
+    });
+  }
+  const std::string send = "POST /api/v1/inbox/session/message?access_token=" + s.token +
+                           " HTTP/1.1\r\nHost: 127.0.0.1:8317\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                           "Content-Length: 25\r\n\r\nuser=9000002&message=ping";
+  for (auto _ : state) {
+    std::string reply = s.answer(send);
+    if (reply.rfind("HTTP/1.1 200", 0) != 0) {
+      state.SkipWithError(("the send failed: " + reply.substr(0, 300)).c_str());
+      break;
+    }
+  }
+  done = true;
+  for (auto& t : pollers) t.join();
+  state.counters["polls"] = static_cast<double>(polls.load());
+}
+BENCHMARK(BM_SendBesidePolls)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #define RUXI_PAGE(name, page, middle) \
   BENCHMARK_CAPTURE(BM_Page, name, page, middle)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)

@@ -556,6 +556,34 @@ TEST_F(DevServerExtras, DeletingAPrivateMessageOrConversationDeletesOnlyTheDelet
   EXPECT_TRUE(has(peers(b), "1001"));
 }
 
+// A poll of a conversation with nothing unread only reads: it answers while
+// another holds the database's write lock, which a write of the service would
+// wait for. Once a message is unread, reading the conversation marks it read.
+TEST_F(DevServerExtras, AConversationPollWithNothingNewWaitsForNoWriter) {
+  using devservertest::RawApi;
+  RawApi a = devservertest::demoApi(service().httpPort(), "13800000001");
+  RawApi b = devservertest::demoApi(service().httpPort(), "13800000002");
+  ASSERT_FALSE(a.token().empty() || b.token().empty());
+  ASSERT_EQ(a.post("/api/v1/inbox/session/message", {{"user", "1002"}, {"message", "轮询"}}).code(), 200);
+  auto newest = [&] {
+    RawReply r = b.get("/api/v2/inbox/session/messages?count=5&user=1001");
+    EXPECT_EQ(r.code(), 200) << r.body.description();
+    return r.body["response"]["pmsgs"]["list"][0]["msg"].string();
+  };
+  const std::string unread = "SELECT COUNT(*) FROM messages WHERE sender=1001 AND receiver=1002 AND unread=1";
+  EXPECT_EQ(q(unread), std::vector<std::string>{"1"});
+  EXPECT_EQ(newest(), "轮询");
+  EXPECT_EQ(q(unread), std::vector<std::string>{"0"});
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((service().dataDir() + "/devserver.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 10000);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  EXPECT_EQ(newest(), "轮询");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
 // A private message may hold what the client lets through: 1000 UTF-16 units,
 // whatever their bytes (three per Chinese character, four per emoji, which count
 // two). 1000 Chinese characters take 9000 bytes percent-encoded: form bodies
@@ -784,9 +812,11 @@ TEST_F(DevServerExtras, TheMessageGiftAndLikeQueriesSearchByIndex) {
     const char* name;
     const char* sql;
   } queries[] = {
-      {"conversation", devserver::sql::kConversation},
-      {"conversation's latest", devserver::sql::kConversationLatest},
-      {"sessions", devserver::sql::kSessions},
+      {"conversation", devserver::sql::kConversationPage},
+      {"conversation's place", devserver::sql::kConversationPlace},
+      {"sessions", devserver::sql::kSessionsPage},
+      {"session's place", devserver::sql::kSessionPlace},
+      {"last unread", devserver::sql::kLastUnread},
       {"session's unread", devserver::sql::kSessionUnread},
       {"marking read", devserver::sql::kMarkRead},
       {"unread private messages", devserver::sql::kUnreadPrivate},

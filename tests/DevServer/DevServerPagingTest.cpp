@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,146 @@ TEST_F(DevServerPaging, APersonsCountersFollowEveryChangeOfTheirRows) {
             one("SELECT COUNT(*) FROM follows WHERE followee=" + b));
 }
 
+// A conversation and the session list as the service answered them before
+// they were read by keyset: every message of the pair the viewer still sees,
+// newest first; every person the viewer has such a message with, by their
+// latest message, then by id.
+std::string oldConversation(const std::string& me, const std::string& peer) {
+  return "SELECT id FROM messages WHERE (sender=" + me + " AND receiver=" + peer +
+         " AND sender_deleted=0) OR (sender=" + peer + " AND receiver=" + me +
+         " AND receiver_deleted=0) ORDER BY create_time DESC, id DESC";
+}
+std::string oldSessions(const std::string& me) {
+  return "SELECT peer, t FROM (SELECT CASE WHEN sender=" + me +
+         " THEN receiver ELSE sender END AS peer, MAX(create_time)"
+         " AS t FROM messages WHERE (sender=" +
+         me + " AND sender_deleted=0) OR (receiver=" + me +
+         " AND receiver_deleted=0) GROUP BY peer) ORDER BY t DESC, peer";
+}
+
+// Random conversations (times with ties, messages deleted on either side,
+// some unread) between two demo accounts and people of the scaled database,
+// one of them long; every page of each, and of both session lists, walked by
+// the cursors the service hands out, is the old query's list cut at the
+// cursor, as sqlite3 reads it; and so after messages and conversations are
+// deleted through the API.
+TEST_F(DevServerPaging, ConversationsAndSessionListsPageAsTheWholeListsDid) {
+  ASSERT_TRUE(scaled_);
+  const std::string first = one("SELECT id FROM users WHERE mobile='13800000001'");
+  const std::string second = one("SELECT id FROM users WHERE mobile='13800000002'");
+  ASSERT_FALSE(first.empty() || second.empty());
+  std::vector<std::string> people;
+  for (const std::string& id : service().query("SELECT id FROM users ORDER BY id")) people.push_back(id);
+  ASSERT_GT(people.size(), 100u);
+  std::mt19937 random(107);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::string inserts = "BEGIN;\n";
+  auto talk = [&](const std::string& a, const std::string& b, int messages) {
+    for (int i = 0; i < messages; ++i) {
+      const bool fromA = below(2) == 0;
+      // Times in a few hundred seconds: many messages share one.
+      inserts +=
+          "INSERT INTO messages(sender, receiver, text, create_time, unread, sender_deleted, receiver_deleted)"
+          " VALUES(" +
+          (fromA ? a : b) + "," + (fromA ? b : a) + ",'m'," + std::to_string(1700000000000LL + below(300) * 1000) +
+          "," + std::to_string(below(3) == 0) + "," + std::to_string(below(10) == 0) + "," +
+          std::to_string(below(10) == 0) + ");\n";
+    }
+  };
+  for (const std::string& viewer : {first, second}) {
+    for (int k = 0; k < 30; ++k)
+      talk(viewer, people[static_cast<size_t>(below(static_cast<int>(people.size())))], below(12));
+  }
+  talk(first, second, 400);
+  inserts += "COMMIT;";
+  ASSERT_TRUE(service().execute(inserts));
+
+  RawApi apis[] = {devservertest::demoApi(service().httpPort(), "13800000001"),
+                   devservertest::demoApi(service().httpPort(), "13800000002")};
+  const std::string viewers[] = {first, second};
+  // Walks a list page by page: the keys of every page, each page's last key
+  // the next one's cursor, until a page says there is no more.
+  auto walk = [](RawApi& api, const std::string& route, const char* keyword, int count,
+                 const std::function<void(const fnd::Value&)>& entry = nullptr) {
+    std::vector<std::string> keys;
+    std::string cursor;
+    for (int pages = 0; pages < 1000; ++pages) {
+      const RawReply reply =
+          api.get("/api/" + route + "count=" + std::to_string(count) + (cursor.empty() ? "" : "&cursor=" + cursor));
+      EXPECT_EQ(reply.code(), 200);
+      const fnd::Value& page = reply.body["response"][keyword];
+      for (size_t i = 0; i < page["list"].count(); ++i) {
+        keys.push_back(page["list"][i]["id"].string());
+        if (entry) entry(page["list"][i]);
+      }
+      if (!page["hasMore"].boolValue()) break;
+      cursor = page["nextCursorId"].string();
+      EXPECT_EQ(cursor, keys.empty() ? "" : keys.back());
+    }
+    return keys;
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (size_t v = 0; v < 2; ++v) {
+      const std::string& me = viewers[v];
+      std::vector<std::string> peers, times;
+      for (const std::string& row : service().query(oldSessions(me))) {
+        peers.push_back(row.substr(0, row.find('|')));
+        times.push_back(row.substr(row.find('|') + 1));
+      }
+      ASSERT_GT(peers.size(), 10u);
+      size_t at = 0;
+      const auto sessions = walk(apis[v], "v2/inbox/sessions?", "sessions", 7, [&](const fnd::Value& entry) {
+        // Each entry's latest message and its time, as the old query's first row.
+        const std::string peer = entry["id"].string();
+        const std::string latest = one(oldConversation(me, peer) + " LIMIT 1");
+        EXPECT_EQ(entry["latestMessage"]["id"].string(), latest) << peer;
+        EXPECT_EQ(std::to_string(entry["updateTime"].int64Value()), at < times.size() ? times[at] : "") << peer;
+        EXPECT_EQ(std::to_string(entry["unreadCount"].int64Value()),
+                  one("SELECT COUNT(*) FROM messages WHERE sender=" + peer + " AND receiver=" + me +
+                      " AND unread=1 AND receiver_deleted=0"));
+        ++at;
+      });
+      EXPECT_EQ(sessions, peers);
+      for (size_t k = 0; k < peers.size(); k += 3) {
+        const std::string& peer = peers[k];
+        EXPECT_EQ(walk(apis[v], "v2/inbox/session/messages?user=" + peer + "&", "pmsgs", 1 + below(9)),
+                  service().query(oldConversation(me, peer)))
+            << me << " with " << peer;
+      }
+      EXPECT_EQ(walk(apis[v], "v2/inbox/session/messages?user=" + viewers[1 - v] + "&", "pmsgs", 20),
+                service().query(oldConversation(me, viewers[1 - v])));
+    }
+  };
+  check("as made");
+
+  // A cursor of no entry of the list gives an empty last page, as it did.
+  const std::string gone = one("SELECT id FROM messages WHERE sender=" + first + " AND receiver=" + second +
+                               " AND sender_deleted=1 LIMIT 1");
+  ASSERT_FALSE(gone.empty());
+  for (const std::string& cursor : {gone, std::string("0") + gone, std::string("x"), std::string("999999999")}) {
+    SCOPED_TRACE(cursor);
+    for (const std::string& route :
+         {"v2/inbox/session/messages?user=" + second, std::string("v2/inbox/sessions?a=1")}) {
+      const RawReply reply = apis[0].get("/api/" + route + "&cursor=" + cursor);
+      const fnd::Value& page =
+          reply.body["response"][route.find("sessions?") != std::string::npos ? "sessions" : "pmsgs"];
+      EXPECT_EQ(reply.code(), 200);
+      EXPECT_EQ(page["list"].count(), 0u);
+      EXPECT_FALSE(page["hasMore"].boolValue());
+      EXPECT_TRUE(page["nextCursorId"].isNull());
+    }
+  }
+
+  // Messages and whole conversations deleted on one side: the lists follow.
+  const std::string newest = one(oldConversation(first, second) + " LIMIT 1");
+  EXPECT_EQ(apis[0].post("/api/v1/inbox/session/message/delete", {{"message", newest}}).code(), 200);
+  const std::string dropped = one("SELECT peer FROM (" + oldSessions(first) + ") LIMIT 1 OFFSET 3");
+  EXPECT_EQ(apis[0].post("/api/v1/inbox/session/delete", {{"user", dropped}}).code(), 200);
+  EXPECT_EQ(apis[1].post("/api/v1/inbox/session/message", {{"user", first}, {"message", "还在吗"}}).code(), 200);
+  check("after deletions and a new message");
+}
+
 // The ranked lists' pages walk an index from the cursor's place: no table is
 // read whole, and no list is sorted whole (a sort of the few rows of a page,
 // or of a compound of pages, is fine).
@@ -297,6 +439,10 @@ TEST_F(DevServerPaging, TheRankedPagesSearchByIndexFromTheCursor) {
       {"friends in a tag", sql::rankedPage(sql::kFriendsTagPosts, false), false},
       {"nearby", sql::rankedPage(sql::kNearbyPosts, false), false},
       {"liked by", sql::rankedPage(sql::kLikedBy, false), false},
+      {"a conversation", sql::kConversationPage, true},
+      {"a conversation's place", sql::kConversationPlace, false},
+      {"sessions", sql::kSessionsPage, true},
+      {"a session's place", sql::kSessionPlace, false},
       {"most liked", sql::rankedPage(sql::kMostLiked, false), true},
       {"hot in a tag", sql::rankedPage(sql::kHotTagPosts, false), true},
   };

@@ -2,6 +2,9 @@
 // posts, and private messages between two people. Each of the two has their
 // own view of a conversation: deleting a message or the conversation hides it
 // from the one who deleted it; the row goes once both have.
+#include <limits>
+#include <unordered_map>
+
 #include "tools/devserver/Queries.h"
 #include "tools/devserver/Service.h"
 
@@ -17,6 +20,17 @@ class MessageArea final : public Area {
   Json notices(Call& c, bool giftsOnly);
   Json notice(Call& c, const std::string& key);
   Json hideNotice(Call& c);
+  // A list read by keyset from a cursor of ids: the place (a time) of an
+  // entry, nullopt when the list does not hold it; and at most `limit` keys
+  // past a place (time, tie), appended in the list's order.
+  struct ListPart {
+    std::function<std::optional<int64_t>(int64_t id)> place;
+    std::function<void(int64_t time, int64_t tie, int64_t limit, std::vector<std::string>& keys)> after;
+  };
+  // What page() needs of such a list to cut the request's page: the cursor's
+  // own entry (when the list holds it) and at most count + 1 entries after it
+  // (none when the cursor names no entry of the list).
+  std::vector<std::string> listPart(Call& c, const ListPart& part);
   Json sessions(Call& c);
   Json sessionMessages(Call& c);
   // A text message, or a picture message when image names an upload.
@@ -71,8 +85,8 @@ std::vector<Route> MessageArea::routes() {
        }},
       {"POST", "v1/message/delete", [this](Call& c) { return hideNotice(c); }},
       {"GET", "v2/inbox/sessions", [this](Call& c) { return sessions(c); }},
-      // Reading a conversation marks its messages read.
-      {"GET", "v2/inbox/session/messages", [this](Call& c) { return sessionMessages(c); }, Access::Write},
+      // Reading a conversation marks its messages read: its page is read apart from that write.
+      {"GET", "v2/inbox/session/messages", [this](Call& c) { return sessionMessages(c); }, Access::Own},
       {"POST", "v1/inbox/session/message",
        [this](Call& c) {
          std::string text = c.required("message");
@@ -155,29 +169,109 @@ Json MessageArea::hideNotice(Call& c) {
   return Json::object();
 }
 
+namespace {
+
+// The place a cursor of ids names: none (the first page), the id, or a text
+// that names no entry (then the page is empty, as for an entry gone).
+struct IdCursor {
+  bool given = false;
+  std::optional<int64_t> id;
+};
+
+IdCursor idCursor(const Call& c) {
+  IdCursor out;
+  auto cursor = c.param("cursor");
+  if (!cursor || cursor->empty()) return out;
+  out.given = true;
+  if (isIdText(*cursor) && std::to_string(std::stoll(*cursor)) == *cursor) out.id = std::stoll(*cursor);
+  return out;
+}
+
+constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
+
+}  // namespace
+
+std::vector<std::string> MessageArea::listPart(Call& c, const ListPart& part) {
+  const IdCursor cursor = idCursor(c);
+  std::vector<std::string> keys;
+  int64_t time = kTop, tie = kTop;
+  if (cursor.given) {
+    std::optional<int64_t> place = cursor.id ? part.place(*cursor.id) : std::nullopt;
+    if (!place) return keys;
+    keys.push_back(std::to_string(*cursor.id));
+    time = *place;
+    tie = *cursor.id;
+  }
+  part.after(time, tie, c.count() + 1, keys);
+  return keys;
+}
+
 Json MessageArea::sessions(Call& c) {
   int64_t me = c.user();
-  std::vector<std::string> keys = ids(sql::kSessions, {me});
-  Json sessions = page(c, keys, [&](const std::string& k) {
+  // The latest message of each conversation on the page and its time, by its peer.
+  std::unordered_map<int64_t, std::pair<int64_t, int64_t>> latest;
+  ListPart part;
+  part.place = [&](int64_t peer) -> std::optional<int64_t> {
+    Stmt s = db.prepare(sql::kSessionPlace);
+    s.bind(1, me).bind(2, peer);
+    if (!s.step()) return std::nullopt;
+    return s.integer(0);
+  };
+  part.after = [&](int64_t time, int64_t peer, int64_t limit, std::vector<std::string>& keys) {
+    Stmt s = db.prepare(sql::kSessionsPage);
+    s.bind(1, me).bind(2, time).bind(3, peer).bind(4, limit);
+    while (s.step()) {
+      keys.push_back(std::to_string(s.integer(0)));
+      latest[s.integer(0)] = {s.integer(1), s.integer(2)};
+    }
+  };
+  Json sessions = page(c, listPart(c, part), [&](const std::string& k) {
     int64_t peer = std::stoll(k);
-    int64_t latest = scalar(sql::kConversationLatest, me, peer);
+    const auto [id, time] = latest[peer];
+    Json message = privateMessage(c, id);
     return Json::object({{"id", k},
                          {"user", person(c, peer)},
-                         {"updateTime", scalar("SELECT create_time FROM messages WHERE id=?", latest)},
+                         {"updateTime", time},
                          {"unreadCount", scalar(sql::kSessionUnread, peer, me)},
-                         {"latestMessage", privateMessage(c, latest)}});
+                         {"latestMessage", std::move(message)}});
   });
   return Json::object({{"sessions", std::move(sessions)}});
 }
 
 Json MessageArea::sessionMessages(Call& c) {
-  int64_t me = c.user();
-  int64_t peer = c.requiredId("user");
-  std::vector<std::string> keys = ids(sql::kConversation, {me, peer});
-  Stmt read = db.prepare(sql::kMarkRead);
-  read.bind(1, peer).bind(2, me).step();
-  return Json::object(
-      {{"pmsgs", page(c, keys, [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
+  int64_t me = 0, peer = 0, unreadUpTo = 0;
+  Json reply;
+  {
+    // The page is read from a snapshot, holding no writer's turn.
+    Transaction reading(db, Transaction::Kind::Read);
+    me = c.user();
+    peer = c.requiredId("user");
+    ListPart part;
+    part.place = [&](int64_t id) -> std::optional<int64_t> {
+      Stmt s = db.prepare(sql::kConversationPlace);
+      s.bind(1, me).bind(2, peer).bind(3, id);
+      if (!s.step()) return std::nullopt;
+      return s.integer(0);
+    };
+    part.after = [&](int64_t time, int64_t id, int64_t limit, std::vector<std::string>& keys) {
+      Stmt s = db.prepare(sql::kConversationPage);
+      s.bind(1, me).bind(2, peer).bind(3, time).bind(4, id).bind(5, limit);
+      while (s.step()) keys.push_back(std::to_string(s.integer(0)));
+    };
+    reply = Json::object({{"pmsgs", page(c, listPart(c, part),
+                                         [&](const std::string& k) { return privateMessage(c, std::stoll(k)); })}});
+    unreadUpTo = scalar(sql::kLastUnread, peer, me);
+    reading.commit();
+  }
+  // Reading a conversation marks read what the peer sent up to then; a poll
+  // with nothing new writes nothing.
+  if (unreadUpTo > 0) {
+    Transaction writing(db, Transaction::Kind::Write);
+    Stmt read = db.prepare(sql::kMarkRead);
+    read.bind(1, peer).bind(2, me).bind(3, unreadUpTo).step();
+    writing.commit();
+  }
+  return reply;
 }
 
 Json MessageArea::sendPrivate(Call& c, const std::string& text, const std::string& image) {

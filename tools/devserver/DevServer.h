@@ -99,6 +99,14 @@ Json envelope(int status, const std::string& message, Json response, int64_t cos
 // The service's one error reply: the envelope with the status and message, an empty response.
 void replyError(httplib::Response& res, int httpStatus, int status, const std::string& message, int64_t costMillis = 0);
 
+// ---- The request log ----
+
+// Hands `write` a line for each request the server answers, "<scheme> <method>
+// <path and query> -> <status> (<bytes> bytes)" with secret query values
+// redacted, once the reply is made and before it is sent: whoever holds a
+// reply finds its line written.
+void logRequests(httplib::Server& server, const std::string& scheme, std::function<void(const std::string&)> write);
+
 // ---- SQLite ----
 //
 // Many threads answer at once, each on a connection of its own (opened on its

@@ -10,25 +10,106 @@
 
 namespace devserver::sql {
 
-// The messages between ?1 and ?2 that ?1 still sees, newest first.
-inline constexpr char kConversation[] =
-    "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
-    " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC";
-// The newest message between ?1 and ?2 that ?1 still sees.
-inline constexpr char kConversationLatest[] =
-    "SELECT id FROM messages WHERE (sender=?1 AND receiver=?2 AND sender_deleted=0) OR (sender=?2 AND"
-    " receiver=?1 AND receiver_deleted=0) ORDER BY create_time DESC, id DESC LIMIT 1";
-// The people ?1 has a conversation with, the latest first.
-inline constexpr char kSessions[] =
-    "SELECT peer FROM (SELECT CASE WHEN sender=?1 THEN receiver ELSE sender END AS peer, MAX(create_time) AS t"
-    " FROM messages WHERE (sender=?1 AND sender_deleted=0) OR (receiver=?1 AND receiver_deleted=0) GROUP BY"
-    " peer) ORDER BY t DESC, peer";
+// ---- Conversations ----
+//
+// A conversation is read as two index ranges, one per direction: what ?1 sent
+// ?2 and has not deleted (messages_sent), and what ?2 sent ?1 that ?1 has not
+// deleted (messages_received), each in the order (create_time, id) of its
+// index (the id ends every index), from a place on with a limit, merged. Each
+// person's conversations, with their latest message, are kept in
+// `conversations` by the triggers of kConversationTriggers.
+
+// At most ?5 of the messages between ?1 and ?2 that ?1 still sees, newest
+// first, below the place (create time ?3, id ?4). (A message to oneself is
+// sent and received: it comes once.)
+inline constexpr char kConversationPage[] =
+    "SELECT id, create_time FROM (SELECT id, create_time FROM messages WHERE sender=?1 AND receiver=?2 AND"
+    " sender_deleted=0 AND (create_time, id) < (?3, ?4) ORDER BY create_time DESC, id DESC LIMIT ?5) UNION ALL"
+    " SELECT id, create_time FROM (SELECT id, create_time FROM messages WHERE receiver=?1 AND sender=?2 AND"
+    " receiver_deleted=0 AND (create_time, id) < (?3, ?4) AND NOT (?1=?2 AND sender_deleted=0) ORDER BY"
+    " create_time DESC, id DESC LIMIT ?5) ORDER BY create_time DESC, id DESC LIMIT ?5";
+// The place (create time) of message ?3 in the conversation of ?1 with ?2 as ?1 sees it.
+inline constexpr char kConversationPlace[] =
+    "SELECT create_time FROM messages WHERE id=?3 AND ((sender=?1 AND receiver=?2 AND sender_deleted=0) OR"
+    " (sender=?2 AND receiver=?1 AND receiver_deleted=0))";
+// At most ?4 of the people ?1 has a conversation with, the latest first (then
+// by id), below the place (latest time ?2, person ?3): each with the latest
+// message ?1 sees and its time.
+inline constexpr char kSessionsPage[] =
+    "SELECT peer, latest_id, latest_time FROM (SELECT peer, latest_id, latest_time FROM conversations INDEXED BY"
+    " conversations_latest WHERE owner=?1 AND latest_time=?2 AND peer>?3 ORDER BY peer LIMIT ?4) UNION ALL SELECT * "
+    "FROM (SELECT peer,"
+    " latest_id, latest_time FROM conversations WHERE owner=?1 AND latest_time<?2 ORDER BY latest_time DESC, peer"
+    " LIMIT ?4) ORDER BY latest_time DESC, peer LIMIT ?4";
+// The place (latest time) of ?1's conversation with ?2.
+inline constexpr char kSessionPlace[] = "SELECT latest_time FROM conversations WHERE owner=?1 AND peer=?2";
+
+// The statements that keep `owner`'s conversation with `peer` (SQL
+// expressions of the row `row`, NEW or OLD) as the messages change.
+// Forget: the row was the latest, it is looked for anew. Refill: the latest
+// message, when the conversation has none kept. Offer: the row, when `owner`
+// sees it and it is later than the one kept.
+inline std::string conversationKept(const std::string& owner, const std::string& peer, const std::string& row,
+                                    bool forget, bool offer) {
+  const std::string pair = "owner=" + owner + " AND peer=" + peer;
+  std::string out;
+  if (forget) {
+    out += "  DELETE FROM conversations WHERE " + pair + " AND latest_id=" + row + ".id;\n";
+    out += "  INSERT OR IGNORE INTO conversations(owner, peer, latest_time, latest_id) SELECT " + owner + ", " + peer +
+           ", create_time, id FROM (SELECT * FROM (SELECT create_time, id FROM messages WHERE sender=" + owner +
+           " AND receiver=" + peer +
+           " AND sender_deleted=0 ORDER BY create_time DESC, id DESC LIMIT 1) UNION ALL SELECT * FROM (SELECT"
+           " create_time, id FROM messages WHERE receiver=" +
+           owner + " AND sender=" + peer +
+           " AND receiver_deleted=0 ORDER BY create_time DESC, id DESC LIMIT 1) ORDER BY create_time DESC, id"
+           " DESC LIMIT 1);\n";
+  }
+  if (offer) {
+    const std::string seen = "((" + row + ".sender=" + owner + " AND " + row + ".sender_deleted=0) OR (" + row +
+                             ".receiver=" + owner + " AND " + row + ".receiver_deleted=0))";
+    out += "  INSERT INTO conversations(owner, peer, latest_time, latest_id) SELECT " + owner + ", " + peer + ", " +
+           row + ".create_time, " + row + ".id WHERE " + seen +
+           " ON CONFLICT(owner, peer) DO UPDATE SET latest_time=excluded.latest_time, latest_id=excluded.latest_id"
+           " WHERE (excluded.latest_time, excluded.latest_id) > (latest_time, latest_id);\n";
+  }
+  return out;
+}
+
+// The triggers that keep `conversations` with every change of the messages, in
+// the same transaction: a conversation's row holds its latest message the
+// owner sees, and goes when the owner sees none.
+inline std::string conversationTriggers() {
+  const std::string head = "CREATE TRIGGER IF NOT EXISTS messages_conversations_";
+  return head + "added AFTER INSERT ON messages BEGIN\n" +
+         conversationKept("NEW.sender", "NEW.receiver", "NEW", false, true) +
+         conversationKept("NEW.receiver", "NEW.sender", "NEW", false, true) + "END;\n" + head +
+         "removed AFTER DELETE ON messages BEGIN\n" +
+         conversationKept("OLD.sender", "OLD.receiver", "OLD", true, false) +
+         conversationKept("OLD.receiver", "OLD.sender", "OLD", true, false) + "END;\n" + head +
+         "changed AFTER UPDATE OF sender, receiver, create_time, sender_deleted, receiver_deleted ON messages BEGIN\n" +
+         conversationKept("OLD.sender", "OLD.receiver", "OLD", true, false) +
+         conversationKept("OLD.receiver", "OLD.sender", "OLD", true, false) +
+         conversationKept("NEW.sender", "NEW.receiver", "NEW", false, true) +
+         conversationKept("NEW.receiver", "NEW.sender", "NEW", false, true) + "END;\n";
+}
+// Every conversation with its latest message, as the triggers keep them (for a
+// data folder made before they were).
+inline constexpr char kFillConversations[] =
+    "INSERT OR REPLACE INTO conversations(owner, peer, latest_time, latest_id) SELECT owner, peer, create_time, id"
+    " FROM (SELECT owner, peer, create_time, id, row_number() OVER (PARTITION BY owner, peer ORDER BY create_time"
+    " DESC, id DESC) AS n FROM (SELECT sender AS owner, receiver AS peer, create_time, id FROM messages WHERE"
+    " sender_deleted=0 UNION ALL SELECT receiver, sender, create_time, id FROM messages WHERE receiver_deleted=0))"
+    " WHERE n=1";
 // The messages from ?1 to ?2 that ?2 has not read.
 inline constexpr char kSessionUnread[] =
     "SELECT COUNT(*) FROM messages WHERE sender=?1 AND receiver=?2 AND unread=1 AND receiver_deleted=0";
-// Reading a conversation: the messages from ?1 to ?2 become read. Rows already
-// read are left alone, so a poll with nothing new writes nothing.
-inline constexpr char kMarkRead[] = "UPDATE messages SET unread=0 WHERE sender=?1 AND receiver=?2 AND unread=1";
+// The last message from ?1 to ?2 that ?2 has not read (0: none).
+inline constexpr char kLastUnread[] =
+    "SELECT COALESCE(MAX(id), 0) FROM messages WHERE receiver=?2 AND unread=1 AND sender=?1";
+// Reading a conversation: the messages from ?1 to ?2 up to id ?3 (the last
+// unread one the page was read with) become read. Rows already read are left alone.
+inline constexpr char kMarkRead[] =
+    "UPDATE messages SET unread=0 WHERE sender=?1 AND receiver=?2 AND unread=1 AND id<=?3";
 // Every message ?1 has not read.
 inline constexpr char kUnreadPrivate[] =
     "SELECT COUNT(*) FROM messages WHERE receiver=?1 AND unread=1 AND receiver_deleted=0";

@@ -169,6 +169,29 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
   }
   if (!counted) db.exec(sql::kCountPeople);
   db.exec(sql::peopleCounters());
+  // A conversation is read as one index range per direction, each in its
+  // order from a place on (sql::kConversationPage), and the unread messages
+  // by their receiver and sender; the indexes these replace go.
+  db.exec(R"(
+DROP INDEX IF EXISTS messages_pair;
+DROP INDEX IF EXISTS messages_unread;
+CREATE INDEX IF NOT EXISTS messages_sent ON messages(sender, receiver, sender_deleted, create_time);
+CREATE INDEX IF NOT EXISTS messages_received ON messages(receiver, sender, receiver_deleted, create_time);
+CREATE INDEX IF NOT EXISTS messages_unread_from ON messages(receiver, unread, sender);
+)");
+  // Each person's conversations with their latest message, kept by triggers in
+  // the same transaction as every change of the messages (the session list
+  // pages through them by the index of the latest times).
+  Stmt kept = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='conversations'");
+  const bool conversationsKept = kept.step() && kept.integer(0) > 0;
+  kept.reset();
+  db.exec(R"(
+CREATE TABLE IF NOT EXISTS conversations(owner INTEGER, peer INTEGER, latest_time INTEGER, latest_id INTEGER,
+  PRIMARY KEY(owner, peer)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS conversations_latest ON conversations(owner, latest_time DESC, peer);
+)");
+  db.exec(sql::conversationTriggers());
+  if (!conversationsKept) db.exec(sql::kFillConversations);
   // An upload is kept while unused for a day; those of older data folders are kept.
   if (addColumnIfMissing(db, "uploads", "used", "INTEGER DEFAULT 0")) db.exec("UPDATE uploads SET used=1");
   db.exec(R"(
@@ -176,8 +199,6 @@ CREATE INDEX IF NOT EXISTS uploads_unused ON uploads(used, create_time);
 CREATE INDEX IF NOT EXISTS likes_post ON likes(post_id, create_time);
 CREATE INDEX IF NOT EXISTS gift_sends_post ON gift_sends(post_id);
 CREATE INDEX IF NOT EXISTS gift_sends_receiver ON gift_sends(receiver);
-CREATE INDEX IF NOT EXISTS messages_pair ON messages(sender, receiver, create_time);
-CREATE INDEX IF NOT EXISTS messages_unread ON messages(receiver, unread);
 CREATE INDEX IF NOT EXISTS albums_user ON albums(user_id);
 CREATE INDEX IF NOT EXISTS follows_followee ON follows(followee);
 CREATE INDEX IF NOT EXISTS likes_user_time ON likes(user_id, create_time, post_id);

@@ -118,21 +118,6 @@ bool ensureCertificate(const std::filesystem::path& dir, std::string* error) {
   return true;
 }
 
-// Query values that must not reach the log.
-std::string redactedTarget(const httplib::Request& req) {
-  std::string out = req.path;
-  char sep = '?';
-  for (const auto& [key, value] : req.params) {
-    if (req.body.find(key + "=") != std::string::npos && req.target.find(key + "=") == std::string::npos) continue;
-    bool secret = key == "password" || key == "access_token" || key == "refreshtoken" || key == "client_secret" ||
-                  key == "p" || key == "openid" || key == "token";
-    out += sep;
-    out += key + "=" + (secret ? std::string("<redacted>") : value.substr(0, 60));
-    sep = '&';
-  }
-  return out;
-}
-
 std::filesystem::path defaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) return std::filesystem::path(xdg) / "ruxi" / "devserver";
@@ -300,17 +285,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const bool quiet = options.quiet;
-  auto logger = [quiet](const char* scheme) {
-    return [quiet, scheme](const httplib::Request& req, const httplib::Response& res) {
-      if (quiet) return;
-      std::fprintf(stderr, "ruxi-devserver: %s %s %s -> %d (%zu bytes)\n", scheme, req.method.c_str(),
-                   redactedTarget(req).c_str(), res.status, res.body.size());
-    };
-  };
   auto setUp = [&](httplib::Server& server, bool isTls) {
     api.mount(server, isTls);
-    server.set_logger(logger(isTls ? "https" : "http"));
+    if (!options.quiet) {
+      devserver::logRequests(server, isTls ? "https" : "http", [](const std::string& line) {
+        std::fprintf(stderr, "ruxi-devserver: %s\n", line.c_str());
+      });
+    }
     // The TLS listener answers on the library's own workers: these bound what a slow client holds there.
     server.set_tcp_nodelay(true);
     server.set_read_timeout(std::max(1, options.headMillis / 1000));
