@@ -65,7 +65,6 @@ const std::map<std::string, std::string>& notReachedByTaps() {
       {"QVGuideViewController", "no flow opens it: the welcome guide's only opener has no caller"},
       {"QVHotFeedsViewController", "opened only by a push (an outside event)"},
       {"QVRSSDoubleHeadsViewController", "no flow opens it: nothing in the client makes it"},
-      {"StartViewController", "no flow opens it: nothing in the client makes it"},
       {"QVProfileLikeFeedsViewController", "no flow opens it: nothing in the client makes it"},
       {"QVTagRootViewController",
        "no flow opens it: nothing in the client makes it (a channel opens as "
@@ -129,6 +128,13 @@ void printReport(const std::string& pass, const CrawlReport& report) {
   for (const auto& [name, reason] : notReachedByTaps())
     if (report.reached.count(name)) text << "  reached, though listed as not reached by taps: " << name << "\n";
   for (const auto& unlike : report.unlikeFrames) text << "  window unlike the program's frame: " << unlike << "\n";
+  text << "  the main loop's slowest answer on each screen (s):";
+  for (const auto& [screen, seconds] : report.slowestAnswers) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, " %.2f", seconds);
+    text << " " << screen << figure;
+  }
+  text << "\n";
   std::fputs(text.str().c_str(), stdout);
   std::fflush(stdout);
 }
@@ -147,11 +153,12 @@ class WindowCrawl : public testing::Test {
     return up;
   }
   // Back on the main tabs: what covers them closed, else the program relaunched.
+  // A fresh installation's rating prompt over them is put off as a person does (残忍拒绝).
   static bool toMainTabs(WindowDriver& client, windowtest::Crawler& crawler, CrawlReport& report) {
     for (int i = 0; i < 4 && windowtest::tabButtons(client.screen()).size() != 3; ++i) {
       auto now = client.screen();
       const windowtest::ShownView* close = nullptr;
-      for (const char* word : {"取消", "关闭", "知道了", "返回"})
+      for (const char* word : {windowtest::kRatingLater, "取消", "关闭", "知道了", "返回"})
         if (!close) close = now.find("", word);
       if (!close) break;
       client.tap(*close);
@@ -160,8 +167,7 @@ class WindowCrawl : public testing::Test {
     if (windowtest::tabButtons(client.screen()).size() == 3) return true;
     ++report.relaunches;
     client.stopProgram();
-    return started(client, report) &&
-           client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
+    return started(client, report) && windowtest::waitForMainTabs(client).empty();
   }
   // Crawls from each of the main tabs in turn (0 home, 1 publish, 2 own);
   // "" or the failure. Signed out, a relaunch starts from a fresh

@@ -16,6 +16,14 @@ namespace windowtest {
 // The main tabs' buttons, left to right (home, publish, own); empty when the tab bar is not shown.
 std::vector<ShownView> tabButtons(const ScreenState& state);
 
+// The rating prompt's button that puts it off.
+inline constexpr char kRatingLater[] = "😟残忍拒绝，下次再说";
+
+// Until the main tabs' three buttons take taps, a rating prompt that comes
+// over them meanwhile put off by its 残忍拒绝 as a person would; "" or what
+// went wrong.
+std::string waitForMainTabs(WindowDriver& client, double budget = kBudget);
+
 // The rating prompt a fresh installation shows over the main tabs when they
 // appear (at launch, or when a screen covering them goes) takes every tap
 // first: once the window is at rest, a prompt shown is put off by its
