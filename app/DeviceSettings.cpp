@@ -1,5 +1,6 @@
 #include "app/DeviceSettings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,6 +99,14 @@ DeviceSettings readDeviceSettings(const SettingLookup& lookup) {
                                {"defer", S::StoreOutcome::Defer}},
                               s.storeOutcome, s.problems);
   s.outbox = valueOf(lookup, "RUXI_OUTBOX");
+  // The position itself is read by the position service when it first starts; a value it cannot use is said here.
+  const std::string position = valueOf(lookup, "RUXI_LOCATION");
+  double latitude = 0, longitude = 0;
+  char tail = 0;
+  if (!position.empty() && position != "none" &&
+      !(std::sscanf(position.c_str(), "%lf,%lf%c", &latitude, &longitude, &tail) == 2 && latitude >= -90 &&
+        latitude <= 90 && longitude >= -180 && longitude <= 180))
+    s.problems.push_back("RUXI_LOCATION: expected \"<latitude>,<longitude>\" or \"none\", not \"" + position + "\"");
   return s;
 }
 

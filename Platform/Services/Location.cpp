@@ -61,10 +61,8 @@ void applyRunSettings(World& w) {
     if (std::sscanf(position.c_str(), "%lf,%lf%c", &lat, &lng, &tail) == 2 && lat >= -90 && lat <= 90 && lng >= -180 &&
         lng <= 180) {
       w.position = Coordinate{lat, lng};
-    } else {
-      std::fprintf(stderr, "RUXI_LOCATION: expected \"<latitude>,<longitude>\" or \"none\", not \"%s\"\n",
-                   position.c_str());
     }
+    // Otherwise the default stays; the program says so at launch (app/DeviceSettings.cpp).
   }
   w.servicesEnabled = setting("RUXI_LOCATION_SERVICES") != "off";
   const std::string permission = setting("RUXI_LOCATION_PERMISSION");

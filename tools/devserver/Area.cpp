@@ -617,11 +617,27 @@ Json Area::postEntry(const Call& call, const std::string& key) {
   // client's refresh sound compares a first page's id with the last one).
   char entryId[24];
   std::snprintf(entryId, sizeof entryId, "f%012lld", static_cast<long long>(id));
-  return Json::object({{"id", std::string(entryId)},
-                       {"type", "Post"},
-                       {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
-                       {"unread", false},
-                       {"post", std::move(p)}});
+  Json entry = Json::object({{"id", std::string(entryId)},
+                             {"type", "Post"},
+                             {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
+                             {"unread", false},
+                             {"post", std::move(p)}});
+  if (std::string words = editorWords(call, id); !words.empty()) entry.set("summary", words);
+  return entry;
+}
+
+std::string Area::editorWords(const Call& call, int64_t post) {
+  // The words of the latest recommendation with words, in the channel asked for when one is.
+  Stmt s = db.prepare(
+      "SELECT m.summary FROM tag_post_marks m WHERE m.post_id=?1 AND m.mark='hot' AND m.summary<>'' AND (?2 IS NULL"
+      " OR m.tag_id IN (SELECT id FROM tags WHERE name=?2 OR CAST(id AS TEXT)=?2)) ORDER BY m.create_time DESC"
+      " LIMIT 1");
+  s.bind(1, post);
+  if (auto tag = call.param("tag"))
+    s.bind(2, *tag);
+  else
+    s.bindNull(2);
+  return s.step() ? s.text(0) : std::string();
 }
 
 Json Area::feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword) {

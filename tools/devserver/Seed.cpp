@@ -276,8 +276,10 @@ struct FeedCardSeed {
 const std::vector<FeedCardSeed> kFeedCards = {
     {1, 3, "每天早上读一段好文字，和大家一起醒来。来「晨读」频道听听吧", "去看看"},
     {4, 6, "「摄影」频道：用眼睛听，本周的照片和它们的声音", "去逛逛"}};
-const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},    {"棒棒糖", 2}, {"咖啡", 5},   {"蛋糕", 10},
-                                                         {"麦克风", 20}, {"星星", 50},  {"钻石", 100}, {"城堡", 520}};
+// Prices in hundredths of a coin, as every coin amount of the API (a rose is one coin).
+const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 100},   {"棒棒糖", 200},  {"咖啡", 500},
+                                                         {"蛋糕", 1000},  {"麦克风", 2000}, {"星星", 5000},
+                                                         {"钻石", 10000}, {"城堡", 52000}};
 
 struct PlaceSeed {
   const char* name;
@@ -487,7 +489,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/5";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/6";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -878,7 +880,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     Stmt addCoins = db.prepare("INSERT INTO coins(user_id, balance) VALUES(?,?)");
     for (int i = 0; i < people; ++i) {
       addCoins.reset();
-      addCoins.bind(1, firstUser + i).bind(2, i == 0 ? 888 : rng.range(0, 2000)).step();
+      // In hundredths: the demo account holds 888 coins.
+      addCoins.bind(1, firstUser + i).bind(2, (i == 0 ? 888 : rng.range(0, 2000)) * int64_t{100}).step();
     }
 
     // Where people were last seen (about half of them, around the lake), the places
