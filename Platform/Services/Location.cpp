@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -127,6 +128,11 @@ void LocationManager::requestWhenInUseAuthorization() {
     }
   }
   if (changed) {
+    // The answer is kept for later launches, as the phone keeps it.
+    using M = fnd::PermissionMemory;
+    M::remember(M::kLocation, allowed(*changed)                                     ? M::kAllowed
+                              : *changed == LocationAuthorizationStatus::Restricted ? M::kRestricted
+                                                                                    : M::kDenied);
     for (LocationManager* m : managers()) m->tellAuthorization(*changed);
   }
 }

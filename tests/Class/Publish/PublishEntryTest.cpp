@@ -606,6 +606,43 @@ TEST_F(PublishEntry, TheDraftsBoxListsTheUsersDraftsNewestFirst) {
   EXPECT_GT(picture.countWhere(inWindow, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u);
 }
 
+// A take recorded and stopped on the record screen, then the client killed
+// there (the job's row never stored): at the next launch the folder is a
+// draft in the drafts box, and the launch after keeps it; tapped, it goes on
+// at the cover's camera with the take as its sound.
+TEST_F(PublishEntry, ATakeLeftOnTheRecordScreenIsADraftAfterTheNextLaunch) {
+  auto job = QVPostSession::init();
+  const std::string id = job->sessionId(), folder = job->fileDir();
+  const std::string take = folder + "/" + id + ".caf";
+  soundtest::writePcmCaf(take, soundtest::tone(440, 2.0));
+  job->setSourceAudioPath(take);
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(take));
+  // Killed: the job and its row in memory go with the process.
+  job.reset();
+  QVPostSession::resetForTesting();
+  for (int launch = 1; launch <= 2; ++launch) {
+    SCOPED_TRACE(launch);
+    home.relaunchStore();
+    QVPostSession::rescueFailedWaitingPost();
+    DatabaseManager::getInstance()->commitDatabase();
+    EXPECT_TRUE(fnd::FileManager::isDirectory(folder));
+  }
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  ASSERT_EQ(box->listedDraftIds(), std::vector<std::string>{id});
+  auto cell = box->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_NE(cell, nullptr);
+  host.driver().tapView(*cell);
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.finishAnimations();
+  EXPECT_NE(std::dynamic_pointer_cast<JXPublishCameraViewController>(flow()->topViewController()), nullptr)
+      << "the cover step";
+  auto reopened = JXPublishManager::getInstance()->publishIndexViewController()->postSession();
+  ASSERT_TRUE(reopened && reopened->audioFilterItem());
+  EXPECT_EQ(reopened->sourceAudioPath(), take);
+  EXPECT_EQ(reopened->audioFilterItem()->localOriginalAudioPath(), take) << "the take is its sound";
+}
+
 TEST_F(PublishEntry, DeletingADraftGivesUpItsRowAndFolder) {
   auto first = draft(false);
   time.clock().advanceBy(5);
