@@ -127,6 +127,14 @@ void FWRefreshTableHeaderView::refreshScrollViewDataSourceDidFinishedLoading(ui:
   if (state_ == Loading) state_ = Normal;
   ui::EdgeInsets rest = defaultContentInset();
   auto sv = std::static_pointer_cast<ui::ScrollView>(scrollView.shared_from_this());
-  ui::View::animate(0.3, [sv, rest] { sv->setContentInset(rest); });
+  // A list left above its top (a refresh the program started opened the
+  // header by moving the content) goes back to its top with the inset, the
+  // header out of sight; a finger holding the list keeps it where it is.
+  const ui::Point top{scrollView.contentOffset().x, -rest.top};
+  const bool aboveTop = !scrollView.isDragging() && scrollView.contentOffset().y < top.y;
+  ui::View::animate(0.3, [sv, rest, top, aboveTop] {
+    sv->setContentInset(rest);
+    if (aboveTop) sv->setContentOffset(top);
+  });
   setState(Normal);
 }

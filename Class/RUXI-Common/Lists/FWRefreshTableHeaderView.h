@@ -66,6 +66,8 @@ class FWRefreshTableHeaderView : public ui::View {
   void refreshScrollViewDidEndDragging(ui::ScrollView& scrollView);
   // A refresh started by the program as if the user had pulled.
   void refreshScrollViewDidFakeDragging(ui::ScrollView& scrollView);
+  // The list has loaded: the inset goes back to the default and a list left
+  // above its top (no finger on it) back to its top, both in 0.3 s.
   void refreshScrollViewDataSourceDidFinishedLoading(ui::ScrollView& scrollView);
   void refreshLastUpdatedDate() {}
 

@@ -2,7 +2,8 @@
 // tile beside the first of one's own), the counts' short forms, the own list
 // drawn as tiles, the create tile refusing at 50 albums (counted over every
 // page loaded) and otherwise opening the create screen, a tile opening its
-// album, "我的专辑" with its two tabs, a profile's albums page drawn.
+// album (a new, empty one ending its loading row and saying it is empty),
+// "我的专辑" with its two tabs, a profile's albums page drawn.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -24,13 +25,17 @@
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableViewEmptyCell.h"
+#include "Class/RUXI-Common/Lists/FWTableViewLoadingCell.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -186,6 +191,42 @@ TEST_F(AlbumListTest, LikedAlbumsHaveNoCreateTile) {
     host.settle();
     host.waitFor([] { return false; }, 0.5);
   }
+}
+
+// A new album's page, opened from its tile: once its empty posts reply is in,
+// no loading row is left; the album's empty row says so under the header.
+TEST_F(AlbumListTest, ANewAlbumsPageEndsItsLoadingRowAndSaysItIsEmpty) {
+  api.route("GET", "/api/v2/timeline/profile/album", albumsReply(1));
+  api.route("GET", "/api/v2/album/get/info",
+            R"({"meta":{"status":200},"response":{"album":{"id":"1","title":"专辑1","postCount":0,)"
+            R"("author":{"id":"me"}}}})");
+  api.route("GET", "/api/v2/album/get/posts",
+            R"({"meta":{"status":200},"response":{"posts":{"list":[],"hasMore":false}}})");
+  auto list = host.open<QVPostAlbumMineViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() >= 1; }));
+  host.waitFor([] { return false; }, 1);
+  auto tiles = cellAt(*list, 0);
+  ASSERT_TRUE(tiles);
+  host.driver().tapView(*tiles->rightView()->maskButton());
+  std::shared_ptr<QVPostAlbumInfoViewController> screen;
+  ASSERT_TRUE(host.waitFor([&] {
+    screen = std::dynamic_pointer_cast<QVPostAlbumInfoViewController>(host.navigationController()->topViewController());
+    return screen && api.requestsTo("/api/v2/album/get/posts") == 1 &&
+           !screen->albumPostsRequestModel()->inProgress() && !screen->albumInfoRequestModel()->inProgress();
+  }));
+  ASSERT_TRUE(host.finishAnimations());
+  auto table = screen->tableView();
+  for (const auto& cell : table->visibleCells())
+    EXPECT_EQ(std::dynamic_pointer_cast<FWTableViewLoadingCell>(cell), nullptr) << "no loading row is left";
+  auto empty =
+      std::dynamic_pointer_cast<FWTableViewEmptyCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(empty);
+  host.render().write("new-album-empty");
+  EXPECT_TRUE(testsupport::labelShows(host, *empty->tipLabel(), "这张专辑内还没有音乐哦！"));
+  const ui::Rect header = screen->header()->convertRectToView(screen->header()->bounds(), nullptr);
+  const ui::Rect tip = empty->tipLabel()->convertRectToView(empty->tipLabel()->bounds(), nullptr);
+  EXPECT_GE(tip.y(), header.maxY()) << "under the header";
+  EXPECT_LE(tip.maxY(), 667) << "on the screen";
 }
 
 TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
