@@ -117,7 +117,7 @@ class AfternoonJourney : public journeytest::Journey {
     auto sheet = menuSheet();
     if (!sheet) return nullptr;
     for (const auto& cell : sheet->entryCells())
-      for (const auto& v : cell->subviews())
+      for (const auto& v : cell->contentView()->subviews())
         if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == title) return cell;
     return nullptr;
   }

@@ -505,7 +505,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[3]));
   }
-  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "送礼物"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "RXOperationCollectionViewCell", "送礼物"));
   ASSERT_TRUE(client.waitForShown("QVPresentGiftListViewController")) << client.saveScreenshot("no-gifts");
   ASSERT_NO_FATAL_FAILURE(tapView(client, "QVGiftItemLargeView", "玫瑰"));
   const std::string giftRow = "SELECT COUNT(*) FROM gift_sends WHERE sender=" + me + " AND post_id=" + card.postId;
@@ -588,7 +588,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
         << "the post in the album is drawn";
   }
   ASSERT_NO_FATAL_FAILURE(tapBar(client, true));
-  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "编辑专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "RXOperationCollectionViewCell", "编辑专辑"));
   ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "删除专辑"));
   {
     auto sure = client.waitForView("UIButton", "删除不后悔");
@@ -629,7 +629,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
       ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
       ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
     }
-    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", choice));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "RXShareCollectionViewCell", choice));
     ASSERT_TRUE(client.waitFor([&] { return handoffs(target) == before + 1; }))
         << "the outbox holds the handoff " << client.saveScreenshot("shared");
     ASSERT_TRUE(client.waitForQuiet());
@@ -653,7 +653,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
-    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "新浪微博"));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "RXShareCollectionViewCell", "新浪微博"));
     ASSERT_TRUE(client.waitForShown("QVShareViewController")) << client.saveScreenshot("no-weibo");
     ASSERT_TRUE(client.waitForView("QVTPublishTextView", card.caption)) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "分享"));

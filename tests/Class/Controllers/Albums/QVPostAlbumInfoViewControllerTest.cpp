@@ -188,7 +188,7 @@ class AlbumScreenTest : public testsupport::ScreenTest {
   std::vector<std::string> sheetTitles() {
     std::vector<std::string> titles;
     if (auto sheet = shownSheet())
-      for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry.titleName);
+      for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry->titleName());
     return titles;
   }
   std::shared_ptr<QVPostAlbumCell> rowCell(QVPostAlbumInfoViewController& screen, long row) {

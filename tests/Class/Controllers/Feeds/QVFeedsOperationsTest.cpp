@@ -145,9 +145,14 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
   // Taps the sheet's entry with this title.
   bool tapEntry(const std::shared_ptr<RXShareActivityView>& sheet, const std::string& title) {
     const auto& item = sheet->shareItem();
-    const auto& entries = item->activityType() == 1 ? item->opreationCCCellItems() : item->shareCCCellItems();
-    for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].titleName == title) {
+    std::vector<std::string> titles;
+    if (item->activityType() == 1) {
+      for (const auto& entry : item->opreationCCCellItems()) titles.push_back(entry->titleName());
+    } else {
+      for (const auto& entry : item->shareCCCellItems()) titles.push_back(entry->titleName());
+    }
+    for (size_t i = 0; i < titles.size(); ++i)
+      if (titles[i] == title) {
         host.driver().tapView(*sheet->entryCells()[i]);
         return true;
       }

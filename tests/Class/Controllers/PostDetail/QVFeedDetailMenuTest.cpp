@@ -234,11 +234,11 @@ TEST_F(QVFeedDetailMenuTest, MenuEntriesFollowAuthorSoundSwitchAndTheEditorsChan
   item->setActivityType(1);
   item->setOperationType(0x1 | 0x10 | 0x20 | 0x80 | 0x100);
   std::vector<std::string> titles;
-  for (const auto& e : item->opreationCCCellItems()) titles.push_back(e.titleName);
+  for (const auto& e : item->opreationCCCellItems()) titles.push_back(e->titleName());
   EXPECT_EQ(titles, (std::vector<std::string>{"缓存", "删除", "举报", "取消推荐", "推荐"}));
   item->setActivityType(0);
   titles.clear();
-  for (const auto& e : item->shareCCCellItems()) titles.push_back(e.titleName);
+  for (const auto& e : item->shareCCCellItems()) titles.push_back(e->titleName());
   EXPECT_EQ(titles, (std::vector<std::string>{"微信好友", "微信朋友圈", "新浪微博", "QQ好友", "复制链接"}));
 }
 
