@@ -149,12 +149,12 @@ class DayInTheWindow : public testing::Test {
     ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *v));
   }
-  // A view of the class with the whole title (关注 is part of 已关注), tapped.
+  // A view of the class (any when empty) with the whole title (关注 is part of 已关注), tapped.
   static void tapTitled(WindowDriver& client, const std::string& className, const std::string& title) {
     std::optional<ShownView> button;
     ASSERT_TRUE(client.waitFor([&] {
       for (const auto& v : client.screen().views)
-        if (v.className == className && v.text == title) button = v;
+        if ((className.empty() || v.className == className) && v.text == title) button = v;
       return button.has_value();
     })) << className
         << " \"" << title << "\" " << windowtest::describe(client.screen());
@@ -197,6 +197,34 @@ class DayInTheWindow : public testing::Test {
     EXPECT_EQ(client.alertDrawn(state.alerts.front(), titles), "");
     client.tap(*answer);
   }
+  // The code the service sent to the number (it writes it to its log, where a
+  // text message would bring it); "" when none came within the budget.
+  static std::string sentCode(WindowDriver& client, const std::string& mobile) {
+    const std::string marker = "verification code for " + mobile + ": ";
+    std::string code;
+    client.waitFor([&] {
+      const std::string log = service_->log();
+      const size_t at = log.rfind(marker);
+      if (at != std::string::npos) code = log.substr(at + marker.size(), 6);
+      return code.size() == 6;
+    });
+    return code;
+  }
+  // Typed into the field showing `placeholder`, tapped first: the field shows
+  // the text and draws it (unless `drawn` is false: a password shows dots).
+  static void typeInto(WindowDriver& client, const std::string& placeholder, const std::string& text,
+                       bool drawn = true) {
+    ASSERT_FALSE(text.empty()) << "nothing to type for " << placeholder;
+    auto field = client.waitForView("", placeholder);
+    ASSERT_TRUE(field) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *field));
+    ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "UITextField"; }))
+        << "the field " << placeholder << " takes the typing " << client.saveScreenshot("field");
+    client.typeText(text);
+    if (!drawn) return;
+    ASSERT_TRUE(client.waitForView("", text)) << windowtest::describe(client.screen());
+    EXPECT_EQ(client.textDrawn(text, field->frame), "") << "the typed " << text << " is drawn";
+  }
   // The once-only hint over a post's screen about swiping to the next post, put away.
   static void putAwayHint(WindowDriver& client) {
     ASSERT_TRUE(client.waitForStill());
@@ -219,6 +247,154 @@ class DayInTheWindow : public testing::Test {
   }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
+
+// A newcomer registers at the window. Signed out, the own tab's 立即登录;
+// first 注册账号 with a number, its code and a password, up to the offer to
+// bind a microblog account, and back to the login. Then 微博登录, the service's microblog page and its second account (one the
+// service does not know), 绑定手机号 with a new number and the code the
+// service sent (it writes it to its log, as a text message would bring it),
+// 下一步; the registration profile with the account's name, 完成; then the
+// interest categories, three chosen, 下一步, and the people the newcomer may
+// know. The service holds the new person with the number and the microblog
+// account bound, following the chosen categories' people.
+TEST_F(DayInTheWindow, ANewcomerRegistersByTheMicroblogAndAPhoneNumber) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  // The number three members invited by text message: the newcomer finds them among the people they may know.
+  const std::string mobile = "13800000066";
+  ASSERT_EQ(count("SELECT COUNT(*) FROM users WHERE mobile='" + mobile + "'"), 0);
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+  ASSERT_EQ(windowtest::openLoginByTaps(client), "");
+
+  // ---- First by phone: 注册账号, a number, its code and a password, up to the microblog offer; back ----
+  {
+    const std::string other = "13912340077";
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "注册账号"));
+    ASSERT_TRUE(client.waitForShown("QVBindPhoneNumberViewController")) << client.saveScreenshot("no-phone-entry");
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "输入手机号", other));
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+    ASSERT_TRUE(client.waitForShown("QVVerifyPhoneNumberViewController")) << client.saveScreenshot("no-verify");
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "验证码", sentCode(client, other)));
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "6~20位密码", "newpass7", false));
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+    ASSERT_TRUE(client.waitForShown("QVMobileBindSinaWeiboViewController")) << client.saveScreenshot("no-offer");
+    ASSERT_TRUE(client.waitForRest());
+    EXPECT_EQ(client.textDrawn("跳过，暂不绑定 >"), "") << "the offer's skip is drawn";
+    for (int back = 0; back < 3; ++back) {
+      const std::string from = client.screen().controller;
+      ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
+      ASSERT_TRUE(client.waitFor([&] { return client.screen().controller != from; }))
+          << "back from " << from << " " << client.saveScreenshot("no-back");
+    }
+    ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << windowtest::describe(client.screen());
+  }
+
+  // ---- Then by the microblog ----
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "微博登录"));
+
+  // ---- The service's microblog page: the second account's blue button ----
+  ASSERT_TRUE(client.waitForShown("QVWeiboURLViewController")) << client.saveScreenshot("no-microblog-page");
+  auto isNewcomerBlue = [](uint32_t p) {
+    return px::blue(p) > 190 && px::red(p) < 60 && px::green(p) > 90 && px::green(p) < 130;
+  };
+  ui::Rect newcomer{0, 0, 0, 0};
+  ASSERT_TRUE(client.waitFor([&] {
+    if (!client.waitForRest()) return false;
+    auto picture = client.screenshot();
+    for (double y = 64; y < 667 && newcomer.height() == 0; y += 2)
+      if (picture.countWhere({20, y, 335, 2}, isNewcomerBlue) > 500) newcomer = {20, y, 335, 40};
+    return newcomer.height() > 0;
+  })) << "the page offers the second account "
+      << client.saveScreenshot("microblog-page");
+  client.tap({187, newcomer.minY() + 20});
+
+  // ---- 绑定手机号: a new number, then the code the service sent ----
+  ASSERT_TRUE(client.waitForShown("QVBindPhoneNumberViewController")) << client.saveScreenshot("no-phone-entry");
+  ASSERT_NO_FATAL_FAILURE(typeInto(client, "输入手机号", mobile));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+  ASSERT_TRUE(client.waitForShown("QVVerifyPhoneNumberViewController")) << client.saveScreenshot("no-verify");
+  ASSERT_NO_FATAL_FAILURE(typeInto(client, "验证码", sentCode(client, mobile)));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+
+  // ---- The registration profile with the microblog account's name; 完成 ----
+  ASSERT_TRUE(client.waitForShown("QVRegisterUserInfoViewController")) << client.saveScreenshot("no-profile");
+  ASSERT_TRUE(client.waitForView("", "微博新朋友")) << windowtest::describe(client.screen());
+  EXPECT_EQ(client.textDrawn("微博新朋友"), "") << "the account's name is drawn in the name field";
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "完成"));
+  ASSERT_NO_FATAL_FAILURE(answerAlert(client, {"好", "允许", "确定"}));
+
+  // ---- 推荐关注: three categories chosen, 下一步 ----
+  ASSERT_TRUE(client.waitForShown("QVRecommendCategoryListViewController")) << client.saveScreenshot("no-categories");
+  // The tiles' check buttons, top to bottom and left to right.
+  std::vector<ShownView> checks;
+  ASSERT_TRUE(client.waitFor([&] {
+    if (!client.waitForRest()) return false;
+    checks.clear();
+    const auto state = client.screen();
+    for (const auto& tile : state.views)
+      if (tile.className == "QVRecommendCategoryCell")
+        for (const auto& v : state.views)
+          if (v.className == "UIButton" && tile.frame.contains(v.centre())) checks.push_back(v);
+    return checks.size() >= 3;
+  })) << windowtest::describe(client.screen());
+  std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) {
+    return a.frame.y() != b.frame.y() ? a.frame.y() < b.frame.y() : a.frame.x() < b.frame.x();
+  });
+  for (size_t i = 0; i < 3; ++i) {
+    // The check's picture changes where a person sees it.
+    ASSERT_TRUE(client.waitForRest());
+    const auto before = client.screenshot();
+    const ui::Rect box = checks[i].frame;
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, checks[i]));
+    EXPECT_TRUE(client.waitFor([&] {
+      const auto after = client.screenshot();
+      int changed = 0;
+      for (double y = box.minY(); y < box.maxY(); ++y)
+        for (double x = box.minX(); x < box.maxX(); ++x)
+          if (!after.isNear({x, y}, before.rgbaAt({x, y}) >> 8, 24)) ++changed;
+      return changed > 40;
+    })) << "the chosen category's check is drawn "
+        << client.saveScreenshot("category-checked");
+  }
+  client.saveScreenshot("categories");
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步(3)"));
+
+  // ---- 你可能认识的好友 ----
+  ASSERT_TRUE(client.waitForShown("QVRecommendPersonViewController")) << client.saveScreenshot("no-people");
+  // The three members who invited the number, each drawn in their row, chosen already.
+  const auto inviters = service_->query(
+      "SELECT u.name FROM invites i JOIN users u ON u.id=i.user_id WHERE i.network='mobile' AND i.invitee='" + mobile +
+      "'");
+  ASSERT_EQ(inviters.size(), 3u);
+  for (const auto& inviter : inviters)
+    EXPECT_EQ(drawnInView(client, "QVPersonCell", inviter, inviter), "") << "the inviter's row";
+  std::optional<ShownView> done;
+  ASSERT_TRUE(client.waitFor([&] {
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && v.frame.y() < 64 && v.text.rfind("完成(", 0) == 0) done = v;
+    return done.has_value();
+  })) << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *done));
+
+  // ---- Registered: the main tabs, the own tab with the newcomer's name; at the service ----
+  ASSERT_EQ(windowtest::waitForMainTabs(client), "");
+  const std::string me = one("SELECT id FROM users WHERE mobile='" + mobile + "'");
+  ASSERT_FALSE(me.empty()) << "the number is the new person's";
+  EXPECT_EQ(one("SELECT name FROM users WHERE id=" + me), "微博新朋友");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), 1)
+      << "the microblog account the page approved is bound";
+  EXPECT_TRUE(client.waitFor([&] {
+    return count("SELECT COUNT(*) FROM follows f JOIN invites i ON i.user_id=f.followee WHERE f.follower=" + me +
+                 " AND i.network='mobile' AND i.invitee='" + mobile + "'") == 3;
+  })) << "the newcomer follows the three who invited them";
+  EXPECT_GT(count("SELECT COUNT(*) FROM follows WHERE follower=" + me), 3) << "and the chosen categories' people";
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  ASSERT_TRUE(client.waitForView("", "微博新朋友")) << "the own tab shows the newcomer\n"
+                                                    << windowtest::describe(client.screen());
+  EXPECT_FALSE(client.screen().find("", "立即登录")) << "not the signed-out placeholder";
+  EXPECT_EQ(client.textDrawn("微博新朋友"), "") << "the own tab draws the newcomer's name";
+  EXPECT_EQ(client.problemInLog(), "");
+}
 
 TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_TRUE(service_->ok()) << service_->log();

@@ -71,8 +71,7 @@ std::string tapTab(WindowDriver& client, size_t index) {
   return "";
 }
 
-std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
-                         const std::string& mobile, const std::string& password) {
+std::string openLoginByTaps(WindowDriver& client) {
   if (std::string failed = tapTab(client, 2); !failed.empty()) return failed;
   // The rating prompt can come up over the own tab after the tab's tap (the
   // main tabs' appearance shows it once a reply they wait for is in): a tap
@@ -89,6 +88,12 @@ std::string signInByTaps(WindowDriver& client, const devservertest::DevServerPro
     }) && client.screen().shows("QVLoginHomeViewController");
   }
   if (!loginShown) return "no login screen " + client.saveScreenshot("no-login");
+  return "";
+}
+
+std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
+                         const std::string& mobile, const std::string& password) {
+  if (std::string failed = openLoginByTaps(client); !failed.empty()) return failed;
   // Its presentation has ended: the fields stand where they are listed.
   if (!client.waitForStill()) return "the login screen never stood still";
   // The fields themselves (the background's tap lists every text it holds).

@@ -39,6 +39,10 @@ std::string answerRatingPrompt(WindowDriver& client);
 // rating prompt over it put off first; "" or what went wrong.
 std::string tapTab(WindowDriver& client, size_t index);
 
+// The login screen opened from the own tab's placeholder (立即登录), signed
+// out; "" or what went wrong.
+std::string openLoginByTaps(WindowDriver& client);
+
 // Signs in from the own tab's placeholder: 立即登录, the number and the
 // password typed into their fields, 登录; done when the service gave the
 // account a token and the own tab no longer offers to sign in. "" or what

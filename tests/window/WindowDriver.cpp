@@ -807,6 +807,20 @@ struct ToastDrawing {
 
 }  // namespace
 
+std::optional<testsupport::ScreenPicture> WindowDriver::toastLookedAtWhole(const std::string& text) {
+  // The main loop went round twice since the toast was whole: the frame it
+  // drew then is on the window (a loaded machine leaves the window on an
+  // older frame meanwhile).
+  probe();
+  probe();
+  auto shot = screenshot();
+  // Still whole after the screenshot: the window showed it whole all along
+  // (a toast that has begun to go is no look at it whole).
+  const ScreenState after = toastAndAlerts();
+  if (!after.toast || after.toast->text != text || !after.toast->whole()) return std::nullopt;
+  return shot;
+}
+
 std::string WindowDriver::toastSeen(const std::string& text, double budget) {
   const auto start = Clock::now();
   const std::string path = dir_ + "/toast.png";
@@ -839,11 +853,15 @@ std::string WindowDriver::toastSeen(const std::string& text, double budget) {
       sleepFor(0.02);
       continue;
     }
+    // The window looked at first, the program's drawing made after (on a
+    // loaded machine the drawing takes longer than the toast shows).
+    const auto shot = toastLookedAtWhole(text);
+    if (!shot) continue;
     // The drawing over the frame as it stands (the screen under a toast
     // shows through it): made again now and then, the screen under it may change.
     if (!drawing || looks % 6 == 5) drawingNow();
     if (!drawing) break;
-    const long unlike = unlikePoints(screenshot(), drawing->box, *drawing->image);
+    const long unlike = unlikePoints(*shot, drawing->box, *drawing->image);
     ++looks;
     if (unlike >= 0 && (closest < 0 || unlike < closest)) closest = unlike;
     if (unlike >= 0 && unlike <= allowedUnlike(drawing->box)) {
@@ -890,6 +908,13 @@ std::string WindowDriver::toastShownNowIsDrawn() {
       sleepFor(0.02);
       continue;
     }
+    // The window looked at first (after the main loop went round twice),
+    // the look kept only when the toast had not begun to go after it.
+    probe();
+    probe();
+    const auto shot = screenshot();
+    const ScreenState after = toastAndAlerts();
+    if (!after.toast || after.toast->text != text || after.toast->shrinking) break;
     if (!drawing || looks % 6 == 5) {
       std::istringstream answer(ask("toast-drawing " + path + " " + text));
       std::string head;
@@ -899,7 +924,7 @@ std::string WindowDriver::toastShownNowIsDrawn() {
       if (auto image = ui::Image::fromFile(path)) drawing = ToastDrawing{box, image};
       if (!drawing) return "";
     }
-    const long unlike = unlikePoints(screenshot(), drawing->box, *drawing->image);
+    const long unlike = unlikePoints(shot, drawing->box, *drawing->image);
     ++looks;
     if (unlike >= 0 && (closest < 0 || unlike < closest)) closest = unlike;
     if (unlike >= 0 && unlike <= allowedUnlike(drawing->box)) return "";

@@ -263,6 +263,9 @@ class WindowDriver {
 
  private:
   std::string ask(const std::string& question, double* seconds = nullptr);
+  // A screenshot of the toast of the text whole: taken once the main loop
+  // went round twice, kept only when the toast is still whole after it.
+  std::optional<testsupport::ScreenPicture> toastLookedAtWhole(const std::string& text);
   void motion(ui::Point p);
   void button(bool down);
   void sync();
