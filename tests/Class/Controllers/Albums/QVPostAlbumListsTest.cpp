@@ -32,6 +32,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -150,9 +151,8 @@ TEST_F(AlbumListTest, TheCreateTileRefusesAtFiftyAlbums) {
   auto first = cellAt(*list, 0);
   ASSERT_TRUE(first);
   host.driver().tap(first->createView()->convertPointToView({40, 40}, nullptr));
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   host.waitFor([] { return false; }, 1);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
@@ -199,8 +199,7 @@ TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
   ASSERT_TRUE(
       host.waitFor([&] { return QVPostAlbumBaseListTableViewController::loadedAlbumCount(list->rows()) == 50; }));
   list->halfPostAlbumAddPressedWithInfo(fnd::Value());
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
