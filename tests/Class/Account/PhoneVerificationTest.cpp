@@ -30,6 +30,7 @@
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -94,7 +95,6 @@ class PhoneVerificationTest : public testsupport::ScreenTest {
         body = r.body;
     return body;
   }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   std::shared_ptr<QVLoginManager> manager;
   std::shared_ptr<VerifyHostScreen> root;
@@ -187,8 +187,8 @@ TEST_F(PhoneVerificationTest, ABadPasswordSendsNothing) {
     TZAlertCenter::resetForTesting();
     type(*screen->passwordTextField(), password);
     screen->next();
-    host.settle();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"6~20位密码，仅限字母和数字"}) << password;
+    EXPECT_TRUE(testsupport::toastReads(host, "6~20位密码，仅限字母和数字")) << password;
+    EXPECT_TRUE(testsupport::noToastAfter()) << password;
   }
   EXPECT_EQ(api.requestsTo("/api/v1/mobile/verify/code"), 0u);
 }
@@ -217,8 +217,8 @@ TEST_F(PhoneVerificationTest, AWrongCodeKeepsTheScreenAndThePassword) {
   type(*screen->codeTextField(), "000000");
   type(*screen->passwordTextField(), "abc123");
   screen->next();
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts(), std::vector<std::string>{"验证码错误"});
+  ASSERT_TRUE(testsupport::toastReads(host, "验证码错误"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(host.navigationController()->topViewController(), screen);
   EXPECT_EQ(screen->passwordTextField()->text(), "abc123");
 }
@@ -299,8 +299,8 @@ TEST_F(PhoneVerificationTest, BindingStoresNumberAndCodeAndSetsThePassword) {
   EXPECT_EQ(digest, accounttest::pythonEach("hashlib.md5(s.encode('utf-8')).hexdigest()", {"Secret42"}).at(0));
   EXPECT_NE(lastBody("/api/v1/password/mobile").find("password=" + digest), std::string::npos);
   for (const auto& r : api.requests()) EXPECT_EQ(r.body.find("Secret42"), std::string::npos) << r.target;
-  host.waitFor([] { return false; }, 1.5);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"密码设置成功"});
+  EXPECT_TRUE(testsupport::toastReads(host, "密码设置成功"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(onboardings, 0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(PhoneVerificationTest, ANewCodeClearsTheFieldAndRestartsTheEntrysCountdow
   screen->resend();
   ASSERT_TRUE(host.waitFor([&] { return !screen->nextButton()->isEnabled(); }));
   EXPECT_EQ(api.requestsTo("/api/v1/mobile/verify"), 2u);
-  EXPECT_FALSE(toasts().empty()) << "the request's own error";
+  EXPECT_TRUE(testsupport::toastReads(host, "服务器出错了\n请将错误反馈给我们")) << "the request's own error";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -155,9 +156,8 @@ TEST_F(AlbumListTest, TheCreateTileRefusesAtFiftyAlbums) {
   auto first = cellAt(*list, 0);
   ASSERT_TRUE(first);
   host.driver().tap(first->createView()->convertPointToView({40, 40}, nullptr));
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   host.waitFor([] { return false; }, 1);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
@@ -240,8 +240,7 @@ TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
   ASSERT_TRUE(
       host.waitFor([&] { return QVPostAlbumBaseListTableViewController::loadedAlbumCount(list->rows()) == 50; }));
   list->halfPostAlbumAddPressedWithInfo(fnd::Value());
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 

@@ -611,10 +611,7 @@ TEST_F(QVFeedDetailCommentsTest, StoredCommentsAreReportedAndDeleted) {
   };
   EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "id"), "c1");
   EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "type"), "2");
-  ASSERT_TRUE(host.waitFor([&] {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return std::find(shown.begin(), shown.end(), "举报成功！会尽快处理") != shown.end();
-  }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "举报成功！会尽快处理", 30));
   EXPECT_EQ(rowKinds(*screen), (V{"post", "c1", "c3", "spacer"})) << "a report removes nothing";
 
   // 删除 refused: the row and the count stay.

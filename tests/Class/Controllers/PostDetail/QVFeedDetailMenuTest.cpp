@@ -46,6 +46,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -279,8 +280,7 @@ TEST_F(QVFeedDetailMenuServiceTest, AReportGoesWithItsReasonAndADeletionClosesAn
   reported->rxShareActivityViewOperationItemPressWithType(Item::kOperationReport, reported->postItem());
   host.settle();
   ASSERT_TRUE(pickSheetRow("疑似侵权内容"));
-  ASSERT_TRUE(host.waitFor([&] { return !TZAlertCenter::shownMessagesForTesting().empty(); }));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "举报成功！会尽快处理");
+  EXPECT_TRUE(testsupport::toastReads(host, "举报成功！会尽快处理"));
   EXPECT_EQ(q1("SELECT reason FROM reports WHERE kind='post' AND target=" + theirs + " AND user_id=" + me), "3");
   host.navigationController()->popViewController(false);
   host.settle();
