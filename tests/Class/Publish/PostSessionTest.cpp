@@ -18,6 +18,7 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
       {"photo file empty", 200, 200, 200, 0, 5000, false, 1},
       {"sound file empty", 200, 200, 200, 3000, 0, false, 1},
   };
+  testsupport::ToastWindow screen;  // where the errors are drawn
+  bool toastDrawn = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PublishLog log;
@@ -302,8 +305,18 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
     job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
     commit(job);
     const std::string failed = kQVSessionFailedAsDraftNotification + std::string(":") + job->sessionId();
-    ASSERT_TRUE(waitFor([&] { return log.count(failed) >= 1; }, 120));
-    waitFor([] { return false; }, 2);
+    ASSERT_TRUE(waitFor(
+        [&] {
+          toastDrawn = toastDrawn || testsupport::toastDrawn();
+          return log.count(failed) >= 1;
+        },
+        120));
+    waitFor(
+        [&] {
+          toastDrawn = toastDrawn || testsupport::toastDrawn();
+          return false;
+        },
+        2);
     EXPECT_EQ(log.count(kQVSendFeedSuccessNotification + std::string(":") + job->sessionId()), 0u);
     EXPECT_FALSE(job->committed());
     EXPECT_TRUE(job->editingDraft());
@@ -321,7 +334,7 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
     time.clock().advanceBy(1);
   }
   // A failed upload shows the request family's error text.
-  EXPECT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_TRUE(toastDrawn);
 }
 
 // At launch: committed rows come back as drafts, paths of an earlier home move

@@ -61,6 +61,7 @@
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -145,7 +146,6 @@ class PublishEntry : public PublishFixture {
     host.settle();
     return camera;
   }
-  std::vector<std::string> toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   testsupport::ScreenHost host;
   testsupport::TempDir pictures;
@@ -356,7 +356,8 @@ TEST_F(PublishEntry, TheCoverComesFromThePhotoLibraryFolderThroughThePickerAndCr
   EXPECT_FALSE(camera->doneButon()->isEnabled());
   host.driver().tapView(*camera->doneButon());
   host.settle();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"请添加封面。"});
+  EXPECT_TRUE(testsupport::toastReads(host, "请添加封面。"));
+  EXPECT_TRUE(testsupport::noToastAfter(1));
 
   host.driver().tapView(*camera->captureButton());
   host.settle();
@@ -434,8 +435,7 @@ TEST_F(PublishEntry, ACoverThatCannotBeWrittenIsNotTakenAndSaysSo) {
   EXPECT_EQ(job->imageFilePath(), kept);
   EXPECT_FALSE(fnd::FileManager::fileExists(job->fileDir() + "/image_640_640.jpg"));
   EXPECT_EQ(camera->sourceImage()->size().width, 300);
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "封面保存失败，请重试");
+  EXPECT_TRUE(testsupport::toastReads(host, "封面保存失败，请重试"));
   EXPECT_TRUE(camera->doneButon()->isEnabled()) << "the earlier cover still stands";
 
   auto fresh = QVPostSession::init();
@@ -543,7 +543,7 @@ TEST_F(PublishEntry, TheLeaveSheetChoosesTheSoundAgainSavesADraftOrCancels) {
       sql("SELECT committed, audioFilterItemPath IS NOT NULL FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
       "0|1");
   // The toast comes once the flow has gone.
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty() && toasts().back() == "保存成功"; }));
+  ASSERT_TRUE(testsupport::toastReads(host, "保存成功"));
 
   // "取消发布" of a job without a sound choice deletes its row.
   QVPublishSessionStarter().startPublishSessionWithViewControllerFromImagePickerTagsMentions(box, false, {}, {});

@@ -64,6 +64,7 @@
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -188,10 +189,8 @@ class PublishSend : public PublishFixture {
     host.settle();
   }
   void tapSend(const std::shared_ptr<JXPublishShareViewController>&) { tapBarItem(true); }
-  std::string lastToast() const {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
   std::string postTarget() const {
     std::string target;
     for (const auto& r : api.requests()) {
@@ -242,7 +241,7 @@ TEST_F(PublishSend, TheTitleIsCheckedTrimmedAndTheCommitFillsTheJobAndThePost) {
     TZAlertCenter::resetForTesting();
     setTitle(share, c.title);
     tapSend(share);
-    EXPECT_EQ(lastToast(), c.toast);
+    EXPECT_TRUE(toastReads(c.toast));
     EXPECT_NE(flow(), nullptr) << "the screen stays";
     EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
     EXPECT_TRUE(share->navigationItem()->rightBarButtonItem()->isEnabled());
@@ -521,7 +520,7 @@ TEST_F(PublishSend, TheCaptionIsCountedWithItsMentionTokensUpTo800) {
     setTitle(share, "标题");
     tapSend(share);
     if (!c.sent) {
-      EXPECT_EQ(lastToast(), "你最多只能输入800个字");
+      EXPECT_TRUE(toastReads("你最多只能输入800个字"));
       EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
       ASSERT_NE(flow(), nullptr);
       flow()->dismissViewController(false);
@@ -635,8 +634,7 @@ TEST_F(PublishSend, TheBackSheetReEditsSavesADraftOrCancels) {
   tapBarItem(false);
   host.driver().chooseActionSheetButton(1);
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  ASSERT_TRUE(host.waitFor([&] { return lastToast() == "保存成功"; }))
-      << ::testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+  ASSERT_TRUE(toastReads("保存成功"));
   EXPECT_EQ(heard, (std::vector<std::string>{"QVPublishStarterDidFinishPublish", "QVPublishStarterDidDraft"}));
   ASSERT_NE(job->audioFilterItem(), nullptr);
   EXPECT_NE(job->audioFilterItem()->filterType(), 3u);

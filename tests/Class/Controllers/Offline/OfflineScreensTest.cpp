@@ -56,6 +56,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -304,10 +305,9 @@ TEST_F(OfflineScreens, WhileOldRowsAreUpgradedDeletingIsRefusedAndSortingAllowed
   auto list = host().open<QVOfflineFeedsViewController>();
   host().settle();
   ASSERT_TRUE(manager_->upgrading()) << "the list starts the upgrade";
-  const size_t before = toasts().size();
   list->offlineFeedCellDelete(fnd::Value::dict({{"FWTableCellItem", fnd::Value(list->rows().cellItemForRow(0))}}));
-  ASSERT_EQ(toasts().size(), before + 1);
-  EXPECT_EQ(toasts().back(), "正在升级数据库,\n 暂时无法操作,\n请稍后重试");
+  // (The upgrade's replies are held: the toast fades in while they wait.)
+  EXPECT_TRUE(testsupport::toastReads(host(), "正在升级数据库,\n 暂时无法操作,\n请稍后重试", true));
   EXPECT_EQ(listedIds(list).size(), 2u);
   list->moreButtonPressed();
   ASSERT_TRUE(host().driver().chooseActionSheetButton(2));
