@@ -1,9 +1,11 @@
 // FWRefreshTableHeaderView: the pull-down refresh header of the list table, as
-// tall as the table and sitting right above its content. It shows an arrow
-// that turns over (with the "ring_pull" sound) once the list is pulled 65
-// points beyond its resting offset, a spinner while the list reloads, and no
-// texts. The table feeds it its scroll events; the header tells the table
-// when a refresh starts and holds the content inset open while loading.
+// tall as the table and sitting right above its content. While the list is
+// pulled beyond its resting offset it shows an arrow (none at rest, where the
+// arrow would lie under the bars), which turns over (with the "ring_pull"
+// sound) once the list is pulled 65 points beyond its resting offset; a
+// spinner while the list reloads, and no texts. The table feeds it its scroll
+// events; the header tells the table when a refresh starts and holds the
+// content inset open while loading.
 //
 // States: 0 pulling (beyond the threshold), 1 normal, 2 loading.
 //

@@ -6,6 +6,7 @@
 // in, a new code; and the microblog offer after a phone registration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
@@ -27,6 +28,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/TextMeasurer.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
@@ -357,3 +359,36 @@ TEST_F(PhoneVerificationTest, ANewCodeClearsTheFieldAndRestartsTheEntrysCountdow
 }
 
 }  // namespace
+
+// With the program's text backend (pango, fractional widths) the skip link
+// is drawn whole, "跳过，暂不绑定 >", not cut short in its middle: it draws
+// as much ink as the same words in a label of their own width.
+TEST_F(PhoneVerificationTest, TheSkipLinkIsDrawnWholeWithTheProgramsTextMetrics) {
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+  WSQVUserSettings::sharedConstantItem()->setSkipMobileSinaBindOnRegister(true);
+  auto offer = host.open<QVMobileBindSinaWeiboViewController>();
+  host.finishAnimations();
+  const auto& skip = offer->skipButton();
+  ASSERT_TRUE(skip);
+  EXPECT_EQ(skip->titleLabel()->text(), "跳过，暂不绑定 >");
+  // The same words, same font and colour, in a label sized to them, in an empty part of the screen.
+  auto reference = std::make_shared<ui::Label>(ui::Rect{});
+  reference->setFont(skip->titleLabel()->font());
+  reference->setTextColor(skip->titleLabel()->textColor());
+  reference->setText(skip->titleLabel()->text());
+  reference->sizeToFit();
+  const ui::Size size = reference->frame().size;
+  reference->setFrame({20, 560, std::ceil(size.width) + 10, std::ceil(size.height)});
+  offer->view()->addSubview(reference);
+  host.settle();
+  auto picture = host.render();
+  picture.write("skip-link");
+  auto ink = [](uint32_t p) { return testsupport::pixels::red(p) < 235; };
+  auto inWindow = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+  const size_t whole = picture.countWhere(inWindow(*reference), ink);
+  const size_t drawn = picture.countWhere(inWindow(*skip), ink);
+  ASSERT_GT(whole, 200u);
+  EXPECT_NEAR(static_cast<double>(drawn), static_cast<double>(whole), whole * 0.05)
+      << "the link drew " << drawn << " ink pixels, its whole words " << whole;
+  EXPECT_GE(skip->titleLabel()->frame().width(), size.width) << "the title's box holds its words";
+}

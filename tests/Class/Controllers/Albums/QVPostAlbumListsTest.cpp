@@ -25,10 +25,13 @@
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWRefreshTableHeaderView.h"
 #include "Class/RUXI-Common/Lists/FWTableViewEmptyCell.h"
 #include "Class/RUXI-Common/Lists/FWTableViewLoadingCell.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVRXTableViewController.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
+#include "Platform/UI/ImageView.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Label.h"
@@ -265,6 +268,43 @@ TEST_F(AlbumListTest, MyAlbumsHasTwoTabsAndIsMadeByItsName) {
   const double w = strip.width() / 2;
   EXPECT_GT(picture.countWhere({strip.x(), strip.maxY() - 4, w, 4}, isRed), 100u);
   EXPECT_EQ(picture.countWhere({strip.x() + w + 2, strip.maxY() - 4, w - 2, 4}, isRed), 0u);
+}
+
+// The list under the two-tab strip rests with its pull-down arrow behind the
+// translucent strip: the strip draws the same with or without the arrow; a
+// pull shows the arrow under the strip.
+TEST_F(AlbumListTest, MyAlbumsStripShowsNoPullArrowThroughIt) {
+  api.route("GET", "/api/v2/timeline/profile/album", albumsReply(2));
+  api.route("GET", "/api/v2/album/favor/list", albumsReply(1));
+  auto root = host.open<QVPostAlbumRootViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/timeline/profile/album") == 1; }));
+  ASSERT_TRUE(host.finishAnimations());
+  auto list = std::dynamic_pointer_cast<QVRXTableViewController>(root->currentChildViewController());
+  ASSERT_TRUE(list);
+  const auto& arrow = list->tableView()->headerView()->arrowImage();
+  const ui::Rect strip = root->viewPager()->convertRectToView(root->viewPager()->bounds(), nullptr);
+  ASSERT_TRUE(arrow->convertRectToView(arrow->bounds(), nullptr).intersects(strip))
+      << "the arrow rests behind the strip";
+  const auto shown = host.render().pixelsIn(strip);
+  arrow->setHidden(true);
+  host.settle();
+  const auto without = host.render().pixelsIn(strip);
+  arrow->setHidden(false);
+  host.settle();
+  EXPECT_TRUE(shown == without) << "the pull arrow shows through the strip";
+
+  // Pulled down, the arrow comes out under the strip.
+  host.driver().touchDown({187, 300});
+  for (int y = 310; y <= 350; y += 10) host.driver().touchMove({187, static_cast<double>(y)});
+  const ui::Rect below = arrow->convertRectToView(arrow->bounds(), nullptr);
+  ASSERT_GT(below.maxY(), strip.maxY()) << "pulled out under the strip";
+  const auto pulled = host.render().pixelsIn(below);
+  arrow->setHidden(true);
+  host.settle();
+  const auto pulledWithout = host.render().pixelsIn(below);
+  arrow->setHidden(false);
+  host.driver().touchUp({187, 350});
+  EXPECT_FALSE(pulled == pulledWithout) << "the arrow is drawn once the list is pulled";
 }
 
 TEST_F(AlbumListTest, AProfilesAlbumsPageShowsTilesUnderItsHeader) {
