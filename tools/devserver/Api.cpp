@@ -211,6 +211,7 @@ void Api::mount(httplib::Server& server, bool tls) {
   mountWebPages(server);
   mountWeChatApi(server);
   mountPostPages(server, impl->db, impl->options);
+  mountMusicCatalogue(server, impl->db);
   impl->mountMedia(server);
   server.set_payload_max_length(64u << 20);
   // Failures the library answers itself (no route, an unreadable body) get the envelope too.

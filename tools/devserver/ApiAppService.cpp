@@ -29,6 +29,8 @@ Json serverConstants() {
                        {"client_read_timeout", 30},
                        {"tab_index", 0},
                        {"ios_cache_offline", true},
+                       // The music service is on: a post playing one of its songs links to it.
+                       {"xm", true},
                        // A phone registration's microblog offer may be skipped.
                        {"skip_mobile_sina_bind_on_register", true}});
 }

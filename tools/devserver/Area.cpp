@@ -261,6 +261,8 @@ Json Area::post(const Call& call, int64_t id) {
   while (t.step()) tags.push(Json::object({{"id", std::to_string(t.integer(0))}, {"tag", t.text(1)}}));
   p.set("tags", std::move(tags));
   if (!s.isNull(15)) p.set("title", s.text(15));
+  // A post playing a song of the music service names it; the client asks the music service for its stream.
+  if (!s.isNull(16)) p.set("xiamiSongId", s.integer(16));
   if (!s.isNull(8)) {
     p.set("poi", Json::object({{"name", s.text(10)},
                                {"address", "杭州市西湖区"},

@@ -341,6 +341,8 @@ void mountWebPages(httplib::Server& server);
 void mountWeChatApi(httplib::Server& server);
 // The pages of shared links, "/post/<id>" and "/audio/<id>" (PostPages.cpp).
 void mountPostPages(httplib::Server& server, Db& db, const Options& options);
+// The music service's catalogue "/music/catalogue.json" (MusicCatalogue.cpp).
+void mountMusicCatalogue(httplib::Server& server, Db& db);
 
 // Makes the picture of people who register without one, once per data folder.
 void makeDefaultAvatar(Db& db, const Options& options);
