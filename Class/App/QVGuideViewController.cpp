@@ -149,12 +149,10 @@ void QVGuideViewController::viewDidAppear(bool animated) {
 void QVGuideViewController::adjustTopShadowImageView() { topShadowImageView()->setHidden(true); }
 
 void QVGuideViewController::dissmissSelfButtonAction(const fnd::ObjectRef&) {
-  std::weak_ptr<QVGuideViewController> weak = std::static_pointer_cast<QVGuideViewController>(shared_from_this());
-  QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(true, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto tabs = QVMainTabViewController::make();
-    AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
-    if (auto nav = self->navigationController()) nav->pushViewController(tabs, true);
-  });
+  QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(
+      true, fnd::guard(this, [](QVGuideViewController& self) {
+        auto tabs = QVMainTabViewController::make();
+        AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
+        if (auto nav = self.navigationController()) nav->pushViewController(tabs, true);
+      }));
 }

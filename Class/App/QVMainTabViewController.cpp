@@ -31,6 +31,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/ResetHooks.h"
@@ -180,11 +181,8 @@ void QVMainTabViewController::viewDidAppear(bool animated) {
   QVRXRootViewController::viewDidAppear(animated);
   adjustView();
   // The rating prompt, with the feedback mail for its feedback choice.
-  auto weakSelf =
-      std::weak_ptr<QVMainTabViewController>(std::static_pointer_cast<QVMainTabViewController>(shared_from_this()));
-  QVIntroManager::getInstance()->showAppraiseAlterWithFeedBackBlock([weakSelf] {
-    if (auto self = weakSelf.lock()) self->emailFeedBack();
-  });
+  QVIntroManager::getInstance()->showAppraiseAlterWithFeedBackBlock(
+      fnd::guard(this, &QVMainTabViewController::emailFeedBack));
 }
 
 bool QVMainTabViewController::adjustView() {

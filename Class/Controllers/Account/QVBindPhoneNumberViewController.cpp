@@ -238,14 +238,10 @@ void QVBindPhoneNumberViewController::statusDidArrive(const fnd::Value& status, 
 }
 
 void QVBindPhoneNumberViewController::armPhoneSignIn() {
-  auto weak = std::weak_ptr<QVBindPhoneNumberViewController>(
-      std::static_pointer_cast<QVBindPhoneNumberViewController>(shared_from_this()));
   QVLoginManager::getInstance()->loginToPlatform(
       QVLoginManager::kPlatformMobile, std::static_pointer_cast<ui::ViewController>(shared_from_this()),
-      [weak] {
-        QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(true, [weak] {
-          if (auto self = weak.lock()) self->dismissViewController(true);
-        });
+      [dismiss = fnd::guard(this, [](QVBindPhoneNumberViewController& self) { self.dismissViewController(true); })] {
+        QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(true, dismiss);
         ui::ProgressHUD::dismiss();
       },
       [] {
@@ -260,17 +256,11 @@ void QVBindPhoneNumberViewController::startCountDown() {
   stopCountDown();
   countDownTime_ = static_cast<double>(WSQVUserSettings::sharedConstantItem()->mobileVerifyCodeLimit());
   if (countDownTime_ <= 0) return;
-  auto weak = std::weak_ptr<QVBindPhoneNumberViewController>(
-      std::static_pointer_cast<QVBindPhoneNumberViewController>(shared_from_this()));
-  countDownResendDelayTimer_ = fnd::RunLoop::main().scheduleTimer(1, true, [weak](fnd::Timer& timer) {
-    auto self = weak.lock();
-    if (!self) {
-      timer.invalidate();
-      return;
-    }
-    self->countDownTime_ -= 1;
-    if (self->countDownTime_ <= 0) self->stopCountDown();
-  });
+  countDownResendDelayTimer_ = fnd::RunLoop::main().scheduleTimer(
+      1, true, fnd::guard(this, [](QVBindPhoneNumberViewController& self, fnd::Timer&) {
+        self.countDownTime_ -= 1;
+        if (self.countDownTime_ <= 0) self.stopCountDown();
+      }));
 }
 
 void QVBindPhoneNumberViewController::stopCountDown() {

@@ -299,13 +299,12 @@ void QVPostAlbumInfoViewController::playButtonPressed(const fnd::ObjectRef&) {
 
 void QVPostAlbumInfoViewController::likeButtonPressed() {
   if (!albumItem_) return;
-  std::weak_ptr<QVPostAlbumInfoViewController> weak = selfRef();
   std::shared_ptr<ui::ViewController> presenter = navigationController();
   if (!presenter) presenter = selfRef();
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
-          presenter, [weak](const fnd::ObjectRef&) {
-            if (auto self = weak.lock()) self->loadRequestModel(self->albumInfoRequestModel(), false);
-          }))
+          presenter, fnd::guard(this, [](QVPostAlbumInfoViewController& self, const fnd::ObjectRef&) {
+            self.loadRequestModel(self.albumInfoRequestModel(), false);
+          })))
     return;
   auto& album = *albumItem_;
   if (album.favored()) {

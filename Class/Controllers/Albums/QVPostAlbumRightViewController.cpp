@@ -16,6 +16,7 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/Strings.h"
@@ -71,10 +72,7 @@ bool QVPostAlbumRightViewController::revealForPost(const std::shared_ptr<ui::Vie
   // tap or a pan on it closes the panel.
   auto cover = std::make_shared<ui::View>(ui::Screen::main().bounds());
   cover->setBackgroundColor(ui::Color::clearColor());
-  std::weak_ptr<ui::ViewController> weakOpener = opener;
-  auto close = [weakOpener](const fnd::ObjectRef&) {
-    if (auto o = weakOpener.lock()) callBackByGesture(*o);
-  };
+  auto close = fnd::guard(opener, [](ui::ViewController& o, const fnd::ObjectRef&) { callBackByGesture(o); });
   auto tap = std::make_shared<ui::TapGestureRecognizer>(nullptr, "callBackByGesture:", close);
   auto pan = std::make_shared<ui::PanGestureRecognizer>(nullptr, "callBackByGesture:", close);
   cover->addGestureRecognizer(tap);
@@ -196,13 +194,8 @@ void QVPostAlbumRightViewController::buildBars() {
     removeButton_->setBackgroundImage(bg->resizable(ui::EdgeInsets{8, 8, 8, 8}), ui::ControlState::Normal);
   removeButton_->setContentEdgeInsets({5, 20, 5, 20});
   removeButton_->layer().setShadowRadius(2);
-  std::weak_ptr<QVPostAlbumRightViewController> weak =
-      std::static_pointer_cast<QVPostAlbumRightViewController>(shared_from_this());
   removeButton_->addTarget(
-      nullptr, "removePost:fromAlbum:",
-      [weak](const fnd::ObjectRef& sender) {
-        if (auto self = weak.lock()) self->removePostFromAlbum(sender);
-      },
+      nullptr, "removePost:fromAlbum:", fnd::guard(this, &QVPostAlbumRightViewController::removePostFromAlbum),
       ui::ControlEvent::TouchUpInside);
   bottomBar_->addSubview(removeButton_);
 }

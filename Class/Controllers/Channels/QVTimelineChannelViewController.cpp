@@ -27,6 +27,7 @@
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/Kits/OnlineConfigKit.h"
 #include "Platform/UI/NavigationController.h"
@@ -167,11 +168,9 @@ const std::shared_ptr<QVDiscoverySearchHolderCellItem>& QVTimelineChannelViewCon
 void QVTimelineChannelViewController::qvSearchRootViewControllerDeleagteBack() {
   setDefaultTableContentInset({20, 0, 50, 0});
   // Back to the insets the timeline container gives its pages.
-  std::weak_ptr<QVTimelineChannelViewController> weak =
-      std::static_pointer_cast<QVTimelineChannelViewController>(shared_from_this());
-  ui::View::animate(0.25, [weak] {
-    if (auto self = weak.lock()) self->setDefaultTableContentInset({64, 0, 50, 0});
-  });
+  ui::View::animate(0.25, fnd::guard(this, [](QVTimelineChannelViewController& self) {
+                      self.setDefaultTableContentInset({64, 0, 50, 0});
+                    }));
 }
 
 // ---- The banner ---------------------------------------------------------------------------

@@ -285,14 +285,12 @@ void QVRecommendPersonViewController::pushRootViewController() {
 }
 
 void QVRecommendPersonViewController::pushMainTabsOnto(const std::shared_ptr<ui::ViewController>& screen) {
-  std::weak_ptr<ui::ViewController> weak = screen;
-  QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(true, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto tabs = QVMainTabViewController::make();
-    AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
-    if (auto nav = self->navigationController()) nav->pushViewController(tabs, true);
-  });
+  QVCheckLoginManager::getInstance()->loginDismissWithAnimatedNormalBlock(
+      true, fnd::guard(screen, [](ui::ViewController& self) {
+        auto tabs = QVMainTabViewController::make();
+        AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
+        if (auto nav = self.navigationController()) nav->pushViewController(tabs, true);
+      }));
   ui::ProgressHUD::dismiss();
 }
 

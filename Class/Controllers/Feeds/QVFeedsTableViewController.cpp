@@ -481,14 +481,11 @@ void QVFeedsTableViewController::likeButtonPressedWithCellItemPostItemButtonShow
     const std::shared_ptr<ui::Button>& button, bool showHeartAlert) {
   if (!post || post->isFake()) return;
   const bool like = showHeartAlert || !post->favored();
-  std::weak_ptr<QVFeedsTableViewController> weakList =
-      std::static_pointer_cast<QVFeedsTableViewController>(shared_from_this());
   // A refusal undoes the change on the shared post (postliking), even when the
   // list is gone; a list still there redraws its rows.
-  auto refused = [weakList](bool succeeded) {
-    if (succeeded) return;
-    if (auto list = weakList.lock()) list->tableView()->delayReloadData();
-  };
+  auto refused = fnd::guard(this, [](QVFeedsTableViewController& list, bool succeeded) {
+    if (!succeeded) list.tableView()->delayReloadData();
+  });
   if (like) {
     if (!post->favored()) {
       postliking::like(post, refused);

@@ -24,6 +24,7 @@
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
@@ -314,14 +315,9 @@ void QVPMSessionDetailViewController::setUpToolbar() {
   toolbar_->setDelegate(std::dynamic_pointer_cast<JXComposeToolBarDelegate>(shared_from_this()));
   UIViewTools::setBottom(*toolbar_, bounds.height() - (UIDeviceTools::below7() ? 20 : 0));
   toolbar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
-  std::weak_ptr<QVPMSessionDetailViewController> weak =
-      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
-  toolbar_->imageButton()->addTarget(
-      nullptr, "toolbarImageButtonPressed:",
-      [weak](const fnd::ObjectRef& sender) {
-        if (auto self = weak.lock()) self->toolbarImageButtonPressed(sender);
-      },
-      ui::ControlEvent::TouchUpInside);
+  toolbar_->imageButton()->addTarget(nullptr, "toolbarImageButtonPressed:",
+                                     fnd::guard(this, &QVPMSessionDetailViewController::toolbarImageButtonPressed),
+                                     ui::ControlEvent::TouchUpInside);
   root.addSubview(toolbar_);
   setTableViewInsetsWithBottomValue(UIViewTools::height(*toolbar_));
   // The table follows every keyboard that will show or hide.
@@ -389,8 +385,6 @@ void QVPMSessionDetailViewController::layoutOtherMenuViewHiden(bool hide) {
   if (!hide) updateEmojiSendEnable();
   const double viewHeight = view()->bounds().height();
   const double panelHeight = panel ? UIViewTools::height(*panel) : 0;
-  std::weak_ptr<QVPMSessionDetailViewController> weak =
-      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
   ui::View::animate(
       0.25,
       [&] {
@@ -402,12 +396,10 @@ void QVPMSessionDetailViewController::layoutOtherMenuViewHiden(bool hide) {
         const double barHeight = UIViewTools::height(*toolbar_);
         UIViewTools::setTop(*toolbar_, hide ? view()->bounds().height() - barHeight : panelTop - barHeight);
       },
-      [weak, hide](bool) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setTableViewInsetsWithBottomValue(self->view()->bounds().height() - UIViewTools::top(*self->toolbar_));
-        if (!hide) self->scrollToBottomAnimated(false);
-      });
+      fnd::guard(this, [hide](QVPMSessionDetailViewController& self, bool) {
+        self.setTableViewInsetsWithBottomValue(self.view()->bounds().height() - UIViewTools::top(*self.toolbar_));
+        if (!hide) self.scrollToBottomAnimated(false);
+      }));
 }
 
 void QVPMSessionDetailViewController::keyboardChanged(const ui::Rect& keyboardFrame, uint64_t options, double duration,
@@ -484,14 +476,10 @@ void QVPMSessionDetailViewController::imagePickerControllerDidFinishPickingMedia
                                                                                          const fnd::Dictionary& info) {
   auto picked = NSDictionaryTools::objectForSafeKey(info, kImagePickerControllerOriginalImage).objectAs<ui::Image>();
   auto image = imageForSending(picked);
-  std::weak_ptr<QVPMSessionDetailViewController> weak =
-      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
-  dismissViewController(false, [weak, image] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->imagePicker_.reset();
-    if (image) self->postPMWithImage(image);
-  });
+  dismissViewController(false, fnd::guard(this, [image](QVPMSessionDetailViewController& self) {
+                          self.imagePicker_.reset();
+                          if (image) self.postPMWithImage(image);
+                        }));
 }
 
 void QVPMSessionDetailViewController::imagePickerControllerDidCancel(ImagePickerController&) {
@@ -505,25 +493,20 @@ const std::shared_ptr<JXCustomKeyboardCViewController>& QVPMSessionDetailViewCon
   if (cunstomKeyBoardController_) return cunstomKeyBoardController_;
   auto keyboard = std::make_shared<JXCustomKeyboardCViewController>();
   keyboard->initWithKeyboardToolBarType(1);
-  std::weak_ptr<QVPMSessionDetailViewController> weak =
-      std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this());
   // The bar's text view takes the keys as typing: at the caret, through the bar's filter, growing the bar.
-  keyboard->setEmojiPressedBlock([weak](const std::string& emoji) {
-    auto self = weak.lock();
-    if (!self || !self->toolbar_) return;
-    self->toolbar_->textView()->internalTextView()->insertText(emoji);
-    self->updateEmojiSendEnable();
-  });
+  keyboard->setEmojiPressedBlock(fnd::guard(this, [](QVPMSessionDetailViewController& self, const std::string& emoji) {
+    if (!self.toolbar_) return;
+    self.toolbar_->textView()->internalTextView()->insertText(emoji);
+    self.updateEmojiSendEnable();
+  }));
   // One composed character: a whole emoji, never half of its surrogate pair.
-  keyboard->setDeletePressedBlock([weak] {
-    auto self = weak.lock();
-    if (!self || !self->toolbar_) return;
-    self->toolbar_->textView()->internalTextView()->deleteBackward();
-    self->updateEmojiSendEnable();
-  });
-  keyboard->setSendPressedBlock([weak] {
-    if (auto self = weak.lock()) self->jxComposeToolBarDelegateReturnOperation();
-  });
+  keyboard->setDeletePressedBlock(fnd::guard(this, [](QVPMSessionDetailViewController& self) {
+    if (!self.toolbar_) return;
+    self.toolbar_->textView()->internalTextView()->deleteBackward();
+    self.updateEmojiSendEnable();
+  }));
+  keyboard->setSendPressedBlock(
+      fnd::guard(this, &QVPMSessionDetailViewController::jxComposeToolBarDelegateReturnOperation));
   cunstomKeyBoardController_ = keyboard;
   auto panel = keyboard->view();
   UIViewTools::setTop(*panel, UIViewTools::height(*tableView()));

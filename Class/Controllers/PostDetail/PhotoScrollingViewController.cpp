@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
@@ -81,16 +82,13 @@ void PhotoScrollingViewController::loadView() {
   toolBar_->setTranslucent(true);
   toolBar_->setAlpha(kBarsAlpha);
   auto left = ui::Image::imageNamed("photo-gallery-left");
-  std::weak_ptr<PhotoScrollingViewController> weak = selfRef();
-  prevButton_ = std::make_shared<ui::BarButtonItem>(left, ui::BarButtonItemStyle::Done, nullptr, "previous",
-                                                    [weak](const fnd::ObjectRef&) {
-                                                      if (auto self = weak.lock()) self->previous();
-                                                    });
-  nextButton_ =
-      std::make_shared<ui::BarButtonItem>(ui::Image::imageNamed("photo-gallery-right"), ui::BarButtonItemStyle::Done,
-                                          nullptr, "next", [weak](const fnd::ObjectRef&) {
-                                            if (auto self = weak.lock()) self->next();
-                                          });
+  using Self = PhotoScrollingViewController;
+  prevButton_ =
+      std::make_shared<ui::BarButtonItem>(left, ui::BarButtonItemStyle::Done, nullptr, "previous",
+                                          fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.previous(); }));
+  nextButton_ = std::make_shared<ui::BarButtonItem>(
+      ui::Image::imageNamed("photo-gallery-right"), ui::BarButtonItemStyle::Done, nullptr, "next",
+      fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.next(); }));
   barItemsArray_ = {prevButton_, nextButton_};
   toolBar_->setItems(barItemsArray_);
   prevNextButtonSize_ = left ? left->size().width : 0;
@@ -105,10 +103,7 @@ void PhotoScrollingViewController::loadView() {
   backButton_->setImage(back, ui::ControlState::Highlighted);
   backButton_->setImageEdgeInsets({0, -20, 0, 0});
   backButton_->addTarget(
-      nullptr, "backButtonClick:",
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->backButtonClick();
-      },
+      nullptr, "backButtonClick:", fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.backButtonClick(); }),
       ui::ControlEvent::TouchUpInside);
   naviBar_->addSubview(backButton_);
   naviTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{(w - 100) / 2, 0, 100, 44});
@@ -123,12 +118,9 @@ void PhotoScrollingViewController::loadView() {
     deleteButton_->setImage(bin, ui::ControlState::Normal);
     deleteButton_->setImage(bin, ui::ControlState::Highlighted);
     deleteButton_->setImageEdgeInsets({0, -20, 0, 0});
-    deleteButton_->addTarget(
-        nullptr, "delButtonPressed:",
-        [weak](const fnd::ObjectRef&) {
-          if (auto self = weak.lock()) self->delButtonPressed();
-        },
-        ui::ControlEvent::TouchUpInside);
+    deleteButton_->addTarget(nullptr, "delButtonPressed:",
+                             fnd::guard(this, [](Self& self, const fnd::ObjectRef&) { self.delButtonPressed(); }),
+                             ui::ControlEvent::TouchUpInside);
     naviBar_->addSubview(deleteButton_);
   }
 
@@ -369,18 +361,15 @@ void PhotoScrollingViewController::setFullscreen(bool fullscreen) {
   app.beginIgnoringInteractionEvents();
   app.setStatusBarHidden(fullscreen);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(fullscreen, true);
-  std::weak_ptr<PhotoScrollingViewController> weak = selfRef();
   const double alpha = fullscreen ? 0 : kBarsAlpha;
-  ui::View::animate(
-      kFullscreenDuration,
-      [weak, alpha] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->toolBar_->setAlpha(alpha);
-        self->naviBar_->setAlpha(alpha);
-        self->layoutViews();
-      },
-      [](bool) { ui::Application::shared().endIgnoringInteractionEvents(); });
+  ui::View::animate(kFullscreenDuration,
+                    fnd::guard(this,
+                               [alpha](PhotoScrollingViewController& self) {
+                                 self.toolBar_->setAlpha(alpha);
+                                 self.naviBar_->setAlpha(alpha);
+                                 self.layoutViews();
+                               }),
+                    [](bool) { ui::Application::shared().endIgnoringInteractionEvents(); });
 }
 
 // ---- Back and delete ---------------------------------------------------------------------------------------
@@ -395,15 +384,13 @@ void PhotoScrollingViewController::backButtonClick() {
 }
 
 void PhotoScrollingViewController::delButtonPressed() {
-  std::weak_ptr<PhotoScrollingViewController> weak = selfRef();
   photoSource().photoGalleryDeletePhotoAtIndexSuccessBlockFailedBlock(
       *this, static_cast<unsigned long>(currentIndex_),
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->initialIndex = self->currentIndex_ > 0 ? self->currentIndex_ - 1 : 0;
-        if (self->photoCount() == 0) self->backButtonClick();
-        self->reloadGalleryWithIndex(self->initialIndex);
-      },
+      fnd::guard(this,
+                 [](PhotoScrollingViewController& self) {
+                   self.initialIndex = self.currentIndex_ > 0 ? self.currentIndex_ - 1 : 0;
+                   if (self.photoCount() == 0) self.backButtonClick();
+                   self.reloadGalleryWithIndex(self.initialIndex);
+                 }),
       [] {});
 }

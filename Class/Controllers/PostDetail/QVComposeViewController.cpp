@@ -10,6 +10,7 @@
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Keyboard.h"
@@ -73,12 +74,8 @@ const std::shared_ptr<QVAtPersonsView>& QVComposeViewController::atPersonsView()
     atPersonsView_ = std::make_shared<QVAtPersonsView>(
         ui::Rect{0, UIViewTools::bottom(*tableView()), UIDeviceTools::screenWidth(), 25});
     atPersonsView_->setHidden(true);
-    std::weak_ptr<QVComposeViewController> weak = std::static_pointer_cast<QVComposeViewController>(shared_from_this());
     atPersonsView_->closeButton()->addTarget(
-        nullptr, "atCloseButtonPressed:",
-        [weak](const fnd::ObjectRef& sender) {
-          if (auto self = weak.lock()) self->atCloseButtonPressed(sender);
-        },
+        nullptr, "atCloseButtonPressed:", fnd::guard(this, &QVComposeViewController::atCloseButtonPressed),
         ui::ControlEvent::TouchUpInside);
   }
   return atPersonsView_;
@@ -146,16 +143,15 @@ void QVComposeViewController::keyboardWillShow(const fnd::Notification& n) {
   auto& bar = *toolbar();
   const double h = bar.type() == QVDetailToolBar::kTypeText ? toolbarHeightWhenTypeText_ : UIViewTools::height(bar);
   const double viewHeight = view()->bounds().height();
-  std::weak_ptr<QVComposeViewController> weak = std::static_pointer_cast<QVComposeViewController>(shared_from_this());
   ui::View::animate(
       durationOf(n.userInfo), 0, curveOptions(n.userInfo),
       [&] {
         toolbar()->setFrame({toolbar()->frame().x(), viewHeight - h - k, toolbar()->frame().width(), h});
         placeMentionBar();
       },
-      [weak, k](bool) {
-        if (auto self = weak.lock()) UIViewTools::setHeight(*self->tableView(), self->view()->bounds().height() - k);
-      });
+      fnd::guard(this, [k](QVComposeViewController& self, bool) {
+        UIViewTools::setHeight(*self.tableView(), self.view()->bounds().height() - k);
+      }));
 }
 
 void QVComposeViewController::keyboardWillHide(const fnd::Notification& n) {
@@ -164,16 +160,15 @@ void QVComposeViewController::keyboardWillHide(const fnd::Notification& n) {
   UIViewTools::setHeight(*tableView(), viewHeight);
   auto& bar = *toolbar();
   const double h = bar.type() == QVDetailToolBar::kTypeVoice ? QVDetailToolBar::kHeight : UIViewTools::height(bar);
-  std::weak_ptr<QVComposeViewController> weak = std::static_pointer_cast<QVComposeViewController>(shared_from_this());
   ui::View::animate(
       durationOf(n.userInfo), 0, curveOptions(n.userInfo),
       [&] {
         toolbar()->setFrame({toolbar()->frame().x(), viewHeight - h, toolbar()->frame().width(), h});
         placeMentionBar();
       },
-      [weak](bool) {
-        if (auto self = weak.lock()) UIViewTools::setHeight(*self->tableView(), self->view()->bounds().height());
-      });
+      fnd::guard(this, [](QVComposeViewController& self, bool) {
+        UIViewTools::setHeight(*self.tableView(), self.view()->bounds().height());
+      }));
 }
 
 void QVComposeViewController::growingTextViewWillChangeHeight(ui::GrowingTextView& textView, double height) {
@@ -208,13 +203,10 @@ void QVComposeViewController::statusBarFrameWillChange(const fnd::Notification& 
     v->setAlpha(0);
     UIViewTools::setTop(*v, UIViewTools::top(*v) + shift);
   }
-  std::weak_ptr<QVComposeViewController> weak = std::static_pointer_cast<QVComposeViewController>(shared_from_this());
-  ui::View::animate(0.2, 0.3, 0 /* linear */ | (3ull << 16), [weak] {
-    if (auto self = weak.lock()) {
-      self->toolbar()->setAlpha(1);
-      self->atPersonsView()->setAlpha(1);
-    }
-  });
+  ui::View::animate(0.2, 0.3, 0 /* linear */ | (3ull << 16), fnd::guard(this, [](QVComposeViewController& self) {
+                      self.toolbar()->setAlpha(1);
+                      self.atPersonsView()->setAlpha(1);
+                    }));
 }
 
 void QVComposeViewController::toggleToolBarButtonEnable(bool enable) { toolbar()->typeButton()->setEnabled(enable); }

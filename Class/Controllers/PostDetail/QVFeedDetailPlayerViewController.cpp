@@ -405,13 +405,11 @@ void QVFeedDetailPlayerViewController::qvFeedDetailAudioControlViewLikeButtonPre
   std::shared_ptr<ui::ViewController> presenter = navigationController();
   if (!presenter) presenter = selfRef();
   if (QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(presenter, nullptr)) return;
-  std::weak_ptr<QVFeedDetailPlayerViewController> weakScreen = selfRef();
   // The request runs to its end even when the screen goes; a refusal undoes the
   // change on the shared post (postliking), and a screen still there shows it again.
-  auto refused = [post, weakScreen](bool succeeded) {
-    if (succeeded) return;
-    if (auto screen = weakScreen.lock()) screen->likeDidFailForPost(post);
-  };
+  auto refused = fnd::guard(this, [post](QVFeedDetailPlayerViewController& screen, bool succeeded) {
+    if (!succeeded) screen.likeDidFailForPost(post);
+  });
   if (post->favored()) {
     unfavorRequestModel_ = postliking::unlike(post, refused);
   } else {

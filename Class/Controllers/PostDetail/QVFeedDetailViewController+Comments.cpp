@@ -672,11 +672,12 @@ void QVFeedDetailViewController::reportCommentWithInfo(const fnd::Value& info) {
   auto model = std::make_shared<WSQVReportCommentRequestModel>();
   model->setCommendId(comment->qvId());
   model->setType(type.string());
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
-  QVFeedActionRequest::send(model, [weakScreen](bool succeeded) {
+  std::function<void()> closeMenu =
+      fnd::guard(this, [](QVFeedDetailViewController& screen) { screen.closeLastSwipeMenuAnimated(true); });
+  QVFeedActionRequest::send(model, [closeMenu](bool succeeded) {
     if (!succeeded) return;
     UIAlertViewRUXI::postAlertWithMessage("举报成功！会尽快处理");
-    if (auto screen = weakScreen.lock()) screen->closeLastSwipeMenuAnimated(true);
+    closeMenu();
   });
 }
 
@@ -718,23 +719,24 @@ void QVFeedDetailViewController::deleteCommentWithInfo(const fnd::Value& info) {
   auto model = std::make_shared<WSQVDeleteCommentRequestModel>();
   model->setCommentId(comment->qvId());
   QVTFeedPlayer::getInstance()->objectDidDelete(row->playingObject());
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
-  QVFeedActionRequest::send(model, [weakScreen, post, comment](bool succeeded) {
-    if (!succeeded) return;
-    post->setCommentsCount(std::max<int64_t>(0, post->commentsCount() - 1));
-    auto screen = weakScreen.lock();
-    if (!screen || !screen->isViewLoaded()) return;
-    const long row = screen->rowOfComment(comment);
-    auto table = screen->tableView();
+  std::function<void()> removeRow = fnd::guard(this, [post, comment](QVFeedDetailViewController& screen) {
+    if (!screen.isViewLoaded()) return;
+    const long row = screen.rowOfComment(comment);
+    auto table = screen.tableView();
     if (row >= 0) table->deleteCellAtIndexPath(ui::IndexPath::forRow(row, 0), ui::TableViewRowAnimation::Fade);
-    if (post->commentsCount() == 0 && post == screen->postItem()) {
-      auto rows = screen->rows();
+    if (post->commentsCount() == 0 && post == screen.postItem()) {
+      auto rows = screen.rows();
       // The closing row gives way to the empty-comments row.
       if (!std::dynamic_pointer_cast<QVCommentCellItem>(rows.lastCellItem()) &&
-          rows.lastCellItem() != screen->feedDetailCellItem())
+          rows.lastCellItem() != screen.feedDetailCellItem())
         rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
       table->appendCellItem(FWTableEmptyCellItem::itemWithEmptyCommentCellItem(), ui::TableViewRowAnimation::Fade);
     }
     table->reloadData();
+  });
+  QVFeedActionRequest::send(model, [post, removeRow](bool succeeded) {
+    if (!succeeded) return;
+    post->setCommentsCount(std::max<int64_t>(0, post->commentsCount() - 1));
+    removeRow();
   });
 }

@@ -153,14 +153,12 @@ void QVFeedDetailViewController::qvPostFeedDetailCellFollowButtonPressedWithInfo
   auto post = postItem_;
   auto author = post ? post->author() : nullptr;
   if (needsLogin || !author || !author->qvId()) return;
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
   // The table shows the relation as it stands once the service answered.
-  auto reload = [weakScreen] {
-    auto screen = weakScreen.lock();
-    if (!screen || !screen->isViewLoaded()) return;
-    screen->feedDetailCellItem()->reloadRawObject();
-    screen->tableView()->reloadData();
-  };
+  std::function<void()> reload = fnd::guard(this, [](QVFeedDetailViewController& screen) {
+    if (!screen.isViewLoaded()) return;
+    screen.feedDetailCellItem()->reloadRawObject();
+    screen.tableView()->reloadData();
+  });
   if (author->blocking()) {
     auto model = std::make_shared<WSQVDeleteBlacklistRequestModel>();
     model->setPersonId(author->qvId());
@@ -196,16 +194,17 @@ void QVFeedDetailViewController::qvPostFeedDetailCellFollowButtonPressedWithInfo
 void QVFeedDetailViewController::likeButtonPressedShowHeartAlert(bool) {
   auto post = postItem_;
   if (!post) return;
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
   // The request runs to its end even when the screen goes; a refusal undoes
   // the change on the shared post and person (postliking), and a screen still
   // there shows the post again. An unlike the service took is announced.
-  auto outcome = [post, weakScreen](bool liked) {
-    return [post, weakScreen, liked](bool succeeded) {
+  std::function<void()> showAgain =
+      fnd::guard(this, [post](QVFeedDetailViewController& screen) { screen.likeDidFailForPost(post); });
+  auto outcome = [post, showAgain](bool liked) {
+    return [post, showAgain, liked](bool succeeded) {
       if (succeeded) {
         if (!liked) fnd::NotificationCenter::defaultCenter().post("kN_Post_UnFavor", post);
-      } else if (auto screen = weakScreen.lock()) {
-        screen->likeDidFailForPost(post);
+      } else {
+        showAgain();
       }
     };
   };
@@ -337,11 +336,7 @@ size_t QVFeedDetailViewController::menuRequestsRunning() const {
 void QVFeedDetailViewController::sendMenuRequest(
     const std::shared_ptr<WSQVBaseRequestModel>& model,
     std::function<void(QVFeedDetailViewController&, bool, const fnd::ErrorRef&)> reply) {
-  std::weak_ptr<QVFeedDetailViewController> weakScreen = selfRef();
-  auto request = QVFeedActionRequest::sendWithError(
-      model, [weakScreen, reply = std::move(reply)](bool succeeded, const fnd::ErrorRef& error) {
-        if (auto screen = weakScreen.lock()) reply(*screen, succeeded, error);
-      });
+  auto request = QVFeedActionRequest::sendWithError(model, fnd::guard(this, std::move(reply)));
   std::erase_if(menuRequests_, [](const auto& r) { return !r || r->finished(); });
   if (!request->finished()) menuRequests_.push_back(request);
 }

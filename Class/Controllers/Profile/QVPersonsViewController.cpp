@@ -19,6 +19,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVSearchRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 
@@ -291,12 +292,15 @@ void QVPersonsViewController::startRowAction(RowAction action, const std::shared
     model = unblock;
   }
   model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(item)));
-  std::weak_ptr<QVPersonsViewController> weakList =
-      std::static_pointer_cast<QVPersonsViewController>(shared_from_this());
   // The reply reaches the shared person and the row even when the list is gone.
-  auto request = QVFeedActionRequest::send(model, [action, person, item, weakList](bool succeeded) {
-    if (succeeded && action != RowAction::kUnblock)
-      if (auto list = weakList.lock()) list->personFollowDidSucceedWithPersonItem(person, action == RowAction::kFollow);
+  std::function<void()> followed = fnd::guard(this, [person, action](QVPersonsViewController& list) {
+    list.personFollowDidSucceedWithPersonItem(person, action == RowAction::kFollow);
+  });
+  std::function<void()> reload = fnd::guard(this, [](QVPersonsViewController& list) {
+    if (list.isViewLoaded()) list.tableView()->reloadData();
+  });
+  auto request = QVFeedActionRequest::send(model, [action, person, item, followed, reload](bool succeeded) {
+    if (succeeded && action != RowAction::kUnblock) followed();
     if (item) item->setShowSpinner(false);
     if (!succeeded) {
       person->setFollowed(!person->followed());
@@ -307,7 +311,7 @@ void QVPersonsViewController::startRowAction(RowAction action, const std::shared
       me->setFollowingCount(action == RowAction::kFollow ? me->followingCount() + 1
                                                          : std::max<int64_t>(0, me->followingCount() - 1));
     }
-    if (auto list = weakList.lock(); list && list->isViewLoaded()) list->tableView()->reloadData();
+    reload();
   });
   std::erase_if(actionRequests_, [](const auto& weak) { return weak.expired(); });
   actionRequests_.push_back(request);

@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Lists/QVCollectionView.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/ComposedCharacters.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/ResetHooks.h"
@@ -94,15 +95,10 @@ void JXCustomKeyboardCViewController::viewDidLoad() {
   UIImageViewTheme::setThemeUIType(*line, "|Root|CustomKeyboard|GrayLineImageView");
   toolbar_ = JXCustomKeyboardToolbar::make({0, kHeight - kToolbarHeight, width, kToolbarHeight}, sendButtonHidden_);
   toolbar_->setAutoresizingMask(ui::Autoresizing::FlexibleTopMargin);
-  std::weak_ptr<JXCustomKeyboardCViewController> weak =
-      std::static_pointer_cast<JXCustomKeyboardCViewController>(shared_from_this());
-  toolbar_->setSendBlock([weak] {
-    auto self = weak.lock();
-    if (self && self->sendPressedBlock_) self->sendPressedBlock_();
-  });
-  toolbar_->setAnotherTabDidPressedBlock([weak](long index) {
-    if (auto self = weak.lock()) self->anotherTabDidPressed(index);
-  });
+  toolbar_->setSendBlock(fnd::guard(this, [](JXCustomKeyboardCViewController& self) {
+    if (self.sendPressedBlock_) self.sendPressedBlock_();
+  }));
+  toolbar_->setAnotherTabDidPressedBlock(fnd::guard(this, &JXCustomKeyboardCViewController::anotherTabDidPressed));
   pageControl_ = std::make_shared<JXPageControl>(ui::Rect{0, 0, width, 10}, 0);
   pageControl_->setHidesForSinglePage(true);
   pageControl_->setDotImage(ui::Image::imageNamed("kb_control_pot_light"));

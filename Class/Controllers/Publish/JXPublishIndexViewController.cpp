@@ -197,17 +197,16 @@ void JXPublishIndexViewController::jxPublishIndexDraftBoxButtonPressed(const fnd
     auto app = AppDelegate::sharedAppDelegate();
     const auto tabs = app ? app->mainTabViewController() : nullptr;
     if (!tabs) return;
-    std::weak_ptr<QVMainTabViewController> weakTabs = tabs;
-    tabs->changeTabIndexCompleteBlock(kOwnProfileTab, [weakTabs](const fnd::ObjectRef&) {
-      auto tabs = weakTabs.lock();
-      if (!tabs) return;
-      auto profile = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(kOwnProfileTab));
-      if (!profile) return;
-      auto navigation = profile->navigationController();
-      if (!navigation) return;
-      navigation->popToRootViewController(false);
-      navigation->pushViewController(std::make_shared<QVDraftboxViewController>(true), true);
-    });
+    tabs->changeTabIndexCompleteBlock(
+        kOwnProfileTab, fnd::guard(tabs, [](QVMainTabViewController& tabs, const fnd::ObjectRef&) {
+          auto profile =
+              std::dynamic_pointer_cast<QVMyProfileViewController>(tabs.viewControllerForIndex(kOwnProfileTab));
+          if (!profile) return;
+          auto navigation = profile->navigationController();
+          if (!navigation) return;
+          navigation->popToRootViewController(false);
+          navigation->pushViewController(std::make_shared<QVDraftboxViewController>(true), true);
+        }));
   });
 }
 

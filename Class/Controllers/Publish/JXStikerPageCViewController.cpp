@@ -3,6 +3,7 @@
 #include "Class/Controllers/Publish/JXStikerCells.h"
 #include "Class/RUXI-Common/Lists/QVCollectionDataSource.h"
 #include "Class/RUXI-Common/Lists/QVCollectionView.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
@@ -27,14 +28,12 @@ void JXStikerPageCViewController::viewDidLoad() {
   collectionView()->setBackgroundColor(ui::Color::clearColor());
   auto press = std::make_shared<ui::LongPressGestureRecognizer>();
   press->setMinimumPressDuration(0.2);
-  std::weak_ptr<JXStikerPageCViewController> weak =
-      std::static_pointer_cast<JXStikerPageCViewController>(shared_from_this());
-  press->addTarget(nullptr, "longPressed:", [weak](const fnd::ObjectRef& sender) {
-    auto self = weak.lock();
-    auto recognizer = std::dynamic_pointer_cast<ui::GestureRecognizer>(sender);
-    if (!self || !recognizer) return;
-    self->longPressed(recognizer->state(), recognizer->locationInView(self->view().get()));
-  });
+  press->addTarget(
+      nullptr, "longPressed:", fnd::guard(this, [](JXStikerPageCViewController& self, const fnd::ObjectRef& sender) {
+        auto recognizer = std::dynamic_pointer_cast<ui::GestureRecognizer>(sender);
+        if (!recognizer) return;
+        self.longPressed(recognizer->state(), recognizer->locationInView(self.view().get()));
+      }));
   view()->addGestureRecognizer(press);
 }
 

@@ -22,6 +22,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
@@ -280,13 +281,9 @@ void QVAtPersonsSearchViewController::searchTextChanged(const std::string& text)
     tableView()->reloadData();
     const std::string keyword = *searchKeyword_;
     searchPending_ = true;
-    std::weak_ptr<QVAtPersonsSearchViewController> weak =
-        std::static_pointer_cast<QVAtPersonsSearchViewController>(shared_from_this());
     fnd::RunLoop::main().performAfterDelay(
         this, kSearchDelay,
-        [weak, keyword] {
-          if (auto self = weak.lock()) self->searchWithKeyword(keyword);
-        },
+        fnd::guard(this, [keyword](QVAtPersonsSearchViewController& self) { self.searchWithKeyword(keyword); }),
         "autoSearch");
     return;
   }

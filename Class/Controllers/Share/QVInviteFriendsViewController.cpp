@@ -282,25 +282,21 @@ void QVInviteFriendsViewController::setFullListScrollEnabled(bool enabled) {
 
 void QVInviteFriendsViewController::bindToCurrentPlatform() {
   shouldDoKeyboardAnimate_ = false;
-  auto weak = std::weak_ptr<QVInviteFriendsViewController>(self());
   QVLoginManager::getInstance()->bindToPlatform(
       platform_, self(),
-      [weak] {
-        auto list = weak.lock();
-        if (!list) return;
-        UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
-        FWTableRows rows(list->dataSource());
-        rows.clear();
-        rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
-        rows.addCellItem(FWTableMoreCellItem::fakeLoadMoreCellItem());
-        list->displayBindCellItem(false);
-        list->tableView()->reloadData();
-        list->bindCallback();
-        list->shouldDoKeyboardAnimate_ = true;
-      },
-      [weak] {
-        if (auto list = weak.lock()) list->shouldDoKeyboardAnimate_ = true;
-      });
+      fnd::guard(this,
+                 [](QVInviteFriendsViewController& list) {
+                   UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
+                   FWTableRows rows(list.dataSource());
+                   rows.clear();
+                   rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
+                   rows.addCellItem(FWTableMoreCellItem::fakeLoadMoreCellItem());
+                   list.displayBindCellItem(false);
+                   list.tableView()->reloadData();
+                   list.bindCallback();
+                   list.shouldDoKeyboardAnimate_ = true;
+                 }),
+      fnd::guard(this, [](QVInviteFriendsViewController& list) { list.shouldDoKeyboardAnimate_ = true; }));
 }
 
 // ---- Replies ------------------------------------------------------------------------------------------------
@@ -521,13 +517,11 @@ void QVInviteFriendsViewController::searchBarTextDidChange(const std::string& te
   searchingCellItem()->setShowSpinner(true);
   results.addCellItem(searchingCellItem());
   tableView()->reloadData();
-  auto weak = std::weak_ptr<QVInviteFriendsViewController>(self());
-  autoSearchTimer_ = fnd::RunLoop::main().scheduleTimer(kSearchDelay, false, [weak, text](fnd::Timer&) {
-    if (auto list = weak.lock()) {
-      list->autoSearchTimer_.reset();
-      list->autoSearchTimerFired(text);
-    }
-  });
+  autoSearchTimer_ = fnd::RunLoop::main().scheduleTimer(
+      kSearchDelay, false, fnd::guard(this, [text](QVInviteFriendsViewController& list, fnd::Timer&) {
+        list.autoSearchTimer_.reset();
+        list.autoSearchTimerFired(text);
+      }));
 }
 
 void QVInviteFriendsViewController::searchBarSearchButtonClicked() {

@@ -10,6 +10,7 @@
 #include "Class/RUXI-Common/Images/UIImage+size.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -76,19 +77,14 @@ void GQImageCropViewController::viewDidAppear(bool) {
   }
   if (!assetURL_) return;
   auto library = std::make_shared<svc::PhotoLibrary>();
-  std::weak_ptr<GQImageCropViewController> weak =
-      std::static_pointer_cast<GQImageCropViewController>(shared_from_this());
   library->assetForURL(
       *assetURL_,
-      [weak, library](const svc::PhotoAssetRef& asset) {
-        if (auto self = weak.lock()) {
-          self->asset_ = asset;
-          self->finishLoading(asset);
-        }
-      },
-      [weak, library](const fnd::ErrorRef&) {
-        if (auto self = weak.lock()) self->showFailure();
-      });
+      fnd::guard(this,
+                 [library](GQImageCropViewController& self, const svc::PhotoAssetRef& asset) {
+                   self.asset_ = asset;
+                   self.finishLoading(asset);
+                 }),
+      fnd::guard(this, [library](GQImageCropViewController& self, const fnd::ErrorRef&) { self.showFailure(); }));
 }
 
 ui::ImageRef GQImageCropViewController::loadFullImageFromAsset(const svc::PhotoAsset& asset) {
@@ -155,15 +151,11 @@ void GQImageCropViewController::buildCropViewAndToolbar() {
   root->addSubview(crop);  // above the preview's crop view, when there is one
   imageCropView_ = crop;
 
-  std::weak_ptr<GQImageCropViewController> weak =
-      std::static_pointer_cast<GQImageCropViewController>(shared_from_this());
   if (!cancelButton_) {
     cancelButton_ = cropTextButton("取消");
     cancelButton_->addTarget(
         nullptr, "cancelAction",
-        [weak](const fnd::ObjectRef&) {
-          if (auto self = weak.lock()) self->cancelAction();
-        },
+        fnd::guard(this, [](GQImageCropViewController& self, const fnd::ObjectRef&) { self.cancelAction(); }),
         ui::ControlEvent::TouchUpInside);
   }
   if (!switchShowTotalButton_) {
@@ -172,9 +164,7 @@ void GQImageCropViewController::buildCropViewAndToolbar() {
     switchShowTotalButton_->setTitleColor(UIColorRUXI::ruxiMainColor(), ui::ControlState::Normal);
     switchShowTotalButton_->addTarget(
         nullptr, "switchAction",
-        [weak](const fnd::ObjectRef&) {
-          if (auto self = weak.lock()) self->switchAction();
-        },
+        fnd::guard(this, [](GQImageCropViewController& self, const fnd::ObjectRef&) { self.switchAction(); }),
         ui::ControlEvent::TouchUpInside);
   }
   // The use button is made anew each time.
@@ -183,9 +173,7 @@ void GQImageCropViewController::buildCropViewAndToolbar() {
   useButton_->setEnabled(useWasEnabled);
   useButton_->addTarget(
       nullptr, "useAction",
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->useAction();
-      },
+      fnd::guard(this, [](GQImageCropViewController& self, const fnd::ObjectRef&) { self.useAction(); }),
       ui::ControlEvent::TouchUpInside);
 
   ui::Size screen = ui::Screen::main().size();

@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
@@ -32,13 +33,10 @@ class PhotoGridViewController : public ui::ViewController {
       auto button = std::make_shared<ui::Button>(
           ui::Rect{gap + (i % 4) * (side + gap), gap + static_cast<double>(i / 4) * (side + gap), side, side});
       button->setBackgroundImage(UIImagesize::thumbnailFromAsset(*assets[i]), ui::ControlState::Normal);
-      auto picker = picker_;
       auto asset = assets[i];
       button->addTarget(
           nullptr, "pick",
-          [picker, asset](const fnd::ObjectRef&) {
-            if (auto p = picker.lock()) p->pickAsset(asset);
-          },
+          fnd::guard(picker_, [asset](ImagePickerController& p, const fnd::ObjectRef&) { p.pickAsset(asset); }),
           ui::ControlEvent::TouchUpInside);
       grid->addSubview(button);
     }
@@ -69,13 +67,9 @@ class CameraViewController : public ui::ViewController {
     shutter->setBackgroundColor(ui::Color::whiteColor());
     shutter->setTitle("拍照", ui::ControlState::Normal);
     shutter->setTitleColor(ui::Color::blackColor(), ui::ControlState::Normal);
-    auto picker = picker_;
-    shutter->addTarget(
-        nullptr, "takePicture",
-        [picker](const fnd::ObjectRef&) {
-          if (auto p = picker.lock()) p->takePicture();
-        },
-        ui::ControlEvent::TouchUpInside);
+    shutter->addTarget(nullptr, "takePicture",
+                       fnd::guard(picker_, [](ImagePickerController& p, const fnd::ObjectRef&) { p.takePicture(); }),
+                       ui::ControlEvent::TouchUpInside);
     view()->addSubview(shutter);
   }
 
@@ -95,11 +89,9 @@ void ImagePickerController::setUp() {
     grid =
         std::make_shared<PhotoGridViewController>(std::static_pointer_cast<ImagePickerController>(shared_from_this()));
   }
-  std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   grid->navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-      "Cancel", ui::BarButtonItemStyle::Plain, nullptr, "cancel", [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->cancel();
-      }));
+      "Cancel", ui::BarButtonItemStyle::Plain, nullptr, "cancel",
+      fnd::guard(this, [](ImagePickerController& self, const fnd::ObjectRef&) { self.cancel(); })));
   setViewControllers({grid}, false);
 }
 
