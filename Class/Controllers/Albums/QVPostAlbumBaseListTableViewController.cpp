@@ -19,7 +19,7 @@
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -30,16 +30,8 @@ void registerAlbumListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using L = QVPostAlbumBaseListTableViewController;
-    auto route = [](void (L::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* list = dynamic_cast<L*>(&receiver)) (list->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(L::staticClassName());
-    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAlbumPressed,
-                                    route(&L::halfPostAlbumOneCellPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAddPressed, route(&L::halfPostAlbumAddPressedWithInfo));
+    NSObjectTools::registerRoute<L>(QVPostAlbumOneCell::kAlbumPressed, &L::halfPostAlbumOneCellPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostAlbumOneCell::kAddPressed, &L::halfPostAlbumAddPressedWithInfo);
   });
 }
 

@@ -46,6 +46,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TableViewCell.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
@@ -57,14 +58,8 @@ void registerAlbumScreenSelectors() {
   std::call_once(once, [] {
     using S = QVPostAlbumInfoViewController;
     const std::string cls(S::staticClassName());
-    auto route = [](void (S::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    NSObjectTools::registerSelector(cls, QVPostAlbumCell::kPlayPressed, route(&S::qvPostAlbumCellPlayButtonPressed));
-    NSObjectTools::registerSelector(cls, QVPostAlbumCell::kEditPressed, route(&S::qvPostAlbumCellEditButtonPressed));
+    NSObjectTools::registerRoute<S>(QVPostAlbumCell::kPlayPressed, &S::qvPostAlbumCellPlayButtonPressed);
+    NSObjectTools::registerRoute<S>(QVPostAlbumCell::kEditPressed, &S::qvPostAlbumCellEditButtonPressed);
     NSObjectTools::registerSelector(cls, QVPostAlbumCancelEditCell::kCancelPressed,
                                     [](fnd::Object& receiver, const fnd::Array&) {
                                       if (auto* screen = dynamic_cast<S*>(&receiver))

@@ -13,7 +13,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -21,16 +21,8 @@ void registerProfileAlbumSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using P = QVProfilePostAlbumViewController;
-    auto route = [](void (P::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* page = dynamic_cast<P*>(&receiver)) (page->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(P::staticClassName());
-    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAlbumPressed,
-                                    route(&P::halfPostAlbumOneCellPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostAlbumOneCell::kAddPressed, route(&P::halfPostAlbumAddPressedWithInfo));
+    NSObjectTools::registerRoute<P>(QVPostAlbumOneCell::kAlbumPressed, &P::halfPostAlbumOneCellPressedWithInfo);
+    NSObjectTools::registerRoute<P>(QVPostAlbumOneCell::kAddPressed, &P::halfPostAlbumAddPressedWithInfo);
   });
 }
 

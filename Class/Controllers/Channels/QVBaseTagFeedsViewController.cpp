@@ -13,7 +13,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Platform/UI/Color.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
 namespace {
@@ -22,15 +22,8 @@ void registerTagGridSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using G = QVBaseTagFeedsViewController;
-    const std::string cls(G::staticClassName());
-    auto route = [&cls](const std::string& selector, void (G::*method)(const fnd::Value&)) {
-      NSObjectTools::registerSelector(cls, selector, [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* grid = dynamic_cast<G*>(&receiver)) (grid->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      });
-    };
-    route(QVViewPagerCell::kSameTabSelector, &G::viewPagerCellSameTabTappedWithInfo);
-    route(QVViewPagerCell::kAnotherTabSelector, &G::viewPagerCellAnotherTabTappedWithInfo);
+    NSObjectTools::registerRoute<G>(QVViewPagerCell::kSameTabSelector, &G::viewPagerCellSameTabTappedWithInfo);
+    NSObjectTools::registerRoute<G>(QVViewPagerCell::kAnotherTabSelector, &G::viewPagerCellAnotherTabTappedWithInfo);
   });
 }
 

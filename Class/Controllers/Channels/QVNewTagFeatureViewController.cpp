@@ -29,7 +29,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -38,22 +38,19 @@ void registerTagFeatureSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using P = QVNewTagFeatureViewController;
-    auto route = [](const std::string& selector, void (P::*method)(const fnd::Value&)) {
-      P::routeSelector<P>(selector, method);
-    };
     using C = QVNewTagHeaderCell;
-    route(C::kTopTagImageViewPressed, &P::qvNewTagHeaderCellTopTagImageViewPressed);
-    route(C::kPersonItemViewPressed, &P::qvNewTagHeaderCellPersonItemViewPressed);
-    route(C::kAtUserLinkPressed, &P::qvNewTagHeaderCellAtUserLinkPressedWithInfo);
-    route(C::kRandomPlayButtonPressed, &P::qvNewTagHeaderCellRandomPlayButtonPressed);
-    route(C::kSettingsButtonPressed, &P::qvNewTagHeaderCellSettingsButtonPressed);
-    route(C::kTrackButtonPressed, &P::qvNewTagHeaderCellTrackButtonPressed);
-    route(C::kOnlineButtonPressed, &P::qvNewTagHeaderCellOnlineButtonPressed);
-    route(C::kRanklistButtonPressed, &P::qvNewTagHeaderCellRanklistButtonPressed);
-    route(C::kHotButtonPressed, &P::qvNewTagHeaderCellHotButtonPressed);
-    route(C::kNewButtonPressed, &P::qvNewTagHeaderCellNewButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kTopTagImageViewPressed, &P::qvNewTagHeaderCellTopTagImageViewPressed);
+    NSObjectTools::registerRoute<P>(C::kPersonItemViewPressed, &P::qvNewTagHeaderCellPersonItemViewPressed);
+    NSObjectTools::registerRoute<P>(C::kAtUserLinkPressed, &P::qvNewTagHeaderCellAtUserLinkPressedWithInfo);
+    NSObjectTools::registerRoute<P>(C::kRandomPlayButtonPressed, &P::qvNewTagHeaderCellRandomPlayButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kSettingsButtonPressed, &P::qvNewTagHeaderCellSettingsButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kTrackButtonPressed, &P::qvNewTagHeaderCellTrackButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kOnlineButtonPressed, &P::qvNewTagHeaderCellOnlineButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kRanklistButtonPressed, &P::qvNewTagHeaderCellRanklistButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kHotButtonPressed, &P::qvNewTagHeaderCellHotButtonPressed);
+    NSObjectTools::registerRoute<P>(C::kNewButtonPressed, &P::qvNewTagHeaderCellNewButtonPressed);
     P::routeSheetSelectors<P>();
-    route(QVHalfFeedCell::kPlayPressed, &P::halfFeedCellPlayButtonPressedWithInfoInChannel);
+    NSObjectTools::registerRoute<P>(QVHalfFeedCell::kPlayPressed, &P::halfFeedCellPlayButtonPressedWithInfoInChannel);
   });
 }
 

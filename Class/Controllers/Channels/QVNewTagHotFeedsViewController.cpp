@@ -27,7 +27,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
 namespace {
@@ -36,15 +36,8 @@ void registerHotListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using L = QVNewTagHotFeedsViewController;
-    const std::string cls(L::staticClassName());
-    auto route = [&cls](const std::string& selector, void (L::*method)(const fnd::Value&)) {
-      NSObjectTools::registerSelector(cls, selector, [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* list = dynamic_cast<L*>(&receiver)) (list->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      });
-    };
-    route(QVTagHotListCell::kPlayPressed, &L::qvTagHotListCellPlayButtonPressed);
-    route(QVTagHotHeaderCell::kPlayPressed, &L::qvTagHotHeaderCellPlayButtonPressed);
+    NSObjectTools::registerRoute<L>(QVTagHotListCell::kPlayPressed, &L::qvTagHotListCellPlayButtonPressed);
+    NSObjectTools::registerRoute<L>(QVTagHotHeaderCell::kPlayPressed, &L::qvTagHotHeaderCellPlayButtonPressed);
   });
 }
 

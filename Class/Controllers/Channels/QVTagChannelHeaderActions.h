@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 class QVPostItem;
 class QVRXBaseViewController;
@@ -54,22 +54,11 @@ class QVTagChannelHeaderActions {
   void applyEditor(const fnd::Value& info);
   void unsubscribedTag(const fnd::Value& info);
 
-  // Registers a message of the screen's class whose one argument (nil when
-  // none) goes to `method`, a member of the screen or of these actions.
-  template <class Screen, class Method>
-  static void routeSelector(const std::string& selector, Method method) {
-    NSObjectTools::registerSelector(std::string(Screen::staticClassName()), selector,
-                                    [method](fnd::Object& receiver, const fnd::Array& args) {
-                                      if (auto* screen = dynamic_cast<Screen*>(&receiver))
-                                        (screen->*method)(args.empty() ? fnd::Value() : args.front());
-                                      return fnd::Value();
-                                    });
-  }
   // The sheet's targets, "applyEditor" and "unsubscribedTag", on the screen's class.
   template <class Screen>
   static void routeSheetSelectors() {
-    routeSelector<Screen>("applyEditor", &QVTagChannelHeaderActions::applyEditor);
-    routeSelector<Screen>("unsubscribedTag", &QVTagChannelHeaderActions::unsubscribedTag);
+    NSObjectTools::registerRoute<Screen>("applyEditor", &QVTagChannelHeaderActions::applyEditor);
+    NSObjectTools::registerRoute<Screen>("unsubscribedTag", &QVTagChannelHeaderActions::unsubscribedTag);
   }
 
   // The header redrawn with the channel as it now is.

@@ -20,6 +20,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationController.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
@@ -31,15 +32,11 @@ void registerOnlineListSelectors() {
   std::call_once(once, [] {
     using L = QVTagOnlineListViewController;
     const std::string cls(L::staticClassName());
-    auto route = [&cls](const std::string& selector, void (L::*method)(const fnd::Value&)) {
-      NSObjectTools::registerSelector(cls, selector, [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* list = dynamic_cast<L*>(&receiver)) (list->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      });
-    };
-    route(QVTagOnlineListCell::kAvatarPressed, &L::qvTagOnlineListCellAvatarButtonPressed);
-    route(QVTagOnlineListCell::kTinyPostPressed, &L::qvTagOnlineListCellTinyPostButtonPressed);
-    route(QVTagOnlineListCell::kPlayStatePressed, &L::qvTagOnlineListCellPlayStateLbelPressed);
+    NSObjectTools::registerRoute<L>(QVTagOnlineListCell::kAvatarPressed, &L::qvTagOnlineListCellAvatarButtonPressed);
+    NSObjectTools::registerRoute<L>(QVTagOnlineListCell::kTinyPostPressed,
+                                    &L::qvTagOnlineListCellTinyPostButtonPressed);
+    NSObjectTools::registerRoute<L>(QVTagOnlineListCell::kPlayStatePressed,
+                                    &L::qvTagOnlineListCellPlayStateLbelPressed);
     NSObjectTools::registerSelector(cls, "setTagItem:", [](fnd::Object& receiver, const fnd::Array& args) {
       if (auto* list = dynamic_cast<L*>(&receiver))
         list->setTagItem(args.empty() ? nullptr : args.front().objectAs<QVTagItem>());

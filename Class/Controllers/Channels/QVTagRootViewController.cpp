@@ -26,7 +26,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
@@ -37,15 +37,12 @@ void registerTagRootSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using R = QVTagRootViewController;
-    auto route = [](const std::string& selector, void (R::*method)(const fnd::Value&)) {
-      R::routeSelector<R>(selector, method);
-    };
     using C = QVSpecialTagTopCell;
-    route(C::kAtUserLinkPressed, &R::specialTagTopCellAtUserLinkPressedWithInfo);
-    route(C::kTopTagImageViewPressed, &R::specialTagTopCellTopTagImageViewPressed);
-    route(C::kPersonItemViewPressed, &R::specialTagTopCellPersonItemViewPressed);
-    route(C::kRandomPlayButtonPressed, &R::specialTagTopCellRandomPlayButtonPressed);
-    route(C::kSettingsButtonPressed, &R::specialTagTopCellSettingsButtonPressed);
+    NSObjectTools::registerRoute<R>(C::kAtUserLinkPressed, &R::specialTagTopCellAtUserLinkPressedWithInfo);
+    NSObjectTools::registerRoute<R>(C::kTopTagImageViewPressed, &R::specialTagTopCellTopTagImageViewPressed);
+    NSObjectTools::registerRoute<R>(C::kPersonItemViewPressed, &R::specialTagTopCellPersonItemViewPressed);
+    NSObjectTools::registerRoute<R>(C::kRandomPlayButtonPressed, &R::specialTagTopCellRandomPlayButtonPressed);
+    NSObjectTools::registerRoute<R>(C::kSettingsButtonPressed, &R::specialTagTopCellSettingsButtonPressed);
     R::routeSheetSelectors<R>();
   });
 }

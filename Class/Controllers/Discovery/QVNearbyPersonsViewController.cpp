@@ -16,6 +16,7 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/NavigationController.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 
 namespace {
@@ -28,16 +29,8 @@ void registerNearbyPersonsSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using P = QVNearbyPersonsViewController;
-    auto route = [](void (P::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* page = dynamic_cast<P*>(&receiver)) (page->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(P::staticClassName());
-    NSObjectTools::registerSelector(cls, QVNearbyHeaderCell::kOperationTapped,
-                                    route(&P::operationButtonTappedWithInfo));
-    NSObjectTools::registerSelector(cls, QVNearByPersonCell::kPMPressed, route(&P::nearByPersonCellPMPressed));
+    NSObjectTools::registerRoute<P>(QVNearbyHeaderCell::kOperationTapped, &P::operationButtonTappedWithInfo);
+    NSObjectTools::registerRoute<P>(QVNearByPersonCell::kPMPressed, &P::nearByPersonCellPMPressed);
   });
 }
 

@@ -20,7 +20,7 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -28,20 +28,11 @@ namespace {
 void registerDoubleFeedsSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVDoubleFeedsTableViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* grid = dynamic_cast<QVDoubleFeedsTableViewController*>(&receiver))
-          (grid->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVDoubleFeedsTableViewController::staticClassName());
     using G = QVDoubleFeedsTableViewController;
-    NSObjectTools::registerSelector(cls, QVHalfFeedCell::kPostPressed, route(&G::halfFeedCellPostPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVHalfFeedCell::kAvatarPressed, route(&G::halfFeedCellAvatarPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVHalfFeedCell::kTagPressed, route(&G::halfFeedCellTagPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVHalfFeedCell::kPlayPressed,
-                                    route(&G::halfFeedCellPlayButtonPressedWithInfo));
+    NSObjectTools::registerRoute<G>(QVHalfFeedCell::kPostPressed, &G::halfFeedCellPostPressedWithInfo);
+    NSObjectTools::registerRoute<G>(QVHalfFeedCell::kAvatarPressed, &G::halfFeedCellAvatarPressedWithInfo);
+    NSObjectTools::registerRoute<G>(QVHalfFeedCell::kTagPressed, &G::halfFeedCellTagPressedWithInfo);
+    NSObjectTools::registerRoute<G>(QVHalfFeedCell::kPlayPressed, &G::halfFeedCellPlayButtonPressedWithInfo);
   });
 }
 

@@ -49,7 +49,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/IndexPathObject.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
 namespace {
@@ -58,44 +58,26 @@ namespace {
 void registerFeedsListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVFeedsTableViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* list = dynamic_cast<QVFeedsTableViewController*>(&receiver))
-          (list->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVFeedsTableViewController::staticClassName());
     using L = QVFeedsTableViewController;
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kPlayButtonPressed,
-                                    route(&L::postFeedCellPlayButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kCannotPlayAudio,
-                                    route(&L::postFeedCellCannotPlayAudioWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kDoubleTap, route(&L::postFeedCellDoubleTapWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kLikeButtonPressed,
-                                    route(&L::postFeedCellLikeButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kAvatarButtonPressed,
-                                    route(&L::postFeedCellAvatarButtonPressedWithInfo));
-    NSObjectTools::registerSelector(
-        cls, "simplePostFeedCellMarkButtonPressedWithInfo:", route(&L::simplePostFeedCellMarkButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "simplePostFeedCellDeleteButtonPressedWithInfo:",
-                                    route(&L::simplePostFeedCellDeleteButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "likeAlbumCellPostViewPressed:", route(&L::likeAlbumCellPostViewPressed));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kCommentInfoPressed,
-                                    route(&L::postFeedCellCommentInfoPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kReferTagPressed,
-                                    route(&L::postFeedCellReferTagPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kAlbumButtonPressed,
-                                    route(&L::postFeedCellAlbumButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "likePostCellPostViewPressed:", route(&L::likePostCellPostViewPressed));
-    NSObjectTools::registerSelector(
-        cls, "publishSuccedShareCellDidTapWithInfo:", route(&L::publishSuccedShareCellDidTapWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kShareButtonPressed,
-                                    route(&L::postFeedCellShareButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPostFeedCell::kMoreButtonPressed,
-                                    route(&L::postFeedCellMoreButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "reportPostCont:", route(&L::reportPostCont));
-    NSObjectTools::registerSelector(cls, "recommendButtonPressed:", route(&L::recommendButtonPressed));
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kPlayButtonPressed, &L::postFeedCellPlayButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kCannotPlayAudio, &L::postFeedCellCannotPlayAudioWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kDoubleTap, &L::postFeedCellDoubleTapWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kLikeButtonPressed, &L::postFeedCellLikeButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kAvatarButtonPressed, &L::postFeedCellAvatarButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>("simplePostFeedCellMarkButtonPressedWithInfo:",
+                                    &L::simplePostFeedCellMarkButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>("simplePostFeedCellDeleteButtonPressedWithInfo:",
+                                    &L::simplePostFeedCellDeleteButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>("likeAlbumCellPostViewPressed:", &L::likeAlbumCellPostViewPressed);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kCommentInfoPressed, &L::postFeedCellCommentInfoPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kReferTagPressed, &L::postFeedCellReferTagPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kAlbumButtonPressed, &L::postFeedCellAlbumButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>("likePostCellPostViewPressed:", &L::likePostCellPostViewPressed);
+    NSObjectTools::registerRoute<L>("publishSuccedShareCellDidTapWithInfo:", &L::publishSuccedShareCellDidTapWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kShareButtonPressed, &L::postFeedCellShareButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>(QVPostFeedCell::kMoreButtonPressed, &L::postFeedCellMoreButtonPressedWithInfo);
+    NSObjectTools::registerRoute<L>("reportPostCont:", &L::reportPostCont);
+    NSObjectTools::registerRoute<L>("recommendButtonPressed:", &L::recommendButtonPressed);
   });
 }
 

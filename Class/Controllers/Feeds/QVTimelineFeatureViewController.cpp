@@ -32,7 +32,7 @@
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/Kits/OnlineConfigKit.h"
 #include "Platform/UI/Screen.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
@@ -44,25 +44,13 @@ constexpr int kFeatureAdTagBase = 10;
 void registerFeatureSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVTimelineFeatureViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<QVTimelineFeatureViewController*>(&receiver))
-          (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVTimelineFeatureViewController::staticClassName());
     using F = QVTimelineFeatureViewController;
-    NSObjectTools::registerSelector(cls, QVDiscoveryHeadlineCell::kBannerPressed,
-                                    route(&F::headlineCellButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kPostPressed,
-                                    route(&F::discoveryHalfCellPostPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kTagPressed,
-                                    route(&F::discoveryHalfCellTagPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kDescriptionPressed,
-                                    route(&F::discoveryHalfCellDescriptionPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVDiscoveryHalfCell::kPlayPressed,
-                                    route(&F::discoveryHalfCellPlayButtonPressedWithInfo));
+    NSObjectTools::registerRoute<F>(QVDiscoveryHeadlineCell::kBannerPressed, &F::headlineCellButtonPressedWithInfo);
+    NSObjectTools::registerRoute<F>(QVDiscoveryHalfCell::kPostPressed, &F::discoveryHalfCellPostPressedWithInfo);
+    NSObjectTools::registerRoute<F>(QVDiscoveryHalfCell::kTagPressed, &F::discoveryHalfCellTagPressedWithInfo);
+    NSObjectTools::registerRoute<F>(QVDiscoveryHalfCell::kDescriptionPressed,
+                                    &F::discoveryHalfCellDescriptionPressedWithInfo);
+    NSObjectTools::registerRoute<F>(QVDiscoveryHalfCell::kPlayPressed, &F::discoveryHalfCellPlayButtonPressedWithInfo);
   });
 }
 

@@ -44,7 +44,7 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/LOG.h"
@@ -57,18 +57,10 @@ constexpr double kTimelineBarAnimation = 0.25;
 void registerTimelinePostSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVTimelinePostViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<QVTimelinePostViewController*>(&receiver))
-          (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVTimelinePostViewController::staticClassName());
-    NSObjectTools::registerSelector(cls, QVAdCell::kAdPressed,
-                                    route(&QVTimelinePostViewController::adCellButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVAdCell::kClosePressed,
-                                    route(&QVTimelinePostViewController::adCellCloseButtonPressedWithInfo));
+    NSObjectTools::registerRoute<QVTimelinePostViewController>(
+        QVAdCell::kAdPressed, &QVTimelinePostViewController::adCellButtonPressedWithInfo);
+    NSObjectTools::registerRoute<QVTimelinePostViewController>(
+        QVAdCell::kClosePressed, &QVTimelinePostViewController::adCellCloseButtonPressedWithInfo);
   });
 }
 

@@ -28,7 +28,7 @@
 #include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
 namespace {
@@ -38,25 +38,15 @@ using S = QVNotificationMessageListViewController;
 void registerNotificationListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string cls(S::staticClassName());
-    auto route = [](void (S::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    NSObjectTools::registerSelector(cls, QVMessageCell::kPlayButtonPressed, route(&S::messageCellPlayButtonPressed));
-    NSObjectTools::registerSelector(cls, QVMessageCell::kDeleteButtonPressed,
-                                    route(&S::messageCellDeleteButtonPressed));
-    NSObjectTools::registerSelector(cls, QVMessageCell::kAvatarButtonPressed,
-                                    route(&S::messageCellAvatarButtonPressed));
-    NSObjectTools::registerSelector(cls, QVMessageCell::kTinyPostButtonPressed,
-                                    route(&S::messageCellTinyPostButtonPressed));
-    NSObjectTools::registerSelector(cls, "replyMessage:", route(&S::replyMessage));
-    NSObjectTools::registerSelector(cls, "viewMessagePost:", route(&S::viewMessagePost));
-    NSObjectTools::registerSelector(cls, "sendGiftBack:", route(&S::sendGiftBack));
-    NSObjectTools::registerSelector(cls, "viewMyGifts:", route(&S::viewMyGifts));
-    NSObjectTools::registerSelector(cls, "viewPostGifts:", route(&S::viewPostGifts));
+    NSObjectTools::registerRoute<S>(QVMessageCell::kPlayButtonPressed, &S::messageCellPlayButtonPressed);
+    NSObjectTools::registerRoute<S>(QVMessageCell::kDeleteButtonPressed, &S::messageCellDeleteButtonPressed);
+    NSObjectTools::registerRoute<S>(QVMessageCell::kAvatarButtonPressed, &S::messageCellAvatarButtonPressed);
+    NSObjectTools::registerRoute<S>(QVMessageCell::kTinyPostButtonPressed, &S::messageCellTinyPostButtonPressed);
+    NSObjectTools::registerRoute<S>("replyMessage:", &S::replyMessage);
+    NSObjectTools::registerRoute<S>("viewMessagePost:", &S::viewMessagePost);
+    NSObjectTools::registerRoute<S>("sendGiftBack:", &S::sendGiftBack);
+    NSObjectTools::registerRoute<S>("viewMyGifts:", &S::viewMyGifts);
+    NSObjectTools::registerRoute<S>("viewPostGifts:", &S::viewPostGifts);
   });
 }
 

@@ -38,6 +38,7 @@
 #include "Platform/UI/PlaceholderTextView.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
@@ -48,13 +49,6 @@ namespace {
 void registerPMSessionSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVPMSessionDetailViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<QVPMSessionDetailViewController*>(&receiver))
-          (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
     const std::string cls(QVPMSessionDetailViewController::staticClassName());
     using S = QVPMSessionDetailViewController;
     // Screens that make the conversation by its name (a profile, the nearby people, a push) hand it the person.
@@ -63,20 +57,17 @@ void registerPMSessionSelectors() {
         screen->setPersonItem(args.empty() ? nullptr : args.front().objectAs<QVPersonItem>());
       return fnd::Value();
     });
-    NSObjectTools::registerSelector(cls, "resendFailPM:", route(&S::resendFailPM));
-    NSObjectTools::registerSelector(cls, "deleteFailPM:", route(&S::deleteFailPM));
-    NSObjectTools::registerSelector(cls, "deletePrivateMessage:", route(&S::deletePrivateMessage));
-    NSObjectTools::registerSelector(cls, "copyPrivateMessage:", route(&S::copyPrivateMessage));
-    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kOperationButtonPressed,
-                                    route(&S::qvPrivateMessageCellOperationButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kLongPressed,
-                                    route(&S::qvPrivateMessageCellLongPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kAvatarPressed,
-                                    route(&S::qvPrivateMessageCellAvaterPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kImagePressed,
-                                    route(&S::qvPrivateMessageCellImagePressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVPrivateMessageCell::kLinkPressed,
-                                    route(&S::qvPrivateMessageCellLinkPressedWithInfo));
+    NSObjectTools::registerRoute<S>("resendFailPM:", &S::resendFailPM);
+    NSObjectTools::registerRoute<S>("deleteFailPM:", &S::deleteFailPM);
+    NSObjectTools::registerRoute<S>("deletePrivateMessage:", &S::deletePrivateMessage);
+    NSObjectTools::registerRoute<S>("copyPrivateMessage:", &S::copyPrivateMessage);
+    NSObjectTools::registerRoute<S>(QVPrivateMessageCell::kOperationButtonPressed,
+                                    &S::qvPrivateMessageCellOperationButtonPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVPrivateMessageCell::kLongPressed, &S::qvPrivateMessageCellLongPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVPrivateMessageCell::kAvatarPressed,
+                                    &S::qvPrivateMessageCellAvaterPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVPrivateMessageCell::kImagePressed, &S::qvPrivateMessageCellImagePressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVPrivateMessageCell::kLinkPressed, &S::qvPrivateMessageCellLinkPressedWithInfo);
   });
 }
 
@@ -86,14 +77,8 @@ void registerInputBarSelectors() {
   std::call_once(once, [] {
     using S = QVPMSessionDetailViewController;
     const std::string cls(S::staticClassName());
-    auto route = [](void (S::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    NSObjectTools::registerSelector(cls, "imagePickerAlbum", route(&S::imagePickerAlbum));
-    NSObjectTools::registerSelector(cls, "imagePickerPhoto", route(&S::imagePickerPhoto));
+    NSObjectTools::registerRoute<S>("imagePickerAlbum", &S::imagePickerAlbum);
+    NSObjectTools::registerRoute<S>("imagePickerPhoto", &S::imagePickerPhoto);
   });
 }
 

@@ -12,7 +12,7 @@
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -20,17 +20,8 @@ void registerPMListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using S = QVPrivateMessageListViewController;
-    const std::string cls(S::staticClassName());
-    auto route = [](void (S::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    NSObjectTools::registerSelector(cls, QVPMSessionCell::kDeleteButtonPressed,
-                                    route(&S::pmSessionCellDeleteButtonPressed));
-    NSObjectTools::registerSelector(cls, QVPMSessionCell::kAvatarButtonPressed,
-                                    route(&S::pmSessionCellAvatarButtonPressed));
+    NSObjectTools::registerRoute<S>(QVPMSessionCell::kDeleteButtonPressed, &S::pmSessionCellDeleteButtonPressed);
+    NSObjectTools::registerRoute<S>(QVPMSessionCell::kAvatarButtonPressed, &S::pmSessionCellAvatarButtonPressed);
   });
 }
 

@@ -35,7 +35,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIButton+HitTestEdgeInsets.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
@@ -98,41 +98,27 @@ constexpr const char* kFeedDetailPlayAfterInfoKey = "playAfterPostInfo";
 void registerFeedDetailSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string cls(QVFeedDetailViewController::staticClassName());
     using S = QVFeedDetailViewController;
-    auto route = [](void (S::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<S*>(&receiver)) (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikeButtonPressed,
-                                    route(&S::qvPostFeedDetailCellLikeButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kAvatarPressed,
-                                    route(&S::qvPostFeedDetailCellAvatarPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLinkPressed,
-                                    route(&S::qvPostFeedDetailCellLinkDidPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kFollowButtonPressed,
-                                    route(&S::qvPostFeedDetailCellFollowButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikerPressed, route(&S::qvPostFeedDetailCellLikersPressed));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kTagButtonPressed,
-                                    route(&S::qvPostFeedDetailCellTagButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVFeedDetailCell::kLikersMorePressed,
-                                    route(&S::qvPostFeedDetailCellLikersPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kAudioPlayButtonPressed,
-                                    route(&S::commentCellAudioPlayButtonPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kReplyButtonPressed, route(&S::commentCellReplyButtonPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kComplaintButtonPressed,
-                                    route(&S::commentCellComplaintButtonPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kDeleteButtonPressed,
-                                    route(&S::commentCellDeleteButtonPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kAvatarPressed, route(&S::commentCellAvatarPressed));
-    NSObjectTools::registerSelector(cls, QVCommentCell::kResendButtonPressed,
-                                    route(&S::commentCellResendButtonPressed));
-    NSObjectTools::registerSelector(cls, "reportCommentWithInfo:", route(&S::reportCommentWithInfo));
-    NSObjectTools::registerSelector(cls, "deleteCommentWithInfo:", route(&S::deleteCommentWithInfo));
-    NSObjectTools::registerSelector(cls, "reportPostCont:", route(&S::reportPostCont));
-    NSObjectTools::registerSelector(cls, "recommendButtonPressed:", route(&S::recommendButtonPressed));
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kLikeButtonPressed,
+                                    &S::qvPostFeedDetailCellLikeButtonPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kAvatarPressed, &S::qvPostFeedDetailCellAvatarPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kLinkPressed, &S::qvPostFeedDetailCellLinkDidPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kFollowButtonPressed,
+                                    &S::qvPostFeedDetailCellFollowButtonPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kLikerPressed, &S::qvPostFeedDetailCellLikersPressed);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kTagButtonPressed,
+                                    &S::qvPostFeedDetailCellTagButtonPressedWithInfo);
+    NSObjectTools::registerRoute<S>(QVFeedDetailCell::kLikersMorePressed, &S::qvPostFeedDetailCellLikersPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kAudioPlayButtonPressed, &S::commentCellAudioPlayButtonPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kReplyButtonPressed, &S::commentCellReplyButtonPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kComplaintButtonPressed, &S::commentCellComplaintButtonPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kDeleteButtonPressed, &S::commentCellDeleteButtonPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kAvatarPressed, &S::commentCellAvatarPressed);
+    NSObjectTools::registerRoute<S>(QVCommentCell::kResendButtonPressed, &S::commentCellResendButtonPressed);
+    NSObjectTools::registerRoute<S>("reportCommentWithInfo:", &S::reportCommentWithInfo);
+    NSObjectTools::registerRoute<S>("deleteCommentWithInfo:", &S::deleteCommentWithInfo);
+    NSObjectTools::registerRoute<S>("reportPostCont:", &S::reportPostCont);
+    NSObjectTools::registerRoute<S>("recommendButtonPressed:", &S::recommendButtonPressed);
   });
 }
 

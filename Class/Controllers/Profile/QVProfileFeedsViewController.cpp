@@ -15,7 +15,7 @@
 #include "Class/RUXI-Common/Lists/QVViewPagerCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
 namespace {
@@ -23,19 +23,9 @@ namespace {
 void registerProfileFeedsSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVProfileFeedsViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* page = dynamic_cast<QVProfileFeedsViewController*>(&receiver))
-          (page->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVProfileFeedsViewController::staticClassName());
     using P = QVProfileFeedsViewController;
-    NSObjectTools::registerSelector(cls, QVViewPagerCell::kSameTabSelector,
-                                    route(&P::viewPagerCellSameTabTappedWithInfo));
-    NSObjectTools::registerSelector(cls, QVViewPagerCell::kAnotherTabSelector,
-                                    route(&P::viewPagerCellAnotherTabTappedWithInfo));
+    NSObjectTools::registerRoute<P>(QVViewPagerCell::kSameTabSelector, &P::viewPagerCellSameTabTappedWithInfo);
+    NSObjectTools::registerRoute<P>(QVViewPagerCell::kAnotherTabSelector, &P::viewPagerCellAnotherTabTappedWithInfo);
   });
 }
 

@@ -27,7 +27,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -38,25 +38,17 @@ constexpr const char* kProfilePostDeleteNotification = "kN_Post_Delete";
 void registerProfilePostSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVProfilePostFeedsViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* page = dynamic_cast<QVProfilePostFeedsViewController*>(&receiver))
-          (page->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVProfilePostFeedsViewController::staticClassName());
     using P = QVProfilePostFeedsViewController;
-    NSObjectTools::registerSelector(cls, QVContinuousPlayOperationCell::kGoonPlayingSelector,
-                                    route(&P::continuousPlayCellGoonPlayingButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, QVContinuousPlayOperationCell::kRightButtonSelector,
-                                    route(&P::continuousPlayCellRightButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "filterShowAll:", route(&P::filterShowAll));
-    NSObjectTools::registerSelector(cls, "filterShowPostOnly:", route(&P::filterShowPostOnly));
-    NSObjectTools::registerSelector(cls, "profileOperationCellChangeOrderButtonPressedWithInfo:",
-                                    route(&P::profileOperationCellChangeOrderButtonPressedWithInfo));
-    NSObjectTools::registerSelector(cls, "orderPostsAscending:", route(&P::orderPostsAscending));
-    NSObjectTools::registerSelector(cls, "orderPostsDescending:", route(&P::orderPostsDescending));
+    NSObjectTools::registerRoute<P>(QVContinuousPlayOperationCell::kGoonPlayingSelector,
+                                    &P::continuousPlayCellGoonPlayingButtonPressedWithInfo);
+    NSObjectTools::registerRoute<P>(QVContinuousPlayOperationCell::kRightButtonSelector,
+                                    &P::continuousPlayCellRightButtonPressedWithInfo);
+    NSObjectTools::registerRoute<P>("filterShowAll:", &P::filterShowAll);
+    NSObjectTools::registerRoute<P>("filterShowPostOnly:", &P::filterShowPostOnly);
+    NSObjectTools::registerRoute<P>("profileOperationCellChangeOrderButtonPressedWithInfo:",
+                                    &P::profileOperationCellChangeOrderButtonPressedWithInfo);
+    NSObjectTools::registerRoute<P>("orderPostsAscending:", &P::orderPostsAscending);
+    NSObjectTools::registerRoute<P>("orderPostsDescending:", &P::orderPostsDescending);
   });
 }
 

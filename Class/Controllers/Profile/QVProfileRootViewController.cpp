@@ -35,6 +35,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr const char* kProfilePostDeletedNotification = "kN_Post_Delete";
 
 using ProfileControlHandler = void (QVProfileRootViewController::*)(const fnd::ObjectRef&);
-using ProfileValueHandler = void (QVProfileRootViewController::*)(const fnd::Value&);
 
 // The header's and the bar's actions by name: the only names actionWithUserInfo runs.
 const std::map<std::string, ProfileControlHandler>& profileControlHandlers() {
@@ -68,22 +68,14 @@ RUXI_STATELESS(profileControlHandlers, "a constant table of the screen's handler
 void registerProfileRootSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](ProfileValueHandler method) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<QVProfileRootViewController*>(&receiver))
-          (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVProfileRootViewController::staticClassName());
     using R = QVProfileRootViewController;
-    NSObjectTools::registerSelector(cls, "watchPostOfUser:", route(&R::watchPostOfUser));
-    NSObjectTools::registerSelector(cls, "unwatchPostOfUser:", route(&R::unwatchPostOfUser));
-    NSObjectTools::registerSelector(cls, "blockTheUser:", route(&R::blockTheUser));
-    NSObjectTools::registerSelector(cls, "reviveTheUser:", route(&R::reviveTheUser));
-    NSObjectTools::registerSelector(cls, "reportTheUser:", route(&R::reportTheUser));
-    NSObjectTools::registerSelector(cls, "reportPersonCont:", route(&R::reportPersonCont));
-    NSObjectTools::registerSelector(cls, "albumPhone", route(&R::albumPhone));
+    NSObjectTools::registerRoute<R>("watchPostOfUser:", &R::watchPostOfUser);
+    NSObjectTools::registerRoute<R>("unwatchPostOfUser:", &R::unwatchPostOfUser);
+    NSObjectTools::registerRoute<R>("blockTheUser:", &R::blockTheUser);
+    NSObjectTools::registerRoute<R>("reviveTheUser:", &R::reviveTheUser);
+    NSObjectTools::registerRoute<R>("reportTheUser:", &R::reportTheUser);
+    NSObjectTools::registerRoute<R>("reportPersonCont:", &R::reportPersonCont);
+    NSObjectTools::registerRoute<R>("albumPhone", &R::albumPhone);
   });
 }
 

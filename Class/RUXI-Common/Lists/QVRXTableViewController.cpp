@@ -21,6 +21,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/IndexPathObject.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
@@ -32,21 +33,12 @@ namespace {
 void registerQVRXTableSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
-    auto route = [](void (QVRXTableViewController::*method)(const fnd::Value&)) {
-      return [method](fnd::Object& receiver, const fnd::Array& args) {
-        if (auto* screen = dynamic_cast<QVRXTableViewController*>(&receiver)) {
-          (screen->*method)(args.empty() ? fnd::Value() : args.front());
-        }
-        return fnd::Value();
-      };
-    };
-    const std::string cls(QVRXTableViewController::staticClassName());
-    NSObjectTools::registerSelector(cls, QVRXSwipeCell::kLeftSwipeSelector,
-                                    route(&QVRXTableViewController::swipeCellLeftSwipeGestureWithInfo));
-    NSObjectTools::registerSelector(cls, QVRXSwipeCell::kRightSwipeSelector,
-                                    route(&QVRXTableViewController::swipeCellRightSwipeGestureWithInfo));
-    NSObjectTools::registerSelector(cls, QVRXSwipeCell::kDidCloseSelector,
-                                    route(&QVRXTableViewController::swipeCellDidCloseWithInfo));
+    NSObjectTools::registerRoute<QVRXTableViewController>(QVRXSwipeCell::kLeftSwipeSelector,
+                                                          &QVRXTableViewController::swipeCellLeftSwipeGestureWithInfo);
+    NSObjectTools::registerRoute<QVRXTableViewController>(QVRXSwipeCell::kRightSwipeSelector,
+                                                          &QVRXTableViewController::swipeCellRightSwipeGestureWithInfo);
+    NSObjectTools::registerRoute<QVRXTableViewController>(QVRXSwipeCell::kDidCloseSelector,
+                                                          &QVRXTableViewController::swipeCellDidCloseWithInfo);
   });
 }
 
