@@ -2,6 +2,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVIntroFade.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
@@ -35,11 +36,10 @@ void QVIntroModalView::showIntroViewWithButtonFameAfterDelayBgImageNameFinishBlo
 }
 
 void QVIntroModalView::dismissIntroViewWithBlockExecuted(bool executed) {
-  std::weak_ptr<QVIntroModalView> weak = std::static_pointer_cast<QVIntroModalView>(shared_from_this());
-  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()), [weak, executed] {
-    auto v = weak.lock();
-    if (v && executed && v->finishBlock_) v->finishBlock_();
-  });
+  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()),
+                     fnd::guard(this, [executed](QVIntroModalView& v) {
+                       if (executed && v.finishBlock_) v.finishBlock_();
+                     }));
 }
 
 void QVIntroModalView::invisibleButtonPress(const fnd::ObjectRef&) { dismissIntroViewWithBlockExecuted(true); }

@@ -2,6 +2,7 @@
 
 #include "Class/App/QVIntroFade.h"
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -83,11 +84,10 @@ void QVIntroductionView::fadeInIntroInView(ui::View& view, double delay, std::fu
 }
 
 void QVIntroductionView::dismissIntroductionViewWithBlockExecuted(bool executed) {
-  std::weak_ptr<QVIntroductionView> weak = std::static_pointer_cast<QVIntroductionView>(shared_from_this());
-  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()), [weak, executed] {
-    auto v = weak.lock();
-    if (v && executed && v->completedBlock_) v->completedBlock_();
-  });
+  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()),
+                     fnd::guard(this, [executed](QVIntroductionView& v) {
+                       if (executed && v.completedBlock_) v.completedBlock_();
+                     }));
 }
 
 void QVIntroductionView::buttonPressed(const fnd::ObjectRef&) { dismissIntroductionViewWithBlockExecuted(true); }

@@ -3,6 +3,7 @@
 #include "Class/App/QVIntroFade.h"
 
 #include "Class/App/QVIntroductionView.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
@@ -40,12 +41,10 @@ void QVPartHitIntroductionView::fadeInIntroInView(ui::View& view, double delay, 
 }
 
 void QVPartHitIntroductionView::dismissIntroductionViewWithBlockExecuted(bool executed) {
-  std::weak_ptr<QVPartHitIntroductionView> weak =
-      std::static_pointer_cast<QVPartHitIntroductionView>(shared_from_this());
-  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()), [weak, executed] {
-    auto v = weak.lock();
-    if (v && executed && v->completedBlock_) v->completedBlock_();
-  });
+  introfade::fadeOut(std::static_pointer_cast<ui::View>(shared_from_this()),
+                     fnd::guard(this, [executed](QVPartHitIntroductionView& v) {
+                       if (executed && v.completedBlock_) v.completedBlock_();
+                     }));
 }
 
 void QVPartHitIntroductionView::buttonPress(const fnd::ObjectRef&) { dismissIntroductionViewWithBlockExecuted(true); }

@@ -3,6 +3,7 @@
 #include "Class/Controllers/Account/QVSocialKeychain.h"
 #include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/URL.h"
 
 void QVSocialEngine::saveTokensToKeychain() const {
@@ -59,18 +60,14 @@ void QVSocialEngine::readUserInfo(const std::string& address, const char* path) 
   if (userInfoRequest_) userInfoRequest_->clearDelegatesAndCancel();
   auto request = NQHTTPRequest::requestWithURL(*url);
   QVSocialRequests::prepareRequest(*request);
-  std::weak_ptr<QVSocialEngine> weakSelf = std::static_pointer_cast<QVSocialEngine>(shared_from_this());
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
-  request->setCompletionBlock([weakSelf, weakRequest, path] {
-    auto self = weakSelf.lock();
-    auto finished = weakRequest.lock();
-    if (self && finished) self->userInfoReadFinished(finished, path);
-  });
-  request->setFailedBlock([weakSelf, weakRequest] {
-    auto self = weakSelf.lock();
+  request->setCompletionBlock(fnd::guard(this, [weakRequest, path](QVSocialEngine& self) {
+    if (auto finished = weakRequest.lock()) self.userInfoReadFinished(finished, path);
+  }));
+  request->setFailedBlock(fnd::guard(this, [weakRequest](QVSocialEngine& self) {
     auto failed = weakRequest.lock();
-    if (self && failed && failed == self->userInfoRequest_) self->userInfoReadFailed();
-  });
+    if (failed && failed == self.userInfoRequest_) self.userInfoReadFailed();
+  }));
   userInfoRequest_ = request;
   request->startAsynchronous();
 }

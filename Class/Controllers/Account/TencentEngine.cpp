@@ -15,6 +15,7 @@
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/URL.h"
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
@@ -216,35 +217,31 @@ void TencentEngine::getUserInfoWithSuccessBlockFailureBlock(ProfileBlock success
     startSimpleUserInfo(std::move(success), std::move(failure));
     return;
   }
-  std::weak_ptr<TencentEngine> weakSelf = std::static_pointer_cast<TencentEngine>(shared_from_this());
   tencentStart(
       requests_, request,
-      [weakSelf, success, failure](const std::shared_ptr<NQHTTPRequest>& r) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        auto body = r->responseData();
-        fnd::Value reply = QVJSONWare::objectFromJSONData(body ? *body : fnd::Bytes());
-        LOG::debug("Login", "QQWeibo Userinfo: %@", tencentReplyText(r));
-        const fnd::Dictionary* d = reply.dictPtr();
-        const fnd::Dictionary* data = d ? items::dictForKey(*d, "data") : nullptr;
-        if (d && items::int64ForKey(*d, "ret") == 0 && data) {
-          fnd::Dictionary profile;
-          auto nick = items::stringForKey(*data, "nick");
-          profile.set("name", nick ? fnd::Value(*nick) : fnd::Value());
-          auto introduction = items::stringForKey(*data, "introduction");
-          profile.set("description", introduction ? fnd::Value(*introduction) : fnd::Value());
-          auto head = items::stringForKey(*data, "head");
-          if (tencentHasContent(head)) profile.set("avatar_large", fnd::Value(fnd::format("%@/100", *head)));
-          if (tencentHasContent(nick)) {
-            if (success) success(fnd::Value(std::move(profile)));
-            return;
-          }
-        }
-        self->startSimpleUserInfo(success, failure);
-      },
-      [weakSelf, success, failure] {
-        if (auto self = weakSelf.lock()) self->startSimpleUserInfo(success, failure);
-      });
+      fnd::guard(this,
+                 [success, failure](TencentEngine& self, const std::shared_ptr<NQHTTPRequest>& r) {
+                   auto body = r->responseData();
+                   fnd::Value reply = QVJSONWare::objectFromJSONData(body ? *body : fnd::Bytes());
+                   LOG::debug("Login", "QQWeibo Userinfo: %@", tencentReplyText(r));
+                   const fnd::Dictionary* d = reply.dictPtr();
+                   const fnd::Dictionary* data = d ? items::dictForKey(*d, "data") : nullptr;
+                   if (d && items::int64ForKey(*d, "ret") == 0 && data) {
+                     fnd::Dictionary profile;
+                     auto nick = items::stringForKey(*data, "nick");
+                     profile.set("name", nick ? fnd::Value(*nick) : fnd::Value());
+                     auto introduction = items::stringForKey(*data, "introduction");
+                     profile.set("description", introduction ? fnd::Value(*introduction) : fnd::Value());
+                     auto head = items::stringForKey(*data, "head");
+                     if (tencentHasContent(head)) profile.set("avatar_large", fnd::Value(fnd::format("%@/100", *head)));
+                     if (tencentHasContent(nick)) {
+                       if (success) success(fnd::Value(std::move(profile)));
+                       return;
+                     }
+                   }
+                   self.startSimpleUserInfo(success, failure);
+                 }),
+      fnd::guard(this, [success, failure](TencentEngine& self) { self.startSimpleUserInfo(success, failure); }));
 }
 
 void TencentEngine::startSimpleUserInfo(ProfileBlock success, Block failure) {

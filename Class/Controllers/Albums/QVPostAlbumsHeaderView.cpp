@@ -219,14 +219,10 @@ void QVPostAlbumsHeaderView::updateWithAlbumItem(const std::shared_ptr<QVAlbumIt
   if (isDefaultCover(album->imageUrlL())) {
     backGroundImageView_->setImage(ui::Image::imageNamed(kDefaultBackdrop));
   } else {
-    std::weak_ptr<QVPostAlbumsHeaderView> weak = std::static_pointer_cast<QVPostAlbumsHeaderView>(shared_from_this());
     const auto url = album->imageUrlL();
-    loop.performAfterDelay(
-        this, kCoverDelay,
-        [weak, url] {
-          if (auto self = weak.lock()) self->loadBackGroundViewImage(url);
-        },
-        kCoverLoadKey);
+    loop.performAfterDelay(this, kCoverDelay,
+                           fnd::guard(this, [url](QVPostAlbumsHeaderView& self) { self.loadBackGroundViewImage(url); }),
+                           kCoverLoadKey);
   }
   avatarView_->avatarImageView()->loadImageWithImageUrl(album->author() ? album->author()->avatarUrlS() : std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
@@ -161,14 +162,15 @@ void JXTrackResultViewManager::scaleAnimation() {
   spring.toValue = 1;
   spring.duration = kSpringDuration;
   card->layer().addAnimation(kSpringKey, spring);
-  std::weak_ptr<JXTrackResultViewManager> weak = std::static_pointer_cast<JXTrackResultViewManager>(shared_from_this());
+  std::function<void()> settled =
+      fnd::guard(this, [](JXTrackResultViewManager& self) { self.isScaleAnimaing_ = false; });
   ui::View::animateWithSpring(
       kSpringDuration, 0, 0.5, 1, 0, [card] { card->setTransform(ui::AffineTransform::identity()); },
-      [weak, card](bool) {
+      [settled, card](bool) {
         card->setTransform(ui::AffineTransform::identity());
         card->layer().removeAnimation(kSpringKey);
         card->setHidden(false);
-        if (auto self = weak.lock()) self->isScaleAnimaing_ = false;
+        settled();
       });
 }
 

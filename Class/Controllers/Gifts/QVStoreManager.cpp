@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Crypto.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/ResetHooks.h"
 
@@ -82,12 +83,9 @@ void QVStoreManager::storeItemsDidLoad() {
   std::set<std::string> identifiers;
   for (const auto& item : items)
     if (auto id = item->productId()) identifiers.insert(*id);
-  std::weak_ptr<QVStoreManager> weak = std::static_pointer_cast<QVStoreManager>(shared_from_this());
   if (productsRequest_) productsRequest_->cancel();
-  productsRequest_ = std::make_shared<svc::ProductsRequest>(
-      identifiers, [weak](const std::vector<svc::StoreProductRef>& products, const fnd::ErrorRef& error) {
-        if (auto self = weak.lock()) self->storeProductsDidLoad(products, error);
-      });
+  productsRequest_ =
+      std::make_shared<svc::ProductsRequest>(identifiers, fnd::guard(this, &QVStoreManager::storeProductsDidLoad));
   productsRequest_->start();
 }
 

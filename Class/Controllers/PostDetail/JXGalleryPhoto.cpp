@@ -4,6 +4,7 @@
 
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/URLRequest.h"
@@ -63,12 +64,9 @@ void JXGalleryPhoto::load(Picture& picture) {
     loadFromCache(picture);
     return;
   }
-  std::weak_ptr<JXGalleryPhoto> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(this, kFailReportDelay, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto d = self->delegate()) d->galleryPhotoFailLoad(*self);
-  });
+  fnd::RunLoop::main().performAfterDelay(this, kFailReportDelay, fnd::guard(this, [](JXGalleryPhoto& self) {
+                                           if (auto d = self.delegate()) d->galleryPhotoFailLoad(self);
+                                         }));
   if (WSDownloadCache::getInstance()->cacheDidExistWithUrlResource(picture.url, true)) {
     loadFromCache(picture);
     return;
@@ -101,18 +99,18 @@ void JXGalleryPhoto::loadFromCache(Picture& picture) {
   const uint64_t generation = ++picture.generation;
   const bool isThumb = picture.isThumb;
   const std::string key = picture.url;
-  std::weak_ptr<JXGalleryPhoto> weak = selfRef();
+  // Called on the main thread only.
+  std::function<void(const ui::ImageRef&)> loaded =
+      fnd::guard(this, [isThumb, generation](JXGalleryPhoto& self, const ui::ImageRef& image) {
+        Picture& picture = isThumb ? self.thumb_ : self.fullsize_;
+        if (picture.generation != generation || !picture.loading) return;
+        self.didLoad(picture, image);
+      });
   auto cache = WSDownloadCache::getInstance();
-  fnd::dispatchGlobal([weak, cache, key, isThumb, generation] {
+  fnd::dispatchGlobal([loaded, cache, key] {
     // Decoded here; the photo itself is only touched on the main thread.
     ui::ImageRef image = cache->imageWithUrl(key);
-    fnd::dispatchMain([weak, image, isThumb, generation] {
-      auto self = weak.lock();
-      if (!self) return;
-      Picture& picture = isThumb ? self->thumb_ : self->fullsize_;
-      if (picture.generation != generation || !picture.loading) return;
-      self->didLoad(picture, image);
-    });
+    fnd::dispatchMain([loaded, image] { loaded(image); });
   });
 }
 

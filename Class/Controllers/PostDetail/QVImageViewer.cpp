@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Images/HJImageView.h"
 #include "Class/RUXI-Common/Images/QVSavedPhotosAlbumHandler.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Application.h"
@@ -23,11 +24,9 @@ std::shared_ptr<QVImageViewer> QVImageViewer::getInstance() {
   auto viewer = sharedInstance<QVImageViewer>();
   // Observed for the viewer's whole life, from its first use on.
   static const bool observing = [&viewer] {
-    std::weak_ptr<QVImageViewer> weak = viewer;
     viewer->backgroundToken_ = fnd::NotificationCenter::defaultCenter().observe(
-        fnd::kApplicationDidEnterBackgroundNotification, [weak](const fnd::Notification&) {
-          if (auto self = weak.lock()) self->close();
-        });
+        fnd::kApplicationDidEnterBackgroundNotification,
+        fnd::guard(viewer, [](QVImageViewer& self, const fnd::Notification&) { self.close(); }));
     return true;
   }();
   (void)observing;
@@ -40,13 +39,9 @@ void QVImageViewer::buildContainer(const ui::Rect& bounds) {
   containerView_ = std::make_shared<ui::View>(bounds);
   containerView_->setBackgroundColor(ui::Color::clearColor());
   containerView_->setTag(kContainerTag);
-  std::weak_ptr<QVImageViewer> weak = std::static_pointer_cast<QVImageViewer>(shared_from_this());
-  UIViewVyTouch::addTargetTapAction(
-      *containerView_, nullptr,
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->close();
-      },
-      "close");
+  UIViewVyTouch::addTargetTapAction(*containerView_, nullptr,
+                                    fnd::guard(this, [](QVImageViewer& self, const fnd::ObjectRef&) { self.close(); }),
+                                    "close");
 
   bgView_ = std::make_shared<ui::View>(containerView_->bounds());
   bgView_->setBackgroundColor(ui::Color::blackColor());
@@ -67,11 +62,11 @@ void QVImageViewer::buildContainer(const ui::Rect& bounds) {
 
   auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
   std::weak_ptr<ui::LongPressGestureRecognizer> weakPress = longPress;
-  longPress->addTarget(nullptr, "longPressed:", [weak, weakPress](const fnd::ObjectRef&) {
-    auto self = weak.lock();
-    auto press = weakPress.lock();
-    if (self && press && press->state() == ui::GestureState::Began) self->longPressed();
-  });
+  longPress->addTarget(nullptr,
+                       "longPressed:", fnd::guard(this, [weakPress](QVImageViewer& self, const fnd::ObjectRef&) {
+                         auto press = weakPress.lock();
+                         if (press && press->state() == ui::GestureState::Began) self.longPressed();
+                       }));
   containerView_->addGestureRecognizer(longPress);
 }
 

@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Layer.h"
 
@@ -261,14 +262,13 @@ double QVPostScrollView::currentDiscAngle() const {
 void QVPostScrollView::photoImageViewTapped(long tag) {
   // A single tap counts once no second tap follows it.
   if (pendingTap_ || (lastDoubleTap_ >= 0 && fnd::now() - lastDoubleTap_ < kDoubleTapInterval)) return;
-  std::weak_ptr<QVPostScrollView> weak = std::static_pointer_cast<QVPostScrollView>(shared_from_this());
-  pendingTap_ = fnd::RunLoop::main().scheduleTimer(kDoubleTapInterval, false, [weak, tag](fnd::Timer&) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->pendingTap_.reset();
-    auto view = self->imageViewWithIndex(indexWithViewTag(tag));
-    if (auto d = self->lbDelegate(); d && view) d->postScrollViewDidTapWithCaller(*self, *view);
-  });
+  pendingTap_ = fnd::RunLoop::main().scheduleTimer(kDoubleTapInterval, false,
+                                                   fnd::guard(this, [tag](QVPostScrollView& self, fnd::Timer&) {
+                                                     self.pendingTap_.reset();
+                                                     auto view = self.imageViewWithIndex(indexWithViewTag(tag));
+                                                     if (auto d = self.lbDelegate(); d && view)
+                                                       d->postScrollViewDidTapWithCaller(self, *view);
+                                                   }));
 }
 
 void QVPostScrollView::photoImageViewDoubleTapped(long tag) {

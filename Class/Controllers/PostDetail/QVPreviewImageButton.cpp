@@ -4,6 +4,7 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache+VyTools.h"
 #include "Class/RUXI-network/WebServicesCore/UIImage+WebService.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -120,24 +121,22 @@ void QVPreviewImageButton::startShowingFromView(const std::shared_ptr<ui::View>&
   viewController_ = caller;
   setCallerLeftButtonEnabled(false);
 
-  std::weak_ptr<QVPreviewImageButton> weak = selfRef();
-  ui::View::animate(
-      kAnimationDuration,
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        ui::Application::shared().setStatusBarHidden(true);
-        self->setAlpha(1);
-        self->logoView_->setAlpha(1);
-        const double w = self->bounds().width();
-        if (auto picture = self->previewImageView()) picture->setFrame({0, self->bounds().height() / 2 - w / 2, w, w});
-      },
-      [weak](bool) {
-        auto self = weak.lock();
-        if (!self || self->closing_) return;
-        self->shown_ = true;
-        self->addTarget(self, &QVPreviewImageButton::closeAction, ui::ControlEvent::TouchUpInside, kCloseActionName);
-      });
+  ui::View::animate(kAnimationDuration,
+                    fnd::guard(this,
+                               [](QVPreviewImageButton& self) {
+                                 ui::Application::shared().setStatusBarHidden(true);
+                                 self.setAlpha(1);
+                                 self.logoView_->setAlpha(1);
+                                 const double w = self.bounds().width();
+                                 if (auto picture = self.previewImageView())
+                                   picture->setFrame({0, self.bounds().height() / 2 - w / 2, w, w});
+                               }),
+                    fnd::guard(this, [](QVPreviewImageButton& self, bool) {
+                      if (self.closing_) return;
+                      self.shown_ = true;
+                      self.addTarget(self.selfRef(), &QVPreviewImageButton::closeAction,
+                                     ui::ControlEvent::TouchUpInside, kCloseActionName);
+                    }));
 }
 
 void QVPreviewImageButton::closeAction(const fnd::ObjectRef&) { dismissFullscreen(); }

@@ -3,6 +3,7 @@
 #include "Class/Controllers/RUXI-Common/HJTabBar.h"
 #include "Class/Controllers/RUXI-Common/HJTabBarItem.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
@@ -42,12 +43,9 @@ void JXCustomKeyboardToolbar::build(bool sendButtonHidden) {
   sendButton_->setHidden(sendButtonHidden);
   sendButton_->setTitle("发送", ui::ControlState::Normal);
   UIButtonTheme::setThemeUIType(*sendButton_, "|Root|CustomKeyboard|SendButtonDisable");
-  std::weak_ptr<JXCustomKeyboardToolbar> weak = std::static_pointer_cast<JXCustomKeyboardToolbar>(shared_from_this());
   sendButton_->addTarget(
       nullptr, "sendButtonPressed:",
-      [weak](const fnd::ObjectRef&) {
-        if (auto self = weak.lock()) self->sendButtonPressed();
-      },
+      fnd::guard(this, [](JXCustomKeyboardToolbar& self, const fnd::ObjectRef&) { self.sendButtonPressed(); }),
       ui::ControlEvent::TouchUpInside);
   auto divider = std::make_shared<ui::View>(ui::Rect{0, 0, 0.5, h});
   divider->setBackgroundColor(ui::Color::lightGrayColor());
@@ -76,17 +74,14 @@ void JXCustomKeyboardToolbar::setSendEnable(bool enable) {
 void JXCustomKeyboardToolbar::setSendButtonHiden(bool hidden) { sendButton_->setHidden(hidden); }
 
 void JXCustomKeyboardToolbar::switchButtonTypeAnimation(bool animated) {
-  std::weak_ptr<JXCustomKeyboardToolbar> weak = std::static_pointer_cast<JXCustomKeyboardToolbar>(shared_from_this());
-  ui::View::animate(animated ? 0.25 : 0, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    const double w = self->bounds().width();
-    if (self->tabBar_->currentIndex() == 0) {
-      UIViewTools::setRight(*self->sendButton_, w);
-    } else {
-      UIViewTools::setLeft(*self->sendButton_, w);
-    }
-  });
+  ui::View::animate(animated ? 0.25 : 0, fnd::guard(this, [](JXCustomKeyboardToolbar& self) {
+                      const double w = self.bounds().width();
+                      if (self.tabBar_->currentIndex() == 0) {
+                        UIViewTools::setRight(*self.sendButton_, w);
+                      } else {
+                        UIViewTools::setLeft(*self.sendButton_, w);
+                      }
+                    }));
 }
 
 void JXCustomKeyboardToolbar::reloadTabBar() {

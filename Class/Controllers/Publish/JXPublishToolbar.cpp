@@ -77,16 +77,16 @@ void JXPublishToolbar::transitFromViewToViewWithViewCenter(const std::shared_ptr
     return;
   }
   // In place: the platform's cross-dissolve from the old view to the new one.
-  std::weak_ptr<JXPublishToolbar> weakBar = std::static_pointer_cast<JXPublishToolbar>(shared_from_this());
+  std::function<void()> addTo = fnd::guard(this, [to, center](JXPublishToolbar& bar) {
+    if (!to) return;
+    to->setCenter(center);
+    bar.addSubview(to);
+  });
   ui::View::transition(
       std::static_pointer_cast<ui::View>(shared_from_this()), kTransition, ui::AnimationOption::TransitionCrossDissolve,
-      [from, to, center, weakBar] {
+      [from, addTo] {
         from->removeFromSuperview();
-        auto bar = weakBar.lock();
-        if (to && bar) {
-          to->setCenter(center);
-          bar->addSubview(to);
-        }
+        addTo();
       },
       [completion](bool) {
         if (completion) completion();

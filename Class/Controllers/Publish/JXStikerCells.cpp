@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Lists/QVCollectionDataSource.h"
 #include "Class/RUXI-Common/Lists/QVCollectionView.h"
 #include "Class/RUXI-Common/Lists/UICollectionViewCell+QVCollectionView.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -118,13 +119,12 @@ void JXStikerPageCCell::raise(const fnd::Value& info, std::string_view selector)
 void JXStikerPageCCell::firstAssignValuesSettingsWithCellItem(const std::shared_ptr<QVBaseCollectionCellItem>& item) {
   QVBaseCollectionCell::firstAssignValuesSettingsWithCellItem(item);
   // The page's reports go up through this cell, held weakly.
-  std::weak_ptr<JXStikerPageCCell> weak = std::static_pointer_cast<JXStikerPageCCell>(shared_from_this());
-  controller_->initWithCellSelectionBlock([weak](const fnd::Value& info) {
-    if (auto self = weak.lock()) self->raise(info, "jxStikerPageCCellStikerPressedWithInfo:");
-  });
-  controller_->setLongPressesBlock([weak](const fnd::Value& info) {
-    if (auto self = weak.lock()) self->raise(info, "jxStikerPageCCellStikerLongPressedWithInfo:");
-  });
+  controller_->initWithCellSelectionBlock(fnd::guard(this, [](JXStikerPageCCell& self, const fnd::Value& info) {
+    self.raise(info, "jxStikerPageCCellStikerPressedWithInfo:");
+  }));
+  controller_->setLongPressesBlock(fnd::guard(this, [](JXStikerPageCCell& self, const fnd::Value& info) {
+    self.raise(info, "jxStikerPageCCellStikerLongPressedWithInfo:");
+  }));
   auto page = std::dynamic_pointer_cast<JXStikerPageCCellItem>(item);
   if (!page) return;
   const ui::EdgeInsets& e = page->edgeInsets();

@@ -181,11 +181,10 @@ void QVPostSession::restoreFrom(const WaitingPost& row) {
     char* end = nullptr;
     long long number = std::strtoll(songId->c_str(), &end, 10);
     if (end && *end == '\0') {
-      std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
-      kits::MusicService::shared().findSongById(number, [weak](std::optional<kits::MusicSong> song) {
-        auto job = weak.lock();
-        if (job && song && !song->location.empty()) job->setXiamiSongUrl(song->location);
-      });
+      kits::MusicService::shared().findSongById(
+          number, fnd::guard(this, [](QVPostSession& job, std::optional<kits::MusicSong> song) {
+            if (song && !song->location.empty()) job.setXiamiSongUrl(song->location);
+          }));
     }
   }
   title_ = postSessionText(row.title());
@@ -271,10 +270,7 @@ void QVPostSession::failUploadSoon() {
   // As a failed request would, on a later turn: the commit that asked for the
   // upload finishes first (committed, row saved, placeholder shown), then the
   // job becomes a draft.
-  std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
-  fnd::dispatchMain([weak] {
-    if (auto job = weak.lock()) job->failedToDraft();
-  });
+  fnd::dispatchMain(fnd::guard(this, &QVPostSession::failedToDraft));
 }
 
 void QVPostSession::uploadImage() {
@@ -286,17 +282,15 @@ void QVPostSession::uploadImage() {
   }
   if (!uploadImageRequestModel_) {
     uploadImageRequestModel_ = std::make_shared<JXPublishUploadImageRequestModel>();
-    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
-    uploadImageRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
-      auto job = weak.lock();
-      auto upload = std::dynamic_pointer_cast<JXPublishUploadImageRequestModel>(model);
-      if (!job || !upload) return;
-      job->setImageResponseId(upload->imageResponseId());
-      job->updateProgress(2);
-    });
-    uploadImageRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto&) {
-      if (auto job = weak.lock()) job->failedToDraft();
-    });
+    uploadImageRequestModel_->setSuccessBlock(
+        fnd::guard(this, [](QVPostSession& job, const fnd::Value&, const fnd::Value&, const auto& model) {
+          auto upload = std::dynamic_pointer_cast<JXPublishUploadImageRequestModel>(model);
+          if (!upload) return;
+          job.setImageResponseId(upload->imageResponseId());
+          job.updateProgress(2);
+        }));
+    uploadImageRequestModel_->setFailBlock(fnd::guard(
+        this, [](QVPostSession& job, const fnd::ErrorRef&, const fnd::Value&, const auto&) { job.failedToDraft(); }));
   }
   uploadImageRequestModel_->setFilePath(imageFilePath_);
   uploadImageRequestModel_->load();
@@ -312,17 +306,15 @@ void QVPostSession::uploadAudio() {
   }
   if (!uploadAudioRequestModel_) {
     uploadAudioRequestModel_ = JXPublishUploadAudioRequestModel::initWithHqAudio(false);
-    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
-    uploadAudioRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
-      auto job = weak.lock();
-      auto upload = std::dynamic_pointer_cast<JXPublishUploadAudioRequestModel>(model);
-      if (!job || !upload) return;
-      job->setAudioResponseId(upload->audioResponseId());
-      job->updateProgress(2);
-    });
-    uploadAudioRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto&) {
-      if (auto job = weak.lock()) job->failedToDraft();
-    });
+    uploadAudioRequestModel_->setSuccessBlock(
+        fnd::guard(this, [](QVPostSession& job, const fnd::Value&, const fnd::Value&, const auto& model) {
+          auto upload = std::dynamic_pointer_cast<JXPublishUploadAudioRequestModel>(model);
+          if (!upload) return;
+          job.setAudioResponseId(upload->audioResponseId());
+          job.updateProgress(2);
+        }));
+    uploadAudioRequestModel_->setFailBlock(fnd::guard(
+        this, [](QVPostSession& job, const fnd::ErrorRef&, const fnd::Value&, const auto&) { job.failedToDraft(); }));
   }
   uploadAudioRequestModel_->setHqAudio(hqAudio_);
   uploadAudioRequestModel_->setFilePath(audioFilePath_);
@@ -346,29 +338,27 @@ void QVPostSession::askWhetherPostLanded() {
     sendPostNow();
     return;
   }
-  std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
   auto model = WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVProfilePostFeedsRequestModel>(
-      [weak] {
-        auto job = weak.lock();
-        if (!job || !job->landedCheckRequestModel_) return;
-        auto found = job->landedPostAmong(job->landedCheckRequestModel_->feedItems());
-        job->landedCheckRequestModel_ = nullptr;
-        if (found) {
-          LOG::info("NewPost", "Session %@ had already been posted as %@", fnd::Value(job->sessionId()),
-                    fnd::Value(found->qvId().value_or("")));
-          job->didCreatePost(found);
-        } else {
-          job->sendPostNow();
-        }
-      },
-      [weak] {
-        auto job = weak.lock();
-        if (!job || !job->landedCheckRequestModel_) return;
-        job->landedCheckRequestModel_ = nullptr;
+      fnd::guard(this,
+                 [](QVPostSession& job) {
+                   if (!job.landedCheckRequestModel_) return;
+                   auto found = job.landedPostAmong(job.landedCheckRequestModel_->feedItems());
+                   job.landedCheckRequestModel_ = nullptr;
+                   if (found) {
+                     LOG::info("NewPost", "Session %@ had already been posted as %@", fnd::Value(job.sessionId()),
+                               fnd::Value(found->qvId().value_or("")));
+                     job.didCreatePost(found);
+                   } else {
+                     job.sendPostNow();
+                   }
+                 }),
+      fnd::guard(this, [](QVPostSession& job) {
+        if (!job.landedCheckRequestModel_) return;
+        job.landedCheckRequestModel_ = nullptr;
         // Unknown whether the post exists: it is not sent again; the draft waits,
         // and is asked about again the next time it is sent.
-        job->failedToDraft();
-      });
+        job.failedToDraft();
+      }));
   model->setUserId(*me);
   model->setDisplayErrorInfo(false);
   landedCheckRequestModel_ = model;
@@ -430,17 +420,17 @@ void QVPostSession::postLanded(const std::string& sessionId, bool syncToWechat,
 void QVPostSession::sendPostNow() {
   if (!postRequestModel_) {
     postRequestModel_ = std::make_shared<JXPublishPostRequestModel>();
-    std::weak_ptr<QVPostSession> weak = std::static_pointer_cast<QVPostSession>(shared_from_this());
-    postRequestModel_->setSuccessBlock([weak](const fnd::Value&, const fnd::Value&, const auto& model) {
-      auto job = weak.lock();
-      auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model);
-      if (!job || !post) return;
-      post->setPostSession(nullptr);
-      job->didCreatePost(post->postItem());
-    });
-    postRequestModel_->setFailBlock([weak](const fnd::ErrorRef&, const fnd::Value&, const auto& model) {
+    postRequestModel_->setSuccessBlock(
+        fnd::guard(this, [](QVPostSession& job, const fnd::Value&, const fnd::Value&, const auto& model) {
+          auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model);
+          if (!post) return;
+          post->setPostSession(nullptr);
+          job.didCreatePost(post->postItem());
+        }));
+    postRequestModel_->setFailBlock([failed = fnd::guard(this, &QVPostSession::failedToDraft)](
+                                        const fnd::ErrorRef&, const fnd::Value&, const auto& model) mutable {
       if (auto post = std::dynamic_pointer_cast<JXPublishPostRequestModel>(model)) post->setPostSession(nullptr);
-      if (auto job = weak.lock()) job->failedToDraft();
+      failed();
     });
   }
   postRequestModel_->setPostSession(std::static_pointer_cast<QVPostSession>(shared_from_this()));

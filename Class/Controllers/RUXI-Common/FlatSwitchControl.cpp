@@ -1,5 +1,6 @@
 #include "Class/Controllers/RUXI-Common/FlatSwitchControl.h"
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Touch.h"
 
@@ -61,12 +62,9 @@ void FlatSwitchControl::runAnimated(bool animated, const std::function<void()>& 
     return;
   }
   isAnimating_ = true;
-  std::weak_ptr<FlatSwitchControl> weak = std::static_pointer_cast<FlatSwitchControl>(shared_from_this());
   ui::View::animate(kAnimationDuration, 0,
                     ui::AnimationOption::CurveEaseOut | ui::AnimationOption::BeginFromCurrentState, changes,
-                    [weak](bool) {
-                      if (auto self = weak.lock()) self->isAnimating_ = false;
-                    });
+                    fnd::guard(this, [](FlatSwitchControl& self, bool) { self.isAnimating_ = false; }));
 }
 
 void FlatSwitchControl::setOn(bool on, bool animated) {

@@ -3,6 +3,7 @@
 #include "Class/Controllers/RUXI-Common/HJBadgeView.h"
 #include "Class/Controllers/RUXI-Common/HJTabBarButton.h"
 #include "Class/Controllers/RUXI-Common/HJTabBarItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/LongPressGestureRecognizer.h"
@@ -56,23 +57,15 @@ void HJTabBar::reloadWithTabBarItems(const Items& items) {
   size_t n = tabBarItems_.size();
   double tabWidth = ui::roundSingle(bounds().width() / static_cast<double>(n));
   double h = bounds().height();
-  std::weak_ptr<HJTabBar> weak = std::static_pointer_cast<HJTabBar>(shared_from_this());
   for (size_t k = 0; k < n; ++k) {
     const auto& item = tabBarItems_[k];
     auto button = std::make_shared<HJTabBarButton>(ui::Rect{static_cast<double>(k) * tabWidth, 0, tabWidth, h}, item);
     button->setTag(static_cast<long>(k));
     uint32_t event = item && item->customHandle() ? ui::ControlEvent::TouchUpInside : ui::ControlEvent::TouchDown;
-    button->addTarget(
-        nullptr, "buttonPressed:",
-        [weak](const fnd::ObjectRef& sender) {
-          if (auto self = weak.lock()) self->buttonPressed(sender);
-        },
-        event);
+    button->addTarget(nullptr, "buttonPressed:", fnd::guard(this, &HJTabBar::buttonPressed), event);
     if (item && item->doubleTapHandle()) {
       auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
-      longPress->addTarget(nullptr, "buttonLongPressed:", [weak](const fnd::ObjectRef& sender) {
-        if (auto self = weak.lock()) self->buttonLongPressed(sender);
-      });
+      longPress->addTarget(nullptr, "buttonLongPressed:", fnd::guard(this, &HJTabBar::buttonLongPressed));
       button->addGestureRecognizer(longPress);
     }
     addSubview(button);

@@ -2,6 +2,7 @@
 
 #include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/Controllers/RUXI-Common/JXShowReminderButtonItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
@@ -135,13 +136,9 @@ void JXShowReminderView::setupUI() {
     const auto& firstItem = buttonArray_[0];
     auto first = reminderTextButton({0, UIViewTools::bottom(*last) + 25, bw, 50},
                                     firstItem ? firstItem->buttonTitle() : std::string());
-    std::weak_ptr<JXShowReminderView> weak = self;
-    first->addTarget(
-        self, "leftButtonAction",
-        [weak](const fnd::ObjectRef&) {
-          if (auto s = weak.lock()) s->leftButtonAction();
-        },
-        ui::ControlEvent::TouchUpInside);
+    first->addTarget(self, "leftButtonAction",
+                     fnd::guard(this, [](JXShowReminderView& s, const fnd::ObjectRef&) { s.leftButtonAction(); }),
+                     ui::ControlEvent::TouchUpInside);
     card->addSubview(first);
     if (n >= 2) {
       horizeLine_->setFrame({UIViewTools::right(*first), UIViewTools::top(*first) + 16, 1, 17});
@@ -149,12 +146,9 @@ void JXShowReminderView::setupUI() {
       const auto& secondItem = buttonArray_[1];
       auto second = reminderTextButton({UIViewTools::right(*horizeLine_), UIViewTools::top(*first), bw, 50},
                                        secondItem ? secondItem->buttonTitle() : std::string());
-      second->addTarget(
-          self, "rightButtonAction",
-          [weak](const fnd::ObjectRef&) {
-            if (auto s = weak.lock()) s->rightButtonAction();
-          },
-          ui::ControlEvent::TouchUpInside);
+      second->addTarget(self, "rightButtonAction",
+                        fnd::guard(this, [](JXShowReminderView& s, const fnd::ObjectRef&) { s.rightButtonAction(); }),
+                        ui::ControlEvent::TouchUpInside);
       card->addSubview(second);
     }
     seperateLine_->setFrame({});
@@ -184,16 +178,14 @@ void JXShowReminderView::scaleAnimation() {
   spring.toValue = 1;
   spring.duration = kSpringDuration;
   card->layer().addAnimation(kSpringKey, spring);
-  std::weak_ptr<JXShowReminderView> weak = std::static_pointer_cast<JXShowReminderView>(shared_from_this());
   ui::View::animateWithSpring(
       kSpringDuration, 0, 0.5, 1, 0, [card] { card->setTransform(ui::AffineTransform::identity()); },
-      [weak, card, generation](bool) {
-        auto self = weak.lock();
-        if (!self || self->springGeneration_ != generation) return;
-        self->isScaleAnimaing_ = false;
+      fnd::guard(this, [card, generation](JXShowReminderView& self, bool) {
+        if (self.springGeneration_ != generation) return;
+        self.isScaleAnimaing_ = false;
         card->layer().removeAnimation(kSpringKey);
         card->setHidden(false);
-      });
+      }));
 }
 
 void JXShowReminderView::closeButtonClick(const fnd::ObjectRef&) { dismissWithAnimated(true); }

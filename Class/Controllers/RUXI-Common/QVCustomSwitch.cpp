@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
@@ -69,12 +70,9 @@ void QVCustomSwitch::layoutSubviews() {
   onThumbImageView_->setHidden(false);
   offThumbImageView_->setHidden(false);
   if (animated_) {
-    std::weak_ptr<QVCustomSwitch> weak = std::static_pointer_cast<QVCustomSwitch>(shared_from_this());
     ui::View::animate(
         kAnimationDuration, [this] { placeParts(); },
-        [weak](bool) {
-          if (auto self = weak.lock()) self->hideNoNeedSubviews();
-        });
+        fnd::guard(this, [](QVCustomSwitch& self, bool) { self.hideNoNeedSubviews(); }));
   } else {
     placeParts();
     hideNoNeedSubviews();

@@ -4,6 +4,7 @@
 #include "Class/Controllers/RUXI-Common/QVTabBarButton.h"
 #include "Class/Controllers/RUXI-Common/QVTabBarItem.h"
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
@@ -68,14 +69,11 @@ void QVTabBar::reloadTabItemsWithPlaying(bool playing) {
   if (n > 0) {
     double buttonWidth = ui::roundSingle((playing ? w * 0.75 : w) / static_cast<double>(n));
     double square = (buttonWidth - (h - 1)) / 2;
-    std::weak_ptr<QVTabBar> weak = std::static_pointer_cast<QVTabBar>(shared_from_this());
     double x = 0;
     for (size_t j = 0; j < n; ++j) {
       const auto& item = tabbarItems_[j];
       auto button = std::make_shared<QVTabBarButton>(ui::Rect{x, 1, buttonWidth, h - 1}, item);
-      ui::ActionFn press = [weak](const fnd::ObjectRef& sender) {
-        if (auto self = weak.lock()) self->buttonPressed(sender);
-      };
+      ui::ActionFn press = fnd::guard(this, &QVTabBar::buttonPressed);
       if (item && item->customHandle()) {
         button->addTarget(nullptr, "buttonPressed:", press, ui::ControlEvent::TouchUpInside);
         UIButtonHitTestEdgeInsets::setHitTestEdgeInsets(*button, {0, square, 0, square});
@@ -84,9 +82,7 @@ void QVTabBar::reloadTabItemsWithPlaying(bool playing) {
       }
       if (item && item->doubleTapHandle()) {
         auto longPress = std::make_shared<ui::LongPressGestureRecognizer>();
-        longPress->addTarget(nullptr, "buttonLongPressed:", [weak](const fnd::ObjectRef& sender) {
-          if (auto self = weak.lock()) self->buttonLongPressed(sender);
-        });
+        longPress->addTarget(nullptr, "buttonLongPressed:", fnd::guard(this, &QVTabBar::buttonLongPressed));
         button->addGestureRecognizer(longPress);
       }
       if (j == 0 || j == 2) {

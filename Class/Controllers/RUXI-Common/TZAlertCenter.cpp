@@ -6,6 +6,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/TestRecords.h"
 #include "Platform/UI/Keyboard.h"
@@ -131,24 +132,21 @@ void TZAlertCenter::showAlerts(double duration) {
 
   double d = duration == 0 ? 1.0 : duration;
   double hold = std::max(d, static_cast<double>(pieceCount(alerts_.front().message)) * 60.0 / 200.0);
-  std::weak_ptr<TZAlertCenter> weak = std::static_pointer_cast<TZAlertCenter>(shared_from_this());
   uint64_t generation = generation_;
   ui::View::animate(
       0.15, 0, ui::AnimationOption::CurveLinear, [view] { view->setAlpha(1); },
-      [weak, view, hold, generation](bool) {
-        auto self = weak.lock();
-        if (!self || self->generation_ != generation) return;
+      fnd::guard(this, [view, hold, generation](TZAlertCenter& self, bool) {
+        if (self.generation_ != generation) return;
         ui::View::animate(
             0.2, hold, ui::AnimationOption::CurveLinear,
             [view] {
               view->setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation()).scaled(0.5, 0.5));
               view->setAlpha(0);
             },
-            [weak, generation](bool) {
-              auto self = weak.lock();
-              if (self && self->generation_ == generation) self->finishFirst();
-            });
-      });
+            fnd::guard(&self, [generation](TZAlertCenter& center, bool) {
+              if (center.generation_ == generation) center.finishFirst();
+            }));
+      }));
 }
 
 void TZAlertCenter::showAlertsWithAnimationForDuration(bool animated, double duration) {
@@ -170,13 +168,11 @@ void TZAlertCenter::showAlertsWithAnimationForDuration(bool animated, double dur
   view->setFrame({std::trunc(f.x()), std::trunc(f.y()), f.width(), f.height()});
   view->setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation()));
   view->setAlpha(1);
-  std::weak_ptr<TZAlertCenter> weak = std::static_pointer_cast<TZAlertCenter>(shared_from_this());
   uint64_t generation = generation_;
   // Whole seconds only: the fraction of the duration is dropped.
-  fnd::dispatchAfter(std::trunc(duration), fnd::mainQueue(), [weak, generation] {
-    auto self = weak.lock();
-    if (self && self->generation_ == generation) self->finishFirst();
-  });
+  fnd::dispatchAfter(std::trunc(duration), fnd::mainQueue(), fnd::guard(this, [generation](TZAlertCenter& self) {
+                       if (self.generation_ == generation) self.finishFirst();
+                     }));
 }
 
 void TZAlertCenter::keyboardWillAppear(const ui::Rect& k) {

@@ -1,5 +1,6 @@
 #include "Class/Controllers/Share/QVAtPersonsView.h"
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/ImageView.h"
@@ -29,16 +30,10 @@ QVAtPersonsView::QVAtPersonsView(const ui::Rect& frame) : ui::View(frame) {
 
 void QVAtPersonsView::appearWithAnimated(bool) {
   setAlpha(0);
-  std::weak_ptr<ui::View> weak = std::static_pointer_cast<ui::View>(shared_from_this());
-  ui::View::animate(0.2, [weak] {
-    if (auto v = weak.lock()) v->setAlpha(1);
-  });
+  ui::View::animate(0.2, fnd::guard(this, [](QVAtPersonsView& v) { v.setAlpha(1); }));
 }
 
 void QVAtPersonsView::dismissWithAnimated(bool) {
   setAlpha(1);
-  std::weak_ptr<ui::View> weak = std::static_pointer_cast<ui::View>(shared_from_this());
-  ui::View::animate(0.2, [weak] {
-    if (auto v = weak.lock()) v->setAlpha(0);
-  });
+  ui::View::animate(0.2, fnd::guard(this, [](QVAtPersonsView& v) { v.setAlpha(0); }));
 }

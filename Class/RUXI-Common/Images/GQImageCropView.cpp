@@ -5,6 +5,7 @@
 #include "Class/Controllers/Publish/QVPublishSetting.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/GestureRecognizer.h"
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/Screen.h"
@@ -62,10 +63,9 @@ void GQImageCropView::setUp() {
   cropOverlayView_ = std::make_shared<GQCropOverlayView>(bounds());
   cropOverlayView_->setUserInteractionEnabled(false);
   addSubview(cropOverlayView_);
-  std::weak_ptr<GQImageCropView> weak = std::static_pointer_cast<GQImageCropView>(shared_from_this());
-  auto tap = std::make_shared<ui::TapGestureRecognizer>(nullptr, "toggleBackground", [weak](const fnd::ObjectRef&) {
-    if (auto self = weak.lock()) self->toggleBackground();
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(
+      nullptr, "toggleBackground",
+      fnd::guard(this, [](GQImageCropView& self, const fnd::ObjectRef&) { self.toggleBackground(); }));
   scrollView_->addGestureRecognizer(tap);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/ImageContext.h"
 #include "Platform/UI/Layer.h"
@@ -115,12 +116,8 @@ void JXGalleryPhotoView::touchesEnded(const std::vector<std::shared_ptr<ui::Touc
 }
 
 void JXGalleryPhotoView::startTapTimer() {
-  std::weak_ptr<JXGalleryPhotoView> weak = std::static_pointer_cast<JXGalleryPhotoView>(shared_from_this());
   tapTimer_ = fnd::RunLoop::current().scheduleTimer(
-      kSingleTapDelay, false,
-      [weak](fnd::Timer&) {
-        if (auto self = weak.lock()) self->handleTap();
-      },
+      kSingleTapDelay, false, fnd::guard(this, [](JXGalleryPhotoView& self, fnd::Timer&) { self.handleTap(); }),
       fnd::kDefaultRunLoopMode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 
 ui::ImageRef QVBlurImageView::blurredBackdrop(const ui::ImageRef& image) {
   auto small = UIImageDrawing::scaleToSizeForce(image, {50, 50}, true);
@@ -17,13 +18,14 @@ void QVBlurImageView::setImage(ui::ImageRef image) {
   }
   if (!image) return;
   const uint64_t generation = ++blurGeneration_;
-  std::weak_ptr<QVBlurImageView> weak = std::static_pointer_cast<QVBlurImageView>(shared_from_this());
-  fnd::dispatchGlobal([weak, image, generation] {
+  // Called on the main thread only.
+  std::function<void(const ui::ImageRef&)> blurredReady =
+      fnd::guard(this, [generation](QVBlurImageView& self, const ui::ImageRef& blurred) {
+        if (generation != self.blurGeneration_) return;
+        self.ui::ImageView::setImage(blurred);
+      });
+  fnd::dispatchGlobal([blurredReady, image] {
     ui::ImageRef blurred = blurredBackdrop(image);
-    fnd::dispatchMain([weak, blurred, generation] {
-      auto self = weak.lock();
-      if (!self || generation != self->blurGeneration_) return;
-      self->ui::ImageView::setImage(blurred);
-    });
+    fnd::dispatchMain([blurredReady, blurred] { blurredReady(blurred); });
   });
 }

@@ -8,6 +8,7 @@
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableViewDelegate.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "QVCore/VyCore/Core/LOG.h"
 
@@ -124,13 +125,8 @@ void FWListTableView::insertCellItemAtIndexPath(const std::shared_ptr<FWTableCel
     insertRowsAtIndexPaths({path}, animation);
     endUpdates();
   }
-  std::weak_ptr<FWTableView> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(
-      this, static_cast<double>(kFWListInsertReloadDelay),
-      [weak] {
-        if (auto t = weak.lock()) t->reloadData();
-      },
-      "reloadData");
+  fnd::RunLoop::main().performAfterDelay(this, static_cast<double>(kFWListInsertReloadDelay),
+                                         fnd::guard(this, [](FWTableView& t) { t.reloadData(); }), "reloadData");
 }
 
 void FWListTableView::appendCellItem(const std::shared_ptr<FWTableCellItem>& item,

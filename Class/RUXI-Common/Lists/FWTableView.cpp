@@ -9,6 +9,7 @@
 #include "Class/RUXI-Common/Lists/FWTableViewDelegate.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Color.h"
@@ -197,13 +198,8 @@ void FWTableView::askAgainIfWaitingRowIsVisible() {
 }
 
 void FWTableView::delayReloadData() {
-  std::weak_ptr<FWTableView> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(
-      this, kDelayReloadInterval,
-      [weak] {
-        if (auto t = weak.lock()) t->reloadData();
-      },
-      "reloadData");
+  fnd::RunLoop::main().performAfterDelay(this, kDelayReloadInterval,
+                                         fnd::guard(this, [](FWTableView& t) { t.reloadData(); }), "reloadData");
 }
 
 void FWTableView::reloadRowAtIndexPath(const ui::IndexPath& path, ui::TableViewRowAnimation animation) {

@@ -1,6 +1,7 @@
 #include "Class/RUXI-Common/Lists/FWTableViewMoreCell.h"
 
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Button.h"
@@ -42,13 +43,8 @@ void FWTableViewMoreCell::setItem(const std::shared_ptr<FWTableCellItem>& item) 
   // it out), so the button gets its target at the first fill.
   if (!buttonTargetSet_) {
     buttonTargetSet_ = true;
-    std::weak_ptr<FWTableViewCell> weak = selfRef();
-    moreButton()->addTarget(
-        selfRef(), "moreButtonPressed:",
-        [weak](const fnd::ObjectRef& sender) {
-          if (auto cell = std::static_pointer_cast<FWTableViewMoreCell>(weak.lock())) cell->moreButtonPressed(sender);
-        },
-        ui::ControlEvent::TouchUpInside);
+    moreButton()->addTarget(selfRef(), "moreButtonPressed:", fnd::guard(this, &FWTableViewMoreCell::moreButtonPressed),
+                            ui::ControlEvent::TouchUpInside);
   }
   FWTableViewCell::setItem(item);
   auto it = std::dynamic_pointer_cast<FWTableMoreCellItem>(item);

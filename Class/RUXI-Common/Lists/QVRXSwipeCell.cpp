@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Class/RUXI-Common/Lists/QVRXSwipeCellItem.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Control.h"
@@ -105,12 +106,10 @@ void QVRXSwipeCell::swipeAnimatedCompletion(bool animated, std::function<void()>
 }
 
 void QVRXSwipeCell::swipeAnimated(bool animated) {
-  std::weak_ptr<QVRXSwipeCell> weak = std::static_pointer_cast<QVRXSwipeCell>(selfRef());
-  swipeAnimatedCompletion(animated, [weak] {
-    if (auto self = weak.lock())
-      self->reportSelectorAction(self->containerView_, ui::ControlEvent::TouchUpInside, fnd::Value(),
-                                 kDidCloseSelector);
-  });
+  swipeAnimatedCompletion(animated, fnd::guard(this, [](QVRXSwipeCell& self) {
+                            self.reportSelectorAction(self.containerView_, ui::ControlEvent::TouchUpInside,
+                                                      fnd::Value(), kDidCloseSelector);
+                          }));
 }
 
 // ---- Editing -----------------------------------------------------------------------------------

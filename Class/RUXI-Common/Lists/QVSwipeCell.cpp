@@ -3,6 +3,7 @@
 #include "Class/RUXI-Common/Lists/QVSwipeCellItem.h"
 #include "Class/RUXI-Common/Lists/QVTableView.h"
 #include "Class/RUXI-Common/Lists/UITableViewCell+QVTableView.h"
+#include "Platform/Foundation/Guard.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "Platform/UI/Color.h"
@@ -64,42 +65,35 @@ void QVSwipeCell::setValuesWithCellItem(const std::shared_ptr<QVHJBaseCellItem>&
 }
 
 void QVSwipeCell::slideTo(double contentX, bool animated, std::function<void()> done) {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
   ui::View::animate(
       animated ? kSwipeDuration : 0,
       [this, contentX] {
         UIViewTools::setLeft(*contentView(), contentX);
         followContent();
       },
-      [weak, done = std::move(done)](bool) {
-        if (weak.lock() && done) done();
-      });
+      fnd::guard(this, [done = std::move(done)](QVSwipeCell&, bool) {
+        if (done) done();
+      }));
 }
 
 void QVSwipeCell::swipeAnimated(bool animated, std::function<void()> completion) {
   bool opening = contentView()->frame().x() == 0;
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
   slideTo(opening ? -operationContainerView_->frame().width() : 0, animated,
-          [weak, opening, completion = std::move(completion)] {
-            auto self = std::static_pointer_cast<QVSwipeCell>(weak.lock());
-            if (!self) return;
-            self->attach(self->tapGestureRecognizer_, opening);
+          fnd::guard(this, [opening, completion = std::move(completion)](QVSwipeCell& self) {
+            self.attach(self.tapGestureRecognizer_, opening);
             if (opening) {
-              if (auto table = UITableViewCellQVTableView::qvTableView(*self)) table->cellDidOpen(*self);
+              if (auto table = UITableViewCellQVTableView::qvTableView(self)) table->cellDidOpen(self);
             }
             if (completion) completion();
-          });
+          }));
 }
 
 void QVSwipeCell::closeAnimated(bool animated, std::function<void()> completion) {
   if (contentView()->frame().x() == 0) return;
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  slideTo(0, animated, [weak, completion = std::move(completion)] {
-    auto self = std::static_pointer_cast<QVSwipeCell>(weak.lock());
-    if (!self) return;
-    self->attach(self->tapGestureRecognizer_, false);
-    if (completion) completion();
-  });
+  slideTo(0, animated, fnd::guard(this, [completion = std::move(completion)](QVSwipeCell& self) {
+            self.attach(self.tapGestureRecognizer_, false);
+            if (completion) completion();
+          }));
 }
 
 void QVSwipeCell::rightSwipeGestureAction(const fnd::ObjectRef&) {

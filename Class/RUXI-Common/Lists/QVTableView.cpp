@@ -4,6 +4,7 @@
 #include "Class/RUXI-Common/Lists/QVHJDataSource.h"
 #include "Class/RUXI-Common/Lists/QVRefreshControl.h"
 #include "Class/RUXI-Common/Lists/QVSwipeCell.h"
+#include "Platform/Foundation/Guard.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -54,10 +55,7 @@ void QVTableView::reloadDataWithWillHandler(const std::function<void()>& will, c
 }
 
 void QVTableView::delayReload() {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::dispatchAfter(0.3, fnd::mainQueue(), [weak] {
-    if (auto self = std::static_pointer_cast<QVTableView>(weak.lock())) self->reloadData();
-  });
+  fnd::dispatchAfter(0.3, fnd::mainQueue(), fnd::guard(this, [](QVTableView& self) { self.reloadData(); }));
 }
 
 void QVTableView::setHasRefreshControl(bool has) {

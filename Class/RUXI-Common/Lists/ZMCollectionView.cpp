@@ -6,6 +6,7 @@
 #include "Class/RUXI-Common/Lists/QVCollectionDataSource.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 
 ZMCollectionView::ZMCollectionView(const ui::Rect& frame, std::shared_ptr<ui::CollectionViewLayout> layout)
     : QVCollectionView(frame, std::move(layout)) {}
@@ -70,8 +71,5 @@ void ZMCollectionView::loadImagesForOnscreenRows() {
 }
 
 void ZMCollectionView::delayLoadImagesForOnscreenRowsAfter(double seconds) {
-  std::weak_ptr<fnd::Object> weak = weak_from_this();
-  fnd::dispatchAfter(seconds, fnd::mainQueue(), [weak] {
-    if (auto self = std::dynamic_pointer_cast<ZMCollectionView>(weak.lock())) self->loadImagesForOnscreenRows();
-  });
+  fnd::dispatchAfter(seconds, fnd::mainQueue(), fnd::guard(this, &ZMCollectionView::loadImagesForOnscreenRows));
 }

@@ -15,6 +15,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/FileManager.h"
@@ -548,10 +549,9 @@ void QVOfflineFileManager::finishUpgradePass() {
   }
   if (failedRetryCountForCurrentPass_ <= kOfflineUpgradeMaxRetries) {
     ++failedRetryCountForCurrentPass_;
-    std::weak_ptr<QVOfflineFileManager> weak = std::static_pointer_cast<QVOfflineFileManager>(shared_from_this());
-    fnd::RunLoop::main().performAfterDelay(this, kOfflineUpgradeRetryDelay, [weak] {
-      if (auto self = weak.lock()) self->upgradeCachedPostDatabaseIfNeeded();
-    });
+    fnd::RunLoop::main().performAfterDelay(
+        this, kOfflineUpgradeRetryDelay,
+        fnd::guard(this, [](QVOfflineFileManager& self) { self.upgradeCachedPostDatabaseIfNeeded(); }));
     return;
   }
   failedRetryCountForCurrentPass_ = 0;

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Net/Charsets.h"
@@ -818,10 +819,9 @@ void NQHTTPRequest::updatePartialDownloadSize() {
 // ---- The stream on the run loop ----
 
 std::function<void(net::HTTPReadStream&, net::StreamEvent)> NQHTTPRequest::makeStreamClient() {
-  std::weak_ptr<NQHTTPRequest> weak = self();
-  return [weak](net::HTTPReadStream&, net::StreamEvent event) {
-    if (auto r = weak.lock()) r->handleNetworkEvent(static_cast<int>(event));
-  };
+  return fnd::guard(this, [](NQHTTPRequest& r, net::HTTPReadStream&, net::StreamEvent event) {
+    r.handleNetworkEvent(static_cast<int>(event));
+  });
 }
 
 void NQHTTPRequest::scheduleReadStream() {

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/Reachability.h"
@@ -48,11 +49,10 @@ Ru_Reachability_rx::~Ru_Reachability_rx() {
 }
 
 bool Ru_Reachability_rx::startNotifier() {
-  std::weak_ptr<Ru_Reachability_rx> weak = std::static_pointer_cast<Ru_Reachability_rx>(shared_from_this());
-  return monitor_->startNotifier(fnd::RunLoop::current(), [weak](net::Reachability&) {
-    if (auto self = weak.lock())
-      fnd::NotificationCenter::defaultCenter().post(kRu_Reachability_rxChangedNotification, self);
-  });
+  return monitor_->startNotifier(
+      fnd::RunLoop::current(), fnd::guard(this, [](Ru_Reachability_rx& self, net::Reachability&) {
+        fnd::NotificationCenter::defaultCenter().post(kRu_Reachability_rxChangedNotification, self.shared_from_this());
+      }));
 }
 
 void Ru_Reachability_rx::stopNotifier() { monitor_->stopNotifier(); }

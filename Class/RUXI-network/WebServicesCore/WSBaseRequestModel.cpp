@@ -9,6 +9,7 @@
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
@@ -102,10 +103,7 @@ bool WSBaseRequestModel::holdBackReport(std::function<void(WSBaseRequestModel&)>
   // could land on the same instant and hold the report back again, forever.
   if (elapsed + 1e-6 >= minTimeSpent_) return false;
   inProgress_ = true;
-  std::weak_ptr<WSBaseRequestModel> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, [weak, again] {
-    if (auto self = weak.lock()) again(*self);
-  });
+  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, fnd::guard(this, std::move(again)));
   return true;
 }
 

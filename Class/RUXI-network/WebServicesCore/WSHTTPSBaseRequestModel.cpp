@@ -11,6 +11,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVRequestModelHandler.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Net/HTTPMessage.h"
@@ -207,10 +208,7 @@ bool WSHTTPSBaseRequestModel::holdBackReport(std::function<void(WSHTTPSBaseReque
   // A remainder below the clock's resolution counts as none: the delayed call
   // could land on the same instant and hold the report back again, forever.
   if (elapsed + 1e-6 >= minTimeSpent_) return false;
-  std::weak_ptr<WSHTTPSBaseRequestModel> weak = selfRef();
-  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, [weak, again] {
-    if (auto self = weak.lock()) again(*self);
-  });
+  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, fnd::guard(this, std::move(again)));
   return true;
 }
 

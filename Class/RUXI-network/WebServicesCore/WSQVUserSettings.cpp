@@ -5,6 +5,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Kits/WeChatKit.h"
@@ -280,23 +281,21 @@ std::vector<std::string> WSQVUserSettings::connectedPlatformNameArray() const {
 
 void WSQVUserSettings::refreshBindStateWithSuccessBlockFailureBlock(std::function<void()> success,
                                                                     std::function<void()> failure) {
-  std::weak_ptr<WSQVUserSettings> weakSelf = std::static_pointer_cast<WSQVUserSettings>(shared_from_this());
   auto model = std::make_shared<WSQVBindReadRequestModel>();
   std::weak_ptr<WSQVBindReadRequestModel> weakModel = model;
-  model->initWithSuccessBlockFailureBlock(
-      [weakSelf, weakModel, success] {
-        auto self = weakSelf.lock();
-        auto held = weakModel.lock();
-        if (!self || !held) return;
-        self->setConnectedToSina(held->sinaBindState() == 2);
-        self->setConnectedToTencent(held->tencentBindState() == 2);
-        self->setConnectedToWechat(held->wechatBindState() == 2);
-        self->setConnectedToMobile(held->mobileBindState() == 2);
-        if (success) success();
-      },
-      [failure] {
-        if (failure) failure();
-      });
+  model->initWithSuccessBlockFailureBlock(fnd::guard(this,
+                                                     [weakModel, success](WSQVUserSettings& self) {
+                                                       auto held = weakModel.lock();
+                                                       if (!held) return;
+                                                       self.setConnectedToSina(held->sinaBindState() == 2);
+                                                       self.setConnectedToTencent(held->tencentBindState() == 2);
+                                                       self.setConnectedToWechat(held->wechatBindState() == 2);
+                                                       self.setConnectedToMobile(held->mobileBindState() == 2);
+                                                       if (success) success();
+                                                     }),
+                                          [failure] {
+                                            if (failure) failure();
+                                          });
   bindReadRequestModel_ = model;
   model->load();
 }

@@ -108,17 +108,15 @@ double QVMAudioPlayer::duration() const {
 bool QVMAudioPlayer::prepareToPlay() {
   fnd::assertMainThread();
   if (prepared_) return true;
-  std::weak_ptr<QVMAudioPlayer> weak = std::static_pointer_cast<QVMAudioPlayer>(shared_from_this());
   media::OSStatus status = media::AudioQueue::newOutput(
       description_,
-      [weak](media::AudioQueue&, media::AudioQueueBuffer* buffer) {
-        if (auto self = weak.lock()) self->fill(buffer);
-      },
+      fnd::guard(this,
+                 [](QVMAudioPlayer& self, media::AudioQueue&, media::AudioQueueBuffer* buffer) { self.fill(buffer); }),
       &queue_);
   if (status != media::kNoErr) return fail(kErrorNewQueue, status);
-  queue_->addPropertyListener(media::kQueuePropertyIsRunning, [weak](media::AudioQueue&, uint32_t) {
-    if (auto self = weak.lock()) self->runningChanged();
-  });
+  queue_->addPropertyListener(
+      media::kQueuePropertyIsRunning,
+      fnd::guard(this, [](QVMAudioPlayer& self, media::AudioQueue&, uint32_t) { self.runningChanged(); }));
   uint32_t upperBound = 0;
   uint32_t size = sizeof upperBound;
   status = file_->getProperty(media::kFilePropertyPacketSizeUpperBound, &size, &upperBound);

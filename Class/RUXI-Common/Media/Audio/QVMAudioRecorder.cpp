@@ -5,6 +5,7 @@
 #include "Class/RUXI-Common/Media/Audio/QVMAudioRecorderDelegate.h"
 #include "Class/RUXI-Common/Media/Audio/QVRecorderHandler.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -103,18 +104,17 @@ uint32_t QVMAudioRecorder::computeBufferSize(double seconds) const {
 
 bool QVMAudioRecorder::prepareToRecord() {
   fnd::assertMainThread();
-  std::weak_ptr<QVMAudioRecorder> weak = std::static_pointer_cast<QVMAudioRecorder>(shared_from_this());
   media::OSStatus status = media::AudioQueue::newInput(
       description_,
-      [weak](media::AudioQueue&, media::AudioQueueBuffer* buffer, double, uint32_t packets,
-             const media::PacketDescription* descriptions) {
-        if (auto self = weak.lock()) self->handleInput(buffer, packets, descriptions);
-      },
+      fnd::guard(
+          this,
+          [](QVMAudioRecorder& self, media::AudioQueue&, media::AudioQueueBuffer* buffer, double, uint32_t packets,
+             const media::PacketDescription* descriptions) { self.handleInput(buffer, packets, descriptions); }),
       &queue_);
   if (status != media::kNoErr) return false;
-  status = queue_->addPropertyListener(media::kQueuePropertyIsRunning, [weak](media::AudioQueue&, uint32_t) {
-    if (auto self = weak.lock()) self->runningChanged();
-  });
+  status = queue_->addPropertyListener(
+      media::kQueuePropertyIsRunning,
+      fnd::guard(this, [](QVMAudioRecorder& self, media::AudioQueue&, uint32_t) { self.runningChanged(); }));
   if (status != media::kNoErr) return false;
   if (meteringEnabled_) {
     const uint32_t on = 1;
@@ -300,16 +300,13 @@ void QVMAudioRecorder::finish() {
     if (status == media::kNoErr) status = closed;
     file_.reset();
   }
-  std::weak_ptr<QVMAudioRecorder> weak = std::static_pointer_cast<QVMAudioRecorder>(shared_from_this());
-  fnd::dispatchMain([weak, status] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto d = self->delegate()) {
+  fnd::dispatchMain(fnd::guard(this, [status](QVMAudioRecorder& self) {
+    if (auto d = self.delegate()) {
       // A take that could not be kept whole is never reported as a success.
-      if (status != media::kNoErr) d->audioRecorderEncodeErrorDidOccurError(*self, status);
-      d->audioRecorderDidFinishRecordingSuccessfully(*self, status == media::kNoErr);
+      if (status != media::kNoErr) d->audioRecorderEncodeErrorDidOccurError(self, status);
+      d->audioRecorderDidFinishRecordingSuccessfully(self, status == media::kNoErr);
     }
-  });
+  }));
 }
 
 void QVMAudioRecorder::addRegion() {
