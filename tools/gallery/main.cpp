@@ -49,6 +49,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Platform/Web/WebView.h"
 #include "Platform/Foundation/AppHome.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"
@@ -292,7 +293,8 @@ void putDemoPhone(const Demo& demo) {
   svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::Authorized);
   media::MusicLibrary::setFolder(demo.phone + "/Music");
   const std::string drafts = fnd::AppHome::documentsPath() + "/RUXI_Publish_v1";
-  testsupport::runCommand("mkdir -p '" + fnd::AppHome::documentsPath() + "' && cp -R '" + demo.draftsFolder + "' '" + drafts + "'");
+  testsupport::runCommand("mkdir -p '" + fnd::AppHome::documentsPath() + "' && cp -R '" + demo.draftsFolder + "' '" +
+                          drafts + "'");
   fnd::FileManager::writeFile(fnd::AppHome::libraryPath() + "/music-catalogue.json", demo.musicCatalogue, true);
 }
 
@@ -397,6 +399,20 @@ long itemsOf(ui::CollectionView& grid) {
 // without a row. Empty when the content shows.
 std::vector<std::string> notContentShown(ui::Window& window) {
   std::vector<std::string> found;
+  // A web page shown over a screen's own (empty) list is the screen's content.
+  std::vector<ui::Rect> pages;
+  std::function<void(const std::shared_ptr<ui::View>&)> findPages = [&](const std::shared_ptr<ui::View>& view) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (dynamic_cast<web::WebView*>(view.get())) pages.push_back(view->convertRectToView(view->bounds(), nullptr));
+    for (const auto& sub : view->subviews()) findPages(sub);
+  };
+  findPages(std::static_pointer_cast<ui::View>(window.shared_from_this()));
+  auto underAPage = [&](const ui::Rect& box) {
+    return std::any_of(pages.begin(), pages.end(), [&](const ui::Rect& page) {
+      const ui::Rect both = page.intersection(box);
+      return !both.isNull() && both.width() * both.height() >= box.width() * box.height() / 2;
+    });
+  };
   std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
     if (view->isHidden() || view->alpha() < 0.01) return;
     // What is left of it on the window once every clipping ancestor has cut it.
@@ -410,7 +426,8 @@ std::vector<std::string> notContentShown(ui::Window& window) {
       if (saysNothingIsThere(label->text())) found.push_back("drawn as \"" + label->text() + "\"");
     }
     const bool large = onScreen && box.width() * box.height() >= window.bounds().width() * window.bounds().height() / 4;
-    if (auto* table = dynamic_cast<ui::TableView*>(view.get()); table && large && rowsOf(*table) == 0)
+    if (auto* table = dynamic_cast<ui::TableView*>(view.get());
+        table && large && rowsOf(*table) == 0 && !underAPage(box))
       found.push_back("drawn as an empty list");
     if (auto* grid = dynamic_cast<ui::CollectionView*>(view.get()); grid && large && itemsOf(*grid) == 0)
       found.push_back("drawn as an empty grid");
