@@ -124,8 +124,8 @@ class DevServerWeChat : public devservertest::ServiceSuite<6, 12, 60> {
   // The failure as the person reads it: the network toast drawn, then gone.
   void networkFailureDrawn(ExchangeFault fault) {
     ASSERT_TRUE(screens->waitFor([] { return testsupport::toastFullyShown(); }, WeChatEngine::kExchangeTimeout + 30))
-        << faultName(fault) << ": no toast; toasts asked for: "
-        << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+        << faultName(fault)
+        << ": no toast; toasts asked for: " << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
     EXPECT_TRUE(testsupport::toastShows(*screens, kNetworkFailure)) << faultName(fault);
     ASSERT_TRUE(screens->waitFor([] { return !TZAlertCenter::defaultCenter()->active(); }, 10));
     screens->settle();
@@ -216,6 +216,7 @@ TEST_F(DevServerWeChat, TheLoginHomesWeChatButtonSignsInTheDemosWeChatPerson) {
                : nullptr;
     return home && home->view()->window();
   }));
+  screens->finishAnimations();
   screens->settle();
   ASSERT_TRUE(testsupport::labelShows(*screens, *home->wechatButton()->titleLabel(), "微信登录"));
   screens->driver().tapView(*home->wechatButton());
@@ -233,6 +234,7 @@ TEST_F(DevServerWeChat, TheLoginHomesWeChatButtonSignsInTheDemosWeChatPerson) {
 }
 
 TEST_F(DevServerWeChat, AFailedExchangeOnTheLoginHomeIsSaidAndNobodySignsIn) {
+  const size_t logBefore = service().log().size();  // the service is the suite's: earlier tests signed in
   screens = std::make_unique<testsupport::ScreenHost>();
   auto home = screens->open<QVLoginHomeViewController>();
   screens->settle();
@@ -247,7 +249,8 @@ TEST_F(DevServerWeChat, AFailedExchangeOnTheLoginHomeIsSaidAndNobodySignsIn) {
         << "微信登录 can be tapped again";
     outside.release();
   }
-  EXPECT_EQ(service().log().find("grant_type=weixin"), std::string::npos) << "the service saw no WeChat grant";
+  EXPECT_EQ(service().log().find("grant_type=weixin", logBefore), std::string::npos)
+      << "the service saw no WeChat grant";
 }
 
 TEST_F(DevServerWeChat, TheBindingRowsBindButtonBindsTheDemosWeChatPerson) {
