@@ -112,7 +112,7 @@ void QVComposeViewController::viewDidAppear(bool animated) {
   // The box given the typing as the screen came (its keyboard's notice came
   // before the screen was on the window): the bar goes above the keyboard.
   auto& keyboard = ui::Keyboard::shared();
-  if (!ignoreKeyboardReaction_ && keyboard.isVisible() && toolbar()->textView()->isFirstResponder())
+  if (!ignoreKeyboardReaction_ && keyboard.isVisible() && toolbar()->textView()->isEditingText())
     raiseToolbar(keyboard.frame().height(), ui::Keyboard::kAnimationDuration,
                  static_cast<uint64_t>(ui::Keyboard::kAnimationCurve) << 16);
   if (audioRecorder_) return;

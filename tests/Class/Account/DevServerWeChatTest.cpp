@@ -125,7 +125,7 @@ class DevServerWeChat : public devservertest::ServiceSuite<6, 12, 60> {
   void networkFailureDrawn(ExchangeFault fault) {
     ASSERT_TRUE(screens->waitFor([] { return testsupport::toastFullyShown(); }, WeChatEngine::kExchangeTimeout + 30))
         << faultName(fault)
-        << ": no toast; toasts asked for: " << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+        << ": no toast; the toast on the window: " << testsupport::toastText();
     EXPECT_TRUE(testsupport::toastShows(*screens, kNetworkFailure)) << faultName(fault);
     ASSERT_TRUE(screens->waitFor([] { return !TZAlertCenter::defaultCenter()->active(); }, 10));
     screens->settle();
@@ -223,7 +223,7 @@ TEST_F(DevServerWeChat, TheLoginHomesWeChatButtonSignsInTheDemosWeChatPerson) {
   ASSERT_TRUE(screens->waitFor(
       [&] { return acted > 0 && QVLoginManager::getInstance()->isLoggedIn() && !start->presentedViewController(); },
       120))
-      << service().log() << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << service().log() << testsupport::toastText();
   ASSERT_TRUE(screens->waitFor([&] { return home->view()->window() == nullptr; }, 30)) << "the login slides away";
   EXPECT_EQ(acted, 1);
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(),
@@ -263,7 +263,7 @@ TEST_F(DevServerWeChat, TheBindingRowsBindButtonBindsTheDemosWeChatPerson) {
   ASSERT_NO_FATAL_FAILURE(tapWechatButton());
   ASSERT_TRUE(
       screens->waitFor([&] { return wechat->buttonState() == Binding::kBound && !wechat->buttonDisabled(); }, 60))
-      << service().log() << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << service().log() << testsupport::toastText();
   EXPECT_TRUE(wechatButtonSays("取消绑定"));
   EXPECT_EQ(one("SELECT open_id FROM socials WHERE grant_type='weixin' AND user_id=" + me), "demo-weixin-openid");
   ASSERT_TRUE(screens->waitFor(
