@@ -1,16 +1,21 @@
 #include "app/DeviceSettings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Outbox.h"
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
+#include "Platform/Media/AudioSession.h"
 #include "Platform/Media/SDLAudioDevice.h"
 #include "Platform/Media/VirtualMicrophone.h"
 #include "Platform/Services/AddressBook.h"
+#include "Platform/Services/Location.h"
+#include "Platform/Services/MediaAuthorization.h"
 #include "Platform/Services/PaymentQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/MessageComposeViewController.h"
@@ -98,6 +103,17 @@ DeviceSettings readDeviceSettings(const SettingLookup& lookup) {
                                {"defer", S::StoreOutcome::Defer}},
                               s.storeOutcome, s.problems);
   s.outbox = valueOf(lookup, "RUXI_OUTBOX");
+  // The position itself is read by the position service when it first starts; a value it cannot use is said here.
+  const std::string position = valueOf(lookup, "RUXI_LOCATION");
+  double latitude = 0, longitude = 0;
+  char tail = 0;
+  if (!position.empty() && position != "none" &&
+      !(std::sscanf(position.c_str(), "%lf,%lf%c", &latitude, &longitude, &tail) == 2 && latitude >= -90 &&
+        latitude <= 90 && longitude >= -180 && longitude <= 180))
+    s.problems.push_back("RUXI_LOCATION: expected \"<latitude>,<longitude>\" or \"none\", not \"" + position + "\"");
+  // Whether the permission setting forces a state over the person's kept answer.
+  const std::string location = valueOf(lookup, "RUXI_LOCATION_PERMISSION");
+  s.locationPermissionForced = !location.empty() && location != "notdetermined";
   return s;
 }
 
@@ -118,6 +134,16 @@ void applyDeviceSettings(DeviceSettings& s) {
     if (!svc::AddressBook::loadPeopleFromFile(s.contactsFile, &error)) s.problems.push_back("RUXI_CONTACTS: " + error);
   }
   svc::AddressBook::setPrompt(nullptr);
+  using M = fnd::PermissionMemory;
+  // The phone remembers what the person answered at an earlier launch; a state
+  // the settings force (allowed, denied, restricted) overrides it.
+  const auto keptContacts = M::recall(M::kContacts);
+  if (keptContacts && (s.contactsPermission == S::ContactsPermission::NotDetermined ||
+                       s.contactsPermission == S::ContactsPermission::Ask)) {
+    s.contactsPermission = *keptContacts == M::kAllowed  ? S::ContactsPermission::Allowed
+                           : *keptContacts == M::kDenied ? S::ContactsPermission::Denied
+                                                         : S::ContactsPermission::Restricted;
+  }
   switch (s.contactsPermission) {
     case S::ContactsPermission::NotDetermined:
       svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::NotDetermined);
@@ -135,6 +161,26 @@ void applyDeviceSettings(DeviceSettings& s) {
     case S::ContactsPermission::Restricted:
       svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::Restricted);
       break;
+  }
+
+  if (const auto kept = M::recall(M::kLocation); kept && !s.locationPermissionForced) {
+    using L = svc::LocationAuthorizationStatus;
+    svc::LocationManager::setAuthorizationStatus(*kept == M::kAllowed  ? L::AuthorizedWhenInUse
+                                                 : *kept == M::kDenied ? L::Denied
+                                                                       : L::Restricted);
+  }
+  if (const auto kept = M::recall(M::kMicrophone)) {
+    media::AudioSession::shared().setRecordPermission(*kept == M::kAllowed ? media::RecordPermission::Granted
+                                                                           : media::RecordPermission::Denied);
+  }
+  for (const auto& [kind, name] :
+       {std::pair{svc::MediaKind::PhotoLibrary, M::kPhotos}, std::pair{svc::MediaKind::Camera, M::kCamera}}) {
+    using A = svc::MediaAuthorizationStatus;
+    if (const auto kept = M::recall(name)) {
+      svc::MediaAuthorization::set(kind, *kept == M::kAllowed  ? A::Authorized
+                                         : *kept == M::kDenied ? A::Denied
+                                                               : A::Restricted);
+    }
   }
 
   using O = svc::StoreSandbox::Outcome;

@@ -15,7 +15,9 @@
 //                                         the address book's permission
 //                                         (notdetermined: the first request is
 //                                         granted without a prompt; ask: the
-//                                         system prompt asks the person)
+//                                         system prompt asks the person; the
+//                                         answer is kept and set again at the
+//                                         next launch, as the phone does)
 //   RUXI_MICROPHONE            device | silent | sound file
 //                                         what the microphone hears (device:
 //                                         the sound card's in a window, silence
@@ -64,6 +66,8 @@ struct DeviceSettings {
   std::string microphoneFile;
   StoreOutcome storeOutcome = StoreOutcome::Purchase;
   std::string outbox;
+  // RUXI_LOCATION_PERMISSION names a state (allowed, denied, restricted).
+  bool locationPermissionForced = false;
   // Values that could not be used, one line each ("RUXI_X: ...").
   std::vector<std::string> problems;
 };
@@ -74,8 +78,11 @@ DeviceSettings readDeviceSettings();
 
 // Gives the stand-ins their facts (all but the microphone): the apps, the
 // text messages, the address book and its permission (ask: the prompt is a
-// system alert), the store's outcome, the outbox. A contacts file that cannot
-// be read is added to the problems.
+// system alert), the store's outcome, the outbox. The answers a person gave at
+// earlier launches (fnd::PermissionMemory: the address book, the position,
+// the photos, the camera, the microphone) are set again, except where a
+// setting forces a state (a permission of allowed, denied or restricted). A
+// contacts file that cannot be read is added to the problems.
 void applyDeviceSettings(DeviceSettings& settings);
 
 // The microphone the settings name: the sound file's samples (then silence),

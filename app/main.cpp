@@ -15,6 +15,8 @@
 #include <string>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "Class/Controllers/RUXI-Common/TZAlertView.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Platform/Foundation/Clock.h"
@@ -172,7 +174,16 @@ int runProgram(int argc, char** argv) {
   ui::MemoryWarningMonitor::shared().start();
   // Pushes arrive through the drop folder (scripts/push writes there).
   ui::RemoteNotifications::shared().startWatching();
-  // Tests that drive the window from outside ask it what it shows (off unless RUXI_INSPECT_SOCKET is set).
+  // Tests that drive the window from outside ask it what it shows (off unless RUXI_INSPECT_SOCKET is set),
+  // the toasts included: what the toast centre was asked to show, and how it draws a text.
+  ui::InspectionHook::setToastSource(
+      {[] {
+         const auto& centre = TZAlertCenter::defaultCenter();
+         return ui::InspectionHook::Toast{centre->active(), centre->alertView()->text(), centre->alertView()};
+       },
+       [](const std::string& text) -> std::shared_ptr<ui::View> {
+         return TZAlertCenter::defaultCenter()->drawingOf(text);
+       }});
   ui::InspectionHook::startFromEnvironment();
   int status = host.run();
   ui::Application::shared().terminate();

@@ -142,6 +142,13 @@ function(ruxi_test name)
   # every suite file is an included file, so GCC would warn that each TEST_F on a
   # fixture in an anonymous namespace derives from a file-local type.
   target_compile_options(${name} PRIVATE -Wno-missing-field-initializers -Wno-subobject-linkage)
+  # A suite's own code keeps the address checks but not the undefined-behaviour
+  # ones: the system's code under test has both, and the checks in a suite's
+  # test bodies (every EXPECT is arithmetic and casts on the suite's own values)
+  # were about a fifth of each suite's compile time.
+  if(RUXI_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "RUXI_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 900)
 endfunction()

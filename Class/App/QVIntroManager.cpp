@@ -1,5 +1,7 @@
 #include "Class/App/QVIntroManager.h"
 
+#include "Class/App/QVDataHelper.h"
+
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -178,12 +180,13 @@ void QVIntroManager::resetIntroState() {
 void QVIntroManager::updateResetIntroStateFormVersionToVersion(const std::string& from, const std::string& to) {
   auto settings = WSQVUserSettings::getInstance();
   if (auto constants = settings->constantItem()) constants->setTabIndex(0);
-  if (from.compare("5.0.0") < 0) {
+  // Versions are ordered by their numbers: 10.0.0 is above 5.0.0.
+  if (QVDataHelper::compareVersions(from, "5.0.0") < 0) {
     settings->setUserGuidlineShown(false);
     // No reference date: the rating prompt is due at once.
     settings->setFirstLaunchDate(std::nullopt);
   }
-  if (to.compare("4.0.0") <= 0) {
+  if (QVDataHelper::compareVersions(to, "4.0.0") <= 0) {
     settings->setDiscoveryMenuGuideShown(false);
     settings->setTimelineStyleIntroShown(false);
     settings->setTimelineScrollIntroShown(false);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -43,13 +42,15 @@ int waitMilliseconds(double seconds) {
   return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 3600.0 * 1000.0));
 }
 
+}  // namespace
+
 // A loop's own wait: one wake word, and the loop's sources. Without a source
 // the loop sleeps on the word itself (a futex); with sources, in one poll()
 // over an eventfd and every source's descriptors. A wake costs a system call
 // only when the loop sleeps, and the woken loop makes none on its way back.
-class LoopWaiter : public RunLoop::Waiter {
+class RunLoop::Wait {
  public:
-  ~LoopWaiter() override {
+  ~Wait() {
     // A source that goes with the loop may look at the list as it goes.
     auto sources = std::move(sources_);
     sources_.clear();
@@ -57,7 +58,8 @@ class LoopWaiter : public RunLoop::Waiter {
     if (wakeFd_ >= 0) ::close(wakeFd_);
   }
 
-  void wait(double timeoutSeconds) override {
+  // Blocks until wake() or until the timeout (seconds of real time; < 0 = none).
+  void wait(double timeoutSeconds) {
     int ms = waitMilliseconds(timeoutSeconds);
     if (sources_.empty()) {
       uint32_t idle = kIdle;
@@ -109,7 +111,7 @@ class LoopWaiter : public RunLoop::Waiter {
     for (size_t i = 0; i < sources.size(); ++i) sources[i]->dispatch(fds.data() + starts[i], starts[i + 1] - starts[i]);
   }
 
-  void wake() override {
+  void wake() {
     switch (word_.exchange(kWoken)) {
       case kSleepingFutex: syscall(SYS_futex, &word_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); break;
       case kSleepingPoll: {
@@ -122,7 +124,10 @@ class LoopWaiter : public RunLoop::Waiter {
     }
   }
 
-  void poll() override {
+  // Lets the sources do what is ready without blocking (a transport sends and
+  // reads what it can); called after a turn that ran work, since such a turn
+  // does not wait.
+  void poll() {
     if (sources_.empty()) return;
     std::vector<std::shared_ptr<RunLoopSource>> sources = sources_;
     for (const auto& source : sources) source->poll();
@@ -157,6 +162,8 @@ class LoopWaiter : public RunLoop::Waiter {
   std::vector<std::shared_ptr<RunLoopSource>> sources_;
 };
 
+namespace {
+
 // Every live loop, so a virtual clock advance wakes them all.
 std::mutex& registryMutex() {
   static std::mutex m;
@@ -165,19 +172,6 @@ std::mutex& registryMutex() {
 std::vector<RunLoop*>& registry() {
   static std::vector<RunLoop*> r;
   return r;
-}
-
-// Each loop's own waiter, for its sources and counts (the loop keeps it as
-// its waiter too; setWaiter() in a test only stands in for it for a while).
-std::map<const RunLoop*, std::shared_ptr<LoopWaiter>>& ownWaiters() {
-  static std::map<const RunLoop*, std::shared_ptr<LoopWaiter>> w;
-  return w;
-}
-
-std::shared_ptr<LoopWaiter> ownWaiter(const RunLoop& loop) {
-  std::lock_guard<std::mutex> lock(registryMutex());
-  auto it = ownWaiters().find(&loop);
-  return it == ownWaiters().end() ? nullptr : it->second;
 }
 
 void wakeAll() {
@@ -244,16 +238,11 @@ void Timer::setFireDate(double date) {
   }
 }
 
-RunLoop::Waiter::~Waiter() = default;
-
 // ---- RunLoop ----
 
-RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {
-  auto own = std::make_shared<LoopWaiter>();
-  waiter_ = own;
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()), wait_(std::make_unique<Wait>()) {
   std::lock_guard<std::mutex> lock(registryMutex());
   registry().push_back(this);
-  ownWaiters()[this] = std::move(own);
   static std::once_flag hookOnce;
   std::call_once(hookOnce, [] { setClockAdvanceHook(wakeAll); });
 }
@@ -263,7 +252,6 @@ RunLoop::~RunLoop() {
     std::lock_guard<std::mutex> lock(registryMutex());
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
-    ownWaiters().erase(this);
   }
   // Work that will never run is no longer background work.
   for (size_t i = 0; i < tasks_.size(); ++i) Activity::end();
@@ -287,46 +275,22 @@ RunLoop& RunLoop::current() {
 
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
-void RunLoop::setWaiter(std::unique_ptr<Waiter> waiter) {
-  std::shared_ptr<Waiter> next = waiter ? std::shared_ptr<Waiter>(std::move(waiter)) : ownWaiter(*this);
-  std::lock_guard<std::mutex> lock(mutex_);
-  waiter_ = std::move(next);
-}
-
 void addRunLoopSource(RunLoop& loop, std::shared_ptr<RunLoopSource> source) {
-  if (!source) return;
-  if (auto own = ownWaiter(loop)) own->add(std::move(source));
+  if (source) loop.wait_->add(std::move(source));
 }
 
-void removeRunLoopSource(RunLoop& loop, const RunLoopSource* source) {
-  if (auto own = ownWaiter(loop)) own->remove(source);
-}
+void removeRunLoopSource(RunLoop& loop, const RunLoopSource* source) { loop.wait_->remove(source); }
 
-size_t runLoopSourceCount(const RunLoop& loop) {
-  auto own = ownWaiter(loop);
-  return own ? own->count() : 0;
-}
+size_t runLoopSourceCount(const RunLoop& loop) { return loop.wait_->count(); }
 
 WakeCounts runLoopWakeCounts(const RunLoop& loop) {
-  auto own = ownWaiter(loop);
-  if (!own) return {};
-  std::lock_guard<std::mutex> lock(own->countsMutex_);
-  return own->counts_;
+  std::lock_guard<std::mutex> lock(loop.wait_->countsMutex_);
+  return loop.wait_->counts_;
 }
 
 RunLoopSource::~RunLoopSource() = default;
 
-void RunLoop::wake() {
-  // The waiter is taken under the lock (setWaiter() on the loop's thread may
-  // replace it) and woken outside it: the woken thread takes the lock first
-  // thing, and would only sleep again on it if it were still held.
-  std::shared_ptr<Waiter> waiter;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    waiter = waiter_;
-  }
-  waiter->wake();
-}
+void RunLoop::wake() { wait_->wake(); }
 
 bool RunLoop::modeMatches(const std::string& itemMode, const std::string& runMode) {
   if (itemMode == runMode) return true;
@@ -563,26 +527,20 @@ bool RunLoop::hasDueWork() const {
   return nextTimerDateLocked({}) <= now();
 }
 
-void RunLoop::pollWaiter() {
+void RunLoop::pollSources() {
   // A busy turn does not wait, and the transport only moves while the loop
   // waits: a request that this turn's work started goes out now, before the
   // work the turn queued for the next one (deliveries to other threads).
-  std::shared_ptr<Waiter> w;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    w = waiter_;
-  }
-  w->poll();
+  wait_->poll();
 }
 
 bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
   ++depth_;
   bool did = runTasks(mode);
   did = fireTimers(mode) || did;
-  if (did) pollWaiter();
+  if (did) pollSources();
   if (!did && maxWaitSeconds > 0) {
     double wait;
-    std::shared_ptr<Waiter> w;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       bool ready = false;
@@ -597,21 +555,16 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
       } else {
         wait = std::min(maxWaitSeconds, std::max(0.0, next - now()));
       }
-      w = waiter_;
     }
-    auto* own = dynamic_cast<LoopWaiter*>(w.get());
-    uint64_t sourceWakes = 0;
-    uint64_t wakes = 0;
-    if (own) {
-      own->nested_ = depth_ > 1;
-      sourceWakes = own->sourceWakes_;
-      wakes = own->wakes_;
-    }
-    if (wait > 0) w->wait(wait);
+    Wait* own = wait_.get();
+    own->nested_ = depth_ > 1;
+    const uint64_t sourceWakes = own->sourceWakes_;
+    const uint64_t wakes = own->wakes_;
+    if (wait > 0) own->wait(wait);
     const bool tasksRan = runTasks(mode);
     const bool timersFired = fireTimers(mode);
     did = tasksRan || timersFired;
-    if (own && wait > 0) {
+    if (wait > 0) {
       std::lock_guard<std::mutex> lock(own->countsMutex_);
       WakeCounts& c = own->counts_;
       ++c.sleeps;
@@ -625,7 +578,7 @@ bool RunLoop::runOnce(const std::string& mode, double maxWaitSeconds) {
         ++c.empty;
       }
     }
-    if (did) pollWaiter();
+    if (did) pollSources();
   }
   while (!atEndOfTurn_.empty()) {
     for (auto& fn : std::exchange(atEndOfTurn_, {})) fn();

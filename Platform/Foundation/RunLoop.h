@@ -13,7 +13,7 @@
 // - runOnce() may nest (a synchronous wait inside a callback); run() is for a
 //   thread whose whole life is its loop.
 // - The loop owns its thread's one wait (RunLoopSources.h: transports and the
-//   window's display register there as sources); setWaiter() is for tests.
+//   window's display register there as sources); nothing replaces it.
 // - Under a virtual clock the loop never waits on time: it waits to be woken (new
 //   work, the clock advancing). Tests drive the main loop with runUntil().
 #pragma once
@@ -33,6 +33,8 @@ inline constexpr const char* kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
 inline constexpr const char* kCommonModes = "kCFRunLoopCommonModes";
 
 class RunLoop;
+class RunLoopSource;
+struct WakeCounts;
 
 class Timer : public std::enable_shared_from_this<Timer> {
  public:
@@ -64,18 +66,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
 
 class RunLoop {
  public:
-  class Waiter {
-   public:
-    virtual ~Waiter();
-    // Blocks until wake() or until the timeout (seconds of real time; < 0 = none).
-    virtual void wait(double timeoutSeconds) = 0;
-    virtual void wake() = 0;
-    // Lets the backend do what is ready without blocking (a transport sends
-    // and reads what it can); called after a turn that ran work, since such a
-    // turn does not wait.
-    virtual void poll() {}
-  };
-
   // The main thread's loop (the thread that loaded the program).
   static RunLoop& main();
   // This thread's loop, made on first use.
@@ -127,7 +117,6 @@ class RunLoop {
   // True when work is queued or a timer is due now.
   bool hasDueWork() const;
   bool isCurrentThread() const { return thread_ == std::this_thread::get_id(); }
-  void setWaiter(std::unique_ptr<Waiter> waiter);
   // Drops queued work and timers (tests, between cases).
   void resetForTesting();
 
@@ -169,10 +158,14 @@ class RunLoop {
   void addTimer(const std::shared_ptr<Timer>& t);
   bool runTasks(const std::string& mode);
   bool fireTimers(const std::string& mode);
-  void pollWaiter();
+  void pollSources();
   void releaseHeld();
   double nextTimerDateLocked(const std::string& mode) const;
   friend class Timer;
+  friend void addRunLoopSource(RunLoop& loop, std::shared_ptr<RunLoopSource> source);
+  friend void removeRunLoopSource(RunLoop& loop, const RunLoopSource* source);
+  friend size_t runLoopSourceCount(const RunLoop& loop);
+  friend WakeCounts runLoopWakeCounts(const RunLoop& loop);
 
   std::thread::id thread_;
   mutable std::mutex mutex_;
@@ -181,9 +174,10 @@ class RunLoop {
   std::vector<std::shared_ptr<const void>> held_;   // let go at the end of the next turn
   std::vector<std::function<void()>> atEndOfTurn_;  // the loop's own thread only
   uint64_t nextSeq_ = 1;
-  // Shared so that wake() can call it outside the mutex while setWaiter()
-  // replaces it.
-  std::shared_ptr<Waiter> waiter_;
+  // The loop's one wait (RunLoop.cpp): a wake word and the loop's sources.
+  // Made with the loop and gone with it, so wake() needs no lock to reach it.
+  class Wait;
+  const std::unique_ptr<Wait> wait_;
   std::atomic<bool> stopped_{false};
   int depth_ = 0;
 };

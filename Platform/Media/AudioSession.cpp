@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Value.h"
@@ -100,11 +101,19 @@ RecordPermission AudioSession::recordPermission() const {
 
 void AudioSession::requestRecordPermission(std::function<void(bool)> answer) {
   bool granted;
+  bool answered = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (permission_ == RecordPermission::Undetermined)
+    if (permission_ == RecordPermission::Undetermined) {
       permission_ = permissionAnswer_ ? RecordPermission::Granted : RecordPermission::Denied;
+      answered = true;
+    }
     granted = permission_ == RecordPermission::Granted;
+  }
+  // The answer is kept for later launches, as the phone keeps it.
+  if (answered) {
+    fnd::PermissionMemory::remember(fnd::PermissionMemory::kMicrophone,
+                                    granted ? fnd::PermissionMemory::kAllowed : fnd::PermissionMemory::kDenied);
   }
   fnd::dispatchGlobal([answer = std::move(answer), granted] {
     if (answer) answer(granted);

@@ -15,7 +15,9 @@
 //   with 1 at the beginning and 0 at the end, and route-change listeners called
 //   with the reason and the old route, both on the main thread.
 // - requestRecordPermission answers on a background thread, never the caller's,
-//   so a caller may block its thread until the answer comes.
+//   so a caller may block its thread until the answer comes. The answer given
+//   while undetermined is kept in the app's home (fnd::PermissionMemory,
+//   "microphone"); the running client sets it again at its next launch.
 // - While an interruption lasts the session is inactive, activation fails with
 //   kSessionCannotInterruptOthers and queue starts fail with kSessionNotActive.
 // Threading: any thread; state is guarded, callbacks and notifications run on

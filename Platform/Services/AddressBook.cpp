@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/ResetHooks.h"
 
 namespace svc {
@@ -31,10 +32,17 @@ State& state() {
   return s;
 }
 
+// An answer to the question becomes the state, kept for later launches as the
+// phone keeps it.
+void decideLocked(State& s, bool grant) {
+  s.status = grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
+  fnd::PermissionMemory::remember(fnd::PermissionMemory::kContacts,
+                                  grant ? fnd::PermissionMemory::kAllowed : fnd::PermissionMemory::kDenied);
+}
+
 // With the lock held: the host's answer becomes the state when not determined.
 bool answerLocked(State& s) {
-  if (s.status == AddressBookAuthorizationStatus::NotDetermined)
-    s.status = s.grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
+  if (s.status == AddressBookAuthorizationStatus::NotDetermined) decideLocked(s, s.grant);
   return s.status == AddressBookAuthorizationStatus::Authorized;
 }
 
@@ -58,8 +66,7 @@ void promptAnswered(uint64_t number, bool grant) {
     State& s = state();
     if (!s.prompting || s.promptNumber != number) return;
     s.prompting = false;
-    if (s.status == AddressBookAuthorizationStatus::NotDetermined)
-      s.status = grant ? AddressBookAuthorizationStatus::Authorized : AddressBookAuthorizationStatus::Denied;
+    if (s.status == AddressBookAuthorizationStatus::NotDetermined) decideLocked(s, grant);
     granted = accessibleLocked(s);
     waiting.swap(s.waiting);
   }

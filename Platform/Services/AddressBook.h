@@ -18,6 +18,10 @@
 // cannot wait for a person: while not determined it starts the prompt and is
 // refused, as the platform's reads are before access is given.
 //
+// An answer given to a request (the person's or the host's) is kept in the
+// app's home (fnd::PermissionMemory, "contacts"); the running client sets the
+// kept answer as the state at its next launch, as the phone remembers it.
+//
 // Threading: safe from any thread. Change callbacks run on the main queue.
 #pragma once
 

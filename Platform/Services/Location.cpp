@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -61,10 +62,8 @@ void applyRunSettings(World& w) {
     if (std::sscanf(position.c_str(), "%lf,%lf%c", &lat, &lng, &tail) == 2 && lat >= -90 && lat <= 90 && lng >= -180 &&
         lng <= 180) {
       w.position = Coordinate{lat, lng};
-    } else {
-      std::fprintf(stderr, "RUXI_LOCATION: expected \"<latitude>,<longitude>\" or \"none\", not \"%s\"\n",
-                   position.c_str());
     }
+    // Otherwise the default stays; the program says so at launch (app/DeviceSettings.cpp).
   }
   w.servicesEnabled = setting("RUXI_LOCATION_SERVICES") != "off";
   const std::string permission = setting("RUXI_LOCATION_PERMISSION");
@@ -129,6 +128,11 @@ void LocationManager::requestWhenInUseAuthorization() {
     }
   }
   if (changed) {
+    // The answer is kept for later launches, as the phone keeps it.
+    using M = fnd::PermissionMemory;
+    M::remember(M::kLocation, allowed(*changed)                                     ? M::kAllowed
+                              : *changed == LocationAuthorizationStatus::Restricted ? M::kRestricted
+                                                                                    : M::kDenied);
     for (LocationManager* m : managers()) m->tellAuthorization(*changed);
   }
 }

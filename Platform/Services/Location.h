@@ -19,7 +19,9 @@
 //     location domain, code 1 (denied), arrives instead; while not determined
 //     nothing arrives until the permission changes;
 //   - requestWhenInUseAuthorization: while not determined, the prompt's answer
-//     becomes the state and every manager hears the change;
+//     becomes the state and every manager hears the change; the answer is kept
+//     in the app's home (fnd::PermissionMemory, "location") and the running
+//     client sets it again at its next launch;
 //   - a change of the permission (setAuthorizationStatus) is told to every
 //     manager; a running one that may now locate gets the position;
 //   - a new position (setPosition) reaches every running manager;

@@ -1,6 +1,8 @@
 #include "Platform/Services/MediaAuthorization.h"
 
 #include <atomic>
+
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/ResetHooks.h"
 
 namespace svc {
@@ -17,11 +19,19 @@ std::atomic<MediaAuthorizationStatus>& slot(MediaKind kind) {
 
 MediaAuthorizationStatus MediaAuthorization::status(MediaKind kind) { return slot(kind).load(); }
 
-void MediaAuthorization::set(MediaKind kind, MediaAuthorizationStatus status) { slot(kind).store(status); }
+void MediaAuthorization::set(MediaKind kind, MediaAuthorizationStatus status) {
+  slot(kind).store(status);
+  using M = fnd::PermissionMemory;
+  const char* word = status == MediaAuthorizationStatus::Authorized   ? M::kAllowed
+                     : status == MediaAuthorizationStatus::Denied     ? M::kDenied
+                     : status == MediaAuthorizationStatus::Restricted ? M::kRestricted
+                                                                      : nullptr;
+  if (word) M::remember(kind == MediaKind::Camera ? M::kCamera : M::kPhotos, word);
+}
 
 void MediaAuthorization::resetForTesting() {
-  set(MediaKind::Camera, MediaAuthorizationStatus::NotDetermined);
-  set(MediaKind::PhotoLibrary, MediaAuthorizationStatus::NotDetermined);
+  slot(MediaKind::Camera).store(MediaAuthorizationStatus::NotDetermined);
+  slot(MediaKind::PhotoLibrary).store(MediaAuthorizationStatus::NotDetermined);
 }
 
 }  // namespace svc

@@ -2,7 +2,10 @@
 // library, as the platform's privacy settings report it.
 //
 // On this host there is no system prompt: the state starts "not determined" and
-// changes only through set() (the host's settings or a test).
+// changes only through set() (the person's choice in the phone's settings, the
+// host's settings or a test). A state set is kept in the app's home
+// (fnd::PermissionMemory, "photos" and "camera"); the running client sets it
+// again at its next launch.
 //
 // Threading: safe from any thread.
 #pragma once

@@ -209,10 +209,19 @@ void AttributedLabel::touchesCancelled(const std::vector<std::shared_ptr<Touch>>
 
 void AttributedLabel::drawRect(GraphicsContext& context, const Rect&) {
   if (text().empty()) return;
-  double top = 0;
-  TextLayout l = fittedLayout(&top);
-  AttributedString s = displayedText();
-  context.drawText(s, l, {bounds().x(), top, bounds().width(), l.size.height}, textAlignment());
+  const void* measurer = &TextMeasurer::current();
+  if (!drawn_.valid || drawn_.generation != displayGeneration() || drawn_.measurer != measurer ||
+      drawn_.bounds != bounds()) {
+    drawn_.layout = fittedLayout(&drawn_.top);
+    drawn_.text = displayedText();
+    drawn_.shaped.clear();
+    drawn_.valid = true;
+    drawn_.generation = displayGeneration();
+    drawn_.measurer = measurer;
+    drawn_.bounds = bounds();
+  }
+  context.drawText(drawn_.text, drawn_.layout, {bounds().x(), drawn_.top, bounds().width(), drawn_.layout.size.height},
+                   textAlignment(), &drawn_.shaped);
 }
 
 }  // namespace ui

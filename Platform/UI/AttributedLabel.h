@@ -94,6 +94,19 @@ class AttributedLabel : public Label {
   AttributedLabelVerticalAlignment verticalAlignment_ = AttributedLabelVerticalAlignment::Center;
   std::weak_ptr<AttributedLabelDelegate> delegate_;
   bool detectsLinks_ = false;
+  // What the last draw drew, good while the look (displayGeneration()), the
+  // bounds and the text measurer stay the same.
+  struct Drawn {
+    bool valid = false;
+    uint64_t generation = 0;
+    const void* measurer = nullptr;
+    Rect bounds;
+    TextLayout layout;
+    double top = 0;
+    AttributedString text;
+    ShapedText shaped;
+  };
+  Drawn drawn_;
 };
 
 }  // namespace ui

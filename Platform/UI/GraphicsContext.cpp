@@ -20,12 +20,29 @@ namespace {
 using PixelsRef = std::shared_ptr<const std::vector<uint32_t>>;
 // The image pixels a surface made by cairoSurfaceOf reads (user data).
 cairo_user_data_key_t kKeepPixelsKey;
+cairo_surface_t* newCairoSurfaceOf(const Image& image);
 }  // namespace
 
 cairo_surface_t* cairoSurfaceOf(const Image& image) {
   // The image's own pixels are already cairo's premultiplied ARGB32 with rows
   // of width * 4 bytes: the surface reads them where they are, keeping them
-  // alive for as long as it lives. Nothing ever draws into it.
+  // alive for as long as it lives. Nothing ever draws into it. The image
+  // keeps the first one made; a draw takes a reference to it.
+  if (cairo_surface_t* kept = image.drawn_.surface.load(std::memory_order_acquire))
+    return cairo_surface_reference(kept);
+  cairo_surface_t* made = newCairoSurfaceOf(image);
+  if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) return made;
+  cairo_surface_t* expected = nullptr;
+  if (image.drawn_.surface.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+    return cairo_surface_reference(made);
+  // Another thread's came first.
+  cairo_surface_destroy(made);
+  return cairo_surface_reference(expected);
+}
+
+namespace {
+
+cairo_surface_t* newCairoSurfaceOf(const Image& image) {
   int w = image.pixelWidth(), h = image.pixelHeight();
   const auto& shared = image.sharedPixels();
   if (!shared || w <= 0 || h <= 0 || shared->size() < static_cast<size_t>(w) * h ||
@@ -39,6 +56,8 @@ cairo_surface_t* cairoSurfaceOf(const Image& image) {
                               [](void* p) { delete static_cast<std::shared_ptr<const std::vector<uint32_t>>*>(p); });
   return s;
 }
+
+}  // namespace
 
 namespace {
 
@@ -278,6 +297,20 @@ void drawOriented(cairo_t* cr, cairo_surface_t* s, const Image& image, const Rec
 
 }  // namespace
 
+void prepareImageForDrawing(const Image& image, const Rect& r, double scale) {
+  if (scale <= 0 || image.orientation() != Image::Orientation::Up || image.isResizable()) return;
+  // The device size drawSlice asks of the kept renderings for a place on whole pixels.
+  const int dw = static_cast<int>(std::round(r.width() * scale)), dh = static_cast<int>(std::round(r.height() * scale));
+  const int pw = image.pixelWidth(), ph = image.pixelHeight();
+  if (dw <= 0 || dh <= 0 || (dw == pw && dh == ph) || static_cast<int64_t>(dw) * dh > (4 << 20)) return;
+  cairo_surface_t* s = cairoSurfaceOf(image);
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_t* scaled = ScaledImageCache::shared().get(s, 0, 0, pw, ph, dw, dh))
+      cairo_surface_destroy(scaled);
+  }
+  cairo_surface_destroy(s);
+}
+
 GraphicsContext::GraphicsContext(cairo_t* cr) : cr_(cr) {}
 
 void GraphicsContext::save() { cairo_save(cr_); }
@@ -494,25 +527,61 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
   cairo_surface_destroy(s);
 }
 
-void GraphicsContext::drawText(const AttributedString& text, const TextLayout& layout, const Rect& r,
-                               TextAlignment alignment) {
+ShapedText::~ShapedText() { clear(); }
+
+ShapedText& ShapedText::operator=(const ShapedText& other) {
+  if (this != &other) clear();
+  return *this;
+}
+
+void ShapedText::clear() {
+  if (lines_.empty()) return;
   std::lock_guard<std::mutex> guard(pangotext::lock());
+  clearLocked();
+}
+
+void ShapedText::clearLocked() {
+  for (const Line& line : lines_) {
+    if (line.text) g_object_unref(line.text);
+    if (line.shadow) g_object_unref(line.shadow);
+  }
+  lines_.clear();
+}
+
+void GraphicsContext::drawText(const AttributedString& text, const TextLayout& layout, const Rect& r,
+                               TextAlignment alignment, ShapedText* kept) {
+  std::lock_guard<std::mutex> guard(pangotext::lock());
+  if (kept && kept->lines_.size() < layout.lines.size()) kept->lines_.resize(layout.lines.size());
+  // A line's layout: the kept one brought to this context, or a new one.
+  auto shaped = [&](PangoLayout** slot, const AttributedString& lineText) {
+    if (slot && *slot) {
+      pango_cairo_update_layout(cr_, *slot);
+      return *slot;
+    }
+    PangoLayout* pl = pangotext::makeLayout(cr_, lineText, true);
+    if (slot) *slot = pl;
+    return pl;
+  };
   double y = r.y();
   for (size_t li = 0; li < layout.lines.size(); ++li) {
     const TextLine& line = layout.lines[li];
     AttributedString lineText;
-    if (line.truncated) {
+    ShapedText::Line* keptLine = kept ? &kept->lines_[li] : nullptr;
+    const bool haveText = keptLine && keptLine->text;
+    if (haveText) {
+      // Only the line's emptiness and attributes are read from the text.
+    } else if (line.truncated) {
       TextAttributes a = text.attributesAt(line.range.location);
       lineText = AttributedString(line.displayText, a);
     } else {
       lineText = text.substring(line.range);
     }
-    if (!lineText.empty()) {
+    if (haveText || !lineText.empty()) {
       const TextAttributes& first = text.attributesAt(line.range.location);
       TextAlignment align = alignment;
       if (first.paragraphStyle && first.paragraphStyle->alignment != TextAlignment::Natural)
         align = first.paragraphStyle->alignment;
-      PangoLayout* pl = pangotext::makeLayout(cr_, lineText, true);
+      PangoLayout* pl = shaped(keptLine ? &keptLine->text : nullptr, lineText);
       PangoRectangle logical;
       pango_layout_get_extents(pl, nullptr, &logical);
       double w = static_cast<double>(logical.width) / PANGO_SCALE;
@@ -522,19 +591,28 @@ void GraphicsContext::drawText(const AttributedString& text, const TextLayout& l
       double pangoBaseline = static_cast<double>(pango_layout_get_baseline(pl)) / PANGO_SCALE;
       double top = y + line.baseline - pangoBaseline;
       if (first.shadow) {
-        ColorRef sc = first.shadow->color ? first.shadow->color : Color::gray(0, 1.0 / 3.0);
-        AttributedString shadowText = lineText;
-        TextAttributes over;
-        over.foregroundColor = sc;
-        shadowText.addAttributes(over, {0, shadowText.length()});
-        PangoLayout* sl = pangotext::makeLayout(cr_, shadowText, true);
+        PangoLayout* sl = keptLine ? keptLine->shadow : nullptr;
+        if (sl) {
+          pango_cairo_update_layout(cr_, sl);
+        } else {
+          if (lineText.empty()) {
+            lineText = line.truncated ? AttributedString(line.displayText, first) : text.substring(line.range);
+          }
+          ColorRef sc = first.shadow->color ? first.shadow->color : Color::gray(0, 1.0 / 3.0);
+          AttributedString shadowText = lineText;
+          TextAttributes over;
+          over.foregroundColor = sc;
+          shadowText.addAttributes(over, {0, shadowText.length()});
+          sl = pangotext::makeLayout(cr_, shadowText, true);
+          if (keptLine) keptLine->shadow = sl;
+        }
         cairo_move_to(cr_, x + first.shadow->offset.width, top + first.shadow->offset.height);
         pango_cairo_show_layout(cr_, sl);
-        g_object_unref(sl);
+        if (!keptLine) g_object_unref(sl);
       }
       cairo_move_to(cr_, x, top);
       pango_cairo_show_layout(cr_, pl);
-      g_object_unref(pl);
+      if (!keptLine) g_object_unref(pl);
     }
     y += line.height;
   }

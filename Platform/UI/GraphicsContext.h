@@ -15,6 +15,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace ui {
 
@@ -45,9 +46,40 @@ class Path {
   std::vector<Element> elements_;
 };
 
-// A new ARGB32 cairo surface holding a copy of the image's pixels (cairo picks
-// the stride); the caller destroys it. Check its status before drawing with it.
+// An ARGB32 cairo surface over the image's pixels (the one the image keeps for
+// drawing), a reference the caller destroys. Check its status before drawing
+// with it.
 cairo_surface_t* cairoSurfaceOf(const Image& image);
+
+// The lines of a text shaped for drawing, kept between draws by whoever draws
+// the same text with the same layout again (a label, until its look or width
+// changes: frames draw a label in every tile it meets). A kept line is brought
+// to the context it is drawn in (its scale and font options) before it is
+// drawn, and shaped again only when those differ, so it draws the pixels a
+// fresh shaping draws. Copies start empty.
+class ShapedText {
+ public:
+  ShapedText() = default;
+  ~ShapedText();
+  ShapedText(const ShapedText&) {}
+  ShapedText& operator=(const ShapedText& other);
+  // Forgets the lines (the text or its layout changed).
+  void clear();
+
+ private:
+  friend class GraphicsContext;
+  void clearLocked();
+  struct Line {
+    PangoLayout* text = nullptr;
+    PangoLayout* shadow = nullptr;
+  };
+  std::vector<Line> lines_;
+};
+
+// Renders ahead, on any thread, what drawImage(image, r) draws under a scale on
+// whole device pixels (a photo resized to its place), so that its first draw
+// on the main thread copies that rendering instead of filtering the bitmap.
+void prepareImageForDrawing(const Image& image, const Rect& r, double scale);
 
 class GraphicsContext {
  public:
@@ -86,7 +118,10 @@ class GraphicsContext {
   void drawImage(const Image& image, const Rect& r, double alpha = 1.0);
   // Draws laid-out text into the rectangle (top-aligned, alignment per line from
   // the paragraph style or `alignment`), with shadows as attributed.
-  void drawText(const AttributedString& text, const TextLayout& layout, const Rect& r, TextAlignment alignment);
+  // With `kept`, lines shaped before for this text and layout are drawn again
+  // and the lines shaped now are kept there.
+  void drawText(const AttributedString& text, const TextLayout& layout, const Rect& r, TextAlignment alignment,
+                ShapedText* kept = nullptr);
   // One-call text: lays out in r.width with the mode and draws the lines that
   // fit in r.height (at least one), the last ending as the mode says ("…" at
   // its end for TruncateTail) when more text follows; clipped to r.

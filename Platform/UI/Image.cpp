@@ -1,5 +1,7 @@
 #include "Platform/UI/Image.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -213,6 +215,16 @@ ImageRef Image::withScaleAndOrientation(double scale, Orientation orientation) c
   auto out = std::make_shared<Image>(pixelWidth_, pixelHeight_, pixels_, scale);
   out->orientation_ = orientation;
   return out;
+}
+
+Image::DrawnSurface& Image::DrawnSurface::operator=(const DrawnSurface&) {
+  // Another image's pixels: the surface of these goes.
+  if (cairo_surface_t* old = surface.exchange(nullptr)) cairo_surface_destroy(old);
+  return *this;
+}
+
+Image::DrawnSurface::~DrawnSurface() {
+  if (cairo_surface_t* old = surface.load()) cairo_surface_destroy(old);
 }
 
 std::vector<uint8_t> Image::pngData() const {

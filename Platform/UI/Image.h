@@ -20,6 +20,7 @@
 // scale from the suffix; names may carry their extension ("icon.png").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@
 
 #include "Platform/Foundation/Object.h"
 #include "Platform/UI/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
@@ -119,6 +122,17 @@ class Image : public fnd::Object {
   int pixelHeight_;
   double scale_;
   std::shared_ptr<const std::vector<uint32_t>> pixels_;
+  // The cairo surface drawing reads the pixels through, made at the first
+  // draw and kept while the image lives (every tile of every frame draws it).
+  friend cairo_surface_t* cairoSurfaceOf(const Image& image);
+  struct DrawnSurface {
+    DrawnSurface() = default;
+    DrawnSurface(const DrawnSurface&) {}
+    DrawnSurface& operator=(const DrawnSurface&);
+    ~DrawnSurface();
+    mutable std::atomic<cairo_surface_t*> surface{nullptr};
+  };
+  DrawnSurface drawn_;
   EdgeInsets capInsets_;
   ResizingMode resizingMode_ = ResizingMode::Tile;
   int leftCap_ = 0;

@@ -72,6 +72,10 @@ std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>
   img.width = static_cast<png_uint_32>(width);
   img.height = static_cast<png_uint_32>(height);
   img.format = PNG_FORMAT_RGBA;
+  // Speed before size: no row filters and zlib level 3. Every picture written
+  // here is read back by this program (screenshots, the gallery, caches);
+  // bench_ui_image weighs the time against the size of the default writer.
+  img.flags = PNG_IMAGE_FLAG_FAST;
   // The writer is asked once, into a buffer the format's bound says is big
   // enough (asking first for the size would compress the picture twice).
   const png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(img);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +20,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/AlertView.h"
+#include "Platform/UI/Animation.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CollectionViewCell.h"
@@ -32,6 +37,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TableViewCell.h"
 #include "Platform/UI/PlaceholderTextView.h"
@@ -48,6 +54,40 @@ namespace {
 constexpr double kMainLoopAnswerLimit = 30;
 // The texts of a view, at most this many bytes.
 constexpr size_t kTextLimit = 120;
+
+InspectionHook::ToastSource& toastSource() {
+  static InspectionHook::ToastSource source;
+  return source;
+}
+
+RUXI_STATELESS(InspectionToastSource, "set once by the program at launch; no test program sets it");
+
+// The seconds the calling thread has waited for a processor since it began
+// (the kernel's scheduler statistics); 0 where they are not kept.
+double secondsWaitingForProcessor() {
+  std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+  if (!f) return 0;
+  unsigned long long running = 0, waiting = 0;
+  const int read = std::fscanf(f, "%llu %llu", &running, &waiting);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(waiting) / 1e9 : 0;
+}
+
+// The seconds the main thread has waited for a processor, read from another thread.
+double mainThreadWaitingForProcessor() {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(::getpid()));
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) return 0;
+  unsigned long long running = 0, waiting = 0;
+  const int read = std::fscanf(f, "%llu %llu", &running, &waiting);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(waiting) / 1e9 : 0;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string oneLine(std::string text) {
   std::replace_if(
@@ -123,6 +163,52 @@ std::string iconOf(const View& view) {
   return text;
 }
 
+// The screen moves on its own: an animation runs or a list scrolls by itself.
+bool moving(const Window& window) {
+  if (Animator::runningCount() > 0) return true;
+  std::function<bool(const View&)> visit = [&](const View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(&view);
+        scroll && (scroll->isDecelerating() || scroll->isDragging()))
+      return true;
+    for (const auto& sub : view.subviews())
+      if (visit(*sub)) return true;
+    return false;
+  };
+  return visit(window);
+}
+
+// A box in whole window points holding the rectangle, within the window.
+Rect wholePoints(const Rect& r, const Window& window) {
+  const double x0 = std::floor(r.x()), y0 = std::floor(r.y());
+  const Rect whole{x0, y0, std::ceil(r.x() + r.width()) - x0, std::ceil(r.y() + r.height()) - y0};
+  return whole.intersection(window.bounds());
+}
+
+std::string boxText(const Rect& r) {
+  char box[128];
+  std::snprintf(box, sizeof box, "%.0f %.0f %.0f %.0f", r.x(), r.y(), r.width(), r.height());
+  return box;
+}
+
+// The frame at scale 2, cut to a box of whole points, written as a PNG.
+bool writeCut(Window& window, const Rect& box, const std::string& path) {
+  View::layoutPendingViews();
+  ImageRef frame = FrameBuffer::renderFull(window, 2);
+  if (!frame || box.width() < 1 || box.height() < 1) return false;
+  const int x0 = static_cast<int>(box.x()) * 2, y0 = static_cast<int>(box.y()) * 2;
+  const int w = std::min(static_cast<int>(box.width()) * 2, frame->pixelWidth() - x0);
+  const int h = std::min(static_cast<int>(box.height()) * 2, frame->pixelHeight() - y0);
+  if (w <= 0 || h <= 0) return false;
+  std::vector<uint32_t> cut(static_cast<size_t>(w) * h);
+  const auto& pixels = frame->pixels();
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.begin() + static_cast<long>(y0 + y) * frame->pixelWidth() + x0, w,
+                cut.begin() + static_cast<long>(y) * w);
+  ImageRef image = Image::fromPixels(w, h, std::move(cut), 2);
+  return image && image->writeToFile(path);
+}
+
 const char* kindOf(const View& view) {
   if (auto* control = dynamic_cast<const Control*>(&view)) return control->isEnabled() ? "control" : nullptr;
   if (dynamic_cast<const TableViewCell*>(&view) || dynamic_cast<const CollectionViewCell*>(&view)) return "cell";
@@ -130,6 +216,88 @@ const char* kindOf(const View& view) {
   for (const auto& g : view.gestureRecognizers())
     if (g->isEnabled() && dynamic_cast<const TapGestureRecognizer*>(g.get())) return "tap";
   return nullptr;
+}
+
+// Where a label's text is drawn, in window points: a label wider than its
+// text draws nothing in the rest of its box.
+Rect textBoxOf(const Label& label) {
+  Rect text = label.textRectForBounds(label.bounds(), label.numberOfLines());
+  const double spare = label.bounds().width() - text.width();
+  if (label.textAlignment() == TextAlignment::Center) text.origin.x += spare / 2;
+  if (label.textAlignment() == TextAlignment::Right) text.origin.x += spare;
+  return label.convertRectToView(text, nullptr);
+}
+
+// The text a view draws of its own (a label's, a field's, a text view's); "" when none.
+std::string ownTextOf(const View& view) {
+  if (auto* label = dynamic_cast<const Label*>(&view))
+    return label->attributedText() ? label->attributedText()->string() : label->text();
+  if (auto* field = dynamic_cast<const TextField*>(&view))
+    return field->text().empty() ? field->placeholder() : field->text();
+  if (auto* box = dynamic_cast<const PlaceholderTextView*>(&view); box && box->isShowingPlaceholder())
+    return box->placeholder();
+  if (auto* box = dynamic_cast<const TextView*>(&view)) return box->text();
+  return "";
+}
+
+// The view drawn on the window showing exactly the text, else the one
+// showing the shortest text holding it; its box (whole window points) in `box`.
+std::shared_ptr<View> viewShowing(Window& window, const std::string& wanted, const Rect& area, Rect& box) {
+  std::shared_ptr<View> exact, holding;
+  size_t holdingSize = 0;
+  Rect exactBox, holdingBox;
+  std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
+    if (exact || view->isHidden() || view->alpha() < 0.01) return;
+    const std::string text = ownTextOf(*view);
+    if (!text.empty() && text.find(wanted) != std::string::npos) {
+      Rect part = visiblePart(*view, window);
+      if (auto* label = dynamic_cast<const Label*>(view.get())) part = textBoxOf(*label).intersection(part);
+      part = wholePoints(part, window);
+      const bool inArea = area.width() <= 0 || area.contains(part.center());
+      if (part.width() >= 1 && part.height() >= 1 && inArea) {
+        if (text == wanted) {
+          exact = view;
+          exactBox = part;
+        } else if (!holding || text.size() < holdingSize) {
+          holding = view;
+          holdingSize = text.size();
+          holdingBox = part;
+        }
+      }
+    }
+    for (const auto& sub : std::vector<std::shared_ptr<View>>(view->subviews())) visit(sub);
+  };
+  visit(std::static_pointer_cast<View>(window.shared_from_this()));
+  box = exact ? exactBox : holdingBox;
+  return exact ? exact : holding;
+}
+
+void describeToastAndAlerts(Window& window, std::ostringstream& out) {
+  if (auto& source = toastSource(); source.current) {
+    InspectionHook::Toast toast = source.current();
+    if (toast.asked && toast.view) {
+      const View& view = *toast.view;
+      // As drawn: its alpha (0 off the window), and whether it shrinks away.
+      const double alpha = view.window() == &window && !view.isHidden() ? view.presentedAlpha() : 0;
+      const bool shrinking = view.presentedTransform() != AffineTransform::identity();
+      // The box as drawn unscaled around its centre (the model holds the
+      // fade-out's end values once it is asked for).
+      const Rect box{view.center().x - view.bounds().width() / 2, view.center().y - view.bounds().height() / 2,
+                     view.bounds().width(), view.bounds().height()};
+      char drawnAlpha[16];
+      std::snprintf(drawnAlpha, sizeof drawnAlpha, "%.2f", alpha);
+      out << "toast " << drawnAlpha << " " << (shrinking ? 1 : 0) << " " << boxText(wholePoints(box, window)) << " "
+          << oneLine(toast.text) << "\n";
+    }
+  }
+  for (const auto& alert : AlertView::visibleAlerts()) {
+    const auto& overlay = alert->drawnView();
+    const auto& box = alert->boxView();
+    const bool drawnThere = overlay && box && box->window() == &window && drawn(*box);
+    Rect part = drawnThere ? visiblePart(*box, window) : Rect{};
+    out << "alert " << (drawnThere && part.width() >= 1 && part.height() >= 1 ? 1 : 0) << " "
+        << boxText(wholePoints(part, window)) << " " << oneLine(alert->title() + " | " + alert->message()) << "\n";
+  }
 }
 
 void describeViews(Window& window, std::ostringstream& out) {
@@ -170,13 +338,7 @@ void describeViews(Window& window, std::ostringstream& out) {
     }
     if (auto* label = dynamic_cast<const Label*>(view.get());
         label && !(label->text().empty() && !label->attributedText()) && drawn(*view)) {
-      // Where its text is drawn: a label wider than its text draws nothing
-      // in the rest of its box.
-      Rect text = label->textRectForBounds(view->bounds(), label->numberOfLines());
-      const double spare = view->bounds().width() - text.width();
-      if (label->textAlignment() == TextAlignment::Center) text.origin.x += spare / 2;
-      if (label->textAlignment() == TextAlignment::Right) text.origin.x += spare;
-      Rect box = view->convertRectToView(text, nullptr);
+      Rect box = textBoxOf(*label);
       Rect shown = box.intersection(visiblePart(*view, window));
       Rect clipped = box;
       for (const View* v = view->superviewPtr(); v; v = v->superviewPtr())
@@ -282,26 +444,76 @@ void describeControllers(Window& window, std::ostringstream& out) {
   }
 }
 
-std::string answerOnMain(const std::string& question) {
+std::string answerOnMain(const std::string& question, double held) {
   auto window = Application::shared().keyWindow();
   std::ostringstream out;
   if (question == "probe") {
     // Whether the window has the pointer: input reaches it only then.
     out << "ok " << fnd::Activity::inFlight() - fnd::Activity::devices() << " "
-        << (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() ? 1 : 0) << "\n";
+        << (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus() ? 1 : 0) << " " << held << " "
+        << (window && moving(*window) ? 1 : 0) << "\n";
   } else if (question == "views") {
     if (window) {
       View::layoutPendingViews();
       describeControllers(*window, out);
+      out << "moving " << (moving(*window) ? 1 : 0) << "\n";
+      describeToastAndAlerts(*window, out);
       if (auto* responder = window->firstResponder()) {
         if (auto* object = dynamic_cast<fnd::Object*>(responder)) out << "responder " << object->className() << "\n";
       }
       describeViews(*window, out);
     }
+  } else if (question == "toast") {
+    if (window) {
+      View::layoutPendingViews();
+      out << "moving " << (moving(*window) ? 1 : 0) << "\n";
+      describeToastAndAlerts(*window, out);
+    }
   } else if (question.rfind("render ", 0) == 0) {
     View::layoutPendingViews();
     ImageRef shot = window ? FrameBuffer::renderFull(*window, Screen::main().scale()) : nullptr;
     out << (shot && shot->writeToFile(question.substr(7)) ? "ok" : "failed") << "\n";
+  } else if (question.rfind("text-drawing ", 0) == 0 || question.rfind("toast-drawing ", 0) == 0) {
+    // "text-drawing <path> <x> <y> <w> <h> <text>", "toast-drawing <path> <text>": the path holds no space.
+    const bool toast = question[1] == 'o';
+    std::istringstream words(question.substr(question.find(' ') + 1));
+    std::string path, text;
+    double x = 0, y = 0, w = 0, h = 0;
+    words >> path;
+    if (!toast) words >> x >> y >> w >> h;
+    std::getline(words, text);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    View::layoutPendingViews();
+    Rect box;
+    if (!window || text.empty()) {
+      out << "none\n";
+    } else if (!toast) {
+      std::shared_ptr<View> view = viewShowing(*window, text, Rect{x, y, w, h}, box);
+      if (!view) {
+        out << "none\n";
+      } else {
+        // As it stands, and with the view hidden: what the view itself adds to the frame.
+        bool written = writeCut(*window, box, path + ".shown.png");
+        view->setHidden(true);
+        written = writeCut(*window, box, path + ".hidden.png") && written;
+        view->setHidden(false);
+        out << (written ? "ok " + boxText(box) + " " + view->className() : std::string("failed")) << "\n";
+      }
+    } else if (auto& source = toastSource(); !source.drawing) {
+      out << "none\n";
+    } else {
+      // The toast showing (if any) gives way to the centre's own drawing of the text.
+      std::shared_ptr<View> live = source.current ? source.current().view : nullptr;
+      const bool liveHidden = live && live->isHidden();
+      std::shared_ptr<View> fresh = source.drawing(text);
+      if (live) live->setHidden(true);
+      window->addSubview(fresh);
+      box = wholePoints(fresh->convertRectToView(fresh->bounds(), nullptr), *window);
+      const bool written = writeCut(*window, box, path);
+      fresh->removeFromSuperview();
+      if (live) live->setHidden(liveHidden);
+      out << (written ? "ok " + boxText(box) : std::string("failed")) << "\n";
+    }
   } else {
     out << "unknown question\n";
   }
@@ -320,8 +532,12 @@ struct Pending {
 
 std::string askMain(const std::string& question) {
   auto pending = std::make_shared<Pending>();
-  fnd::dispatchMain([pending, question] {
-    std::string answer = answerOnMain(question);
+  // How long the loop takes to take the question up, less the time its thread
+  // waited for a processor meanwhile.
+  const double asked = steadySeconds(), waitedBefore = mainThreadWaitingForProcessor();
+  fnd::dispatchMain([pending, question, asked, waitedBefore] {
+    const double held = std::max(0.0, steadySeconds() - asked - (secondsWaitingForProcessor() - waitedBefore));
+    std::string answer = answerOnMain(question, held);
     std::lock_guard<std::mutex> lock(pending->mutex);
     pending->answer = std::move(answer);
     pending->answered = true;
@@ -352,6 +568,8 @@ void serve(int listener) {
 }
 
 }  // namespace
+
+void InspectionHook::setToastSource(ToastSource source) { toastSource() = std::move(source); }
 
 void InspectionHook::startFromEnvironment() {
   const char* path = std::getenv("RUXI_INSPECT_SOCKET");

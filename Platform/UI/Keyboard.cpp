@@ -3,8 +3,11 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/KeyboardView.h"
 #include "Platform/UI/Responder.h"
 #include "Platform/UI/Screen.h"
+#include "Platform/UI/Window.h"
 
 namespace ui {
 
@@ -63,11 +66,12 @@ void Keyboard::post(bool show, Rect begin, Rect end) {
   });
 }
 
-void Keyboard::inputDidBecomeFirstResponder(Responder* input) {
+void Keyboard::inputDidBecomeFirstResponder(Responder* input, const TextInputTraits& traits) {
   handingOver_ = false;
   input_ = input;
   Rect begin = frame();
   visible_ = true;
+  showView(input, traits);
   post(true, begin, shownFrame());
 }
 
@@ -76,11 +80,57 @@ void Keyboard::inputDidResignFirstResponder(Responder* input) {
   input_ = nullptr;
   if (handingOver_ || !visible_) return;
   visible_ = false;
+  hideView();
   post(false, shownFrame(), hiddenFrame());
+}
+
+void Keyboard::showView(Responder* input, const TextInputTraits& traits) {
+  auto* inputView = dynamic_cast<View*>(input);
+  std::shared_ptr<Window> window = inputView && inputView->window()
+                                       ? std::static_pointer_cast<Window>(inputView->window()->shared_from_this())
+                                       : Application::shared().keyWindow();
+  if (!window) return;
+  const Rect bounds = window->bounds();
+  const Rect down{0, bounds.height(), bounds.width(), kHeight};
+  const Rect up{0, bounds.height() - kHeight, bounds.width(), kHeight};
+  if (!view_) view_ = std::make_shared<KeyboardView>(down);
+  view_->setTraits(traits);
+  if (view_->superviewPtr() != window.get()) {
+    // Coming up in this window from below its bottom edge.
+    View::performWithoutAnimation([&] { view_->setFrame(down); });
+  }
+  // Over the screen shown (the topmost controller's view in the window), under
+  // what is laid over it: an alert, a sheet, a toast.
+  std::shared_ptr<View> screen;
+  for (const auto& sub : window->subviews())
+    if (sub != view_ && sub->viewDelegate()) screen = sub;
+  if (screen) {
+    window->insertSubviewAbove(view_, screen);
+  } else if (view_->superviewPtr() != window.get()) {
+    window->addSubview(view_);
+  }
+  if (view_->frame() == up) return;
+  auto panel = view_;
+  View::animate(kAnimationDuration, [panel, up] { panel->setFrame(up); });
+}
+
+void Keyboard::hideView() {
+  if (!view_ || !view_->superviewPtr()) return;
+  auto panel = view_;
+  const Rect bounds = view_->superviewPtr()->bounds();
+  const Rect down{0, bounds.height(), bounds.width(), kHeight};
+  View::animate(
+      kAnimationDuration, [panel, down] { panel->setFrame(down); },
+      [this, panel](bool) {
+        // Shown again meanwhile: it stays.
+        if (!visible_ && panel == view_) panel->removeFromSuperview();
+      });
 }
 
 void Keyboard::resetForTesting() {
   fnd::RunLoop::main().cancelPerforms(this);
+  if (view_) view_->removeFromSuperview();
+  view_.reset();
   input_ = nullptr;
   visible_ = false;
   handingOver_ = false;

@@ -12,15 +12,25 @@
 // focus from one text input to another keeps the keyboard up and posts the
 // show notifications again, as the platform does.
 //
-// Typing itself goes to the first responder (Responder::insertText and
-// deleteBackward; TestDriver types one key at a time, pastes whole strings).
+// While it is up the keyboard is drawn where the screens make room for it: a
+// KeyboardView for the input's kind at the bottom of the input's window (the
+// key window when the input is in none), over the screen shown there and
+// under what is laid over it (an alert, a sheet, a toast), sliding up and down
+// over kAnimationDuration; it leaves the window once it is down.
+//
+// Typing goes to the first responder (Responder::insertText and
+// deleteBackward): from the desktop keyboard in the window, from a tap on a
+// drawn key, and from TestDriver, which types one key at a time and pastes
+// whole strings.
 //
 // Threading: main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Platform/UI/Geometry.h"
+#include "Platform/UI/TextInputTraits.h"
 
 namespace fnd {
 class Dictionary;
@@ -28,6 +38,7 @@ class Dictionary;
 
 namespace ui {
 
+class KeyboardView;
 class Responder;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
@@ -56,8 +67,12 @@ class Keyboard {
   // when missing or malformed).
   static Rect frameFromUserInfo(const fnd::Dictionary& userInfo, const std::string& key);
 
-  // Text inputs call these as they gain and lose the first responder.
-  void inputDidBecomeFirstResponder(Responder* input);
+  // The keyboard as drawn (nullptr before it first showed).
+  const std::shared_ptr<KeyboardView>& view() const { return view_; }
+
+  // Text inputs call these as they gain and lose the first responder (with
+  // what they ask of the keyboard).
+  void inputDidBecomeFirstResponder(Responder* input, const TextInputTraits& traits = {});
   void inputDidResignFirstResponder(Responder* input);
   // Set while one text input hands the focus to another (no hide between).
   void setHandingOver(bool h) { handingOver_ = h; }
@@ -70,7 +85,11 @@ class Keyboard {
   void post(bool show, Rect begin, Rect end);
   Rect shownFrame() const;
   Rect hiddenFrame() const;
+  // The drawn keyboard slides up in the input's window, or down and away.
+  void showView(Responder* input, const TextInputTraits& traits);
+  void hideView();
   Responder* input_ = nullptr;
+  std::shared_ptr<KeyboardView> view_;
   bool visible_ = false;
   bool handingOver_ = false;
 };

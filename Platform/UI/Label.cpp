@@ -72,7 +72,9 @@ const TextLayout& Label::keptLayout() const {
   const TextMeasurer* measurer = &TextMeasurer::current();
   const double width = bounds().width();
   if (!kept_.valid || kept_.generation != displayGeneration() || kept_.measurer != measurer || kept_.width != width) {
-    kept_.layout = TextMeasurer::current().layout(effectiveText(), width, numberOfLines_, lineBreakMode_);
+    kept_.text = effectiveText();
+    kept_.layout = TextMeasurer::current().layout(kept_.text, width, numberOfLines_, lineBreakMode_);
+    kept_.shaped.clear();
     kept_.valid = true;
     kept_.generation = displayGeneration();
     kept_.measurer = measurer;
@@ -101,7 +103,6 @@ Size Label::sizeThatFits(Size size) const {
 
 void Label::drawRect(GraphicsContext& context, const Rect&) {
   if (text_.empty()) return;
-  AttributedString s = effectiveText();
   TextLayout l = keptLayout();
   // Lines that do not fit the height are not drawn; the rest is centred vertically.
   double h = 0;
@@ -113,7 +114,7 @@ void Label::drawRect(GraphicsContext& context, const Rect&) {
   }
   l.lines.resize(n);
   Rect r{bounds().x(), bounds().y() + (bounds().height() - h) / 2, bounds().width(), h};
-  context.drawText(s, l, r, alignment_);
+  context.drawText(kept_.text, l, r, alignment_, &kept_.shaped);
 }
 
 Rect Label::drawingBounds() const {

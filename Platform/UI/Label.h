@@ -8,6 +8,7 @@
 
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/TextMeasurer.h"
+#include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/View.h"
 
 namespace ui {
@@ -122,6 +123,9 @@ class Label : public View {
     const void* measurer = nullptr;
     double width = 0;
     TextLayout layout;
+    // The text drawn and its lines as shaped for drawing, with the layout.
+    AttributedString text;
+    ShapedText shaped;
   } kept_;
 };
 

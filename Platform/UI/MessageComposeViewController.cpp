@@ -1,5 +1,7 @@
 #include "Platform/UI/MessageComposeViewController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Platform/Foundation/MainThread.h"
@@ -60,7 +62,20 @@ MessageComposeViewController::MessageComposeViewController() = default;
 
 void MessageComposeViewController::setBody(std::string body) {
   body_ = std::move(body);
-  if (bodyLabel_) bodyLabel_->setText(body_);
+  if (!bodyLabel_) return;
+  bodyLabel_->setText(body_);
+  placeBody();
+}
+
+void MessageComposeViewController::placeBody() {
+  // The text starts under the recipients and is as high as its lines (at
+  // most down to the bottom), as a message being written is.
+  const Rect bounds = view()->bounds();
+  const double top = recipientsLabel_->frame().maxY() + 16;
+  const double width = bounds.width() - 30;
+  const double room = std::max(0.0, bounds.height() - top - 16);
+  const double height = std::min(room, std::ceil(bodyLabel_->sizeThatFits({width, room}).height));
+  bodyLabel_->setFrame({15, top, width, height});
 }
 
 void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
@@ -104,12 +119,12 @@ void MessageComposeViewController::viewDidLoad() {
   recipientsLabel_->setTextColor(Color::gray(0.45));
   recipientsLabel_->setText(recipientsLine(recipients_));
   view()->addSubview(recipientsLabel_);
-  const double bodyTop = kBarTop + kBarHeight + 40;
-  bodyLabel_ = std::make_shared<Label>(Rect{15, bodyTop, bounds.width() - 30, bounds.height() - bodyTop - 16});
+  bodyLabel_ = std::make_shared<Label>(Rect{});
   bodyLabel_->setNumberOfLines(0);
   bodyLabel_->setFont(Font::systemFont(15));
   bodyLabel_->setText(body_);
   view()->addSubview(bodyLabel_);
+  placeBody();
 }
 
 void MessageComposeViewController::viewWillAppear(bool animated) {

@@ -5,9 +5,10 @@
 // at all is a fact of the device (no by default; the host program, by its
 // setting RUXI_CAN_SEND_TEXT, or a test says otherwise).
 //
-// The composer shows the recipients and the body under a bar with "取消"
-// (cancel) and "发送" (send); a tap on either is the person's choice, as is
-// finishWithResult() from the host program or a test.
+// The composer shows the recipients and under them the body, from its first
+// line down, under a bar with "取消" (cancel) and "发送" (send); a tap on
+// either is the person's choice, as is finishWithResult() from the host
+// program or a test.
 //
 // There is no messaging service behind it: a message sent is written to the
 // outbox (fnd::Outbox: target "sms", kind "text", its recipients and text) and
@@ -74,6 +75,7 @@ class MessageComposeViewController : public ViewController {
   static void resetForTesting();
 
  private:
+  void placeBody();
   std::string body_;
   std::vector<std::string> recipients_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;

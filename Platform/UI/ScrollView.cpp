@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/Screen.h"
 
 namespace ui {
 
@@ -160,7 +161,15 @@ void ScrollView::stepMotion() {
     stopMotion();
     return;
   }
-  if (done) next = motionTarget_;
+  if (done) {
+    next = motionTarget_;
+  } else {
+    // On the way, the content stands on whole device pixels: pictures are
+    // drawn from their kept renderings and a frame moves the kept pixels
+    // instead of painting the area again. The end is the exact target.
+    const double scale = Screen::main().scale();
+    if (scale > 0) next = {std::round(next.x * scale) / scale, std::round(next.y * scale) / scale};
+  }
   applyOffset(next);
   if (!done) return;
   Motion ended = motion_;

@@ -62,8 +62,13 @@ class SearchBarFieldDelegate : public TextFieldDelegate {
     auto d = bar_->delegate();
     return !d || d->searchBarShouldChangeTextInRangeReplacementText(*bar_, range, s);
   }
-  bool textFieldShouldReturn(TextField&) override {
+  // The Return key is offered to the bar's delegate as a change of "\n" first, as the phone's search bar
+  // does (the text stays as it is); a delegate that refuses it takes the key for itself.
+  bool textFieldShouldReturn(TextField& field) override {
     auto keep = bar_->weak_from_this().lock();
+    if (auto d = bar_->delegate();
+        d && !d->searchBarShouldChangeTextInRangeReplacementText(*bar_, field.selectedRange(), "\n"))
+      return false;
     if (auto d = bar_->delegate()) d->searchBarSearchButtonClicked(*bar_);
     return true;
   }

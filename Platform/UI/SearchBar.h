@@ -41,6 +41,7 @@ class SearchBarDelegate {
   virtual void searchBarTextDidBeginEditing(SearchBar& bar) {}
   virtual bool searchBarShouldEndEditing(SearchBar& bar) { return true; }
   virtual void searchBarTextDidEndEditing(SearchBar& bar) {}
+  // Also asked with "\n" when Return is pressed, before searchBarSearchButtonClicked (which a refusal skips).
   virtual bool searchBarShouldChangeTextInRangeReplacementText(SearchBar& bar, TextRange range,
                                                                const std::string& text) {
     return true;

@@ -299,7 +299,7 @@ bool TextField::becomeFirstResponder() {
   if (clearsOnBegin_ && !text_.empty() && (!d || d->textFieldShouldClear(*this))) text_.clear();
   selection_ = {fnd::utf16Length(text_), 0};
   sideViewsChanged();
-  kb.inputDidBecomeFirstResponder(this);
+  kb.inputDidBecomeFirstResponder(this, traits_);
   if (d) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEvent::EditingDidBegin);
   fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, self);

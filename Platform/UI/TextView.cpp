@@ -197,7 +197,7 @@ bool TextView::becomeFirstResponder() {
   }
   editing_ = true;
   setNeedsDisplay();
-  if (editable_) kb.inputDidBecomeFirstResponder(this);
+  if (editable_) kb.inputDidBecomeFirstResponder(this, traits_);
   if (d) d->textViewDidBeginEditing(*this);
   fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, self);
   return true;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -31,10 +32,6 @@ constexpr const char* kHeadlessNotice =
 
 struct WindowHost::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0;
-  int textureH = 0;
   bool running = true;
   std::shared_ptr<Touch> touch;
   // The window's last frame, redrawn where it changed.
@@ -72,21 +69,17 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()), optio
     headless_ = true;
     return;
   }
-  // Frames are painted on the CPU; the software renderer only scales them and
-  // works on every X server (an accelerated one shows black without GL).
-  // The window's own framebuffer (shared memory on X11), never a GL-backed one:
-  // left to itself SDL opens a probe GL context to decide, which loads the
-  // software GL stack (about 60 MB) into the process for nothing.
+  // Frames are painted on the CPU and written into the window's own
+  // framebuffer (shared memory on X11), which works on every X server; never a
+  // GL-backed one: left to itself SDL opens a probe GL context to decide,
+  // which loads the software GL stack (about 60 MB) into the process for
+  // nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
-  if (!impl_->renderer) std::fprintf(stderr, "ruxi: no SDL renderer: %s\n", SDL_GetError());
+  if (!SDL_GetWindowSurface(impl_->window)) std::fprintf(stderr, "ruxi: no window surface: %s\n", SDL_GetError());
   SDL_StartTextInput();
 }
 
 WindowHost::~WindowHost() {
-  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   SDL_Quit();
 }
@@ -224,31 +217,89 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
   return true;
 }
 
+namespace {
+
+// The window's pixel of a frame pixel: a frame pixel is premultiplied ARGB
+// shown over black, as a blended copy onto a cleared window shows it.
+inline uint32_t shownPixel(uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (a == 0xFF) return p;
+  auto ch = [a](uint32_t c) { return c * a / 255; };
+  return 0xFF000000u | ch(p >> 16 & 0xFF) << 16 | ch(p >> 8 & 0xFF) << 8 | ch(p & 0xFF);
+}
+
+// Copies the frame's rectangle `r` (frame pixels) into the window surface,
+// scaled to the surface by the nearest pixel (the middle one of the pixels a
+// window pixel covers: at scale 2, the lower right of its 2 x 2), and answers
+// the window's rectangle it wrote.
+SDL_Rect copyToWindow(const FrameBuffer& frame, SDL_Surface* surface, const PixelRect& r) {
+  const int fw = frame.pixelWidth(), fh = frame.pixelHeight();
+  const int sw = surface->w, sh = surface->h;
+  // The window's columns and rows whose pixel lies in r.
+  auto first = [](int from, int frameSide, int side) {
+    // The smallest d with (2d + 1) * frameSide / (2 * side) >= from.
+    long long d = (2LL * from * side - frameSide + 2LL * frameSide - 1) / (2LL * frameSide);
+    return static_cast<int>(std::max(0LL, d));
+  };
+  const int x0 = first(r.x, fw, sw), x1 = std::min(sw, first(r.x + r.width, fw, sw));
+  const int y0 = first(r.y, fh, sh), y1 = std::min(sh, first(r.y + r.height, fh, sh));
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  const unsigned char* data = frame.data();
+  const size_t stride = static_cast<size_t>(frame.stride());
+  const bool direct =
+      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  std::vector<int> columns(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x)
+    columns[static_cast<size_t>(x - x0)] =
+        static_cast<int>(std::min<long long>(fw - 1, (2LL * x + 1) * fw / (2LL * sw)));
+  for (int y = y0; y < y1; ++y) {
+    const int fy = static_cast<int>(std::min<long long>(fh - 1, (2LL * y + 1) * fh / (2LL * sh)));
+    const auto* from = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(fy) * stride);
+    auto* row = static_cast<unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    if (direct) {
+      auto* to = reinterpret_cast<uint32_t*>(row);
+      for (int x = x0; x < x1; ++x) to[x] = shownPixel(from[columns[static_cast<size_t>(x - x0)]]);
+    } else {
+      const int bpp = surface->format->BytesPerPixel;
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = shownPixel(from[columns[static_cast<size_t>(x - x0)]]);
+        const uint32_t v = SDL_MapRGB(surface->format, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+        std::memcpy(row + static_cast<size_t>(x) * bpp, &v, static_cast<size_t>(std::min(bpp, 4)));
+      }
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 void WindowHost::present() {
   auto key = Application::shared().keyWindow();
-  if (headless_ || !key || !impl_->renderer) return;
+  if (headless_ || !key || !impl_->window) return;
   double scale = Screen::main().scale();
   bool drew = impl_->frame.update(*key, scale);
   if (!drew && !impl_->needsPresent) return;
-  impl_->needsPresent = false;
+  // The window's framebuffer (made again by SDL after a resize).
+  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
+  if (!surface || !surface->pixels || surface->w <= 0 || surface->h <= 0) return;
   const FrameBuffer& frame = impl_->frame;
-  if (!impl_->texture || impl_->textureW != frame.pixelWidth() || impl_->textureH != frame.pixelHeight()) {
-    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       frame.pixelWidth(), frame.pixelHeight());
-    impl_->textureW = frame.pixelWidth();
-    impl_->textureH = frame.pixelHeight();
-    impl_->frame.damageAll();
+  if (!frame.data() || frame.pixelWidth() <= 0 || frame.pixelHeight() <= 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> shown;
+  if (impl_->needsPresent) {
+    // The desktop lost the window's pixels (or never had them): all of them.
+    shown.push_back(copyToWindow(frame, surface, {0, 0, frame.pixelWidth(), frame.pixelHeight()}));
+  } else {
+    // Only the pixels that changed travel to the window: the repainted tiles
+    // and a scroll's moved area (its moved pixels are in no repainted tile).
+    frame.copyChanged([&](const PixelRect& r, const unsigned char*) {
+      const SDL_Rect w = copyToWindow(frame, surface, r);
+      if (w.w > 0 && w.h > 0) shown.push_back(w);
+    });
   }
-  // Only the pixels that changed travel to the texture: the repainted tiles
-  // and a scroll's moved area (its moved pixels are in no repainted tile).
-  frame.copyChanged([&](const PixelRect& r, const unsigned char* first) {
-    SDL_Rect sr{r.x, r.y, r.width, r.height};
-    SDL_UpdateTexture(impl_->texture, &sr, first, frame.stride());
-  });
-  SDL_RenderClear(impl_->renderer);
-  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(impl_->renderer);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  impl_->needsPresent = false;
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(impl_->window, shown.data(), static_cast<int>(shown.size()));
 }
 
 int WindowHost::run() {

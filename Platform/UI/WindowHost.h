@@ -14,7 +14,8 @@
 // headless and nothing wakes the host periodically. After each wake it runs
 // what is due, handles the input read in, lays out, and updates the key
 // window's FrameBuffer, which draws nothing when nothing changed and otherwise
-// only the damaged rectangles; only those rectangles go to the screen texture.
+// only the damaged rectangles; only the pixels that changed are scaled into
+// the window's own framebuffer (by the nearest pixel) and shown.
 #pragma once
 
 #include <memory>

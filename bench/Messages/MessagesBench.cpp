@@ -89,8 +89,7 @@ void PollMerge(benchmark::State& state) {
     }
     auto poll = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
     poll->listWillHandleWithInfoArray(entries);
-    screen->requestPool().push_back(poll);
-    screen->webServiceCallerDidGetResults(poll, {});
+    screen->conversation()->mergeNewerMessages(poll->privateMessageItems());
     ++next;
   }
   state.SetItemsProcessed(state.iterations());

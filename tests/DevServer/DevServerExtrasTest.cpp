@@ -175,7 +175,7 @@ TEST_F(DevServerExtras, AlbumsAreFoundByAPartOfTheTitleReorderedAndReported) {
 
 TEST_F(DevServerExtras, GiftsReceivedGiversAndRankingsFollowWhatWasSent) {
   signIn("13800000001");
-  // 1001 gives 1003 three of the second gift (price 2) and one of the fourth (price 10).
+  // 1001 gives 1003 three of the second gift (2 coins) and one of the fourth (10 coins).
   for (auto [gift, count] : {std::pair<const char*, const char*>{"2", "3"}, {"4", "1"}}) {
     auto send = std::make_shared<WSQVGiftSendRequestModel>();
     send->setGiftId(std::string(gift));
@@ -203,14 +203,14 @@ TEST_F(DevServerExtras, GiftsReceivedGiversAndRankingsFollowWhatWasSent) {
                                                  .at(0)));
   EXPECT_GE(counts->userRank(), 1);
 
-  // Givers by value: 1001 is there with 16 coins at least, and is the visitor's own place.
+  // Givers by value: 1001 is there with 16 coins (1,600 hundredths) at least, and is the visitor's own place.
   auto givers = std::make_shared<WSQVGiftUserPriceRequestModel>();
   givers->setPersonId(std::string("1003"));
   ASSERT_TRUE(load(givers));
   ASSERT_FALSE(givers->userIndexItems().empty());
   ASSERT_TRUE(givers->visitorRankIndexItem());
   EXPECT_EQ(givers->visitorRankIndexItem()->personItem()->qvId(), "1001");
-  EXPECT_GE(givers->visitorRankIndexItem()->price(), 16);
+  EXPECT_GE(givers->visitorRankIndexItem()->price(), 1600);
   for (size_t i = 1; i < givers->userIndexItems().size(); ++i) {
     EXPECT_GE(givers->userIndexItems()[i - 1]->price(), givers->userIndexItems()[i]->price());
     EXPECT_EQ(givers->userIndexItems()[i]->rank(), static_cast<int64_t>(i + 1));
@@ -327,16 +327,22 @@ TEST_F(DevServerExtras, SharesInvitationsAndFriendsThroughTheNetworksAndTheAddre
   ASSERT_TRUE(load(whole)) << caller_->lastText();
   EXPECT_EQ(q("SELECT mobile FROM contacts WHERE user_id=1001"), std::vector<std::string>{"13800000002"});
 
-  // Numbers invited by text message are listed, and the invited member sees who invited them.
+  // The numbers not to invite: the members' of the book (no other member's
+  // number is told), then those invited by text message, each a dictionary
+  // of the number; the invited member sees who invited them.
+  auto invited = std::make_shared<WSQVBaseInviteMobileRequestModel>();
+  auto numbersOf = [&] {
+    std::vector<std::string> numbers;
+    for (const auto& n : invited->mobileNumbers()) numbers.push_back(n["mobile"].string());
+    return numbers;
+  };
+  ASSERT_TRUE(load(invited));
+  EXPECT_EQ(numbersOf(), std::vector<std::string>{"13800000002"});
   auto sms = std::make_shared<WSQVInviteABFriendRequestModel>();
   sms->setInvitee(std::vector<std::string>{"138 0000 0002", "13912345678"});
   ASSERT_TRUE(load(sms)) << caller_->lastText();
-  auto invited = std::make_shared<WSQVBaseInviteMobileRequestModel>();
   ASSERT_TRUE(load(invited));
-  std::vector<std::string> numbers;
-  for (const auto& n : invited->mobileNumbers()) numbers.push_back(n.string());
-  std::sort(numbers.begin(), numbers.end());
-  EXPECT_EQ(numbers, (std::vector<std::string>{"13800000002", "13912345678"}));
+  EXPECT_EQ(numbersOf(), (std::vector<std::string>{"13800000002", "13912345678"}));
   signIn("13800000002");
   auto inviters = std::make_shared<WSQVRecommendInvitersRequestModel>();
   ASSERT_TRUE(load(inviters)) << caller_->lastText();
@@ -456,9 +462,9 @@ TEST_F(DevServerExtras, EveryHandlersWritesAreOneTransaction) {
   EXPECT_EQ(pinned.code(), 400) << pinned.body.description();
   EXPECT_EQ(q("SELECT top FROM tag_subscriptions WHERE user_id=1002 AND tag_id=1"), std::vector<std::string>{"0"});
 
-  // A gift of 9,999 roses (price 1) watched from beside the service: the coins
+  // A gift of 9,999 roses (one coin, 100 hundredths, each) watched from beside the service: the coins
   // paid and the gifts recorded change together, never one without the other.
-  ASSERT_TRUE(service().execute("INSERT OR REPLACE INTO coins(user_id, balance) VALUES(1002, 20000)"));
+  ASSERT_TRUE(service().execute("INSERT OR REPLACE INTO coins(user_id, balance) VALUES(1002, 2000000)"));
   const std::string post = q("SELECT MIN(id) FROM posts WHERE user_id<>1002 AND deleted=0").at(0);
   const int64_t sentBefore = std::stoll(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1002").at(0));
   sqlite3* reader = nullptr;
@@ -487,8 +493,8 @@ TEST_F(DevServerExtras, EveryHandlersWritesAreOneTransaction) {
   sqlite3_finalize(look);
   sqlite3_close(reader);
   EXPECT_EQ(gift.code(), 200) << gift.body.description();
-  EXPECT_EQ(gift.body["response"]["balance"].int64Value(), 20000 - 9999);
-  const std::set<std::pair<int64_t, int64_t>> states = {{20000, sentBefore}, {20000 - 9999, sentBefore + 9999}};
+  EXPECT_EQ(gift.body["response"]["balance"].int64Value(), 2000000 - 999900);
+  const std::set<std::pair<int64_t, int64_t>> states = {{2000000, sentBefore}, {2000000 - 999900, sentBefore + 9999}};
   std::vector<std::pair<int64_t, int64_t>> halves;
   for (const auto& state : seen) {
     if (!states.count(state)) halves.push_back(state);

@@ -689,7 +689,7 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
             std::vector<std::string>{"你好"});
   EXPECT_EQ(service().query("SELECT COUNT(*) FROM albums WHERE user_id=1001 AND title='新专辑'"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(service().query("SELECT balance FROM coins WHERE user_id=1001"), std::vector<std::string>{"886"});
+  EXPECT_EQ(service().query("SELECT balance FROM coins WHERE user_id=1001"), std::vector<std::string>{"88600"});
   // The setting written above reads back.
   EXPECT_NE(service().query("SELECT value FROM config WHERE user_id=1001 AND key='push_like'").size(), 0u);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,43 @@ TEST(AppLaunch, LaunchRequestsReachTheLocalService) {
   EXPECT_EQ(appLaunchCount(lines, "v1/countEx"), 0u) << all;
   EXPECT_EQ(appLaunchCount(lines, "v1/update/app"), 0u) << all;
   EXPECT_EQ(appLaunchCount(lines, "-> 5"), 0u) << all;
+}
+
+// Each picture once: a cold launch left running (the carousel turning) and a
+// screenshot's run, each from a fresh home, download every picture they show
+// once (a carousel's page and its end copy share one download) and ask each
+// page once, but the constants twice (at launch and on becoming active).
+TEST(AppLaunch, EachPictureAndPageIsAskedOnceAtALaunchAndInAScreenshot) {
+  devservertest::DevServerProcess server(6, 12, 7);
+  ASSERT_TRUE(server.ok()) << server.log();
+  struct Run {
+    const char* name;
+    std::string options;
+  };
+  testsupport::TempDir dir;
+  const Run runs[] = {{"a cold launch", "--headless --run-seconds 12"},
+                      {"a screenshot", "--screenshot '" + dir.file("s.png") + "'"}};
+  for (const Run& run : runs) {
+    testsupport::TempDir home;
+    const size_t from = server.log().size();
+    std::string out;
+    ASSERT_EQ(testsupport::runCommand(appLaunchCommand(server, home.path(), run.options), &out), 0) << out;
+    const std::string log = server.log().substr(from);
+    std::map<std::string, int> asked;
+    for (const auto& line : appLaunchRequests(log)) {
+      // "GET /img/t7/640x640.jpg -> 200": the method and the path.
+      const size_t at = line.find(" http ") + 6;
+      const size_t space = line.find(' ', at);
+      ++asked[line.substr(at, line.find_first_of("? ", space + 1) - at)];
+    }
+    int pictures = 0;
+    for (const auto& [request, n] : asked) {
+      const bool constants = request == "GET /api/v1/extra/constants";
+      EXPECT_EQ(n, constants ? 2 : 1) << run.name << ": " << request << " asked " << n << " times\n" << log;
+      pictures += request.rfind("GET /img/", 0) == 0;
+    }
+    EXPECT_GE(pictures, 2) << run.name << "\n" << log;
+  }
 }
 
 TEST(AppLaunch, ScreenshotRendersWhileTheServiceAnswers) {

@@ -2,6 +2,8 @@
 // short headless run.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstdlib>
 
 #include "Platform/Foundation/FileManager.h"
@@ -107,13 +109,18 @@ TEST(App, HeadlessRunsKeepTheirUsageSessions) {
 TEST(App, ReadsThePhonesCapabilitiesAtLaunch) {
   testsupport::TempDir home;
   std::string out;
-  const std::string run = "RUXI_HOME='" + home.path() +
-                          "' RUXI_WECHAT_INSTALLED=maybe RUXI_STORE_OUTCOME=free RUXI_CONTACTS='" +
-                          home.file("none.json") + "' RUXI_MICROPHONE='" + home.file("none.wav") + "' " +
-                          std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.2 2>&1";
+  const std::string run =
+      "RUXI_HOME='" + home.path() + "' RUXI_WECHAT_INSTALLED=maybe RUXI_STORE_OUTCOME=free RUXI_CONTACTS='" +
+      home.file("none.json") + "' RUXI_MICROPHONE='" + home.file("none.wav") + "' RUXI_LOCATION=lake " +
+      std::string(testsupport::ruxiProgramPath()) + " --headless --run-seconds 0.2 2>&1";
   ASSERT_EQ(testsupport::runCommand(run, &out), 0) << out;
   for (const char* said : {"ruxi: RUXI_WECHAT_INSTALLED: expected yes or no, not \"maybe\"",
                            "ruxi: RUXI_STORE_OUTCOME: expected one of purchase, fail, cancel, defer, not \"free\"",
-                           "ruxi: RUXI_CONTACTS: cannot read", "ruxi: RUXI_MICROPHONE: cannot read the sound file"})
+                           "ruxi: RUXI_CONTACTS: cannot read", "ruxi: RUXI_MICROPHONE: cannot read the sound file",
+                           "ruxi: RUXI_LOCATION: expected \"<latitude>,<longitude>\" or \"none\", not \"lake\""})
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
+  // Every complaint of a setting says whose it is.
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("RUXI_") != std::string::npos) EXPECT_EQ(line.rfind("ruxi: ", 0), 0u) << line;
 }

@@ -13,12 +13,16 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Outbox.h"
+#include "Platform/Foundation/PermissionMemory.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Kits/TencentOAuth.h"
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/Kits/WeiboKit.h"
+#include "Platform/Media/AudioSession.h"
 #include "Platform/Media/VirtualMicrophone.h"
 #include "Platform/Services/AddressBook.h"
+#include "Platform/Services/Location.h"
+#include "Platform/Services/MediaAuthorization.h"
 #include "Platform/Services/PaymentQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Color.h"
@@ -199,6 +203,8 @@ TEST_F(DeviceSettingsTest, AskShowsTheSystemPromptAndThePersonAnswers) {
   ASSERT_TRUE(host.render().isNear(corner, 0xFFFFFF));
   for (const bool allow : {true, false}) {
     SCOPED_TRACE(allow ? "allowed" : "not allowed");
+    // A phone of its own each time: the first answer is not remembered here.
+    testsupport::TempAppHome phone;
     svc::AddressBook::resetForTesting();
     ui::AlertView::resetForTesting();
     launchWith({{"RUXI_CONTACTS_PERMISSION", "ask"}});
@@ -229,6 +235,91 @@ TEST_F(DeviceSettingsTest, AskShowsTheSystemPromptAndThePersonAnswers) {
     host.settle();
     EXPECT_FALSE(ui::AlertView::topMostAlert());
   }
+}
+
+// The phone remembers a person's answers: "“RUXI”想访问您的通讯录" answered 好
+// is not drawn again at the next launch (the objects dropped, the same app
+// home), the position's, the microphone's and the photos' answers come back
+// too; a setting that forces a state still wins, and a kept file that cannot
+// be read asks again.
+TEST_F(DeviceSettingsTest, APersonsAnswerIsKeptAcrossLaunches) {
+  testsupport::ScreenHost host;
+  auto relaunch = [](const Settings& settings) {
+    svc::AddressBook::resetForTesting();
+    svc::LocationManager::resetForTesting();
+    svc::MediaAuthorization::resetForTesting();
+    media::AudioSession::shared().setRecordPermission(media::RecordPermission::Undetermined);
+    ui::AlertView::resetForTesting();
+    launchWith(settings);
+  };
+  relaunch({{"RUXI_CONTACTS_PERMISSION", "ask"}});
+  std::promise<bool> first;
+  svc::AddressBook::requestAccess([&first](bool granted) { first.set_value(granted); });
+  host.settle();
+  ASSERT_TRUE(testsupport::alertDrawn(host.window()));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "好"));
+  auto f1 = first.get_future();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+      [&] { return f1.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+  EXPECT_TRUE(f1.get());
+  // The position and the microphone are answered "no", the photos allowed in the settings.
+  svc::LocationManager::setPromptAnswer(svc::LocationAuthorizationStatus::Denied);
+  auto locator = std::make_shared<svc::LocationManager>();
+  locator->requestWhenInUseAuthorization();
+  media::AudioSession::shared().setRecordPermissionAnswer(false);
+  std::promise<bool> microphone;
+  media::AudioSession::shared().requestRecordPermission([&microphone](bool g) { microphone.set_value(g); });
+  EXPECT_FALSE(microphone.get_future().get());
+  svc::MediaAuthorization::set(svc::MediaKind::PhotoLibrary, svc::MediaAuthorizationStatus::Authorized);
+  locator.reset();
+
+  // The next launch, on the same phone.
+  relaunch({{"RUXI_CONTACTS_PERMISSION", "ask"}});
+  EXPECT_EQ(permissionWord(), "allowed");
+  std::promise<bool> again;
+  svc::AddressBook::requestAccess([&again](bool granted) { again.set_value(granted); });
+  host.settle();
+  EXPECT_FALSE(testsupport::alertDrawn(host.window())) << "the prompt is not drawn again";
+  auto f2 = again.get_future();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+      [&] { return f2.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+  EXPECT_TRUE(f2.get());
+  EXPECT_EQ(svc::LocationManager::authorizationStatus(), svc::LocationAuthorizationStatus::Denied);
+  EXPECT_EQ(media::AudioSession::shared().recordPermission(), media::RecordPermission::Denied);
+  EXPECT_EQ(svc::MediaAuthorization::status(svc::MediaKind::PhotoLibrary), svc::MediaAuthorizationStatus::Authorized);
+  EXPECT_EQ(svc::MediaAuthorization::status(svc::MediaKind::Camera), svc::MediaAuthorizationStatus::NotDetermined);
+  relaunch({});
+  EXPECT_EQ(permissionWord(), "allowed") << "notdetermined by default: the kept answer";
+
+  // A state the settings force wins over the kept answer, which stays kept.
+  relaunch({{"RUXI_CONTACTS_PERMISSION", "denied"}});
+  EXPECT_EQ(permissionWord(), "denied");
+  EXPECT_EQ(fnd::PermissionMemory::recall(fnd::PermissionMemory::kContacts), std::string("allowed"));
+  // (The position's stand-in reads its setting from the environment itself.)
+  ::setenv("RUXI_LOCATION_PERMISSION", "allowed", 1);
+  relaunch({{"RUXI_LOCATION_PERMISSION", "allowed"}});
+  ::unsetenv("RUXI_LOCATION_PERMISSION");
+  EXPECT_EQ(svc::LocationManager::authorizationStatus(), svc::LocationAuthorizationStatus::AuthorizedWhenInUse);
+
+  // A kept file that cannot be read: every permission is asked again, and the
+  // next answer is kept whole.
+  ASSERT_TRUE(fnd::FileManager::writeFile(fnd::PermissionMemory::path(), std::string("{\"contacts\": \"allo"), true));
+  relaunch({{"RUXI_CONTACTS_PERMISSION", "ask"}});
+  EXPECT_EQ(permissionWord(), "notdetermined");
+  EXPECT_EQ(svc::LocationManager::authorizationStatus(), svc::LocationAuthorizationStatus::NotDetermined);
+  std::promise<bool> third;
+  svc::AddressBook::requestAccess([&third](bool granted) { third.set_value(granted); });
+  host.settle();
+  ASSERT_TRUE(testsupport::alertDrawn(host.window()));
+  ASSERT_TRUE(testsupport::tapAlertButton(host, "不允许"));
+  auto f3 = third.get_future();
+  ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+      [&] { return f3.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+  EXPECT_FALSE(f3.get());
+  EXPECT_EQ(testsupport::runCommand("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+                                    "sys.exit(0 if d == {'contacts': 'denied'} else 1)\" '" +
+                                    fnd::PermissionMemory::path() + "'"),
+            0);
 }
 
 TEST_F(DeviceSettingsTest, TheMicrophoneHearsTheSoundFileOrSilence) {

@@ -71,6 +71,7 @@
 #include "Platform/Foundation/ResetHooks.h"
 #include "tests/journeys/JourneyFixture.h"
 #include "tests/support/ServiceFront.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ class AfternoonJourney : public journeytest::Journey {
     auto sheet = menuSheet();
     if (!sheet) return nullptr;
     for (const auto& cell : sheet->entryCells())
-      for (const auto& v : cell->subviews())
+      for (const auto& v : cell->contentView()->subviews())
         if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == title) return cell;
     return nullptr;
   }
@@ -175,7 +176,6 @@ TEST_F(AfternoonJourney, AVoiceCommentOnAFollowedPostAndThePostSharedToTheMicrob
   }
   const std::string message = compose->contentView()->text();
   EXPECT_NE(message.find("来自"), std::string::npos) << message;
-  const size_t toastsBefore = TZAlertCenter::shownMessagesForTesting().size();
   ASSERT_NO_FATAL_FAILURE(tapRightBarButton(compose->navigationController()));
   ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) FROM shares WHERE user_id=" + me) == sharesBefore + 1; }))
       << service_->log();
@@ -184,8 +184,7 @@ TEST_F(AfternoonJourney, AVoiceCommentOnAFollowedPostAndThePostSharedToTheMicrob
       "sina|post|" + postId);
   EXPECT_EQ(one("SELECT message FROM shares WHERE user_id=" + me + " ORDER BY id DESC LIMIT 1"), message);
   ASSERT_TRUE(waitFor([&] { return presented<QVShareViewController>() == nullptr; })) << "the compose screen closes";
-  ASSERT_TRUE(waitFor([&] { return TZAlertCenter::shownMessagesForTesting().size() > toastsBefore; }, 10));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "分享成功");
+  EXPECT_TRUE(testsupport::toastReads(*delegate->window(), "分享成功"));
   pause(1);
 
   // ---- A voice comment on its screen: held down while speaking ----

@@ -19,6 +19,7 @@
 // the three outside test accounts from the login's buttons (the microblog's
 // authorisation page, QQ, WeChat) and out again from the settings.
 #include "tests/journeys/JourneyFixture.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
     auto sheet = menuSheet();
     if (!sheet) return nullptr;
     for (const auto& cell : sheet->entryCells())
-      for (const auto& v : cell->subviews())
+      for (const auto& v : cell->contentView()->subviews())
         if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == title) return cell;
     return nullptr;
   };
@@ -534,10 +535,10 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   }
   ASSERT_GE(cacheRow, 0);
   // The day's pictures and pages are in the response cache until it is cleared.
-  const size_t toastsBefore = TZAlertCenter::shownMessagesForTesting().size();
   ui::Rect cache = rowRect(cacheRow);
   driver->tap({cache.x() + 100, cache.y() + cache.height() / 2});
-  ASSERT_TRUE(waitFor([&] { return TZAlertCenter::shownMessagesForTesting().size() > toastsBefore; }, 30));
+  // The tick's toast, no text.
+  ASSERT_TRUE(testsupport::toastReads(*delegate->window(), ""));
   {
     // The done toast: a dark square in the middle with its white tick.
     auto square = [](uint32_t p) { return px::red(p) < 80 && px::green(p) < 80 && px::blue(p) < 80; };

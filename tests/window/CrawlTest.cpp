@@ -44,15 +44,15 @@ windowtest::CrawlLimits limitsFromEnvironment() {
   return limits;
 }
 
-// The gallery's catalogue: subsystem and class of every screen it draws.
+// The gallery's catalogue: the group and class of every screen it draws.
 std::vector<std::pair<int, std::string>> galleryCatalogue() {
   std::string out;
   testsupport::runCommand(std::string(RUXI_GALLERY_PROGRAM) + " --list 2>/dev/null", &out);
   std::vector<std::pair<int, std::string>> screens;
   std::istringstream in(out);
-  int subsystem = 0;
+  int group = 0;
   std::string name;
-  while (in >> subsystem >> name) screens.emplace_back(subsystem, name);
+  while (in >> group >> name) screens.emplace_back(group, name);
   return screens;
 }
 
@@ -65,7 +65,6 @@ const std::map<std::string, std::string>& notReachedByTaps() {
       {"QVGuideViewController", "no flow opens it: the welcome guide's only opener has no caller"},
       {"QVHotFeedsViewController", "opened only by a push (an outside event)"},
       {"QVRSSDoubleHeadsViewController", "no flow opens it: nothing in the client makes it"},
-      {"StartViewController", "no flow opens it: nothing in the client makes it"},
       {"QVProfileLikeFeedsViewController", "no flow opens it: nothing in the client makes it"},
       {"QVTagRootViewController",
        "no flow opens it: nothing in the client makes it (a channel opens as "
@@ -91,19 +90,22 @@ const std::map<std::string, std::string>& notReachedByTaps() {
        "book's list sends a text message instead)"},
       {"JXEmbedURLViewController",
        "never shown as itself: it is the base of the microblog's sign-in page (QVWeiboURLViewController)"},
-      {"QVMobileBindSinaWeiboViewController",
-       "only a new person's registration opens it, which needs the code the service sends by text message (an "
-       "outside event)"},
-      {"QVRegisterUserInfoViewController",
-       "only a new person's registration opens it, which needs the code the service sends by text message or an "
-       "outside sign-in of someone the service does not know (outside events)"},
-      {"QVRecommendPersonViewController",
-       "only a new person's registration opens it, which needs the code the service sends by text message (an "
-       "outside event)"},
       {"QVXiamiViewController",
        "needs a post carrying a song of the outside music service, which the local service never sends"},
   };
   return reasons;
+}
+
+// The screens a person reaches only by typing what a crawl cannot know (the
+// code the service sends to a new number, written to its log): the day in
+// the window walks there (DayInTheWindowTest.cpp, the test named).
+const std::map<std::string, std::string>& reachedByTheDay() {
+  static const std::map<std::string, std::string> walks = {
+      {"QVMobileBindSinaWeiboViewController", "DayInTheWindow.ANewcomerRegistersByTheMicroblogAndAPhoneNumber"},
+      {"QVRegisterUserInfoViewController", "DayInTheWindow.ANewcomerRegistersByTheMicroblogAndAPhoneNumber"},
+      {"QVRecommendPersonViewController", "DayInTheWindow.ANewcomerRegistersByTheMicroblogAndAPhoneNumber"},
+  };
+  return walks;
 }
 
 void printReport(const std::string& pass, const CrawlReport& report) {
@@ -111,13 +113,16 @@ void printReport(const std::string& pass, const CrawlReport& report) {
   std::ostringstream text;
   size_t reached = 0;
   std::string notReached;
-  for (const auto& [subsystem, name] : screens) {
+  for (const auto& [group, name] : screens) {
     if (report.reached.count(name)) {
       ++reached;
     } else {
       auto reason = notReachedByTaps().find(name);
-      notReached +=
-          "\n    " + name + ": " + (reason != notReachedByTaps().end() ? reason->second : "not reached by this pass");
+      auto walk = reachedByTheDay().find(name);
+      notReached += "\n    " + name + ": " +
+                    (reason != notReachedByTaps().end() ? reason->second
+                     : walk != reachedByTheDay().end()  ? "a new number's code is typed: walked by " + walk->second
+                                                        : "not reached by this pass");
     }
   }
   text << "crawler (" << pass << "): reached " << reached << " of the gallery's " << screens.size() << " screens, "
@@ -129,6 +134,13 @@ void printReport(const std::string& pass, const CrawlReport& report) {
   for (const auto& [name, reason] : notReachedByTaps())
     if (report.reached.count(name)) text << "  reached, though listed as not reached by taps: " << name << "\n";
   for (const auto& unlike : report.unlikeFrames) text << "  window unlike the program's frame: " << unlike << "\n";
+  text << "  the main loop's slowest answer on each screen (s):";
+  for (const auto& [screen, seconds] : report.slowestAnswers) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, " %.2f", seconds);
+    text << " " << screen << figure;
+  }
+  text << "\n";
   std::fputs(text.str().c_str(), stdout);
   std::fflush(stdout);
 }
@@ -147,11 +159,12 @@ class WindowCrawl : public testing::Test {
     return up;
   }
   // Back on the main tabs: what covers them closed, else the program relaunched.
+  // A fresh installation's rating prompt over them is put off as a person does (残忍拒绝).
   static bool toMainTabs(WindowDriver& client, windowtest::Crawler& crawler, CrawlReport& report) {
     for (int i = 0; i < 4 && windowtest::tabButtons(client.screen()).size() != 3; ++i) {
       auto now = client.screen();
       const windowtest::ShownView* close = nullptr;
-      for (const char* word : {"取消", "关闭", "知道了", "返回"})
+      for (const char* word : {windowtest::kRatingLater, "取消", "关闭", "知道了", "返回"})
         if (!close) close = now.find("", word);
       if (!close) break;
       client.tap(*close);
@@ -160,8 +173,7 @@ class WindowCrawl : public testing::Test {
     if (windowtest::tabButtons(client.screen()).size() == 3) return true;
     ++report.relaunches;
     client.stopProgram();
-    return started(client, report) &&
-           client.waitFor([&] { return windowtest::tabButtons(client.screen()).size() == 3; });
+    return started(client, report) && windowtest::waitForMainTabs(client).empty();
   }
   // Crawls from each of the main tabs in turn (0 home, 1 publish, 2 own);
   // "" or the failure. Signed out, a relaunch starts from a fresh
@@ -267,9 +279,11 @@ TEST_F(WindowCrawl, EveryMainTabSignedOutAndSignedIn) {
   // The long pass (scripts/crawl) has the time to reach every other screen;
   // CI's short pass, bounded on a loaded machine, reports what it reached.
   if (const char* complete = std::getenv("RUXI_CRAWL_COMPLETE"); complete && std::string(complete) == "1") {
-    for (const auto& [subsystem, name] : galleryCatalogue()) {
-      EXPECT_TRUE(signedOut.reached.count(name) || signedIn.reached.count(name) || notReachedByTaps().count(name))
-          << name << " (subsystem " << subsystem << ") was not reached and is not listed as unreachable by taps";
+    for (const auto& [group, name] : galleryCatalogue()) {
+      EXPECT_TRUE(signedOut.reached.count(name) || signedIn.reached.count(name) || notReachedByTaps().count(name) ||
+                  reachedByTheDay().count(name))
+          << name << " (the gallery's group " << group
+          << ") was not reached and is not listed as unreachable by taps or walked by the day";
     }
   }
 }

@@ -17,6 +17,9 @@ namespace {
 // Points of the window (375 x 667) that may differ from the program's own frame: one in twenty.
 constexpr long kUnlikeLimit = 375 * 667 / 20;
 
+// Seconds the main loop may hold a question (its input) before it answers.
+constexpr double kAnswerLimit = 2;
+
 // Drags a screen is scrolled by, at most, to bring up what lies below the fold.
 constexpr int kScrolls = 3;
 
@@ -138,6 +141,8 @@ void addTo(CrawlReport& report, const CrawlReport& more) {
   report.failures.insert(report.failures.end(), more.failures.begin(), more.failures.end());
   report.unlikeFrames.insert(report.unlikeFrames.end(), more.unlikeFrames.begin(), more.unlikeFrames.end());
   report.slowestStart = std::max(report.slowestStart, more.slowestStart);
+  for (const auto& [screen, seconds] : more.slowestAnswers)
+    report.slowestAnswers[screen] = std::max(report.slowestAnswers[screen], seconds);
 }
 
 namespace {
@@ -198,31 +203,58 @@ bool Crawler::settleAndCheck(CrawlReport& report, const std::string& after) {
     stopped_ = true;
     return false;
   };
-  // Work it started ends: requests, downloads, decoding.
+  // Work it started ends (requests, downloads, decoding), the main loop
+  // probed all along: a loop that holds its input while it handles a reply
+  // is as stuck for a person as one that hangs once the work is done. What
+  // counts is the time the loop held the question, not the time the machine
+  // gave it no processor (the crawls side by side, other tests beside them).
+  // A toast asked for meanwhile is looked at while it shows.
   int busy = 0;
+  double slowest = 0;
+  std::string toastUndrawn;
+  bool held = false;
   bool quiet = window_.waitFor([&] {
-    double answered = window_.probe(&busy);
-    return answered >= 0 && busy == 0;
+    const WindowDriver::Probe probe = window_.probeLoop();
+    if (probe.seconds < 0) return false;
+    busy = probe.busy;
+    slowest = std::max(slowest, probe.held);
+    if (probe.held > kAnswerLimit) return held = true;
+    if (toastUndrawn.empty()) toastUndrawn = window_.toastShownNowIsDrawn();
+    return busy == 0;
   });
   if (!window_.running()) return fail("the program ended (" + window_.ended() + ")");
   if (std::string problem = window_.problemInLog(); !problem.empty()) return fail("the log reports " + problem);
+  if (held) return fail("the main loop held a probe " + std::to_string(slowest) + " s while work was in flight");
   if (!quiet) return fail(std::to_string(busy) + " background activities never ended (a request that never ends)");
-  // A loop that does not answer within 2 s, asked twice in a row: one slow
-  // answer on a loaded machine (the crawls side by side, other tests beside
-  // them) is the machine's, a loop that hangs is slow both times.
-  double answered = window_.probe();
-  if (answered < 0 || answered > 2) answered = window_.probe();
-  if (answered < 0 || answered > 2) return fail("the main loop took " + std::to_string(answered) + " s to answer");
-  // What is drawn lies in the window, once the screen's animations are over
-  // (a screen that moves for ever, a turning disc, is looked at as it stands).
-  window_.waitForStill(3, 0.15);
+  // And once the work is done.
+  const WindowDriver::Probe probe = window_.probeLoop();
+  slowest = std::max(slowest, probe.held);
+  if (probe.seconds < 0 || probe.held > kAnswerLimit)
+    return fail("the main loop took " + std::to_string(probe.held) + " s to answer");
+  if (toastUndrawn.empty()) toastUndrawn = window_.toastShownNowIsDrawn();
+  if (!toastUndrawn.empty()) return fail(toastUndrawn);
+  // What is drawn lies in the window, once the screen has come to rest (a
+  // screen that moves for ever, a turning disc, is looked at as it stands).
+  window_.waitForRest(10);
   auto state = window_.screen();
+  auto& slowestHere = report.slowestAnswers[state.controller];
+  slowestHere = std::max(slowestHere, slowest);
   for (const auto& v : state.outside)
     return fail("text drawn outside the window: \"" + v.text + "\" (" + v.className + ")");
   // The screen asked for is on the window. Its view stays off it for a while
   // only during a transition: the wait covers one.
   if (!state.undrawn.empty() && !window_.waitFor([&] { return window_.screen().undrawn.empty(); }, 10))
     return fail("the screen asked for (" + state.undrawn + ") is not on the window\n" + describe(window_.screen()));
+  // So is an alert that shows (past its own transition).
+  if (std::any_of(state.alerts.begin(), state.alerts.end(), [](const ShownAlert& a) { return !a.drawn; }) &&
+      !window_.waitFor(
+          [&] {
+            const auto now = window_.toastAndAlerts();
+            return std::all_of(now.alerts.begin(), now.alerts.end(), [](const ShownAlert& a) { return a.drawn; });
+          },
+          10))
+    for (const auto& alert : window_.toastAndAlerts().alerts)
+      if (!alert.drawn) return fail("an alert asked for is not on the window: \"" + alert.text + "\"");
   return true;
 }
 
@@ -669,9 +701,14 @@ void Crawler::crawl(int depth, CrawlReport& report, int patience) {
         const double comparing = realNow();
         const long unlike = window_.pointsUnlikeOwnFrame(20);
         trace(window_, "%.2f s comparing the frame\n", realNow() - comparing);
-        if (unlike > kUnlikeLimit)
+        if (unlike > kUnlikeLimit) {
           report.unlikeFrames.push_back(step + ": " + std::to_string(unlike) + " points differ " +
                                         window_.saveScreenshot("unlike-" + std::to_string(report.unlikeFrames.size())));
+          report.failures.push_back("the window differs from the program's own frame after " +
+                                    report.unlikeFrames.back());
+          stopped_ = true;
+          return;
+        }
       }
       if (!exploring_.count(after.controller)) {
         // A pager's other page stands at the depth of the page it turned from.

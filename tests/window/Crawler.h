@@ -3,11 +3,14 @@
 // opens, and comes back (the bar's back button or a button that closes, else
 // a relaunch of the program and the taps that led there), to a bounded depth
 // and time. After every tap the program must still run, with no sanitizer
-// report in its log, its main loop answering a posted probe within 2 s, its
-// background work (requests, decoding) ending within the wait budget, no
-// label drawn beyond the window, and a screen asked for (presented, pushed)
-// on the window. It records every screen class it saw shown, and each new
-// screen whose window does not show the frame the program drew.
+// report in its log, its main loop answering a posted probe within 2 s
+// (probed while its background work is in flight and after), its background
+// work (requests, decoding) ending within the wait budget, a toast asked for
+// drawn in the window as the toast centre draws its text, no label drawn
+// beyond the window, a screen asked for (presented, pushed) and an alert
+// shown on the window, and each new screen's window showing the frame the
+// program drew once the program is at rest. It records every screen class
+// it saw shown and the slowest answer of the main loop on each.
 //
 // Each kind of screen (its controller's class) is explored once in a pass:
 // a tap that opens a kind explored already makes only the taps of that
@@ -56,10 +59,12 @@ struct CrawlReport {
   double seconds = 0;
   std::vector<std::string> failures;
   // New screens whose window differs from the program's own rendering of the
-  // frame in a good part (a view changed that the window never repainted):
-  // reported with a screenshot each, kept off the failures until they are
-  // understood.
+  // frame in a good part once the program is at rest (a view changed that
+  // the window never repainted): each a failure too, with a screenshot.
   std::vector<std::string> unlikeFrames;
+  // The slowest answer of the main loop to a probe (the seconds it held it,
+  // work in flight or not) on each screen, by the top controller's class.
+  std::map<std::string, double> slowestAnswers;
   // The slowest start of the program (real seconds until its window answered).
   double slowestStart = 0;
 };

@@ -137,9 +137,10 @@ class DayInTheWindow : public testing::Test {
     std::sort(foot.begin(), foot.end(), [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
     return foot;
   }
-  // A tap once the program's background work has ended: it meets the screen its replies made.
+  // A tap once the screen is at rest (the program's background work ended,
+  // nothing moving): it meets the screen its replies made, as a person's does.
   static void tapWhenQuiet(WindowDriver& client, const ShownView& v) {
-    ASSERT_TRUE(client.waitForQuiet());
+    ASSERT_TRUE(client.waitForRest()) << client.saveScreenshot("never-at-rest");
     client.tap(v);
   }
   // The first view of the class whose text holds `text`, tapped.
@@ -148,12 +149,12 @@ class DayInTheWindow : public testing::Test {
     ASSERT_TRUE(v) << className << " \"" << text << "\" " << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *v));
   }
-  // A view of the class with the whole title (关注 is part of 已关注), tapped.
+  // A view of the class (any when empty) with the whole title (关注 is part of 已关注), tapped.
   static void tapTitled(WindowDriver& client, const std::string& className, const std::string& title) {
     std::optional<ShownView> button;
     ASSERT_TRUE(client.waitFor([&] {
       for (const auto& v : client.screen().views)
-        if (v.className == className && v.text == title) button = v;
+        if ((className.empty() || v.className == className) && v.text == title) button = v;
       return button.has_value();
     })) << className
         << " \"" << title << "\" " << windowtest::describe(client.screen());
@@ -167,6 +168,62 @@ class DayInTheWindow : public testing::Test {
       if (v.kind == "control" && v.frame.y() < 64 && (right ? v.frame.x() > 300 : v.frame.x() < 60)) found = &v;
     ASSERT_TRUE(found) << windowtest::describe(state);
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *found));
+  }
+  // Whether the text is drawn in the view of the class showing `viewText`,
+  // as the screen stands once at rest (a list's reply moves its rows); "" or
+  // what was seen.
+  static std::string drawnInView(WindowDriver& client, const std::string& className, const std::string& viewText,
+                                 const std::string& text) {
+    client.waitForRest();
+    auto view = client.waitForView(className, viewText);
+    if (!view) return "no " + className + " shows \"" + viewText + "\"\n" + windowtest::describe(client.screen());
+    return client.textDrawn(text, view->frame);
+  }
+  // An alert that shows, looked at (its box and every button's title drawn)
+  // and answered by the first of the titles it offers; nothing when none shows.
+  static void answerAlert(WindowDriver& client, const std::vector<std::string>& answers) {
+    if (!client.waitForRest()) return;
+    const auto state = client.screen();
+    if (state.alerts.empty()) return;
+    std::vector<std::string> titles;
+    const ShownView* answer = nullptr;
+    for (const auto& v : state.views)
+      if (v.className == "UIButton" && state.alerts.front().box.contains(v.centre())) {
+        titles.push_back(v.text);
+        for (const auto& wanted : answers)
+          if (!answer && v.text == wanted) answer = &v;
+      }
+    ASSERT_TRUE(answer) << "the alert offers none of the answers\n" << windowtest::describe(state);
+    EXPECT_EQ(client.alertDrawn(state.alerts.front(), titles), "");
+    client.tap(*answer);
+  }
+  // The code the service sent to the number (it writes it to its log, where a
+  // text message would bring it); "" when none came within the budget.
+  static std::string sentCode(WindowDriver& client, const std::string& mobile) {
+    const std::string marker = "verification code for " + mobile + ": ";
+    std::string code;
+    client.waitFor([&] {
+      const std::string log = service_->log();
+      const size_t at = log.rfind(marker);
+      if (at != std::string::npos) code = log.substr(at + marker.size(), 6);
+      return code.size() == 6;
+    });
+    return code;
+  }
+  // Typed into the field showing `placeholder`, tapped first: the field shows
+  // the text and draws it (unless `drawn` is false: a password shows dots).
+  static void typeInto(WindowDriver& client, const std::string& placeholder, const std::string& text,
+                       bool drawn = true) {
+    ASSERT_FALSE(text.empty()) << "nothing to type for " << placeholder;
+    auto field = client.waitForView("", placeholder);
+    ASSERT_TRUE(field) << windowtest::describe(client.screen());
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *field));
+    ASSERT_TRUE(client.waitFor([&] { return client.screen().responder == "UITextField"; }))
+        << "the field " << placeholder << " takes the typing " << client.saveScreenshot("field");
+    client.typeText(text);
+    if (!drawn) return;
+    ASSERT_TRUE(client.waitForView("", text)) << windowtest::describe(client.screen());
+    EXPECT_EQ(client.textDrawn(text, field->frame), "") << "the typed " << text << " is drawn";
   }
   // The once-only hint over a post's screen about swiping to the next post, put away.
   static void putAwayHint(WindowDriver& client) {
@@ -188,16 +245,156 @@ class DayInTheWindow : public testing::Test {
       return -1;
     return std::atof(duration.c_str());
   }
-  // Points of the box that differ between two screenshots.
-  static size_t differingPoints(const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b,
-                                const ui::Rect& box) {
-    size_t n = 0;
-    for (double y = box.y(); y < box.y() + box.height(); ++y)
-      for (double x = box.x(); x < box.x() + box.width(); ++x) n += a.rgbaAt({x, y}) != b.rgbaAt({x, y});
-    return n;
-  }
   static inline devservertest::DevServerProcess* service_ = nullptr;
 };
+
+// A newcomer registers at the window. Signed out, the own tab's 立即登录;
+// first 注册账号 with a number, its code and a password, up to the offer to
+// bind a microblog account, and back to the login. Then 微博登录, the service's microblog page and its second account (one the
+// service does not know), 绑定手机号 with a new number and the code the
+// service sent (it writes it to its log, as a text message would bring it),
+// 下一步; the registration profile with the account's name, 完成; then the
+// interest categories, three chosen, 下一步, and the people the newcomer may
+// know. The service holds the new person with the number and the microblog
+// account bound, following the chosen categories' people.
+TEST_F(DayInTheWindow, ANewcomerRegistersByTheMicroblogAndAPhoneNumber) {
+  ASSERT_TRUE(service_->ok()) << service_->log();
+  // The number three members invited by text message: the newcomer finds them among the people they may know.
+  const std::string mobile = "13800000066";
+  ASSERT_EQ(count("SELECT COUNT(*) FROM users WHERE mobile='" + mobile + "'"), 0);
+  WindowDriver client({.service = service_});
+  ASSERT_TRUE(client.start());
+  ASSERT_EQ(windowtest::openLoginByTaps(client), "");
+
+  // ---- First by phone: 注册账号, a number, its code and a password, up to the microblog offer; back ----
+  {
+    const std::string other = "13912340077";
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "注册账号"));
+    ASSERT_TRUE(client.waitForShown("QVBindPhoneNumberViewController")) << client.saveScreenshot("no-phone-entry");
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "输入手机号", other));
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+    ASSERT_TRUE(client.waitForShown("QVVerifyPhoneNumberViewController")) << client.saveScreenshot("no-verify");
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "验证码", sentCode(client, other)));
+    ASSERT_NO_FATAL_FAILURE(typeInto(client, "6~20位密码", "newpass7", false));
+    ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+    ASSERT_TRUE(client.waitForShown("QVMobileBindSinaWeiboViewController")) << client.saveScreenshot("no-offer");
+    ASSERT_TRUE(client.waitForRest());
+    EXPECT_EQ(client.textDrawn("跳过，暂不绑定 >"), "") << "the offer's skip is drawn";
+    for (int back = 0; back < 3; ++back) {
+      const std::string from = client.screen().controller;
+      ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
+      ASSERT_TRUE(client.waitFor([&] { return client.screen().controller != from; }))
+          << "back from " << from << " " << client.saveScreenshot("no-back");
+    }
+    ASSERT_TRUE(client.waitForShown("QVLoginHomeViewController")) << windowtest::describe(client.screen());
+  }
+
+  // ---- Then by the microblog ----
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "微博登录"));
+
+  // ---- The service's microblog page: the second account's blue button ----
+  ASSERT_TRUE(client.waitForShown("QVWeiboURLViewController")) << client.saveScreenshot("no-microblog-page");
+  auto isNewcomerBlue = [](uint32_t p) {
+    return px::blue(p) > 190 && px::red(p) < 60 && px::green(p) > 90 && px::green(p) < 130;
+  };
+  ui::Rect newcomer{0, 0, 0, 0};
+  ASSERT_TRUE(client.waitFor([&] {
+    if (!client.waitForRest()) return false;
+    auto picture = client.screenshot();
+    for (double y = 64; y < 667 && newcomer.height() == 0; y += 2)
+      if (picture.countWhere({20, y, 335, 2}, isNewcomerBlue) > 500) newcomer = {20, y, 335, 40};
+    return newcomer.height() > 0;
+  })) << "the page offers the second account "
+      << client.saveScreenshot("microblog-page");
+  client.tap({187, newcomer.minY() + 20});
+
+  // ---- 绑定手机号: a new number, then the code the service sent ----
+  ASSERT_TRUE(client.waitForShown("QVBindPhoneNumberViewController")) << client.saveScreenshot("no-phone-entry");
+  ASSERT_NO_FATAL_FAILURE(typeInto(client, "输入手机号", mobile));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+  ASSERT_TRUE(client.waitForShown("QVVerifyPhoneNumberViewController")) << client.saveScreenshot("no-verify");
+  ASSERT_NO_FATAL_FAILURE(typeInto(client, "验证码", sentCode(client, mobile)));
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步"));
+
+  // ---- The registration profile with the microblog account's name; 完成 ----
+  ASSERT_TRUE(client.waitForShown("QVRegisterUserInfoViewController")) << client.saveScreenshot("no-profile");
+  ASSERT_TRUE(client.waitForView("", "微博新朋友")) << windowtest::describe(client.screen());
+  EXPECT_EQ(client.textDrawn("微博新朋友"), "") << "the account's name is drawn in the name field";
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "完成"));
+  ASSERT_NO_FATAL_FAILURE(answerAlert(client, {"好", "允许", "确定"}));
+
+  // ---- 推荐关注: three categories chosen, 下一步 ----
+  ASSERT_TRUE(client.waitForShown("QVRecommendCategoryListViewController")) << client.saveScreenshot("no-categories");
+  // The tiles' check buttons, top to bottom and left to right.
+  std::vector<ShownView> checks;
+  ASSERT_TRUE(client.waitFor([&] {
+    if (!client.waitForRest()) return false;
+    checks.clear();
+    const auto state = client.screen();
+    for (const auto& tile : state.views)
+      if (tile.className == "QVRecommendCategoryCell")
+        for (const auto& v : state.views)
+          if (v.className == "UIButton" && tile.frame.contains(v.centre())) checks.push_back(v);
+    return checks.size() >= 3;
+  })) << windowtest::describe(client.screen());
+  std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) {
+    return a.frame.y() != b.frame.y() ? a.frame.y() < b.frame.y() : a.frame.x() < b.frame.x();
+  });
+  for (size_t i = 0; i < 3; ++i) {
+    // The check's picture changes where a person sees it.
+    ASSERT_TRUE(client.waitForRest());
+    const auto before = client.screenshot();
+    const ui::Rect box = checks[i].frame;
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, checks[i]));
+    EXPECT_TRUE(client.waitFor([&] {
+      const auto after = client.screenshot();
+      int changed = 0;
+      for (double y = box.minY(); y < box.maxY(); ++y)
+        for (double x = box.minX(); x < box.maxX(); ++x)
+          if (!after.isNear({x, y}, before.rgbaAt({x, y}) >> 8, 24)) ++changed;
+      return changed > 40;
+    })) << "the chosen category's check is drawn "
+        << client.saveScreenshot("category-checked");
+  }
+  client.saveScreenshot("categories");
+  ASSERT_NO_FATAL_FAILURE(tapTitled(client, "", "下一步(3)"));
+
+  // ---- 你可能认识的好友 ----
+  ASSERT_TRUE(client.waitForShown("QVRecommendPersonViewController")) << client.saveScreenshot("no-people");
+  // The three members who invited the number, each drawn in their row, chosen already.
+  const auto inviters = service_->query(
+      "SELECT u.name FROM invites i JOIN users u ON u.id=i.user_id WHERE i.network='mobile' AND i.invitee='" + mobile +
+      "'");
+  ASSERT_EQ(inviters.size(), 3u);
+  for (const auto& inviter : inviters)
+    EXPECT_EQ(drawnInView(client, "QVPersonCell", inviter, inviter), "") << "the inviter's row";
+  std::optional<ShownView> done;
+  ASSERT_TRUE(client.waitFor([&] {
+    for (const auto& v : client.screen().views)
+      if (v.className == "UIButton" && v.frame.y() < 64 && v.text.rfind("完成(", 0) == 0) done = v;
+    return done.has_value();
+  })) << windowtest::describe(client.screen());
+  ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *done));
+
+  // ---- Registered: the main tabs, the own tab with the newcomer's name; at the service ----
+  ASSERT_EQ(windowtest::waitForMainTabs(client), "");
+  const std::string me = one("SELECT id FROM users WHERE mobile='" + mobile + "'");
+  ASSERT_FALSE(me.empty()) << "the number is the new person's";
+  EXPECT_EQ(one("SELECT name FROM users WHERE id=" + me), "微博新朋友");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM socials WHERE grant_type='weibo' AND user_id=" + me), 1)
+      << "the microblog account the page approved is bound";
+  EXPECT_TRUE(client.waitFor([&] {
+    return count("SELECT COUNT(*) FROM follows f JOIN invites i ON i.user_id=f.followee WHERE f.follower=" + me +
+                 " AND i.network='mobile' AND i.invitee='" + mobile + "'") == 3;
+  })) << "the newcomer follows the three who invited them";
+  EXPECT_GT(count("SELECT COUNT(*) FROM follows WHERE follower=" + me), 3) << "and the chosen categories' people";
+  ASSERT_EQ(windowtest::tapTab(client, 2), "");
+  ASSERT_TRUE(client.waitForView("", "微博新朋友")) << "the own tab shows the newcomer\n"
+                                                    << windowtest::describe(client.screen());
+  EXPECT_FALSE(client.screen().find("", "立即登录")) << "not the signed-out placeholder";
+  EXPECT_EQ(client.textDrawn("微博新朋友"), "") << "the own tab draws the newcomer's name";
+  EXPECT_EQ(client.problemInLog(), "");
+}
 
 TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_TRUE(service_->ok()) << service_->log();
@@ -213,6 +410,10 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
     auto picture = client.screenshot();
     return picture.countWhere({0, 250, 375, 360}, [](uint32_t p) { return px::isColourful(p); }) > 2u * 60 * 60;
   })) << client.saveScreenshot("featured");
+  // A fresh installation: the rating prompt over the tabs (its box and
+  // buttons looked at), put off as a person does.
+  ASSERT_NO_FATAL_FAILURE(answerAlert(client, {windowtest::kRatingLater}));
+  ASSERT_TRUE(client.waitForRest());
   {
     // The tab bar's red publish disc.
     uint32_t publish = client.screenshot().rgbaAt({187, 632});
@@ -226,6 +427,7 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
   ASSERT_EQ(windowtest::tapTab(client, 2), "");
   ASSERT_TRUE(client.waitForView("", name)) << "the own tab shows the person's name\n"
                                             << windowtest::describe(client.screen());
+  EXPECT_EQ(client.textDrawn(name), "") << "the own tab draws the person's name";
   client.saveScreenshot("signed-in");
 
   // ---- The followed timeline: a card of someone else's post, its photo drawn ----
@@ -251,7 +453,7 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
         << "the service counted no play";
   }
 
-  // ---- Liking it and taking the like back: the heart's button redrawn, the service's likes ----
+  // ---- Liking it and taking the like back: the heart red, then white again; the service's likes ----
   for (int turn = 0; turn < 2; ++turn) {
     ASSERT_NO_FATAL_FAILURE(cardNow());
     const std::string likeRow = "SELECT COUNT(*) FROM likes WHERE user_id=" + me + " AND post_id=" + card.postId;
@@ -262,12 +464,23 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
           v.frame.y() < card.view.frame.y() + 120)
         heart = v;
     ASSERT_TRUE(heart) << windowtest::describe(client.screen());
-    ASSERT_TRUE(client.waitForQuiet());
-    const auto before = client.screenshot();
-    client.tap(*heart);
+    // The heart's colour: red when liked, white when not.
+    auto redPoints = [&] {
+      return client.screenshot().countWhere(
+          heart->frame, [](uint32_t p) { return px::red(p) > 180 && px::green(p) < 90 && px::blue(p) < 90; });
+    };
+    auto whitePoints = [&] {
+      return client.screenshot().countWhere(
+          heart->frame, [](uint32_t p) { return px::red(p) > 235 && px::green(p) > 235 && px::blue(p) > 235; });
+    };
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *heart));
     ASSERT_TRUE(client.waitFor([&] { return count(likeRow) == 1 - liked; })) << "the service holds the like's change";
-    EXPECT_TRUE(client.waitFor([&] { return differingPoints(before, client.screenshot(), heart->frame) > 20; }))
-        << "the heart's button is drawn anew " << client.saveScreenshot("heart");
+    if (liked == 0)
+      EXPECT_TRUE(client.waitFor([&] { return redPoints() > 120u; }))
+          << "the liked heart is red " << client.saveScreenshot("heart-liked");
+    else
+      EXPECT_TRUE(client.waitFor([&] { return redPoints() < 10u && whitePoints() > 120u; }))
+          << "the heart no longer liked is white " << client.saveScreenshot("heart-unliked");
   }
 
   // ---- A comment typed on the post's screen ----
@@ -296,7 +509,12 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
                " ORDER BY id DESC LIMIT 1") == comment;
   })) << "the service holds the comment "
       << client.saveScreenshot("commented");
-  ASSERT_TRUE(client.waitForView("QVCommentCell", name + ": " + comment)) << client.saveScreenshot("comment-shown");
+  {
+    auto row = client.waitForView("QVCommentCell", name + ": " + comment);
+    ASSERT_TRUE(row) << client.saveScreenshot("comment-shown");
+    EXPECT_EQ(drawnInView(client, "QVCommentCell", name + ": " + comment, comment), "")
+        << "the comment is drawn in its row";
+  }
 
   // ---- The author's profile, from the card's avatar ----
   ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
@@ -335,14 +553,16 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
       return button.has_value();
     });
     ASSERT_TRUE(button) << windowtest::describe(client.screen());
-    client.tap(*button);
+    ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *button));
     ASSERT_TRUE(client.waitFor([&] { return count(followRow) == 1 - following; }))
         << "the service holds the follow's change";
+    std::optional<ShownView> now;
     EXPECT_TRUE(client.waitFor([&] {
       for (const auto& v : client.screen().views)
-        if (v.className == "UIButton" && v.text == (following ? "关注" : "已关注")) return true;
-      return false;
+        if (v.className == "UIButton" && v.text == (following ? "关注" : "已关注")) now = v;
+      return now.has_value();
     })) << client.saveScreenshot("follow");
+    if (now) EXPECT_EQ(client.textDrawn(now->text, now->frame), "") << "the follow button's title is drawn";
   }
 
   // ---- A private message to the author, from the profile ----
@@ -369,7 +589,13 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
                  message + "'") == 1;
   })) << "the service holds the message "
       << client.saveScreenshot("sent");
-  EXPECT_TRUE(client.waitForView("QVPrivateMessageCell", message)) << client.saveScreenshot("message-shown");
+  {
+    auto bubble = client.waitForView("QVPrivateMessageCell", message);
+    ASSERT_TRUE(bubble) << client.saveScreenshot("message-shown");
+    // Its words drawn in its bubble (the label's own drawing), not ink anywhere in the row (its avatar).
+    EXPECT_EQ(drawnInView(client, "QVPrivateMessageCell", message, message), "")
+        << "the message is drawn in its bubble";
+  }
   EXPECT_EQ(client.problemInLog(), "");
 }
 
@@ -455,7 +681,7 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[3]));
   }
-  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "送礼物"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "RXOperationCollectionViewCell", "送礼物"));
   ASSERT_TRUE(client.waitForShown("QVPresentGiftListViewController")) << client.saveScreenshot("no-gifts");
   ASSERT_NO_FATAL_FAILURE(tapView(client, "QVGiftItemLargeView", "玫瑰"));
   const std::string giftRow = "SELECT COUNT(*) FROM gift_sends WHERE sender=" + me + " AND post_id=" + card.postId;
@@ -471,6 +697,8 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
         << "the red send button is drawn " << client.saveScreenshot("gift-sheet");
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *send));
   }
+  // The toast says so, drawn as the toast centre draws it, then goes.
+  EXPECT_EQ(client.toastSeen("成功送出1个玫瑰!"), "");
   ASSERT_TRUE(client.waitFor([&] { return count(giftRow) == gifts + 1; })) << "the service holds the gift";
   ASSERT_NO_FATAL_FAILURE(tapView(client, "TabView", "TA的礼物"));
   {
@@ -494,7 +722,11 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
   ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "完成"));
   ASSERT_TRUE(client.waitFor([&] { return !one(albumOf).empty(); })) << "the service holds the album";
   const std::string album = one(albumOf);
-  ASSERT_TRUE(client.waitForView("QVPostAlbumOneCell", title)) << client.saveScreenshot("album-made");
+  {
+    auto row = client.waitForView("QVPostAlbumOneCell", title);
+    ASSERT_TRUE(row) << client.saveScreenshot("album-made");
+    EXPECT_EQ(drawnInView(client, "QVPostAlbumOneCell", title, title), "") << "the album's row draws its title";
+  }
   ASSERT_NO_FATAL_FAILURE(tapBar(client, false));
 
   // ---- The card's post added to it ----
@@ -525,21 +757,27 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *tile));
   }
   ASSERT_TRUE(client.waitForShown("QVPostAlbumInfoViewController")) << client.saveScreenshot("no-album");
-  ASSERT_TRUE(client.waitForView("QVPostAlbumCell", card.caption)) << client.saveScreenshot("album-post");
+  {
+    auto post = client.waitForView("QVPostAlbumCell", card.caption);
+    ASSERT_TRUE(post) << client.saveScreenshot("album-post");
+    EXPECT_EQ(drawnInView(client, "QVPostAlbumCell", card.caption, card.caption), "")
+        << "the post in the album is drawn";
+  }
   ASSERT_NO_FATAL_FAILURE(tapBar(client, true));
-  ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "编辑专辑"));
+  ASSERT_NO_FATAL_FAILURE(tapView(client, "RXOperationCollectionViewCell", "编辑专辑"));
   ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "删除专辑"));
   {
     auto sure = client.waitForView("UIButton", "删除不后悔");
     ASSERT_TRUE(sure) << windowtest::describe(client.screen());
-    // The alert is drawn: its white box around the buttons.
-    ASSERT_TRUE(client.waitForStill());
-    const auto picture = client.screenshot();
-    const ui::Rect box{sure->frame.x(), sure->frame.y() - 60, 200, 50};
-    EXPECT_GT(picture.countWhere(box, [](uint32_t p) { return px::red(p) > 240 && px::green(p) > 240; }), 5000u)
-        << "the alert is drawn " << client.saveScreenshot("alert");
+    // The alert is drawn, once at rest: its white box and its buttons' titles.
+    ASSERT_TRUE(client.waitForRest());
+    const auto alerts = client.screen().alerts;
+    ASSERT_EQ(alerts.size(), 1u) << windowtest::describe(client.screen());
+    EXPECT_TRUE(alerts[0].box.contains(sure->centre())) << "the button lies in the alert's box";
+    EXPECT_EQ(client.alertDrawn(alerts[0], {"警告", "删除不后悔", "我再想想"}), "");
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *sure));
   }
+  EXPECT_EQ(client.toastSeen("删除成功"), "");
   ASSERT_TRUE(client.waitFor([&] { return one(albumOf).empty(); })) << "the service no longer holds the album";
   EXPECT_EQ(count("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album), 0);
   ASSERT_TRUE(client.waitForShown("QVPostAlbumMineViewController")) << client.saveScreenshot("after-delete");
@@ -567,17 +805,20 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
       ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
       ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
     }
-    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", choice));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "RXShareCollectionViewCell", choice));
     ASSERT_TRUE(client.waitFor([&] { return handoffs(target) == before + 1; }))
         << "the outbox holds the handoff " << client.saveScreenshot("shared");
     ASSERT_TRUE(client.waitForQuiet());
-    // Back on the timeline (an outside app's answer or a notice over it put away).
+    // Back on the timeline (an outside app's answer or a notice over it put
+    // away, its box and buttons looked at before the tap).
     ASSERT_TRUE(client.waitFor([&] {
       auto state = client.screen();
-      if (state.controller == "QVTimelinePostViewController" && state.responder.empty()) return true;
-      if (auto ok = state.find("UIButton", "确定")) client.tap(*ok);
-      return false;
+      if (state.controller == "QVTimelinePostViewController" && state.responder.empty() && state.alerts.empty())
+        return true;
+      answerAlert(client, {"确定"});
+      return HasFatalFailure();
     })) << windowtest::describe(client.screen());
+    ASSERT_FALSE(HasFatalFailure());
   }
 
   // The microblog: the words to post with it, sent through the service to the account bound there.
@@ -588,19 +829,20 @@ TEST_F(DayInTheWindow, AVoiceCommentAGiftAnAlbumSharesAndSigningOut) {
     const auto foot = footButtons(client, card);
     ASSERT_EQ(foot.size(), 4u) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, foot[0]));
-    ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "新浪微博"));
+    ASSERT_NO_FATAL_FAILURE(tapView(client, "RXShareCollectionViewCell", "新浪微博"));
     ASSERT_TRUE(client.waitForShown("QVShareViewController")) << client.saveScreenshot("no-weibo");
     ASSERT_TRUE(client.waitForView("QVTPublishTextView", card.caption)) << windowtest::describe(client.screen());
     ASSERT_NO_FATAL_FAILURE(tapView(client, "UIButton", "分享"));
+    EXPECT_EQ(client.toastSeen("分享成功"), "");
     ASSERT_TRUE(client.waitFor([&] { return count(shares) == shared + 1; }))
         << "the service holds the share " << client.saveScreenshot("weibo-shared");
     ASSERT_TRUE(client.waitFor([&] {
       auto state = client.screen();
-      if (state.controller == "QVTimelinePostViewController") return true;
-      for (const char* answer : {"确定", "好", "知道了"})
-        if (auto ok = state.find("UIButton", answer)) client.tap(*ok);
-      return false;
+      if (state.controller == "QVTimelinePostViewController" && state.alerts.empty()) return true;
+      answerAlert(client, {"确定", "好", "知道了"});
+      return HasFatalFailure();
     })) << windowtest::describe(client.screen());
+    ASSERT_FALSE(HasFatalFailure());
   }
 
   // ---- Signing out from the settings: the own tab offers to sign in again ----
@@ -693,7 +935,8 @@ TEST_F(DayInTheWindow, PrivateMessagesBothWaysBetweenTwoPeople) {
     })) << "the service holds the message "
         << client.saveScreenshot("sent");
   };
-  // The message shows in the chat, its bubble drawn (ink where the hook says it stands).
+  // The message shows in the chat, its words drawn in its bubble (the
+  // bubble's label as the program draws it, not ink anywhere in the row).
   auto shows = [&](WindowDriver& client, const std::string& text) {
     std::optional<ShownView> cell;
     ASSERT_TRUE(client.waitFor([&] {
@@ -702,10 +945,7 @@ TEST_F(DayInTheWindow, PrivateMessagesBothWaysBetweenTwoPeople) {
       return cell.has_value();
     })) << text
         << " " << client.saveScreenshot("not-shown");
-    EXPECT_TRUE(client.waitFor([&] {
-      return client.screenshot().countWhere(cell->frame, [](uint32_t p) { return px::red(p) < 120; }) > 100u;
-    })) << "its text is drawn "
-        << client.saveScreenshot("undrawn");
+    EXPECT_EQ(drawnInView(client, "QVPrivateMessageCell", text, text), "") << "its words are drawn in its bubble";
   };
 
   const std::string question = "今晚一起听歌吗";
@@ -814,6 +1054,7 @@ TEST_F(DayInTheWindow, PublishingAVoiceWithAnEffectAndAPhoto) {
   client.typeText("晚霞");
   ASSERT_TRUE(client.waitFor([&] { return field(true) && field(true)->text == "晚霞"; }))
       << windowtest::describe(client.screen());
+  EXPECT_EQ(client.textDrawn("晚霞", field(true)->frame), "") << "the typed title is drawn";
   ASSERT_NO_FATAL_FAILURE(tapWhenQuiet(client, *field(false)));
   client.typeText("傍晚的海边，给@");
   // On the picker a tap opened, the first choice of the class taken and

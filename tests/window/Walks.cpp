@@ -17,8 +17,6 @@ std::vector<ShownView> tabButtons(const ScreenState& state) {
 
 namespace {
 
-constexpr char kRatingLater[] = "😟残忍拒绝，下次再说";
-
 // Taps the prompt's drawn 残忍拒绝 and waits for the prompt to go.
 std::string tapRatingLater(WindowDriver& client, const ShownView& later) {
   client.tap(later);
@@ -44,20 +42,36 @@ std::string answerRatingPrompt(WindowDriver& client) {
   return tapRatingLater(client, *later);
 }
 
+std::string waitForMainTabs(WindowDriver& client, double budget) {
+  std::string failed;
+  if (!client.waitFor(
+          [&] {
+            auto state = client.screen();
+            // The prompt comes when the tabs appear and a reply they wait for is in.
+            if (const ShownView* later = state.find("", kRatingLater)) {
+              failed = tapRatingLater(client, *later);
+              return !failed.empty();
+            }
+            return tabButtons(state).size() == 3;
+          },
+          budget))
+    return "the main tabs' buttons never showed:\n" + describe(client.screen());
+  return failed;
+}
+
 std::string tapTab(WindowDriver& client, size_t index) {
   if (std::string failed = putOffRatingPrompt(client); !failed.empty()) return failed;
-  std::vector<ShownView> tabs;
-  if (!client.waitFor([&] {
-        tabs = tabButtons(client.screen());
-        return tabs.size() == 3;
-      }))
-    return "the main tabs' buttons never showed:\n" + describe(client.screen());
+  if (std::string failed = waitForMainTabs(client); !failed.empty()) return failed;
+  // At rest before the tap: a prompt or a screen still moving takes it otherwise.
+  client.waitForRest();
+  if (std::string failed = waitForMainTabs(client); !failed.empty()) return failed;
+  const auto tabs = tabButtons(client.screen());
+  if (tabs.size() != 3) return "the main tabs' buttons went:\n" + describe(client.screen());
   client.tap(tabs[index]);
   return "";
 }
 
-std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
-                         const std::string& mobile, const std::string& password) {
+std::string openLoginByTaps(WindowDriver& client) {
   if (std::string failed = tapTab(client, 2); !failed.empty()) return failed;
   // The rating prompt can come up over the own tab after the tab's tap (the
   // main tabs' appearance shows it once a reply they wait for is in): a tap
@@ -74,6 +88,12 @@ std::string signInByTaps(WindowDriver& client, const devservertest::DevServerPro
     }) && client.screen().shows("QVLoginHomeViewController");
   }
   if (!loginShown) return "no login screen " + client.saveScreenshot("no-login");
+  return "";
+}
+
+std::string signInByTaps(WindowDriver& client, const devservertest::DevServerProcess& service,
+                         const std::string& mobile, const std::string& password) {
+  if (std::string failed = openLoginByTaps(client); !failed.empty()) return failed;
   // Its presentation has ended: the fields stand where they are listed.
   if (!client.waitForStill()) return "the login screen never stood still";
   // The fields themselves (the background's tap lists every text it holds).
@@ -84,8 +104,10 @@ std::string signInByTaps(WindowDriver& client, const devservertest::DevServerPro
   if (!client.waitFor([&] { return client.screen().responder == "UITextField"; }, 20))
     return "the tapped number field does not take the typing " + client.saveScreenshot("field-tapped");
   client.typeText(mobile);
-  if (!client.waitForView("UITextField", mobile, 20))
-    return "the number typed does not show " + client.saveScreenshot("typed");
+  auto typed = client.waitForView("UITextField", mobile, 20);
+  if (!typed) return "the number typed does not show " + client.saveScreenshot("typed");
+  if (std::string undrawn = client.textDrawn(mobile, typed->frame); !undrawn.empty())
+    return "the number typed is not drawn: " + undrawn;
   client.tap(*secret);
   client.typeText(password);
   std::optional<ShownView> login;

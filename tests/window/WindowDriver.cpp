@@ -211,6 +211,25 @@ ScreenState parseScreen(const std::string& answer) {
     words >> head;
     if (head == "end") {
       state.answered = true;
+    } else if (head == "moving") {
+      int moving = 0;
+      words >> moving;
+      state.moving = moving == 1;
+    } else if (head == "toast" || head == "alert") {
+      int flag = 0, shrinking = 0;
+      double alpha = 0, x = 0, y = 0, w = 0, h = 0;
+      if (head == "toast")
+        words >> alpha >> shrinking;
+      else
+        words >> flag;
+      words >> x >> y >> w >> h;
+      std::string text;
+      std::getline(words, text);
+      if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+      if (head == "toast")
+        state.toast = ShownToast{alpha, shrinking == 1, ui::Rect{x, y, w, h}, text};
+      else
+        state.alerts.push_back({flag == 1, ui::Rect{x, y, w, h}, text});
     } else if (head == "controller") {
       words >> state.controller;
     } else if (head == "stack") {
@@ -633,60 +652,308 @@ std::string WindowDriver::ask(const std::string& question, double* seconds) {
 ScreenState WindowDriver::screen() { return parseScreen(ask("views")); }
 
 double WindowDriver::probe(int* activity) {
+  const Probe answer = probeLoop();
+  if (activity) *activity = answer.busy;
+  return answer.seconds;
+}
+
+WindowDriver::Probe WindowDriver::probeLoop() {
+  Probe probe;
   double seconds = 0;
   std::string answer = ask("probe", &seconds);
-  if (answer.rfind("ok ", 0) != 0) return -1;
+  if (answer.rfind("ok ", 0) != 0) return probe;
   std::istringstream words(answer.substr(3));
-  int busy = 0, focus = 0;
-  words >> busy >> focus;
-  if (activity) *activity = busy;
+  int focus = 0, moving = 0;
+  words >> probe.busy >> focus >> probe.held >> moving;
+  probe.seconds = seconds;
+  probe.moving = moving == 1;
   pointerInWindow_ = focus == 1;
-  return seconds;
+  return probe;
 }
+
+ScreenState WindowDriver::toastAndAlerts() { return parseScreen(ask("toast")); }
 
 bool WindowDriver::renderTo(const std::string& path) { return ask("render " + path).rfind("ok", 0) == 0; }
 
+namespace {
+
+bool samePictures(const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b) {
+  if (!a.image() || !b.image() || a.image()->pixelWidth() != b.image()->pixelWidth() ||
+      a.image()->pixelHeight() != b.image()->pixelHeight())
+    return false;
+  return a.image()->pixels() == b.image()->pixels();
+}
+
+bool nearColour(uint32_t a, uint32_t b, int tolerance = 2) {
+  namespace px = testsupport::pixels;
+  return std::abs(px::red(a) - px::red(b)) <= tolerance && std::abs(px::green(a) - px::green(b)) <= tolerance &&
+         std::abs(px::blue(a) - px::blue(b)) <= tolerance;
+}
+
+// Points of the box (whole window points) where the window shows none of
+// the 2 x 2 device pixels of the program's drawing of the box (scale 2, the
+// box's top left at its origin); -1 when the drawing does not cover the box.
+long unlikePoints(const testsupport::ScreenPicture& shot, const ui::Rect& box, const ui::Image& drawing) {
+  if (!shot.image()) return -1;
+  const int x0 = static_cast<int>(box.x()), y0 = static_cast<int>(box.y());
+  const int w = static_cast<int>(box.width()), h = static_cast<int>(box.height());
+  if (drawing.pixelWidth() < 2 * w || drawing.pixelHeight() < 2 * h) return -1;
+  long differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t shown = shot.image()->rgbaAt(x0 + x, y0 + y);
+      bool match = false;
+      for (int d = 0; d < 4 && !match; ++d) match = nearColour(drawing.rgbaAt(2 * x + d % 2, 2 * y + d / 2), shown);
+      differ += !match;
+    }
+  return differ;
+}
+
+// Device pixels where two drawings differ plainly (a text's ink against what lies under it).
+long inkBetween(const ui::Image& a, const ui::Image& b) {
+  if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return 0;
+  long ink = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y)
+    for (int x = 0; x < a.pixelWidth(); ++x) ink += !nearColour(a.rgbaAt(x, y), b.rgbaAt(x, y), 24);
+  return ink;
+}
+
+// Points of a box allowed to differ from the program's drawing of it: none
+// but a few where antialiased edges fall between the window's points.
+long allowedUnlike(const ui::Rect& box) { return 2 + static_cast<long>(box.width() * box.height() / 400); }
+
+ui::Rect parseBox(std::istringstream& words) {
+  double x = 0, y = 0, w = 0, h = 0;
+  words >> x >> y >> w >> h;
+  return {x, y, w, h};
+}
+
+}  // namespace
+
 long WindowDriver::pointsUnlikeOwnFrame(double budget) {
   const std::string path = dir_ + "/own-frame.png";
-  auto same = [](const testsupport::ScreenPicture& a, const testsupport::ScreenPicture& b) {
-    if (!a.image() || !b.image() || a.image()->pixelWidth() != b.image()->pixelWidth() ||
-        a.image()->pixelHeight() != b.image()->pixelHeight())
-      return false;
-    for (int y = 0; y < a.image()->pixelHeight(); ++y)
-      for (int x = 0; x < a.image()->pixelWidth(); ++x)
-        if (a.image()->rgbaAt(x, y) != b.image()->rgbaAt(x, y)) return false;
-    return true;
-  };
   long differ = -1;
   waitFor(
       [&] {
-        if (!waitForStill(budget)) return true;
+        // The program quiet (its replies and pictures in, nothing moving)
+        // and the window standing still.
+        if (!waitForRest(budget)) return true;
         auto before = screenshot();
         if (!renderTo(path)) return false;
         auto after = screenshot();
         auto own = ui::Image::fromFile(path);
         // The frame stood still around the rendering (a carousel moves now and then).
-        if (!own || !same(before, after)) return false;
+        if (!own || !samePictures(before, after)) return false;
         const int w = after.image()->pixelWidth(), h = after.image()->pixelHeight();
         if (own->pixelWidth() != 2 * w || own->pixelHeight() != 2 * h) return false;
-        auto near = [](uint32_t a, uint32_t b) {
-          namespace px = testsupport::pixels;
-          return std::abs(px::red(a) - px::red(b)) <= 2 && std::abs(px::green(a) - px::green(b)) <= 2 &&
-                 std::abs(px::blue(a) - px::blue(b)) <= 2;
-        };
-        differ = 0;
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) {
-            const uint32_t shown = after.image()->rgbaAt(x, y);
-            bool match = false;
-            // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
-            for (int d = 0; d < 4 && !match; ++d) match = near(own->rgbaAt(2 * x + d % 2, 2 * y + d / 2), shown);
-            differ += !match;
-          }
+        // The window shows one of the 2 x 2 device pixels (scaled down by the nearest pixel).
+        differ = unlikePoints(after, {0, 0, double(w), double(h)}, *own);
         return true;
       },
       budget);
   return differ;
+}
+
+std::string WindowDriver::textDrawn(const std::string& text, const ui::Rect& area, double budget) {
+  const std::string path = dir_ + "/text";
+  std::string seen = "no view shows \"" + text + "\"";
+  bool drawn = false;
+  waitFor(
+      [&] {
+        waitForRest(std::min(budget, 10.0));
+        auto before = screenshot();
+        std::ostringstream question;
+        question << "text-drawing " << path << " " << area.x() << " " << area.y() << " " << area.width() << " "
+                 << area.height() << " " << text;
+        const std::string said = ask(question.str());
+        std::istringstream answer(said);
+        std::string head;
+        answer >> head;
+        if (head != "ok") {
+          seen = "no view shows \"" + text + "\" (the program answered: " + said.substr(0, said.find('\n')) + ")";
+          return false;
+        }
+        const ui::Rect box = parseBox(answer);
+        std::string className;
+        answer >> className;
+        auto after = screenshot();
+        auto shown = ui::Image::fromFile(path + ".shown.png");
+        auto hidden = ui::Image::fromFile(path + ".hidden.png");
+        if (!shown || !hidden) return false;
+        const long ink = inkBetween(*shown, *hidden);
+        const long unlike = std::min(unlikePoints(before, box, *shown), unlikePoints(after, box, *shown));
+        std::ostringstream what;
+        what << className << " \"" << text << "\" at " << box.x() << "," << box.y() << " " << box.width() << "x"
+             << box.height() << ": ";
+        if (ink < 8)
+          what << "draws nothing of its own there (" << ink << " device pixels differ with it hidden)";
+        else
+          what << unlike << " points of the window unlike the program's drawing of it";
+        seen = what.str();
+        drawn = ink >= 8 && unlike >= 0 && unlike <= allowedUnlike(box);
+        return drawn;
+      },
+      budget);
+  return drawn ? "" : seen + " " + saveScreenshot("text-undrawn");
+}
+
+namespace {
+
+// The toast centre's drawing of a text, over the frame as it stands.
+struct ToastDrawing {
+  ui::Rect box;
+  ui::ImageRef image;
+};
+
+}  // namespace
+
+std::optional<testsupport::ScreenPicture> WindowDriver::toastLookedAtWhole(const std::string& text) {
+  // The main loop went round twice since the toast was whole: the frame it
+  // drew then is on the window (a loaded machine leaves the window on an
+  // older frame meanwhile).
+  probe();
+  probe();
+  auto shot = screenshot();
+  // Still whole after the screenshot: the window showed it whole all along
+  // (a toast that has begun to go is no look at it whole).
+  const ScreenState after = toastAndAlerts();
+  if (!after.toast || after.toast->text != text || !after.toast->whole()) return std::nullopt;
+  return shot;
+}
+
+std::string WindowDriver::toastSeen(const std::string& text, double budget) {
+  const auto start = Clock::now();
+  const std::string path = dir_ + "/toast.png";
+  std::optional<ToastDrawing> drawing;
+  auto drawingNow = [&] {
+    std::istringstream answer(ask("toast-drawing " + path + " " + text));
+    std::string head;
+    answer >> head;
+    if (head != "ok") return;
+    const ui::Rect box = parseBox(answer);
+    if (auto image = ui::Image::fromFile(path)) drawing = ToastDrawing{box, image};
+  };
+  std::vector<std::string> others;
+  bool asked = false, seen = false;
+  long closest = -1;
+  int looks = 0;
+  while (secondsSince(start) < budget) {
+    const ScreenState state = toastAndAlerts();
+    const bool ours = state.toast && state.toast->text == text;
+    if (state.toast && !ours && std::find(others.begin(), others.end(), state.toast->text) == others.end())
+      others.push_back(state.toast->text);
+    if (!ours) {
+      // Gone: seen whole before, or asked and never drawn so.
+      if (asked) break;
+      sleepFor(0.03);
+      continue;
+    }
+    asked = true;
+    if (!state.toast->whole()) {
+      sleepFor(0.02);
+      continue;
+    }
+    // The window looked at first, the program's drawing made after (on a
+    // loaded machine the drawing takes longer than the toast shows).
+    const auto shot = toastLookedAtWhole(text);
+    if (!shot) continue;
+    // The drawing over the frame as it stands (the screen under a toast
+    // shows through it): made again now and then, the screen under it may change.
+    if (!drawing || looks % 6 == 5) drawingNow();
+    if (!drawing) break;
+    const long unlike = unlikePoints(*shot, drawing->box, *drawing->image);
+    ++looks;
+    if (unlike >= 0 && (closest < 0 || unlike < closest)) closest = unlike;
+    if (unlike >= 0 && unlike <= allowedUnlike(drawing->box)) {
+      seen = true;
+      break;
+    }
+  }
+  std::string othersText;
+  for (const auto& other : others) othersText += " \"" + other + "\"";
+  if (!asked)
+    return "no toast \"" + text + "\" was asked for in " + std::to_string(int(budget)) + " s" +
+           (others.empty() ? std::string() : "; toasts asked for:" + othersText) + " " + saveScreenshot("no-toast");
+  if (!seen)
+    return "the toast \"" + text + "\" was asked for but the window never drew it as the toast centre draws it (" +
+           std::to_string(looks) + " looks at it whole, the closest " + std::to_string(closest) + " points unlike) " +
+           saveScreenshot("toast-undrawn");
+  // Then gone: the centre takes it away and the window no longer shows it.
+  const bool gone = waitFor(
+      [&] {
+        const ScreenState state = toastAndAlerts();
+        return !(state.toast && state.toast->text == text) &&
+               unlikePoints(screenshot(), drawing->box, *drawing->image) > allowedUnlike(drawing->box);
+      },
+      std::max(5.0, budget - secondsSince(start)));
+  return gone ? "" : "the toast \"" + text + "\" never went " + saveScreenshot("toast-stays");
+}
+
+std::string WindowDriver::toastShownNowIsDrawn() {
+  const ScreenState state = toastAndAlerts();
+  if (!state.toast) return "";
+  const std::string text = state.toast->text;
+  const std::string path = dir_ + "/toast.png";
+  std::optional<ToastDrawing> drawing;
+  // Looks at it while it should be drawn whole: asked for a while (its
+  // fade-in of a fraction of a second is over) and not yet shrinking away,
+  // whatever alpha it is drawn with (a toast drawn transparent is not seen).
+  int looks = 0;
+  long closest = -1;
+  const auto start = Clock::now();
+  while (secondsSince(start) < kBudget) {
+    const ScreenState now = toastAndAlerts();
+    if (!now.toast || now.toast->text != text || now.toast->shrinking) break;
+    if (secondsSince(start) < 0.4 && !now.toast->whole()) {
+      sleepFor(0.02);
+      continue;
+    }
+    // The window looked at first (after the main loop went round twice),
+    // the look kept only when the toast had not begun to go after it.
+    probe();
+    probe();
+    const auto shot = screenshot();
+    const ScreenState after = toastAndAlerts();
+    if (!after.toast || after.toast->text != text || after.toast->shrinking) break;
+    if (!drawing || looks % 6 == 5) {
+      std::istringstream answer(ask("toast-drawing " + path + " " + text));
+      std::string head;
+      answer >> head;
+      if (head != "ok") return "";
+      const ui::Rect box = parseBox(answer);
+      if (auto image = ui::Image::fromFile(path)) drawing = ToastDrawing{box, image};
+      if (!drawing) return "";
+    }
+    const long unlike = unlikePoints(shot, drawing->box, *drawing->image);
+    ++looks;
+    if (unlike >= 0 && (closest < 0 || unlike < closest)) closest = unlike;
+    if (unlike >= 0 && unlike <= allowedUnlike(drawing->box)) return "";
+  }
+  // Looked at twice at least, and never drawn so.
+  if (looks < 2) return "";
+  return "the toast \"" + text + "\" was asked for but the window never drew it as the toast centre draws it (" +
+         std::to_string(looks) + " looks at it, the closest " + std::to_string(closest) + " points unlike) " +
+         saveScreenshot("toast-undrawn");
+}
+
+std::string WindowDriver::alertDrawn(const ShownAlert& alert, const std::vector<std::string>& buttons) {
+  if (!alert.drawn) return "the alert \"" + alert.text + "\" is not on the window " + saveScreenshot("alert-undrawn");
+  // Its white box: most of it white (its titles and lines drawn on it).
+  namespace px = testsupport::pixels;
+  size_t white = 0;
+  waitFor(
+      [&] {
+        white = screenshot().countWhere(
+            alert.box, [](uint32_t p) { return px::red(p) > 240 && px::green(p) > 240 && px::blue(p) > 240; });
+        return double(white) > alert.box.width() * alert.box.height() * 0.6;
+      },
+      10);
+  if (double(white) <= alert.box.width() * alert.box.height() * 0.6)
+    return "the alert's box is not drawn white (" + std::to_string(white) + " white points) " +
+           saveScreenshot("alert-box");
+  for (const auto& title : buttons)
+    if (std::string failed = textDrawn(title); !failed.empty()) return "the alert's button: " + failed;
+  return "";
 }
 
 // ---- Waits -------------------------------------------------------------------------------------------------
@@ -726,11 +993,29 @@ bool WindowDriver::waitForQuiet(double budget) {
       budget);
 }
 
+bool WindowDriver::waitForRest(double budget) {
+  auto atRest = [&] {
+    const Probe now = probeLoop();
+    return now.seconds >= 0 && now.busy == 0 && !now.moving;
+  };
+  if (!waitFor(atRest, budget)) return false;
+  // What moves by a timer of its own (a turning disc, a playing post's
+  // progress) may never stand still: the pixels are given a few seconds.
+  waitForStill(3, 0.15);
+  return waitFor(atRest, budget);
+}
+
 bool WindowDriver::waitForStill(double budget, double interval) {
   return waitFor(
       [&] {
+        // The main loop went round twice: the frame it drew after the first
+        // answer is on the window (a loop drawing a heavy frame leaves the
+        // window standing still on the last one meanwhile).
+        probe();
+        probe();
         auto a = screenshot();
         sleepFor(interval);
+        probe();
         auto b = screenshot();
         if (!a.image() || !b.image()) return false;
         for (int y = 0; y < a.image()->pixelHeight(); ++y)

@@ -85,9 +85,29 @@ struct ShownView {
   ui::Point tapPoint() const { return reach ? *reach : centre(); }
 };
 
+// A toast the program's toast centre was asked to show and has not taken away yet.
+struct ShownToast {
+  double alpha = 0;        // as drawn (0 when not on the window)
+  bool shrinking = false;  // fading out
+  ui::Rect box;            // in whole window points
+  std::string text;        // what it was asked to show
+  // Faded in and not yet fading out.
+  bool whole() const { return alpha >= 1 && !shrinking; }
+};
+
+// An alert that shows.
+struct ShownAlert {
+  bool drawn = false;  // its box is on the window
+  ui::Rect box;        // its white box, window points
+  std::string text;    // "<title> | <message>"
+};
+
 // What the inspection hook answered about the screen.
 struct ScreenState {
   bool answered = false;
+  bool moving = false;  // an animation runs or a list scrolls by itself
+  std::optional<ShownToast> toast;
+  std::vector<ShownAlert> alerts;
   std::string controller;          // the top screen's class
   int stack = 0;                   // how deep it stands (screens presented and pushed on the way)
   std::string undrawn;             // the top screen's class when it is asked for but not on the window
@@ -167,6 +187,19 @@ class WindowDriver {
   // answer within 30 s, or the program is gone); `activity` gets the
   // background activities then in flight.
   double probe(int* activity = nullptr);
+  // A probe's whole answer.
+  struct Probe {
+    double seconds = -1;  // the round trip (-1: no answer)
+    // The seconds the main loop took to take it up, less the time it waited
+    // for a processor: what the program itself held its input for, whatever
+    // else the machine runs.
+    double held = -1;
+    int busy = 0;         // background activities in flight
+    bool moving = false;  // an animation runs or a list scrolls by itself
+  };
+  Probe probeLoop();
+  // The moving, toast and alert lines alone (a cheaper question than screen()).
+  ScreenState toastAndAlerts();
   // The program's own picture of its window (scale 2), written to `path`.
   bool renderTo(const std::string& path);
   // Points where the window shows something else than the program's own
@@ -175,6 +208,27 @@ class WindowDriver {
   // stood still within the budget. A frame the program drew that the window
   // does not show is a screen asked for and not drawn.
   long pointsUnlikeOwnFrame(double budget = kBudget);
+  // Whether the window draws the text the program shows, as the program
+  // draws it: the view showing it (a label, a button's title, a field; see
+  // the hook's text-drawing) is found and the window's points over its box
+  // are the program's own frame there, where the view adds ink of its own
+  // (the frame differs with it hidden: not covered, not the colour of what
+  // lies under it). Waits within the budget for the screen to settle; ""
+  // when drawn, else what was seen (a screenshot's path with it).
+  std::string textDrawn(const std::string& text, double budget = 20) { return textDrawn(text, {}, budget); }
+  // The same for a view whose box's middle lies in the area (window points).
+  std::string textDrawn(const std::string& text, const ui::Rect& area, double budget = 20);
+  // A toast of the text, watched for within the budget from now: asked for,
+  // seen in the window as the toast centre draws that text (its own drawing,
+  // the box and the words), then gone. "" or what was seen.
+  std::string toastSeen(const std::string& text, double budget = 20);
+  // The toast asked for now (if any) was seen drawn as the toast centre
+  // draws its text, within the time it showed: "" when none is asked, it
+  // was drawn, or it went before the driver could look at it whole twice.
+  std::string toastShownNowIsDrawn();
+  // Whether the alert's box is drawn (white around its buttons) and each of
+  // its buttons' titles; "" or what was seen.
+  std::string alertDrawn(const ShownAlert& alert, const std::vector<std::string>& buttons);
 
   // ---- Waits (real time, on conditions) ----
   bool waitFor(const std::function<bool()>& pred, double budget = kBudget);
@@ -186,8 +240,14 @@ class WindowDriver {
   // Until the program's background work (requests, downloads, decoding) has
   // ended: a tap then meets the screen its replies made, not a reply racing it.
   bool waitForQuiet(double budget = kBudget);
-  // Until the screen stops changing (two screenshots `interval` seconds apart are the same).
+  // Until the screen stops changing (two screenshots `interval` seconds apart
+  // are the same, each after the main loop went round: the frame it was
+  // drawing is on the window).
   bool waitForStill(double budget = kBudget, double interval = 0.3);
+  // Until the screen is at rest as a person waits for it before a tap: the
+  // program's background work ended, nothing moving (no animation, no list
+  // coasting), and the window's pixels standing still.
+  bool waitForRest(double budget = kBudget);
 
   // ---- Logs and folders ----
   std::string log() const;
@@ -203,6 +263,9 @@ class WindowDriver {
 
  private:
   std::string ask(const std::string& question, double* seconds = nullptr);
+  // A screenshot of the toast of the text whole: taken once the main loop
+  // went round twice, kept only when the toast is still whole after it.
+  std::optional<testsupport::ScreenPicture> toastLookedAtWhole(const std::string& text);
   void motion(ui::Point p);
   void button(bool down);
   void sync();

@@ -209,6 +209,9 @@ void Api::mount(httplib::Server& server, bool tls) {
   mountOAuth(server, impl->db, impl->options);
   mountWeiboAuthorizePage(server);
   mountWebPages(server);
+  mountWeChatApi(server);
+  mountPostPages(server, impl->db, impl->options);
+  mountMusicCatalogue(server, impl->db);
   impl->mountMedia(server);
   server.set_payload_max_length(64u << 20);
   // Failures the library answers itself (no route, an unreadable body) get the envelope too.

@@ -29,15 +29,21 @@ Json serverConstants() {
                        {"client_read_timeout", 30},
                        {"tab_index", 0},
                        {"ios_cache_offline", true},
+                       // The music service is on: a post playing one of its songs links to it.
+                       {"xm", true},
                        // A phone registration's microblog offer may be skipped.
                        {"skip_mobile_sina_bind_on_register", true}});
 }
 
-Json sharingTemplates() {
-  return Json::object({{"share.sina.caption", "%@ 的声音：%@ %@"},
+// The texts the client puts into shares and invitations. The client fills the
+// slots ("%@") of the share captions only (the person, then the caption); the
+// invitation by text message (and to WeChat's chats) goes out as it is, so the
+// service writes its download link into it.
+Json sharingTemplates(const Call& c) {
+  return Json::object({{"share.sina.caption", "%@ 的声音：%@"},
                        {"share.wechat.caption", "%@ 的声音：%@"},
                        {"share.qq.caption", "%@ 的声音：%@"},
-                       {"invite.mobile", "来听听我的声音 %@"}});
+                       {"invite.mobile", "来Ruxi听听我的声音，下载Ruxi：" + c.origin + "/download"}});
 }
 
 }  // namespace
@@ -108,7 +114,7 @@ std::vector<Route> AppServiceArea::routes() {
          c.user();
          return Json::object({{"ticket", randomHex(16)}});
        }},
-      {"GET", "v1/template", [](Call&) { return sharingTemplates(); }},
+      {"GET", "v1/template", [](Call& c) { return sharingTemplates(c); }},
       {"POST", "v1/third/stats/log", accepted},
       {"GET", "v1/extra/rssonly", [](Call&) { return Json(0); }},
   };

@@ -449,7 +449,9 @@ Json ChannelArea::editorInfo(Call& c) {
       " BY t.id");
   s.bind(1, me);
   while (s.step()) {
-    list.push(Json::object({{"id", std::to_string(s.integer(0))}, {"name", s.text(1)}, {"tag", s.text(1)}}));
+    // An editor may add words to a post they recommend.
+    list.push(Json::object(
+        {{"id", std::to_string(s.integer(0))}, {"name", s.text(1)}, {"tag", s.text(1)}, {"summaryAllowed", true}}));
   }
   return Json::object({{"tags", Json::object({{"list", std::move(list)}, {"hasMore", false}})}});
 }

@@ -10,6 +10,21 @@
 
 namespace devserver {
 
+namespace {
+
+// Every coin amount of the API (balances, prices, what a product credits) is in hundredths of a coin.
+constexpr int64_t kHundredths = 100;
+
+// The store's products: whole coins for a price in yuan.
+struct StoreProduct {
+  const char* id;
+  int64_t coins;
+  int64_t yuan;
+};
+constexpr StoreProduct kStoreProducts[] = {{"coins.60", 60, 6}, {"coins.300", 300, 30}, {"coins.980", 980, 98}};
+
+}  // namespace
+
 class GiftArea final : public Area {
  public:
   using Area::Area;
@@ -45,12 +60,11 @@ std::vector<Route> GiftArea::routes() {
       {"GET", "v2/iap/items",
        [](Call&) {
          Json items = Json::array();
-         const std::pair<int, int> offers[] = {{60, 6}, {300, 30}, {980, 98}};
-         for (const auto& [coins, yuan] : offers) {
-           items.push(Json::object({{"name", "coins." + std::to_string(coins)},
-                                    {"description", std::to_string(coins) + " Ru币"},
-                                    {"ruxiMoney", coins},
-                                    {"realMoney", yuan}}));
+         for (const StoreProduct& product : kStoreProducts) {
+           items.push(Json::object({{"name", product.id},
+                                    {"description", std::to_string(product.coins) + " Ru币"},
+                                    {"ruxiMoney", product.coins * kHundredths},
+                                    {"realMoney", product.yuan}}));
          }
          return Json::object({{"chargeItems", Json::object({{"list", std::move(items)}, {"hasMore", false}})}});
        }},
@@ -154,8 +168,9 @@ std::optional<std::vector<GiftArea::ReceiptPurchase>> GiftArea::readReceipt(cons
 
 Json GiftArea::charge(Call& c) {
   int64_t me = c.user();
-  // The coins of the products on sale (see v2/iap/items).
-  const std::map<std::string, int64_t> products = {{"coins.60", 60}, {"coins.300", 300}, {"coins.980", 980}};
+  // The coins of the products on sale (see v2/iap/items), in hundredths.
+  std::map<std::string, int64_t> products;
+  for (const StoreProduct& product : kStoreProducts) products[product.id] = product.coins * kHundredths;
   auto purchases = readReceipt(c.required("receipt"));
   if (!purchases || purchases->empty()) return Json::object({{"result", false}});
   for (const auto& p : *purchases)

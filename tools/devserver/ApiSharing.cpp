@@ -69,6 +69,8 @@ class SharingArea final : public Area {
   // Right after a sign-up through the microblog: invite all its friends who are not members.
   Json inviteAtRegistration(Call& c);
   Json inviteByPhone(Call& c);
+  // The numbers of the viewer's address book an invitation is not for: members' and those invited already.
+  Json numbersNotToInvite(Call& c);
   Json inviters(Call& c);
 
   Json membersOfNetwork(Call& c, const OutsideNetwork& network);
@@ -103,16 +105,7 @@ std::vector<Route> SharingArea::routes() {
       {"POST", "v1/proxy/common", [this](Call& c) { return announce(c); }},
       {"POST", "v1/proxy/sina/reg-invite", [this](Call& c) { return inviteAtRegistration(c); }},
       {"POST", "v1/invite/create", [this](Call& c) { return inviteByPhone(c); }},
-      {"GET", "v2/invite/mobile",
-       [this](Call& c) {
-         int64_t me = c.user();
-         Stmt s = db.prepare(
-             "SELECT invitee FROM invites WHERE user_id=? AND network='mobile' ORDER BY create_time DESC, invitee");
-         s.bind(1, me);
-         std::vector<std::string> keys;
-         while (s.step()) keys.push_back(s.text(0));
-         return Json::object({{"mobiles", page(c, keys, [](const std::string& k) { return Json(k); })}});
-       }},
+      {"GET", "v2/invite/mobile", [this](Call& c) { return numbersNotToInvite(c); }},
       {"GET", "v2/invite/inviters", [this](Call& c) { return inviters(c); }},
       {"GET", "v2/recommend/mobile/internal", [this](Call& c) { return membersInAddressBook(c); }},
       {"GET", "v2/recommend/sina/external", [this](Call& c) { return outsidePeople(c, kInviteNetworks[0], false); }},
@@ -253,6 +246,25 @@ Json SharingArea::inviteByPhone(Call& c) {
   }
   for (const auto& number : numbers) keepInvite(me, "mobile", number, "");
   return Json::object();
+}
+
+Json SharingArea::numbersNotToInvite(Call& c) {
+  int64_t me = c.user();
+  // Members by the numbers the viewer's own address book holds for them (no
+  // other member's number is told), then the numbers the viewer invited, newest first.
+  std::vector<std::string> keys;
+  for (const char* sql : {"SELECT k.mobile FROM contacts k JOIN users u ON u.mobile=k.mobile WHERE k.user_id=?1 AND"
+                          " u.id<>?1 ORDER BY k.mobile",
+                          "SELECT invitee FROM invites WHERE user_id=?1 AND network='mobile' ORDER BY create_time"
+                          " DESC, invitee"}) {
+    Stmt s = db.prepare(sql);
+    s.bind(1, me);
+    while (s.step()) {
+      if (std::find(keys.begin(), keys.end(), s.text(0)) == keys.end()) keys.push_back(s.text(0));
+    }
+  }
+  // Each entry a dictionary whose value is the normalised number.
+  return Json::object({{"mobiles", page(c, keys, [](const std::string& k) { return Json::object({{"mobile", k}}); })}});
 }
 
 Json SharingArea::inviters(Call& c) {

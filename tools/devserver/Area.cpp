@@ -261,6 +261,8 @@ Json Area::post(const Call& call, int64_t id) {
   while (t.step()) tags.push(Json::object({{"id", std::to_string(t.integer(0))}, {"tag", t.text(1)}}));
   p.set("tags", std::move(tags));
   if (!s.isNull(15)) p.set("title", s.text(15));
+  // A post playing a song of the music service names it; the client asks the music service for its stream.
+  if (!s.isNull(16)) p.set("xiamiSongId", s.integer(16));
   if (!s.isNull(8)) {
     p.set("poi", Json::object({{"name", s.text(10)},
                                {"address", "杭州市西湖区"},
@@ -617,11 +619,27 @@ Json Area::postEntry(const Call& call, const std::string& key) {
   // client's refresh sound compares a first page's id with the last one).
   char entryId[24];
   std::snprintf(entryId, sizeof entryId, "f%012lld", static_cast<long long>(id));
-  return Json::object({{"id", std::string(entryId)},
-                       {"type", "Post"},
-                       {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
-                       {"unread", false},
-                       {"post", std::move(p)}});
+  Json entry = Json::object({{"id", std::string(entryId)},
+                             {"type", "Post"},
+                             {"createTime", scalar("SELECT create_time FROM posts WHERE id=?", id)},
+                             {"unread", false},
+                             {"post", std::move(p)}});
+  if (std::string words = editorWords(call, id); !words.empty()) entry.set("summary", words);
+  return entry;
+}
+
+std::string Area::editorWords(const Call& call, int64_t post) {
+  // The words of the latest recommendation with words, in the channel asked for when one is.
+  Stmt s = db.prepare(
+      "SELECT m.summary FROM tag_post_marks m WHERE m.post_id=?1 AND m.mark='hot' AND m.summary<>'' AND (?2 IS NULL"
+      " OR m.tag_id IN (SELECT id FROM tags WHERE name=?2 OR CAST(id AS TEXT)=?2)) ORDER BY m.create_time DESC"
+      " LIMIT 1");
+  s.bind(1, post);
+  if (auto tag = call.param("tag"))
+    s.bind(2, *tag);
+  else
+    s.bindNull(2);
+  return s.step() ? s.text(0) : std::string();
 }
 
 Json Area::feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword) {

@@ -196,7 +196,7 @@ inline constexpr char kPost[] =
     " EXISTS(SELECT 1 FROM likes WHERE user_id=?2 AND post_id=p.id), like_count,"
     " (SELECT COUNT(*) FROM comments WHERE post_id=p.id AND deleted=0),"
     " (SELECT group_concat(user_id) FROM"
-    " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title"
+    " (SELECT user_id FROM likes WHERE post_id=p.id ORDER BY create_time DESC LIMIT 5)), title, xiami_song_id"
     " FROM posts p WHERE id=?1 AND deleted=0";
 
 // ---- Ranked lists (Area::rankedQuery: columns k, r, t; ?97 the most rows,

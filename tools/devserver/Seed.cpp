@@ -140,6 +140,8 @@ CREATE TABLE IF NOT EXISTS outside_friends(grant_type TEXT, open_id TEXT, name T
   addColumnIfMissing(db, "tokens", "session", "TEXT");
   // A post's title, as its author gave it.
   addColumnIfMissing(db, "posts", "title", "TEXT");
+  // The song of the music service a post plays instead of its own sound.
+  addColumnIfMissing(db, "posts", "xiami_song_id", "INTEGER");
   // Each side of a conversation deletes its own view.
   addColumnIfMissing(db, "messages", "sender_deleted", "INTEGER DEFAULT 0");
   addColumnIfMissing(db, "messages", "receiver_deleted", "INTEGER DEFAULT 0");
@@ -208,6 +210,7 @@ CREATE TABLE IF NOT EXISTS plays(post_id INTEGER, viewer TEXT, hour INTEGER, cre
   PRIMARY KEY(post_id, viewer, hour));
 CREATE TABLE IF NOT EXISTS timeline_ads(id TEXT PRIMARY KEY, position INTEGER, image TEXT, tag_id INTEGER);
 CREATE TABLE IF NOT EXISTS ad_closes(user_id INTEGER, ad_id TEXT, create_time INTEGER, PRIMARY KEY(user_id, ad_id));
+CREATE TABLE IF NOT EXISTS songs(id INTEGER PRIMARY KEY, name TEXT NOT NULL, artist TEXT NOT NULL, audio TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS feed_cards(id INTEGER PRIMARY KEY, position INTEGER, image TEXT, description TEXT,
   button_text TEXT, tag_id INTEGER);
 )");
@@ -276,8 +279,10 @@ struct FeedCardSeed {
 const std::vector<FeedCardSeed> kFeedCards = {
     {1, 3, "每天早上读一段好文字，和大家一起醒来。来「晨读」频道听听吧", "去看看"},
     {4, 6, "「摄影」频道：用眼睛听，本周的照片和它们的声音", "去逛逛"}};
-const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 1},    {"棒棒糖", 2}, {"咖啡", 5},   {"蛋糕", 10},
-                                                         {"麦克风", 20}, {"星星", 50},  {"钻石", 100}, {"城堡", 520}};
+// Prices in hundredths of a coin, as every coin amount of the API (a rose is one coin).
+const std::vector<std::pair<std::string, int>> kGifts = {{"玫瑰", 100},   {"棒棒糖", 200},  {"咖啡", 500},
+                                                         {"蛋糕", 1000},  {"麦克风", 2000}, {"星星", 5000},
+                                                         {"钻石", 10000}, {"城堡", 52000}};
 
 struct PlaceSeed {
   const char* name;
@@ -385,6 +390,54 @@ int speakToMp3(const std::string& text, const std::filesystem::path& mp3, int sp
   return std::max(1, static_cast<int>(std::lround(seconds)));
 }
 
+// The songs of the music service's catalogue (a post may play one instead of its own sound): a tune under a
+// spoken verse. Ids as the music service numbers its songs.
+struct SongSeed {
+  int64_t id;
+  const char* name;
+  const char* artist;
+  const char* verse;
+  double tonic;  // Hz
+};
+const std::vector<SongSeed> kSongs = {
+    {1773200001, "西湖的早晨", "林晓", "清晨的风吹过湖面，柳树在水边轻轻摇", 261.63},
+    {1773200002, "听见雨", "林晓", "窗外的雨一直下，我在屋里听它唱歌", 293.66},
+    {1773200003, "慢慢来", "陈默", "不着急，慢慢来，路还很长，风景很好", 220.00},
+    {1773200004, "远方的山", "陈默", "远方的山在等我，我背着吉他出发", 246.94},
+    {1773200005, "晚安小夜曲", "周小舟", "星星亮了，月亮圆了，晚安，好梦", 329.63},
+    {1773200006, "海边的黄昏", "周小舟", "海浪拍着沙滩，太阳慢慢落下去", 196.00},
+};
+
+// A song: the verse spoken over a plucked tune on the major scale of `tonic`, at least eight seconds, as MP3;
+// answers its length in seconds (0 on failure).
+int singToMp3(const SongSeed& song, const std::filesystem::path& mp3) {
+  std::filesystem::path wav = mp3;
+  wav.replace_extension(".wav");
+  if (!runProgram({"espeak-ng", "-v", "cmn", "-s", "140", "-w", wav.string(), song.verse})) return 0;
+  int rate = 0;
+  std::vector<int16_t> voice = readWavSamples(wav, &rate);
+  std::error_code ec;
+  std::filesystem::remove(wav, ec);
+  if (rate <= 0 || voice.empty()) return 0;
+  const size_t length = std::max(voice.size() + static_cast<size_t>(rate), static_cast<size_t>(rate) * 8);
+  std::vector<int16_t> samples(length);
+  static const int kSteps[] = {0, 4, 7, 12, 7, 4, 5, 9, 12, 9, 5, 2, 7, 11, 14, 11};
+  const size_t note = static_cast<size_t>(rate) * 2 / 5;  // 0.4 s a note
+  for (size_t i = 0; i < length; ++i) {
+    const size_t n = i / note;
+    const double t = static_cast<double>(i % note) / rate;
+    const double hz = song.tonic * std::pow(2.0, kSteps[(n + static_cast<size_t>(song.id)) % 16] / 12.0);
+    const double tune = std::sin(2 * M_PI * hz * t) * std::exp(-4.0 * t) * 0.28 +
+                        std::sin(2 * M_PI * hz / 2 * t) * std::exp(-2.0 * t) * 0.12;
+    const double spoken = i >= static_cast<size_t>(rate) / 2 && i - rate / 2 < voice.size()
+                              ? voice[i - rate / 2] / 32768.0 * 0.75
+                              : 0.0;
+    samples[i] = static_cast<int16_t>(std::clamp(tune + spoken, -1.0, 1.0) * 32000);
+  }
+  if (!writeMp3(samples, rate, mp3)) return 0;
+  return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) / rate)));
+}
+
 // Runs jobs on a few threads; each job reports success.
 bool runParallel(size_t count, const std::function<bool(size_t)>& job) {
   std::atomic<size_t> next{0};
@@ -487,7 +540,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/5";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/7";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -610,6 +663,13 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     jobs.push_back([&media, &v] {
       v.length = speakToMp3(v.text, media / "audio" / (v.key + ".mp3"), v.speed);
       return v.length > 0;
+    });
+  }
+  std::vector<int> songLengths(kSongs.size(), 0);
+  for (size_t i = 0; i < kSongs.size(); ++i) {
+    jobs.push_back([&media, &songLengths, i] {
+      songLengths[i] = singToMp3(kSongs[i], media / "audio" / ("s" + std::to_string(kSongs[i].id) + ".mp3"));
+      return songLengths[i] > 0;
     });
   }
   if (!runParallel(jobs.size(), [&](size_t i) { return jobs[i](); })) {
@@ -878,7 +938,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     Stmt addCoins = db.prepare("INSERT INTO coins(user_id, balance) VALUES(?,?)");
     for (int i = 0; i < people; ++i) {
       addCoins.reset();
-      addCoins.bind(1, firstUser + i).bind(2, i == 0 ? 888 : rng.range(0, 2000)).step();
+      // In hundredths: the demo account holds 888 coins.
+      addCoins.bind(1, firstUser + i).bind(2, (i == 0 ? 888 : rng.range(0, 2000)) * int64_t{100}).step();
     }
 
     // Where people were last seen (about half of them, around the lake), the places
@@ -955,6 +1016,54 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
         addInvite.reset();
         addInvite.bind(1, firstUser + i).bind(2, "mobile").bind(3, demoNewcomerMobile());
         addInvite.bind(4, "来Ruxi听听我的声音").bind(5, kSeedEpochMillis - static_cast<int64_t>(i) * 3600000LL).step();
+      }
+    }
+
+    // What a person trying the demo reaches on every screen, from a random stream of its own (the content
+    // above stays as it was): the music service's songs and the other demo account's newest post playing one,
+    // albums the demo account made and liked, and gifts its posts received.
+    {
+      SeedRandom reach(options.seed ^ 0x7265616368657331ull);
+      db.exec("DELETE FROM songs");
+      Stmt addSong = db.prepare("INSERT INTO songs(id, name, artist, audio) VALUES(?,?,?,?)");
+      for (size_t i = 0; i < kSongs.size(); ++i) {
+        const std::string key = "s" + std::to_string(kSongs[i].id);
+        mediaRow(key, "media/audio/" + key + ".mp3", "audio/mpeg", songLengths[i]);
+        addSong.reset();
+        addSong.bind(1, kSongs[i].id).bind(2, kSongs[i].name).bind(3, kSongs[i].artist).bind(4, key).step();
+      }
+      Stmt song = db.prepare(
+          "UPDATE posts SET xiami_song_id=? WHERE id=(SELECT MAX(id) FROM posts WHERE user_id=? AND deleted=0)");
+      song.bind(1, kSongs.front().id).bind(2, firstUser + 1).step();
+
+      const char* const titles[][2] = {{"西湖边的声音", "走过湖边时录下的"}, {"我的晨读", "每天早上读一段"}};
+      for (const auto& title : titles) {
+        addAlbum.reset();
+        addAlbum.bind(1, firstUser).bind(2, title[0]).bind(3, title[1]);
+        addAlbum.bind(4, "p" + std::to_string(firstPost + reach.below(postCount)));
+        addAlbum.bind(5, kSeedEpochMillis - reach.range(1, 48) * 3600000LL).step();
+        const int64_t album = db.lastInsertId();
+        for (int k = 0, n = std::min(postCount, 5); k < n; ++k) {
+          addAlbumPost.reset();
+          addAlbumPost.bind(1, album).bind(2, firstPost + reach.below(postCount)).bind(3, k).step();
+        }
+      }
+      Stmt favor = db.prepare(
+          "INSERT OR IGNORE INTO album_favors(user_id, album_id, create_time) SELECT ?1, id, ?2 FROM albums"
+          " WHERE user_id<>?1 ORDER BY id LIMIT 3");
+      favor.bind(1, firstUser).bind(2, kSeedEpochMillis - 3600000LL).step();
+
+      Stmt mine = db.prepare("SELECT id, create_time FROM posts WHERE user_id=? AND deleted=0 ORDER BY id DESC LIMIT 4");
+      mine.bind(1, firstUser);
+      std::vector<std::pair<int64_t, int64_t>> gifted;
+      while (mine.step()) gifted.emplace_back(mine.integer(0), mine.integer(1));
+      for (const auto& [post, created] : gifted) {
+        for (int k = 0; k < 4; ++k) {
+          addSend.reset();
+          addSend.bind(1, static_cast<int64_t>(reach.range(1, static_cast<int>(kGifts.size()))));
+          addSend.bind(2, firstUser + 1 + reach.below(people - 1)).bind(3, firstUser).bind(4, post);
+          addSend.bind(5, created + reach.range(1, 300) * 60000LL).step();
+        }
       }
     }
 

@@ -230,6 +230,8 @@ class Area {
                   const std::function<Json(const std::string&)>& make,
                   std::optional<std::string> startAt = std::nullopt);
   Json postEntry(const Call& call, const std::string& key);
+  // An editor's words on a post they recommended ("summary" of the feed entry), "" when none.
+  std::string editorWords(const Call& call, int64_t post);
   Json rankedFeedsOf(const Call& call, int64_t snapshot, const RankedList& list, const char* keyword = "feeds");
   Json feedsOf(const Call& call, const std::vector<std::string>& keys, const char* keyword = "feeds");
   Json usersOf(const Call& call, const std::vector<std::string>& keys);
@@ -335,6 +337,12 @@ void mountOAuth(httplib::Server& server, Db& db, const Options& options);
 void mountWeiboAuthorizePage(httplib::Server& server);
 // The product's web pages the client links to (WebPages.cpp).
 void mountWebPages(httplib::Server& server);
+// WeChat's token exchange and profile read for the demo's WeChat person (WeChatApi.cpp).
+void mountWeChatApi(httplib::Server& server);
+// The pages of shared links, "/post/<id>" and "/audio/<id>" (PostPages.cpp).
+void mountPostPages(httplib::Server& server, Db& db, const Options& options);
+// The music service's catalogue "/music/catalogue.json" (MusicCatalogue.cpp).
+void mountMusicCatalogue(httplib::Server& server, Db& db);
 
 // Makes the picture of people who register without one, once per data folder.
 void makeDefaultAvatar(Db& db, const Options& options);

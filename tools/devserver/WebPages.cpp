@@ -2,7 +2,8 @@
 // client is pointed at (scripts/run sets the web host to this service): the
 // page about verified accounts ("/faq/verified"), the terms of use ("/terms"),
 // the recommended applications ("/apps", asked with "?appVersion=..."), the
-// check-in rules ("/act/trackrule") and the music service's app ("/xm", the
+// check-in rules ("/act/trackrule"), the download page the invitations link to
+// ("/download") and the music service's app ("/xm", the
 // post screen's music-service button). Plain HTML without script, in the
 // product's voice; every other path of the web host is the library's 404.
 #include <string>
@@ -35,6 +36,10 @@ const std::vector<WebPage>& webPages() {
       {"/act/trackrule",
        "签到规则",
        {"每天在一个频道签到一次，得 1 分；连续签到，每天多得 1 分，最多 7 分。", "影响力按频道的签到总分排名。"}},
+      {"/download",
+       "下载Ruxi",
+       {"Ruxi：会发声的照片。拍一张照片，录一段声音，分享给朋友。",
+        "在本地开发服务上，Ruxi 从源代码构建：scripts/run。"}},
       {"/xm",
        "下载音乐应用",
        {"这条声音的音乐来自音乐服务。", "安装音乐服务的应用，可以听完整的歌曲，收藏喜欢的歌手。",

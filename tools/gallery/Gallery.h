@@ -57,6 +57,15 @@ struct Demo {
   fnd::Value album;    // an album
   fnd::Value session;  // a private conversation of the signed-in account
   fnd::Value gift;     // a gift of the store
+  fnd::Value myPost;   // a post of the signed-in demo account, with the gifts it received
+  fnd::Value songPost;   // the other demo account's newest post, playing a song of the music service
+  fnd::Value constants;  // the server constants (the music service on)
+  // The demo phone (scripts/demo-phone, as scripts/run makes it): its folder (address book, music library) and
+  // the publish folder of a client home it gave its drafts; the music service's catalogue (as scripts/run
+  // writes it into the client's Library).
+  std::string phone;
+  std::string draftsFolder;
+  std::vector<uint8_t> musicCatalogue;
   // The picture keys of the first posts' photos, and the first one's photo as the service sends it (JPEG).
   std::vector<std::string> photoKeys;
   std::vector<uint8_t> photoJpeg;
@@ -67,6 +76,8 @@ struct Context {
   State state = State::Filled;
   const Demo* demo = nullptr;
   std::shared_ptr<QVPostItem> post() const;
+  std::shared_ptr<QVPostItem> myPost() const;
+  std::shared_ptr<QVPostItem> songPost() const;
   std::shared_ptr<QVPersonItem> person() const;
   std::shared_ptr<QVPersonItem> myself() const;
   std::shared_ptr<QVTagItem> tag() const;

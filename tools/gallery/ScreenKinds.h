@@ -88,8 +88,10 @@ std::shared_ptr<T> firstViewOf(const std::shared_ptr<ui::View>& root) {
 // The search field of the window, where it stands for the title.
 std::shared_ptr<ui::View> searchBarOf(testsupport::ScreenHost& host, const ScreenRef&, const Context&);
 // Filled: the screen opened, its search bar tapped and `word` typed into it key by key, as a person does (the
-// bar tells the screen of each change); the other states show the screen as `show` does, before anything is typed.
+// bar tells the screen of each change), then Return pressed when `search`; the other states show the screen as
+// `show` does, before anything is typed.
 std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> typedIntoSearchBar(
-    std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show, std::string word);
+    std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show, std::string word,
+    bool search = false);
 
 }  // namespace gallery

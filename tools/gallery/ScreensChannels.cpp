@@ -25,16 +25,21 @@ std::shared_ptr<ui::View> searchBarOf(testsupport::ScreenHost& host, const Scree
 }
 
 std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> typedIntoSearchBar(
-    std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show, std::string word) {
-  return [show, word](testsupport::ScreenHost& host, const ScreenRef& screen, const Context& context) {
+    std::function<void(testsupport::ScreenHost&, const ScreenRef&, const Context&)> show, std::string word,
+    bool search) {
+  return [show, word, search](testsupport::ScreenHost& host, const ScreenRef& screen, const Context& context) {
     if (context.state != State::Filled) {
-      show(host, screen, context);
+      if (show)
+        show(host, screen, context);
+      else
+        host.open(screen);
       return;
     }
     host.open(screen);
     host.settle();
     if (auto bar = searchBarOf(host, screen, context)) host.driver().tapView(*bar);
     host.driver().typeText(word);
+    if (search) host.driver().pressReturn();
     host.settle();
   };
 }
@@ -46,13 +51,14 @@ std::shared_ptr<QVSearchRootViewController> searchRoot(const Context&) {
   return root;
 }
 
-// Search results for the other demo account's name, on the results' page `page`.
-Screen searchResults(std::string pageClass, std::string caption, long page) {
+// Search results for a word a person types (the other demo account's name, a channel's subject), on the
+// results' page `page`.
+Screen searchResults(std::string pageClass, std::string caption, long page, std::string word = "吴天佑") {
   Screen s = madeScreen(std::move(pageClass), 18, std::move(caption), searchRoot);
-  s.show = [page](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
+  s.show = [page, word](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
     host.open(screen);
     auto root = std::static_pointer_cast<QVSearchRootViewController>(screen);
-    root->searchResultViewControllerSearchWithKeyword("吴天佑");
+    root->searchResultViewControllerSearchWithKeyword(word);
     root->setCurrentViewControllerIndex(2);
     host.settle();
     if (auto results = std::dynamic_pointer_cast<QVRXRootViewController>(root->viewControllerForIndex(2)))
@@ -136,7 +142,8 @@ void addDiscoveryScreens(std::vector<Screen>& out) {
   out.push_back(suggest);
   out.push_back(searchResults("QVSearchResultRootViewController", "Search: the results (people and channels).", 0));
   out.push_back(searchResults("QVSearchPersonsResultViewController", "Search results: people.", 0));
-  out.push_back(searchResults("QVSearchTagsResultViewController", "Search results: channels.", 1));
+  out.push_back(
+      searchResults("QVSearchTagsResultViewController", "Search results: channels (filled: \"音乐\" searched).", 1, "音乐"));
   out.push_back(madeScreen("QVNearByRootViewController", 18, "Nearby posts and people.", nearbyRoot));
   out.push_back(pageOf("QVNearbyFeedsViewController", 18, "Nearby: posts.", 0, nearbyRoot));
   out.push_back(pageOf("QVNearbyPersonsViewController", 18, "Nearby: people.", 1, nearbyRoot));

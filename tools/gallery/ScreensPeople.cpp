@@ -52,14 +52,18 @@ void addPublishScreens(std::vector<Screen>& out) {
   out.push_back(madeScreen(
       "JXRecommendMusicListViewController", 15, "Publishing: recommended music.",
       [](const Context&) { return std::make_shared<JXRecommendMusicListViewController>(QVPostSession::init()); }));
-  out.push_back(titled(
-      madeScreen("JXSearchMusicViewController", 15, "Publishing: searching the music service.",
+  auto musicSearch = titled(
+      madeScreen("JXSearchMusicViewController", 15,
+                 "Publishing: searching the music service (filled: a singer of its catalogue, \"林晓\", searched).",
                  [](const Context&) { return std::make_shared<JXSearchMusicViewController>(QVPostSession::init()); }),
-      "选择音乐"));
+      "选择音乐");
+  musicSearch.show = typedIntoSearchBar(nullptr, "林晓", true);
+  out.push_back(musicSearch);
   out.push_back(local(madeScreen(
-      "JXiPodMusicListViewController", 15, "Publishing: the phone's music library.",
+      "JXiPodMusicListViewController", 15, "Publishing: the phone's music library (the demo phone's songs).",
       [](const Context&) { return std::make_shared<JXiPodMusicListViewController>(QVPostSession::init()); })));
-  out.push_back(local(madeScreen("QVDraftboxViewController", 15, "The drafts box.",
+  out.push_back(local(madeScreen("QVDraftboxViewController", 15,
+                                 "The drafts box (filled: the demo phone's two drafts, kept at the client's start).",
                                  [](const Context&) { return std::make_shared<QVDraftboxViewController>(false); })));
 }
 

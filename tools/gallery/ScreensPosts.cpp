@@ -9,7 +9,11 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 #include "Class/Controllers/PostDetail/QVXiamiViewController.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/TestDriver.h"
 #include "tools/gallery/ScreenKinds.h"
 
 namespace gallery {
@@ -27,7 +31,27 @@ void addPostScreens(std::vector<Screen>& out) {
       });
   player.titleOf = authorName;
   out.push_back(player);
-  out.push_back(screenOf<QVXiamiViewController>(15, "The music service's page, from the post screen's music button."));
+  // Reached as a person reaches it: the music button of a post playing a song, shown while the server constants
+  // have the music service on.
+  auto xiami = madeScreen("QVXiamiViewController", 15,
+                          "The music service's page, from the music button of the post screen of the demo's song post"
+                          " (the second demo account's newest post).",
+                          [](const Context& c) {
+                            if (c.demo && c.demo->constants.isDict())
+                              WSQVUserSettings::getInstance()->setConstantItem(
+                                  QVRawItem::createWithDict<QVConstantItem>(c.demo->constants));
+                            auto post = std::make_shared<QVFeedDetailViewController>();
+                            post->setPostItem(c.songPost());
+                            return post;
+                          });
+  xiami.show = [](testsupport::ScreenHost& host, const ScreenRef& screen, const Context&) {
+    host.open(screen);
+    host.settle();
+    auto post = std::static_pointer_cast<QVFeedDetailViewController>(screen);
+    if (post->xiamiButton() && !post->xiamiButton()->isHidden()) host.driver().tapView(*post->xiamiButton());
+    host.settle();
+  };
+  out.push_back(xiami);
   out.push_back(screenOf<QVPostFavorsViewController>(
       13, "The people who liked a post.",
       [](QVPostFavorsViewController& s, const Context& c) { s.setPostItem(c.post()); }));

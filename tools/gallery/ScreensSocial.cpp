@@ -123,8 +123,8 @@ void addGiftScreens(std::vector<Screen>& out) {
       21, "Sending a gift to a post.",
       [](QVPresentGiftListViewController& s, const Context& c) { s.setPostId(c.demo->post["id"].string()); }));
   out.push_back(screenOf<QVReceivedGiftListViewController>(
-      21, "The gifts a post received.",
-      [](QVReceivedGiftListViewController& s, const Context& c) { s.setPostId(c.demo->post["id"].string()); }));
+      21, "The gifts a post of the signed-in person received.",
+      [](QVReceivedGiftListViewController& s, const Context& c) { s.setPostId(c.demo->myPost["id"].string()); }));
   out.push_back(madeScreen("QVGiftUserCountViewController", 21, "Who sent a post one gift.", [](const Context& c) {
     auto gift = c.demo->gift.isDict() ? QVRawItem::createWithDict<QVGiftItem>(c.demo->gift) : nullptr;
     return QVGiftUserCountViewController::initWithGiftItemPostId(gift, c.demo->post["id"].string());

@@ -10,7 +10,8 @@
 // the screens): the cheap run CI makes.
 // --check also checks each picture: not blank, and the screen's title drawn
 // (its region of the picture is not of one colour); a filled state shows its
-// content, not a load failure, a loading row or a spinner; any screen class of the
+// content, not a load failure, a loading row or a spinner, nor an empty list,
+// grid or search or a text saying nothing is there; any screen class of the
 // program with neither an entry nor a reason to be left out fails it too. The
 // exit status is 0 when every check held.
 //
@@ -37,6 +38,8 @@
 #include <thread>
 
 #include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/Publish/QVPostSession.h"
+#include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
@@ -53,14 +56,18 @@
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/MusicLibrary.h"
 #include "Platform/Net/Reachability.h"
+#include "Platform/Services/AddressBook.h"
 #include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/AlertView.h"
+#include "Platform/UI/CollectionView.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/SegmentedControl.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
@@ -257,7 +264,36 @@ Demo fetchDemo(int port) {
   }
   if (!demo.photoKeys.empty()) demo.photoJpeg = api.raw("/img/" + demo.photoKeys.front() + ".jpg");
   if (demo.post.isDict()) demo.gift = DemoApi::first(api.get("v2/gift/list?post=" + demo.post["id"].string()));
+  // The demo account's newest post (the demo gives its posts gifts).
+  demo.myPost = DemoApi::first(api.get("v2/timeline/profile?user=1001"))["post"];
+  demo.musicCatalogue = api.raw("/music/catalogue.json");
+  demo.songPost = DemoApi::first(api.get("v2/timeline/profile?user=1002"))["post"];
+  demo.constants = api.get("v1/extra/constants");
   return demo;
+}
+
+// The demo phone as scripts/run makes it (scripts/demo-phone), in `folder`: its address book and music library,
+// and the drafts it gives a client home of its own there. Answers whether it was made.
+bool makeDemoPhone(const std::string& folder, const std::string& serviceData, Demo& demo) {
+  const std::string home = folder + "/home";
+  const std::string command = "'" + testsupport::sourceDir() + "/scripts/demo-phone' '" + folder + "/phone' '" +
+                              serviceData + "' '" + home + "' >/dev/null";
+  if (testsupport::runCommand(command) != 0) return false;
+  demo.phone = folder + "/phone";
+  demo.draftsFolder = home + "/Documents/RUXI_Publish_v1";
+  return fnd::FileManager::fileExists(demo.draftsFolder);
+}
+
+// The demo phone in the client's fresh home: the address book (its use allowed), the music library, the drafts
+// (kept by the client at its start as the signed-in person's) and the music service's catalogue.
+void putDemoPhone(const Demo& demo) {
+  if (demo.phone.empty()) return;
+  svc::AddressBook::loadPeopleFromFile(demo.phone + "/contacts.json");
+  svc::AddressBook::setAuthorizationStatus(svc::AddressBookAuthorizationStatus::Authorized);
+  media::MusicLibrary::setFolder(demo.phone + "/Music");
+  const std::string drafts = fnd::AppHome::documentsPath() + "/RUXI_Publish_v1";
+  testsupport::runCommand("mkdir -p '" + fnd::AppHome::documentsPath() + "' && cp -R '" + demo.draftsFolder + "' '" + drafts + "'");
+  fnd::FileManager::writeFile(fnd::AppHome::libraryPath() + "/music-catalogue.json", demo.musicCatalogue, true);
 }
 
 // ---- One screen in one state --------------------------------------------------------------------
@@ -333,9 +369,32 @@ bool isShown(const ui::View& view) {
 constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新加载", "加载失败, 请重试", "正在加载...",
                                             "正在加载播放列表"};
 
+// Texts a list or page draws when it holds nothing: the lists' empty row ("这里什么都没有"), a screen's own
+// "还没有…" ("还没有草稿", "你还没有收到聊天", "这张专辑内还没有音乐哦！"), a search or library that found
+// nothing ("没有找到音乐", "暂时没有相关好友…").
+bool saysNothingIsThere(const std::string& text) {
+  return text == "这里什么都没有" || text.find("还没有") != std::string::npos || text.rfind("没有找到", 0) == 0 ||
+         text.rfind("暂时没有", 0) == 0;
+}
+
+// The rows of a list, the items of a grid.
+long rowsOf(ui::TableView& table) {
+  long rows = 0;
+  for (long section = 0, n = table.numberOfSections(); section < n; ++section)
+    rows += table.numberOfRowsInSection(section);
+  return rows;
+}
+long itemsOf(ui::CollectionView& grid) {
+  long items = 0;
+  for (long section = 0, n = grid.numberOfSections(); section < n; ++section)
+    items += grid.numberOfItemsInSection(section);
+  return items;
+}
+
 // What stands where a filled screen's content should be, inside the window's
-// bounds: a shown label with one of those texts, or a turning spinner. Empty
-// when the content shows.
+// bounds: a shown label with one of those texts or saying nothing is there, a
+// turning spinner, a list or grid over a good part of the window (a quarter)
+// without a row. Empty when the content shows.
 std::vector<std::string> notContentShown(ui::Window& window) {
   std::vector<std::string> found;
   std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
@@ -348,7 +407,13 @@ std::vector<std::string> notContentShown(ui::Window& window) {
     if (auto* label = dynamic_cast<ui::Label*>(view.get()); label && onScreen) {
       for (const char* text : kNotContentTexts)
         if (label->text() == text) found.push_back(std::string("drawn as \"") + text + "\"");
+      if (saysNothingIsThere(label->text())) found.push_back("drawn as \"" + label->text() + "\"");
     }
+    const bool large = onScreen && box.width() * box.height() >= window.bounds().width() * window.bounds().height() / 4;
+    if (auto* table = dynamic_cast<ui::TableView*>(view.get()); table && large && rowsOf(*table) == 0)
+      found.push_back("drawn as an empty list");
+    if (auto* grid = dynamic_cast<ui::CollectionView*>(view.get()); grid && large && itemsOf(*grid) == 0)
+      found.push_back("drawn as an empty grid");
     if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view.get());
         spinner && spinner->isAnimating() && onScreen)
       found.push_back("drawn as a spinner");
@@ -409,8 +474,21 @@ class Gallery {
         NQHTTPRequest::setDefaultCache(cache);
         const bool empty = state == State::Empty;
         setWSURLStringHost(hostOf((empty ? services_.empty : services_.filled)->httpPort()));
+        // The phone of the demo holds its content where the service does.
+        const bool demoPhone = state == State::Filled || state == State::SignedOut;
+        if (demoPhone) putDemoPhone(services_.filledDemo);
         if (state != State::SignedOut && !signIn(screen.otherAccount ? kOtherMobile : kDemoMobile))
           shot.problems.push_back("the demo account could not sign in");
+        if (demoPhone && state != State::SignedOut) {
+          // As the client starts signed in: publish folders without a row become the person's drafts.
+          QVPostSession::rescueFailedWaitingPost();
+          // As a phone sign-in ends: the address book goes to the service, which then knows the members in it.
+          auto uploaded = std::make_shared<int>(0);
+          QVAddressBookManager::getInstance()->uploadAddressBookWithSuccessBlockFailureBlock(
+              [uploaded] { *uploaded = 1; }, [uploaded] { *uploaded = -1; });
+          fnd::RunLoop::main().runUntil([uploaded] { return *uploaded != 0; }, 60);
+          if (*uploaded != 1) shot.problems.push_back("the demo phone's address book did not reach the service");
+        }
         if (state == State::Loading) setWSURLStringHost(hostOf(services_.silent->port()));
         if (state == State::Error) setWSURLStringHost(hostOf(services_.refused));
         // The product's web pages (the terms, the recommended apps, the
@@ -790,6 +868,11 @@ int main(int argc, char** argv) {
   services.silent = &silent;
   services.refused = refusedPort();
   services.filledDemo = fetchDemo(filled.httpPort());
+  testsupport::TempDir phoneFolder;
+  if (!makeDemoPhone(phoneFolder.path(), filled.dataDir(), services.filledDemo)) {
+    std::fprintf(stderr, "ruxi-gallery: the demo phone was not made (scripts/demo-phone)\n");
+    ++failures;
+  }
   fnd::FileManager::createDirectory(out, true);
   Gallery gallery(services, out, scale, check);
   std::vector<Shot> shots;

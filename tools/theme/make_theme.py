@@ -152,15 +152,18 @@ def glyph_tile(color, glyph, size=50):
 
 
 def avatar_mask(size, ring=None, ring_width=2):
-    """White outside a circle (laid over a square avatar), optionally a ring."""
+    """White outside a circle (laid over a square avatar on white); with a ring,
+    the ring alone and nothing outside it: a ringed avatar is cut round itself
+    and may sit on a photo, which shows in the corners."""
     name = "th_avatarmask_%d%s" % (size, "_" + cname(ring) if ring else "")
 
     def draw(ctx, w, h):
-        ctx.rectangle(0, 0, w, h)
-        ctx.arc(w / 2, h / 2, w / 2, 0, 2 * math.pi)
-        ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-        glyphs._rgba(ctx, WHITE)
-        ctx.fill()
+        if not ring:
+            ctx.rectangle(0, 0, w, h)
+            ctx.arc(w / 2, h / 2, w / 2, 0, 2 * math.pi)
+            ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+            glyphs._rgba(ctx, WHITE)
+            ctx.fill()
         if ring:
             ctx.arc(w / 2, h / 2, w / 2 - ring_width / 2.0, 0, 2 * math.pi)
             glyphs._rgba(ctx, ring)

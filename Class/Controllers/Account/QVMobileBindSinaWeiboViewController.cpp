@@ -1,6 +1,7 @@
 #include "Class/Controllers/Account/QVMobileBindSinaWeiboViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
@@ -81,7 +82,9 @@ void QVMobileBindSinaWeiboViewController::viewDidLoad() {
         fnd::guard(this, [](Self& self, const fnd::ObjectRef& sender) { self.skipButtonPressed(sender); }),
         ui::ControlEvent::TouchUpInside);
     skipButton_->sizeToFit();
-    const ui::Size size = skipButton_->frame().size;
+    // Whole points, rounded up: a link narrower than its words by a fraction
+    // of a point would draw them cut in the middle.
+    const ui::Size size{std::ceil(skipButton_->frame().width()), std::ceil(skipButton_->frame().height())};
     skipButton_->setFrame(
         RoundedRectMake(centreX - size.width / 2, bindButton_->frame().maxY() + 25, size.width, size.height));
     view()->addSubview(skipButton_);

@@ -2,6 +2,7 @@
 
 #include "Class/Controllers/Account/QVSocialRequests.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Platform/Foundation/Crypto.h"
@@ -122,23 +123,23 @@ void WeChatEngine::getAccessTokenWithCode(const std::string& code) {
 void WeChatEngine::exchangeDidFinish(uint64_t exchange, const std::optional<fnd::Bytes>& data) {
   if (exchange != exchange_) return;
   exchangeRequest_.reset();
-  if (!data) {
-    // Nothing came back: the sign-in cannot go on.
+  // Nothing came back, or nothing WeChat answers: the sign-in cannot go on, and the person is told so as the
+  // other sign-ins tell a network failure (the callers' failure steps show nothing of their own).
+  auto unreadable = [this] {
+    UIAlertViewRUXI::postAlertWithMessage(kExchangeFailedText);
     runFailureBlock();
-    return;
-  }
+  };
+  if (!data) return unreadable();
   fnd::Value reply = QVJSONWare::objectFromJSONData(*data);
   const fnd::Dictionary* d = reply.dictPtr();
-  if (!d || d->contains("errcode")) {
+  if (!d) return unreadable();
+  if (d->contains("errcode")) {
     runFailureBlock();
     return;
   }
   auto token = items::stringForKey(*d, "access_token");
   auto openID = items::stringForKey(*d, "openid");
-  if (!QVSocialRequests::hasText(token) || !QVSocialRequests::hasText(openID)) {
-    runFailureBlock();
-    return;
-  }
+  if (!QVSocialRequests::hasText(token) || !QVSocialRequests::hasText(openID)) return unreadable();
   accessToken_ = token;
   accountId_ = openID;
   refreshToken_ = items::stringForKey(*d, "refresh_token");

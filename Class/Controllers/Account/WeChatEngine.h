@@ -10,7 +10,10 @@
 // call replaces both); callers read the results from the properties. A
 // refused or foreign answer, a token endpoint that cannot be reached or
 // answers "errcode", and a failed or refused profile read run the failure
-// block. Every query value sent is percent-encoded; the app secret is a
+// block. A code exchange that brings back nothing readable (no reply, a reply
+// that is not WeChat's JSON or lacks the token or open id) first toasts
+// kExchangeFailedText, the network failure the other sign-ins show, as
+// neither the login nor the binding screen says anything on failure. Every query value sent is percent-encoded; the app secret is a
 // setting and the exchange address (which carries it) is never logged nor
 // kept in the response cache.
 //
@@ -43,6 +46,7 @@ class WeChatEngine : public QVSocialEngine, public kits::WeChatKitDelegate {
   static constexpr const char* kUserInfoPath = "/sns/userinfo";
   static constexpr const char* kRefreshTokenPath = "/sns/oauth2/refresh_token";
   static constexpr double kExchangeTimeout = 30;
+  static constexpr const char* kExchangeFailedText = "网络连接超时\n请稍后重试";
 
   // ---- Operations ----
   void logInWithSuccessBlockFailureBlock(Block success, Block failure);

@@ -52,8 +52,7 @@ void QVDiscoveryHeadlineScrollView::removeSlots() {
   for (const auto& view : imageViews_) view->setDelegate(nullptr);
   for (const auto& view : {lastCopy_, firstCopy_})
     if (view) view->setDelegate(nullptr);
-  for (const auto& view : imageViews_)
-    if (view->request()) view->request()->clearDelegatesAndCancel();
+  for (const auto& view : imageViews_) view->cancelImageDownload();
   auto subviews = this->subviews();
   for (const auto& view : subviews) view->removeFromSuperview();
   imageViews_.clear();

@@ -8,11 +8,18 @@
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVBaseRequestModel.h"
 #include "Platform/Foundation/Guard.h"
+#include "Platform/UI/IndexPathObject.h"
 #include "QVCore/VyCore/Core/Categories/UIBarButtonItem+QVTheme.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 
 QVMessageBaseListViewController::QVMessageBaseListViewController() = default;
+
+QVMessageBaseListViewController::QVMessageBaseListViewController(std::string emptyTip)
+    : emptyTipMessage_(std::move(emptyTip)) {
+  setTitle("消息");
+  setSupportGestruePop(false);
+}
 
 QVMessageBaseListViewController::~QVMessageBaseListViewController() {
   if (requestModel_) requestModel_->clearDelegateAndCancel();
@@ -37,6 +44,37 @@ void QVMessageBaseListViewController::putBackButton(bool animated) {
 
 void QVMessageBaseListViewController::reloadFirstPage() {
   if (requestModel_) loadRequestModel(requestModel_, false);
+}
+
+void QVMessageBaseListViewController::reloadUnreadCounters() { QVDataHelper::getInstance()->updateMessageCount(); }
+
+std::optional<ui::IndexPath> QVMessageBaseListViewController::indexPathOfInfo(const fnd::Value& info) {
+  const fnd::Dictionary* d = info.dictPtr();
+  auto path = d ? d->get("FWTableIndexPath").objectAs<ui::IndexPathObject>() : nullptr;
+  return path ? std::optional<ui::IndexPath>(path->indexPath()) : std::nullopt;
+}
+
+void QVMessageBaseListViewController::deleteRowAtService(const std::shared_ptr<FWTableCellItem>& row,
+                                                         const std::shared_ptr<WSQVBaseRequestModel>& model,
+                                                         DeleteOptions options) {
+  std::weak_ptr<FWTableCellItem> weakRow = row;
+  model->initWithSuccessBlockFailureBlock(
+      fnd::guard(this,
+                 [weakRow, options](QVMessageBaseListViewController& self) {
+                   auto gone = weakRow.lock();
+                   const uint64_t at = gone ? self.rows().rowIndexForCellItem(gone) : FWTableRows::kNotFound;
+                   if (at == FWTableRows::kNotFound) return;
+                   self.forgetLastOpenCellIndexPath();
+                   self.tableView()->deleteCellAtIndexPath(ui::IndexPath::forRow(static_cast<long>(at), 0),
+                                                           ui::TableViewRowAnimation::Fade);
+                   self.putBackButton(false);
+                   if (options.reloadCounters && !self.tableView()->isEmptyWithDataSource(*self.dataSource()))
+                     reloadUnreadCounters();
+                 }),
+      [] {});
+  if (!options.showErrors) model->setDisplayErrorInfo(false);
+  setDeleteMessageRequestModel(model);
+  model->load();
 }
 
 // ---- Life ---------------------------------------------------------------------------------------------
@@ -98,7 +136,7 @@ void QVMessageBaseListViewController::tableViewCellItemDidDeleteAtIndexPath(
   QVListTableViewController::tableViewCellItemDidDeleteAtIndexPath(table, item, path);
   if (table.refreshIfEmptyWithDataSource(*dataSource())) {
     putBackButton(false);
-    QVDataHelper::getInstance()->updateMessageCount();
+    reloadUnreadCounters();
   }
 }
 
@@ -111,7 +149,7 @@ void QVMessageBaseListViewController::webServiceCallerDidGetResults(const std::s
   if (model->isLoadingMore()) {
     tableView()->trimDataSource(*dataSource());
   } else {
-    QVDataHelper::getInstance()->updateMessageCount();
+    reloadUnreadCounters();
     rows.clear();
   }
   createCellItemsWithRequestAddIntoDataSource(model, rows);

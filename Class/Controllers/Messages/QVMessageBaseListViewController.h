@@ -1,20 +1,25 @@
-// QVMessageBaseListViewController: the base of the inbox's two lists. It owns
-// the page request (a stored first page on first display, then the network's;
-// pull-down reloads, the load-more row pages) and the delete request a
-// subclass last started, turns replies into rows followed by the trailing rows
-// every list has, shows the list's empty text or, after a failure on an empty
-// list, "网络请求失败了, 请稍后刷新重试", and reloads the data hub's unread
-// counters on each first page and when a deletion leaves the list empty.
-// Subclasses build the rows of a reply and clear the unread marks of the shown
-// items when the list goes away.
+// QVMessageBaseListViewController: the one body of the inbox's two lists
+// (titled "消息", no swipe back). It owns the page request (a stored first
+// page on first display, then the network's; pull-down reloads, the load-more
+// row pages) and the delete request a subclass last started, turns replies
+// into rows (one row per item; a reply without items reloads the data hub's
+// unread counters) followed by the trailing rows every list has, shows the
+// list's empty text or, after a failure on an empty list, "网络请求失败了,
+// 请稍后刷新重试", and reloads the counters on each first page and when a
+// deletion leaves the list empty. A deletion at the service fades its row out.
+// Each list keeps only its own: its page request, empty text, rows, taps and
+// what a deletion also does.
 //
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
+#include "Platform/UI/IndexPath.h"
 
 class WSQVBaseRequestModel;
 
@@ -62,10 +67,50 @@ class QVMessageBaseListViewController : public QVListTableViewController {
   using QVListTableViewController::webServiceCallerDidGetResults;
 
  protected:
+  // An inbox list with its empty text.
+  explicit QVMessageBaseListViewController(std::string emptyTip);
   // The themed back button as the left item (on the inbox when the list is its child).
   void putBackButton(bool animated);
   // Loads the first page again from the network.
   void reloadFirstPage();
+  // The page request, made when the view loads unless one was set.
+  template <class Model>
+  void useRequestModelOfClass() {
+    if (!requestModel_) setRequestModel(std::make_shared<Model>());
+  }
+  // One Row per item of a reply, raw object the item, in reply order; a reply
+  // without items reloads the data hub's unread counters.
+  template <class Row, class Item>
+  void addRowsOfItems(const std::vector<std::shared_ptr<Item>>& items, FWTableRows& rows) {
+    if (items.empty()) reloadUnreadCounters();
+    for (const auto& item : items) {
+      if (!item) continue;
+      auto row = std::make_shared<Row>();
+      row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(item)));
+      rows.addCellItem(row);
+    }
+  }
+  // The row of a cell action's info ("FWTableCellItem"), when it is a Row.
+  template <class Row>
+  static std::shared_ptr<Row> rowOfInfo(const fnd::Value& info) {
+    const fnd::Dictionary* d = info.dictPtr();
+    return d ? d->get("FWTableCellItem").objectAs<Row>() : nullptr;
+  }
+  // The index path of a cell action's info ("FWTableIndexPath").
+  static std::optional<ui::IndexPath> indexPathOfInfo(const fnd::Value& info);
+  struct DeleteOptions {
+    // The request family shows the service's refusal.
+    bool showErrors = true;
+    // After the row went, a list that still has rows reloads the unread
+    // counters (one the table finds empty refreshes itself and reloads them).
+    bool reloadCounters = false;
+  };
+  // Deletes a row's item at the service with `model` (its inputs set), the
+  // list's delete request: when it succeeds the row fades out and the back
+  // button is put in place again; a refusal leaves the row.
+  void deleteRowAtService(const std::shared_ptr<FWTableCellItem>& row,
+                          const std::shared_ptr<WSQVBaseRequestModel>& model, DeleteOptions options);
+  static void reloadUnreadCounters();
 
  private:
   std::string emptyTipMessage_;

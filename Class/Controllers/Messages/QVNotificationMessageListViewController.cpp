@@ -60,16 +60,6 @@ void registerNotificationListSelectors() {
   });
 }
 
-std::shared_ptr<QVMessageCellItem> messageRowOfInfo(const fnd::Value& info) {
-  const fnd::Dictionary* d = info.dictPtr();
-  return d ? d->get("FWTableCellItem").objectAs<QVMessageCellItem>() : nullptr;
-}
-
-std::shared_ptr<QVMessageItem> messageOfInfo(const fnd::Value& info) {
-  auto row = messageRowOfInfo(info);
-  return row ? row->messageItem() : nullptr;
-}
-
 // Whether a payload of a message names something to open (not a maintenance command of the service).
 bool opensNavigationTarget(const fnd::Value& payload) {
   const fnd::Value& type = payload["type"];
@@ -78,29 +68,25 @@ bool opensNavigationTarget(const fnd::Value& payload) {
 
 }  // namespace
 
-QVNotificationMessageListViewController::QVNotificationMessageListViewController() {
+QVNotificationMessageListViewController::QVNotificationMessageListViewController()
+    : QVMessageBaseListViewController(kEmptyTip) {
   registerNotificationListSelectors();
-  setTitle("消息");
-  setSupportGestruePop(false);
-  setEmptyTipMessage(kEmptyTip);
 }
 
 void QVNotificationMessageListViewController::viewDidLoad() {
-  if (!requestModel()) setRequestModel(std::make_shared<WSQVMessagesRequestModel>());
+  useRequestModelOfClass<WSQVMessagesRequestModel>();
   QVMessageBaseListViewController::viewDidLoad();
 }
 
 void QVNotificationMessageListViewController::createCellItemsWithRequestAddIntoDataSource(
     const std::shared_ptr<WSQVBaseRequestModel>& request, FWTableRows& rows) {
-  auto model = std::dynamic_pointer_cast<WSQVMessagesRequestModel>(request);
-  if (!model) return;
-  if (model->messageItems().empty()) QVDataHelper::getInstance()->updateMessageCount();
-  for (const auto& message : model->messageItems()) {
-    if (!message) continue;
-    auto row = std::make_shared<QVMessageCellItem>();
-    row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(message)));
-    rows.addCellItem(row);
-  }
+  if (auto model = std::dynamic_pointer_cast<WSQVMessagesRequestModel>(request))
+    addRowsOfItems<QVMessageCellItem>(model->messageItems(), rows);
+}
+
+std::shared_ptr<QVMessageItem> QVNotificationMessageListViewController::messageOfInfo(const fnd::Value& info) {
+  auto row = rowOfInfo<QVMessageCellItem>(info);
+  return row ? row->messageItem() : nullptr;
 }
 
 void QVNotificationMessageListViewController::clearUnread() {
@@ -218,7 +204,7 @@ void QVNotificationMessageListViewController::viewPostGifts(const fnd::Value& in
 // ---- Row actions --------------------------------------------------------------------------------------
 
 void QVNotificationMessageListViewController::messageCellPlayButtonPressed(const fnd::Value& info) {
-  auto row = messageRowOfInfo(info);
+  auto row = rowOfInfo<QVMessageCellItem>(info);
   if (row) QVTFeedPlayer::getInstance()->playButtonPressedWithObject(row->playingObject());
 }
 
@@ -245,9 +231,7 @@ void QVNotificationMessageListViewController::messageCellTinyPostButtonPressed(c
 }
 
 void QVNotificationMessageListViewController::messageCellDeleteButtonPressed(const fnd::Value& info) {
-  const fnd::Dictionary* d = info.dictPtr();
-  auto path = d ? d->get("FWTableIndexPath").objectAs<ui::IndexPathObject>() : nullptr;
-  if (path) deleteMessageItemAtIndex(path->indexPath());
+  if (auto path = indexPathOfInfo(info)) deleteMessageItemAtIndex(*path);
 }
 
 void QVNotificationMessageListViewController::deleteMessageItemAtIndex(const ui::IndexPath& path) {
@@ -256,23 +240,8 @@ void QVNotificationMessageListViewController::deleteMessageItemAtIndex(const ui:
   if (!message) return;
   auto model = std::make_shared<WSQVMessageDeleteRequestModel>();
   model->setMessageId(message->qvId());
-  std::weak_ptr<QVMessageCellItem> weakRow = row;
-  model->initWithSuccessBlockFailureBlock(
-      fnd::guard(this,
-                 [weakRow](QVNotificationMessageListViewController& self) {
-                   auto gone = weakRow.lock();
-                   const uint64_t at = gone ? self.rows().rowIndexForCellItem(gone) : FWTableRows::kNotFound;
-                   if (at == FWTableRows::kNotFound) return;
-                   self.forgetLastOpenCellIndexPath();
-                   self.tableView()->deleteCellAtIndexPath(ui::IndexPath::forRow(static_cast<long>(at), 0),
-                                                           ui::TableViewRowAnimation::Fade);
-                   self.putBackButton(false);
-                 }),
-      [] {});
   // Its errors are not shown: a refused delete leaves the row.
-  model->setDisplayErrorInfo(false);
-  setDeleteMessageRequestModel(model);
-  model->load();
+  deleteRowAtService(row, model, {.showErrors = false});
   // A playing voice comment stops at once, whatever the service answers.
   QVTFeedPlayer::getInstance()->objectDidDelete(row->playingObject());
 }

@@ -62,6 +62,7 @@ class QVNotificationMessageListViewController : public QVMessageBaseListViewCont
   void viewReciveGiftWithPersonItem(const std::shared_ptr<QVPersonItem>& person);
 
  private:
+  static std::shared_ptr<QVMessageItem> messageOfInfo(const fnd::Value& info);
   void showSheet(const fnd::Value& info, const std::vector<std::pair<std::string, std::string>>& choices);
   void pushScreen(const std::shared_ptr<ui::ViewController>& screen);
 };

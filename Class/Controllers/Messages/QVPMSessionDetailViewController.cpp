@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
-#include <set>
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Messages/JXPMComposeToolBar.h"
 #include "Class/Controllers/RUXI-Common/QVTextView.h"
-#include "Class/Controllers/Messages/QVPMSessionItem.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCellItem.h"
 #include "Class/Controllers/PostDetail/QVImageViewer.h"
@@ -22,19 +19,11 @@
 #include "Class/Controllers/Messages/QVPrivateMessageItem.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
-#include "Class/RUXI-Common/Items/QVImageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableLoadingCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
-#include "Class/RUXI-network/NQ/NQDownloadCache.h"
-#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
-#include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
-#include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
-#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
-#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Strings.h"
@@ -49,14 +38,11 @@
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSDictionary+Tools.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
-#include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/NSString+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
 namespace {
-
-constexpr double kPMSpacerHeight = 20;
 
 void registerPMSessionSelectors() {
   static std::once_flag once;
@@ -110,60 +96,31 @@ void registerInputBarSelectors() {
   });
 }
 
-// The message's id as the polls compare them (0 when it is none).
-long long pmIdNumber(const std::optional<std::string>& id) { return id ? std::atoll(id->c_str()) : 0; }
-
 }  // namespace
 
-QVPMSessionDetailViewController::QVPMSessionDetailViewController() {
+QVPMSessionDetailViewController::QVPMSessionDetailViewController() : conversation_(std::make_shared<QVConversation>()) {
   registerPMSessionSelectors();
   registerInputBarSelectors();
+  // The table reads the conversation's rows.
+  setDataSource(conversation_->rowArray());
 }
 
 QVPMSessionDetailViewController::~QVPMSessionDetailViewController() {
   fnd::RunLoop::main().cancelPerforms(this);
   if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
-  if (pmRequestModel_) pmRequestModel_->clearDelegateAndCancel();
   if (toolbar_) toolbar_->setDelegate(nullptr);
-}
-
-std::string QVPMSessionDetailViewController::sesstionId() const {
-  return NSStringRUXI::chatSessionIdWithMyUuIdToUserUuid(
-      WSQVAccountItem::getInstance()->uid().value_or(""),
-      personItem_ && personItem_->qvId() ? *personItem_->qvId() : std::string());
-}
-
-const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& QVPMSessionDetailViewController::pmRequestModel() {
-  if (!pmRequestModel_) {
-    pmRequestModel_ = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
-    pmRequestModel_->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
-    pmRequestModel_->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(shared_from_this()));
-  }
-  return pmRequestModel_;
-}
-
-const std::shared_ptr<FWTableLoadingCellItem>& QVPMSessionDetailViewController::loadingCellItem() {
-  if (!loadingCellItem_) loadingCellItem_ = std::make_shared<FWTableLoadingCellItem>(50, 320);
-  return loadingCellItem_;
-}
-
-const std::shared_ptr<FWTableEmptyCellItem>& QVPMSessionDetailViewController::emptyCellItem() {
-  if (!emptyCellItem_) {
-    emptyCellItem_ = FWTableEmptyCellItem::itemWithTipStringCellHeightEmptyIcon(
-        kEmptyTip, static_cast<unsigned long>(view()->bounds().height()), false);
-  }
-  return emptyCellItem_;
 }
 
 // ---- Life -----------------------------------------------------------------------------------------
 
 void QVPMSessionDetailViewController::viewDidLoad() {
   QVListTableViewController::viewDidLoad();
-  setTitle(personItem_ && personItem_->name() ? *personItem_->name() : std::string());
+  conversation_->setView(std::static_pointer_cast<QVPMSessionDetailViewController>(shared_from_this()));
+  const auto& person = conversation_->personItem();
+  setTitle(person && person->name() ? *person->name() : std::string());
   tableView()->setDragDownRefresh(false);
   setEmptyTableCellItemTipStringWithImageCellHeight(kEmptyTip, false,
                                                     static_cast<unsigned long>(view()->bounds().height()));
-  pmItemsSet_.clear();
   setUpToolbar();
   // A push of a private message polls at once, also while another screen covers this one.
   pushObserver_ = fnd::NotificationCenter::defaultCenter().observe(
@@ -175,7 +132,7 @@ void QVPMSessionDetailViewController::viewWillAppear(bool animated) {
   QVListTableViewController::viewWillAppear(animated);
   if (!firstAppearanceDone_) {
     firstAppearanceDone_ = true;
-    pmRequestModel()->loadLocalData();
+    conversation_->loadFirstPage();
   }
   if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
   unreadInfoTimer_ = fnd::RunLoop::main().scheduleTimer(
@@ -186,307 +143,65 @@ void QVPMSessionDetailViewController::viewWillAppear(bool animated) {
 void QVPMSessionDetailViewController::viewWillDisappear(bool animated) {
   if (unreadInfoTimer_) unreadInfoTimer_->invalidate();
   unreadInfoTimer_.reset();
-  if (pmRequestModel_) pmRequestModel_->clearDelegateAndCancel();
+  conversation_->cancelPageRequest();
   QVListTableViewController::viewWillDisappear(animated);
 }
 
-// ---- Pages ----------------------------------------------------------------------------------------
+void QVPMSessionDetailViewController::unreadInfoTimer() { conversation_->poll(); }
 
-void QVPMSessionDetailViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                                                    const fnd::Value& results) {
-  QVListTableViewController::webServiceCallerDidGetResults(caller, results);
-  if (caller == pmRequestModel_) {
-    const auto& request = pmRequestModel_->httpRequest();
-    pageDidLoad(*pmRequestModel_, request && request->didUseCachedResponse());
-    return;
-  }
-  if (auto poll = std::dynamic_pointer_cast<WSQVInboxSessionMessagesRequestModel>(caller)) {
-    if (std::find(resendChecks_.begin(), resendChecks_.end(), poll) != resendChecks_.end()) {
-      resendCheckDidLoad(poll);
-    } else {
-      pollDidLoad(poll);
-    }
-    return;
-  }
-  if (auto deletion = std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) {
-    forgetCachedFirstPage();
-    UIAlertViewVyUI::HUDAlertDismiss();
-    auto row = messageRowOfInfo(deletion->userInfo());
-    std::erase_if(requestPool(), [&](const auto& m) { return m == deletion; });
-    if (!row) return;
-    updateNextCellItemTimeWithDeleteCellItem(row);
-    rows().removeCellItem(row);
-    if (shouldClearData()) rows().clear();
-    showEmptyRowIfNothingLeft();
-    tableView()->reloadData();
-    postChanged();
-  }
-}
+void QVPMSessionDetailViewController::postPMWithText(const std::string& text) { conversation_->postPMWithText(text); }
 
-void QVPMSessionDetailViewController::webServiceCallerDidFailGetResultsWithError(
-    const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
-  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
-  // A failed poll or deletion leaves the pool; the rows stay as they are.
-  if (std::dynamic_pointer_cast<WSQVDeletePrivateMessageRequestModel>(caller)) UIAlertViewVyUI::HUDAlertDismiss();
-  if (auto check = std::dynamic_pointer_cast<WSQVInboxSessionMessagesRequestModel>(caller);
-      check && std::find(resendChecks_.begin(), resendChecks_.end(), check) != resendChecks_.end()) {
-    resendCheckDidFail(check);
-  }
-  if (caller != pmRequestModel_) std::erase_if(requestPool(), [&](const auto& m) { return m == caller; });
-}
-
-void QVPMSessionDetailViewController::pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache) {
-  auto rows = this->rows();
-  rows.removeCellItem(loadingCellItem());
-  const auto& messages = model.privateMessageItems();
-  if (!model.isLoadingMore()) {
-    tmpCacheUrl_ = model.url();
-    // Reading the conversation marks its messages read at the service.
-    QVDataHelper::getInstance()->updateMessageCount();
-    rows.clear();
-    pmItemsSet_.clear();
-    rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
-    if (!messages.empty() && pmSessionItem_) pmSessionItem_->setLatestMessage(messages.front());
-  }
-  const bool more = model.hasMoreData();
-  if (more) rows.insertCellItem(loadingCellItem(), 0);
-  double offset = -loadingCellItem()->cellHeight();
-  std::shared_ptr<QVPrivateMessageCellItem> below;
-  for (const auto& message : messages) {
-    const std::string id = message->qvId().value_or("");
-    if (pmItemsSet_.count(id)) break;
-    if (!fromCache) pmItemsSet_.insert(id);
-    auto row = std::make_shared<QVPrivateMessageCellItem>();
-    row->setRawObject(message);
-    if (below) below->setLastCreateTime(message->createTime());
-    rows.insertCellItem(row, more ? 1 : 0);
-    offset += row->cellHeight();
-    below = row;
-  }
-  for (const auto& failed : QVChatManager::getInstance()->failpmItemsWithSessionId(sesstionId())) {
-    const std::string id = failed->qvId().value_or("");
-    if (pmItemsSet_.count(id)) break;
-    if (!fromCache) pmItemsSet_.insert(id);
-    auto row = std::make_shared<QVPrivateMessageCellItem>();
-    row->setRawObject(failed);
-    row->setShowSipnner(false);
-    rows.insertCellItem(row, rows.cellItemsCount() - 1);
-    offset += row->cellHeight();
-  }
-  tableView()->reloadData();
-  if (model.isLoadingMore()) {
-    if (!messages.empty()) tableView()->setContentOffset({0, offset});
-  } else {
-    scrollToBottomAnimated(false);
-  }
-  if (fromCache) {
-    model.loadWithIsLoadingMore(false);
-  } else if (!rows.firstCellItemForClass<QVPrivateMessageCellItem>()) {
-    showEmptyRowIfNothingLeft();
-    tableView()->reloadData();
-  }
-  delayLoadImagesForOnscreenRows();
+void QVPMSessionDetailViewController::postPMWithImage(const std::shared_ptr<ui::Image>& image) {
+  conversation_->postPMWithImage(image);
 }
 
 void QVPMSessionDetailViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(
     FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
     const std::shared_ptr<FWTableCellItem>& item) {
   QVListTableViewController::tableViewWillDisplayCellForRowAtIndexPathWithCellItem(table, cell, path, item);
-  if (item && item == loadingCellItem_ && pmRequestModel_ && !pmRequestModel_->inProgress())
-    pmRequestModel_->loadWithIsLoadingMore(true);
+  if (item && item == conversation_->loadingCellItem()) conversation_->loadOlderPageIfIdle();
 }
 
-// ---- Polling ---------------------------------------------------------------------------------------
+// ---- The conversation's view ------------------------------------------------------------------------
 
-void QVPMSessionDetailViewController::unreadInfoTimer() {
-  if (!requestPool().empty() || QVChatManager::getInstance()->postInProgress()) return;
-  loadPrivateMessagesWithCount(20);
-}
-
-void QVPMSessionDetailViewController::loadPrivateMessagesWithCount(int64_t count) {
-  auto poll = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
-  poll->setDisplayErrorInfo(false);
-  poll->setCount(count);
-  poll->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
-  poll->setSimpleRemoveFromRequestPoolWhenFail(true);
-  loadRequestModel(poll);
-}
-
-void QVPMSessionDetailViewController::pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll) {
-  auto removePoll = [&] { std::erase_if(requestPool(), [&](const auto& m) { return m == poll; }); };
-  auto rows = this->rows();
-  if (rows.cellItemsCount() < 2) return removePoll();
-  // Merged by id, not from an anchor: a partner's message that reached the
-  // service just before the user's own send has a smaller id than the
-  // delivered message, and a poll that stopped at the newest shown id never
-  // showed it. Every message of the reply the screen does not show yet joins.
-  std::set<std::string> shown(pmItemsSet_.begin(), pmItemsSet_.end());
-  for (const auto& message : rows.objectsOfClass<QVPrivateMessageItem>()) {
-    if (!message->isFake()) shown.insert(message->qvId().value_or(""));
-  }
-  std::vector<std::shared_ptr<QVPrivateMessageItem>> fresh;
-  for (const auto& message : poll->privateMessageItems()) {
-    if (shown.insert(message->qvId().value_or("")).second) fresh.push_back(message);
-  }
-  if (fresh.empty()) return removePoll();
-  // Oldest first; each goes above the first delivered message with a larger
-  // id (in its place among the messages shown), else at the end, below any
-  // sending or failed rows.
-  std::stable_sort(fresh.begin(), fresh.end(),
-                   [](const auto& a, const auto& b) { return pmIdNumber(a->qvId()) < pmIdNumber(b->qvId()); });
-  if (!rows.isEmpty() && rows.array()->back().objectAs<FWTablePlaceholderCellItem>())
-    rows.removeCellItemAtIndex(rows.cellItemsCount() - 1);
-  for (const auto& message : fresh) {
-    pmItemsSet_.insert(message->qvId().value_or(""));
-    const long long id = pmIdNumber(message->qvId());
-    size_t at = rows.cellItemsCount();
-    for (size_t i = 0; i < rows.cellItemsCount(); ++i) {
-      auto row = (*rows.array())[i].objectAs<QVPrivateMessageCellItem>();
-      auto shownMessage = row ? row->message() : nullptr;
-      if (shownMessage && !shownMessage->isFake() && pmIdNumber(shownMessage->qvId()) > id) {
-        at = i;
-        break;
-      }
-    }
-    // The date rule against the message above, and for the one below against this one.
-    double above = 0;
-    for (size_t i = at; i-- > 0;) {
-      auto row = (*rows.array())[i].objectAs<QVPrivateMessageCellItem>();
-      if (row && row->message()) {
-        above = row->message()->createTime();
-        break;
-      }
-    }
-    auto row = std::make_shared<QVPrivateMessageCellItem>();
-    row->setLastCreateTime(above);
-    row->setRawObject(message);
-    rows.insertCellItem(row, at);
-    if (at + 1 < rows.cellItemsCount()) {
-      if (auto below = (*rows.array())[at + 1].objectAs<QVPrivateMessageCellItem>())
-        below->setLastCreateTime(message->createTime());
-    }
-  }
-  rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
+void QVPMSessionDetailViewController::conversationShowRows(Scroll scroll) {
   tableView()->reloadData();
-  scrollToBottomAnimated(true);
-  // The new rows' pictures and avatars (again when the scroll ends).
-  delayLoadImagesForOnscreenRows();
-  postChanged();
-  removePoll();
-}
-
-// ---- Sending ---------------------------------------------------------------------------------------
-
-void QVPMSessionDetailViewController::postPMWithText(const std::string& text) {
-  if (auto m = fakePMItemWithTextImage(text, nullptr)) postPMWithChatItemCellItemFailResend(m, nullptr, false);
-}
-
-void QVPMSessionDetailViewController::postPMWithImage(const std::shared_ptr<ui::Image>& image) {
-  if (auto m = fakePMItemWithTextImage(std::nullopt, image)) postPMWithChatItemCellItemFailResend(m, nullptr, false);
-}
-
-std::shared_ptr<QVPrivateMessageItem> QVPMSessionDetailViewController::fakePMItemWithTextImage(
-    const std::optional<std::string>& text, const std::shared_ptr<ui::Image>& image) {
-  if (!text && !image) return nullptr;
-  auto m = std::make_shared<QVPrivateMessageItem>();
-  m->setFake(true);
-  m->setSender(WSQVAccountItem::getInstance()->myselfPersonItem());
-  if (!m->sender()) m->setSenderId(WSQVAccountItem::getInstance()->uid());
-  const double now = fnd::now();
-  m->setCreateTime(std::floor(now * 1000));
-  m->setQvId(std::to_string(now));
-  if (text) {
-    m->setType(QVPrivateMessageItem::kTypeText);
-    m->setMessage(text);
-  } else {
-    m->setType(QVPrivateMessageItem::kTypeImage);
-    m->setOriginImage(image);
-    m->setFakeImage(UIImageDrawing::reSize(image, {130, 130}));
+  switch (scroll) {
+    case Scroll::Stay: break;
+    case Scroll::Bottom: scrollToBottomAnimated(false); break;
+    case Scroll::BottomAnimated: scrollToBottomAnimated(true); break;
+    case Scroll::BottomNextTurn:
+      fnd::RunLoop::main().performAfterDelay(
+          this, 0, fnd::guard(this, [](QVPMSessionDetailViewController& self) { self.scrollToBottomAnimated(true); }));
+      break;
   }
-  return m;
 }
 
-void QVPMSessionDetailViewController::postPMWithChatItemCellItemFailResend(
-    const std::shared_ptr<QVPrivateMessageItem>& message, std::shared_ptr<QVPrivateMessageCellItem> cellItem,
-    bool resend) {
-  if (!message) return;
-  auto rows = this->rows();
-  if (!resend) {
-    trimTrailingRows();
-    if (emptyCellItem_) rows.removeCellItem(emptyCellItem_);
-    tableView()->reloadData();
-    auto last = rows.lastCellItemForClass<QVPrivateMessageCellItem>();
-    cellItem = std::make_shared<QVPrivateMessageCellItem>();
-    cellItem->setLastCreateTime(last && last->message() ? last->message()->createTime() : 0);
-    cellItem->setShowSipnner(true);
-    cellItem->setRawObject(message);
-    rows.addCellItem(cellItem);
-    rows.addCellItem(std::make_shared<FWTablePlaceholderCellItem>(kPMSpacerHeight));
-    tableView()->reloadData();
-    fnd::RunLoop::main().performAfterDelay(
-        this, 0, fnd::guard(this, [](QVPMSessionDetailViewController& self) { self.scrollToBottomAnimated(true); }));
-    // The sender's avatar beside the new row (again when the scroll ends).
-    delayLoadImagesForOnscreenRows();
-  } else {
-    tableView()->reloadData();
-  }
-  auto manager = QVChatManager::getInstance();
-  manager->setDelegate(std::dynamic_pointer_cast<QVChatManagerDelegate>(shared_from_this()), sesstionId());
-  manager->postPMWithChatItemPersonIdInfo(message, personItem_ && personItem_->qvId() ? *personItem_->qvId() : "",
-                                          fnd::Value::array({fnd::Value(cellItem), resend}), sesstionId());
+void QVPMSessionDetailViewController::conversationKeepReadingPlace(double offset) {
+  tableView()->setContentOffset({0, offset});
 }
 
-void QVPMSessionDetailViewController::qvChatManagerDelegateCallerDidGetResults(
-    const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::Value&) {
-  const fnd::Array* info = caller->userInfo().arrayPtr();
-  if (!info || info->size() < 2) return;
-  auto row = (*info)[0].objectAs<QVPrivateMessageCellItem>();
-  const bool resend = (*info)[1].kind() == fnd::Value::Kind::Bool ? (*info)[1].boolValue() : false;
-  auto fake = row ? row->message() : nullptr;
-  auto delivered = caller->privateMessageItem();
-  if (!row || !fake || !delivered) return;
-  if (resend) QVChatManager::getInstance()->failpmRemovePMItemSessionId(*fake, sesstionId());
-  delivered->setFakeImage(fake->fakeImage());
-  row->setRawObject(delivered);
-  row->setShowSipnner(false);
-  if (delivered->imageItem()) {
-    auto cache = WSDownloadCache::getInstance();
-    if (auto url = delivered->imageItem()->imageUrlForPM(); url && fake->fakeImage())
-      cache->saveImageHeadersForUrl(fake->fakeImage(), {}, *url);
-    if (auto url = delivered->imageItem()->imageUrlForFullScreen(); url && fake->originImage())
-      cache->saveImageHeadersForUrl(fake->originImage(), {}, *url);
-  }
-  if (pmSessionItem_) {
-    pmSessionItem_->setLatestMessage(delivered);
-    pmSessionItem_->setUpdateTime(delivered->createTime() / 1000);
-  }
-  pmItemsSet_.insert(delivered->qvId().value_or(""));
-  tableView()->reloadData();
-  // The service's copy: its sender's avatar and its picture at their addresses.
-  delayLoadImagesForOnscreenRows();
-  postChanged();
+void QVPMSessionDetailViewController::conversationLoadPictures() { delayLoadImagesForOnscreenRows(); }
+
+void QVPMSessionDetailViewController::conversationTrimTrailingRows(fnd::Array& rows) {
+  tableView()->trimDataSource(rows);
 }
 
-void QVPMSessionDetailViewController::qvChatManagerDelegateCallerDidFailGetResultsWithError(
-    const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::ErrorRef& error) {
-  const fnd::Array* info = caller->userInfo().arrayPtr();
-  if (!info || info->size() < 2) return;
-  auto row = (*info)[0].objectAs<QVPrivateMessageCellItem>();
-  const bool resend = (*info)[1].kind() == fnd::Value::Kind::Bool ? (*info)[1].boolValue() : false;
-  auto fake = row ? row->message() : nullptr;
-  if (!row || !fake) return;
-  row->setShowSipnner(false);
-  auto manager = QVChatManager::getInstance();
-  if (error && NSErrorVeynWebService::isFatalError(*error)) {
-    if (resend) {
-      manager->failpmRemovePMItemSessionId(*fake, sesstionId());
-    } else {
-      rows().removeCellItem(row);
-    }
-  } else if (!resend) {
-    manager->failpmAddPMItemSessionId(*fake, sesstionId());
-  }
-  tableView()->reloadData();
+double QVPMSessionDetailViewController::conversationEmptyRowHeight() { return view()->bounds().height(); }
+
+// Reading the conversation marks its messages read at the service: the unread counters reload.
+void QVPMSessionDetailViewController::conversationFirstPageDidLoad() {
+  QVDataHelper::getInstance()->updateMessageCount();
+}
+
+void QVPMSessionDetailViewController::conversationRequestDidSucceed(
+    const std::shared_ptr<WSQVBaseRequestModel>& request) {
+  QVListTableViewController::webServiceCallerDidGetResults(request, fnd::Value());
+}
+
+void QVPMSessionDetailViewController::conversationRequestDidFail(const std::shared_ptr<WSQVBaseRequestModel>& request,
+                                                                 const fnd::ErrorRef& error) {
+  QVListTableViewController::webServiceCallerDidFailGetResultsWithError(request, error);
 }
 
 // ---- Row actions -----------------------------------------------------------------------------------
@@ -561,111 +276,11 @@ void QVPMSessionDetailViewController::copyPrivateMessage(const fnd::Value& info)
 }
 
 void QVPMSessionDetailViewController::resendFailPM(const fnd::Value& info) {
-  auto row = messageRowOfInfo(info);
-  auto failed = row ? row->message() : nullptr;
-  if (!failed) return;
-  for (const auto& check : resendChecks_) {
-    auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
-    if (checked && isSameFailedMessage(*checked, *failed)) return;  // already being checked
-  }
-  row->setShowSipnner(true);
-  tableView()->reloadData();
-  auto check = std::make_shared<WSQVInboxSessionMessagesRequestModel>();
-  check->setDisplayErrorInfo(true);
-  check->setCount(20);
-  check->setPersonId(personItem_ ? personItem_->qvId() : std::nullopt);
-  check->setSimpleRemoveFromRequestPoolWhenFail(true);
-  // The message, not its row: the conversation's first page may come back
-  // meanwhile and build its rows again.
-  check->setUserInfo(fnd::Value(failed));
-  resendChecks_.push_back(check);
-  loadRequestModel(check);
-}
-
-bool QVPMSessionDetailViewController::isSameFailedMessage(const QVPrivateMessageItem& a,
-                                                          const QVPrivateMessageItem& b) {
-  // The failed-message store knows a message by its creation time.
-  return a.createTime() == b.createTime() && a.type() == b.type();
-}
-
-std::shared_ptr<QVPrivateMessageCellItem> QVPMSessionDetailViewController::shownRowOfFailedMessage(
-    const QVPrivateMessageItem& failed) {
-  for (size_t i = 0; i < rows().cellItemsCount(); ++i) {
-    auto row = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(rows().cellItemForRow(i));
-    auto message = row ? row->message() : nullptr;
-    if (message && message->isFake() && isSameFailedMessage(*message, failed)) return row;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<QVPrivateMessageItem> QVPMSessionDetailViewController::storedCopyOfFailedMessage(
-    const QVPrivateMessageItem& failed, const std::vector<std::shared_ptr<QVPrivateMessageItem>>& page) {
-  const auto me = WSQVAccountItem::getInstance()->uid();
-  std::shared_ptr<QVPrivateMessageItem> found;
-  for (const auto& message : page) {
-    if (!message || !me || message->senderId() != me || message->type() != failed.type()) continue;
-    if (failed.type() == QVPrivateMessageItem::kTypeText && message->message() != failed.message()) continue;
-    if (message->createTime() < failed.createTime() - kStoredCopyWindowMillis) continue;
-    // The oldest that fits: the first send's copy, not a later message alike.
-    if (!found || pmIdNumber(message->qvId()) < pmIdNumber(found->qvId())) found = message;
-  }
-  return found;
-}
-
-void QVPMSessionDetailViewController::resendCheckDidLoad(
-    const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check) {
-  std::erase(resendChecks_, check);
-  std::erase_if(requestPool(), [&](const auto& m) { return m == check; });
-  auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
-  // Deleted meanwhile: nothing to send.
-  auto row = checked ? shownRowOfFailedMessage(*checked) : nullptr;
-  if (!row) return;
-  auto failed = row->message();
-  auto stored = storedCopyOfFailedMessage(*failed, check->privateMessageItems());
-  if (!stored) {
-    row->setShowSipnner(true);
-    postPMWithChatItemCellItemFailResend(failed, row, true);
-    return;
-  }
-  // The service has it: no second send; the failed record goes.
-  QVChatManager::getInstance()->failpmRemovePMItemSessionId(*failed, sesstionId());
-  const std::string id = stored->qvId().value_or("");
-  bool shown = pmItemsSet_.count(id) > 0;
-  for (const auto& message : rows().objectsOfClass<QVPrivateMessageItem>()) {
-    if (!message->isFake() && message->qvId() == stored->qvId()) shown = true;
-  }
-  if (shown) {
-    updateNextCellItemTimeWithDeleteCellItem(row);
-    rows().removeCellItem(row);
-  } else {
-    stored->setFakeImage(failed->fakeImage());
-    row->setRawObject(stored);
-    row->setShowSipnner(false);
-    pmItemsSet_.insert(id);
-  }
-  tableView()->reloadData();
-  postChanged();
-}
-
-void QVPMSessionDetailViewController::resendCheckDidFail(
-    const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check) {
-  std::erase(resendChecks_, check);
-  // Unknown whether the service has it: the message stays failed (the request
-  // family's error message says why) until the person tries again.
-  auto checked = check->userInfo().objectAs<QVPrivateMessageItem>();
-  if (auto row = checked ? shownRowOfFailedMessage(*checked) : nullptr) row->setShowSipnner(false);
-  tableView()->reloadData();
+  conversation_->resendFailedRow(messageRowOfInfo(info));
 }
 
 void QVPMSessionDetailViewController::deleteFailPM(const fnd::Value& info) {
-  auto row = messageRowOfInfo(info);
-  if (!row || !row->message()) return;
-  updateNextCellItemTimeWithDeleteCellItem(row);
-  QVChatManager::getInstance()->failpmRemovePMItemSessionId(*row->message(), sesstionId());
-  rows().removeCellItem(row);
-  if (shouldClearData()) rows().clear();
-  showEmptyRowIfNothingLeft();
-  tableView()->reloadData();
+  conversation_->deleteFailedRow(messageRowOfInfo(info));
 }
 
 void QVPMSessionDetailViewController::deletePrivateMessage(const fnd::Value& info) {
@@ -673,42 +288,7 @@ void QVPMSessionDetailViewController::deletePrivateMessage(const fnd::Value& inf
   if (!row || !row->message()) return;
   // The spinner over the window while the service deletes; the conversation stays usable.
   UIAlertViewVyUI::postHUDAlertWithMessageWindowInteractionEnabled("", true);
-  auto model = std::make_shared<WSQVDeletePrivateMessageRequestModel>();
-  model->setPrivateMessageId(row->message()->qvId());
-  model->setUserInfo(info);
-  loadRequestModel(model);
-}
-
-ui::IndexPath QVPMSessionDetailViewController::updateNextCellItemTimeWithDeleteCellItem(
-    const std::shared_ptr<QVPrivateMessageCellItem>& item) {
-  auto rows = this->rows();
-  uint64_t index = rows.rowIndexForCellItem(item);
-  if (index == FWTableRows::kNotFound) index = 0;
-  if (auto next = std::dynamic_pointer_cast<QVPrivateMessageCellItem>(rows.cellItemForRow(index + 1)))
-    next->setLastCreateTime(item->lastCreateTime());
-  return ui::IndexPath{0, static_cast<long>(index)};
-}
-
-bool QVPMSessionDetailViewController::shouldClearData() const {
-  return !rows().firstCellItemForClass<QVPrivateMessageCellItem>();
-}
-
-void QVPMSessionDetailViewController::trimTrailingRows() { tableView()->trimDataSource(*rows().array()); }
-
-void QVPMSessionDetailViewController::showEmptyRowIfNothingLeft() {
-  trimTrailingRows();
-  if (rows().isEmpty()) {
-    forgetCachedFirstPage();
-    rows().addCellItem(emptyCellItem());
-  }
-}
-
-void QVPMSessionDetailViewController::forgetCachedFirstPage() {
-  if (tmpCacheUrl_) NQDownloadCache::sharedCache()->removeCachedDataForURL(*tmpCacheUrl_);
-}
-
-void QVPMSessionDetailViewController::postChanged() {
-  fnd::NotificationCenter::defaultCenter().post(kChangedNotification);
+  conversation_->deleteDeliveredRow(row, [](bool) { UIAlertViewVyUI::HUDAlertDismiss(); });
 }
 
 // ---- Input bar -------------------------------------------------------------------------------------

@@ -1,12 +1,17 @@
-// QVPMSessionDetailViewController: one private conversation between the
-// signed-in user and another person, as chat bubbles, oldest at the top. Its
-// first appearance shows the stored first page, then the network's; older pages
-// load above the messages when the top row shows, keeping the reading place. A
-// 6-second poll while the screen shows (and one at once on a private-message
-// push) appends the newer messages, unless a request of the screen or a send
-// runs. Messages sent from here show at once with a spinner and become the
-// service's copies; failed ones keep a failure button and come back after the
-// newest delivered message when the conversation is opened again.
+// QVPMSessionDetailViewController: the screen of one private conversation
+// between the signed-in user and another person, as chat bubbles, oldest at
+// the top. The conversation itself (QVConversation: its pages, the poll, the
+// merge by id, sends and failed messages) is a model under the screen; the
+// screen shows its rows. Its first appearance shows the stored first page,
+// then the network's; older pages load above the messages when the top row
+// shows, keeping the reading place. A 6-second poll while the screen shows
+// (and one at once on a private-message push) merges the newer messages,
+// unless a request of the screen or a send runs. Messages sent from here show
+// at once with a spinner and become the service's copies; failed ones keep a
+// failure button and come back after the newest delivered message when the
+// conversation is opened again. The bubbles' sheets (resend or delete a failed
+// message; copy or delete a delivered one), the sender's profile, the picture
+// full screen and the links are the screen's.
 //
 // The input bar at the bottom (JXPMComposeToolBar) sends its text on the return
 // key (blank texts and texts over 1000 UTF-16 units are refused with a toast)
@@ -26,7 +31,7 @@
 #include <vector>
 #include <string>
 
-#include "Class/Controllers/Messages/QVChatManager.h"
+#include "Class/Controllers/Messages/QVConversation.h"
 #include "Class/Controllers/Publish/JXComposeToolBar.h"
 #include "Class/RUXI-Common/Images/ImagePickerController.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
@@ -51,14 +56,14 @@ class View;
 }  // namespace ui
 
 class QVPMSessionDetailViewController : public QVListTableViewController,
-                                        public QVChatManagerDelegate,
+                                        public QVConversationView,
                                         public JXComposeToolBarDelegate,
                                         public ImagePickerControllerDelegate {
  public:
-  static constexpr const char* kChangedNotification = "QVNotificationPM_Changed";
+  static constexpr const char* kChangedNotification = QVConversation::kChangedNotification;
   static constexpr const char* kPushReceivedNotification = "kN_PM_Push_Recieved";
   static constexpr double kPollInterval = 6.0;
-  static constexpr const char* kEmptyTip = "你还没有收到聊天";
+  static constexpr const char* kEmptyTip = QVConversation::kEmptyTip;
   static constexpr double kToolbarHeight = 44;
   static constexpr double kEmojiPanelHeight = 216;
   static constexpr size_t kMaxTextLength = 1000;  // UTF-16 units
@@ -70,16 +75,20 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   ~QVPMSessionDetailViewController() override;
   RUXI_CLASS(QVPMSessionDetailViewController, QVListTableViewController)
 
-  const std::shared_ptr<QVPersonItem>& personItem() const { return personItem_; }
-  void setPersonItem(std::shared_ptr<QVPersonItem> p) { personItem_ = std::move(p); }
-  const std::shared_ptr<QVPMSessionItem>& pmSessionItem() const { return pmSessionItem_; }
-  void setPmSessionItem(std::shared_ptr<QVPMSessionItem> s) { pmSessionItem_ = std::move(s); }
+  // The conversation the screen shows.
+  const std::shared_ptr<QVConversation>& conversation() const { return conversation_; }
+  const std::shared_ptr<QVPersonItem>& personItem() const { return conversation_->personItem(); }
+  void setPersonItem(std::shared_ptr<QVPersonItem> p) { conversation_->setPersonItem(std::move(p)); }
+  const std::shared_ptr<QVPMSessionItem>& pmSessionItem() const { return conversation_->pmSessionItem(); }
+  void setPmSessionItem(std::shared_ptr<QVPMSessionItem> s) { conversation_->setPmSessionItem(std::move(s)); }
   // "<own id>.<partner id>".
-  std::string sesstionId() const;
-  const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& pmRequestModel();
-  const std::shared_ptr<FWTableLoadingCellItem>& loadingCellItem();
-  const std::shared_ptr<FWTableEmptyCellItem>& emptyCellItem();
-  const std::set<std::string>& pmItemsSet() const { return pmItemsSet_; }
+  std::string sesstionId() const { return conversation_->sesstionId(); }
+  const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& pmRequestModel() {
+    return conversation_->pmRequestModel();
+  }
+  const std::shared_ptr<FWTableLoadingCellItem>& loadingCellItem() { return conversation_->loadingCellItem(); }
+  const std::shared_ptr<FWTableEmptyCellItem>& emptyCellItem() { return conversation_->emptyCellItem(); }
+  const std::set<std::string>& pmItemsSet() const { return conversation_->pmItemsSet(); }
   bool isPolling() const { return unreadInfoTimer_ != nullptr; }
 
   void viewDidLoad() override;
@@ -87,20 +96,12 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   void viewWillDisappear(bool animated) override;
 
   // ---- Polling --------------------------------------------------------------------------------
+  // The timer's tick and a private-message push: the conversation polls.
   void unreadInfoTimer();
-  void loadPrivateMessagesWithCount(int64_t count);
 
   // ---- Sending --------------------------------------------------------------------------------
   void postPMWithText(const std::string& text);
   void postPMWithImage(const std::shared_ptr<ui::Image>& image);
-  std::shared_ptr<QVPrivateMessageItem> fakePMItemWithTextImage(const std::optional<std::string>& text,
-                                                                const std::shared_ptr<ui::Image>& image);
-  void postPMWithChatItemCellItemFailResend(const std::shared_ptr<QVPrivateMessageItem>& message,
-                                            std::shared_ptr<QVPrivateMessageCellItem> cellItem, bool resend);
-  void qvChatManagerDelegateCallerDidGetResults(const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller,
-                                                const fnd::Value& results) override;
-  void qvChatManagerDelegateCallerDidFailGetResultsWithError(
-      const std::shared_ptr<WSQVBasePostPrivateMessageRequestModel>& caller, const fnd::ErrorRef& error) override;
 
   // ---- Row actions (info: the list's cell-action dictionary) -----------------------------------
   // The failure button: a sheet of "重新发送", "删除" and "取消".
@@ -115,36 +116,27 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   void qvPrivateMessageCellLinkPressedWithInfo(const fnd::Value& info);
   // The display text on the pasteboard, and a toast saying so.
   void copyPrivateMessage(const fnd::Value& info);
-  // The newest page is read first: a message the service stored although its
-  // reply failed (an empty reply keeps the message as failed) takes the failed
-  // row's place instead of being sent twice; otherwise the message is sent again.
+  // The failed message is sent again, unless the service stored it (QVConversation::resendFailedRow).
   void resendFailPM(const fnd::Value& info);
-  // A message of the page that is the failed message as the service stored it, or nil.
-  static std::shared_ptr<QVPrivateMessageItem> storedCopyOfFailedMessage(
-      const QVPrivateMessageItem& failed, const std::vector<std::shared_ptr<QVPrivateMessageItem>>& page);
-  // Whether two failed messages are one (the failed-message store's key).
-  static bool isSameFailedMessage(const QVPrivateMessageItem& a, const QVPrivateMessageItem& b);
-  // The row showing this failed message now, or nil.
-  std::shared_ptr<QVPrivateMessageCellItem> shownRowOfFailedMessage(const QVPrivateMessageItem& failed);
   void deleteFailPM(const fnd::Value& info);
+  // The activity overlay while the service deletes; the conversation stays usable.
   void deletePrivateMessage(const fnd::Value& info);
 
-  // ---- Requests -------------------------------------------------------------------------------
-  void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                     const fnd::Value& results) override;
-  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                                  const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
   void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,
                                                              const ui::IndexPath& path,
                                                              const std::shared_ptr<FWTableCellItem>& item) override;
 
-  // The next row's previous-message time becomes the removed row's; its index path.
-  ui::IndexPath updateNextCellItemTimeWithDeleteCellItem(const std::shared_ptr<QVPrivateMessageCellItem>& item);
-  bool shouldClearData() const;
-  // A stored message counts as the failed one when made at most this long before it (clocks differ).
-  static constexpr double kStoredCopyWindowMillis = 10 * 60 * 1000;
+  // ---- The conversation's view ------------------------------------------------------------------
+  void conversationShowRows(Scroll scroll) override;
+  void conversationKeepReadingPlace(double offset) override;
+  void conversationLoadPictures() override;
+  void conversationTrimTrailingRows(fnd::Array& rows) override;
+  double conversationEmptyRowHeight() override;
+  void conversationFirstPageDidLoad() override;
+  std::vector<std::shared_ptr<WSQVBaseRequestModel>>& conversationRequests() override { return requestPool(); }
+  void conversationRequestDidSucceed(const std::shared_ptr<WSQVBaseRequestModel>& request) override;
+  void conversationRequestDidFail(const std::shared_ptr<WSQVBaseRequestModel>& request,
+                                  const fnd::ErrorRef& error) override;
 
   // ---- Input bar ------------------------------------------------------------------------------
   const std::shared_ptr<JXPMComposeToolBar>& toolbar() const { return toolbar_; }
@@ -182,27 +174,10 @@ class QVPMSessionDetailViewController : public QVListTableViewController,
   std::shared_ptr<ui::View> emotionManagerView();
 
  private:
-  void resendCheckDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check);
-  void resendCheckDidFail(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& check);
-  // The newest-page reads of resends in flight (each carries its failed message as user info).
-  std::vector<std::shared_ptr<WSQVInboxSessionMessagesRequestModel>> resendChecks_;
-  void pageDidLoad(WSQVInboxSessionMessagesRequestModel& model, bool fromCache);
-  void pollDidLoad(const std::shared_ptr<WSQVInboxSessionMessagesRequestModel>& poll);
-  // Takes off the trailing loading, load-more and spacer rows.
-  void trimTrailingRows();
-  void showEmptyRowIfNothingLeft();
-  void forgetCachedFirstPage();
-  void postChanged();
   std::shared_ptr<QVPrivateMessageCellItem> messageRowOfInfo(const fnd::Value& info) const;
 
-  std::shared_ptr<QVPersonItem> personItem_;
-  std::shared_ptr<QVPMSessionItem> pmSessionItem_;
-  std::shared_ptr<WSQVInboxSessionMessagesRequestModel> pmRequestModel_;
-  std::shared_ptr<FWTableLoadingCellItem> loadingCellItem_;
-  std::shared_ptr<FWTableEmptyCellItem> emptyCellItem_;
+  std::shared_ptr<QVConversation> conversation_;
   std::shared_ptr<fnd::Timer> unreadInfoTimer_;
-  std::set<std::string> pmItemsSet_;
-  std::optional<fnd::URL> tmpCacheUrl_;
   bool firstAppearanceDone_ = false;
   fnd::NotificationCenter::Token pushObserver_;
   // The input bar.

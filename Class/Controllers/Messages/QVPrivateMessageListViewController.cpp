@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Messages/QVPMSessionCell.h"
+#include "Class/Controllers/Messages/QVConversation.h"
 #include "Class/Controllers/Messages/QVPMSessionCellItem.h"
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Messages/QVPMSessionItem.h"
@@ -11,8 +11,6 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVMessageRequestModels.h"
-#include "Platform/Foundation/Guard.h"
-#include "Platform/UI/IndexPathObject.h"
 #include "Platform/UI/NavigationController.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 
@@ -36,44 +34,29 @@ void registerPMListSelectors() {
   });
 }
 
-std::shared_ptr<QVPMSessionCellItem> sessionRowOfInfo(const fnd::Value& info) {
-  const fnd::Dictionary* d = info.dictPtr();
-  return d ? d->get("FWTableCellItem").objectAs<QVPMSessionCellItem>() : nullptr;
-}
-
 }  // namespace
 
-QVPrivateMessageListViewController::QVPrivateMessageListViewController() {
+QVPrivateMessageListViewController::QVPrivateMessageListViewController() : QVMessageBaseListViewController(kEmptyTip) {
   registerPMListSelectors();
-  setTitle("消息");
-  setSupportGestruePop(false);
-  setEmptyTipMessage(kEmptyTip);
 }
 
 void QVPrivateMessageListViewController::viewDidLoad() {
-  if (!requestModel()) setRequestModel(std::make_shared<WSQVInboxSessionsRequestModel>());
+  useRequestModelOfClass<WSQVInboxSessionsRequestModel>();
   QVMessageBaseListViewController::viewDidLoad();
 }
 
 void QVPrivateMessageListViewController::addGlobalNotification() {
   QVMessageBaseListViewController::addGlobalNotification();
-  changedObserver_ = fnd::NotificationCenter::defaultCenter().observe(
-      QVPMSessionDetailViewController::kChangedNotification, this, &QVPrivateMessageListViewController::needUpdate);
+  changedObserver_ = fnd::NotificationCenter::defaultCenter().observe(QVConversation::kChangedNotification, this,
+                                                                      &QVPrivateMessageListViewController::needUpdate);
 }
 
 void QVPrivateMessageListViewController::needUpdate(const fnd::Notification&) { reloadFirstPage(); }
 
 void QVPrivateMessageListViewController::createCellItemsWithRequestAddIntoDataSource(
     const std::shared_ptr<WSQVBaseRequestModel>& request, FWTableRows& rows) {
-  auto model = std::dynamic_pointer_cast<WSQVInboxSessionsRequestModel>(request);
-  if (!model) return;
-  if (model->pmSessionItems().empty()) QVDataHelper::getInstance()->updateMessageCount();
-  for (const auto& session : model->pmSessionItems()) {
-    if (!session) continue;
-    auto row = std::make_shared<QVPMSessionCellItem>();
-    row->setRawObject(fnd::Value(std::static_pointer_cast<fnd::Object>(session)));
-    rows.addCellItem(row);
-  }
+  if (auto model = std::dynamic_pointer_cast<WSQVInboxSessionsRequestModel>(request))
+    addRowsOfItems<QVPMSessionCellItem>(model->pmSessionItems(), rows);
 }
 
 void QVPrivateMessageListViewController::tableViewDidSelectRowAtIndexPathWithCellItem(
@@ -90,7 +73,7 @@ void QVPrivateMessageListViewController::tableViewDidSelectRowAtIndexPathWithCel
 }
 
 void QVPrivateMessageListViewController::pmSessionCellAvatarButtonPressed(const fnd::Value& info) {
-  auto row = sessionRowOfInfo(info);
+  auto row = rowOfInfo<QVPMSessionCellItem>(info);
   auto session = row ? row->pmSessionItem() : nullptr;
   if (!session || !session->personItem()) return;
   if (auto navigation = navigationController())
@@ -98,9 +81,7 @@ void QVPrivateMessageListViewController::pmSessionCellAvatarButtonPressed(const 
 }
 
 void QVPrivateMessageListViewController::pmSessionCellDeleteButtonPressed(const fnd::Value& info) {
-  const fnd::Dictionary* d = info.dictPtr();
-  auto path = d ? d->get("FWTableIndexPath").objectAs<ui::IndexPathObject>() : nullptr;
-  if (path) deleteMessageitemAtIndex(path->indexPath());
+  if (auto path = indexPathOfInfo(info)) deleteMessageitemAtIndex(*path);
 }
 
 void QVPrivateMessageListViewController::deleteMessageitemAtIndex(const ui::IndexPath& path) {
@@ -109,23 +90,6 @@ void QVPrivateMessageListViewController::deleteMessageitemAtIndex(const ui::Inde
   if (!session || !session->personItem()) return;
   auto model = std::make_shared<WSQVDeleteInboxSessionRequestModel>();
   model->setPersonId(session->personItem()->qvId());
-  std::weak_ptr<QVPMSessionCellItem> weakRow = row;
-  const bool hadUnread = session->unreadCount() != 0;
-  model->initWithSuccessBlockFailureBlock(
-      fnd::guard(this,
-                 [weakRow, hadUnread](QVPrivateMessageListViewController& self) {
-                   auto gone = weakRow.lock();
-                   const uint64_t at = gone ? self.rows().rowIndexForCellItem(gone) : FWTableRows::kNotFound;
-                   if (at == FWTableRows::kNotFound) return;
-                   self.forgetLastOpenCellIndexPath();
-                   self.tableView()->deleteCellAtIndexPath(ui::IndexPath::forRow(static_cast<long>(at), 0),
-                                                           ui::TableViewRowAnimation::Fade);
-                   self.putBackButton(false);
-                   // A list the table finds empty refreshes itself and reloads the counters.
-                   if (hadUnread && !self.tableView()->isEmptyWithDataSource(*self.dataSource()))
-                     QVDataHelper::getInstance()->updateMessageCount();
-                 }),
-      [] {});
-  setDeleteMessageRequestModel(model);
-  model->load();
+  // A conversation with unread messages takes them off the counters.
+  deleteRowAtService(row, model, {.reloadCounters = session->unreadCount() != 0});
 }

@@ -76,15 +76,15 @@ class JXGalleryPhoto : public fnd::Object, public net::URLConnectionDelegate {
  private:
   struct Picture {
     bool isThumb = false;
-    std::string url;
-    ui::ImageRef image;
+    std::string url{};
+    ui::ImageRef image{};
     bool loading = false;
     bool loaded = false;
     // Bumped by every load and unload: a late cache read of an older load is dropped.
     uint64_t generation = 0;
     int status = 0;
-    std::optional<fnd::Bytes> data;
-    std::shared_ptr<net::URLConnection> connection;
+    std::optional<fnd::Bytes> data{};
+    std::shared_ptr<net::URLConnection> connection{};
   };
   std::shared_ptr<JXGalleryPhoto> selfRef();
   Picture* pictureOf(const net::URLConnection& connection);

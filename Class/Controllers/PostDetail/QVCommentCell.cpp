@@ -70,6 +70,11 @@ QVCommentCell::QVCommentCell(long style, const std::string& reuseIdentifier,
   spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
   spinner_->setFrame({80, 0, 60, rowHeight});
   spinner_->setContentMode(ui::ContentMode::Center);
+  // The failed-send mark of the private messages, sending again.
+  resendButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 20, 20});
+  UIButtonTheme::setThemeUIType(*resendButton_, "|Root|PM|FailButton");
+  resendButton_->setHitTestEdgeInsets({-12, -12, -12, -12});
+  resendButton_->setHidden(true);
 
   // The controls are the cell's own: they cannot outlive it.
   auto wire = [this](const std::shared_ptr<ui::Button>& button, const char* selector,
@@ -83,10 +88,11 @@ QVCommentCell::QVCommentCell(long style, const std::string& reuseIdentifier,
   wire(complaintButton_, kComplaintButtonPressed, [this] { return complaintButton_; });
   wire(deleteButton_, kDeleteButtonPressed, [this] { return deleteButton_; });
   wire(avatarAreaFakeButton_, kAvatarPressed, [this] { return avatarView_; });
+  wire(resendButton_, kResendButtonPressed, [this] { return resendButton_; });
 
   for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
            avatarView_, replyButton_, replyLabel_, complaintButton_, deleteButton_, commentLabel_, atPersonsLabel_,
-           audioCommentButton_, avatarAreaFakeButton_, spinner_})
+           audioCommentButton_, avatarAreaFakeButton_, spinner_, resendButton_})
     container->addSubview(v);
 }
 
@@ -170,6 +176,9 @@ void QVCommentCell::setItem(const std::shared_ptr<FWTableCellItem>& item) {
     audioCommentButton_->setHidden(!voice);
     if (voice) audioCommentButton_->setAudioLength(length);
   }
+  resendButton_->setHidden(!it->sendFailed() || it->showSipnner());
+  // Where the spinner turned while it was on its way.
+  if (it->sendFailed()) resendButton_->setCenter(spinner_->center());
   replyButton_->setHidden(!it->complainable());
   replyLabel_->setHidden(it->complainable() || it->showSipnner());
 }

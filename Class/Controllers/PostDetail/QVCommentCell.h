@@ -31,6 +31,8 @@ class QVCommentCell : public QVRXSwipeCell, public QVCellImageShowing {
   static constexpr const char* kComplaintButtonPressed = "commentCellComplaintButtonPressed:";
   static constexpr const char* kDeleteButtonPressed = "commentCellDeleteButtonPressed:";
   static constexpr const char* kAvatarPressed = "commentCellAvatarPressed:";
+  // The mark of a voice comment whose send failed: sends it again.
+  static constexpr const char* kResendButtonPressed = "commentCellResendButtonPressed:";
 
   QVCommentCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
   ~QVCommentCell() override;
@@ -48,6 +50,7 @@ class QVCommentCell : public QVRXSwipeCell, public QVCellImageShowing {
   const std::shared_ptr<ui::Button>& deleteButton() const { return deleteButton_; }
   const std::shared_ptr<QVAudioCommentButton>& audioCommentButton() const { return audioCommentButton_; }
   const std::shared_ptr<ui::Button>& avatarAreaFakeButton() const { return avatarAreaFakeButton_; }
+  const std::shared_ptr<ui::Button>& resendButton() const { return resendButton_; }
   const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_; }
 
  private:
@@ -61,5 +64,6 @@ class QVCommentCell : public QVRXSwipeCell, public QVCellImageShowing {
   std::shared_ptr<ui::Button> deleteButton_;
   std::shared_ptr<QVAudioCommentButton> audioCommentButton_;
   std::shared_ptr<ui::Button> avatarAreaFakeButton_;
+  std::shared_ptr<ui::Button> resendButton_;
   std::shared_ptr<ui::ActivityIndicatorView> spinner_;
 };

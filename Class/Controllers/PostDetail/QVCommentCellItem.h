@@ -44,6 +44,10 @@ class QVCommentCellItem : public QVRXSwipeCellItem {
   double atPersonHeight() const { return atPersonHeight_; }
   bool showSipnner() const { return showSipnner_; }
   void setShowSipnner(bool s) { showSipnner_ = s; }
+  // A voice comment of the person's whose send failed: kept with a mark that
+  // sends it again.
+  bool sendFailed() const { return sendFailed_; }
+  void setSendFailed(bool f) { sendFailed_ = f; }
   bool deletable() const { return deletable_; }
   bool complainable() const { return complainable_; }
   bool at() const { return at_; }
@@ -63,6 +67,7 @@ class QVCommentCellItem : public QVRXSwipeCellItem {
   double commentWidth_ = 0;
   double atPersonHeight_ = 0;
   bool showSipnner_ = false;
+  bool sendFailed_ = false;
   bool deletable_ = false;
   bool complainable_ = false;
   bool at_ = false;

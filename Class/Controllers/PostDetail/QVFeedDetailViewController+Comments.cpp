@@ -131,6 +131,9 @@ void QVFeedDetailViewController::commentsDidLoad(const std::shared_ptr<WSQVComme
   } else {
     rows.clear();
     rows.addCellItem(feedDetailCellItem());
+    // The person's voice comments that failed to go stay under the post.
+    for (const auto& failed : failedVoiceComments_)
+      if (postItem_ && failed.postId == postItem_->qvId().value_or("")) rows.addCellItem(failed.row);
   }
   auto me = WSQVAccountItem::getInstance()->myselfPersonItem();
   const bool myPost = postItem_ && postItem_->author() && postItem_->author()->isMyself();
@@ -149,7 +152,7 @@ void QVFeedDetailViewController::commentsDidLoad(const std::shared_ptr<WSQVComme
     if (std::dynamic_pointer_cast<QVCommentCellItem>(rows.cellItemForRow(i))) holdsComments = true;
   if (model->hasMoreData()) {
     rows.addCellItem(FWTableMoreCellItem::cellItem());
-  } else if (!model->commentItems().empty() || (model->isLoadingMore() && holdsComments)) {
+  } else if (holdsComments) {
     // A later empty page closes a list that holds comments with the spacer.
     rows.addCellItem(FWTablePlaceholderCellItem::defaultCellItem());
   } else {
@@ -231,31 +234,10 @@ void QVFeedDetailViewController::postCommentWithTextOrAudioPath(const std::optio
                                                ui::IndexPath::forRow(1, 0), ui::TableViewScrollPosition::Middle, true);
                                          }));
 
-  auto model = std::make_shared<WSQVPostCommentRequestModel>();
-  model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(local)));
-  model->setPostId(post->qvId());
-  // Its failure is shown once the outcome is known (below), not as it comes.
-  model->setDisplayErrorInfo(false);
-  if (!commentAtPersons_.empty()) {
-    std::vector<std::string> ids;
-    for (const auto& person : commentAtPersons_)
-      if (person && person->qvId()) ids.push_back(*person->qvId());
-    model->setAtPersonIds(ids);
-  }
-  if (audioPath) {
-    model->setAudioPath(*audioPath);
-  } else {
-    model->setComment(*text);
-  }
-  auto sending = std::make_shared<CommentSending>();
-  sending->screen = selfRef();
-  sending->post = post;
-  sending->local = local;
-  sending->model = model;
-  sending->text = audioPath ? std::nullopt : text;
-  sending->audioPath = audioPath;
-  sending->sentAt = fnd::now();
-  sendingComments_.push_back({local, nullptr});
+  std::vector<std::string> ids;
+  for (const auto& person : commentAtPersons_)
+    if (person && person->qvId()) ids.push_back(*person->qvId());
+  auto sending = makeCommentSending(post, local, text, audioPath, std::move(ids));
   // Words whose last send could not be settled are asked about before they go again.
   const std::string postId = post->qvId().value_or("");
   auto unsettled = std::find_if(unsettledComments_.begin(), unsettledComments_.end(), [&](const UnsettledComment& u) {
@@ -268,6 +250,34 @@ void QVFeedDetailViewController::postCommentWithTextOrAudioPath(const std::optio
   } else {
     sendComment(sending);
   }
+}
+
+std::shared_ptr<QVFeedDetailViewController::CommentSending> QVFeedDetailViewController::makeCommentSending(
+    const std::shared_ptr<QVPostItem>& post, const std::shared_ptr<QVCommentItem>& local,
+    const std::optional<std::string>& text, const std::optional<std::string>& audioPath,
+    std::vector<std::string> atPersonIds) {
+  auto model = std::make_shared<WSQVPostCommentRequestModel>();
+  model->setUserInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(local)));
+  model->setPostId(post->qvId());
+  // Its failure is shown once the outcome is known (below), not as it comes.
+  model->setDisplayErrorInfo(false);
+  if (!atPersonIds.empty()) model->setAtPersonIds(atPersonIds);
+  if (audioPath) {
+    model->setAudioPath(*audioPath);
+  } else {
+    model->setComment(*text);
+  }
+  auto sending = std::make_shared<CommentSending>();
+  sending->screen = selfRef();
+  sending->post = post;
+  sending->local = local;
+  sending->model = model;
+  sending->text = audioPath ? std::nullopt : text;
+  sending->audioPath = audioPath;
+  sending->atPersonIds = std::move(atPersonIds);
+  sending->sentAt = fnd::now();
+  sendingComments_.push_back({local, nullptr});
+  return sending;
 }
 
 void QVFeedDetailViewController::sendComment(const std::shared_ptr<CommentSending>& sending) {
@@ -346,18 +356,62 @@ void QVFeedDetailViewController::trackCommentRequest(const std::shared_ptr<Comme
 void QVFeedDetailViewController::commentSendingEnded(const std::shared_ptr<CommentSending>& sending,
                                                      const std::shared_ptr<QVCommentItem>& stored,
                                                      const fnd::ErrorRef& failure, bool unsettled) {
-  if (sending->audioPath) fnd::FileManager::removeItem(*sending->audioPath);
+  auto screen = sending->screen.lock();
+  // A voice not stored stays with its screen to be sent again (as typed words
+  // stay in the field); stored, cancelled or without a screen, its file goes.
+  const bool keepVoice = sending->audioPath && !stored && (failure || unsettled) && screen;
+  if (sending->audioPath && !keepVoice) fnd::FileManager::removeItem(*sending->audioPath);
   if (stored) sending->post->setCommentsCount(sending->post->commentsCount() + 1);
   // A failure is told once it is known the comment was not stored.
   if (failure) {
     WSErrorMessageCenter::getInstance()->showAlertMessageWithErrorWithRequestName(failure, sending->model->modelName());
   }
-  auto screen = sending->screen.lock();
   if (!screen) return;
   if (unsettled && sending->text) {
     screen->unsettledComments_.push_back({sending->post->qvId().value_or(""), *sending->text, sending->sentAt});
   }
+  if (keepVoice) {
+    screen->voiceCommentFailed(*sending, unsettled);
+    return;
+  }
   screen->commentDidEnd(sending->local, stored, sending->text);
+}
+
+void QVFeedDetailViewController::voiceCommentFailed(const CommentSending& sending, bool unsettled) {
+  std::erase_if(sendingComments_, [&](const SendingComment& c) { return c.local == sending.local; });
+  const long at = isViewLoaded() ? rowOfComment(sending.local) : -1;
+  auto row = at >= 0 ? std::dynamic_pointer_cast<QVCommentCellItem>(rows().cellItemForRow(static_cast<uint64_t>(at)))
+                     : nullptr;
+  if (!row) {
+    // Its row was deleted meanwhile: nothing to send again.
+    fnd::FileManager::removeItem(*sending.audioPath);
+    return;
+  }
+  row->setShowSipnner(false);
+  row->setSendFailed(true);
+  failedVoiceComments_.push_back({sending.local, row, sending.post->qvId().value_or(""), *sending.audioPath,
+                                  sending.atPersonIds, unsettled, sending.sentAt});
+  tableView()->reloadData();
+}
+
+void QVFeedDetailViewController::commentCellResendButtonPressed(const fnd::Value& info) {
+  auto row = commentRowOfInfo(info);
+  auto failed = std::find_if(failedVoiceComments_.begin(), failedVoiceComments_.end(),
+                             [&](const FailedVoiceComment& f) { return row && f.row == row; });
+  if (failed == failedVoiceComments_.end() || !postItem_ || postItem_->qvId().value_or("") != failed->postId) return;
+  const FailedVoiceComment voice = *failed;
+  failedVoiceComments_.erase(failed);
+  row->setSendFailed(false);
+  row->setShowSipnner(true);
+  tableView()->reloadData();
+  auto sending = makeCommentSending(postItem_, voice.local, std::nullopt, voice.audioPath, voice.atPersonIds);
+  if (voice.unsettled) {
+    // Nobody could tell whether the last send landed: the service is asked first.
+    sending->sentAt = voice.sentAt;
+    askWhetherCommentLanded(sending, nullptr);
+  } else {
+    sendComment(sending);
+  }
 }
 
 void QVFeedDetailViewController::commentDidEnd(const std::shared_ptr<QVCommentItem>& local,
@@ -644,6 +698,13 @@ void QVFeedDetailViewController::deleteCommentWithInfo(const fnd::Value& info) {
   if (!comment || !post) return;
   const long at = rowOfComment(comment);
   if (comment->fake()) {
+    // A voice kept after a failed send goes with its row.
+    for (auto failed = failedVoiceComments_.begin(); failed != failedVoiceComments_.end(); ++failed) {
+      if (failed->local != comment) continue;
+      fnd::FileManager::removeItem(failed->audioPath);
+      failedVoiceComments_.erase(failed);
+      break;
+    }
     // Still on its way: the upload stops, and the count never counted it.
     auto sending = std::find_if(sendingComments_.begin(), sendingComments_.end(),
                                 [&](const SendingComment& c) { return c.local == comment; });

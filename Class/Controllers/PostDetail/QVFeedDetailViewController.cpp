@@ -26,6 +26,7 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -126,6 +127,8 @@ void registerFeedDetailSelectors() {
     NSObjectTools::registerSelector(cls, QVCommentCell::kDeleteButtonPressed,
                                     route(&S::commentCellDeleteButtonPressed));
     NSObjectTools::registerSelector(cls, QVCommentCell::kAvatarPressed, route(&S::commentCellAvatarPressed));
+    NSObjectTools::registerSelector(cls, QVCommentCell::kResendButtonPressed,
+                                    route(&S::commentCellResendButtonPressed));
     NSObjectTools::registerSelector(cls, "reportCommentWithInfo:", route(&S::reportCommentWithInfo));
     NSObjectTools::registerSelector(cls, "deleteCommentWithInfo:", route(&S::deleteCommentWithInfo));
     NSObjectTools::registerSelector(cls, "reportPostCont:", route(&S::reportPostCont));
@@ -156,6 +159,8 @@ QVFeedDetailViewController::~QVFeedDetailViewController() {
                             std::static_pointer_cast<WSQVBaseRequestModel>(tagSubscribeRequestModel_),
                             std::static_pointer_cast<WSQVBaseRequestModel>(commentsRequestModel_)})
     if (model) model->clearDelegateAndCancel();
+  // Voices kept to be sent again go with the screen, as typed words do.
+  for (const auto& failed : failedVoiceComments_) fnd::FileManager::removeItem(failed.audioPath);
 }
 
 std::shared_ptr<QVFeedDetailViewController> QVFeedDetailViewController::selfRef() {

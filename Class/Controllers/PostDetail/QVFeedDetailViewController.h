@@ -215,6 +215,9 @@ class QVFeedDetailViewController : public QVComposeViewController,
   void commentCellReplyButtonPressed(const fnd::Value& info);
   void commentCellComplaintButtonPressed(const fnd::Value& info);
   void commentCellDeleteButtonPressed(const fnd::Value& info);
+  // Sends a failed voice comment again (looked up first when its last send
+  // could not be settled).
+  void commentCellResendButtonPressed(const fnd::Value& info);
   void commentCellAvatarPressed(const fnd::Value& info);
   // The action sheets' choices (user info: the row's item; the reason's number).
   void reportCommentWithInfo(const fnd::Value& info);
@@ -311,8 +314,17 @@ class QVFeedDetailViewController : public QVComposeViewController,
     std::shared_ptr<WSQVPostCommentRequestModel> model;
     std::optional<std::string> text;  // nil for a voice
     std::optional<std::string> audioPath;
+    std::vector<std::string> atPersonIds;
     double sentAt = 0;
   };
+  // A comment of the person's, made ready to go (its request built).
+  std::shared_ptr<CommentSending> makeCommentSending(const std::shared_ptr<QVPostItem>& post,
+                                                     const std::shared_ptr<QVCommentItem>& local,
+                                                     const std::optional<std::string>& text,
+                                                     const std::optional<std::string>& audioPath,
+                                                     std::vector<std::string> atPersonIds);
+  // A voice comment not stored: its row and its file stay to be sent again.
+  void voiceCommentFailed(const CommentSending& sending, bool unsettled);
   static constexpr double kCommentClockSlack = 60;
   void sendComment(const std::shared_ptr<CommentSending>& sending);
   // The post's newest comments, read when the send's outcome is unknown
@@ -387,6 +399,18 @@ class QVFeedDetailViewController : public QVComposeViewController,
     double sentAt = 0;
   };
   std::vector<UnsettledComment> unsettledComments_;
+  // Voice comments whose send failed, kept to be sent again while the screen
+  // lives (their files go with the screen).
+  struct FailedVoiceComment {
+    std::shared_ptr<QVCommentItem> local;
+    std::shared_ptr<QVCommentCellItem> row;
+    std::string postId;
+    std::string audioPath;
+    std::vector<std::string> atPersonIds;
+    bool unsettled = false;
+    double sentAt = 0;
+  };
+  std::vector<FailedVoiceComment> failedVoiceComments_;
   std::vector<fnd::NotificationCenter::Token> globalTokens_;
   bool heightPassRunning_ = false;
   bool unRecommend_ = false;

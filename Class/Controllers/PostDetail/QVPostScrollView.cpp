@@ -48,7 +48,7 @@ QVPostScrollView::QVPostScrollView(const ui::Rect& frame) : ui::ScrollView(frame
 QVPostScrollView::~QVPostScrollView() {
   if (pendingTap_) pendingTap_->invalidate();
   for (auto& view : imageViews_) {
-    if (view->request()) view->request()->clearDelegatesAndCancel();
+    view->cancelImageDownload();
     view->setDelegate(nullptr);
   }
 }

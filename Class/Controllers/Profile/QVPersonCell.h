@@ -43,6 +43,9 @@ class QVPersonCell : public QVRXSwipeCell, public QVCellImageShowing {
   void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
   void setHighlighted(bool highlighted, bool animated) override;
   using QVRXSwipeCell::setHighlighted;
+  // A person row has no swipe menu: a swipe either way does nothing.
+  void rightSwipeGesture(const fnd::ObjectRef&) override {}
+  void leftSwipeGesture(const fnd::ObjectRef&) override {}
 
   // Reports the relation button's tap to the table.
   void operationButtonPressed(const fnd::ObjectRef& sender);

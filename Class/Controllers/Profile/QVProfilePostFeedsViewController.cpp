@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
@@ -19,6 +20,7 @@
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
@@ -461,7 +463,7 @@ void QVProfilePostFeedsViewController::webServiceCallerDidGetResults(const std::
       currentTopFeedCellItem_ = card;
       insertTopFeedItemToPlayArray(top);
     }
-    if (requestModel()) loadRequestModel(requestModel(), false);
+    reloadKnowingPinnedPost();
     return;
   }
   if (std::dynamic_pointer_cast<WSQVTopPostReqeustModel>(caller)) {
@@ -492,6 +494,8 @@ void QVProfilePostFeedsViewController::webServiceCallerDidGetResults(const std::
   const bool ownList = model && (model == postAndLikeRequestModel_ || model == postRequestModel_);
   if (model && model == requestModel()) {
     ui::ProgressHUD::dismiss();
+    const bool stored = model->httpRequest() && model->httpRequest()->didUseCachedResponse();
+    if (!model->isLoadingMore() && !stored) fetchedFirstPage_ = model;
     if (ownList && !model->isLoadingMore()) {
       playPostItemIdSet_.clear();
       postItemArray_.clear();
@@ -502,9 +506,29 @@ void QVProfilePostFeedsViewController::webServiceCallerDidGetResults(const std::
       for (const auto& entry : model->feedItems())
         if (auto post = std::dynamic_pointer_cast<QVPostFeedItem>(entry)) insertFeedItem(post);
   }
+  // The page just fetched, read back from the store: no second fetch.
+  const bool keepStored = model && model == requestModel() && std::exchange(storedReplyIsFresh_, false);
+  const bool ignored = ignoreAutoUpdateRequestModel();
+  if (keepStored) setIgnoreAutoUpdateRequestModel(true);
   QVProfileFeedsViewController::webServiceCallerDidGetResults(caller, results);
+  if (keepStored) setIgnoreAutoUpdateRequestModel(ignored);
   if (model && model == requestModel() && model == postRequestModel_ && personItem())
     personItem()->setOrderPostsIsAscending(postRequestModel_->orderPostsIsAscending());
+}
+
+void QVProfilePostFeedsViewController::reloadKnowingPinnedPost() {
+  auto model = requestModel();
+  if (!model) return;
+  // A first page on its way is built knowing the pinned post when it comes.
+  if (model->inProgress() && !model->isLoadingMore()) return;
+  // Cache-first: a first page this screen fetched is built again from the
+  // store as it is; otherwise the stored page, then the network's.
+  storedReplyIsFresh_ = model == fetchedFirstPage_;
+  auto self = std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock());
+  model->setDelegate(self);
+  if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
+    requestPool().push_back(model);
+  model->loadLocalData();
 }
 
 void QVProfilePostFeedsViewController::webServiceCallerDidFailGetResultsWithError(
@@ -512,7 +536,7 @@ void QVProfilePostFeedsViewController::webServiceCallerDidFailGetResultsWithErro
   ui::ProgressHUD::dismiss();
   if (caller && caller == topPostCheckRequestModel_) {
     dropFromPool(caller);
-    if (requestModel()) loadRequestModel(requestModel(), false);
+    reloadKnowingPinnedPost();
     return;
   }
   if (std::dynamic_pointer_cast<WSQVTopPostReqeustModel>(caller)) {

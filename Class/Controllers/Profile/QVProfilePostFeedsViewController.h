@@ -113,6 +113,8 @@ class QVProfilePostFeedsViewController : public QVProfileFeedsViewController {
   void dropFromPool(const std::shared_ptr<WSBaseRequestModel>& model);
   void postsDidChange(const fnd::Notification& n);
   void offlineDownloadDidEnd(const fnd::Notification& n);
+  // After the pinned-post check: the list built again knowing the pinned post.
+  void reloadKnowingPinnedPost();
 
   std::shared_ptr<WSQVProfilePostAndLikeRequestModel> postAndLikeRequestModel_;
   std::shared_ptr<WSQVProfilePostFeedsRequestModel> postRequestModel_;
@@ -124,4 +126,9 @@ class QVProfilePostFeedsViewController : public QVProfileFeedsViewController {
   // The card whose menu choice (pin or unpin) is running.
   std::shared_ptr<QVPostFeedCellItem> menuCard_;
   std::vector<fnd::NotificationCenter::Token> pageObservers_;
+  // The list model whose first page came from the network on this screen.
+  std::shared_ptr<WSQVFeedsRequestModel> fetchedFirstPage_;
+  // The next stored reply of the list model is built without a reload from
+  // the network (it is the page just fetched).
+  bool storedReplyIsFresh_ = false;
 };

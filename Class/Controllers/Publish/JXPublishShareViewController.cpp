@@ -151,6 +151,19 @@ fnd::Value JXPublishShareViewController::captionMentionsDict() {
 
 void JXPublishShareViewController::prepareForCommit() { titleText_ = shareView()->postTitleView()->text(); }
 
+void JXPublishShareViewController::keepTypedWords() {
+  if (!session_) return;
+  QVPostSession::Words words;
+  words.title = shareView()->postTitleView()->text();
+  words.caption = contentText();
+  words.captionEx = captionEx();
+  words.captionMemtions = captionMemtionsString();
+  words.attachMessage = syncText();
+  words.mentions = captionMentionsDict();
+  words.tags = shareView()->tags();
+  session_->keepWords(words);
+}
+
 // ---- Send ----
 
 void JXPublishShareViewController::sendButtonPressed() {
@@ -298,6 +311,7 @@ void JXPublishShareViewController::openChannelPicker(const std::vector<std::stri
 void JXPublishShareViewController::channelAddRootViewControllerDidAddTagTitles(const std::vector<std::string>& titles) {
   shareView()->channelView()->setTagTitles(titles);
   shareView()->setNeedsLayout();
+  keepTypedWords();
 }
 
 void JXPublishShareViewController::publishSocialSyncButtonPressedWithPlatformButton(unsigned platform,

@@ -57,6 +57,10 @@ class JXPublishShareViewController : public JXBaseViewController,
   void publishRUXI();
   void backButtonPressed();
   void prepareForCommit();
+  // What the person typed (title, caption, mentions, channels) kept in the
+  // job's folder, so a client that ends here keeps the words with the draft.
+  void keepTypedWords();
+  void shareViewWordsDidChange() override { keepTypedWords(); }
 
   const std::shared_ptr<QVPostSession>& postSession() const { return session_; }
   const std::shared_ptr<QVPublishShareView>& shareView();

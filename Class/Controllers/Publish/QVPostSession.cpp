@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr const char* kPublishFolderName = "RUXI_Publish_v1";
-
 struct PostSessionClassState {
   std::vector<std::shared_ptr<QVPostSession>> live;
   std::optional<std::string> replacementAudioUrl;
@@ -47,56 +45,9 @@ PostSessionClassState& postSessionState() {
   return state;
 }
 
-RUXI_RESET_HOOK(QVPostSessionLiveJobs, 0) {
-  postSessionState().live.clear();
-  postSessionState().replacementAudioUrl.reset();
-}
+RUXI_RESET_HOOK(QVPostSessionLiveJobs, 0) { QVPostSession::resetForTesting(); }
 
 std::optional<std::string> postSessionText(const fnd::Value& v) { return items::stringOf(v); }
-
-bool postSessionBeginsWithFolder(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-}
-
-// A stored path carried over to the current application home: one already under
-// the current Documents or Caches folder stays; one under an earlier home's
-// Documents or Library/Caches folder gets the same tail under the current one;
-// anything else (outside both, or climbing out with "..") is not accepted.
-std::optional<std::string> rerootedPublishPath(const std::string& path) {
-  const std::string documents = fnd::AppHome::documentsPath();
-  const std::string caches = fnd::AppHome::cachesPath();
-  auto safeTail = [](const std::string& tail) {
-    if (tail.empty()) return false;
-    size_t start = 0;
-    while (start <= tail.size()) {
-      size_t end = std::min(tail.find('/', start), tail.size());
-      std::string part = tail.substr(start, end - start);
-      if (part == ".." || part == ".") return false;
-      start = end + 1;
-    }
-    return true;
-  };
-  for (const auto& [folder, root] : {std::pair<std::string, std::string>{"Documents", documents},
-                                     std::pair<std::string, std::string>{"Library/Caches", caches}}) {
-    if (postSessionBeginsWithFolder(path, root)) {
-      return safeTail(path.substr(root.size() + 1)) ? std::optional<std::string>(path) : std::nullopt;
-    }
-  }
-  for (const auto& [folder, root] : {std::pair<std::string, std::string>{"Documents", documents},
-                                     std::pair<std::string, std::string>{"Library/Caches", caches}}) {
-    const std::string marker = "/" + folder + "/";
-    const size_t at = path.rfind(marker);
-    if (at == std::string::npos) continue;
-    std::string tail = path.substr(at + marker.size());
-    if (!safeTail(tail)) return std::nullopt;
-    return root + "/" + tail;
-  }
-  return std::nullopt;
-}
-
-bool postSessionFileExists(const fnd::Value& path) {
-  return path.isString() && !path.string().empty() && fnd::FileManager::fileExists(path.string());
-}
 
 }  // namespace
 
@@ -244,6 +195,11 @@ void QVPostSession::restoreFrom(const WaitingPost& row) {
 
 std::vector<std::shared_ptr<QVPostSession>> QVPostSession::liveSessions() { return postSessionState().live; }
 
+void QVPostSession::resetForTesting() {
+  postSessionState().live.clear();
+  postSessionState().replacementAudioUrl.reset();
+}
+
 void QVPostSession::changePostAudioUrl(OptString url) { postSessionState().replacementAudioUrl = std::move(url); }
 
 QVPostSession::OptString QVPostSession::postAudioUrl() { return postSessionState().replacementAudioUrl; }
@@ -255,128 +211,6 @@ void QVPostSession::cleanUp() {
   for (const auto& job : jobs) job->failedToDraft();
   postSessionState().live.clear();
   for (const auto& job : jobs) job->live_ = false;
-}
-
-void QVPostSession::rescueFailedWaitingPost() {
-  fnd::assertMainThread();
-  auto db = DatabaseManager::getInstance();
-  for (const auto& row : db->waitingPosts()) {
-    bool changed = false;
-    if (row->committed().boolValue()) {
-      row->setCommitted(false);
-      changed = true;
-    }
-    auto carry = [&](const fnd::Value& stored, auto setter) {
-      if (!stored.isString() || stored.string().empty()) return;
-      std::optional<std::string> moved = rerootedPublishPath(stored.string());
-      fnd::Value next = moved ? fnd::Value(*moved) : fnd::Value();
-      if (next != stored) {
-        ((*row).*setter)(next);
-        changed = true;
-      }
-    };
-    carry(row->fileDir(), &WaitingPost::setFileDir);
-    carry(row->sourceAudioPath(), &WaitingPost::setSourceAudioPath);
-    carry(row->imageUrlL(), &WaitingPost::setImageUrlL);
-    carry(row->audioUrl(), &WaitingPost::setAudioUrl);
-    const fnd::Value storedChoicePath = row->audioFilterItemPath();
-    carry(storedChoicePath, &WaitingPost::setAudioFilterItemPath);
-    std::shared_ptr<QVAudioFilterItem> choice;
-    if (postSessionFileExists(row->audioFilterItemPath())) {
-      const std::string path = row->audioFilterItemPath().string();
-      choice = std::dynamic_pointer_cast<QVAudioFilterItem>(QVFilterItem::readFromDataFile(path));
-      if (choice) choice->updateCacheFilterPathsWithFilterItemPath(path);
-    }
-    auto hasText = [](const fnd::Value& v) { return v.isString() && !v.string().empty(); };
-    if (!hasText(row->imageUrlL())) {
-      db->deleteObject(row);
-      continue;
-    }
-    if (!hasText(row->imageResponseId()) && !postSessionFileExists(row->imageUrlL())) {
-      db->deleteObject(row);
-      continue;
-    }
-    if (!hasText(row->audioResponseId()) && !row->noAudio().boolValue() && !postSessionFileExists(row->audioUrl()) &&
-        !postSessionFileExists(row->sourceAudioPath()) && !(choice && choice->isMusicFilterType())) {
-      db->deleteObject(row);
-      continue;
-    }
-    if (changed) db->commitDatabase();
-  }
-  rescueFoldersWithoutRow();
-}
-
-void QVPostSession::rescueFoldersWithoutRow() {
-  auto db = DatabaseManager::getInstance();
-  const auto me = WSQVAccountItem::getInstance()->uid();
-  // Rows still on their way to the store name folders the store does not show yet.
-  if (!me || me->empty() || db->hasPendingSave()) return;
-  const std::string root = NSStringVyPath::filePathOfDocumentFolderWithName(fnd::format("/%@", kPublishFolderName));
-  const auto names = fnd::FileManager::contentsOfDirectory(root);
-  if (!names) return;
-  for (const auto& name : *names) {
-    if (!fnd::isSafePathComponent(name)) continue;
-    const std::string folder = root + "/" + name;
-    const auto attributes = fnd::FileManager::attributes(folder);
-    if (!attributes || !attributes->isDirectory || db->hasWaitingPostWithId(name)) continue;
-    bool live = false;
-    for (const auto& job : postSessionState().live) live = live || job->sessionId() == name;
-    if (live) continue;
-    // What the folder holds: the cover, the recording (the longest readable
-    // take), the converted sound.
-    OptString photo, take, sound;
-    double takeSeconds = 0;
-    for (const auto& file : fnd::FileManager::contentsOfDirectory(folder).value_or(std::vector<std::string>())) {
-      const std::string path = folder + "/" + file;
-      if (!hasUploadableFile(path)) continue;
-      auto ends = [&](const char* tail) {
-        const std::string t(tail);
-        return file.size() > t.size() && file.compare(file.size() - t.size(), t.size(), t) == 0;
-      };
-      if (file.rfind("image_", 0) == 0 && (ends(".jpg") || ends(".png"))) photo = path;
-      if (ends(".aac")) sound = path;
-      if (ends(".caf")) {
-        std::unique_ptr<media::AudioFile> audio;
-        if (media::AudioFile::open(path, &audio) == media::kNoErr && audio &&
-            audio->estimatedDuration() > takeSeconds) {
-          takeSeconds = audio->estimatedDuration();
-          take = path;
-        }
-      }
-    }
-    if (photo && take && takeSeconds >= kShortestRescuedTake) {
-      // A whole take with its cover: a draft, so the person finds it again.
-      auto row = db->waitingPostWithId(name);
-      const double created = std::strtod(name.c_str(), nullptr);
-      row->setCreateTime(fnd::Value::date(created > 0 ? created : attributes->modificationDate));
-      row->setFileDir(folder);
-      row->setImageUrlL(*photo);
-      row->setSourceAudioPath(*take);
-      if (sound) row->setAudioUrl(*sound);
-      row->setCommitted(false);
-      row->setNoAudio(false);
-      row->setSyncToSina(true);
-      row->setSyncToWechat(true);
-      const std::string choicePath = archivePathFor(folder, name);
-      auto choice = fnd::FileManager::fileExists(choicePath)
-                        ? std::dynamic_pointer_cast<QVAudioFilterItem>(QVFilterItem::readFromDataFile(choicePath))
-                        : nullptr;
-      if (!choice) {
-        choice = QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(*take);
-        choice->setAudioDuration(takeSeconds);
-        choice->writeToDataFileAtomically(choicePath, true);
-      }
-      row->setAudioFilterItemPath(choicePath);
-      db->commitDatabase();
-      LOG::info("NewPost", "Folder %@ without a row kept as a draft", fnd::Value(name));
-      continue;
-    }
-    if (take && takeSeconds >= kShortestRescuedTake) continue;  // a usable take waits for its cover
-    if (fnd::now() - attributes->modificationDate > kAbandonedFolderAge) {
-      LOG::info("NewPost", "Abandoned folder %@ removed", fnd::Value(name));
-      fnd::FileManager::removeItem(folder);
-    }
-  }
 }
 
 // ---- Watching its own fields ----
@@ -543,20 +377,26 @@ void QVPostSession::askWhetherPostLanded() {
 
 std::shared_ptr<QVPostItem> QVPostSession::landedPostAmong(
     const std::vector<std::shared_ptr<QVFeedItem>>& entries) const {
-  std::vector<std::string> tags = tags_;
+  return landedPostAmong(entries, createTime_, caption_, captionEx_, title_, tags_);
+}
+
+std::shared_ptr<QVPostItem> QVPostSession::landedPostAmong(const std::vector<std::shared_ptr<QVFeedItem>>& entries,
+                                                           double createTime, const OptString& caption,
+                                                           const OptString& captionEx, const OptString& title,
+                                                           std::vector<std::string> tags) {
   std::sort(tags.begin(), tags.end());
-  const std::string caption = captionEx_.value_or(caption_.value_or(""));
+  const std::string sent = captionEx.value_or(caption.value_or(""));
   for (const auto& entry : entries) {
     auto postEntry = std::dynamic_pointer_cast<QVPostFeedItem>(entry);
     const auto post = postEntry ? postEntry->postItem() : nullptr;
     if (!post || !post->createTime()) continue;
-    if (*post->createTime() < createTime_ - kLandedClockSlack) continue;
+    if (*post->createTime() < createTime - kLandedClockSlack) continue;
     // The service keeps the caption as sent (the tokenised one) and answers it
     // as "captionEx" beside the readable "caption".
-    const bool sameCaption = post->captionEx().value_or(post->caption().value_or("")) == caption ||
-                             post->caption().value_or("") == caption_.value_or(caption);
+    const bool sameCaption = post->captionEx().value_or(post->caption().value_or("")) == sent ||
+                             post->caption().value_or("") == caption.value_or(sent);
     if (!sameCaption) continue;
-    if (post->title().value_or("") != title_.value_or("")) continue;
+    if (post->title().value_or("") != title.value_or("")) continue;
     std::vector<std::string> postTags;
     if (const auto& items = post->tagItems()) {
       for (const auto& tag : *items) {
@@ -571,13 +411,20 @@ std::shared_ptr<QVPostItem> QVPostSession::landedPostAmong(
 }
 
 void QVPostSession::didCreatePost(const std::shared_ptr<QVPostItem>& post) {
+  postLanded(sessionId_, syncToWechat_, post);
+}
+
+void QVPostSession::postLanded(const std::string& sessionId, bool syncToWechat,
+                               const std::shared_ptr<QVPostItem>& post) {
   auto progressItem = QVPublishProgressItem::itemWithPostItem(post);
-  progressItem->setSyncToWechat(syncToWechat_);
-  fnd::Dictionary info{{"sessionId", fnd::Value(sessionId_)},
+  progressItem->setSyncToWechat(syncToWechat);
+  fnd::Dictionary info{{"sessionId", fnd::Value(sessionId)},
                        {"progressItem", fnd::Value(fnd::ObjectRef(progressItem))}};
   fnd::NotificationCenter::defaultCenter().post(kQVSendFeedSuccessNotification,
                                                 fnd::BoxedValue::make(fnd::Value(std::move(info))));
-  removeFromCoreData();
+  auto db = DatabaseManager::getInstance();
+  db->deleteObject(db->waitingPostWithId(sessionId));
+  db->commitDatabase();
 }
 
 void QVPostSession::sendPostNow() {
@@ -697,6 +544,7 @@ bool QVPostSession::checkHasAudio() {
 
 bool QVPostSession::syncToCoreData() {
   fnd::assertMainThread();
+  keepWords(words());
   auto db = DatabaseManager::getInstance();
   for (const auto& row : db->waitingPosts()) {
     if (row->qvId() != fnd::Value(sessionId_)) continue;

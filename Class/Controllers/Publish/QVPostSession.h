@@ -76,13 +76,20 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   // the source recording when there is none or it is of type 3), the song's
   // stream address asked of the music service; joins the live jobs.
   static std::shared_ptr<QVPostSession> initWithWaitingPost(const std::shared_ptr<WaitingPost>& row);
-  // At launch: committed rows become drafts, stored paths under an earlier
-  // Documents or Caches folder move to the current one, rows whose photo or
-  // sound is gone are deleted. Then the job folders no row names (a row the
-  // store could not take, a take left on the record screen): one with a cover
-  // and a whole take (readable, at least kShortestRescuedTake seconds) becomes a
-  // draft of the signed-in user; one with a whole take and no cover stays; any
-  // other is removed once older than kAbandonedFolderAge. Nothing is done to
+  // At launch: stored paths under an earlier Documents or Caches folder move
+  // to the current one, rows whose photo or sound is gone are deleted (a row
+  // without a photo stays while its take is there: it waits for its cover).
+  // A committed row (a job that was being sent when the process ended) stays
+  // committed, so no drafts box lists it, while the service is asked whether
+  // it holds the post (the person's newest posts, as sendPost asks): when it
+  // does, the job ends as sent ("Send Feed Success" with that post, the row
+  // deleted); when it does not, or cannot say, the row becomes a draft (sent
+  // again, it asks first). Without a signed-in user it becomes a draft at
+  // once. Then the job folders no row names (a row the store could not take,
+  // a take left on the record screen): one with a whole take (readable, at
+  // least kShortestRescuedTake seconds) becomes a draft of the signed-in user
+  // with the words kept in the folder (its cover when it has one); any other
+  // is removed once older than kAbandonedFolderAge. Nothing is done to
   // folders while a save waits to be retried.
   static void rescueFailedWaitingPost();
   static void rescueFoldersWithoutRow();
@@ -93,6 +100,9 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   static void changePostAudioUrl(OptString url);
   static OptString postAudioUrl();
   static std::vector<std::shared_ptr<QVPostSession>> liveSessions();
+  // Forgets the live jobs and the replacement address, as a new process
+  // starts without them (tests).
+  static void resetForTesting();
 
   // ---- The road to the server ----
   void uploadImage();
@@ -127,9 +137,29 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   bool checkHasAudio();
   void giveupLastAudioTask() override {}
 
+  // ---- What the person typed ----
+  // The words of a job: kept in its folder beside the take (kWordsFileName,
+  // a JSON object written whole: a temporary file renamed over the old one),
+  // so a folder whose row never reached the store is rescued with them.
+  struct Words {
+    OptString title, caption, captionEx, captionMemtions, attachMessage;
+    fnd::Value mentions;
+    std::vector<std::string> tags;
+  };
+  static constexpr const char* kWordsFileName = "words.json";
+  Words words() const;
+  // Writes the words into the job's folder (the send screen, as the person
+  // types; the store's every write of the job). False when they could not be
+  // written: the words kept before stay whole.
+  bool keepWords(const Words& words) const;
+  // The words kept in a folder; nil when there are none or the file cannot be
+  // read as words (a broken file is left for the next write to replace).
+  static std::optional<Words> keptWordsInFolder(const std::string& folder);
+
   // ---- Store and files ----
   // True when the row is stored; false when the current user has no row of
   // the job or the store could not be written (the store tries again later).
+  // The words are kept in the folder first (keepWords).
   bool syncToCoreData();
   void removeFromCoreData();
   void removeFromFileSystem();
@@ -206,6 +236,7 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   bool checksBeforeSending() const { return checksBeforeSending_; }
 
  private:
+  static constexpr const char* kPublishFolderName = "RUXI_Publish_v1";
   static std::string uniqueSessionId(double now);
   static std::string archivePathFor(const std::string& folder, const std::string& sessionId);
   // Creation steps 1 to 8 of a new job; restoring replaces the stored fields.
@@ -221,6 +252,17 @@ class QVPostSession : public fnd::Object, public QVAudioConverterJob {
   void sendPostNow();
   void askWhetherPostLanded();
   std::shared_ptr<QVPostItem> landedPostAmong(const std::vector<std::shared_ptr<QVFeedItem>>& entries) const;
+  // The post among the person's newest that is a job's: the same caption,
+  // title and channels, made no earlier than kLandedClockSlack seconds before
+  // the job began.
+  static std::shared_ptr<QVPostItem> landedPostAmong(const std::vector<std::shared_ptr<QVFeedItem>>& entries,
+                                                     double createTime, const OptString& caption,
+                                                     const OptString& captionEx, const OptString& title,
+                                                     std::vector<std::string> tags);
+  // The launch look-up of a job left being sent (rescueFailedWaitingPost).
+  static void settleJobLeftSending(const std::shared_ptr<WaitingPost>& row);
+  // "Send Feed Success" for the job's post, the row deleted.
+  static void postLanded(const std::string& sessionId, bool syncToWechat, const std::shared_ptr<QVPostItem>& post);
   // The service holds the job's post: "Send Feed Success", the row deleted.
   void didCreatePost(const std::shared_ptr<QVPostItem>& post);
 

@@ -166,6 +166,9 @@ void QVPublishShareView::setupViews() {
 
   postTitleView_ = std::make_shared<QVPublishTitleTextView>(ui::Rect{100, 0, w - 115, 43});
   if (session && session->title()) postTitleView_->setText(*session->title());
+  postTitleView_->setTextDidChangeBlock(fnd::guard(this, [](QVPublishShareView& self) {
+    if (auto d = self.delegate()) d->shareViewWordsDidChange();
+  }));
   addSubview(postTitleView_);
   separator0_ = std::make_shared<ui::ImageView>(ui::Rect{15, 100, w - 15, 1});
   UIImageViewTheme::setThemeUIType(*separator0_, "|Root|TableView|SeperatorLightImageView");
@@ -241,6 +244,7 @@ void QVPublishShareView::captionDidChanged(QVCaptionHandler& handler) {
   const std::string text = handler.textForEdit();
   if (!contentText_ || *contentText_ != text) contentText_ = text;
   if (auto field = contentTextField()) field->reSetContentOffset();
+  if (auto d = delegate()) d->shareViewWordsDidChange();
 }
 
 void QVPublishShareView::captionHandlerMentionSymbolEnteredWithTickedPersonsItem(

@@ -38,6 +38,8 @@ class QVShareViewDelegate {
   virtual void playButtonTouched() {}
   virtual void publishTextFieldMentionSymbolEnteredWithTickedPersonsItem(
       const std::shared_ptr<QVTickedPersonsItem>& tickedPersonsItem) {}
+  // The title or the caption (with its mentions) changed as the person typed.
+  virtual void shareViewWordsDidChange() {}
 };
 
 class QVPublishSocialSyncViewButtonActions {

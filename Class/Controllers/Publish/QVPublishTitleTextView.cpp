@@ -97,6 +97,7 @@ void QVPublishTitleTextView::textViewDidChange(ui::TextView& view) {
   textView_->reSizeContentSizeWithText(textView_->text());
   tmpHeight_ = std::max(32.0, textView_->contentSize().height);
   placeTextView();
+  if (textDidChangeBlock_) textDidChangeBlock_();
 }
 
 void QVPublishTitleTextView::placeTextView() {

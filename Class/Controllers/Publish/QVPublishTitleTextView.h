@@ -6,6 +6,7 @@
 // outside is edited. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ class QVPublishTitleTextView : public ui::View {
   // The field's delegate (through an inner forwarder held by this view).
   bool textViewShouldChangeTextInRange(ui::TextView& view, ui::TextRange range, const std::string& replacement);
   void textViewDidChange(ui::TextView& view);
+  // Told after every change of the title as the person types it.
+  void setTextDidChangeBlock(std::function<void()> block) { textDidChangeBlock_ = std::move(block); }
 
   void layoutSubviews() override;
 
@@ -49,4 +52,5 @@ class QVPublishTitleTextView : public ui::View {
   std::shared_ptr<ui::Label> numberLabel_;
   std::shared_ptr<Filter> filter_;
   double tmpHeight_ = 32;
+  std::function<void()> textDidChangeBlock_;
 };

@@ -100,6 +100,22 @@ void TZAlertCenter::finishFirst() {
   showAlerts(0);
 }
 
+void TZAlertCenter::place(TZAlertView& view) const {
+  view.setCenter(alertFrame_.center());
+  ui::Rect f = view.frame();
+  double y = std::trunc(f.y());
+  if (!is4InchesScreen()) y -= 30;
+  view.setFrame({std::trunc(f.x()), y, f.width(), f.height()});
+  view.setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation()));
+}
+
+std::shared_ptr<TZAlertView> TZAlertCenter::drawingOf(const std::string& message) const {
+  auto view = std::make_shared<TZAlertView>();
+  view->setMessageText(message);
+  place(*view);
+  return view;
+}
+
 void TZAlertCenter::showAlerts(double duration) {
   if (alerts_.empty()) {
     active_ = false;
@@ -111,12 +127,7 @@ void TZAlertCenter::showAlerts(double duration) {
   view->setAlpha(0);
   if (auto w = appWindow()) w->addSubview(view);
   fillViewFromFirstEntry();
-  view->setCenter(alertFrame_.center());
-  ui::Rect f = view->frame();
-  double y = std::trunc(f.y());
-  if (!is4InchesScreen()) y -= 30;
-  view->setFrame({std::trunc(f.x()), y, f.width(), f.height()});
-  view->setTransform(TZAlertRotation(ui::Application::shared().statusBarOrientation()));
+  place(*view);
 
   double d = duration == 0 ? 1.0 : duration;
   double hold = std::max(d, static_cast<double>(pieceCount(alerts_.front().message)) * 60.0 / 200.0);

@@ -62,6 +62,9 @@ class TZAlertCenter : public fnd::Object {
   const ui::Rect& alertFrame() const { return alertFrame_; }
   void setAlertFrame(const ui::Rect& r) { alertFrame_ = r; }
   double lastAlertTime() const { return lastAlertTime_; }
+  // A fresh toast view of the message, placed where the centre puts a toast
+  // now, as it is drawn once faded in (for a check of what the window shows).
+  std::shared_ptr<TZAlertView> drawingOf(const std::string& message) const;
 
   // ---- Test hooks --------------------------------------------------------------
   // Messages of the toasts that started showing, oldest first; kept only while
@@ -80,6 +83,8 @@ class TZAlertCenter : public fnd::Object {
   // YES when it was queued and nothing is showing yet.
   bool enqueue(const std::string& message, ui::ImageRef image);
   void fillViewFromFirstEntry();
+  // Centres the view where toasts show (on whole points) and turns it with the status bar.
+  void place(TZAlertView& view) const;
   void finishFirst();
   std::vector<Entry> alerts_;
   bool active_ = false;

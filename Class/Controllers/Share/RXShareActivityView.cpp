@@ -3,45 +3,56 @@
 #include <cmath>
 
 #include "Class/Controllers/RUXI-Common/QVPostDownloadAnimationView.h"
-#include "Class/RUXI-Common/Items/QVPostItem.h"
-#include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
+#include "Class/Controllers/Share/RXOperationCollectionViewCell.h"
+#include "Class/RUXI-Common/Lists/QVBaseCollectionCell.h"
 #include "Platform/Foundation/Localization.h"
-#include "QVCore/VyCore/Core/Database/CachedPost.h"
-#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/CollectionView.h"
+#include "Platform/UI/CollectionViewFlowLayout.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
-#include "Platform/UI/ScrollView.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/LOG.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
-namespace {
-
-double sheetLabelHeight() { return std::ceil(ui::Font::systemFont(12)->lineHeight()); }
-
-std::shared_ptr<ui::Label> sheetEntryLabel(double width) {
-  auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, width, sheetLabelHeight()});
-  label->setBackgroundColor(ui::Color::clearColor());
-  label->setTextColor(ui::Color::darkGrayColor());
-  label->setFont(ui::Font::systemFont(12));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  label->setUserInteractionEnabled(false);
-  return label;
-}
-
-}  // namespace
+// The rows' data source and delegate, answering for the sheet that owns them.
+class RXShareActivityView::Source : public ui::CollectionViewDataSource, public ui::CollectionViewDelegateFlowLayout {
+ public:
+  explicit Source(RXShareActivityView* owner) : owner_(owner) {}
+  long collectionViewNumberOfItemsInSection(ui::CollectionView& view, long) override {
+    return owner_ ? static_cast<long>(owner_->entryCount(view)) : 0;
+  }
+  std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
+                                                                               const ui::IndexPath& path) override {
+    auto entry = owner_ && path.item() >= 0 ? owner_->entryAt(view, static_cast<size_t>(path.item())) : nullptr;
+    if (!entry) return nullptr;
+    // The entry's class names its cell; it is registered under the entry's
+    // identifier each time a cell is asked for.
+    view.registerClassForCellWithReuseIdentifier(QVBaseCollectionCell::cellFactory(entry->cellClass()),
+                                                 entry->cellIdentifier());
+    auto cell = std::dynamic_pointer_cast<QVBaseCollectionCell>(
+        view.dequeueReusableCellWithReuseIdentifier(entry->cellIdentifier(), path));
+    if (cell) cell->setValuesWithCellItem(entry);
+    return cell;
+  }
+  void collectionViewDidSelectItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& path) override {
+    view.deselectItemAtIndexPath(path, false);
+    if (owner_ && path.item() >= 0) owner_->pickEntryAtIndex(static_cast<size_t>(path.item()));
+  }
+  RXShareActivityView* owner_;
+};
 
 RXShareActivityView::RXShareActivityView(std::shared_ptr<RXShareActivityViewItem> item,
                                          const std::shared_ptr<RXShareActivityViewDelegate>& delegate)
     : ui::View(ui::Screen::main().bounds()), shareItem_(std::move(item)), delegate_(delegate) {
   fnd::assertMainThread();
+  source_ = std::make_shared<Source>(this);
   const double w = bounds().width();
   const double h = bounds().height();
   setBackgroundColor(ui::Color::clearColor());
@@ -71,132 +82,119 @@ RXShareActivityView::RXShareActivityView(std::shared_ptr<RXShareActivityViewItem
   contentView_->addSubview(cancelButton_);
   addSubview(backgroundView_);
   addSubview(contentView_);
-
-  auto& nc = fnd::NotificationCenter::defaultCenter();
-  using Self = RXShareActivityView;
-  tokens_.push_back(nc.observe(kQVCachedFileDownloadFinish, this, [](Self& self, const fnd::Notification& n) {
-    self.cachedFileNotification(n, QVPostDownloadAnimationView::kStateCached);
-  }));
-  tokens_.push_back(nc.observe(kQVCachedFileDownloadError, this, [](Self& self, const fnd::Notification& n) {
-    self.cachedFileNotification(n, QVPostDownloadAnimationView::kStateCached);
-  }));
-  tokens_.push_back(nc.observe(kQVCachedFileDownloading, this, [](Self& self, const fnd::Notification& n) {
-    self.cachedFileNotification(n, QVPostDownloadAnimationView::kStateDownloading);
-  }));
 }
 
-RXShareActivityView::~RXShareActivityView() = default;
+RXShareActivityView::~RXShareActivityView() {
+  for (const auto& row : {shareCollectionView_, operationCollectionView_}) {
+    if (!row) continue;
+    row->setDelegate(nullptr);
+    row->setDataSource(nullptr);
+  }
+  source_->owner_ = nullptr;
+}
+
+std::shared_ptr<ui::CollectionView> RXShareActivityView::makeRow(
+    const std::shared_ptr<ui::CollectionViewFlowLayout>& layout, long tag) {
+  layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
+  layout->setItemSize({kEntryWidth, kEntryHeight});
+  layout->setSectionInset({0, 10, 0, 10});
+  auto row =
+      std::make_shared<ui::CollectionView>(ui::Rect{0, 45, contentView_->bounds().width(), kEntryHeight}, layout);
+  row->setBackgroundColor(ui::Color::clearColor());
+  row->setShowsHorizontalScrollIndicator(false);
+  row->setTag(tag);
+  row->setDataSource(source_);
+  row->setDelegate(source_);
+  return row;
+}
 
 void RXShareActivityView::buildRow() {
   const double w = contentView_->bounds().width();
-  const bool operations = shareItem_ && shareItem_->activityType() == 1;
-  const auto& entries = operations ? shareItem_->opreationCCCellItems() : shareItem_->shareCCCellItems();
-  const auto n = static_cast<double>(entries.size());
-  double inset = 10;
-  double spacing = operations ? 0 : 10;
-  if (operations && entries.size() <= 4) {
-    inset = (w - kEntryWidth * n - (10 * n - 10)) / 2;
-    spacing = 10;
+  if (shareItem_ && shareItem_->activityType() == 1) {
+    operationFlowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
+    operationFlowLayout_->setMinimumLineSpacing(0);
+    operationFlowLayout_->setMinimumInteritemSpacing(0);
+    operationCollectionView_ = makeRow(operationFlowLayout_, kOperationRowTag);
+    const size_t count = shareItem_->opreationCCCellItems().size();
+    if (count <= 4) {
+      // Four or fewer are centred, 10 points apart.
+      const auto n = static_cast<double>(count);
+      const double inset = (w - kEntryWidth * n - (10 * n - 10)) / 2;
+      operationFlowLayout_->setSectionInset({0, inset, 0, inset});
+      operationFlowLayout_->setMinimumLineSpacing(10);
+      operationFlowLayout_->setMinimumInteritemSpacing(10);
+    }
+    contentView_->addSubview(operationCollectionView_);
+    return;
   }
-  rowView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 45, w, kEntryHeight});
-  rowView_->setBackgroundColor(ui::Color::clearColor());
-  rowView_->setShowsHorizontalScrollIndicator(false);
-  rowView_->setTag(operations ? kOperationRowTag : kShareRowTag);
-  double x = inset;
-  for (const auto& entry : entries) {
-    auto cell = makeCell(entry, !operations, x);
-    rowView_->addSubview(cell);
-    cells_.push_back(cell);
-    x += kEntryWidth + spacing;
-  }
-  rowView_->setContentSize({std::max(w, x - spacing + inset), kEntryHeight});
-  if (!operations) {
-    shareTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, w, 30});
-    shareTitleLabel_->setText(fnd::localizedString("分享到:"));
-    shareTitleLabel_->setTextColor(UIColorRUXI::ruxiDarkGrayColor());
-    shareTitleLabel_->setFont(ui::Font::systemFont(12));
-    shareTitleLabel_->setBackgroundColor(ui::Color::clearColor());
-    shareTitleLabel_->setTextAlignment(ui::TextAlignment::Left);
-    contentView_->addSubview(shareTitleLabel_);
-  }
-  contentView_->addSubview(rowView_);
+  shareFlowLayout_ = std::make_shared<ui::CollectionViewFlowLayout>();
+  shareFlowLayout_->setMinimumLineSpacing(10);
+  shareFlowLayout_->setMinimumInteritemSpacing(10);
+  shareCollectionView_ = makeRow(shareFlowLayout_, kShareRowTag);
+  shareTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, w, 30});
+  shareTitleLabel_->setText(fnd::localizedString("分享到:"));
+  shareTitleLabel_->setTextColor(UIColorRUXI::ruxiDarkGrayColor());
+  shareTitleLabel_->setFont(ui::Font::systemFont(12));
+  shareTitleLabel_->setBackgroundColor(ui::Color::clearColor());
+  shareTitleLabel_->setTextAlignment(ui::TextAlignment::Left);
+  contentView_->addSubview(shareTitleLabel_);
+  contentView_->addSubview(shareCollectionView_);
 }
 
-std::shared_ptr<ui::Button> RXShareActivityView::makeCell(const RXShareActivityViewItem::Entry& entry, bool share,
-                                                          double x) {
-  auto cell = std::make_shared<ui::Button>(ui::Rect{x, 0, kEntryWidth, kEntryHeight}, ui::ButtonType::Custom);
-  const double centreX = std::ceil(kEntryWidth / 2);
-  auto icon = std::make_shared<ui::ImageView>(share ? ui::Rect{0, 0, 54, 54} : ui::Rect{});
-  icon->setUserInteractionEnabled(false);
-  icon->setImage(entry.iconImageName.empty() ? nullptr : ui::Image::imageNamed(entry.iconImageName));
-  auto title = sheetEntryLabel(kEntryWidth);
-  title->setText(entry.titleName);
-  if (share) {
-    UIViewTools::setMiddleX(*icon, centreX);
-    UIViewTools::setTop(*title, UIViewTools::bottom(*icon) + 10);
-    UIViewTools::setMiddleX(*title, centreX);
-  } else {
-    icon->sizeToFit();
-    UIViewTools::setMiddleX(*icon, centreX);
-    UIViewTools::setMiddleY(*icon, 25);
-    UIViewTools::setMiddleY(*title, 60);
-    UIViewTools::setMiddleX(*title, centreX);
-    if (entry.type == RXShareActivityViewItem::kOperationCache) {
-      // The cache entry shows the post's download control instead of its icon and title.
-      auto post = std::dynamic_pointer_cast<QVPostItem>(shareItem_->originItem());
-      const auto state = QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(post.get());
-      downloadView_ = std::make_shared<QVPostDownloadAnimationView>(cell->bounds(), static_cast<unsigned long>(state));
-      downloadView_->setUserInteractionEnabled(false);
-      cell->addSubview(downloadView_);
-      icon->setHidden(true);
-      title->setHidden(true);
-    }
+const std::shared_ptr<ui::CollectionView>& RXShareActivityView::rowView() const {
+  return operationCollectionView_ ? operationCollectionView_ : shareCollectionView_;
+}
+
+size_t RXShareActivityView::entryCount(const ui::CollectionView& row) const {
+  if (!shareItem_) return 0;
+  return row.tag() == kShareRowTag ? shareItem_->shareCCCellItems().size() : shareItem_->opreationCCCellItems().size();
+}
+
+std::shared_ptr<QVBaseCollectionCellItem> RXShareActivityView::entryAt(const ui::CollectionView& row,
+                                                                       size_t index) const {
+  if (index >= entryCount(row)) return nullptr;
+  if (row.tag() == kShareRowTag) return shareItem_->shareCCCellItems()[index];
+  return shareItem_->opreationCCCellItems()[index];
+}
+
+std::vector<std::shared_ptr<QVBaseCollectionCell>> RXShareActivityView::entryCells() const {
+  std::vector<std::shared_ptr<QVBaseCollectionCell>> cells;
+  const auto& row = rowView();
+  if (!row) return cells;
+  const size_t count = entryCount(*row);
+  for (size_t i = 0; i < count; ++i)
+    cells.push_back(
+        std::dynamic_pointer_cast<QVBaseCollectionCell>(row->cellForItemAtIndexPath({0, static_cast<long>(i)})));
+  return cells;
+}
+
+std::shared_ptr<QVPostDownloadAnimationView> RXShareActivityView::downloadView() const {
+  for (const auto& cell : entryCells()) {
+    auto operation = std::dynamic_pointer_cast<RXOperationCollectionViewCell>(cell);
+    if (operation && operation->cellItem() && operation->cellItem()->type() == RXShareActivityViewItem::kOperationCache)
+      return operation->postDownloadAnimationView();
   }
-  cell->addSubview(icon);
-  cell->addSubview(title);
-  const size_t index = cells_.size();
-  cell->addTarget(
-      nullptr, "entryPressed:", [this, index](const fnd::ObjectRef&) { pickEntryAtIndex(index); },
-      ui::ControlEvent::TouchUpInside);
-  return cell;
+  return nullptr;
 }
 
 void RXShareActivityView::pickEntryAtIndex(size_t index) {
   auto keep = std::static_pointer_cast<RXShareActivityView>(shared_from_this());
-  const bool operations = shareItem_->activityType() == 1;
-  const auto& entries = operations ? shareItem_->opreationCCCellItems() : shareItem_->shareCCCellItems();
-  if (index >= entries.size()) return;
-  const unsigned long type = entries[index].type;
   const fnd::ObjectRef origin = shareItem_->originItem();
-  if (!operations) {
+  if (shareItem_->activityType() != 1) {
+    const auto& entries = shareItem_->shareCCCellItems();
+    if (index >= entries.size()) return;
+    const unsigned long type = entries[index]->type();
     dismissViewControllerAnimated(true);
     if (auto d = delegate()) d->rxShareActivityViewShareItemPressWithType(type, origin);
     return;
   }
+  const auto& entries = shareItem_->opreationCCCellItems();
+  if (index >= entries.size()) return;
+  const unsigned long type = entries[index]->type();
   if (type != RXShareActivityViewItem::kOperationCache) dismissViewControllerAnimated(true);
   if (auto d = delegate()) d->rxShareActivityViewOperationItemPressWithType(type, origin);
-  reloadOperations();
-}
-
-void RXShareActivityView::reloadOperations() {
-  if (!downloadView_) return;
-  auto post = std::dynamic_pointer_cast<QVPostItem>(shareItem_->originItem());
-  downloadView_->setDownloadState(
-      static_cast<unsigned long>(QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(post.get())));
-}
-
-void RXShareActivityView::cachedFileNotification(const fnd::Notification& n, unsigned long state) {
-  if (!downloadView_) return;
-  auto post = std::dynamic_pointer_cast<QVPostItem>(shareItem_->originItem());
-  // The finished or progressing row is under the notification's own name (an
-  // error's too, which the finished handler never finds under its name).
-  const char* key =
-      state == QVPostDownloadAnimationView::kStateDownloading ? kQVCachedFileDownloading : kQVCachedFileDownloadFinish;
-  const fnd::Value* entry = n.userInfo.find(key);
-  auto row = entry ? entry->objectAs<CachedPost>() : nullptr;
-  if (!row || !post || !post->qvId()) return;
-  const fnd::Value id = row->qvId();
-  if (id.isString() && id.string() == *post->qvId()) downloadView_->setDownloadState(state);
+  // The cache entry shows the state the delegate's action has just set.
+  operationCollectionView_->reloadData();
 }
 
 void RXShareActivityView::showInView(ui::View& view) {

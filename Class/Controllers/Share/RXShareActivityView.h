@@ -5,6 +5,10 @@
 // and shows the post's download state) and goes to the delegate with the item
 // the sheet was opened for. The sheet holds nothing after it closes.
 //
+// The row is a collection view (tag 100 share targets, 101 operations) whose
+// data source and delegate is the sheet: each entry is a collection item whose
+// class names its cell (RXShareCollectionViewCell, RXOperationCollectionViewCell).
+//
 // Main thread only.
 #pragma once
 
@@ -12,15 +16,16 @@
 #include <vector>
 
 #include "Class/Controllers/Share/RXShareActivityViewItem.h"
+#include "Class/RUXI-Common/Lists/QVBaseCollectionCell.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/CollectionView.h"
 #include "Platform/UI/View.h"
 
 namespace ui {
 class Button;
+class CollectionViewFlowLayout;
 class ImageView;
 class Label;
-class ScrollView;
 }  // namespace ui
 class QVPostDownloadAnimationView;
 
@@ -56,29 +61,39 @@ class RXShareActivityView : public ui::View {
   const std::shared_ptr<ui::ImageView>& contentView() const { return contentView_; }
   // Nil on an operations sheet.
   const std::shared_ptr<ui::Label>& shareTitleLabel() const { return shareTitleLabel_; }
+  // The rows: each made only on the sheet that shows it (nil on the other).
+  const std::shared_ptr<ui::CollectionViewFlowLayout>& shareFlowLayout() const { return shareFlowLayout_; }
+  const std::shared_ptr<ui::CollectionView>& shareCollectionView() const { return shareCollectionView_; }
+  const std::shared_ptr<ui::CollectionViewFlowLayout>& operationFlowLayout() const { return operationFlowLayout_; }
+  const std::shared_ptr<ui::CollectionView>& operationCollectionView() const { return operationCollectionView_; }
   // The row shown (tag 100 share targets, 101 operations).
-  const std::shared_ptr<ui::ScrollView>& rowView() const { return rowView_; }
+  const std::shared_ptr<ui::CollectionView>& rowView() const;
   const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
-  // The entries' cells in order, and the cache entry's download control (nil without one).
-  const std::vector<std::shared_ptr<ui::Button>>& entryCells() const { return cells_; }
-  const std::shared_ptr<QVPostDownloadAnimationView>& downloadView() const { return downloadView_; }
+  // The entries' cells in order (RXShareCollectionViewCell or
+  // RXOperationCollectionViewCell), and the cache entry's download control
+  // (nil without one).
+  std::vector<std::shared_ptr<QVBaseCollectionCell>> entryCells() const;
+  std::shared_ptr<QVPostDownloadAnimationView> downloadView() const;
   // Picks the entry at the index as a tap on it does.
   void pickEntryAtIndex(size_t index);
 
  private:
+  class Source;
   void buildRow();
-  std::shared_ptr<ui::Button> makeCell(const RXShareActivityViewItem::Entry& entry, bool share, double x);
-  void reloadOperations();
-  void cachedFileNotification(const fnd::Notification& n, unsigned long state);
+  std::shared_ptr<ui::CollectionView> makeRow(const std::shared_ptr<ui::CollectionViewFlowLayout>& layout, long tag);
+  // The entries of a row (by its tag: the share row's, else the operations').
+  size_t entryCount(const ui::CollectionView& row) const;
+  std::shared_ptr<QVBaseCollectionCellItem> entryAt(const ui::CollectionView& row, size_t index) const;
 
   std::shared_ptr<RXShareActivityViewItem> shareItem_;
   std::weak_ptr<RXShareActivityViewDelegate> delegate_;
+  std::shared_ptr<Source> source_;
   std::shared_ptr<ui::View> backgroundView_;
   std::shared_ptr<ui::ImageView> contentView_;
   std::shared_ptr<ui::Label> shareTitleLabel_;
-  std::shared_ptr<ui::ScrollView> rowView_;
+  std::shared_ptr<ui::CollectionViewFlowLayout> shareFlowLayout_;
+  std::shared_ptr<ui::CollectionView> shareCollectionView_;
+  std::shared_ptr<ui::CollectionViewFlowLayout> operationFlowLayout_;
+  std::shared_ptr<ui::CollectionView> operationCollectionView_;
   std::shared_ptr<ui::Button> cancelButton_;
-  std::vector<std::shared_ptr<ui::Button>> cells_;
-  std::shared_ptr<QVPostDownloadAnimationView> downloadView_;
-  std::vector<fnd::NotificationCenter::Token> tokens_;
 };

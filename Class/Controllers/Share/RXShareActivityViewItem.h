@@ -5,13 +5,17 @@
 // Share types: 0 microblog, 1 WeChat chat, 2 WeChat moments, 3 QQ chat, 4 copy
 // link (shown in the order 1, 2, 0, 3, 4). Operation bits are shown in the
 // order 1, 2, 32, 16, 64, 256, 128, 512, 1024, 2048, 4096, 8192, 16384, 32768,
-// 65536, 131072; an unknown bit gives an entry without icon or title.
+// 65536, 131072; an unknown bit gives an entry without icon or title. The
+// entries are the collection items of the sheet's row
+// (RXShareCollectionViewCellItem, RXOperationCollectionViewCellItem).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Share/RXOperationCollectionViewCellItem.h"
+#include "Class/Controllers/Share/RXShareCollectionViewCellItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Object.h"
 
@@ -38,13 +42,6 @@ class RXShareActivityViewItem : public fnd::Object {
     kOperationChannelUnpin = 0x1000,
     kOperationCacheAll = 0x8000,
   };
-  // One entry: its share type or operation bit, icon and title.
-  struct Entry {
-    unsigned long type = 0;
-    std::string iconImageName;
-    std::string titleName;
-  };
-
   explicit RXShareActivityViewItem(fnd::ObjectRef originItem);
   RUXI_CLASS(RXShareActivityViewItem, fnd::Object)
 
@@ -52,17 +49,17 @@ class RXShareActivityViewItem : public fnd::Object {
   unsigned long activityType() const { return activityType_; }
   // 0 fills the share targets; 1 leaves them empty.
   void setActivityType(unsigned long type);
-  // One operation entry per set bit, in the sheet's order.
+  // One operation entry per set bit, in the sheet's order; the cache entries
+  // (0x1, 0x8000) get the origin item as their raw object.
   void setOperationType(unsigned long mask);
-  const std::vector<Entry>& shareCCCellItems() const { return shareEntries_; }
-  const std::vector<Entry>& opreationCCCellItems() const { return operationEntries_; }
-
-  static Entry shareEntryWithType(unsigned long type);
-  static Entry operationEntryWithType(unsigned long bit);
+  const std::vector<std::shared_ptr<RXShareCollectionViewCellItem>>& shareCCCellItems() const { return shareEntries_; }
+  const std::vector<std::shared_ptr<RXOperationCollectionViewCellItem>>& opreationCCCellItems() const {
+    return operationEntries_;
+  }
 
  private:
   fnd::ObjectRef originItem_;
   unsigned long activityType_ = 0;
-  std::vector<Entry> shareEntries_;
-  std::vector<Entry> operationEntries_;
+  std::vector<std::shared_ptr<RXShareCollectionViewCellItem>> shareEntries_;
+  std::vector<std::shared_ptr<RXOperationCollectionViewCellItem>> operationEntries_;
 };

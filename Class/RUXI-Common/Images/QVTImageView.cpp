@@ -1,5 +1,9 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "Class/RUXI-Common/Images/QVImageMemoryCache.h"
 #include "Class/RUXI-Common/ResourceLoader/QVResourceLoader.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
@@ -9,8 +13,11 @@
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/MainThread.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
+#include "Platform/UI/GraphicsContext.h"
+#include "Platform/UI/Screen.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+Theme.h"
 
 namespace {
@@ -33,6 +40,20 @@ bool qvtReplyIsWhole(const NQHTTPRequest& request, size_t bodyLength) {
   return declared == bodyLength;
 }
 
+// The downloads under way, by URL, with the views waiting for each (main
+// thread only).
+struct SharedDownload {
+  std::shared_ptr<NQHTTPRequest> request;
+  std::vector<std::weak_ptr<QVTImageView>> waiters;
+};
+
+std::unordered_map<std::string, SharedDownload>& downloadsUnderWay() {
+  static auto* downloads = new std::unordered_map<std::string, SharedDownload>();
+  return *downloads;
+}
+
+bool qvtDownloadIsLive(const NQHTTPRequest& request) { return !request.isCancelled() && !request.isFinished(); }
+
 }  // namespace
 
 QVTImageView::QVTImageView(const ui::Rect& frame, bool changeBgColor, bool withBorder)
@@ -43,8 +64,26 @@ QVTImageView::QVTImageView(const ui::Rect& frame, bool changeBgColor, bool withB
 }
 
 QVTImageView::~QVTImageView() {
-  if (request_) request_->clearDelegatesAndCancel();
+  cancelImageDownload();
   delegate_.reset();
+}
+
+void QVTImageView::cancelImageDownload() {
+  auto request = std::exchange(request_, nullptr);
+  if (!request) return;
+  auto& downloads = downloadsUnderWay();
+  for (auto it = downloads.begin(); it != downloads.end(); ++it) {
+    if (it->second.request != request) continue;
+    std::erase_if(it->second.waiters, [this](const std::weak_ptr<QVTImageView>& w) {
+      auto view = w.lock();
+      return !view || view.get() == this;
+    });
+    // Others still wait for it: it goes on.
+    if (!it->second.waiters.empty()) return;
+    downloads.erase(it);
+    break;
+  }
+  request->clearDelegatesAndCancel();
 }
 
 std::weak_ptr<QVTImageView> QVTImageView::weakSelf() {
@@ -74,7 +113,12 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
     return;
   }
   if (url != imageUrl_ && needReset_) resetImageView();
-  if (request_ && request_->isExecuting()) request_->clearDelegatesAndCancel();
+  // A download of another URL is let go; one of this URL goes on.
+  if (request_) {
+    const auto& downloads = downloadsUnderWay();
+    const auto same = downloads.find(*url);
+    if (same == downloads.end() || same->second.request != request_) cancelImageDownload();
+  }
   // The URL the view already shows (a carousel asks for its pages' URLs on
   // every turn): nothing is read or decoded again; the reuse is told as a
   // cache hit tells it, on a later turn.
@@ -96,12 +140,14 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
   const std::string wanted = *url;
   const std::optional<std::string> placeholderUrl = placeHolderImageUrl_;
   auto weak = weakSelf();
-  fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation] {
+  const Place place = placeOfPicture();
+  fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation, place] {
     // Off the main thread: only locals are computed here (the picture cache
     // is safe on any thread).
     auto& pictures = QVImageMemoryCache::shared();
     const auto cached = pictures.pictureForURL(wanted);
     ui::ImageRef image = cached.image;
+    prepare(image, place);
     ui::ImageRef placeholder;
     if (!cached.stored && placeholderUrl) placeholder = pictures.pictureForURL(*placeholderUrl).image;
     bool hit = cached.stored;
@@ -124,14 +170,21 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
         self->displayedImageUrl_ = placeholderUrl;
         self->replaceImage_ = true;
       }
-      if (self->request_) {
-        self->request_->cancel();
-        self->request_.reset();
-      }
+      if (!startTask) self->cancelImageDownload();
       self->setPlaceholderBackground();
       if (startTask && self->imageUrl_) self->startASIImageTaskWithImageUrl(*self->imageUrl_);
     });
   });
+}
+
+QVTImageView::Place QVTImageView::placeOfPicture() const {
+  return {bounds(), contentMode(), ui::Screen::main().scale()};
+}
+
+void QVTImageView::prepare(const ui::ImageRef& image, const Place& place) {
+  // Off the main thread: the picture resized to its place before it is shown.
+  if (image && !place.bounds.isEmpty())
+    ui::prepareImageForDrawing(*image, ui::contentModeRect(place.mode, image->size(), place.bounds), place.scale);
 }
 
 void QVTImageView::resetImageView() {
@@ -146,19 +199,23 @@ void QVTImageView::resetImageView() {
 
 void QVTImageView::loadImageWithImageUrlCtdWithStartASITask(bool startTask) {
   fnd::assertMainThread();
-  if (request_) {
-    request_->clearDelegatesAndCancel();
-    request_.reset();
-  }
+  cancelImageDownload();
   setPlaceholderBackground();
   if (startTask && imageUrl_) startASIImageTaskWithImageUrl(*imageUrl_);
 }
 
 void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
   fnd::assertMainThread();
-  if (request_) {
-    request_->clearDelegatesAndCancel();
-    request_.reset();
+  auto& downloads = downloadsUnderWay();
+  auto under = downloads.find(urlString);
+  // Already waiting for this URL's download.
+  if (request_ && under != downloads.end() && under->second.request == request_ && qvtDownloadIsLive(*request_)) return;
+  cancelImageDownload();
+  under = downloads.find(urlString);
+  if (under != downloads.end() && under->second.request && qvtDownloadIsLive(*under->second.request)) {
+    under->second.waiters.push_back(weakSelf());
+    request_ = under->second.request;
+    return;
   }
   auto url = fnd::URL::parse(urlString);
   if (!url) return;
@@ -167,9 +224,20 @@ void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
   request->setTimeOutSeconds(60);
   request->setCachePolicy(NQCachePolicyNoRead);
   request->setCacheStoragePolicy(NQCacheStoragePermanent);
-  auto weak = weakSelf();
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
-  request->setCompletionBlock([weak, weakRequest, urlString] {
+  // The views waiting for the download when it ends, and its entry gone.
+  auto takeWaiters = [weakRequest, urlString] {
+    std::vector<std::weak_ptr<QVTImageView>> waiters;
+    auto finished = weakRequest.lock();
+    auto& downloads = downloadsUnderWay();
+    auto it = downloads.find(urlString);
+    if (finished && it != downloads.end() && it->second.request == finished) {
+      waiters = std::move(it->second.waiters);
+      downloads.erase(it);
+    }
+    return waiters;
+  };
+  request->setCompletionBlock([weakRequest, urlString, takeWaiters] {
     auto finished = weakRequest.lock();
     if (!finished) return;
     // Data usage is recorded for every download that completed.
@@ -178,11 +246,13 @@ void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
     float size = static_cast<float>(body ? body->size() : 0) / 1024.0f;
     FWStat::getInstance()->addStatObjectForType(
         fnd::Value::dict({{"type", "image" + qvtNetworkWord()}, {"time", time}, {"size", size}}), 13);
-    if (auto self = weak.lock()) self->downloadDidComplete(finished, urlString);
+    for (const auto& waiter : takeWaiters())
+      if (auto self = waiter.lock()) self->downloadDidComplete(finished, urlString);
   });
   // A failed download leaves the placeholder and records nothing.
-  request->setFailedBlock([] {});
+  request->setFailedBlock([takeWaiters] { takeWaiters(); });
   request_ = request;
+  downloads[urlString] = SharedDownload{request, {weakSelf()}};
   QVResourceLoader::loadImageRequest(request);
 }
 
@@ -211,11 +281,13 @@ void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::
   if (!data || imageUrl_ != urlString) return;
   if (image() && displayedImageUrl_ == urlString) return;
   auto weak = weakSelf();
-  fnd::dispatchGlobal([weak, urlString] {
+  const Place place = placeOfPicture();
+  fnd::dispatchGlobal([weak, urlString, place] {
     // The cached copy is what gets shown: the cache stores WebP replies as JPEG.
     const auto cached = QVImageMemoryCache::shared().pictureForURL(urlString);
     if (!cached.stored) return;
     ui::ImageRef image = cached.image;
+    prepare(image, place);
     fnd::dispatchMain([weak, urlString, image] {
       auto self = weak.lock();
       if (!self || self->imageUrl_ != urlString) return;
@@ -254,4 +326,12 @@ void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::
           });
     });
   });
+}
+
+// Every test starts with no download under way.
+RUXI_RESET_HOOK(QVTImageViewDownloads, 0) {
+  auto downloads = std::move(downloadsUnderWay());
+  downloadsUnderWay().clear();
+  for (auto& [url, download] : downloads)
+    if (download.request) download.request->clearDelegatesAndCancel();
 }

@@ -13,7 +13,10 @@
 //
 // Pictures come through the shared picture cache (QVImageMemoryCache): a URL
 // whose stored body was decoded before, by this view or another, is not decoded
-// again.
+// again. A URL asked for while its download is under way (a carousel's page and
+// its copy, an avatar in a header and on a card) waits for that download
+// instead of starting another; the download is cancelled only when every view
+// waiting for it has let it go.
 //
 // Threading: main thread only; cache reads and image decoding run on global
 // queues and their results are applied on the main queue.
@@ -57,7 +60,10 @@ class QVTImageView : public ui::ImageView {
   // Cancels the download, shows the placeholder background and, when asked,
   // downloads the current URL again.
   void loadImageWithImageUrlCtdWithStartASITask(bool startTask);
+  // Downloads the URL, or waits for its download already under way.
   void startASIImageTaskWithImageUrl(const std::string& url);
+  // Lets the view's download go (cancelled when no other view waits for it).
+  void cancelImageDownload();
   void imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::Bytes>& data, const std::string& url);
 
   // ---- Properties ----
@@ -86,6 +92,14 @@ class QVTImageView : public ui::ImageView {
   double fadeDuration() const { return transitionAnimated_ ? 0.1 : 0; }
 
  private:
+  // Where a picture will be drawn (its device size), read on the main thread.
+  struct Place {
+    ui::Rect bounds;
+    ui::ContentMode mode;
+    double scale;
+  };
+  Place placeOfPicture() const;
+  static void prepare(const ui::ImageRef& image, const Place& place);
   std::weak_ptr<QVTImageView> weakSelf();
   void setPlaceholderBackground();
   void setLoadedBackground();

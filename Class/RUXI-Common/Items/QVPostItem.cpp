@@ -221,6 +221,15 @@ std::optional<std::string> QVPostItem::infoString() const {
   return NSDictionaryQVJSONWareSerializing::QVJSONString(rawDictionary());
 }
 
+std::optional<std::string> QVPostItem::infoStringWithCounts() const {
+  fnd::Dictionary d = rawDictionary();
+  d.set("likesCount", fnd::Value(likesCount_));
+  d.set("commentsCount", fnd::Value(commentsCount_));
+  d.set("playedCount", fnd::Value(playedCount_));
+  d.set("viewedCount", fnd::Value(viewedCount_));
+  return NSDictionaryQVJSONWareSerializing::QVJSONString(d);
+}
+
 std::shared_ptr<QVPostItem> QVPostItem::itemWithInfoString(const std::string& text) {
   fnd::Value parsed = fnd::parseJson(text);
   if (!parsed.isDict()) return nullptr;

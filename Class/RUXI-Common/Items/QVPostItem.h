@@ -52,8 +52,12 @@ class QVPostItem : public QVRawItem, public QVShareable {
   // "xiamiSongURL", "xiamiSongId", "title"; counts, flags, mentions, tags,
   // place and likers are not written.
   fnd::Dictionary rawDictionary() const override;
-  // rawDictionary() as JSON text (stored with offline posts).
+  // rawDictionary() as JSON text.
   std::optional<std::string> infoString() const;
+  // The offline row's form: infoString's dictionary with the counts
+  // ("likesCount", "commentsCount", "playedCount", "viewedCount"), so a post
+  // opened from its row while the service cannot answer shows them.
+  std::optional<std::string> infoStringWithCounts() const;
   // A new post (not in the identity map) from JSON text; nil for text that is no
   // JSON object.
   static std::shared_ptr<QVPostItem> itemWithInfoString(const std::string& text);

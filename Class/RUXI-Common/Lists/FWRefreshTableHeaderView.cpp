@@ -25,6 +25,8 @@ FWRefreshTableHeaderView::FWRefreshTableHeaderView(const ui::Rect& frame, const 
   arrowImage_ = std::make_shared<ui::ImageView>(arrowFrame);
   arrowImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
   arrowImage_->setImage(ui::Image::imageNamed(arrowName));
+  // Shown once the list is pulled (refreshScrollViewDidScroll).
+  arrowImage_->setAlpha(0);
   addSubview(arrowImage_);
   activityView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
   activityView_->setFrame(arrowFrame);
@@ -82,6 +84,9 @@ void FWRefreshTableHeaderView::refreshScrollViewDidScroll(ui::ScrollView& scroll
   ui::EdgeInsets rest = defaultContentInset();
   double t = rest.top;
   double d = defaultDragDownOffset();
+  // The arrow shows only while the list is pulled beyond its rest: at rest it
+  // lies under the bars, and a translucent strip would let it show through.
+  arrowImage_->setAlpha(y < -t - 0.5 ? 1 : 0);
   if (state_ == Loading) {
     double wanted = std::min(std::max(-y, t), t + kPullDistance);
     if (y < d) return;
@@ -127,6 +132,14 @@ void FWRefreshTableHeaderView::refreshScrollViewDataSourceDidFinishedLoading(ui:
   if (state_ == Loading) state_ = Normal;
   ui::EdgeInsets rest = defaultContentInset();
   auto sv = std::static_pointer_cast<ui::ScrollView>(scrollView.shared_from_this());
-  ui::View::animate(0.3, [sv, rest] { sv->setContentInset(rest); });
+  // A list left above its top (a refresh the program started opened the
+  // header by moving the content) goes back to its top with the inset, the
+  // header out of sight; a finger holding the list keeps it where it is.
+  const ui::Point top{scrollView.contentOffset().x, -rest.top};
+  const bool aboveTop = !scrollView.isDragging() && scrollView.contentOffset().y < top.y;
+  ui::View::animate(0.3, [sv, rest, top, aboveTop] {
+    sv->setContentInset(rest);
+    if (aboveTop) sv->setContentOffset(top);
+  });
   setState(Normal);
 }

@@ -1,9 +1,11 @@
 // FWRefreshTableHeaderView: the pull-down refresh header of the list table, as
-// tall as the table and sitting right above its content. It shows an arrow
-// that turns over (with the "ring_pull" sound) once the list is pulled 65
-// points beyond its resting offset, a spinner while the list reloads, and no
-// texts. The table feeds it its scroll events; the header tells the table
-// when a refresh starts and holds the content inset open while loading.
+// tall as the table and sitting right above its content. While the list is
+// pulled beyond its resting offset it shows an arrow (none at rest, where the
+// arrow would lie under the bars), which turns over (with the "ring_pull"
+// sound) once the list is pulled 65 points beyond its resting offset; a
+// spinner while the list reloads, and no texts. The table feeds it its scroll
+// events; the header tells the table when a refresh starts and holds the
+// content inset open while loading.
 //
 // States: 0 pulling (beyond the threshold), 1 normal, 2 loading.
 //
@@ -66,6 +68,8 @@ class FWRefreshTableHeaderView : public ui::View {
   void refreshScrollViewDidEndDragging(ui::ScrollView& scrollView);
   // A refresh started by the program as if the user had pulled.
   void refreshScrollViewDidFakeDragging(ui::ScrollView& scrollView);
+  // The list has loaded: the inset goes back to the default and a list left
+  // above its top (no finger on it) back to its top, both in 0.3 s.
   void refreshScrollViewDataSourceDidFinishedLoading(ui::ScrollView& scrollView);
   void refreshLastUpdatedDate() {}
 

@@ -99,8 +99,13 @@ void JXBaseTableViewController::clearAllCellItemsAndShowEmptyCellItem() {
   if (tableView()) tableView()->reloadData();
 }
 
-void JXBaseTableViewController::updateFailTableViewWithReqeustModel(const ModelRef&) {
+void JXBaseTableViewController::updateFailTableViewWithReqeustModel(const ModelRef& model) {
   if (dataSource()->isEmpty()) dataSource()->addCellItem(theEmptyCellItemWithCorrectCellHeight());
+  // The load-more row whose page failed stops spinning and waits for a tap
+  // (it asked once and would not ask again by itself).
+  if (model && model->isLoadingMore()) {
+    if (auto more = dataSource()->firstCellItemForClass<QVMoreCellItem>()) more->setWaitsForPerson(true);
+  }
   if (tableView()) tableView()->reloadData();
   endRefreshing();
 }

@@ -67,6 +67,8 @@ class JXBaseTableViewController : public QVHJBaseTableViewController {
   // The next page.
   void tableViewWillLoadingMore() override;
   virtual void updateSuccessTableViewWithReqeustModel(const ModelRef& model);
+  // The empty row on an empty list, a load-more row whose page failed left
+  // waiting for a tap, the table reloaded and the refreshing ended.
   virtual void updateFailTableViewWithReqeustModel(const ModelRef& model);
   void clearAllCellItemsAndShowEmptyCellItem();
   // The empty row, its height the screen view's height plus the delta.

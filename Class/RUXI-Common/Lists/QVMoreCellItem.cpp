@@ -23,4 +23,19 @@ void QVMoreCellItem::initSettings() {
       if (auto list = std::dynamic_pointer_cast<QVHJBaseTableViewController>(screen)) list->tableViewWillLoadingMore();
     }
   });
+  // Selectable only while waiting: the tap asks for the failed page again.
+  setCellSelectionBlock([](const ItemRef& item, const std::shared_ptr<ui::TableViewCell>& cell, const ui::IndexPath&,
+                           const fnd::ObjectRef& screen) {
+    auto more = std::dynamic_pointer_cast<QVMoreCellItem>(item);
+    if (!more || !more->waitsForPerson()) return;
+    more->setWaitsForPerson(false);
+    if (auto shown = std::dynamic_pointer_cast<QVMoreCell>(cell)) shown->setValuesWithCellItem(more);
+    if (auto list = std::dynamic_pointer_cast<QVHJBaseTableViewController>(screen)) list->tableViewWillLoadingMore();
+  });
+}
+
+void QVMoreCellItem::setWaitsForPerson(bool waits) {
+  waitsForPerson_ = waits;
+  showSpinner_ = !waits;
+  setSelectable(waits);
 }

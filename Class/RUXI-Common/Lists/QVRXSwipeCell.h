@@ -49,8 +49,10 @@ class QVRXSwipeCell : public QVDefaultCell, public ui::GestureRecognizerDelegate
 
   void editCellAction();
   void showEditCellAction();
-  void rightSwipeGesture(const fnd::ObjectRef& sender);
-  void leftSwipeGesture(const fnd::ObjectRef& sender);
+  // The swipe recognizers' actions: each reports the swipe to the table. A row
+  // without a swipe menu overrides them to do nothing.
+  virtual void rightSwipeGesture(const fnd::ObjectRef& sender);
+  virtual void leftSwipeGesture(const fnd::ObjectRef& sender);
   bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& g, ui::Touch& touch) override;
 
   // Hooks, empty here.

@@ -578,7 +578,7 @@ void QVOfflineFileManager::webServiceCallerDidGetResults(const std::shared_ptr<W
   auto request = std::dynamic_pointer_cast<WSQVPostInfoRequestModel>(caller);
   Row row = request ? offlineRowOf(request->userInfo()) : nullptr;
   if (!row) return;
-  std::optional<std::string> info = request->postItem() ? request->postItem()->infoString() : std::nullopt;
+  std::optional<std::string> info = request->postItem() ? request->postItem()->infoStringWithCounts() : std::nullopt;
   removeFromRequestPool(caller);
   if (info) {
     row->setPostInfoString(fnd::Value(*info));

@@ -240,7 +240,7 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
       << [] {
            std::string t;
            for (const auto& c : kits::TencentOAuth::recorder().calls()) t += c.name + " ";
-           for (const auto& m : TZAlertCenter::shownMessagesForTesting()) t += "[toast " + m + "] ";
+           t += "[toast " + testsupport::toastText() + "] ";
            return t;
          }();
   ASSERT_TRUE(screens->waitFor([&] { return outsideRequestsTo("/qq/relation/add_idol") == 1; }, 30));
@@ -268,7 +268,7 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
            std::string t;
            for (const auto& c : kits::WeChatKit::recorder().calls()) t += c.name + " ";
            for (const auto& r : outside.requests()) t += "[" + r.target + "] ";
-           for (const auto& m : TZAlertCenter::shownMessagesForTesting()) t += "[toast " + m + "] ";
+           t += "[toast " + testsupport::toastText() + "] ";
            return t;
          }();
   ASSERT_TRUE(screens->waitFor(
@@ -304,8 +304,7 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
       },
       60))
       << service().log() << " state=" << sina->buttonState() << " disabled=" << sina->buttonDisabled()
-      << " presented=" << (binding->presentedViewController() != nullptr)
-      << " toasts=" << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << " presented=" << (binding->presentedViewController() != nullptr) << " toasts=" << testsupport::toastText();
   ASSERT_TRUE(screens->waitFor(
       [&] { return sina->titleString() && sina->titleString()->find("微博老友") != std::string::npos; }, 30))
       << sina->titleString().value_or("");
@@ -386,7 +385,7 @@ TEST_F(DevServerBinding, TheMicroblogPageOnTheAPIHostKeepsTheSession) {
         return sina->buttonState() == Binding::kBound && !sina->buttonDisabled() && !binding->presentedViewController();
       },
       60))
-      << service().log() << " toasts=" << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << service().log() << " toasts=" << testsupport::toastText();
   EXPECT_TRUE(QVLoginManager::getInstance()->isLoggedIn());
   EXPECT_EQ(one("SELECT open_id FROM socials WHERE grant_type='weibo' AND user_id=" + me), "demo-weibo-uid");
 }

@@ -386,6 +386,58 @@ TEST_F(DevServerLoginHome, SignedInThroughThePublishItemTheOwnTabShowsTheSignedI
   EXPECT_EQ(signedIn.pixelsIn(page), again.pixelsIn(page));
 }
 
+// Signed out on the home tab's 动态 page (the own tab seen signed out before),
+// the + item's login signs in: the first tap on the own tab shows the
+// signed-in page.
+TEST_F(DevServerLoginHome, SignedInThroughThePublishItemOnTheHomeTabTheOwnTabShowsThePerson) {
+  for (bool ownTabSeenBefore : {true}) {
+    SCOPED_TRACE(ownTabSeenBefore ? "own tab seen signed out before" : "own tab never seen");
+    WSQVAccountItem::getInstance()->reset();
+    WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
+    QVMainTabViewController::services().startPublishSession = [](QVMainTabViewController&, bool) {};
+    auto tabs = QVMainTabViewController::make();
+    host.open(tabs);
+    host.settle();
+    const ui::Point homeItem{375.0 / 6, 667 - 25}, publishItem{375.0 / 2, 667 - 25}, ownItem{375.0 * 5 / 6, 667 - 25};
+    if (ownTabSeenBefore) {
+      host.driver().tap(ownItem);
+      ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2; }));
+      ASSERT_TRUE(host.finishAnimations());
+      host.driver().tap(homeItem);
+      ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 0; }));
+    }
+    // 动态, the followed page, shows its introduction.
+    tabs->swichTabIndexPageIndexAnimation(0, 2, false);
+    ASSERT_TRUE(host.finishAnimations());
+    host.driver().tap(publishItem);
+    ASSERT_TRUE(host.waitFor([&] { return presentedHome() && presentedHome()->view()->window(); }));
+    host.settle();
+    signInOn(*presentedHome(), *tabs);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(host.finishAnimations());
+    EXPECT_EQ(tabs->currentTabIndex(), 0) << "still on the home tab";
+
+    host.driver().tap(ownItem);
+    ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2; }));
+    ASSERT_TRUE(host.finishAnimations());
+    auto own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(2));
+    ASSERT_TRUE(own);
+    auto picture = host.render();
+    picture.write(ownTabSeenBefore ? "own-tab-after-home-sign-in-seen" : "own-tab-after-home-sign-in");
+    EXPECT_FALSE(own->needLoginIntrolView()) << "no sign-in placeholder";
+    // The signed-in page is white below its grid of items, where the
+    // placeholder's picture is a dark red gradient.
+    const ui::Rect belowItems{0, 440, 375, 170};
+    namespace px = testsupport::pixels;
+    const size_t white = picture.countWhere(
+        belowItems, [](uint32_t c) { return px::red(c) >= 240 && px::green(c) >= 240 && px::blue(c) >= 240; });
+    EXPECT_GT(static_cast<double>(white) / (belowItems.width() * belowItems.height() * 4), 0.95)
+        << "the signed-in page, not the placeholder";
+    host.navigationController()->setViewControllers({}, false);
+    host.settle();
+  }
+}
+
 // The microblog's sign-in page of the local service in a window.
 class DevServerWeiboPage : public devservertest::ServiceSuite<6, 12, 44> {
  protected:

@@ -10,6 +10,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -33,6 +34,7 @@ class LoginManagerTest : public EndpointFixture {
 };
 
 TEST_F(LoginManagerTest, PhoneNumberStatusIsHandedOverRaw) {
+  testsupport::ToastWindow screen;
   route("GET", "/api/v1/mobile/status", apitest::envelope("\"NotBinded\""));
   fnd::Value status;
   int failures = 0;
@@ -52,7 +54,7 @@ TEST_F(LoginManagerTest, PhoneNumberStatusIsHandedOverRaw) {
       "1", [&](const fnd::Value&) { FAIL() << "no status on failure"; }, [&] { ++failures; });
   ASSERT_TRUE(waitForRequests(2));
   EXPECT_EQ(failures, 1);
-  EXPECT_FALSE(toasts().empty());
+  EXPECT_TRUE(testsupport::toastReads(screen.window(), "号码不正确"));
 }
 
 TEST_F(LoginManagerTest, SocialBindingsSetTheFlagAndTheFirstBindMark) {

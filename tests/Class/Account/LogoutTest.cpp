@@ -23,6 +23,7 @@
 #include "Platform/Net/CookieStorage.h"
 #include "Platform/Net/HTTPCookie.h"
 #include "Platform/UI/NavigationController.h"
+#include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
 
 namespace {
@@ -85,6 +86,9 @@ TEST_F(LogoutTest, TheUsersLogoutTellsTheServerAndReturnsToTheHomeTab) {
   EXPECT_EQ(WSQVUserSettings::getInstance()->userSource(), 0);
   EXPECT_EQ(stackSeenByObservers, 2u) << "the notification comes before the navigation";
   EXPECT_EQ(second->presentedViewController(), nullptr);
+  // Every toast drawn from here on, as it shows.
+  EXPECT_FALSE(testsupport::anyToastReads(host, "需要重新登录", 5))
+      << "nothing to say (the home tab may toast its own load)";
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/logout") == 1 && !hasSessionCookie(); }));
   host.waitFor([] { return false; }, 1);
   const auto& stack = host.navigationController()->viewControllers();
@@ -93,8 +97,6 @@ TEST_F(LogoutTest, TheUsersLogoutTellsTheServerAndReturnsToTheHomeTab) {
   ASSERT_TRUE(tabs) << "a main tab screen became the first screen";
   EXPECT_EQ(tabs->currentTabIndex(), 0);
   EXPECT_EQ(api.requestsTo("/api/v1/logout"), 1u);
-  for (const auto& m : TZAlertCenter::shownMessagesForTesting())
-    EXPECT_NE(m, "需要重新登录") << "nothing to say (the home tab may toast its own load)";
   host.render().write("after-logout");
 }
 
@@ -107,10 +109,19 @@ TEST_F(LogoutTest, AForcedLogoutDuringAPushWaitsForTheNextScreen) {
   EXPECT_FALSE(manager->isLoggedIn());
   EXPECT_FALSE(hasSessionCookie()) << "at once for a forced logout";
   EXPECT_TRUE(manager->shouldLogoutNextViewDidAppear());
-  EXPECT_TRUE(TZAlertCenter::shownMessagesForTesting().empty()) << "not while the push runs";
-  host.waitFor([] { return false; }, 2);
+  bool drawnDuringPush = false;
+  host.waitFor(
+      [&] {
+        drawnDuringPush = drawnDuringPush || testsupport::toastDrawn();
+        return !manager->shouldLogoutNextViewDidAppear();
+      },
+      2);
+  EXPECT_FALSE(drawnDuringPush) << "not while the push runs";
   EXPECT_FALSE(manager->shouldLogoutNextViewDidAppear());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), std::vector<std::string>{"需要重新登录"});
+  // Once, as drawn.
+  EXPECT_TRUE(testsupport::toastReads(host, "需要重新登录"));
+  EXPECT_TRUE(testsupport::toastGone());
+  EXPECT_TRUE(testsupport::noToastWithin(3)) << "one toast for the two logouts";
   const auto& stack = host.navigationController()->viewControllers();
   ASSERT_EQ(stack.size(), 1u) << "one return to the home tab";
   EXPECT_TRUE(std::dynamic_pointer_cast<QVMainTabViewController>(stack.front()));

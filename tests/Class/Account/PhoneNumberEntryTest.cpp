@@ -21,6 +21,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -201,8 +202,8 @@ TEST_F(PhoneNumberEntryTest, RegisteringARegisteredNumberAsksNoCode) {
   auto screen = openEntry(1);
   typeNumber(*screen, "13800000001");
   screen->next();
-  ASSERT_TRUE(host.waitFor([&] { return !TZAlertCenter::shownMessagesForTesting().empty(); }));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting(), std::vector<std::string>{"该手机已注册过 \n 可直接登录"});
+  EXPECT_TRUE(testsupport::toastReads(host, "该手机已注册过 \n 可直接登录"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(api.requestsTo("/api/v1/mobile/verify"), 0u);
   EXPECT_FALSE(screen->lastMobileNumber());
   EXPECT_TRUE(verifications.empty());

@@ -26,6 +26,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -33,6 +34,8 @@ namespace {
 
 class PhoneSignInTest : public EndpointFixture {
  protected:
+  // Where the toasts are drawn.
+  testsupport::ToastWindow screen;
   void SetUp() override {
     EndpointFixture::SetUp();
     manager = QVLoginManager::getInstance();
@@ -149,8 +152,8 @@ TEST_F(PhoneSignInTest, AWrongPasswordShowsOnlyItsToastAndKeepsTheBlocks) {
   route("GET", "/oauth/token", R"({"error":"unauthorized","error_description":"invalid_password"})", 401);
   signInArmed();
   manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "wrong1", false, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts(), std::vector<std::string>{"密码错误，请重新输入"});
+  EXPECT_TRUE(testsupport::toastReads(screen.window(), "密码错误，请重新输入"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_TRUE(events.empty()) << "no block runs";
   EXPECT_TRUE(manager->successBlock() && manager->failureBlock()) << "kept for the next try";
   EXPECT_FALSE(manager->isLoggedIn());
@@ -173,9 +176,10 @@ TEST_F(PhoneSignInTest, OtherFailuresSayTheNumberIsNotRegistered) {
     route("GET", "/oauth/token", c.body, c.status);
     signInArmed();
     manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000009", "pw1234", false, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !events.empty(); }, 60));
     EXPECT_EQ(events, std::vector<std::string>{"failure"});
-    EXPECT_EQ(toasts(), std::vector<std::string>{"你的手机号还没有注册"});
+    EXPECT_TRUE(testsupport::toastReads(screen.window(), "你的手机号还没有注册"));
+    EXPECT_TRUE(testsupport::noToastAfter());
     EXPECT_FALSE(manager->isLoggedIn());
     time_.clock().advanceBy(2);  // toasts closer than 1 s are dropped
   }

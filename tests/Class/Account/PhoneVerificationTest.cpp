@@ -6,6 +6,7 @@
 // in, a new code; and the microblog offer after a phone registration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
@@ -27,9 +28,11 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/TextField.h"
+#include "Platform/UI/TextMeasurer.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "tests/Class/Account/AccountTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -94,7 +97,6 @@ class PhoneVerificationTest : public testsupport::ScreenTest {
         body = r.body;
     return body;
   }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   std::shared_ptr<QVLoginManager> manager;
   std::shared_ptr<VerifyHostScreen> root;
@@ -187,8 +189,8 @@ TEST_F(PhoneVerificationTest, ABadPasswordSendsNothing) {
     TZAlertCenter::resetForTesting();
     type(*screen->passwordTextField(), password);
     screen->next();
-    host.settle();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"6~20位密码，仅限字母和数字"}) << password;
+    EXPECT_TRUE(testsupport::toastReads(host, "6~20位密码，仅限字母和数字")) << password;
+    EXPECT_TRUE(testsupport::noToastAfter()) << password;
   }
   EXPECT_EQ(api.requestsTo("/api/v1/mobile/verify/code"), 0u);
 }
@@ -217,8 +219,8 @@ TEST_F(PhoneVerificationTest, AWrongCodeKeepsTheScreenAndThePassword) {
   type(*screen->codeTextField(), "000000");
   type(*screen->passwordTextField(), "abc123");
   screen->next();
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts(), std::vector<std::string>{"验证码错误"});
+  ASSERT_TRUE(testsupport::toastReads(host, "验证码错误"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(host.navigationController()->topViewController(), screen);
   EXPECT_EQ(screen->passwordTextField()->text(), "abc123");
 }
@@ -299,8 +301,8 @@ TEST_F(PhoneVerificationTest, BindingStoresNumberAndCodeAndSetsThePassword) {
   EXPECT_EQ(digest, accounttest::pythonEach("hashlib.md5(s.encode('utf-8')).hexdigest()", {"Secret42"}).at(0));
   EXPECT_NE(lastBody("/api/v1/password/mobile").find("password=" + digest), std::string::npos);
   for (const auto& r : api.requests()) EXPECT_EQ(r.body.find("Secret42"), std::string::npos) << r.target;
-  host.waitFor([] { return false; }, 1.5);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"密码设置成功"});
+  EXPECT_TRUE(testsupport::toastReads(host, "密码设置成功"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(onboardings, 0);
 }
 
@@ -353,7 +355,40 @@ TEST_F(PhoneVerificationTest, ANewCodeClearsTheFieldAndRestartsTheEntrysCountdow
   screen->resend();
   ASSERT_TRUE(host.waitFor([&] { return !screen->nextButton()->isEnabled(); }));
   EXPECT_EQ(api.requestsTo("/api/v1/mobile/verify"), 2u);
-  EXPECT_FALSE(toasts().empty()) << "the request's own error";
+  EXPECT_TRUE(testsupport::toastReads(host, "服务器出错了\n请将错误反馈给我们")) << "the request's own error";
 }
 
 }  // namespace
+
+// With the program's text backend (pango, fractional widths) the skip link
+// is drawn whole, "跳过，暂不绑定 >", not cut short in its middle: it draws
+// as much ink as the same words in a label of their own width.
+TEST_F(PhoneVerificationTest, TheSkipLinkIsDrawnWholeWithTheProgramsTextMetrics) {
+  ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
+  WSQVUserSettings::sharedConstantItem()->setSkipMobileSinaBindOnRegister(true);
+  auto offer = host.open<QVMobileBindSinaWeiboViewController>();
+  host.finishAnimations();
+  const auto& skip = offer->skipButton();
+  ASSERT_TRUE(skip);
+  EXPECT_EQ(skip->titleLabel()->text(), "跳过，暂不绑定 >");
+  // The same words, same font and colour, in a label sized to them, in an empty part of the screen.
+  auto reference = std::make_shared<ui::Label>(ui::Rect{});
+  reference->setFont(skip->titleLabel()->font());
+  reference->setTextColor(skip->titleLabel()->textColor());
+  reference->setText(skip->titleLabel()->text());
+  reference->sizeToFit();
+  const ui::Size size = reference->frame().size;
+  reference->setFrame({20, 560, std::ceil(size.width) + 10, std::ceil(size.height)});
+  offer->view()->addSubview(reference);
+  host.settle();
+  auto picture = host.render();
+  picture.write("skip-link");
+  auto ink = [](uint32_t p) { return testsupport::pixels::red(p) < 235; };
+  auto inWindow = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+  const size_t whole = picture.countWhere(inWindow(*reference), ink);
+  const size_t drawn = picture.countWhere(inWindow(*skip), ink);
+  ASSERT_GT(whole, 200u);
+  EXPECT_NEAR(static_cast<double>(drawn), static_cast<double>(whole), whole * 0.05)
+      << "the link drew " << drawn << " ink pixels, its whole words " << whole;
+  EXPECT_GE(skip->titleLabel()->frame().width(), size.width) << "the title's box holds its words";
+}

@@ -30,6 +30,7 @@
 #include "Platform/UI/TextField.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -82,7 +83,6 @@ class RegisterUserInfoTest : public testsupport::ScreenTest {
     auto item = screen.navigationItem()->leftBarButtonItem();
     return item && item->isEnabled();
   }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   std::shared_ptr<QVLoginManager> manager;
   std::shared_ptr<RegisterHostScreen> root;
@@ -145,8 +145,8 @@ TEST_F(RegisterUserInfoTest, AQQRegistrationSignsInAndAFailedPhoneBindingStillOn
   EXPECT_EQ(screen->nameTextField()->text(), "QQ友");
   screen->doneButtonPressed(nullptr);
   ASSERT_TRUE(host.waitFor([&] { return onboardings > 0; }, 30));
-  host.settle();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"Bind Mobile failed"});
+  EXPECT_TRUE(testsupport::toastReads(host, "Bind Mobile failed"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(onboardings, 1);
   EXPECT_EQ(didLogins, 1);
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), std::optional<std::string>("77")) << "signed in by the QQ grant";

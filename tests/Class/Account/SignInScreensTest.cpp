@@ -39,6 +39,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -90,7 +91,6 @@ class SignInScreensTest : public testsupport::ScreenTest {
     WSQVAccountItem::getInstance()->setAccessToken(std::string("tok-" + uid));
     WSQVAccountItem::getInstance()->setUid(uid);
   }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   std::shared_ptr<QVLoginManager> manager;
   std::shared_ptr<QVCheckLoginManager> gate;
@@ -346,7 +346,8 @@ TEST_F(SignInScreensTest, PhoneChecksComeInOrder) {
     home->userNameTextField()->setText(c.number);
     home->passwordTextField()->setText(c.password);
     host.driver().tapView(*home->loginButton());
-    EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+    EXPECT_TRUE(testsupport::toastReads(host, c.toast));
+    EXPECT_TRUE(testsupport::noToastAfter());
     time.clock().advanceBy(2);
   }
   // Any 11 characters beginning with 1 pass this screen's check.
@@ -362,12 +363,11 @@ TEST_F(SignInScreensTest, PhoneChecksComeInOrder) {
   home->userNameTextField()->setText("13800000001");
   home->passwordTextField()->setText("ruxi2026");
   host.driver().tapView(*home->loginButton());
-  time.clock().advanceBy(0.29);
-  host.settle();
-  EXPECT_TRUE(toasts().empty()) << "the check runs 0.3 s later";
+  EXPECT_TRUE(testsupport::noToastWithin(0.29)) << "the check runs 0.3 s later";
   time.clock().advanceBy(0.02);
   host.settle();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"网络连接超时\n请稍后重试"});
+  EXPECT_TRUE(testsupport::toastReads(host, "网络连接超时\n请稍后重试"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_EQ(WSQVUserSettings::getInstance()->mobileLoginNumber(), "13800000001");
   EXPECT_TRUE(api.requests().empty());
 }
@@ -385,8 +385,8 @@ TEST_F(SignInScreensTest, TheNumbersStatusDecidesWhatFollows) {
     EXPECT_FALSE(home->textFieldShouldReturn(*home->passwordTextField())) << "the password's return key logs in";
   };
   tryNumber("NotBinded");
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts(), std::vector<std::string>{"您的手机号还没注册"});
+  EXPECT_TRUE(testsupport::toastReads(host, "您的手机号还没注册"));
+  EXPECT_TRUE(testsupport::noToastAfter());
 
   // Bound without a password: a code for setting one, then the verification screen inside the login.
   api.route("POST", "/api/v1/password/mobile/code", "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":true}");

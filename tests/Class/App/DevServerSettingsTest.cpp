@@ -42,6 +42,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -220,13 +221,11 @@ TEST_F(DevServerSettings, TheCacheRowSpinsUntilTheCacheIsRenewedAndLogoutReturns
   const long cacheRow = rowOf(*settings, "清除缓存与历史记录");
   ASSERT_GE(cacheRow, 0);
   ASSERT_TRUE(QVDataHelper::writeDataToCachesLogFile(fnd::Value::data(fnd::Bytes{1}), "london"));
-  const size_t toastsBefore = TZAlertCenter::shownMessagesForTesting().size();
-  // A tap on the row clears the caches and says so.
+  // A tap on the row clears the caches and says so: the tick's toast, no text.
   ui::Rect row = rowRect(*settings, cacheRow);
   host->driver().tap({row.x() + 100, row.y() + row.height() / 2});
-  ASSERT_TRUE(host->waitFor(
-      [&] { return TZAlertCenter::shownMessagesForTesting().size() > toastsBefore && !settings->isClearingCache(); },
-      30));
+  EXPECT_TRUE(testsupport::toastReads(*host, ""));
+  ASSERT_TRUE(host->waitFor([&] { return !settings->isClearingCache(); }, 30));
   EXPECT_FALSE(QVDataHelper::dataReadFromCachesLogFile("london"));
   // The spinner shows from the start of a clearing until the cache reports its new folder.
   auto cell = settings->tableView()->cellForRowAtIndexPath({0, cacheRow});

@@ -83,4 +83,38 @@ TEST_F(IntroManagerTest, EveryButtonMovesTheDateTenYearsAhead) {
   EXPECT_TRUE(settings->firstLaunchDate());
 }
 
+// An upgrade resets the guide and the rating date when it comes from below
+// 5.0.0, and six intros when it goes to 4.0.0 or below, the versions ordered by
+// their numbers (10.0.0 is above 5.0.0 and 4.10.0 above 4.9.0).
+TEST_F(IntroManagerTest, AnUpgradeResetsByTheVersionsNumbers) {
+  auto settings = WSQVUserSettings::getInstance();
+  struct Row {
+    const char* from;
+    const char* to;
+    bool guideReset;
+    bool introsReset;
+  };
+  const Row rows[] = {
+      {"10.0.0", "10.1.0", false, false}, {"4.9.0", "10.0.0", true, false}, {"4.10.0", "5.0.0", true, false},
+      {"5.0.0", "5.0.1", false, false},   {"3.9", "4.0.0", true, true},     {"3.0.0", "4.0", true, true},
+      {"3.0.0", "4.0.1", true, false},    {"2.0.0", "10.0", true, false},   {"4.9.9", "4.10.0", true, false},
+  };
+  for (const Row& r : rows) {
+    settings->setUserGuidlineShown(true);
+    settings->setFirstLaunchDate(fnd::now() + 100);
+    settings->setDiscoveryMenuGuideShown(true);
+    settings->setNearbyIntroShown(true);
+    settings->setTimelineStyleIntroShown(true);
+    settings->setShouldShowTabUpdateBadge(false);
+    QVIntroManager::getInstance()->updateResetIntroStateFormVersionToVersion(r.from, r.to);
+    const std::string upgrade = std::string(r.from) + " -> " + r.to;
+    EXPECT_EQ(!settings->userGuidlineShown(), r.guideReset) << upgrade;
+    EXPECT_EQ(!settings->firstLaunchDate().has_value(), r.guideReset) << upgrade;
+    EXPECT_EQ(!settings->discoveryMenuGuideShown(), r.introsReset) << upgrade;
+    EXPECT_EQ(!settings->nearbyIntroShown(), r.introsReset) << upgrade;
+    EXPECT_EQ(!settings->timelineStyleIntroShown(), r.introsReset) << upgrade;
+    EXPECT_EQ(settings->shouldShowTabUpdateBadge(), r.introsReset) << upgrade;
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -142,16 +143,15 @@ TEST_F(ShellPiecesTest, TheMainSettingsOperationsNoRowOffersDoTheirJobs) {
     for (uint64_t i = 0; i < rows.cellItemsCount(); ++i)
       EXPECT_NE(rows.cellItemForRow(i)->rawObject(), fnd::Value(name)) << "no row offers " << name;
   }
-  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
 
   settings->performOperation("resetIntroState:", fnd::Value());
+  EXPECT_TRUE(testsupport::toastReads(host, "已重置\n新增加的导览请开发人员及时加入清除规则."));
   host.waitFor([] { return false; }, 1.5);
-  EXPECT_EQ(toasts.back(), "已重置\n新增加的导览请开发人员及时加入清除规则.");
   const bool inner = WSQVUserSettings::getInstance()->innerNet();
   settings->performOperation("netSwitch:", fnd::Value());
   EXPECT_EQ(WSQVUserSettings::getInstance()->innerNet(), !inner);
+  EXPECT_TRUE(testsupport::toastReads(host, inner ? "已经切换至 外网, 请重新登录." : "已经切换至 内网, 请重新登录."));
   host.waitFor([] { return false; }, 1.5);
-  EXPECT_EQ(toasts.back(), inner ? "已经切换至 外网, 请重新登录." : "已经切换至 内网, 请重新登录.");
 
   settings->performOperation("setPushNotification:", fnd::Value(true));
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/extra/push/bind") == 1; }));

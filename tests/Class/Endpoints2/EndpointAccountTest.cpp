@@ -12,6 +12,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Json.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -307,11 +308,12 @@ TEST_F(Account, TheAccountReadFillsCountersBindingsAndSettingsButAStoredReplyNev
 }
 
 TEST_F(Account, TheAccountReadWaitsForATokenUnlessMadeWithBlocks) {
+  testsupport::ToastWindow screen;  // where an alert would be drawn
   auto plain = std::make_shared<WSQVMyProfileRequsetModel>();
   EXPECT_TRUE(plain->forbidLoadIfNotLogin());
   plain->setDelegate(caller_);
   plain->load();
-  idle();
+  EXPECT_TRUE(testsupport::noToastWithin(5)) << "no alert";
   EXPECT_EQ(caller_->reports(), 0u);
   EXPECT_TRUE(requests().empty());
 
@@ -324,7 +326,7 @@ TEST_F(Account, TheAccountReadWaitsForATokenUnlessMadeWithBlocks) {
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed > 0; }, 60));
   EXPECT_EQ(ok, 0);
   EXPECT_TRUE(requests().empty());
-  EXPECT_TRUE(toasts().empty()) << "no alert";
+  EXPECT_TRUE(testsupport::noToastWithin()) << "no alert";
 }
 
 TEST_F(Account, BindWordsIgnoreCaseAndOnlyBindedCountsAsConnected) {

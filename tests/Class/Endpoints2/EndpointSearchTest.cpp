@@ -20,6 +20,7 @@
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -362,6 +363,7 @@ TEST_F(Search, PlaceModelsAskTheirOwnAddressWithLatAndLng) {
 }
 
 TEST_F(Search, PlaceModelsUseOnlyWebAddressesAndReportTheRestSilently) {
+  testsupport::ToastWindow screen;  // where an error would be drawn
   home_.signIn("u1");
   reply(apitest::envelope("{\"venues\":[{\"name\":\"x\"}]}"));
   const std::vector<std::optional<std::string>> addresses = {std::nullopt,
@@ -380,10 +382,10 @@ TEST_F(Search, PlaceModelsUseOnlyWebAddressesAndReportTheRestSilently) {
       ASSERT_TRUE(loadAndWait(m));
       EXPECT_EQ(caller_->failures.size(), failures + 1);
       EXPECT_NE(caller_->lastCode(), 808);
+      EXPECT_TRUE(testsupport::noToastWithin(0.5)) << "the place models show no error";
     }
   }
   EXPECT_TRUE(requests().empty());
-  EXPECT_TRUE(toasts().empty()) << "the place models show no error";
 }
 
 }  // namespace

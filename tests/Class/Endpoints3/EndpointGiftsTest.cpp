@@ -11,6 +11,7 @@
 #include "Class/RUXI-Common/Items/QVStoreProductItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -309,6 +310,7 @@ TEST_F(Gifts, TheReceiptCheckSucceedsOnlyOnATrueResult) {
       {"true", false},
       {"null", false},
   };
+  testsupport::ToastWindow screen;  // where an error would be drawn
   auto m = std::make_shared<WSQVStoreIAPChargeRequestModel>();
   m->setReceipt("ZXhhbXBsZQ==");
   m->setTimeout(40);
@@ -322,8 +324,8 @@ TEST_F(Gifts, TheReceiptCheckSucceedsOnlyOnATrueResult) {
       EXPECT_EQ(caller_->lastCode(), 805);
     }
     EXPECT_EQ(valueOf(lastSent().form, "receipt"), "ZXhhbXBsZQ==");
+    EXPECT_TRUE(testsupport::noToastWithin(0.5)) << "the store's requests are silent";
   }
-  EXPECT_TRUE(toasts().empty()) << "the store's requests are silent";
 }
 
 TEST_F(Gifts, AGiftGoesToThePersonWhenBothTargetsAreSet) {

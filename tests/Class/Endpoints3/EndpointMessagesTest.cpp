@@ -15,6 +15,7 @@
 #include "Platform/UI/Image.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -332,6 +333,7 @@ TEST_F(Messages, ASendReplyThatIsNoMessageFailsWith805AndKeepsTheLastMessage) {
 }
 
 TEST_F(Messages, ADeleteMadeWithBlocksShowsNoAlertAndTheBlockHearsTheFailure) {
+  testsupport::ToastWindow screen;  // where an alert would be drawn
   home_.signIn("u1");
   EXPECT_TRUE(std::make_shared<WSQVMessageDeleteRequestModel>()->displayErrorInfo());
   int failed = 0;
@@ -344,8 +346,7 @@ TEST_F(Messages, ADeleteMadeWithBlocksShowsNoAlertAndTheBlockHearsTheFailure) {
   reply(apitest::envelope("{}", 500, "忙"));
   m->load();
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed == 1; }, 30));
-  settle(3);
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(testsupport::noToastWithin(3));
   auto session =
       WSQVBaseRequestModel::createWithSuccessBlockFailureBlock<WSQVDeleteInboxSessionRequestModel>([] {}, [] {});
   EXPECT_EQ(session->modelName(), "v1/inbox/session/delete");

@@ -20,6 +20,7 @@
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "tests/Class/Endpoints/EndpointTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace endpointtest;
 
@@ -517,6 +518,7 @@ TEST_F(Share, TheAddressBookUploadIsByteExactAndReadableByPythonsEmailParser) {
 }
 
 TEST_F(Share, TheDeltaUploadHoldsOnlyItsNonEmptyParts) {
+  testsupport::ToastWindow screen;  // where an alert would be drawn
   home_.signIn("u1");
   reply(apitest::envelope("{}"));
   const std::string boundary = "---------------------------boundary14737809831466499882746641449";
@@ -556,13 +558,14 @@ TEST_F(Share, TheDeltaUploadHoldsOnlyItsNonEmptyParts) {
   ASSERT_TRUE(loadWithBlocks(empty));
   EXPECT_EQ(blockFailures_, 1);
   EXPECT_EQ(requests().size(), before);
+  EXPECT_TRUE(testsupport::noToastWithin(0.5));
   // A server error reaches the failure block, never an alert.
   reply(apitest::envelope("{}", 503, "忙"));
   auto busy = std::make_shared<WSQVHTTPSUploadAddressBookDiffRequestModel>(succeeded(), failed());
   busy->setDeletePhoneNumbers(removed);
   ASSERT_TRUE(loadWithBlocks(busy));
   EXPECT_EQ(blockFailures_, 2);
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(testsupport::noToastWithin(3));
 }
 
 TEST_F(Share, TheFirstFamilyUploadSendsPrettyJSONWithTheTimeOutOfItsSize) {

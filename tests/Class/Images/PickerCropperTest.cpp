@@ -28,6 +28,7 @@
 #include "tests/Class/Images/ImagesTestSupport.h"
 #include "tests/Platform/UI/UITestSupport.h"
 #include "tests/support/TempAppHome.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -305,8 +306,7 @@ TEST_F(PhotoTest, AnUnreadablePhotoShowsTheFailureStateAndLeavesNoTemporaryFile)
     }
     crop->setMaxSize(500);
     window->setRootViewController(std::make_shared<ui::NavigationController>(crop));
-    ASSERT_TRUE(runUntil([] { return !TZAlertCenter::shownMessagesForTesting().empty(); }));
-    EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "无法访问该照片，请重试");
+    ASSERT_TRUE(testsupport::toastReads(*window, "无法访问该照片，请重试"));
     EXPECT_TRUE(crop->cancelButton()->isEnabled());
     EXPECT_FALSE(crop->useButton()->isEnabled());
     EXPECT_FALSE(crop->switchShowTotalButton()->isEnabled());

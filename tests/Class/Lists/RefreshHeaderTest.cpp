@@ -1,6 +1,6 @@
 // The pull-down refresh header and the table's refresh operations: the exact
 // threshold, the arrow and its sound, the inset while loading, refreshes
-// started by the program and closing the header.
+// started by the program and closing the header (the list back at its top).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +169,37 @@ TEST_F(RefreshHeaderTest, ProgramRefreshOpens65PointsAndTriggersOnceWithinHalfAS
   table->doDragDownRefresh();
   wait(0.31);
   EXPECT_EQ(d->count("reload"), 2u);
+}
+
+// A refresh the program starts opens the header; once the list has loaded,
+// the list is back at its top with the header hidden, wherever it started:
+// at its top, further down, or empty and refreshing itself.
+TEST_F(RefreshHeaderTest, ProgramRefreshEndsWithTheListAtItsTop) {
+  struct Start {
+    const char* name;
+    double offset;
+    bool empty;
+  };
+  for (Start s : {Start{"at the top", -64, false}, Start{"further down", 400, false}, Start{"empty", -64, true}}) {
+    SCOPED_TRACE(s.name);
+    table->setContentOffset({0, s.offset});
+    wait(0.6);
+    if (s.empty) {
+      ASSERT_TRUE(table->refreshIfEmptyWithDataSource(fnd::Array{}));
+    } else {
+      table->doDragDownRefresh();
+    }
+    wait(0.31);
+    EXPECT_EQ(table->contentOffset().y, -129) << "the header shows while loading";
+    table->itemsDidReload();
+    wait(1);
+    EXPECT_EQ(table->headerView()->state(), FWRefreshTableHeaderView::Normal);
+    EXPECT_EQ(table->contentInset().top, 64);
+    EXPECT_EQ(table->contentOffset(), table->defaultContentOffset()) << "the list at its top";
+    // Nothing of the header is drawn below the 64-point top area.
+    const ui::Rect header = table->headerView()->convertRectToView(table->headerView()->bounds(), nullptr);
+    EXPECT_LE(header.maxY(), 64);
+  }
 }
 
 TEST_F(RefreshHeaderTest, ProgramRefreshWithRefreshOffOnlyScrollsToTheTop) {

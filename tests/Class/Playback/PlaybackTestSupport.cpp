@@ -263,8 +263,6 @@ bool PlaybackFixture::runUntil(const std::function<bool()>& done, double seconds
   return ok;
 }
 
-const std::vector<std::string>& PlaybackFixture::toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
-
 int64_t offsetOf(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, size_t count) {
   size_t anchor = 0;
   while (anchor < reference.size() && std::abs(reference[anchor]) < 64) ++anchor;

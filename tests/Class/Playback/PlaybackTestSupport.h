@@ -122,7 +122,6 @@ class PlaybackFixture : public ::testing::Test {
   std::string storePath() const { return home_.storePath(); }
   std::vector<std::string> sql(const std::string& query) const { return sqlite3Rows(storePath(), query); }
   bool runUntil(const std::function<bool()>& done, double seconds = 120);
-  const std::vector<std::string>& toasts() const;
 
   testsupport::SessionTestHome home_;
   testsupport::VirtualTime time_;

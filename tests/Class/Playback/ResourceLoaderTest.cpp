@@ -14,6 +14,7 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "QVCore/VyCore/Core/Database/CachedPost.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ class ResourceLoaderTest : public PlaybackFixture {
     return runUntil([&] { return downloads_->outcomes() >= n; });
   }
   std::vector<fnd::Value> stats(int64_t type) const { return stats_->ofType(type); }
+  // The toast drawn reads these words, and no other follows it.
+  void expectOnlyToast(const std::string& words) {
+    EXPECT_TRUE(testsupport::toastReads(screen_.window(), words));
+    EXPECT_TRUE(testsupport::noToastAfter(1));
+  }
+  testsupport::ToastWindow screen_;  // where the failures are drawn
   std::string mp3Path_, mp3_;
 };
 
@@ -46,7 +53,7 @@ TEST_F(ResourceLoaderTest, AnOfflineDownloadCutMidwayFailsAndResumesFromItsParti
   ASSERT_TRUE(waitForOutcomes(1));
   ASSERT_EQ(downloads_->failed.size(), 1u);
   EXPECT_EQ(downloads_->failed[0], row);
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"文件缓存失败"}));
+  expectOnlyToast("文件缓存失败");
   // Nothing complete: only the part that came, scrambled, in the ".download" file.
   EXPECT_FALSE(fnd::FileManager::fileExists(offlinePath("a.mp3")));
   EXPECT_EQ(pythonUnscrambled(offlinePath("a.mp3.download"), kScramble), mp3_.substr(0, cut));
@@ -107,13 +114,15 @@ TEST_F(ResourceLoaderTest, RefusedRepliesEndInAFailureWithNoFile) {
     media_.put(std::string("/r/") + c.name, c.file);
     ++i;
     auto row = storedRow("p" + std::to_string(i), media_.url(std::string("/r/") + c.name), 1000 + i);
-    size_t toastsBefore = toasts().size();
     QVResourceLoader::loadAudioWithCachedPost(row);
     ASSERT_TRUE(waitForOutcomes(++outcomes)) << c.name;
     EXPECT_EQ(downloads_->finished.size() == 1 && downloads_->finished.back() == row, c.accepted) << c.name;
     EXPECT_EQ(fnd::FileManager::fileExists(offlinePath(c.name)), c.accepted) << c.name;
     EXPECT_FALSE(fnd::FileManager::fileExists(offlinePath(std::string(c.name) + ".download"))) << c.name;
-    EXPECT_EQ(toasts().size() - toastsBefore, c.toast ? 1u : 0u) << c.name;
+    if (c.toast)
+      EXPECT_TRUE(testsupport::toastReads(screen_.window(), "文件缓存失败")) << c.name;
+    else
+      EXPECT_TRUE(testsupport::noToastWithin(0.5)) << c.name;
     fnd::RunLoop::main().runFor(2);  // toasts closer than a second apart are merged
   }
   auto loads = stats(10);
@@ -137,7 +146,7 @@ TEST_F(ResourceLoaderTest, AFullDiskFailsTheDownloadAndLeavesNoFile) {
   ASSERT_TRUE(waitForOutcomes(1));
   EXPECT_EQ(downloads_->failed.size(), 1u);
   EXPECT_TRUE(downloads_->finished.empty());
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"文件缓存失败"}));
+  expectOnlyToast("文件缓存失败");
   EXPECT_FALSE(fnd::FileManager::fileExists(offlinePath("full.mp3")));
 }
 
@@ -146,8 +155,7 @@ TEST_F(ResourceLoaderTest, NoSignedInUserMeansNoDownload) {
   auto row = storedRow("p1", media_.url("/n/a.mp3"), 1000);
   home_.signOut();
   QVResourceLoader::loadAudioWithCachedPost(row);
-  fnd::RunLoop::main().runFor(1);
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"缓存文件创建失败."}));
+  expectOnlyToast("缓存文件创建失败.");
   EXPECT_EQ(downloads_->outcomes(), 0u);
   EXPECT_EQ(media_.server().requestsReceived(), 0);
   QVResourceLoader::loadAudioWithCachedPost(nullptr);  // nothing at all
@@ -199,9 +207,10 @@ TEST_F(ResourceLoaderTest, RemovingARowCancelsOnlyItsDownload) {
   QVResourceLoader::removeDownloadCachedPost(rows[1]);
   ASSERT_TRUE(waitForOutcomes(1));
   EXPECT_EQ(downloads_->cancelled, (std::vector<std::shared_ptr<CachedPost>>{rows[1]}));
-  EXPECT_TRUE(toasts().empty());  // a cancellation is no failure
   media_.release();
   ASSERT_TRUE(waitForOutcomes(3));
+  // (The held replies held the clock: a toast of the cancellation would be drawn now.)
+  EXPECT_TRUE(testsupport::noToastWithin()) << "a cancellation is no failure";
   EXPECT_EQ(downloads_->finished, (std::vector<std::shared_ptr<CachedPost>>{rows[0], rows[2]}));
   EXPECT_TRUE(media_.requestsFor("/c/1.mp3").empty());
 }

@@ -43,6 +43,7 @@
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -105,7 +106,6 @@ class MusicList : public publishtest::PublishFixture {
     host.driver().tap({rect.x() + 60, rect.midY()});
     host.settle();
   }
-  std::vector<std::string> toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
   void passTime(double seconds) {
     host.waitFor([] { return false; }, seconds);
   }
@@ -366,8 +366,7 @@ TEST_F(MusicList, ServerMusicAndServiceSongsBecomeChoicesByTheirLength) {
       host.settle();
     } else {
       EXPECT_EQ(job->audioFilterItem(), nullptr);
-      ASSERT_FALSE(toasts().empty());
-      EXPECT_EQ(toasts().back(), c.toast);
+      EXPECT_TRUE(testsupport::toastReads(host, c.toast));
     }
     // Toasts within a second of each other are dropped.
     passTime(1.5);
@@ -553,8 +552,7 @@ TEST_F(MusicList, TheCatalogueStopsLookingForASongsLengthWhenItStopsOrTheScreenI
   const int64_t plays = kits::MusicPlayerManager::shared().playCount();
   host.driver().tapView(*search->confrimButton());
   host.settle();
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "正在处理，请稍候...");
+  EXPECT_TRUE(testsupport::toastReads(host, "正在处理，请稍候..."));
   EXPECT_EQ(kits::MusicPlayerManager::shared().playCount(), plays + 1);
   EXPECT_TRUE(engine->playing);
   EXPECT_GT(asksOver(1.5), 1);

@@ -18,6 +18,7 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
       {"photo file empty", 200, 200, 200, 0, 5000, false, 1},
       {"sound file empty", 200, 200, 200, 3000, 0, false, 1},
   };
+  testsupport::ToastWindow screen;  // where the errors are drawn
+  bool toastDrawn = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PublishLog log;
@@ -302,8 +305,18 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
     job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
     commit(job);
     const std::string failed = kQVSessionFailedAsDraftNotification + std::string(":") + job->sessionId();
-    ASSERT_TRUE(waitFor([&] { return log.count(failed) >= 1; }, 120));
-    waitFor([] { return false; }, 2);
+    ASSERT_TRUE(waitFor(
+        [&] {
+          toastDrawn = toastDrawn || testsupport::toastDrawn();
+          return log.count(failed) >= 1;
+        },
+        120));
+    waitFor(
+        [&] {
+          toastDrawn = toastDrawn || testsupport::toastDrawn();
+          return false;
+        },
+        2);
     EXPECT_EQ(log.count(kQVSendFeedSuccessNotification + std::string(":") + job->sessionId()), 0u);
     EXPECT_FALSE(job->committed());
     EXPECT_TRUE(job->editingDraft());
@@ -321,7 +334,7 @@ TEST_F(PostSession, EveryFailureTurnsTheJobIntoADraft) {
     time.clock().advanceBy(1);
   }
   // A failed upload shows the request family's error text.
-  EXPECT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_TRUE(toastDrawn);
 }
 
 // At launch: committed rows come back as drafts, paths of an earlier home move
@@ -370,6 +383,9 @@ TEST_F(PostSession, TheLaunchRescueTurnsUnfinishedJobsIntoDraftsAndDropsBrokenOn
 
   QVPostSession::rescueFailedWaitingPost();
   db->commitDatabase();
+  // The rows left being sent are drafts once the service says it does not hold them.
+  ASSERT_TRUE(
+      waitFor([&] { return sql("SELECT count(*) FROM WaitingPost WHERE personId='u1' AND committed=1") == "0"; }));
   EXPECT_EQ(sql("SELECT qvId, committed, fileDir, imageUrlL, sourceAudioPath FROM WaitingPost WHERE personId='u1' "
                 "ORDER BY createTime"),
             "moved|0|" + docs + "/RUXI_Publish_v1/moved|" + docs + "/RUXI_Publish_v1/moved/image_1_1.jpg|" + docs +
@@ -388,10 +404,10 @@ TEST_F(PostSession, TheLaunchRescueTurnsUnfinishedJobsIntoDraftsAndDropsBrokenOn
   EXPECT_FALSE(reopened->committed());
 }
 
-// At launch, job folders no row names: a cover with a whole take becomes a
-// draft of the signed-in user (the take as its sound); a whole take without a
-// cover stays; a folder with nothing usable goes once older than a day and
-// stays while younger; a folder with a row is the row's.
+// At launch, job folders no row names: a whole take becomes a draft of the
+// signed-in user (the take as its sound), with its cover or without one; a
+// folder with nothing usable goes once older than a day and stays while
+// younger; a folder with a row is the row's.
 TEST_F(PostSession, TheLaunchRescueKeepsAFolderWithoutARowAsADraftAndClearsAbandonedOnes) {
   const std::string root = fnd::AppHome::documentsPath() + "/RUXI_Publish_v1/";
   const long long now = static_cast<long long>(time.now());
@@ -433,12 +449,24 @@ TEST_F(PostSession, TheLaunchRescueKeepsAFolderWithoutARowAsADraftAndClearsAband
   ASSERT_NE(draft->audioFilterItem(), nullptr);
   EXPECT_NEAR(draft->audioFilterItem()->audioDuration(), 2.0, 0.05);
   EXPECT_EQ(draft->sourceAudioPath(), whole + "/1699990000.caf");
-  EXPECT_TRUE(fnd::FileManager::isDirectory(takeOnly)) << "a whole take waits for its cover";
+  // A whole take without a cover (left on the record screen) is a draft too; it opens on the cover's camera.
+  EXPECT_EQ(sql("SELECT personId, committed, fileDir, imageUrlL IS NULL, sourceAudioPath FROM WaitingPost WHERE "
+                "qvId='1699990100'"),
+            "u1|0|" + takeOnly + "|1|" + takeOnly + "/1699990100.caf");
+  bool takeListed = false;
+  for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts())
+    takeListed = takeListed || row->qvId() == "1699990100";
+  EXPECT_TRUE(takeListed) << "the take in the drafts box";
   EXPECT_FALSE(fnd::FileManager::fileExists(brokenOld)) << "an unreadable take, two days old";
   EXPECT_FALSE(fnd::FileManager::fileExists(emptyOld));
   EXPECT_TRUE(fnd::FileManager::isDirectory(brokenYoung)) << "younger than a day";
   EXPECT_TRUE(fnd::FileManager::isDirectory(job->fileDir())) << "its row names it";
-  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "2");
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost"), "3");
+  // The next launch keeps the draft that waits for its cover.
+  home.relaunchStore();
+  QVPostSession::rescueFailedWaitingPost();
+  DatabaseManager::getInstance()->commitDatabase();
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId IN ('1699990000', '1699990100')"), "2");
 }
 
 // A job still sending when the process ended is a draft after the next launch.
@@ -455,6 +483,8 @@ TEST_F(PostSession, TheNextLaunchTurnsAJobLeftSendingIntoADraft) {
   auto delegate = AppDelegate::sharedAppDelegate();
   delegate->setStartScreenMaker([] { return std::make_shared<ui::ViewController>(); });
   ASSERT_TRUE(delegate->applicationDidFinishLaunching());
+  // The service is asked first; it does not hold the post.
+  ASSERT_TRUE(waitFor([&] { return sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'") == "0"; }));
   EXPECT_EQ(sql("SELECT committed, imageUrlL FROM WaitingPost WHERE qvId='" + id + "'"), "0|" + *job->imageFilePath());
   bool listed = false;
   for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts()) listed = listed || row->qvId() == id;
@@ -562,6 +592,81 @@ TEST_F(PostSession, ADraftWhosePostLandedAfterATimeOutIsNotSentAgain) {
   ASSERT_TRUE(waitFor([&] { return log.count(kQVSessionFailedAsDraftNotification + (":" + unsureId)) == 1; }));
   EXPECT_EQ(api.requestsTo("/api/v1/post"), 2u) << "not sent while unknown";
   EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + unsureId + "'"), "0");
+}
+
+// The client is killed while the post's answer is held (the service stored
+// it). At the next launch the drafts box never lists the job as unpublished:
+// the person's newest posts are read first, and the job ends as the post the
+// service holds ("Send Feed Success" with it, no row left, nothing sent
+// again). A job the service does not hold, or cannot say about, becomes a
+// draft once the answer is in.
+TEST_F(PostSession, AJobLeftSendingThatLandedIsShownAsPublishedNotAsADraft) {
+  PublishLog log;
+  api.route("POST", "/api/v1/upload/image", uploadReply("image_1"));
+  api.route("POST", "/api/v1/upload/audio", uploadReply("audio_1"));
+  api.routes.add("POST", "/api/v1/post",
+                 {200, "{\"meta\":{\"status\":200,\"msg\":\"\"},\"response\":{\"id\":\"52000203\"}}", {}, true});
+  auto job = jobWithFiles();
+  job->setCaptionEx(std::string("海边 {u2}"));
+  job->setTitle(std::string("晚霞"));
+  job->setTags({"夜"});
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+  commit(job);
+  const std::string id = job->sessionId();
+  const long long began = static_cast<long long>(job->createTime() * 1000);
+  ASSERT_TRUE(api.server().runMainLoopUntilRequests(3));
+  EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1");
+  // Killed with the answer held; the service holds the post.
+  job.reset();
+  QVPostSession::resetForTesting();
+  home.relaunchStore();
+  api.routes.add("GET", "/api/v2/timeline/profile/post",
+                 {200, profilePage({postJson("52000203", began + 2000, "海边 {u2}", "晚霞", "夜")}), {}, true});
+
+  QVPostSession::rescueFailedWaitingPost();
+  auto listed = [&](const std::string& job) {
+    for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts())
+      if (row->qvId() == job) return true;
+    return false;
+  };
+  EXPECT_FALSE(listed(id)) << "not offered as a draft while the service is asked";
+  ASSERT_TRUE(waitFor([&] { return api.requestsTo("/api/v2/timeline/profile/post") == 1; }));
+  EXPECT_FALSE(listed(id));
+  api.server().release();
+  ASSERT_TRUE(waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + id)) == 1; }));
+  fnd::Value info = fnd::BoxedValue::unbox(log.notifications.back().object);
+  auto item = fnd::objectCast<QVPublishProgressItem>(info["progressItem"].object());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->qvId(), "52000203") << "shown as the post the service holds";
+  EXPECT_EQ(sql("SELECT count(*) FROM WaitingPost WHERE qvId='" + id + "'"), "0") << "no draft left";
+  EXPECT_FALSE(listed(id));
+  EXPECT_EQ(api.requestsTo("/api/v1/post"), 1u) << "nothing sent again";
+
+  // Left sending and not at the service, or the service cannot say: drafts once answered.
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "not at the service" : "the service cannot say");
+    time.clock().advanceBy(5);
+    auto other = jobWithFiles();
+    other->setTitle(std::string("朝霞"));
+    other->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(""));
+    other->setCommitted(true);
+    other->syncToCoreData();
+    const std::string otherId = other->sessionId();
+    other.reset();
+    QVPostSession::resetForTesting();
+    home.relaunchStore();
+    if (answers) {
+      api.route("GET", "/api/v2/timeline/profile/post",
+                profilePage({postJson("52000203", began + 2000, "海边 {u2}", "晚霞", "夜")}));
+    } else {
+      api.route("GET", "/api/v2/timeline/profile/post", "{\"meta\":{\"status\":500,\"msg\":\"服务器出错了\"}}", 500);
+    }
+    QVPostSession::rescueFailedWaitingPost();
+    ASSERT_TRUE(waitFor([&] { return listed(otherId); }));
+    EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + otherId + "'"), "0");
+    EXPECT_EQ(log.count(kQVSendFeedSuccessNotification + (":" + otherId)), 0u);
+  }
+  EXPECT_EQ(api.requestsTo("/api/v1/post"), 1u);
 }
 
 // At logout every live job becomes a draft, sent ones included, and the live list empties.

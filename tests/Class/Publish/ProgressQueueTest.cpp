@@ -12,6 +12,7 @@
 #include "Platform/Kits/WeChatKit.h"
 #include "Platform/UI/Image.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ TEST_F(ProgressQueue, AFailedJobMarksItsItemAndDraftBoxDropsIt) {
 // The share needs the post's picture as the client holds it: the one a shown
 // card loaded goes along; without one the user is told and nothing is sent.
 TEST_F(ProgressQueue, ASuccessAskedToShareGoesToWeChatMoments) {
+  testsupport::ToastWindow screen;  // where the user is told
   kits::WeChatKit::setAppInstalled(true);
   kits::WeChatKit::setAppSupportApi(true);
   kits::WeChatKit::registerApp("wx-test");
@@ -215,9 +217,7 @@ TEST_F(ProgressQueue, ASuccessAskedToShareGoesToWeChatMoments) {
   postSuccess("job3", newPost("79", {}, "http://" + api.host() + "/other/{w}.jpg"), true);
   ASSERT_TRUE(waitFor([&] { return succeeded(log).size() == 3; }));
   EXPECT_EQ(kits::WeChatKit::recorder().callsNamed("sendMessageRequest").size(), 1u);
-  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
-  ASSERT_FALSE(toasts.empty());
-  EXPECT_EQ(toasts.back(), "图片未加载完成，请稍后");
+  EXPECT_TRUE(testsupport::toastReads(screen.window(), "图片未加载完成，请稍后"));
   EXPECT_EQ(api.requestsTo("/other/640.jpg"), 0u);
 }
 

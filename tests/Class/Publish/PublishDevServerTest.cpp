@@ -94,6 +94,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -828,13 +829,9 @@ TEST_F(RecordEffects, TheStripChoosesAnEffectAndALoopThePreviewPlaysThemAndThePo
 
   // A loop whose fetch fails (the static host refuses): the person is told, Happy stays.
   setWSStaticHost("127.0.0.1:1");
-  const size_t toasts = TZAlertCenter::shownMessagesForTesting().size();
   choose(*record, "Relax");
   ASSERT_TRUE(host.waitFor([&] { return !record->downloadingFilter(); }, 60));
-  host.settle();
-  const auto& shown = TZAlertCenter::shownMessagesForTesting();
-  ASSERT_GT(shown.size(), toasts);
-  EXPECT_EQ(shown.back(), "背景音乐下载失败，请稍后重试");
+  EXPECT_TRUE(testsupport::toastReads(host, "背景音乐下载失败，请稍后重试"));
   EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Happy"));
   EXPECT_FALSE(fnd::FileManager::fileExists(
       QVAudioFilterProvider::localPathForDownloadableBuildinFilterWithFilterName("Relax").value_or("")));

@@ -61,6 +61,7 @@
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -145,7 +146,6 @@ class PublishEntry : public PublishFixture {
     host.settle();
     return camera;
   }
-  std::vector<std::string> toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   testsupport::ScreenHost host;
   testsupport::TempDir pictures;
@@ -356,7 +356,8 @@ TEST_F(PublishEntry, TheCoverComesFromThePhotoLibraryFolderThroughThePickerAndCr
   EXPECT_FALSE(camera->doneButon()->isEnabled());
   host.driver().tapView(*camera->doneButon());
   host.settle();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"请添加封面。"});
+  EXPECT_TRUE(testsupport::toastReads(host, "请添加封面。"));
+  EXPECT_TRUE(testsupport::noToastAfter(1));
 
   host.driver().tapView(*camera->captureButton());
   host.settle();
@@ -434,8 +435,7 @@ TEST_F(PublishEntry, ACoverThatCannotBeWrittenIsNotTakenAndSaysSo) {
   EXPECT_EQ(job->imageFilePath(), kept);
   EXPECT_FALSE(fnd::FileManager::fileExists(job->fileDir() + "/image_640_640.jpg"));
   EXPECT_EQ(camera->sourceImage()->size().width, 300);
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "封面保存失败，请重试");
+  EXPECT_TRUE(testsupport::toastReads(host, "封面保存失败，请重试"));
   EXPECT_TRUE(camera->doneButon()->isEnabled()) << "the earlier cover still stands";
 
   auto fresh = QVPostSession::init();
@@ -543,7 +543,7 @@ TEST_F(PublishEntry, TheLeaveSheetChoosesTheSoundAgainSavesADraftOrCancels) {
       sql("SELECT committed, audioFilterItemPath IS NOT NULL FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
       "0|1");
   // The toast comes once the flow has gone.
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty() && toasts().back() == "保存成功"; }));
+  ASSERT_TRUE(testsupport::toastReads(host, "保存成功"));
 
   // "取消发布" of a job without a sound choice deletes its row.
   QVPublishSessionStarter().startPublishSessionWithViewControllerFromImagePickerTagsMentions(box, false, {}, {});
@@ -604,6 +604,43 @@ TEST_F(PublishEntry, TheDraftsBoxListsTheUsersDraftsNewestFirst) {
   const auto second = box->tableView()->rectForRowAtIndexPath({0, 1});
   const auto inWindow = box->tableView()->convertRectToView(second, nullptr);
   EXPECT_GT(picture.countWhere(inWindow, [](uint32_t p) { return testsupport::pixels::isColourful(p); }), 500u);
+}
+
+// A take recorded and stopped on the record screen, then the client killed
+// there (the job's row never stored): at the next launch the folder is a
+// draft in the drafts box, and the launch after keeps it; tapped, it goes on
+// at the cover's camera with the take as its sound.
+TEST_F(PublishEntry, ATakeLeftOnTheRecordScreenIsADraftAfterTheNextLaunch) {
+  auto job = QVPostSession::init();
+  const std::string id = job->sessionId(), folder = job->fileDir();
+  const std::string take = folder + "/" + id + ".caf";
+  soundtest::writePcmCaf(take, soundtest::tone(440, 2.0));
+  job->setSourceAudioPath(take);
+  job->setAudioFilterItem(QVAudioFilterProvider::originalAudioFilterWithOriginalAudioPath(take));
+  // Killed: the job and its row in memory go with the process.
+  job.reset();
+  QVPostSession::resetForTesting();
+  for (int launch = 1; launch <= 2; ++launch) {
+    SCOPED_TRACE(launch);
+    home.relaunchStore();
+    QVPostSession::rescueFailedWaitingPost();
+    DatabaseManager::getInstance()->commitDatabase();
+    EXPECT_TRUE(fnd::FileManager::isDirectory(folder));
+  }
+  auto box = host.open<QVDraftboxViewController>();
+  host.settle();
+  ASSERT_EQ(box->listedDraftIds(), std::vector<std::string>{id});
+  auto cell = box->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_NE(cell, nullptr);
+  host.driver().tapView(*cell);
+  ASSERT_TRUE(host.waitFor([&] { return flow() != nullptr; }));
+  host.finishAnimations();
+  EXPECT_NE(std::dynamic_pointer_cast<JXPublishCameraViewController>(flow()->topViewController()), nullptr)
+      << "the cover step";
+  auto reopened = JXPublishManager::getInstance()->publishIndexViewController()->postSession();
+  ASSERT_TRUE(reopened && reopened->audioFilterItem());
+  EXPECT_EQ(reopened->sourceAudioPath(), take);
+  EXPECT_EQ(reopened->audioFilterItem()->localOriginalAudioPath(), take) << "the take is its sound";
 }
 
 TEST_F(PublishEntry, DeletingADraftGivesUpItsRowAndFolder) {

@@ -101,7 +101,6 @@ class PublishHome : public PublishFixture {
   std::string recordTitle(const std::shared_ptr<JXPublishRecordViewController>& screen) {
     return screen->recordButton()->titleForState(ui::ControlState::Normal);
   }
-  static std::vector<std::string> toasts() { return TZAlertCenter::shownMessagesForTesting(); }
 
   testsupport::ScreenHost host;
   std::shared_ptr<media::RecordingSink> sink = std::make_shared<media::RecordingSink>(16000, 1);
@@ -250,7 +249,8 @@ TEST_F(PublishHome, SegmentsAreRecordedIntoA16kHzMonoCafAndDoneGoesOn) {
   EXPECT_EQ(screen->audioPath().substr(screen->audioPath().size() - 4), ".caf");
 
   host.driver().tapView(*screen->doneButon());
-  EXPECT_EQ(toasts(), std::vector<std::string>{"请先录音"});
+  EXPECT_TRUE(testsupport::toastReads(host, "请先录音"));
+  EXPECT_TRUE(testsupport::noToastAfter(1));
 
   tapRecord(screen, 2.0);
   EXPECT_EQ(recordTitle(screen), "点击结束");
@@ -312,16 +312,17 @@ TEST_F(PublishHome, AShortFirstTakeIsThrownAwayWithItsToast) {
     tapRecord(screen, c.seconds);
     tapRecord(screen, 0.3);
     if (c.kept) {
-      EXPECT_TRUE(toasts().empty());
       EXPECT_EQ(recordTitle(screen), "继续录音");
       EXPECT_NE(screen->session()->audioFilterItem(), nullptr);
+      EXPECT_TRUE(testsupport::noToastWithin(1));
     } else {
-      EXPECT_EQ(toasts(), std::vector<std::string>{"时间太短，请重新录音"});
       EXPECT_EQ(recordTitle(screen), "点击录音");
       EXPECT_NE(screen->recorder(), first) << "a fresh recorder";
       EXPECT_TRUE(screen->firstSegment());
       EXPECT_EQ(screen->session()->audioFilterItem(), nullptr);
       EXPECT_EQ(screen->toolbar()->rightView(), screen->doneButon());
+      EXPECT_TRUE(testsupport::toastReads(host, "时间太短，请重新录音"));
+      EXPECT_TRUE(testsupport::noToastAfter(1));
     }
     flow()->dismissViewController(false);
     host.settle();
@@ -359,10 +360,11 @@ TEST_F(PublishHome, AMicrophoneThatCannotBeOpenedFailsTheTakeAtOnce) {
   EXPECT_FALSE(screen->realRecording());
   EXPECT_FALSE(screen->recorder()->isRecording());
   EXPECT_EQ(media::AudioHardware::shared().runningInputs(), 0u);
-  fnd::RunLoop::main().runFor(3.0);
+  testsupport::ToastCount drawn;
+  drawn.runFor(3.0);
   EXPECT_EQ(recordTitle(screen), "点击录音") << "no take ran meanwhile";
   EXPECT_EQ(screen->session()->audioFilterItem(), nullptr);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"无法启动录音，请重试"}) << "not \"时间太短，请重新录音\"";
+  EXPECT_EQ(drawn.count(), 1u) << "that toast alone, not \"时间太短，请重新录音\"";
 
   media::AudioHardware::shared().setInputDevice(
       std::make_shared<media::VirtualMicrophone>(16000, 1, publishMicrophone));
@@ -447,7 +449,7 @@ TEST_F(PublishHome, BackPopsOrOffersTheSheet) {
   host.settle();
   host.driver().chooseActionSheetButton(1);
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty() && toasts().back() == "保存成功"; }));
+  ASSERT_TRUE(testsupport::toastReads(host, "保存成功"));
   EXPECT_EQ(sql("SELECT committed, audioRegionList IS NOT NULL, audioFilterItemPath IS NOT NULL FROM WaitingPost "
                 "WHERE qvId='" +
                 job->sessionId() + "'"),

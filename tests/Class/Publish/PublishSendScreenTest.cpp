@@ -58,10 +58,13 @@
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
+#include "QVCore/VyCore/Core/Database/DatabaseManager.h"
+#include "QVCore/VyCore/Core/Database/WaitingPost.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -186,10 +189,8 @@ class PublishSend : public PublishFixture {
     host.settle();
   }
   void tapSend(const std::shared_ptr<JXPublishShareViewController>&) { tapBarItem(true); }
-  std::string lastToast() const {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
   std::string postTarget() const {
     std::string target;
     for (const auto& r : api.requests()) {
@@ -240,7 +241,7 @@ TEST_F(PublishSend, TheTitleIsCheckedTrimmedAndTheCommitFillsTheJobAndThePost) {
     TZAlertCenter::resetForTesting();
     setTitle(share, c.title);
     tapSend(share);
-    EXPECT_EQ(lastToast(), c.toast);
+    EXPECT_TRUE(toastReads(c.toast));
     EXPECT_NE(flow(), nullptr) << "the screen stays";
     EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
     EXPECT_TRUE(share->navigationItem()->rightBarButtonItem()->isEnabled());
@@ -519,7 +520,7 @@ TEST_F(PublishSend, TheCaptionIsCountedWithItsMentionTokensUpTo800) {
     setTitle(share, "标题");
     tapSend(share);
     if (!c.sent) {
-      EXPECT_EQ(lastToast(), "你最多只能输入800个字");
+      EXPECT_TRUE(toastReads("你最多只能输入800个字"));
       EXPECT_EQ(log.count(kQVSendFakePostNotification), 0u);
       ASSERT_NE(flow(), nullptr);
       flow()->dismissViewController(false);
@@ -538,6 +539,49 @@ TEST_F(PublishSend, TheCaptionIsCountedWithItsMentionTokensUpTo800) {
                   queryValue(target, "at") + "'"),
               "[('1234567890', 'tamsel')]");
   }
+}
+
+// Killed on the send screen with a title, a caption, a mention and a channel
+// given (no row of the job ever stored): the next launch makes the job's
+// folder a draft with those words. They are kept whole as they are typed: on
+// a full disk the words kept before stay, and a words file that cannot be
+// read gives the draft without words rather than none.
+TEST_F(PublishSend, TheWordsTypedOnTheSendScreenComeBackWithTheRescuedDraft) {
+  auto share = openSendScreen({"夜"}, {mentioned("u2", "二")});
+  share->shareView()->postTitleView()->textView()->becomeFirstResponder();
+  host.driver().typeText("晚霞");
+  share->shareView()->contentTextField()->becomeFirstResponder();
+  host.driver().typeText("海边的风");
+  host.settle();
+  const std::string id = job->sessionId(), folder = job->fileDir();
+  // The caption as typed, after the mention the screen opened with.
+  const std::string caption = share->contentText().value_or("");
+  ASSERT_NE(caption.find("海边的风"), std::string::npos);
+  {
+    publishtest::FileSizeLimit full(0);
+    host.driver().typeText("很大");
+    host.settle();
+  }
+  // A second job whose kept words were broken (a torn file).
+  auto broken = QVPostSession::init();
+  const std::string brokenFolder = broken->fileDir();
+  soundtest::writePcmCaf(brokenFolder + "/take.caf", soundtest::tone(440, 2.0));
+  ASSERT_TRUE(fnd::FileManager::writeFile(brokenFolder + "/words.json", std::string("{\"title\": \"晚"), true));
+  // Killed here.
+  broken.reset();
+  QVPostSession::resetForTesting();
+  PublishFixture::home.relaunchStore();
+  QVPostSession::rescueFailedWaitingPost();
+  DatabaseManager::getInstance()->commitDatabase();
+  EXPECT_EQ(sql("SELECT title, caption, tags, committed FROM WaitingPost WHERE qvId='" + job->sessionId() + "'"),
+            "晚霞|" + caption + "|夜|0");
+  EXPECT_EQ(sql("SELECT json_extract(at, '$[0].id') FROM WaitingPost WHERE qvId='" + id + "'"), "u2");
+  EXPECT_EQ(sql("SELECT imageUrlL FROM WaitingPost WHERE qvId='" + id + "'"), folder + "/image_640_640.jpg");
+  EXPECT_EQ(sql("SELECT title IS NULL, caption IS NULL FROM WaitingPost WHERE fileDir='" + brokenFolder + "'"), "1|1")
+      << "a draft, without the words it could not read";
+  bool listed = false;
+  for (const auto& row : DatabaseManager::getInstance()->waitingPostDrafts()) listed = listed || row->qvId() == id;
+  EXPECT_TRUE(listed) << "in the drafts box";
 }
 
 TEST_F(PublishSend, TheBackSheetReEditsSavesADraftOrCancels) {
@@ -590,8 +634,7 @@ TEST_F(PublishSend, TheBackSheetReEditsSavesADraftOrCancels) {
   tapBarItem(false);
   host.driver().chooseActionSheetButton(1);
   ASSERT_TRUE(host.waitFor([&] { return flow() == nullptr; }));
-  ASSERT_TRUE(host.waitFor([&] { return lastToast() == "保存成功"; }))
-      << ::testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+  ASSERT_TRUE(toastReads("保存成功"));
   EXPECT_EQ(heard, (std::vector<std::string>{"QVPublishStarterDidFinishPublish", "QVPublishStarterDidDraft"}));
   ASSERT_NE(job->audioFilterItem(), nullptr);
   EXPECT_NE(job->audioFilterItem()->filterType(), 3u);

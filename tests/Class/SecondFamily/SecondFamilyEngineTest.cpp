@@ -27,6 +27,7 @@
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "tests/Class/SecondFamily/SecondFamilyTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -115,6 +116,11 @@ class SecondFamilyEngineTest : public sftest::ApiFixture {
     return envelope(R"({"musics":{"list":[)" + ids + R"(],"hasMore":)" + (more ? "true" : "false") +
                     R"(,"nextCursorId":")" + cursor + R"("}})");
   }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) {
+    return testsupport::toastReads(screen_.window(), text);
+  }
+  testsupport::ToastWindow screen_;  // where the errors are drawn
 };
 
 TEST_F(SecondFamilyEngineTest, GetCarriesCountCursorAndTheBasicParameters) {
@@ -290,7 +296,7 @@ TEST_F(SecondFamilyEngineTest, ALocalLoadWithNothingStoredFallsBackToTheNetworkO
   EXPECT_EQ(1, out->successes);
   EXPECT_FALSE(m->didUseLocalData());
   EXPECT_EQ(1u, requests().size());
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(testsupport::noToastWithin(0.5));
 
   m->loadLocalData();
   fnd::RunLoop::main().runFor(2);
@@ -387,11 +393,11 @@ TEST_F(SecondFamilyEngineTest, ASecondLoadCancelsTheFirst) {
   EXPECT_TRUE(WSManager::getInstance()->containsRequestModel(m));
   server_.release();
   ASSERT_TRUE(runUntil([&] { return out->successes == 1; }));
-  fnd::RunLoop::main().runFor(2);
+  // (The held reply held the clock: a toast of the cancel would be drawn now.)
+  EXPECT_TRUE(testsupport::noToastWithin(2));
   EXPECT_EQ(1, out->successes);
   EXPECT_FALSE(m->inProgress());
   EXPECT_FALSE(WSManager::getInstance()->containsRequestModel(m));
-  EXPECT_TRUE(toasts().empty());
 }
 
 TEST_F(SecondFamilyEngineTest, BothLoadsOfAnAgentComplete) {
@@ -421,7 +427,7 @@ TEST_F(SecondFamilyEngineTest, CancelReachesTheCancelBlockOnly) {
   EXPECT_EQ(std::vector<int64_t>{803}, out->cancels);
   EXPECT_TRUE(out->failures.empty());
   EXPECT_FALSE(m->inProgress());
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(testsupport::noToastWithin(2));
 }
 
 TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
@@ -449,23 +455,26 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
       {"response not a dictionary", 200, "application/json", envelope("\"ok\""), 808,
        "服务器出错了\n请将错误反馈给我们"},
   };
-  std::vector<std::string> expectedToasts;
+  // Each failure's toast, read as drawn; the count says no other came.
+  testsupport::ToastCount drawn;
+  size_t failures = 0;
   for (const auto& c : cases) {
     reply("/api/v2/post/music/selected", c.body, c.status, {{"Content-Type", c.contentType}});
     std::shared_ptr<Outcome> out;
     auto m = model<MusicListModel>(out);
-    fnd::RunLoop::main().runFor(5);  // past both toast throttles
+    drawn.runFor(5);  // past both toast throttles
     m->load();
     ASSERT_TRUE(runUntil([&] { return out->reports() == 1; })) << c.name;
     ASSERT_EQ(std::vector<int64_t>{c.code}, out->failures) << c.name;
     EXPECT_EQ(c.detail, out->details.back()) << c.name;
-    expectedToasts.push_back(c.detail);
+    EXPECT_TRUE(toastReads(c.detail)) << c.name;
+    ++failures;
     if (c.code == 40001) {
       EXPECT_EQ(40001u, m->metaItem()->status());
     }
   }
-  fnd::RunLoop::main().runFor(30);
-  EXPECT_EQ(expectedToasts, toasts());
+  drawn.runFor(30);
+  EXPECT_EQ(drawn.count(), failures);
   EXPECT_EQ(1u, needLogin.size());
 
   // No server at all: no HTTP response.
@@ -482,8 +491,7 @@ TEST_F(SecondFamilyEngineTest, FailuresAreClassifiedInTableOrder) {
   m->load();
   ASSERT_TRUE(runUntil([&] { return out->reports() == 1; }));
   EXPECT_EQ(std::vector<int64_t>{802}, out->failures);
-  fnd::RunLoop::main().runFor(30);
-  EXPECT_EQ(expectedToasts.size(), toasts().size()) << "no alert when the model says so";
+  EXPECT_TRUE(testsupport::noToastWithin(30)) << "no alert when the model says so";
 }
 
 // A server status that equals one of the engine's codes is still the server's
@@ -496,18 +504,18 @@ TEST_F(SecondFamilyEngineTest, ServerStatusesEqualToEngineCodesEndInOneFailure) 
     auto m = model<MusicListModel>(out);
     fnd::RunLoop::main().runFor(5);  // past the toast throttles
     const size_t sent = requests().size();
-    const size_t shown = toasts().size();
     m->load();
     ASSERT_TRUE(runUntil([&] { return out->reports() > 0; })) << status;
-    fnd::RunLoop::main().runFor(10);  // a retry would have reported by now
+    EXPECT_TRUE(toastReads(text)) << status;
+    testsupport::ToastCount drawn;
+    drawn.runFor(10);  // a retry would have reported by now
     EXPECT_EQ(std::vector<int64_t>{status}, out->failures) << status;
     EXPECT_TRUE(out->cancels.empty()) << status;
     EXPECT_EQ(std::vector<std::string>{text}, out->details) << status;
     EXPECT_EQ(sent + 1, requests().size()) << status;
     EXPECT_EQ(status, static_cast<int64_t>(m->metaItem()->status()));
-    fnd::RunLoop::main().runFor(5);
-    ASSERT_EQ(shown + 1, toasts().size()) << status;
-    EXPECT_EQ(text, toasts().back());
+    drawn.runFor(5);
+    EXPECT_EQ(drawn.count(), 1u) << status << ": that toast alone";
   }
   // The engine's own 801 and 803 keep their meaning.
   std::shared_ptr<Outcome> out;
@@ -702,11 +710,10 @@ TEST_F(SecondFamilyEngineTest, AValidationErrorFailsOnceWithoutLoading) {
   EXPECT_EQ(std::vector<int64_t>{804}, out->failures);
   EXPECT_EQ(0, m->loadCount());
   EXPECT_FALSE(m->requestSentDate());
-  fnd::RunLoop::main().runFor(2);
+  EXPECT_TRUE(toastReads("")) << "an empty toast";
+  EXPECT_TRUE(testsupport::noToastAfter(1));
   EXPECT_EQ(1u, out->reports());
   EXPECT_TRUE(requests().empty());
-  ASSERT_EQ(1u, toasts().size());
-  EXPECT_EQ("", toasts().back());
 }
 
 }  // namespace

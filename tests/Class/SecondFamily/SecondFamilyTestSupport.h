@@ -98,7 +98,6 @@ class ApiFixture : public ::testing::Test {
   }
 
   std::vector<testsupport::ScriptedServer::Request> requests() const { return server_.requests(); }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   // Runs the main loop until pred holds (60 virtual seconds at most).
   bool runUntil(const std::function<bool()>& pred, double timeout = 60, fnd::RunLoop::RunOptions options = {}) {

@@ -156,7 +156,6 @@ class ApiFixture : public ::testing::Test {
   void settle(double seconds = 5) { fnd::RunLoop::main().runFor(seconds); }
 
   std::vector<testsupport::ScriptedServer::Request> requests() const { return server_.requests(); }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
 
   testsupport::SessionTestHome home_;
   testsupport::VirtualTime time_;

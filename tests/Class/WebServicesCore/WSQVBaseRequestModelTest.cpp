@@ -10,6 +10,7 @@
 #include "Platform/Kits/CrashReportKit.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace apitest;
 
@@ -17,6 +18,8 @@ namespace {
 
 class ApiRequest : public ApiFixture {
  protected:
+  // Where the errors are drawn.
+  testsupport::ToastWindow screen_;
   std::shared_ptr<TimelineModel> model(bool withDelegate = true) {
     auto m = std::make_shared<TimelineModel>();
     if (withDelegate) m->setDelegate(caller_);
@@ -92,10 +95,9 @@ TEST_F(ApiRequest, LoginRules) {
   ASSERT_TRUE(waitForReports(*caller_));
   EXPECT_EQ(caller_->lastCode(), 808);
   EXPECT_EQ(caller_->lastText(), "需要登录才能使用");
-  settle();
+  EXPECT_TRUE(testsupport::toastReads(screen_.window(), "需要登录才能使用"));
+  EXPECT_TRUE(testsupport::noToastAfter());
   EXPECT_TRUE(requests().empty());
-  ASSERT_EQ(toasts().size(), 1u);
-  EXPECT_EQ(toasts().back(), "需要登录才能使用");
 
   // A token without a user id is still signed out for the request bases.
   WSQVAccountItem::getInstance()->setAccessToken("t");
@@ -228,8 +230,8 @@ TEST_F(ApiRequest, EnvelopeFailuresAreCodedShownAndRecorded) {
     EXPECT_EQ(failed["name"].string(), "v2/timeline") << c.name;
     EXPECT_EQ(failed["errorCode"].string(), std::to_string(c.code)) << c.name;
     EXPECT_EQ(failed["network"].string(), "Wifi") << c.name;
+    EXPECT_TRUE(testsupport::toastReads(screen_.window(), c.text)) << c.name;
     settle(3);
-    EXPECT_EQ(toasts().back(), c.text) << c.name;
   }
   EXPECT_EQ(caller_->successes, 0);
   auto jsonLog = stats_->ofType(9).back().string();
@@ -301,10 +303,10 @@ TEST_F(ApiRequest, StaleSessionEndsInAForcedLogoutInsteadOfAnError) {
     m->load();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return logouts == n + 1; }, 30)) << c.name;
     ++n;
+    EXPECT_TRUE(testsupport::toastReads(screen_.window(), "需要重新登录")) << c.name;
     settle(3);
     EXPECT_EQ(caller_->reports(), 0u) << c.name;
     EXPECT_FALSE(WSQVAccountItem::getInstance()->isLoggedIn()) << c.name;
-    EXPECT_EQ(toasts().back(), "需要重新登录") << c.name;
     EXPECT_EQ(stats_->ofType(4).size(), static_cast<size_t>(n));
   }
   // 401 whose body is no JSON: 807, no logout.

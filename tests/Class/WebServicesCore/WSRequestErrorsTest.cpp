@@ -9,6 +9,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSRequestErrors.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "tests/support/TempAppHome.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -80,14 +81,15 @@ class MessageCenter : public ::testing::Test {
   }
   void TearDown() override { TZAlertCenter::resetForTesting(); }
   WSErrorMessageCenter& center() { return *WSErrorMessageCenter::getInstance(); }
-  void failAt(double secondsAfterStart) {
-    fnd::RunLoop::main().runFor(start_ + secondsAfterStart - time_.now());
+  // Runs the clock to the moment (counting the toasts drawn) and fails there.
+  void failAt(double secondsAfterStart, testsupport::ToastCount& drawn) {
+    drawn.runFor(start_ + secondsAfterStart - time_.now());
     center().showAlertMessageWithErrorWithRequestName(WSRequestErrors::errorWithCode(801), "v2/timeline");
   }
-  const std::vector<std::string>& shown() { return TZAlertCenter::shownMessagesForTesting(); }
 
   testsupport::TempAppHome home_;
   testsupport::VirtualTime time_;
+  testsupport::ToastWindow screen_;
   double start_ = time_.now();
 };
 
@@ -105,22 +107,25 @@ TEST_F(MessageCenter, AtMostOneToastEvery1Point8Seconds) {
   for (const auto& c : cases) {
     SetUp();
     start_ = time_.now() + 100;
-    for (double t : c.at) failAt(t);
-    fnd::RunLoop::main().runFor(30);  // every accepted toast gets its turn on screen
-    EXPECT_EQ(shown().size(), c.shownCount) << c.at.size() << " errors, last at " << c.at.back();
+    testsupport::ToastCount drawn;
+    for (double t : c.at) failAt(t, drawn);
+    drawn.runFor(30);  // every accepted toast gets its turn on screen
+    EXPECT_EQ(drawn.count(), c.shownCount) << c.at.size() << " errors, last at " << c.at.back();
   }
 }
 
 TEST_F(MessageCenter, BothFamiliesShareTheThrottleAndShowTheirOwnText) {
+  testsupport::ToastCount drawn;
+  const double start = time_.now();
   center().showAlertMessageWithError(NSErrorTools::errorWithCodeTitleDetail(812, "t", "第二类错误"));
-  fnd::RunLoop::main().runFor(1.0);
+  EXPECT_TRUE(testsupport::toastReads(screen_.window(), "第二类错误"));
+  drawn.runFor(start + 1.0 - time_.now());
   center().showAlertMessageWithErrorWithRequestName(WSRequestErrors::errorWithCode(801), "m");
-  fnd::RunLoop::main().runFor(2.0);
+  drawn.runFor(2.0);
   center().showAlertMessageWithErrorWithRequestName(WSRequestErrors::errorWithCode(801), "m");
-  fnd::RunLoop::main().runFor(30);
-  ASSERT_EQ(shown().size(), 2u);
-  EXPECT_EQ(shown().front(), "第二类错误");
-  EXPECT_EQ(shown().back(), "网络连接超时\n请稍后重试");
+  EXPECT_TRUE(testsupport::toastReads(screen_.window(), "网络连接超时\n请稍后重试"));
+  drawn.runFor(30);
+  EXPECT_EQ(drawn.count(), 2u);
 }
 
 }  // namespace

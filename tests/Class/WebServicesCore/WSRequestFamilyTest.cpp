@@ -19,6 +19,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Image.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 using namespace apitest;
 
@@ -113,6 +114,7 @@ TEST_F(RequestFamily, BatchFailuresStopAtTheFirstBadPart) {
 }
 
 TEST_F(RequestFamily, BindingsRefreshStoresTheFourFlags) {
+  testsupport::ToastWindow screen;  // where an error would be drawn
   home_.signIn("u1");
   auto settings = WSQVUserSettings::getInstance();
   settings->setConnectedToTencent(true);
@@ -132,8 +134,7 @@ TEST_F(RequestFamily, BindingsRefreshStoresTheFourFlags) {
   settings->refreshBindStateWithSuccessBlockFailureBlock(nullptr, [&] { ++failed; });
   ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed == 1; }, 30));
   EXPECT_TRUE(settings->connectedToSina());
-  settle(3);
-  EXPECT_TRUE(toasts().empty());  // this request shows no error
+  EXPECT_TRUE(testsupport::noToastWithin(3));  // this request shows no error
 
   // Signed out: nothing is asked at all.
   home_.signOut();

@@ -115,6 +115,33 @@ TEST_F(SearchTest, TheBarTellsItsDelegate) {
   EXPECT_EQ(rec->calls.back(), "cancel");
 }
 
+// The Return key is offered to the delegate as a change of "\n" (the text stays as it is), then it searches; a
+// delegate that refuses the change takes the key for itself.
+TEST_F(SearchTest, ReturnIsOfferedAsANewLineBeforeItSearches) {
+  struct ReturnRecorder : SearchBarDelegate {
+    std::vector<std::string> calls;
+    bool allowReturn = true;
+    bool searchBarShouldChangeTextInRangeReplacementText(SearchBar& bar, TextRange, const std::string& t) override {
+      if (t == "\n") calls.push_back("return over \"" + bar.text() + "\"");
+      return t != "\n" || allowReturn;
+    }
+    void searchBarSearchButtonClicked(SearchBar&) override { calls.push_back("search"); }
+  };
+  auto bar = std::make_shared<SearchBar>();
+  auto rec = std::make_shared<ReturnRecorder>();
+  bar->setDelegate(rec);
+  window->addSubview(bar);
+  driver->tapView(*bar->searchField());
+  driver->typeText("ab");
+  driver->pressReturn();
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"return over \"ab\"", "search"}));
+  EXPECT_EQ(bar->text(), "ab");
+  rec->calls.clear();
+  rec->allowReturn = false;
+  driver->pressReturn();
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"return over \"ab\""}));
+}
+
 TEST_F(SearchTest, TheDisplayControllerShowsResultsWhileSearching) {
   auto controller = std::make_shared<ViewController>();
   window->setRootViewController(controller);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -11,8 +13,10 @@
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/AttributedLabel.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/GrowingTextView.h"
 #include "Platform/UI/Keyboard.h"
+#include "Platform/UI/KeyboardView.h"
 #include "Platform/UI/PlaceholderTextView.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/TableViewCell.h"
@@ -703,4 +707,93 @@ TEST_F(TextInputTest, AttributedLabelLinksAreFoundDrawnAndTapped) {
   cell->setSelected(true, false);
   EXPECT_FALSE(caption->isHighlighted());
   EXPECT_TRUE(cell->textLabel()->isHighlighted());
+}
+
+namespace {
+
+int keyboardRed(uint32_t rgba) { return static_cast<int>(rgba >> 24 & 0xFF); }
+int keyboardGreen(uint32_t rgba) { return static_cast<int>(rgba >> 16 & 0xFF); }
+int keyboardBlue(uint32_t rgba) { return static_cast<int>(rgba >> 8 & 0xFF); }
+// The panel's grey, a key's white face, a letter's dark ink, the blue of an action's return key.
+bool isPanelGrey(uint32_t c) {
+  return std::abs(keyboardRed(c) - 210) < 6 && std::abs(keyboardGreen(c) - 213) < 6 &&
+         std::abs(keyboardBlue(c) - 219) < 6;
+}
+bool isKeyWhite(uint32_t c) { return keyboardRed(c) >= 250 && keyboardGreen(c) >= 250 && keyboardBlue(c) >= 250; }
+bool isInk(uint32_t c) { return keyboardRed(c) < 90 && keyboardGreen(c) < 90 && keyboardBlue(c) < 90; }
+bool isActionBlue(uint32_t c) { return keyboardBlue(c) > 200 && keyboardRed(c) < 60; }
+
+// Pixels of a window-point rectangle of a scale-1 picture that satisfy pred.
+int keyboardCountIn(const ImageRef& picture, const Rect& r, const std::function<bool(uint32_t)>& pred) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y)
+    for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x)
+      if (pred(picture->rgbaAt(x, y))) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The keyboard the screens make room for is drawn there: grey with white
+// keys and their letters, the return key named for the input; digits for a
+// number field; it slides away with the focus and leaves nothing behind.
+TEST_F(TextInputTest, TheKeyboardIsDrawnWhereItStandsAndGoesWithTheFocus) {
+  Screen::main().setSize({320, 480});
+  window->setBackgroundColor(Color::whiteColor());
+  auto field = std::make_shared<TextField>(Rect{10, 10, 200, 30});
+  field->setReturnKeyType(ReturnKeyType::Search);
+  auto digits = std::make_shared<TextField>(Rect{10, 60, 200, 30});
+  digits->setKeyboardType(KeyboardType::NumberPad);
+  window->addSubview(field);
+  window->addSubview(digits);
+  const Rect area{0, 480 - Keyboard::kHeight, 320, Keyboard::kHeight};
+  auto picture = [&] { return FrameBuffer::renderFull(*window, 1); };
+  EXPECT_EQ(keyboardCountIn(picture(), area, isPanelGrey), 0) << "no keyboard before a field has the focus";
+
+  driver->tapView(*field);
+  fnd::RunLoop::main().runFor(Keyboard::kAnimationDuration);
+  ASSERT_TRUE(Keyboard::shared().view());
+  EXPECT_EQ(Keyboard::shared().view()->frame(), area) << "where the notifications say it stands";
+  auto shown = picture();
+  const int total = static_cast<int>(area.width() * area.height());
+  EXPECT_GT(keyboardCountIn(shown, area, isPanelGrey), total / 5) << "the panel";
+  EXPECT_GT(keyboardCountIn(shown, area, isKeyWhite), total / 4) << "the keys";
+  EXPECT_GT(keyboardCountIn(shown, area, isInk), 400) << "their letters";
+  EXPECT_GT(keyboardCountIn(shown, {220, area.maxY() - 50, 100, 50}, isActionBlue), 1000) << "a blue 搜索";
+  const auto* returnKey = Keyboard::shared().view()->keyAt({300, 216 - 20});
+  ASSERT_TRUE(returnKey);
+  EXPECT_EQ(returnKey->label, "搜索");
+
+  // A tap on a drawn key types it into the field; the field under the panel is not reached.
+  const auto* q = Keyboard::shared().view()->keyAt({10, 20});
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->label, "q");
+  auto covered = std::make_shared<Button>(Rect{0, 400, 320, 40}, ButtonType::Custom);
+  int coveredTaps = 0;
+  covered->addTarget(
+      nullptr, "tapped", [&](const fnd::ObjectRef&) { ++coveredTaps; }, ControlEvent::TouchUpInside);
+  window->insertSubview(covered, 0);
+  driver->tap({q->frame.midX(), area.y() + q->frame.midY()});
+  const auto* space = Keyboard::shared().view()->keyAt({160, 216 - 20});
+  ASSERT_TRUE(space);
+  driver->tap({space->frame.midX(), area.y() + space->frame.midY()});
+  EXPECT_EQ(field->text(), "q ");
+  EXPECT_EQ(coveredTaps, 0);
+
+  // Digits for a number field, without a hide between.
+  driver->tapView(*digits);
+  fnd::RunLoop::main().runFor(Keyboard::kAnimationDuration);
+  EXPECT_EQ(Keyboard::shared().view()->traits().keyboardType, KeyboardType::NumberPad);
+  const auto* seven = Keyboard::shared().view()->keyAt({20, 216 - 70});
+  ASSERT_TRUE(seven);
+  EXPECT_EQ(seven->label, "7");
+  driver->tap({seven->frame.midX(), area.y() + seven->frame.midY()});
+  EXPECT_EQ(digits->text(), "7");
+
+  digits->resignFirstResponder();
+  fnd::RunLoop::main().runFor(Keyboard::kAnimationDuration);
+  EXPECT_FALSE(Keyboard::shared().view()->superview()) << "gone once down";
+  EXPECT_EQ(keyboardCountIn(picture(), area, isPanelGrey), 0);
+  driver->tap({160, 420});
+  EXPECT_EQ(coveredTaps, 1) << "reached again once the keyboard is down";
 }

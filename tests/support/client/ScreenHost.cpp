@@ -175,6 +175,17 @@ bool ScreenHost::waitFor(const std::function<bool()>& pred, double timeout) {
 
 void ScreenHost::settle() { ui::TestDriver::settle(); }
 
+void ScreenHost::passTime(double seconds) {
+  auto& loop = fnd::RunLoop::main();
+  const double end = fnd::now() + seconds;
+  // Timer to timer, as the loop moves the clock past work in flight...
+  loop.runUntil([&] { return loop.nextTimerDate() > end; }, seconds, {.advanceWhileBusy = true});
+  // ...and on to the end, where the loop would wait for that work to finish.
+  if (auto* clock = fnd::virtualClock(); clock && fnd::now() < end) clock->advanceTo(end);
+  loop.drain();
+  settle();
+}
+
 bool ScreenHost::finishAnimations(double timeout, bool whileWorkIsInFlight) {
   const double end = fnd::now() + timeout;
   fnd::RunLoop::RunOptions options;

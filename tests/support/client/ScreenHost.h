@@ -108,6 +108,12 @@ class ScreenHost {
   bool waitFor(const std::function<bool()>& pred, double timeout = 60);
   // Runs what is due and lays out, without moving the clock.
   void settle();
+  // Lets `seconds` of the clock pass whatever is in flight (a reply the test
+  // holds holds nothing): the clock moves from one due timer to the next and
+  // then to the end, what falls due runs on the way; then settles. For a test
+  // that means "time passes while the screen waits" (waitFor holds the clock
+  // while a request is out, so it would only wait out its real-time limit).
+  void passTime(double seconds);
   // Moves the clock until every view animation running has ended and its
   // completion has run (animations those completions start included; a
   // toast's hold and fade too), at most `timeout` seconds; then settles.

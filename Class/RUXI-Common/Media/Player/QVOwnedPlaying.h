@@ -29,19 +29,20 @@ class QVOwnedPostPlaying final : public QVPostPlaying {
  public:
   RUXI_CLASS(QVOwnedPostPlaying, QVPostPlaying)
 
+  // Every hook has an empty default: an owner names only those it has.
   struct Hooks {
     // The post played now.
-    std::function<std::shared_ptr<QVPostItem>(Owner&)> post;
+    std::function<std::shared_ptr<QVPostItem>(Owner&)> post{};
     // A state report of the feed level while this object is loaded there.
-    std::function<void(Owner&, const std::shared_ptr<QVTFeedPlayer>&, unsigned long)> stateDidChange;
+    std::function<void(Owner&, const std::shared_ptr<QVTFeedPlayer>&, unsigned long)> stateDidChange{};
     // Optional controls the player writes progress into.
-    std::function<std::shared_ptr<ui::Slider>(Owner&)> slider;
-    std::function<std::shared_ptr<ui::Label>(Owner&)> playedLabel;
+    std::function<std::shared_ptr<ui::Slider>(Owner&)> slider{};
+    std::function<std::shared_ptr<ui::Label>(Owner&)> playedLabel{};
     // Optional: the tag a play refers to.
-    std::function<std::shared_ptr<QVTagItem>(Owner&)> referTag;
+    std::function<std::shared_ptr<QVTagItem>(Owner&)> referTag{};
     // Optional: the source type counted with a play, and what is answered
     // once the owner is gone.
-    std::function<unsigned long(Owner&)> statisticsFromType;
+    std::function<unsigned long(Owner&)> statisticsFromType{};
     unsigned long statisticsFromTypeWhenGone = 0;
   };
 
@@ -82,9 +83,9 @@ class QVOwnedClipPlaying final : public QVFeedPlaying {
 
   struct Hooks {
     // The clip played now (its URL streams as it is; its length in seconds).
-    std::function<std::shared_ptr<QVAudioItem>(Owner&)> audio;
+    std::function<std::shared_ptr<QVAudioItem>(Owner&)> audio{};
     // A state report of the normal level while this object is loaded there.
-    std::function<void(Owner&, unsigned long)> stateDidChange;
+    std::function<void(Owner&, unsigned long)> stateDidChange{};
   };
 
   QVOwnedClipPlaying(const std::shared_ptr<Owner>& owner, Hooks hooks) : owner_(owner), hooks_(std::move(hooks)) {}

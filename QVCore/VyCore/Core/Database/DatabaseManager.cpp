@@ -270,7 +270,7 @@ std::shared_ptr<CachedPost> DatabaseManager::cachedPostWithPostItem(const std::s
   if (!row || !row->audioUrl().isNil()) return nullptr;
   const auto& audio = post->audioItem();
   const auto& author = post->author();
-  row->setPostInfoString(valueOf(post->infoString()));
+  row->setPostInfoString(valueOf(post->infoStringWithCounts()));
   row->setAudioUrl(audio ? valueOf(audio->url()) : fnd::Value());
   row->setImageUrlS(valueOf(post->imageUrlS()));
   row->setImageUrlL(valueOf(post->imageUrlL()));

@@ -75,6 +75,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ class AlbumScreenTest : public testsupport::ScreenTest {
   std::vector<std::string> sheetTitles() {
     std::vector<std::string> titles;
     if (auto sheet = shownSheet())
-      for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry.titleName);
+      for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry->titleName());
     return titles;
   }
   std::shared_ptr<QVPostAlbumCell> rowCell(QVPostAlbumInfoViewController& screen, long row) {
@@ -768,8 +769,7 @@ TEST_F(AlbumOnTheService, FromTheOwnTabAnAlbumOpensPlaysManagesAndIsRenamed) {
   host.settle();
   host.driver().tapView(*panel->removeButton());
   ASSERT_TRUE(host.waitFor([&] { return screen->playList().size() == 2; }));
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "移出成功");
+  EXPECT_TRUE(testsupport::toastReads(host, "移出成功"));
   ASSERT_TRUE(host.waitFor([&] { return screen->header()->ruxiLabel()->text() == "Ruxi: 2"; }));
   ASSERT_TRUE(host.waitFor([&] { return !container->isRightPanelOpen(); }));
   EXPECT_EQ(q1("SELECT COUNT(*) FROM album_posts WHERE album_id=" + album + " AND post_id=" + removed), "0");
@@ -789,7 +789,8 @@ TEST_F(AlbumOnTheService, FromTheOwnTabAnAlbumOpensPlaysManagesAndIsRenamed) {
   ASSERT_TRUE(host.waitFor([&] { return top() == screen; }));
   ASSERT_TRUE(host.waitFor([&] { return screen->header()->titleLabel()->text() == "山路"; }));
   EXPECT_EQ(q1("SELECT title FROM albums WHERE id=" + album), "山路");
-  ASSERT_TRUE(host.waitFor([] { return TZAlertCenter::shownMessagesForTesting().back() == "编辑成功"; }, 5));
+  // (After "移出成功", if it still shows.)
+  EXPECT_TRUE(testsupport::anyToastReads(host, "编辑成功", 10));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // tile beside the first of one's own), the counts' short forms, the own list
 // drawn as tiles, the create tile refusing at 50 albums (counted over every
 // page loaded) and otherwise opening the create screen, a tile opening its
-// album, "我的专辑" with its two tabs, a profile's albums page drawn.
+// album (a new, empty one ending its loading row and saying it is empty),
+// "我的专辑" with its two tabs, a profile's albums page drawn.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -24,14 +25,22 @@
 #include "Class/RUXI-Common/Items/QVAlbumItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
+#include "Class/RUXI-Common/Lists/FWRefreshTableHeaderView.h"
+#include "Class/RUXI-Common/Lists/FWTableViewEmptyCell.h"
+#include "Class/RUXI-Common/Lists/FWTableViewLoadingCell.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
+#include "Class/RUXI-Common/Lists/QVRXTableViewController.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
+#include "Platform/UI/ImageView.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -150,9 +159,8 @@ TEST_F(AlbumListTest, TheCreateTileRefusesAtFiftyAlbums) {
   auto first = cellAt(*list, 0);
   ASSERT_TRUE(first);
   host.driver().tap(first->createView()->convertPointToView({40, 40}, nullptr));
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   host.waitFor([] { return false; }, 1);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
@@ -188,6 +196,42 @@ TEST_F(AlbumListTest, LikedAlbumsHaveNoCreateTile) {
   }
 }
 
+// A new album's page, opened from its tile: once its empty posts reply is in,
+// no loading row is left; the album's empty row says so under the header.
+TEST_F(AlbumListTest, ANewAlbumsPageEndsItsLoadingRowAndSaysItIsEmpty) {
+  api.route("GET", "/api/v2/timeline/profile/album", albumsReply(1));
+  api.route("GET", "/api/v2/album/get/info",
+            R"({"meta":{"status":200},"response":{"album":{"id":"1","title":"专辑1","postCount":0,)"
+            R"("author":{"id":"me"}}}})");
+  api.route("GET", "/api/v2/album/get/posts",
+            R"({"meta":{"status":200},"response":{"posts":{"list":[],"hasMore":false}}})");
+  auto list = host.open<QVPostAlbumMineViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return list->rows().cellItemsCount() >= 1; }));
+  host.waitFor([] { return false; }, 1);
+  auto tiles = cellAt(*list, 0);
+  ASSERT_TRUE(tiles);
+  host.driver().tapView(*tiles->rightView()->maskButton());
+  std::shared_ptr<QVPostAlbumInfoViewController> screen;
+  ASSERT_TRUE(host.waitFor([&] {
+    screen = std::dynamic_pointer_cast<QVPostAlbumInfoViewController>(host.navigationController()->topViewController());
+    return screen && api.requestsTo("/api/v2/album/get/posts") == 1 &&
+           !screen->albumPostsRequestModel()->inProgress() && !screen->albumInfoRequestModel()->inProgress();
+  }));
+  ASSERT_TRUE(host.finishAnimations());
+  auto table = screen->tableView();
+  for (const auto& cell : table->visibleCells())
+    EXPECT_EQ(std::dynamic_pointer_cast<FWTableViewLoadingCell>(cell), nullptr) << "no loading row is left";
+  auto empty =
+      std::dynamic_pointer_cast<FWTableViewEmptyCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(empty);
+  host.render().write("new-album-empty");
+  EXPECT_TRUE(testsupport::labelShows(host, *empty->tipLabel(), "这张专辑内还没有音乐哦！"));
+  const ui::Rect header = screen->header()->convertRectToView(screen->header()->bounds(), nullptr);
+  const ui::Rect tip = empty->tipLabel()->convertRectToView(empty->tipLabel()->bounds(), nullptr);
+  EXPECT_GE(tip.y(), header.maxY()) << "under the header";
+  EXPECT_LE(tip.maxY(), 667) << "on the screen";
+}
+
 TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
   std::string page = albumsReply(25);
   page.replace(page.find(R"("hasMore":false)"), 15, R"("hasMore":true,"nextCursorId":"c2")");
@@ -199,8 +243,7 @@ TEST_F(AlbumListTest, TheFiftyAlbumLimitCountsEveryPageLoaded) {
   ASSERT_TRUE(
       host.waitFor([&] { return QVPostAlbumBaseListTableViewController::loadedAlbumCount(list->rows()) == 50; }));
   list->halfPostAlbumAddPressedWithInfo(fnd::Value());
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "您的个人专辑数量已达上限");
+  EXPECT_TRUE(testsupport::toastReads(host, "您的个人专辑数量已达上限"));
   EXPECT_EQ(host.navigationController()->topViewController(), list);
 }
 
@@ -225,6 +268,43 @@ TEST_F(AlbumListTest, MyAlbumsHasTwoTabsAndIsMadeByItsName) {
   const double w = strip.width() / 2;
   EXPECT_GT(picture.countWhere({strip.x(), strip.maxY() - 4, w, 4}, isRed), 100u);
   EXPECT_EQ(picture.countWhere({strip.x() + w + 2, strip.maxY() - 4, w - 2, 4}, isRed), 0u);
+}
+
+// The list under the two-tab strip rests with its pull-down arrow behind the
+// translucent strip: the strip draws the same with or without the arrow; a
+// pull shows the arrow under the strip.
+TEST_F(AlbumListTest, MyAlbumsStripShowsNoPullArrowThroughIt) {
+  api.route("GET", "/api/v2/timeline/profile/album", albumsReply(2));
+  api.route("GET", "/api/v2/album/favor/list", albumsReply(1));
+  auto root = host.open<QVPostAlbumRootViewController>();
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v2/timeline/profile/album") == 1; }));
+  ASSERT_TRUE(host.finishAnimations());
+  auto list = std::dynamic_pointer_cast<QVRXTableViewController>(root->currentChildViewController());
+  ASSERT_TRUE(list);
+  const auto& arrow = list->tableView()->headerView()->arrowImage();
+  const ui::Rect strip = root->viewPager()->convertRectToView(root->viewPager()->bounds(), nullptr);
+  ASSERT_TRUE(arrow->convertRectToView(arrow->bounds(), nullptr).intersects(strip))
+      << "the arrow rests behind the strip";
+  const auto shown = host.render().pixelsIn(strip);
+  arrow->setHidden(true);
+  host.settle();
+  const auto without = host.render().pixelsIn(strip);
+  arrow->setHidden(false);
+  host.settle();
+  EXPECT_TRUE(shown == without) << "the pull arrow shows through the strip";
+
+  // Pulled down, the arrow comes out under the strip.
+  host.driver().touchDown({187, 300});
+  for (int y = 310; y <= 350; y += 10) host.driver().touchMove({187, static_cast<double>(y)});
+  const ui::Rect below = arrow->convertRectToView(arrow->bounds(), nullptr);
+  ASSERT_GT(below.maxY(), strip.maxY()) << "pulled out under the strip";
+  const auto pulled = host.render().pixelsIn(below);
+  arrow->setHidden(true);
+  host.settle();
+  const auto pulledWithout = host.render().pixelsIn(below);
+  arrow->setHidden(false);
+  host.driver().touchUp({187, 350});
+  EXPECT_FALSE(pulled == pulledWithout) << "the arrow is drawn once the list is pulled";
 }
 
 TEST_F(AlbumListTest, AProfilesAlbumsPageShowsTilesUnderItsHeader) {

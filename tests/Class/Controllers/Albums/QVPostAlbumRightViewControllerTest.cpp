@@ -44,6 +44,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -270,18 +271,17 @@ TEST_F(PanelTest, NameLimitMatchesPythonsEncoderAndWaitsForTheComposition) {
   field->setText(chinese20);
   field->setMarkedText("zhong");
   EXPECT_EQ(field->text(), chinese20 + "zhong");  // composing: left whole, no toast yet
-  EXPECT_TRUE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_TRUE(testsupport::noToastWithin(0.5));
   field->insertText("中");  // the candidate picked: now cut
   EXPECT_EQ(field->text(), chinese20);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "字数超出限制");
+  EXPECT_TRUE(testsupport::toastReads(host, "字数超出限制"));
   // A blank name sends nothing (a second later: the toast centre drops a
   // toast that follows the last within a second).
   host.waitFor([] { return false; }, 1.5);
   field->setText("   ");
   const size_t creates = api.requestsTo("/api/v2/album");
   ASSERT_TRUE(testsupport::tapAlertButton(host, "完成"));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "请输入专辑名称");
+  EXPECT_TRUE(testsupport::toastReads(host, "请输入专辑名称"));
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(api.requestsTo("/api/v2/album"), creates);
 }
@@ -370,7 +370,7 @@ TEST_F(PanelOnTheService, CreatesAddsRemovesAndFollowsTheSignedInUser) {
   EXPECT_EQ(albumTitlesOf(me), std::vector<std::string>{"新建个人专辑"});
   const auto first = service_->query("SELECT id FROM albums WHERE user_id=" + me);
   EXPECT_EQ(postsOf(first.front()), std::vector<std::string>{posts[0]});
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().front(), "创建并添加成功");
+  EXPECT_TRUE(testsupport::toastReads(host, "创建并添加成功"));
   EXPECT_GE(changes, 1);
   ASSERT_TRUE(host.waitFor([&] { return rowOf("新建个人专辑") != FWTableRows::kNotFound; }));
 
@@ -381,7 +381,7 @@ TEST_F(PanelOnTheService, CreatesAddsRemovesAndFollowsTheSignedInUser) {
   tapRow(rowOf("新建个人专辑"));
   ASSERT_TRUE(host.waitFor([&] { return opener->created == 2; }));
   EXPECT_EQ(postsOf(first.front()), (std::vector<std::string>{posts[0], posts[1]}));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "添加成功");
+  EXPECT_TRUE(testsupport::toastReads(host, "添加成功"));
 
   // In the album's manage mode the bottom bar takes the post out again and
   // tells the opener; the managed album is not listed.

@@ -27,6 +27,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -83,10 +84,8 @@ class CreateAlbumTest : public testsupport::ScreenTest {
     form.descriptionTextView()->internalTextView()->becomeFirstResponder();
     host.driver().typeText(text);
   }
-  std::string lastToast() const {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
   void pastToastGap() {
     host.waitFor([] { return false; }, 1.5);
   }
@@ -107,7 +106,7 @@ TEST_F(CreateAlbumTest, DoneFollowsTheFieldsAndAnEmptyNameSendsNothing) {
   EXPECT_TRUE(form->isDoneEnabled());
   EXPECT_GT(host.render().countWhere(doneArea, strongRed), 20u);
   form->rightBarButtonPressed(nullptr);
-  EXPECT_EQ(lastToast(), "请输入专辑名称");
+  EXPECT_TRUE(toastReads("请输入专辑名称"));
   host.waitFor([] { return false; }, 1);
   EXPECT_EQ(api.requestsTo("/api/v2/album"), 0u);
   auto picture = host.render();
@@ -122,10 +121,10 @@ TEST_F(CreateAlbumTest, NameAndDescriptionLimits) {
   auto field = form->nameTextField();
   host.driver().typeText(repeat("中", 20));
   EXPECT_EQ(field->text(), repeat("中", 20));
-  EXPECT_EQ(lastToast(), "");
+  EXPECT_TRUE(testsupport::noToastWithin(0.5));
   host.driver().typeText("文");
   EXPECT_EQ(field->text(), repeat("中", 20));
-  EXPECT_EQ(lastToast(), "字数超出限制");
+  EXPECT_TRUE(toastReads("字数超出限制"));
   // While an input method composes nothing is cut; the pick is.
   field->setMarkedText("zi");
   EXPECT_EQ(field->text(), repeat("中", 20) + "zi");
@@ -141,7 +140,7 @@ TEST_F(CreateAlbumTest, NameAndDescriptionLimits) {
   EXPECT_EQ(form->descriptionTextView()->text(), repeat("歌", 100));
   host.driver().typeText("!");
   EXPECT_EQ(form->descriptionTextView()->text(), repeat("歌", 100));
-  EXPECT_EQ(lastToast(), "字数超过限制");
+  EXPECT_TRUE(toastReads("字数超过限制"));
 }
 
 TEST_F(CreateAlbumTest, ACreationPostsTheChangeAndPopsToTheSecondScreen) {
@@ -159,7 +158,7 @@ TEST_F(CreateAlbumTest, ACreationPostsTheChangeAndPopsToTheSecondScreen) {
   auto fields = formOfAlbumRequest(request.body);
   EXPECT_EQ(fields["title"], "我的歌") << request.body;
   EXPECT_EQ(fields["summary"], "夜里听") << request.body;
-  EXPECT_EQ(lastToast(), "创建成功");
+  EXPECT_TRUE(toastReads("创建成功"));
   ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == below; }));
 }
 
@@ -188,7 +187,7 @@ TEST_F(CreateAlbumTest, EditingTellsTheScreenBelowAndAsksBeforeLeaving) {
   api.route("POST", "/api/v2/album/update/meta", kAlbumReply);
   form->rightBarButtonPressed(nullptr);
   ASSERT_TRUE(host.waitFor([&] { return below->updates == 1; }));
-  EXPECT_EQ(lastToast(), "编辑成功");
+  EXPECT_TRUE(toastReads("编辑成功"));
   auto request = api.requests().back();
   auto fields = formOfAlbumRequest(request.body);
   EXPECT_EQ(fields["album"], "a9") << request.body;
@@ -215,7 +214,7 @@ TEST_F(CreateAlbumTest, TheDeleteWarningDeletesOnlyOnItsFirstButton) {
   ASSERT_TRUE(testsupport::tapAlertButton(host, "删除不后悔"));
   ASSERT_TRUE(host.waitFor([&] { return changes == 1; }));
   EXPECT_EQ(api.requestsTo("/api/v1/album/delete"), 1u);
-  EXPECT_EQ(lastToast(), "删除成功");
+  EXPECT_TRUE(toastReads("删除成功"));
   ASSERT_TRUE(host.waitFor([&] { return host.navigationController()->topViewController() == below; }));
 }
 
@@ -226,7 +225,7 @@ TEST_F(CreateAlbumTest, AFailedCreationSaysSoAndStays) {
   // The request layer speaks first (and the screen's own toast, coming in the
   // same second, is dropped by the toast centre).
   form->rightBarButtonPressed(nullptr);
-  ASSERT_TRUE(host.waitFor([&] { return lastToast() == "服务器出错了"; }));
+  ASSERT_TRUE(toastReads("服务器出错了"));
   EXPECT_EQ(host.navigationController()->topViewController(), form);
   EXPECT_EQ(form->nameTextField()->text(), "名字");
   EXPECT_TRUE(form->isDoneEnabled());
@@ -234,7 +233,7 @@ TEST_F(CreateAlbumTest, AFailedCreationSaysSoAndStays) {
   // screen's own word.
   host.waitFor([] { return false; }, 1.2);
   form->rightBarButtonPressed(nullptr);
-  ASSERT_TRUE(host.waitFor([&] { return lastToast() == "创建失败"; }));
+  ASSERT_TRUE(toastReads("创建失败"));
   EXPECT_EQ(api.requestsTo("/api/v2/album"), 2u);
   EXPECT_EQ(host.navigationController()->topViewController(), form);
 }

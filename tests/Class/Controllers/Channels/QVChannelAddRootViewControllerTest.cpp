@@ -27,6 +27,7 @@
 #include "Platform/UI/NavigationItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -72,10 +73,8 @@ class QVChannelAddRootViewControllerTest : public testsupport::ScreenTest {
     field = picker->tokenFieldView()->tokenField();
     return picker;
   }
-  std::string lastToast() const {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
   std::string storedRecent() {
     std::string out;
     EXPECT_EQ(
@@ -110,7 +109,7 @@ TEST_F(QVChannelAddRootViewControllerTest, OpensWithThePresetNames) {
   host.navigationController()->popViewController(false);
   auto again = push({"音乐", "音乐"});
   EXPECT_EQ(again->tokenTitles(), (std::vector<std::string>{"音乐"}));
-  EXPECT_EQ(lastToast(), "你已经添加了这个频道");
+  EXPECT_TRUE(toastReads("你已经添加了这个频道"));
 }
 
 TEST_F(QVChannelAddRootViewControllerTest, SeparatorsSplitAPasteIntoTokensUpToTheMaximum) {
@@ -121,7 +120,7 @@ TEST_F(QVChannelAddRootViewControllerTest, SeparatorsSplitAPasteIntoTokensUpToTh
   EXPECT_EQ(picker->tipString(), QVChannelAddRootViewController::kFullTip);
   TZAlertCenter::resetForTesting();
   field->insertText("再");
-  EXPECT_EQ(lastToast(), "最多可添加3个频道");
+  EXPECT_TRUE(toastReads("最多可添加3个频道"));
 }
 
 TEST_F(QVChannelAddRootViewControllerTest, RefusalsAsTheUserMeetsThem) {
@@ -133,7 +132,7 @@ TEST_F(QVChannelAddRootViewControllerTest, RefusalsAsTheUserMeetsThem) {
   for (const Case& c : std::vector<Case>{{"😀", "频道名称不支持Emoji表情"}}) {
     TZAlertCenter::resetForTesting();
     field->insertText(c.typed);
-    EXPECT_EQ(lastToast(), c.toast);
+    EXPECT_TRUE(toastReads(c.toast));
   }
   // A digit or "#" alone is a name's character (the "#" ends the name).
   field->insertText("7");
@@ -143,7 +142,7 @@ TEST_F(QVChannelAddRootViewControllerTest, RefusalsAsTheUserMeetsThem) {
   field->insertText("一二三四五六七八九十一二三四五六七八九十");
   TZAlertCenter::resetForTesting();
   field->insertText("多");
-  EXPECT_EQ(lastToast(), "频道名称最多20字");
+  EXPECT_TRUE(toastReads("频道名称最多20字"));
   field->setText("");
   field->insertText("一二三四五六七八九十一二三四五六七八😀😀");
   EXPECT_EQ(fnd::utf16Length(field->text()) <= 21, true);

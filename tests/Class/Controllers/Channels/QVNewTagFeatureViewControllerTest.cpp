@@ -55,6 +55,7 @@
 #include "tests/support/ApiRoutes.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/client/DrawnText.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -261,9 +262,7 @@ TEST_F(ChannelPageTest, TwoQuickFollowTapsSubscribeOnceThenTheSheetUnsubscribes)
   ASSERT_TRUE(host.waitFor([&] { return page->tagItem()->subscribed(); }));
   EXPECT_EQ(loggedRequests("/api/v1/tag/subscribe"), before + 1);
   EXPECT_EQ(page->tagItem()->subscribeCount(), countBefore + 1);
-  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
-  ASSERT_FALSE(toasts.empty());
-  EXPECT_EQ(toasts.back(), "关注成功！ \n可在【我的】看到该频道");
+  EXPECT_TRUE(testsupport::toastReads(host, "关注成功！ \n可在【我的】看到该频道"));
 
   // The second tap opened the sheet: apply and unsubscribe, then cancel.
   auto sheet = std::dynamic_pointer_cast<QVRXTActionSheet>(lastSheet());

@@ -48,6 +48,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -214,8 +215,7 @@ TEST_F(TwoPageChannelTest, SubscribeThenTheSheetAndUnsubscribe) {
   tap(cell->settingsButton());
   ASSERT_TRUE(host.waitFor([&] { return page->tagItem()->subscribed(); }));
   EXPECT_EQ(page->tagItem()->subscribeCount(), count + 1);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "关注成功！ \n可在【我的】看到该频道");
+  EXPECT_TRUE(testsupport::toastReads(host, "关注成功！ \n可在【我的】看到该频道"));
   // Shown for 1.5 s.
   host.waitFor([] { return false; }, 1.2);
   EXPECT_TRUE(TZAlertCenter::defaultCenter()->active());
@@ -291,11 +291,10 @@ TEST_F(TwoPageChannelTest, RandomPlayOfTheChannel) {
   Ru_Reachability_rx::reachabilityStatusChanged();
   host.waitFor([] { return false; }, 2);  // toasts within 1 s are queued
   page->specialTagTopCellRandomPlayButtonPressed(fnd::Value());
+  EXPECT_TRUE(testsupport::toastReads(host, "当前网络不可用"));
   host.waitFor([] { return false; }, 2);
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
   Ru_Reachability_rx::reachabilityStatusChanged();
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "当前网络不可用");
   EXPECT_EQ(page->specialTagTopCellItem()->playerState(), 0u);
 }
 

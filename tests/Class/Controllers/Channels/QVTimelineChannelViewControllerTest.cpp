@@ -41,6 +41,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -102,7 +103,6 @@ class ChannelsTabTest : public testsupport::ScreenTest {
     for (const auto& p : posts) out.push_back(p->qvId().value_or(""));
     return out;
   }
-  const std::vector<std::string>& toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
   // The query of the last request to the path ("" when none).
   std::string lastTarget(const std::string& path) const {
     std::string last;
@@ -216,13 +216,12 @@ TEST_F(ChannelsTabTest, NoNetworkFailureAndAnEmptyListEachToast) {
   Ru_Reachability_rx::reachabilityStatusChanged();
   press(*page, card);
   EXPECT_FALSE(card->waitting());
+  EXPECT_TRUE(testsupport::toastReads(host, "当前网络不可用"));
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
   Ru_Reachability_rx::reachabilityStatusChanged();
   // (A toast less than 1 s after the one before is dropped.)
   host.waitFor([] { return false; }, 2);
   EXPECT_EQ(api.requestsTo(kPlayPath), 0u);
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "当前网络不可用");
 
   // A failed list (here the model's own refusal of a channel without a name): the card stops waiting.
   auto nameless = QVTimelineChannelCellItem::itemWithTagItem(std::make_shared<QVTagItem>());
@@ -237,8 +236,7 @@ TEST_F(ChannelsTabTest, NoNetworkFailureAndAnEmptyListEachToast) {
   auto other = cards(*page).back();
   press(*page, other);
   ASSERT_TRUE(host.waitFor([&] { return !other->waitting(); }));
-  host.waitFor([] { return false; }, 6);
-  EXPECT_NE(std::find(toasts().begin(), toasts().end(), "列表为空"), toasts().end());
+  EXPECT_TRUE(testsupport::anyToastReads(host, "列表为空", 6));
   EXPECT_EQ(QVTFeedPlayer::getInstance()->playlistTag(), nullptr);
 }
 
@@ -256,8 +254,7 @@ TEST_F(ChannelsTabTest, AFailedPlayListEndsTheCardsWaitAndToasts) {
   EXPECT_TRUE(card->waitting());
   ASSERT_TRUE(host.waitFor([&] { return !card->waitting(); }));
   EXPECT_EQ(api.requestsTo(kPlayPath), 1u);
-  ASSERT_FALSE(toasts().empty());
-  EXPECT_EQ(toasts().back(), "服务器错误");
+  EXPECT_TRUE(testsupport::toastReads(host, "服务器错误"));
   EXPECT_EQ(player->playlistTag(), nullptr);
   EXPECT_FALSE(player->isPlayingWithPlayerLevel(kQVPlayerLevelFeed));
 
@@ -265,14 +262,13 @@ TEST_F(ChannelsTabTest, AFailedPlayListEndsTheCardsWaitAndToasts) {
   // toast centre takes toasts again: a second failure, here the request's own refusal of a
   // channel without a name (no request sent), shows the page's "获取失败".
   host.waitFor([] { return false; }, 1.3);
-  const size_t before = toasts().size();
   auto nameless = QVTimelineChannelCellItem::itemWithTagItem(std::make_shared<QVTagItem>());
   press(*page, nameless);
   ASSERT_TRUE(host.waitFor([&] { return !nameless->waitting(); }));
+  EXPECT_TRUE(testsupport::toastReads(host, "获取失败"));
   host.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(api.requestsTo(kPlayPath), 1u);
-  ASSERT_EQ(toasts().size(), before + 1);
-  EXPECT_EQ(toasts().back(), "获取失败");
+  EXPECT_TRUE(testsupport::noToastAfter()) << "one toast for the failure";
   EXPECT_EQ(player->playlistTag(), nullptr);
 
   // The service answers again: the same card plays.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include "Class/Controllers/Discovery/QVNearbyHeaderCellItem.h"
 #include "Class/Controllers/Discovery/QVNearbyPersonsViewController.h"
 #include "Class/Controllers/Discovery/QVTLocationManager.h"
+#include "Class/Controllers/Feeds/QVHalfFeedCell.h"
 #include "Class/Controllers/Feeds/QVHalfFeedCellItem.h"
+#include "Class/Controllers/RUXI-Common/QVAvatarView.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/Controllers/Messages/QVPMSessionDetailViewController.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
@@ -404,4 +408,53 @@ TEST_F(QVNearbyTest, ASignatureTakesItsLineAndABlankOneCentresTheName) {
       EXPECT_DOUBLE_EQ(badge.midY(), 75 / 2.0);
     }
   }
+}
+
+// The grid's round avatars sit on the photo: the red ring laid over them is a
+// ring alone (its corners transparent, read from the picture itself), so the
+// photo shows round the avatar instead of a white square.
+TEST_F(QVNearbyTest, GridAvatarsAreRoundOverThePhoto) {
+  for (const char* name : {"th_avatarmask_40_red.png", "th_avatarmask_40_red@2x.png"}) {
+    SCOPED_TRACE(name);
+    auto ring = ui::Image::fromFile(testsupport::sourceDir() + "/resources/" + name);
+    ASSERT_TRUE(ring);
+    const int w = ring->pixelWidth(), h = ring->pixelHeight();
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 10, h / 10}})
+      EXPECT_EQ(ring->rgbaAt(x, y) & 0xFF, 0u) << "corner " << x << "," << y;
+    EXPECT_EQ(ring->rgbaAt(w / 2, h / 2) & 0xFF, 0u) << "the avatar shows in the middle";
+    const uint32_t edge = ring->rgbaAt(1, h / 2);
+    EXPECT_GT(edge & 0xFF, 200u) << "the ring";
+    EXPECT_GT(testsupport::pixels::red(edge), 180);
+  }
+
+  svc::LocationManager::setPosition(svc::Coordinate{30.25, 120.15});
+  api.route("GET", kPostsPath, nearbyPosts(1, 2, false));
+  auto root = openNearby();
+  auto posts = postsOf(*root);
+  ASSERT_TRUE(posts);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kPostsPath) >= 1 && !posts->requestModel()->inProgress(); }));
+  host.settle();
+  auto row = std::dynamic_pointer_cast<QVHalfFeedCell>(posts->tableView()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(row);
+  auto tile = row->leftView();
+  ASSERT_FALSE(tile->avatarView()->isHidden()) << "the nearby grid shows the authors";
+  // A blue photo and a green avatar, as loaded pictures.
+  tile->photoImageView()->setImage(ui::Image::filled({100, 100}, 0.1, 0.2, 0.8, 1));
+  tile->avatarView()->avatarImageView()->setImage(ui::Image::filled({35, 35}, 0.1, 0.7, 0.2, 1));
+  host.settle();
+  auto picture = host.render();
+  picture.write("nearby-avatar");
+  const auto& avatar = *tile->avatarView();
+  const ui::Rect box = avatar.convertRectToView(avatar.bounds(), nullptr);
+  // The blue photo (darker under the tile's shadow), not a white square.
+  auto isPhoto = [](uint32_t c) {
+    return testsupport::pixels::blue(c) > testsupport::pixels::red(c) + 60 &&
+           testsupport::pixels::blue(c) > testsupport::pixels::green(c) + 40;
+  };
+  for (ui::Point corner : {ui::Point{box.x() + 2, box.y() + 2}, ui::Point{box.maxX() - 2, box.y() + 2},
+                           ui::Point{box.x() + 2, box.maxY() - 2}, ui::Point{box.maxX() - 2, box.maxY() - 2}})
+    EXPECT_TRUE(isPhoto(picture.rgbaAt(corner))) << "the photo round the avatar at " << corner.x << "," << corner.y
+                                                 << ": " << std::hex << picture.rgbaAt(corner);
+  EXPECT_TRUE(picture.isNear({box.midX(), box.midY()}, 0x1AB333, 12))
+      << std::hex << picture.rgbaAt({box.midX(), box.midY()});
 }

@@ -7,7 +7,8 @@
 // and feed cards (their pictures compared with what the service serves), the
 // ad closes for good, and a pulled refresh rings as the followed people posted
 // or not: the sound the mixer put out is compared with the ring's file as
-// FFmpeg decodes it.
+// FFmpeg decodes it. The home item tapped again refreshes the shown page and
+// leaves it at its top with the refresh header hidden.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Class/App/AppDelegate.h"
+#include "Class/App/QVDataHelper.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Channels/QVTimelineChannelViewController.h"
 #include "Class/Controllers/Feeds/QVAdCell.h"
@@ -40,6 +42,7 @@
 #include "Class/RUXI-Common/Items/QVFeedCardItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
+#include "Class/RUXI-Common/Lists/FWRefreshTableHeaderView.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -526,6 +529,74 @@ TEST_F(HomeTabServiceTest, APulledRefreshRingsWhetherTheFollowedPeoplePostedAndT
   })) << "nothing reached the speaker";
   WSQVUserSettings::getInstance()->setRingOn(true);
   ASSERT_TRUE(service_->execute("DELETE FROM posts WHERE id=" + newPost));
+}
+
+// The home item tapped again refreshes the shown page as a pull does; once the
+// reply is in, the page stands at its top with the refresh header hidden under
+// the strip (its arrow not drawn), whether the page was at its top or
+// further down, on 精选 and on 动态.
+TEST_F(HomeTabServiceTest, TheHomeItemTappedAgainLeavesThePageAtItsTopOnceRefreshed) {
+  auto home = std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs->viewControllerForIndex(0));
+  ASSERT_NE(home, nullptr);
+  const ui::Point homeItem{375.0 / 6, 667 - 25};
+  // The refresh header's warm grey arrow where a header pulled open by 65
+  // points shows it under the strip (in the middle, 26 to 50 points below it).
+  auto arrowInk = [](const testsupport::ScreenPicture& picture) {
+    return picture.countWhere({375.0 / 2 - 12, 64 + 24, 24, 28}, [](uint32_t p) {
+      using namespace testsupport::pixels;
+      return std::abs(red(p) - 0x8C) <= 5 && std::abs(green(p) - 0x85) <= 5 && std::abs(blue(p) - 0x7E) <= 5;
+    });
+  };
+  auto tapAgain = [&](QVFeedsTableViewController& page, const std::string& name) {
+    auto table = page.tableView();
+    // No unread followed posts: the tap stays on the shown page.
+    QVDataHelper::setTimelineCount(0);
+    host.driver().tap(homeItem);
+    host.settle();
+    EXPECT_TRUE(table->isDragDownRefresing()) << "the tap starts a refresh";
+    ASSERT_TRUE(host.waitFor([&] {
+      return !table->isDragDownRefresing() && !table->reloading() &&
+             table->headerView()->state() == FWRefreshTableHeaderView::Normal;
+    }));
+    ASSERT_TRUE(host.finishAnimations());
+    auto picture = host.render();
+    picture.write(name);
+    EXPECT_EQ(table->contentOffset(), table->defaultContentOffset()) << "the page at its top";
+    EXPECT_LT(arrowInk(picture), 20u) << "the refresh header is hidden";
+  };
+  auto scrollDown = [&] {
+    host.driver().dragWithVelocity({187, 500}, {187, 200}, 0, 10);
+    host.driver().advanceFrames(60);
+    host.settle();
+  };
+
+  auto featured = std::dynamic_pointer_cast<QVTimelineFeatureViewController>(home->viewControllerForIndex(0));
+  ASSERT_NE(featured, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return rowsOf<QVDiscoveryHalfCellItem>(*featured) >= 4; }));
+  ASSERT_TRUE(host.finishAnimations());
+  ASSERT_LT(arrowInk(host.render()), 20u);
+  {
+    SCOPED_TRACE("精选 at its top");
+    tapAgain(*featured, "featured-tapped-again");
+  }
+  {
+    SCOPED_TRACE("精选 further down");
+    scrollDown();
+    ASSERT_GT(featured->tableView()->contentOffset().y, 100);
+    tapAgain(*featured, "featured-down-tapped-again");
+  }
+  auto followed = openFollowed();
+  ASSERT_NE(followed, nullptr);
+  {
+    SCOPED_TRACE("动态 at its top");
+    tapAgain(*followed, "followed-tapped-again");
+  }
+  {
+    SCOPED_TRACE("动态 further down");
+    scrollDown();
+    ASSERT_GT(followed->tableView()->contentOffset().y, 0);
+    tapAgain(*followed, "followed-down-tapped-again");
+  }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -145,9 +146,14 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
   // Taps the sheet's entry with this title.
   bool tapEntry(const std::shared_ptr<RXShareActivityView>& sheet, const std::string& title) {
     const auto& item = sheet->shareItem();
-    const auto& entries = item->activityType() == 1 ? item->opreationCCCellItems() : item->shareCCCellItems();
-    for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].titleName == title) {
+    std::vector<std::string> titles;
+    if (item->activityType() == 1) {
+      for (const auto& entry : item->opreationCCCellItems()) titles.push_back(entry->titleName());
+    } else {
+      for (const auto& entry : item->shareCCCellItems()) titles.push_back(entry->titleName());
+    }
+    for (size_t i = 0; i < titles.size(); ++i)
+      if (titles[i] == title) {
         host.driver().tapView(*sheet->entryCells()[i]);
         return true;
       }
@@ -280,8 +286,7 @@ TEST_F(QVFeedsOperationsTest, ACardsShareButtonOpensTheTargetsAndCopyingTheLinkF
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), list->postFeedCellItem()->postItem()->shareableUrlString());
   ASSERT_TRUE(ui::Pasteboard::generalPasteboard().string());
   EXPECT_NE(ui::Pasteboard::generalPasteboard().string()->find("p1"), std::string::npos);
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "复制成功");
+  EXPECT_TRUE(testsupport::toastReads(host, "复制成功"));
   host.waitFor([] { return false; }, 0.3);
   EXPECT_FALSE(shownSheet()) << "the sheet closed";
 }
@@ -337,8 +342,7 @@ TEST_F(QVFeedsOperationsTest, AReportGoesAsTextAndARecommendationAtOnceOrWithThe
   ASSERT_TRUE(tapEntry(sheet, "举报"));
   host.settle();
   ASSERT_TRUE(pickSheetRow("骚扰或人身攻击"));
-  ASSERT_TRUE(host.waitFor([&] { return !TZAlertCenter::shownMessagesForTesting().empty(); }));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "举报成功！会尽快处理");
+  EXPECT_TRUE(testsupport::toastReads(host, "举报成功！会尽快处理"));
   auto report = formFields(api.requests().back().body);
   EXPECT_EQ(report["type"], "2");
   EXPECT_EQ(report["id"], "p2");

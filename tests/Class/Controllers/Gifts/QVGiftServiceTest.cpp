@@ -128,6 +128,9 @@ class GiftsOnTheService : public testsupport::ScreenTest {
     host.waitFor([&] { return panel->superview() == nullptr; }, 2);
     return drawn;
   }
+  // Coin amounts are in hundredths of a coin: a rose costs one coin, "coins.60" gives sixty.
+  static constexpr int64_t kRose = 100;
+  static constexpr int64_t kSixty = 6000;
   static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
   static constexpr const char* kSendPath = "/api/v2/gift/send";
   static inline devservertest::DevServerProcess* service_ = nullptr;
@@ -158,7 +161,7 @@ TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
       << rose->giftImageView()->imageUrl().value_or("(no url)") << "\n"
       << service_->log();
   EXPECT_EQ(rose->giftNameLabel()->text(), "玫瑰");
-  EXPECT_EQ(rose->giftCountLabel()->text(), "0.01Ru币");
+  EXPECT_EQ(rose->giftCountLabel()->text(), "1Ru币");
   ASSERT_TRUE(host.finishAnimations());
   auto picture = host.render();
   picture.write("service-send-list");
@@ -166,14 +169,14 @@ TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
                                [](uint32_t p) { return testsupport::pixels::isColourful(p); }),
             200u);
 
-  // Send one rose: the service takes 1, the stored balance follows.
+  // Send one rose: the service takes its price, the stored balance follows.
   tap(*rose);
   auto panel = list->presentGiftView();
   ASSERT_TRUE(panel->window());
   EXPECT_EQ(panel->myBalanceLabel()->text(), "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins));
   tap(*panel->presentButton());
-  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - 1; }));
-  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - 1));
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - kRose; }));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - kRose));
   EXPECT_EQ(q("SELECT COUNT(*) FROM gift_sends WHERE sender=1001"), std::to_string(sentBefore + 1));
   EXPECT_EQ(q("SELECT post_id FROM gift_sends WHERE sender=1001 ORDER BY id DESC LIMIT 1"), post);
   ASSERT_TRUE(host.waitFor([&] { return panel->superview() == nullptr; }));
@@ -212,8 +215,8 @@ TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
   auto left = store->navigationItem()->leftBarButtonItem();
   ASSERT_TRUE(left);
   EXPECT_FALSE(left->isEnabled());
-  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - 1 + 60; }));
-  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - 1 + 60));
+  ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() == coins - kRose + kSixty; }));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins - kRose + kSixty));
   EXPECT_EQ(q("SELECT COUNT(*) FROM iap_transactions WHERE user_id=1001"), "1");
   EXPECT_TRUE(svc::PaymentQueue::defaultQueue().transactions().empty());
   EXPECT_TRUE(left->isEnabled());
@@ -227,7 +230,8 @@ TEST_F(GiftsOnTheService, TheDemoUserSendsAGiftBuysCoinsAndSeesTheNewBalance) {
   ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() == nullptr; }));
   host.waitFor([] { return false; }, 1);
   tap(*rose);
-  EXPECT_EQ(panel->myBalanceLabel()->text(), "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins + 59));
+  EXPECT_EQ(panel->myBalanceLabel()->text(),
+            "我的Ru币: " + NSStringRUXI::stringWithRXBalanceCount(coins - kRose + kSixty));
   picture = host.render();
   picture.write("service-new-balance");
   const auto label = panel->myBalanceLabel()->convertRectToView(panel->myBalanceLabel()->bounds(), nullptr);
@@ -264,6 +268,57 @@ TEST_F(GiftsOnTheService, TheSettingsRowShowsTheBalanceAndOpensTheStore) {
     return std::dynamic_pointer_cast<QVStoreIAPProductsViewController>(
                host.navigationController()->topViewController()) != nullptr;
   }));
+}
+
+// Each product of the store bought in turn from the gift panel's charge
+// button: the balance the panel then draws has grown by the product's whole
+// coins (60, 300, 980), as the service holds it in hundredths.
+TEST_F(GiftsOnTheService, EachProductBoughtRaisesTheDrawnBalanceByItsCoins) {
+  signInDemo();
+  const std::string post = q("SELECT id FROM posts WHERE deleted=0 AND user_id<>1001 ORDER BY id LIMIT 1");
+  int64_t coins = coinsOfDemo();
+  auto list = openGiftsOf(post, coins);
+  ASSERT_TRUE(list);
+  const struct {
+    uint64_t row;
+    const char* price;
+    int64_t coins;
+  } products[] = {{1, "¥6.00", 60}, {2, "¥30.00", 300}, {3, "¥98.00", 980}};
+  for (const auto& product : products) {
+    SCOPED_TRACE(product.price);
+    auto rose = roseOf(*list);
+    ASSERT_TRUE(rose);
+    tap(*rose);
+    tap(*list->presentGiftView()->chargeButton());
+    ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() != nullptr; }));
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto store = std::dynamic_pointer_cast<QVStoreIAPProductsViewController>(navigation->topViewController());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(host.waitFor([&] {
+      auto row = store->rows().cellItemsCount() == 4
+                     ? std::dynamic_pointer_cast<QVStoreIAPProductCellItem>(store->rows().cellItemForRow(product.row))
+                     : nullptr;
+      return row && !row->showSpinner() && row->productItem()->product();
+    }));
+    host.waitFor([] { return false; }, 0.5);
+    auto cell = std::dynamic_pointer_cast<QVStoreIAPProductCell>(
+        store->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(static_cast<long>(product.row), 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->buyButton()->titleForState(ui::ControlState::Normal), product.price);
+    tap(*cell->buyButton());
+    const int64_t credited = product.coins * 100;
+    ASSERT_TRUE(host.waitFor([&] { return coinsOfDemo() != coins; }));
+    EXPECT_EQ(coinsOfDemo(), coins + credited) << "the service credits the product's coins in hundredths";
+    ASSERT_TRUE(host.waitFor([&] { return WSQVAccountItem::getInstance()->balance() != coins; }));
+    EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), coins + credited);
+    store->dismissViewController(true);
+    ASSERT_TRUE(host.waitFor([&] { return list->presentedViewController() == nullptr; }));
+    host.waitFor([] { return false; }, 1);
+    EXPECT_TRUE(panelDrawsBalance(*list, coins + credited))
+        << "drawn: " << NSStringRUXI::stringWithRXBalanceCount(coins + credited);
+    coins += credited;
+  }
 }
 
 TEST_F(GiftsOnTheService, APostsGiftOperationOpensItsGiftCentre) {
@@ -350,17 +405,17 @@ TEST_F(GiftsOnTheService, TheServiceCreditsEachPurchaseOfAReceiptOnce) {
       "RUXI-STORE-RECEIPT 1\nbundle test\npurchase T-once coins.300 1 1700000000000\npurchase T-two coins.60 2 "
       "1700000000001\n"));
   EXPECT_EQ(charge(receipt), 1);
-  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 30000 + 12000));
   // The same receipt again is accepted (the client may send it twice) and credits nothing more.
   EXPECT_EQ(charge(receipt), 1);
-  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 30000 + 12000));
   // Not a receipt, a product not on sale, a broken line: refused, nothing credited.
   for (const std::string& bad :
        {fnd::base64Encode(std::string("demo:coins.60")),
         fnd::base64Encode(std::string("RUXI-STORE-RECEIPT 1\npurchase T-9 coins.1 1 1\n")),
         fnd::base64Encode(std::string("RUXI-STORE-RECEIPT 1\npurchase T-10 coins.60\n")), std::string("%%%%")})
     EXPECT_EQ(charge(bad), -1) << bad;
-  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 300 + 120));
+  EXPECT_EQ(q("SELECT balance FROM coins WHERE user_id=1001"), std::to_string(coins + 30000 + 12000));
 }
 
 // The answer of a sent gift is lost on its way back from the service (held
@@ -419,7 +474,7 @@ TEST_F(GiftsOnTheService, AGiftWhoseAnswerIsLostIsLookedUpBeforeItIsCalledFailed
     if (c.refused) ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=0 WHERE id=" + post));
     EXPECT_EQ(giftsOfDemo(), gifts + (c.stored ? 1 : 0)) << "one gift at the service";
     const int64_t now = coinsOfDemo();
-    EXPECT_EQ(now, coins - (c.stored ? 1 : 0));
+    EXPECT_EQ(now, coins - (c.stored ? kRose : 0));
     ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the outcome is drawn";
     EXPECT_TRUE(testsupport::toastShows(host, c.shown));
     host.render().write(std::string("lost-answer-") + std::to_string(&c - cases));
@@ -470,7 +525,7 @@ TEST_F(GiftsOnTheService, AGiftChargedOnceThePausedServiceResumesIsNotSentAgain)
   front.release();
   ASSERT_TRUE(front.waitForServed(kSendPath, 1));
   EXPECT_EQ(giftsOfDemo(), gifts + 1);
-  EXPECT_EQ(coinsOfDemo(), coins - 1);
+  EXPECT_EQ(coinsOfDemo(), coins - kRose);
 
   // Pressed again: looked up, found, shown as sent; nothing more goes.
   tap(*rose);
@@ -482,8 +537,8 @@ TEST_F(GiftsOnTheService, AGiftChargedOnceThePausedServiceResumesIsNotSentAgain)
   host.render().write("charged-after-resume");
   EXPECT_EQ(front.served(kSendPath), 1) << "no second send";
   EXPECT_EQ(giftsOfDemo(), gifts + 1) << "one gift at the service";
-  EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), coins - 1);
+  EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), coins - kRose);
   testsupport::toastsDone();
-  EXPECT_TRUE(panelDrawsBalance(*list, coins - 1));
+  EXPECT_TRUE(panelDrawsBalance(*list, coins - kRose));
   setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
 }

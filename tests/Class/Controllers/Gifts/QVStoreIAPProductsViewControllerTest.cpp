@@ -22,6 +22,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(StoreScreenTest, AProductTheStoreDoesNotSellCannotBeBought) {
   EXPECT_FALSE(cellAt(*store, 2)->buyButton()->isHidden());
   EXPECT_TRUE(store->navigationItem()->leftBarButtonItem()->isEnabled());
   EXPECT_TRUE(svc::PaymentQueue::defaultQueue().transactions().empty());
-  EXPECT_TRUE(host.waitFor([] { return !TZAlertCenter::shownMessagesForTesting().empty(); }, 5));
+  EXPECT_TRUE(testsupport::toastReads(host, "暂时无法购买，请稍后再试"));
 }
 
 TEST_F(StoreScreenTest, AnEmptyListShowsTheHeaderAlone) {

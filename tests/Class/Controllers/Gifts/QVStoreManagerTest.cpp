@@ -15,6 +15,7 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/Services/PaymentQueue.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ std::vector<std::string> idsOf(const QVStoreManager::Products& products) {
   std::vector<std::string> ids;
   for (const auto& p : products) ids.push_back(p->productId().value_or("") + (p->product() ? "+" : ""));
   return ids;
-}
-
-std::string toasts() {
-  std::string all = "|";
-  for (const auto& m : TZAlertCenter::shownMessagesForTesting()) all += m + "|";
-  return all;
 }
 
 class StoreManagerTest : public testsupport::ScreenTest {
@@ -132,7 +127,7 @@ TEST_F(StoreManagerTest, AReceiptIsSentAndTheTransactionFinishedOnlyOnceAccepted
   api.server().release();
   ASSERT_TRUE(host.waitFor([&] { return failed == 1; }));
   EXPECT_EQ(charges(), 1u);
-  EXPECT_TRUE(host.waitFor([] { return toasts().find("充值功能暂时不能使用") != std::string::npos; }, 10)) << toasts();
+  EXPECT_TRUE(testsupport::anyToastReads(host, "充值功能暂时不能使用", 10));
   EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 100);
   ASSERT_EQ(queue.transactions().size(), 1u);
   EXPECT_EQ(queue.transactions()[0]->transactionState(), svc::PaymentTransactionState::Purchased);
@@ -151,8 +146,7 @@ TEST_F(StoreManagerTest, AReceiptIsSentAndTheTransactionFinishedOnlyOnceAccepted
   manager->resetForTesting();
   QVStoreManager::getInstance()->pass();
   ASSERT_TRUE(host.waitFor([&] { return charges() == 2 && queue.transactions().empty(); }));
-  EXPECT_TRUE(host.waitFor([] { return toasts().find("您之前交易的Ru币购买成功") != std::string::npos; }, 10))
-      << toasts();
+  EXPECT_TRUE(testsupport::anyToastReads(host, "您之前交易的Ru币购买成功", 10));
   // No list loaded in this run: nothing is credited locally.
   EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 100);
   EXPECT_FALSE(fnd::FileManager::fileExists(svc::appStoreReceiptPath()));
@@ -165,7 +159,7 @@ TEST_F(StoreManagerTest, AReceiptIsSentAndTheTransactionFinishedOnlyOnceAccepted
   ASSERT_TRUE(host.waitFor([&] { return bought == 1; }));
   EXPECT_EQ(WSQVAccountItem::getInstance()->balance(), 400);
   EXPECT_TRUE(queue.transactions().empty());
-  EXPECT_TRUE(host.waitFor([] { return toasts().find("|购买成功|") != std::string::npos; }, 10)) << toasts();
+  EXPECT_TRUE(testsupport::anyToastReads(host, "购买成功", 10));
 }
 
 TEST_F(StoreManagerTest, AStoreFailureIsFinishedAndRestoredTransactionsAreLeftAlone) {

@@ -36,6 +36,7 @@
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Items/QVMessageItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
+#include "Class/RUXI-Common/Lists/FWRefreshTableHeaderView.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
@@ -57,6 +58,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace inboxtest {
 
@@ -144,6 +146,28 @@ TEST_F(QVMessageInboxTest, FirstTabByCountsAndLatestType) {
     EXPECT_EQ(QVDataHelper::getInstance()->latestMessageType(), c.latestAfter) << c.message << "/" << c.pm;
     EXPECT_EQ(inbox->title(), "消息");
   }
+}
+
+// The notifications rest with their pull-down arrow behind the translucent
+// two-tab strip: the strip draws the same with or without the arrow.
+TEST_F(QVMessageInboxTest, TheStripShowsNoPullArrowThroughIt) {
+  setCounts(0, 0, QVMessageRootViewController::kTypeNone);
+  api.route("GET", kNoticesPath, notices(notice(1, "like", kPost)));
+  api.route("GET", kSessionsPath, sessions(""));
+  auto inbox = openInbox();
+  auto list = child<QVNotificationMessageListViewController>(*inbox, 0);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kNoticesPath) >= 1 && !list->requestModel()->inProgress(); }));
+  ASSERT_TRUE(host.finishAnimations());
+  const auto& arrow = list->tableView()->headerView()->arrowImage();
+  const ui::Rect strip = inbox->viewPager()->convertRectToView(inbox->viewPager()->bounds(), nullptr);
+  ASSERT_TRUE(arrow->convertRectToView(arrow->bounds(), nullptr).intersects(strip))
+      << "the arrow rests behind the strip";
+  const auto shown = host.render().pixelsIn(strip);
+  arrow->setHidden(true);
+  host.settle();
+  EXPECT_TRUE(shown == host.render().pixelsIn(strip)) << "the pull arrow shows through the strip";
+  arrow->setHidden(false);
 }
 
 TEST_F(QVMessageInboxTest, BadgesReadPlusNAnd99PlusAndHideAtZero) {
@@ -486,10 +510,7 @@ TEST_F(QVPMSettingsTest, TickSendsTheSettingAndRestoresOnFailure) {
   host.waitFor([] { return false; }, 1.1);
   api.route("POST", "/api/v1/config", envelope("{}"));
   tap(1);
-  ASSERT_TRUE(host.waitFor([] {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return !shown.empty() && shown.back() == "更改成功";
-  }));
+  ASSERT_TRUE(testsupport::toastReads(host, "更改成功"));
   EXPECT_EQ(settings->configPMState(), 2u);
   const auto last = api.requests().back();
   EXPECT_NE(last.target.find("key=private_message_setting"), std::string::npos);

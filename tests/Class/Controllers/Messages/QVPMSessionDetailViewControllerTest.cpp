@@ -403,8 +403,7 @@ TEST_F(QVPMSessionDetailViewControllerTest, LongPressCopiesOrDeletes) {
   ASSERT_TRUE(host.driver().chooseActionSheetButton(0));
   host.settle();
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "看这里") << "the text without its link markup";
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "评论内容已复制到剪切板");
+  EXPECT_TRUE(testsupport::toastReads(host, "评论内容已复制到剪切板"));
 }
 
 TEST_F(QVPMSessionDetailViewControllerTest, DeleteRecomputesTheDateRowBelow) {

@@ -36,6 +36,7 @@
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace emojipaneltest {
 
@@ -282,8 +283,7 @@ TEST_F(QVPMSessionEmojiPanelTest, SendButtonSendsTheTrimmedTextAsTheReturnKeyDoe
   bar.textView()->setText(" \n ");
   keyboard->toolbar()->sendButtonPressed();
   host.settle();
-  ASSERT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), QVPMSessionDetailViewController::kBlankTextTip);
+  EXPECT_TRUE(testsupport::toastReads(host, QVPMSessionDetailViewController::kBlankTextTip));
   EXPECT_EQ(api.requestsTo(kSendTextPath), 1u);
 }
 

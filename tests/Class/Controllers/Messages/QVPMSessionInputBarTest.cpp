@@ -5,6 +5,7 @@
 // read back with djpeg), the sheet offering the camera only with one; drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -187,6 +188,48 @@ TEST_F(QVPMSessionInputBarTest, BarRidesOnTheKeyboardAndADragLowersIt) {
   EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().bottom, 44);
   EXPECT_EQ(bar.textView()->text(), "你好") << "the text stays";
   EXPECT_EQ(bar.inputType(), JXComposeToolBar::kInputTypeText);
+}
+
+// The room the screen makes for the keyboard shows the keyboard: grey with
+// white keys and their letters and a blue 发送, not a blank white half; once
+// the keyboard is down the conversation shows there again.
+TEST_F(QVPMSessionInputBarTest, TheKeyboardTheBarRidesOnIsDrawnUnderIt) {
+  auto screen = openConversation();
+  const double viewHeight = screen->view()->bounds().height();
+  const ui::Rect keyboard{0, viewHeight - ui::Keyboard::kHeight, 375, ui::Keyboard::kHeight};
+  auto isPanelGrey = [](uint32_t p) {
+    return std::abs(testsupport::pixels::red(p) - 210) < 6 && std::abs(testsupport::pixels::green(p) - 213) < 6 &&
+           std::abs(testsupport::pixels::blue(p) - 219) < 6;
+  };
+  auto isWhite = [](uint32_t p) {
+    return testsupport::pixels::red(p) >= 250 && testsupport::pixels::green(p) >= 250 &&
+           testsupport::pixels::blue(p) >= 250;
+  };
+  auto isInk = [](uint32_t p) {
+    return testsupport::pixels::red(p) < 90 && testsupport::pixels::green(p) < 90 && testsupport::pixels::blue(p) < 90;
+  };
+  auto isBlue = [](uint32_t p) { return testsupport::pixels::blue(p) > 200 && testsupport::pixels::red(p) < 60; };
+  const size_t total = static_cast<size_t>(keyboard.width() * keyboard.height() * 2 * 2);
+  EXPECT_LT(host.render().countWhere(keyboard, isPanelGrey), total / 100)
+      << "no keyboard before the field has the focus";
+
+  host.driver().tapView(*screen->toolbar()->textView());
+  ASSERT_TRUE(host.finishAnimations());
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  auto picture = host.render();
+  picture.write("keyboard-under-bar");
+  EXPECT_LT(picture.countWhere(keyboard, isWhite), total / 2) << "a blank white half";
+  EXPECT_GT(picture.countWhere(keyboard, isPanelGrey), total / 5) << "the keyboard's grey";
+  EXPECT_GT(picture.countWhere(keyboard, isInk), 1000u) << "the keys' letters";
+  EXPECT_GT(picture.countWhere({keyboard.maxX() - 110, keyboard.maxY() - 50, 110, 50}, isBlue), 2000u) << "发送";
+
+  // Typed keys still come in; a drag of the conversation lowers the keyboard and the conversation shows again.
+  host.driver().typeText("好");
+  EXPECT_EQ(screen->toolbar()->textView()->text(), "好");
+  host.driver().drag({187, 200}, {187, 260});
+  ASSERT_TRUE(host.finishAnimations());
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_LT(host.render().countWhere(keyboard, isPanelGrey), total / 100);
 }
 
 class QVPMSessionPhotoTest : public QVPMSessionInputBarTest {

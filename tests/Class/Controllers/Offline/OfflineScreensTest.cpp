@@ -19,6 +19,8 @@
 #include "Class/Controllers/Offline/QVOfflinePersonCell.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/Offline/QVOfflinePersonCellItem.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailCell.h"
+#include "Class/RUXI-Common/Items/QVPostItemFactory.h"
 #include "Class/Controllers/Offline/QVOfflinePersonsViewController.h"
 #include "Class/Controllers/Offline/QVOfflineRootViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeButton.h"
@@ -52,7 +54,9 @@
 #include "QVCore/VyCore/Core/Database/DatabaseManager.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DrawnText.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -301,10 +305,9 @@ TEST_F(OfflineScreens, WhileOldRowsAreUpgradedDeletingIsRefusedAndSortingAllowed
   auto list = host().open<QVOfflineFeedsViewController>();
   host().settle();
   ASSERT_TRUE(manager_->upgrading()) << "the list starts the upgrade";
-  const size_t before = toasts().size();
   list->offlineFeedCellDelete(fnd::Value::dict({{"FWTableCellItem", fnd::Value(list->rows().cellItemForRow(0))}}));
-  ASSERT_EQ(toasts().size(), before + 1);
-  EXPECT_EQ(toasts().back(), "正在升级数据库,\n 暂时无法操作,\n请稍后重试");
+  // (The upgrade's replies are held: the toast fades in while they wait.)
+  EXPECT_TRUE(testsupport::toastReads(host(), "正在升级数据库,\n 暂时无法操作,\n请稍后重试", true));
   EXPECT_EQ(listedIds(list).size(), 2u);
   list->moreButtonPressed();
   ASSERT_TRUE(host().driver().chooseActionSheetButton(2));
@@ -374,6 +377,47 @@ TEST_F(OfflineScreens, ACachedPostPlaysFromItsFileWithTheNetworkGoneAndTheWholeL
   EXPECT_EQ(queued, listedIds(list)) << "the whole list, in the list's order";
   host().waitFor([] { return false; }, 2);
   EXPECT_EQ(media_.requestsFor("/v/" + second + ".mp3").size(), requests) << "played from the file";
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
+}
+
+// A post cached with 12 likes, opened from the list at a later launch with the
+// service unreachable: its screen draws the likes the row keeps, not 喜欢(0)
+// with "还没有喜欢哦~快支持一下".
+TEST_F(OfflineScreens, ACachedPostOpenedOfflineShowsTheCountsItWasCachedWith) {
+  const std::string mp3 = readFileBytes(makeMp3(20.0));
+  media_.put("/v/x.mp3", MediaFile{mp3});
+  auto cached = post("x", media_.url("/v/x.mp3"));
+  cached->setLikesCount(12);
+  cached->setCommentsCount(3);
+  cached->setPlayedCount(40);
+  manager_->cachedFileAction(cached);
+  ASSERT_TRUE(runUntil([&] { return manager_->audioAlreadyCachedWithPostId(std::string("x")); }));
+  // The next launch knows the post only from its row; the service does not answer.
+  QVPostItemFactory::getInstance()->reset();
+  reloadManager();
+  media_.setPostReply("x", 503, "");
+  net::Reachability::forceStatusForTesting(net::NetworkStatus::NotReachable);
+  auto list = host().open<QVOfflineFeedsViewController>();
+  host().settle();
+  ASSERT_EQ(listedIds(list), std::vector<std::string>{"x"});
+  auto cell = list->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_NE(cell, nullptr);
+  host().driver().tapView(*cell);
+  ASSERT_TRUE(host().waitFor([&] {
+    return std::dynamic_pointer_cast<QVFeedDetailViewController>(host().navigationController()->topViewController()) !=
+           nullptr;
+  }));
+  host().finishAnimations();
+  host().waitFor([] { return false; }, 2);
+  auto detail =
+      std::dynamic_pointer_cast<QVFeedDetailViewController>(host().navigationController()->topViewController());
+  auto row = std::dynamic_pointer_cast<QVFeedDetailCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(testsupport::labelShows(host(), *row->likeLabel(), "     喜欢(12)"));
+  EXPECT_FALSE(testsupport::labelShows(host(), *row->placeHolderLabel(), "还没有喜欢哦~快支持一下"));
+  ASSERT_TRUE(detail->postItem());
+  EXPECT_EQ(detail->postItem()->commentsCount(), 3);
+  EXPECT_EQ(detail->postItem()->playedCount(), 40);
   net::Reachability::forceStatusForTesting(net::NetworkStatus::ReachableViaWiFi);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVEndpoint.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -137,11 +139,36 @@ class QVFeedDetailCommentsTest : public testsupport::ScreenTest {
   // The held request has reached the service: the clock passes the client's
   // time-out, which gives up on it. Nothing else is on its way, and the clock
   // stands still for what follows (the look-up is answered in its own time).
-  void giveUpWaiting(int requests) {
+  void giveUpWaiting(int requests, double pastTheTimeOut = kPastTheTimeOut) {
     ASSERT_TRUE(api.server().runMainLoopUntilRequests(requests));
-    time.clock().advanceBy(kPastTheTimeOut);
+    time.clock().advanceBy(pastTheTimeOut);
   }
   static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
+  // A voice's upload waits by its size (a minute at least), 1.5 times while its
+  // body has not gone out.
+  static double pastTheUploadTimeOut(const std::string& voice) {
+    return wsqv::uploadTimeout(voice.size()) * 1.5 + 10;
+  }
+  // A take as the recorder leaves it in the voice comments' folder, finished:
+  // the screen sends it.
+  static std::string recordVoice(QVFeedDetailViewController& screen, const std::string& voice) {
+    const std::string take = screen.audioStoragePath();
+    EXPECT_TRUE(fnd::FileManager::writeFile(take, fnd::Bytes(voice.begin(), voice.end()), true));
+    screen.audioRecorderDidFinishRecordingWithAudioFile(take);
+    return take;
+  }
+  // The red mark of a failed send, drawn where the row's spinner turned.
+  bool failedMarkDrawn(QVCommentCell& cell) {
+    if (cell.resendButton()->isHidden() || !cell.spinner()->isHidden()) return false;
+    const ui::Rect mark = cell.resendButton()->convertRectToView(cell.resendButton()->bounds(), nullptr);
+    const ui::Rect spinner = cell.spinner()->convertRectToView(cell.spinner()->bounds(), nullptr);
+    if (std::abs(mark.midX() - spinner.midX()) > 1 || std::abs(mark.midY() - spinner.midY()) > 1) return false;
+    host.finishAnimations();
+    return host.render().countWhere(mark, [](uint32_t c) {
+      using namespace testsupport::pixels;
+      return red(c) > 180 && green(c) < 120 && blue(c) < 120;
+    }) > 20u;
+  }
   std::vector<endpointtest::Sent> sentComments() const {
     std::vector<endpointtest::Sent> out;
     for (const auto& request : api.requests())
@@ -551,6 +578,144 @@ TEST_F(QVFeedDetailCommentsTest, AVoiceCommentUploadsAPlayableFileThatGoesAfterw
   })) << "the comment shows after the reload";
 }
 
+// A voice comment whose send fails (refused, a reply that cannot be read,
+// no reply) stays on the post as the person's take: its row keeps the voice
+// with the red mark of a failed send where the spinner turned, the failure's
+// text is drawn, the empty row does not come back and the file is kept. A tap
+// on the mark sends the same voice again; stored, the file goes.
+TEST_F(QVFeedDetailCommentsTest, AFailedVoiceCommentIsKeptToSendAgain) {
+  signIn();
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  struct Case {
+    testsupport::ReplyFault fault;
+    const char* shown;  // the toast drawn
+  };
+  const Case cases[] = {
+      {testsupport::ReplyFault::kServerError, "Internal Server Error"},  // the service's own words
+      {testsupport::ReplyFault::kNotJson, "服务器出错了\n请将错误反馈给我们"},
+      {testsupport::ReplyFault::kHang, "网络连接超时\n请稍后重试"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testsupport::replyFaultName(c.fault));
+    const std::string id = "c" + std::to_string(++n);
+    api.route("GET", kCommentsPath, commentsPage({}, false));
+    auto p = post("p" + std::to_string(n), 0);
+    auto screen = open(p);
+    ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "empty"}; }));
+    // Not stored: the look-up after a lost answer finds nothing.
+    api.routes.add("POST", kSendPath,
+                   testsupport::faulty(c.fault, {200, R"({"meta":{"status":200,"msg":"OK"},"response":)" +
+                                                          commentJson(id, "me", "我", "", 2) + "}"}));
+    const int requestsBefore = static_cast<int>(api.requests().size());
+    const std::string take = recordVoice(*screen, voice);
+    if (c.fault == testsupport::ReplyFault::kHang) giveUpWaiting(requestsBefore + 1, pastTheUploadTimeOut(voice));
+    ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+    ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the failure is drawn";
+    EXPECT_TRUE(testsupport::toastShows(host, c.shown));
+    testsupport::toastsDone();
+    EXPECT_TRUE(fnd::FileManager::fileExists(take)) << "the voice is kept";
+    EXPECT_EQ(rowKinds(*screen), (V{"post", "?"})) << "its row stays, not sending";
+    EXPECT_EQ(p->commentsCount(), 0);
+    auto cell = std::dynamic_pointer_cast<QVCommentCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(failedMarkDrawn(*cell));
+
+    // A tap on the mark sends the kept voice again; stored, its file goes.
+    api.route("POST", kSendPath,
+              R"({"meta":{"status":200,"msg":"OK"},"response":)" + commentJson(id, "me", "我", "", 2) + "}");
+    api.route("GET", kCommentsPath, commentsPage({commentJson(id, "me", "我", "", 2)}, false));
+    const size_t uploads = sentComments().size();
+    host.driver().tapView(*cell->resendButton());
+    ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 1; }));
+    EXPECT_FALSE(fnd::FileManager::fileExists(take)) << "sent: the take goes";
+    const auto uploaded = sentComments();
+    ASSERT_EQ(uploaded.size(), uploads + 1);
+    std::string resent;
+    for (const auto& part : uploaded.back().parts)
+      if (part.name == "audio") resent = part.body;
+    EXPECT_EQ(resent, voice) << "the same voice";
+    EXPECT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", id, "spacer"}; }));
+    host.navigationController()->popViewController(false);
+    host.settle();
+  }
+}
+
+// A voice whose send had no answer, when even the newest comments cannot be
+// read, is kept as unsettled: a tap on its mark asks the service first (and
+// while it still cannot say, uploads nothing and keeps it); found there, it is
+// shown as sent without a second upload. Deleted from its row, a kept voice
+// takes its file with it.
+TEST_F(QVFeedDetailCommentsTest, AVoiceWhoseFateWasUnknownIsLookedUpBeforeItGoesAgain) {
+  signIn();
+  const std::string voice = testsupport::sourceFileText("tests/fixtures/media/speech.mp3");
+  ASSERT_FALSE(voice.empty());
+  api.route("GET", kCommentsPath, commentsPage({commentJson("c1", "u1", "阿木", "好听")}, false));
+  auto p = post("p1", 1);
+  auto screen = open(p);
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c1", "spacer"}; }));
+  api.routes.add("POST", kSendPath, testsupport::faulty(testsupport::ReplyFault::kHang));
+  api.route("GET", kCommentsPath, R"({"meta":{"status":500,"msg":"忙"},"response":{}})", 500);
+  const int requestsBefore = static_cast<int>(api.requests().size());
+  const std::string take = recordVoice(*screen, voice);
+  giveUpWaiting(requestsBefore + 1, pastTheUploadTimeOut(voice));
+  ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "网络连接超时\n请稍后重试"));
+  testsupport::toastsDone();
+  EXPECT_TRUE(fnd::FileManager::fileExists(take));
+  ASSERT_EQ(rowKinds(*screen), (V{"post", "?", "c1", "spacer"}));
+  EXPECT_EQ(p->commentsCount(), 1);
+  auto cell = [&] {
+    return std::dynamic_pointer_cast<QVCommentCell>(screen->tableView()->cellForRowAtIndexPath({0, 1}));
+  };
+  ASSERT_NE(cell(), nullptr);
+  EXPECT_TRUE(failedMarkDrawn(*cell()));
+  const size_t uploads = sentComments().size();
+  ASSERT_EQ(uploads, 1u);
+
+  // Still no word from the service: nothing goes, the voice stays with its mark.
+  size_t asks = api.requestsTo(kCommentsPath);
+  host.driver().tapView(*cell()->resendButton());
+  ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kCommentsPath) == asks + 1; }));
+  ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty()) << "the failure is drawn";
+  EXPECT_TRUE(testsupport::toastShows(host, "忙"));
+  testsupport::toastsDone();
+  EXPECT_EQ(sentComments().size(), uploads) << "not sent while its fate is unknown";
+  EXPECT_TRUE(fnd::FileManager::fileExists(take));
+  ASSERT_EQ(rowKinds(*screen), (V{"post", "?", "c1", "spacer"}));
+  ASSERT_NE(cell(), nullptr);
+  EXPECT_TRUE(failedMarkDrawn(*cell()));
+
+  // It had landed: the look-up finds it and nothing is uploaded again.
+  std::string landed = commentJson("c2", "me", "我", "", 2);
+  landed.replace(landed.find("1418000100000"), 13, std::to_string(static_cast<long long>(time.now() * 1000) - 3000));
+  api.route("GET", kCommentsPath, commentsPage({landed, commentJson("c1", "u1", "阿木", "好听")}, false));
+  host.driver().tapView(*cell()->resendButton());
+  ASSERT_TRUE(host.waitFor([&] { return p->commentsCount() == 2; }));
+  EXPECT_EQ(sentComments().size(), uploads) << "looked up, not sent twice";
+  EXPECT_FALSE(fnd::FileManager::fileExists(take));
+  ASSERT_TRUE(host.waitFor([&] { return rowKinds(*screen) == V{"post", "c2", "c1", "spacer"}; }));
+  EXPECT_TRUE(testsupport::shownToast(host.window()).empty()) << "no failure told";
+
+  // A kept voice deleted from its row takes its file with it.
+  api.route("POST", kSendPath, R"({"meta":{"status":500,"msg":"评论太快了"},"response":{}})");
+  const std::string third = recordVoice(*screen, voice);
+  ASSERT_TRUE(host.waitFor([&] { return screen->commentsBeingSent() == 0; }));
+  ASSERT_FALSE(testsupport::shownToast(host.window()).empty());
+  EXPECT_TRUE(testsupport::toastShows(host, "评论太快了"));
+  testsupport::toastsDone();
+  ASSERT_TRUE(fnd::FileManager::fileExists(third));
+  ASSERT_EQ(rowKinds(*screen), (V{"post", "?", "c2", "c1", "spacer"}));
+  screen->deleteCommentWithInfo(fnd::Value(std::static_pointer_cast<fnd::Object>(rowAt(*screen, 1))));
+  host.waitFor([] { return false; }, 1);
+  EXPECT_FALSE(fnd::FileManager::fileExists(third));
+  EXPECT_EQ(rowKinds(*screen), (V{"post", "c2", "c1", "spacer"}));
+  EXPECT_EQ(p->commentsCount(), 2);
+}
+
 TEST_F(QVFeedDetailCommentsTest, DeletingACommentOnItsWayStopsItsUpload) {
   signIn();
   api.route("GET", kCommentsPath, commentsPage({}, false));
@@ -611,10 +776,7 @@ TEST_F(QVFeedDetailCommentsTest, StoredCommentsAreReportedAndDeleted) {
   };
   EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "id"), "c1");
   EXPECT_EQ(field(sentTo("/api/v1/report/comment")[0], "type"), "2");
-  ASSERT_TRUE(host.waitFor([&] {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return std::find(shown.begin(), shown.end(), "举报成功！会尽快处理") != shown.end();
-  }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "举报成功！会尽快处理", 30));
   EXPECT_EQ(rowKinds(*screen), (V{"post", "c1", "c3", "spacer"})) << "a report removes nothing";
 
   // 删除 refused: the row and the count stay.

@@ -46,6 +46,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -234,11 +235,11 @@ TEST_F(QVFeedDetailMenuTest, MenuEntriesFollowAuthorSoundSwitchAndTheEditorsChan
   item->setActivityType(1);
   item->setOperationType(0x1 | 0x10 | 0x20 | 0x80 | 0x100);
   std::vector<std::string> titles;
-  for (const auto& e : item->opreationCCCellItems()) titles.push_back(e.titleName);
+  for (const auto& e : item->opreationCCCellItems()) titles.push_back(e->titleName());
   EXPECT_EQ(titles, (std::vector<std::string>{"缓存", "删除", "举报", "取消推荐", "推荐"}));
   item->setActivityType(0);
   titles.clear();
-  for (const auto& e : item->shareCCCellItems()) titles.push_back(e.titleName);
+  for (const auto& e : item->shareCCCellItems()) titles.push_back(e->titleName());
   EXPECT_EQ(titles, (std::vector<std::string>{"微信好友", "微信朋友圈", "新浪微博", "QQ好友", "复制链接"}));
 }
 
@@ -279,8 +280,7 @@ TEST_F(QVFeedDetailMenuServiceTest, AReportGoesWithItsReasonAndADeletionClosesAn
   reported->rxShareActivityViewOperationItemPressWithType(Item::kOperationReport, reported->postItem());
   host.settle();
   ASSERT_TRUE(pickSheetRow("疑似侵权内容"));
-  ASSERT_TRUE(host.waitFor([&] { return !TZAlertCenter::shownMessagesForTesting().empty(); }));
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "举报成功！会尽快处理");
+  EXPECT_TRUE(testsupport::toastReads(host, "举报成功！会尽快处理"));
   EXPECT_EQ(q1("SELECT reason FROM reports WHERE kind='post' AND target=" + theirs + " AND user_id=" + me), "3");
   host.navigationController()->popViewController(false);
   host.settle();

@@ -49,6 +49,7 @@
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -391,24 +392,25 @@ TEST_F(QVFeedDetailPlayerTest, RepeatPressesCloserThanOneAndAHalfSecondsAreIgnor
   ASSERT_TRUE(screen);
   auto player = QVTFeedPlayer::getInstance();
   ASSERT_TRUE(host.waitFor([&] { return player->playerPlayStateWithObject(*screen->playingObject()) == 2; }));
-  auto toasts = [] { return TZAlertCenter::shownMessagesForTesting(); };
+  const double accepted = time.now();
   screen->qvFeedDetailAudioControlViewPlayModelButtonPressed();
-  EXPECT_EQ(toasts().back(), "单曲循环");
+  EXPECT_TRUE(testsupport::toastReads(host, "单曲循环"));
   EXPECT_TRUE(screen->audioControlView()->repeatMode());
   EXPECT_EQ(player->playlist()->singlePlayUrl(), p1->audioItem()->url());
-  const size_t shown = toasts().size();
-  time.clock().advanceTo(time.now() + 1.4);
+  // (The toast has faded by then: the clock runs through its fade, the player
+  // playing meanwhile. Each look for another lasts 0.04 s.)
+  host.passTime(accepted + 1.4 - time.now());
   screen->qvFeedDetailAudioControlViewPlayModelButtonPressed();
-  EXPECT_EQ(toasts().size(), shown) << "ignored, no toast";
+  EXPECT_TRUE(testsupport::noToastWithin(0.04)) << "ignored, no toast";
   EXPECT_TRUE(screen->audioControlView()->repeatMode());
   // Another player screen shares the time of the last accepted press.
   auto other = std::make_shared<QVFeedDetailPlayerViewController>(p1, std::vector<std::shared_ptr<QVPostItem>>{p1});
   other->view();
   other->qvFeedDetailAudioControlViewPlayModelButtonPressed();
-  EXPECT_EQ(toasts().size(), shown);
-  time.clock().advanceTo(time.now() + 0.1);
+  EXPECT_TRUE(testsupport::noToastWithin(0.04));
+  time.clock().advanceTo(accepted + 1.5);
   screen->qvFeedDetailAudioControlViewPlayModelButtonPressed();
-  EXPECT_TRUE(host.waitFor([&] { return toasts().back() == "顺序播放"; })) << "toasts show one after another";
+  EXPECT_TRUE(testsupport::toastReads(host, "顺序播放")) << "toasts show one after another";
   EXPECT_FALSE(screen->audioControlView()->repeatMode());
   EXPECT_FALSE(player->playlist()->singlePlayUrl());
 }

@@ -206,7 +206,7 @@ TEST_F(QVFeedDetailViewControllerTest, OpenedByIdPlaysOneSecondAfterTheDetails) 
   auto p1 = post("p1");
   auto screen = screenFor(p1, {p1}, false, 7);
   host.open(screen);
-  host.waitFor([] { return false; }, 2);
+  host.passTime(2);  // the details are held meanwhile
   EXPECT_FALSE(screen->playerHoldsPost()) << "nothing plays before the details";
   EXPECT_FALSE(screen->showTagInfo());
   const double asked = fnd::now();

@@ -35,6 +35,7 @@
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -234,7 +235,6 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   svc::PhotoLibrary::setFolder(pictures.path());
   api.routes.add("GET", "/gone.png", {404, "missing", {{"Content-Type", "text/plain"}}});
   auto viewer = QVImageViewer::getInstance();
-  const auto toasts = [] { return TZAlertCenter::shownMessagesForTesting(); };
 
   // A picture that cannot load: the spinner stops over black, a long press says it is still downloading.
   viewer->viewFullScreenImageWithImageUrlPlaceHolderImageStartFrameEndFrameAnimated(
@@ -244,8 +244,7 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   host.waitFor([] { return false; }, 0.5);
   EXPECT_TRUE(host.render().isNear({187, 333}, 0x000000, 8));
   host.driver().longPress({187, 333});
-  ASSERT_TRUE(host.waitFor([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts().back(), "正在下载清晰大图");
+  ASSERT_TRUE(testsupport::toastReads(host, "正在下载清晰大图"));
   EXPECT_TRUE(svc::PhotoLibrary().assets().empty());
   host.driver().tap({187, 60});
   host.waitFor([] { return false; }, 1.5);
@@ -257,8 +256,7 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   ASSERT_TRUE(host.waitFor([&] { return viewer->imageView()->image() != nullptr; }));
   host.waitFor([] { return false; }, 1.5);
   host.driver().longPress({187, 333});
-  ASSERT_TRUE(host.waitFor([&] { return toasts().size() == 2; }));
-  EXPECT_EQ(toasts().back(), "已保存至手机相册");
+  ASSERT_TRUE(testsupport::toastReads(host, "已保存至手机相册"));
   auto assets = svc::PhotoLibrary().assets();
   ASSERT_EQ(assets.size(), 1u);
   const std::string saved = assets[0]->defaultRepresentation()->path();
@@ -285,8 +283,7 @@ TEST_F(ImagePreviewTest, ALongPressSavesTheCachedPictureOrSaysWhyNot) {
   std::ofstream(blocked) << "a file where the album should be";
   svc::PhotoLibrary::setFolder(blocked);
   host.driver().longPress({187, 333});
-  ASSERT_TRUE(host.waitFor([&] { return toasts().size() == 3; }));
-  EXPECT_EQ(toasts().back(), "保存至手机相册失败");
+  ASSERT_TRUE(testsupport::toastReads(host, "保存至手机相册失败"));
   svc::PhotoLibrary::setFolder("");
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ class QVRecommendAlertViewTest : public testsupport::ScreenTest {
   void letToastsPass() {
     host.waitFor([] { return false; }, 3);
   }
-  size_t toasts() const { return TZAlertCenter::shownMessagesForTesting().size(); }
+  // The toast of a refused key, as drawn.
+  ::testing::AssertionResult tooLongToast() { return testsupport::toastReads(host, "字数超出限制"); }
 
   std::shared_ptr<postdetailtest::HostScreen> screen;
   std::shared_ptr<QVRecommendAlertView> dialog;
@@ -124,17 +126,17 @@ TEST_F(QVRecommendAlertViewTest, TypedTextIsHeldToFortyBytes) {
     SCOPED_TRACE(c.name);
     input().setText("");
     letToastsPass();
-    const size_t before = toasts();
     for (size_t i = 0; i < c.typed.size();) {
       size_t n = utf8CharLength(static_cast<unsigned char>(c.typed[i]));
       host.driver().typeText(c.typed.substr(i, n));
       i += n;
     }
     EXPECT_EQ(input().text(), c.kept);
-    EXPECT_EQ(toasts() - before, c.toast ? 1u : 0u);
-    if (c.toast) {
-      EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "字数超出限制");
-    }
+    // (The keys are typed at one moment: the centre would drop a second toast.)
+    if (c.toast)
+      EXPECT_TRUE(tooLongToast());
+    else
+      EXPECT_TRUE(testsupport::noToastWithin(0.5));
     EXPECT_EQ(input().selectedRange().location, fnd::utf16Length(c.kept)) << "the caret ends at the text's end";
   }
 }
@@ -143,21 +145,20 @@ TEST_F(QVRecommendAlertViewTest, ALetterAndTwentyCharactersPastedAreCutToThirtyN
   host.driver().pasteText("a" + repeat("荐", 20));
   EXPECT_EQ(input().text(), "a" + repeat("荐", 19));
   EXPECT_EQ(QVRecommendAlertView::textByteLength(input().text()), 39u);
-  EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "字数超出限制");
+  EXPECT_TRUE(tooLongToast());
 }
 
 TEST_F(QVRecommendAlertViewTest, PinyinPassesTheLimitUntilCommitted) {
   host.driver().pasteText(repeat("荐", 19));
   letToastsPass();
-  const size_t before = toasts();
   input().setMarkedText("tui");
   input().setMarkedText("tuijian");
   EXPECT_EQ(input().text(), repeat("荐", 19) + "tuijian") << "composing text is never cut";
-  EXPECT_EQ(toasts(), before);
+  EXPECT_TRUE(testsupport::noToastWithin(0.5));
   input().insertText("推荐");  // the candidate chosen
   EXPECT_FALSE(input().hasMarkedText());
   EXPECT_EQ(input().text(), repeat("荐", 19) + "推") << "cut once committed";
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_TRUE(tooLongToast());
 
   // Committing the marked text as it stands cuts it too.
   input().setText(repeat("荐", 19));
@@ -189,10 +190,9 @@ TEST_F(QVRecommendAlertViewTest, RecommendHandsTheTrimmedTextOrRefusesTooLong) {
   input().setText(repeat("荐", 20));
   letToastsPass();
   input().setMarkedText("x");
-  const size_t before = toasts();
   host.driver().tapView(*dialog->commendButton());
   EXPECT_EQ(owner->texts.size(), 3u);
-  EXPECT_EQ(toasts(), before + 1);
+  EXPECT_TRUE(tooLongToast());
 
   host.driver().tapView(*dialog->cancelButton());
   EXPECT_EQ(owner->cancels, 1);

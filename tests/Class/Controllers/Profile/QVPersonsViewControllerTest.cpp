@@ -237,6 +237,32 @@ TEST_F(QVPersonsViewControllerTest, FollowShowsTheSpinnerAndCountsOnSuccess) {
   EXPECT_TRUE(picture.isNear({375 - 55 + 6, 64 + personRows(list)[0]->cellHeight() + 37.5 - 10}, 0xDA372A, 16));
 }
 
+// A person row has no swipe menu: a swipe across a row, either way, moves
+// nothing, and the rows are drawn as before.
+TEST_F(QVPersonsViewControllerTest, ASwipeOnAPersonRowMovesNothing) {
+  profiletest::signIn("me");
+  api.route("GET", "/api/v2/relation/follower", usersReply(people(4), false));
+  auto list = QVProfileFollowersViewController::initWithPersonItem(person());
+  host.open(list);
+  ASSERT_TRUE(waitForNetworkRows(list, 4));
+  ASSERT_TRUE(host.finishAnimations());
+  const ui::Rect rows{0, 64, 375, 4 * 75};
+  const auto before = host.render();
+  auto cell = cellOf(list, 1);
+  ASSERT_TRUE(cell);
+  const ui::Rect container = cell->containerView()->frame();
+  const double y = cell->convertPointToView({0, 37}, nullptr).y;
+  for (double distance : {-200.0, 200.0}) {
+    SCOPED_TRACE(distance);
+    host.driver().swipe({distance < 0 ? 300.0 : 75.0, y}, distance);
+    ASSERT_TRUE(host.finishAnimations());
+    EXPECT_EQ(cell->containerView()->frame(), container);
+    const auto after = host.render();
+    after.write(distance < 0 ? "follower-row-swiped-left" : "follower-row-swiped-right");
+    EXPECT_TRUE(after.pixelsIn(rows) == before.pixelsIn(rows)) << "the rows are drawn as before the swipe";
+  }
+}
+
 TEST_F(QVPersonsViewControllerTest, RefusedActionsRollBack) {
   struct Case {
     const char* name;

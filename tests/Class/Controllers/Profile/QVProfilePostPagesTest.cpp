@@ -111,13 +111,13 @@ class ProfilePostPages : public testsupport::ScreenTest {
   }
   static std::vector<std::string> menuTitles(const std::shared_ptr<RXShareActivityView>& sheet) {
     std::vector<std::string> titles;
-    for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry.titleName);
+    for (const auto& entry : sheet->shareItem()->opreationCCCellItems()) titles.push_back(entry->titleName());
     return titles;
   }
   bool tapMenuEntry(const std::shared_ptr<RXShareActivityView>& sheet, const std::string& title) {
     const auto& entries = sheet->shareItem()->opreationCCCellItems();
     for (size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].titleName == title) {
+      if (entries[i]->titleName() == title) {
         host.driver().tapView(*sheet->entryCells()[i]);
         host.settle();
         return true;

@@ -41,13 +41,9 @@
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
-
-bool toastShown(const std::string& text) {
-  const auto& shown = TZAlertCenter::shownMessagesForTesting();
-  return std::find(shown.begin(), shown.end(), text) != shown.end();
-}
 
 const char* kPersonJson =
     R"({"id":"u7","name":"小七","signature":"一行签名","followed":false,"followedMe":false,"blocking":false,)"
@@ -268,13 +264,13 @@ TEST_F(QVProfileRootViewControllerTest, ReminderToastsAndNotifies) {
   host.settle();
   chooseInSheet("Ta有新动态时提醒我");
   ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() == 2; }));
-  ASSERT_TRUE(host.waitFor([] { return toastShown("设置成功"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "设置成功", 30));
   screen->moreButtonPressed(nullptr);
   host.settle();
   chooseInSheet("取消动态提醒");
   confirmAlert("确定取消动态提醒吗？");
   ASSERT_TRUE(host.waitFor([&] { return screen->profileWatchedState() == 1; }));
-  ASSERT_TRUE(host.waitFor([] { return toastShown("已取消"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "已取消", 30));
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[0].first, p.get());
   EXPECT_TRUE(heard[0].second);
@@ -301,7 +297,7 @@ TEST_F(QVProfileRootViewControllerTest, BlacklistFlagsAndUnblockConfirmation) {
     return cell && cell->relationView()->tag() == 1 &&
            cell->relationView()->operationButton()->currentTitle() == "解除黑名单";
   }));
-  EXPECT_TRUE(toastShown("已加入黑名单"));
+  EXPECT_TRUE(testsupport::anyToastReads(host, "已加入黑名单", 30));
   // Toasts closer than a second to the last are dropped.
   host.waitFor([] { return false; }, 1.5);
   // The relation button now unblocks, after a confirmation.
@@ -311,7 +307,7 @@ TEST_F(QVProfileRootViewControllerTest, BlacklistFlagsAndUnblockConfirmation) {
   host.waitFor([] { return false; }, 0.2);
   confirmAlert("确定解除黑名单吗？");
   ASSERT_TRUE(host.waitFor([&] { return !p->blocking(); }));
-  ASSERT_TRUE(host.waitFor([] { return toastShown("已解除黑名单"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "已解除黑名单", 30));
 }
 
 TEST_F(QVProfileRootViewControllerTest, ReportSendsTheReason) {
@@ -337,7 +333,7 @@ TEST_F(QVProfileRootViewControllerTest, ReportSendsTheReason) {
       types.push_back(form["type"]);
     }
   EXPECT_EQ(types, (std::vector<std::string>{"1", "2", "3", "4"}));
-  ASSERT_TRUE(host.waitFor([] { return toastShown("举报成功！会尽快处理"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "举报成功！会尽快处理", 30));
 }
 
 TEST_F(QVProfileRootViewControllerTest, InitialTabOneOpensAlbums) {

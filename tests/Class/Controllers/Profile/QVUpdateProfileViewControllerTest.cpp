@@ -45,6 +45,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ std::string multipartPart(const testsupport::ScriptedServer::Request& request, c
   if (start == std::string::npos) return "";
   const size_t end = body.find("\r\n" + boundary, start + 4);
   return body.substr(start + 4, end == std::string::npos ? std::string::npos : end - start - 4);
-}
-
-bool editToastShown(const std::string& text) {
-  const auto& shown = TZAlertCenter::shownMessagesForTesting();
-  return std::find(shown.begin(), shown.end(), text) != shown.end();
 }
 
 class QVUpdateProfileViewControllerTest : public testsupport::ScreenTest {
@@ -150,7 +146,7 @@ TEST_F(QVUpdateProfileViewControllerTest, FieldLimits) {
       EXPECT_EQ(form["signature"], s150);
       EXPECT_EQ(form.count("avatar"), 0u);
     }
-  ASSERT_TRUE(host.waitFor([] { return editToastShown("更新成功"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "更新成功", 30));
 }
 
 TEST_F(QVUpdateProfileViewControllerTest, PickedPicturesUploadAsSquaresInWebP) {
@@ -223,7 +219,7 @@ TEST_F(QVUpdateProfileViewControllerTest, UpdateWaitsForTheUploadAndLocksTheFiel
       EXPECT_EQ(form["signature"], "新签名");
       EXPECT_EQ(form["avatar"], "img-77");
     }
-  ASSERT_TRUE(host.waitFor([] { return editToastShown("更新成功"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "更新成功", 30));
   auto account = WSQVAccountItem::getInstance()->myselfPersonItem();
   ASSERT_TRUE(account);
   EXPECT_EQ(account->name(), "新名字");
@@ -235,7 +231,7 @@ TEST_F(QVUpdateProfileViewControllerTest, FailedUploadUnlocksAndUploadsAgainBefo
   api.route("POST", "/api/v1/update", profiletest::envelope(R"({"id":"me7","name":"我"})"));
   auto editor = openEditor();
   editor->avatarPicked(ui::Image::filled({300, 300}, 0.9, 0.1, 0.1, 1));
-  ASSERT_TRUE(host.waitFor([] { return editToastShown("上传图片失败"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "上传图片失败", 30));
   // "完成" uploads the kept picture again; it fails again: no update, unlocked.
   editor->doneButtonPressed(nullptr);
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo("/api/v1/upload/image") == 2; }));
@@ -285,7 +281,7 @@ TEST_F(QVUpdateProfileViewControllerTest, QRCodeDecodesToTheProfileAddressAndSav
   svc::PhotoLibrary::setFolder(album);
   auto editor = openEditor();
   editor->saveQRCodeImage();
-  ASSERT_TRUE(host.waitFor([] { return editToastShown("已保存至系统相册"); }));
+  ASSERT_TRUE(testsupport::anyToastReads(host, "已保存至系统相册", 30));
   EXPECT_EQ(svc::PhotoLibrary().assets().size(), 1u);
   svc::PhotoLibrary::setFolder("");
   auto picture = host.render();

@@ -21,6 +21,7 @@
 #include "Platform/UI/Label.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ class QVCaptionHandlerTest : public testsupport::ScreenTest {
     handler->atPersonsRootViewControllerDidSelectPersonItems(nullptr, handler->tickedPersonsItem()->orderedItems());
   }
   void settle() { host.settle(); }
-  std::vector<std::string> toasts() const { return TZAlertCenter::shownMessagesForTesting(); }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
 
   std::shared_ptr<CaptionHostScreen> screen;
   std::shared_ptr<CaptionOwner> owner = std::make_shared<CaptionOwner>();
@@ -288,7 +290,7 @@ TEST_F(QVCaptionHandlerTest, PastesAreCutTo800UnitsAsPythonCounts) {
     if (rest + fnd::utf16Length(paste) <= 800) {
       EXPECT_EQ(after, before + paste);
     } else {
-      EXPECT_EQ(toasts().back(), "你最多只能输入800个字");
+      EXPECT_TRUE(toastReads("你最多只能输入800个字"));
       if (rest == 0) {
         EXPECT_EQ(after, "") << "an empty caption takes nothing";
       }
@@ -328,7 +330,7 @@ TEST_F(QVCaptionHandlerTest, PasteOf900Into100InsertsThe700ThatFit) {
   for (int i = 0; i < 900; ++i) paste += "字";
   field->insertText(paste);
   EXPECT_EQ(fnd::utf16Length(field->text()), 800u);
-  EXPECT_EQ(toasts().back(), "你最多只能输入800个字");
+  EXPECT_TRUE(toastReads("你最多只能输入800个字"));
   // An emoji across unit 700 is left out whole.
   open(nullptr);
   field->setText(std::string(101, 'a'));

@@ -13,6 +13,7 @@
 #include "Platform/UI/Label.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ class QVPublishTitleTextViewTest : public testsupport::ScreenTest {
     host.settle();
     title->textView()->becomeFirstResponder();
   }
-  size_t shown() { return TZAlertCenter::shownMessagesForTesting().size(); }
   std::shared_ptr<TitleHostScreen> screen;
   std::shared_ptr<QVPublishTitleTextView> title;
 };
@@ -77,13 +77,12 @@ TEST_F(QVPublishTitleTextViewTest, EditsAgainstTheLimit) {
     SCOPED_TRACE(c.name);
     title->setText(c.before);
     TZAlertCenter::resetForTesting();
-    const size_t before = shown();
     title->textView()->insertText(c.typed);
     EXPECT_EQ(title->text(), c.after);
-    EXPECT_EQ(shown() > before, c.toast);
-    if (c.toast) {
-      EXPECT_EQ(TZAlertCenter::shownMessagesForTesting().back(), "标题最多20字");
-    }
+    if (c.toast)
+      EXPECT_TRUE(testsupport::toastReads(host, "标题最多20字"));
+    else
+      EXPECT_TRUE(testsupport::noToastWithin(0.5));
     EXPECT_EQ(title->numberLabel()->text(), std::to_string(fnd::utf16Length(c.after)) + "/20");
   }
   EXPECT_FALSE(title->textView()->isFirstResponder()) << "Return ends editing";

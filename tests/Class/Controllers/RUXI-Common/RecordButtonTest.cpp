@@ -41,6 +41,7 @@
 #include "tests/support/TempAppHome.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -137,9 +138,28 @@ class RecordButtonTest : public ::testing::Test {
   void press() { host.driver().touchDown(buttonCenter()); }
   void lift(ui::Point at) { host.driver().touchUp(at); }
   void tap() { host.driver().tap(buttonCenter()); }
-  static void wait(double seconds) { fnd::RunLoop::main().runFor(seconds); }
-  bool waitFor(const std::function<bool()>& pred) { return host.waitFor(pred, 30); }
-  static std::vector<std::string> toasts() { return TZAlertCenter::shownMessagesForTesting(); }
+  // The clock runs on; toastSeen notes whether a toast was drawn meanwhile.
+  void wait(double seconds) {
+    fnd::RunLoop::main().runUntil(
+        [this] {
+          toastSeen = toastSeen || testsupport::toastDrawn();
+          return false;
+        },
+        seconds);
+  }
+  bool waitFor(const std::function<bool()>& pred) {
+    return host.waitFor(
+        [&] {
+          toastSeen = toastSeen || testsupport::toastDrawn();
+          return pred();
+        },
+        30);
+  }
+  // The toast drawn reads these words, and no other follows it.
+  void expectOnlyToast(const std::string& words) {
+    EXPECT_TRUE(testsupport::toastReads(host, words));
+    EXPECT_TRUE(testsupport::noToastAfter(1));
+  }
   std::string regionsText() const { return QVJSONWare::compactJSONString(recorder->regions()).value_or("(none)"); }
 
   testsupport::TempAppHome home;
@@ -151,6 +171,7 @@ class RecordButtonTest : public ::testing::Test {
   std::shared_ptr<RecordCalls> calls = std::make_shared<RecordCalls>();
   std::shared_ptr<QVAudioRecorder> recorder;
   std::vector<std::string> notes;
+  bool toastSeen = false;
   fnd::NotificationCenter::Token willStartToken_;
   fnd::NotificationCenter::Token didFinishToken_;
 };
@@ -181,7 +202,8 @@ TEST_F(RecordButtonTest, holdingRecordsATakeAndReleasingSendsIt) {
   EXPECT_EQ(calls->file, dir.file("comment.caf"));
   EXPECT_FALSE(QVAudioRecorder::isTakeRunning());
   EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_FALSE(toastSeen);
+  EXPECT_TRUE(testsupport::noToastWithin());
   // 3.6 s were captured (release at 3.0, stop at 3.5, the queue's end 0.1 s later).
   EXPECT_NEAR(recorder->duration(), 3.6, 0.1);  // whole AAC packets of 64 ms
   if (soundtest::haveTool("ffprobe")) {
@@ -258,7 +280,8 @@ TEST_F(RecordButtonTest, releasingOnTheCancelTargetCancelsTheTake) {
   EXPECT_EQ(calls->calls, (Calls{"willStart:0", "didStart:2", "willStop:2", "didCancel:7"}));
   EXPECT_EQ(notes, (Calls{"WillStart", "DidFinish"}));
   EXPECT_FALSE(recorder->cancelView()->isHighlighted());
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_FALSE(toastSeen);
+  EXPECT_TRUE(testsupport::noToastWithin());
 }
 
 // The lock target: releasing on it locks (the take goes on without the
@@ -322,12 +345,12 @@ TEST_F(RecordButtonTest, refusedStartsSayWhy) {
     c.arrange();
     press();
     lift(buttonCenter());
-    EXPECT_EQ(toasts(), std::vector<std::string>{c.words});
     EXPECT_EQ(calls->calls, (Calls{"willStart:0"}));
     EXPECT_EQ(notes, (Calls{"WillStart"}));
     EXPECT_TRUE(recorder->overlayView()->isHidden());
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_FALSE(QVAudioRecorder::isTakeRunning());
+    expectOnlyToast(c.words);
     ASSERT_TRUE(waitFor([] { return !QVAudioConverterCenter::hasRunningConverter(); }));
     wait(1.0);
     EXPECT_EQ(notes, (Calls{"WillStart"}));
@@ -340,11 +363,11 @@ TEST_F(RecordButtonTest, aRecorderThatCannotStartFailsTheTake) {
   makeCommentRecorder();
   media::AudioHardware::shared().injectStartFailure(media::kSessionHardwareInUse, 2);
   press();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"无法启动录音，请重试"});
   EXPECT_EQ(recorder->state(), QVAudioRecorder::kStateCancelled);
   EXPECT_EQ(calls->calls, (Calls{"willStart:0", "didStart:2", "fail(nil):7"}));
   EXPECT_TRUE(recorder->overlayView()->isHidden());
   EXPECT_FALSE(QVAudioRecorder::isTakeRunning());
+  expectOnlyToast("无法启动录音，请重试");
 }
 
 // The minimum hold: a release 0.4 s after the start stops at 0.9 s, says the
@@ -356,10 +379,11 @@ TEST_F(RecordButtonTest, shortHoldsAndQuickRestarts) {
   wait(0.4);
   lift(buttonCenter());
   wait(0.5);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"时间太短，请重新录音"});
   EXPECT_EQ(recorder->state(), QVAudioRecorder::kStateReady);  // cancelled, and the queue has stopped
   EXPECT_EQ(calls->calls, (Calls{"willStart:0", "didStart:2", "didCancel:7"}));
+  EXPECT_TRUE(testsupport::toastReads(host, "时间太短，请重新录音"));
   wait(1.5);  // the toast has gone
+  toastSeen = false;
 
   calls->calls.clear();
   press();
@@ -371,14 +395,17 @@ TEST_F(RecordButtonTest, shortHoldsAndQuickRestarts) {
   EXPECT_EQ(calls->calls, (Calls{"willStart:0", "didStart:2", "finish:4"}));
   EXPECT_GT(recorder->duration(), 1.1);
 
+  EXPECT_FALSE(toastSeen) << "a kept take says nothing";
+  const double refused = time.now();
   press();  // 0.05 s after the take ended
-  EXPECT_EQ(toasts().back(), "操作太频繁");
   EXPECT_EQ(recorder->state(), QVAudioRecorder::kStateFinished);
+  EXPECT_TRUE(testsupport::toastReads(host, "操作太频繁"));
   lift(buttonCenter());
-  wait(0.26);
+  wait(refused + 0.26 - time.now());
   press();
   EXPECT_EQ(recorder->state(), QVAudioRecorder::kStateRecording);
-  EXPECT_EQ(toasts().size(), 2u);
+  // That toast goes and none follows the take that starts.
+  EXPECT_TRUE(testsupport::noToastAfter(1));
   recorder->cancel();
 }
 
@@ -484,8 +511,8 @@ TEST_F(RecordButtonTest, aTakeThatCannotBeWrittenFailsWithAnError) {
     EXPECT_EQ(calls->error->userInfo().get(NSErrorVeynWebService::kErrorTitleKey).string(), "录音失败");
     EXPECT_EQ(calls->error->userInfo().get(NSErrorVeynWebService::kErrorOtherInfoKey)["OSStatus"].int64Value(),
               media::kFileDiskFullErr);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"录音失败"});
     EXPECT_EQ(notes, (Calls{"WillStart", "DidFinish"}));
+    EXPECT_TRUE(testsupport::toastReads(host, "录音失败"));
     EXPECT_TRUE(recorder->overlayView()->isHidden());
     auto attributes = fnd::FileManager::attributes(disk.file("full.caf"));
     ASSERT_TRUE(attributes);
@@ -503,7 +530,7 @@ TEST_F(RecordButtonTest, aTakeThatCannotBeWrittenFailsWithAnError) {
   ASSERT_EQ(::unlink(dir.file("gone.caf").c_str()), 0);
   ASSERT_TRUE(waitFor([&] { return recorder->state() == QVAudioRecorder::kStateFailed; }));
   EXPECT_EQ(calls->calls, (Calls{"willStart:0", "didStart:2", "fail(error):6"}));
-  EXPECT_EQ(toasts(), std::vector<std::string>{"录音失败"});
+  expectOnlyToast("录音失败");
 }
 
 // What a person sees while holding: the dark rounded box in the middle with

@@ -35,6 +35,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -360,8 +361,7 @@ TEST_F(QVActivityPanelsTest, AMutedPostCarriesNoControlsAndShareTargetsNeedAShar
   host.settle();
   TZAlertCenter::resetForTesting();
   run(held, 64);
-  const auto& toasts = TZAlertCenter::shownMessagesForTesting();
-  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "图片未加载完成，请稍后"), toasts.end());
+  EXPECT_TRUE(testsupport::anyToastReads(host, "图片未加载完成，请稍后", 10));
 }
 
 // A person taps QQ in a post's share panel on a device without QQ: the alert

@@ -45,6 +45,7 @@
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -132,11 +133,6 @@ class AtPersonsPickerTest : public feedstest::FeedsServiceTest {
             path + "' 2>&1",
         &out);
     return rc == 0 ? out : "python failed: " + out;
-  }
-  // The toasts shown so far (a toast shows at once, or within a second after another).
-  std::vector<std::string> toasts() {
-    host.waitFor([] { return false; }, 1.2);
-    return TZAlertCenter::shownMessagesForTesting();
   }
   std::shared_ptr<Picked> delegate_ = std::make_shared<Picked>();
   std::string me_;
@@ -241,7 +237,7 @@ TEST_F(AtPersonsPickerTest, TheTwentyFirstTickToastsAndTheServersLimitIsFollowed
     auto constants = std::make_shared<QVConstantItem>();
     constants->setPostMaxAtCount(c.serverLimit);
     WSQVUserSettings::getInstance()->setConstantItem(constants);
-    const size_t toastsBefore = toasts().size();
+    ASSERT_TRUE(testsupport::toastGone()) << "the last case's toast";
     fnd::FileManager::removeItem(QVDataHelper::cachesLogFilePath(QVAtTamselPersonsViewController::kRecentFileName));
     auto set = std::make_shared<QVTickedPersonsItem>();
     auto picker = openPicker(set);
@@ -250,13 +246,11 @@ TEST_F(AtPersonsPickerTest, TheTwentyFirstTickToastsAndTheServersLimitIsFollowed
     auto people = personRows(*list);
     for (size_t i = 0; i < c.limit; ++i) select(*list, people[i]);
     EXPECT_EQ(set->count(), c.limit);
-    EXPECT_EQ(toasts().size(), toastsBefore);
+    EXPECT_TRUE(testsupport::noToastWithin(1.2));
     select(*list, people[c.limit]);
     EXPECT_FALSE(people[c.limit]->personTickItem()->ticked());
     EXPECT_EQ(set->count(), c.limit);
-    auto shown = toasts();
-    ASSERT_EQ(shown.size(), toastsBefore + 1);
-    EXPECT_EQ(shown.back(), "每个Ruxi最多只能@" + std::to_string(c.limit) + "个人");
+    EXPECT_TRUE(testsupport::toastReads(host, "每个Ruxi最多只能@" + std::to_string(c.limit) + "个人"));
     // An untick is allowed at the limit, and makes room for another.
     select(*list, people[0]);
     EXPECT_FALSE(people[0]->personTickItem()->ticked());
@@ -371,9 +365,7 @@ TEST_F(AtPersonsPickerTest, AnEmptiedFieldDropsThePendingSearchAndNobodyFoundSay
   picker->searchBar()->setText("   ");
   picker->searchBarSearchButtonClicked();
   EXPECT_EQ(picker->searchBar()->text(), "");
-  auto shown = toasts();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "请输入要搜索的关键字");
+  EXPECT_TRUE(testsupport::toastReads(host, "请输入要搜索的关键字"));
 }
 
 TEST_F(AtPersonsPickerTest, SignedOutNoRecentFileIsWrittenAndAPresentedPickerCancels) {

@@ -28,6 +28,9 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Json.h"
+#include "Platform/Foundation/Outbox.h"
 #include "Platform/Services/AddressBook.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/BarButtonItem.h"
@@ -97,6 +100,15 @@ class InviteRunningClient : public devservertest::ServiceSuite<6, 12, 73> {
     svc::AddressBook::resetForTesting();
     ui::MessageComposeViewController::resetForTesting();
     ServiceSuite::TearDown();
+  }
+  // The outbox's files whose names end so.
+  static std::vector<std::string> outboxFiles(const std::string& ending) {
+    std::vector<std::string> out;
+    for (const auto& name :
+         fnd::FileManager::contentsOfDirectory(fnd::Outbox::folder()).value_or(std::vector<std::string>{}))
+      if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        out.push_back(fnd::Outbox::folder() + "/" + name);
+    return out;
   }
   std::string q1(const std::string& sql) {
     auto rows = service().query(sql);
@@ -175,7 +187,9 @@ TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationI
       if (c->contact()->name() == "小明") xiaoming = c;
     }
   }
-  EXPECT_EQ(contacts.size(), 4u);
+  // Under 可邀请好友 the contacts who are not members, each once; the members are listed as members only.
+  std::sort(contacts.begin(), contacts.end());
+  EXPECT_EQ(contacts, (std::vector<std::string>{"小明", "老同学"}));
   ASSERT_TRUE(xiaoming);
 
   // What a person sees: the search field, rows of dark names, the title bar.
@@ -214,6 +228,16 @@ TEST_F(InviteRunningClient, TheSettingsEntryOpensTheInviteScreenAndAnInvitationI
   EXPECT_EQ(composer->recipients(), (std::vector<std::string>{"13733334444"}));
   host->render().write("invite_sms_composer.png");
   composer->finishWithResult(ui::MessageComposeResult::Sent);
+  // The text message in the outbox reads as a sentence: the service's invitation with its link, no placeholder.
+  const auto sent = outboxFiles("-sms-text.json");
+  ASSERT_EQ(sent.size(), 1u);
+  const fnd::Bytes bytes = fnd::FileManager::readFile(sent.front()).value_or(fnd::Bytes{});
+  const fnd::Value message = fnd::parseJson(std::string(bytes.begin(), bytes.end()));
+  const std::string text = message["text"].string();
+  EXPECT_EQ(text.find("%@"), std::string::npos) << text;
+  EXPECT_NE(text.find("http://127.0.0.1:" + std::to_string(service().httpPort()) + "/download"), std::string::npos)
+      << text;
+  EXPECT_EQ(message["recipients"][0].string(), "13733334444");
   ASSERT_TRUE(host->waitFor(
       [&] { return q1("SELECT invitee FROM invites WHERE network='mobile' AND user_id=" + me_) == "13733334444"; }, 30))
       << service().log();

@@ -5,6 +5,7 @@
 // common message titles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -445,4 +446,34 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   fnd::RunLoop::main().runFor(0.5);
   EXPECT_TRUE(host.render().image()->pngData() == quiet) << "something was drawn after the refused send";
   EXPECT_EQ(ui::MessageComposeViewController::sentMessages().size(), 1u) << "only the first was sent";
+}
+
+// The text-message composer writes its message from the top, under the
+// recipients line, as a message being written stands; not in the middle of
+// the screen with empty room above it.
+TEST_F(QVShareOperationTest, TheTextMessageComposerWritesTheMessageUnderTheRecipients) {
+  ui::MessageComposeViewController::setCanSendText(true);
+  auto screen = std::make_shared<ui::ViewController>();
+  screen->view()->setBackgroundColor(ui::Color::gray(1));
+  host.open(screen);
+  auto composer = std::make_shared<ui::MessageComposeViewController>();
+  composer->setRecipients({"13800000001", "13800000002"});
+  composer->setBody("一起来听听：说明 https://ruxi.example/p/1");
+  screen->presentViewController(composer, false);
+  ASSERT_TRUE(host.finishAnimations());
+  ASSERT_EQ(ui::MessageComposeViewController::shownComposer(), composer);
+  auto picture = host.render();
+  picture.write("text-message");
+  // The recipients' line in grey right under the bar (64 points), the message in black below it.
+  const ui::Rect recipients = picture.boundsWhere({0, 64, 375, 40}, [](uint32_t p) {
+    return std::abs(testsupport::pixels::red(p) - 115) < 20 &&
+           testsupport::pixels::red(p) == testsupport::pixels::blue(p);
+  });
+  const ui::Rect message =
+      picture.boundsWhere({0, 104, 375, 667 - 104}, [](uint32_t p) { return testsupport::pixels::red(p) < 50; });
+  ASSERT_FALSE(recipients.isEmpty()) << "收件人";
+  ASSERT_FALSE(message.isEmpty()) << "the message";
+  EXPECT_GT(message.y(), recipients.maxY());
+  EXPECT_LT(message.y() - recipients.maxY(), 30) << "the message starts right under the recipients";
+  composer->finishWithResult(ui::MessageComposeResult::Cancelled);
 }

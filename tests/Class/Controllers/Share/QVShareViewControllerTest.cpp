@@ -40,6 +40,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/client/DrawnToast.h"
 
 namespace {
 
@@ -132,10 +133,8 @@ class QVShareViewControllerTest : public testsupport::ScreenTest {
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(opener->presentedViewController());
     return nav ? std::dynamic_pointer_cast<QVShareViewController>(nav->topViewController()) : nullptr;
   }
-  static std::string lastToast() {
-    const auto& shown = TZAlertCenter::shownMessagesForTesting();
-    return shown.empty() ? "" : shown.back();
-  }
+  // Whether the toast drawn reads this text.
+  ::testing::AssertionResult toastReads(const std::string& text) { return testsupport::toastReads(host, text); }
   static void typeInto(QVShareViewController& screen, const std::string& text) {
     auto& field = *screen.contentView();
     field.replaceNSRange(0, fnd::utf16Length(field.text()), text);
@@ -261,7 +260,7 @@ TEST_F(QVShareViewControllerTest, AMicroblogShareTakesTheAuthorsNetworkNameAndPo
   const auto fields = formFields(requestsTo("/api/v1/proxy/sina/share")[0].body);
   EXPECT_EQ(fields, (std::vector<std::string>{"message=" + expected + "好听", "post=p42"}));
   ASSERT_TRUE(host.waitFor([&] { return presented() == nullptr; }));
-  EXPECT_EQ(lastToast(), "分享成功");
+  EXPECT_TRUE(toastReads("分享成功"));
   EXPECT_EQ(recorder->successes, 1);
   EXPECT_EQ(recorder->failures, 0);
 }
@@ -316,7 +315,7 @@ TEST_F(QVShareViewControllerTest, AFailedShareKeepsTheTextAndUnlocksTheScreen) {
   EXPECT_FALSE(ui::ProgressHUD::isVisible());
   // The request base shows the server's error; the screen's "分享失败" posted
   // within the same second is dropped by the toast centre.
-  EXPECT_FALSE(TZAlertCenter::shownMessagesForTesting().empty());
+  EXPECT_TRUE(toastReads("busy"));
 }
 
 TEST_F(QVShareViewControllerTest, ATextWithAPictureGoesToTheCommonProxy) {
@@ -359,7 +358,7 @@ TEST_F(QVShareViewControllerTest, TheInviteScreenNamesThePeopleAndSendsTheirIds)
   ASSERT_TRUE(host.waitFor([&] { return recorder->successes == 1; }));
   EXPECT_EQ(formFields(requestsTo("/api/v1/proxy/qqweibo/invite")[0].body),
             (std::vector<std::string>{"message=一起来玩 @甲@乙 吧", "userId=q1", "userId=q2"}));
-  EXPECT_EQ(lastToast(), "邀请成功");
+  EXPECT_TRUE(toastReads("邀请成功"));
   EXPECT_EQ(opener->navigationController()->topViewController(), opener);
 }
 
@@ -403,7 +402,7 @@ TEST_F(QVShareViewControllerTest, AnSMSShareOpensTheComposerWithTheSummaryAndLin
   host.settle();
   EXPECT_EQ(opener->presentedViewController(), nullptr);
   ASSERT_EQ(ui::MessageComposeViewController::sentMessages().size(), 1u);
-  EXPECT_EQ(lastToast(), "分享成功");
+  EXPECT_TRUE(toastReads("分享成功"));
 }
 
 // The share operation's template request: a fetched set is stored in the user
