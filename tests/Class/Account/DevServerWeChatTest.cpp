@@ -124,8 +124,7 @@ class DevServerWeChat : public devservertest::ServiceSuite<6, 12, 60> {
   // The failure as the person reads it: the network toast drawn, then gone.
   void networkFailureDrawn(ExchangeFault fault) {
     ASSERT_TRUE(screens->waitFor([] { return testsupport::toastFullyShown(); }, WeChatEngine::kExchangeTimeout + 30))
-        << faultName(fault)
-        << ": no toast; the toast on the window: " << testsupport::toastText();
+        << faultName(fault) << ": no toast; the toast on the window: " << testsupport::toastText();
     EXPECT_TRUE(testsupport::toastShows(*screens, kNetworkFailure)) << faultName(fault);
     ASSERT_TRUE(screens->waitFor([] { return !TZAlertCenter::defaultCenter()->active(); }, 10));
     screens->settle();
