@@ -80,21 +80,13 @@ void QVTImageView::cancelImageDownload() {
     });
     // Others still wait for it: it goes on.
     if (!it->second.waiters.empty()) return;
-    // Nobody waits now. A list laying out its rows again lets a picture go
-    // from one row and asks for it in another in the same turn: the download
-    // is cancelled on the next turn only if nobody asked for it meanwhile.
-    const std::string url = it->first;
-    std::weak_ptr<NQHTTPRequest> weakRequest = request;
-    fnd::dispatchMain([url, weakRequest] {
-      auto pending = weakRequest.lock();
-      if (!pending) return;
-      auto& under = downloadsUnderWay();
-      auto entry = under.find(url);
-      if (entry == under.end() || entry->second.request != pending || !entry->second.waiters.empty()) return;
-      under.erase(entry);
-      pending->clearDelegatesAndCancel();
-    });
-    return;
+    // Nobody waits now. One already asked of the service goes on to its end
+    // (its picture kept in the cache): a row laid out again, a screen shown
+    // again, asks for the same picture soon and waits for it instead of
+    // asking a second time. One still queued is dropped.
+    if (request->isExecuting()) return;
+    downloads.erase(it);
+    break;
   }
   request->clearDelegatesAndCancel();
 }
