@@ -32,14 +32,24 @@
 #include "Class/Controllers/Discovery/QVRecommendPersonViewController.h"
 #include "Class/Controllers/Discovery/QVRecommendPersonsGroupItem.h"
 #include "Class/Controllers/Discovery/QVRrecommendCategoryView.h"
+#include "Class/Controllers/Feeds/QVDiscoveryHalfCell.h"
+#include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
+#include "Class/Controllers/Feeds/QVHalfDiscoveryView.h"
 #include "Class/Controllers/Feeds/QVPostFeedCellItem.h"
+#include "Class/Controllers/Feeds/QVTimelineFeatureViewController.h"
+#include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 #include "Class/Controllers/Profile/QVMyProfileViewController.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVGreyStyleTextField.h"
+#include "Class/Controllers/RUXI-Common/QVTabBar.h"
+#include "Class/Controllers/RUXI-Common/QVTabBarButton.h"
 #include "Class/Controllers/RUXI-Common/QVViewPager.h"
 #include "Class/Controllers/RUXI-Common/TabView.h"
+#include "Class/RUXI-Common/Images/QVTImageView.h"
+#include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVSingleButtonCellItem.h"
@@ -105,8 +115,19 @@ class HomeTabAccountServiceTest : public feedstest::FeedsServiceTest {
     auto home = homeOf(tabs);
     return home ? std::dynamic_pointer_cast<QVTimelinePostViewController>(home->viewControllerForIndex(2)) : nullptr;
   }
-  // A tap on a tab bar item: 0 the home, 2 the own tab.
-  void tapTab(long index) { host.driver().tap({375.0 / 6 + index * 375.0 / 3, 667 - 25}); }
+  // A tap on a tab bar item where it is drawn (narrower while the bar shows
+  // the player's wave): 0 the home, 2 the own tab.
+  void tapTab(long index) {
+    auto tabs = shownTabs();
+    std::vector<std::shared_ptr<ui::View>> buttons;
+    if (tabs)
+      for (const auto& v : tabs->tabBar()->subviews())
+        if (std::dynamic_pointer_cast<QVTabBarButton>(v)) buttons.push_back(v);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    ASSERT_GT(buttons.size(), static_cast<size_t>(index));
+    tapCentre(*buttons[static_cast<size_t>(index)]);
+  }
   // The login flow's top screen, once it is in the window.
   template <class Screen>
   std::shared_ptr<Screen> loginTop() {
@@ -429,6 +450,109 @@ TEST_F(HomeTabAccountServiceTest, AfterTheCacheIsClearedAndASignOutTheFollowedPa
 
 TEST_F(HomeTabAccountServiceTest, AfterTheCacheIsClearedAndASignOutTheFollowedPageFillsOnASignInThroughItsPlaceholder) {
   clearSignOutAndSignInAgain(true);
+}
+
+}  // namespace
+
+namespace {
+
+// Signed in on 精选, a post's tile opened and the post screen left again, then
+// 退出登录 in the settings: back on 精选 the tile still draws its play count,
+// as the service holds it.
+TEST_F(HomeTabAccountServiceTest, AfterASignOutTheFeaturedTilesOfOpenedPostsKeepTheirPlayCounts) {
+  testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + *WSQVAccountItem::getInstance()->uid()));
+  client.show(host.window());
+  host.settle();
+  auto home = homeOf(*client.tabs);
+  ASSERT_TRUE(home);
+  auto featured = std::dynamic_pointer_cast<QVTimelineFeatureViewController>(home->viewControllerForIndex(0));
+  ASSERT_TRUE(featured);
+  // The first row of tiles whose left tile is a post with plays.
+  auto firstPostTiles = [&]() -> std::pair<long, std::shared_ptr<QVPostItem>> {
+    auto rows = featured->rows();
+    for (uint64_t i = 0; i < rows.cellItemsCount(); ++i) {
+      auto tiles = std::dynamic_pointer_cast<QVDiscoveryHalfCellItem>(rows.cellItemForRow(i));
+      if (!tiles || tiles->entries().empty() || tiles->entries()[0]->type() != 2) continue;
+      auto post = std::dynamic_pointer_cast<QVPostItem>(tiles->entries()[0]->baseItem());
+      if (post && post->playedCount() > 0) return {static_cast<long>(i), post};
+    }
+    return {-1, nullptr};
+  };
+  ASSERT_TRUE(host.waitFor([&] { return firstPostTiles().first >= 0; })) << service_->log();
+  auto [row, post] = firstPostTiles();
+  const std::string id = post->qvId().value_or("");
+  featured->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
+  host.settle();
+  // The count's white figures at the foot of the tile's photo.
+  auto countArea = [&]() -> ui::Rect {
+    auto cell = std::dynamic_pointer_cast<QVDiscoveryHalfCell>(featured->tableView()->cellForRowAtIndexPath({0, row}));
+    if (!cell) return {};
+    const auto& photo = cell->leftView()->photoImageView();
+    const ui::Rect r = photo->convertRectToView(photo->bounds(), nullptr);
+    return {r.x() + 4, r.maxY() - 22, 60, 20};
+  };
+  namespace px = testsupport::pixels;
+  auto whiteFigures = [](uint32_t c) { return px::red(c) > 235 && px::green(c) > 235 && px::blue(c) > 235; };
+  host.finishAnimations();
+  auto before = host.render();
+  before.write("featured-before");
+  const ui::Rect area = countArea();
+  ASSERT_GT(area.width(), 0);
+  const size_t drawnBefore = before.countWhere(area, whiteFigures);
+  ASSERT_GT(drawnBefore, 40u) << "the play count is drawn on the tile";
+
+  // The post opened from its tile, listened to a moment, and left.
+  auto root = client.navigationController();
+  {
+    auto cell = std::dynamic_pointer_cast<QVDiscoveryHalfCell>(featured->tableView()->cellForRowAtIndexPath({0, row}));
+    ASSERT_TRUE(cell);
+    tapCentre(*cell->leftView()->photoImageView());
+  }
+  std::shared_ptr<QVFeedDetailViewController> detail;
+  ASSERT_TRUE(host.waitFor([&] {
+    detail = std::dynamic_pointer_cast<QVFeedDetailViewController>(root->topViewController());
+    return detail && detail->view()->window();
+  }));
+  host.waitFor([] { return false; }, 5);
+  host.finishAnimations();
+  root->popViewController(true);
+  ASSERT_TRUE(host.waitFor([&] { return root->topViewController() == client.tabs; }));
+  host.finishAnimations();
+
+  auto settings = openSettings();
+  ASSERT_TRUE(settings);
+  signOutFrom(*settings);
+  if (HasFatalFailure()) return;
+  auto tabs = shownTabs();
+  ASSERT_TRUE(tabs);
+  home = homeOf(*tabs);
+  if (home->currentDisplayingType() != static_cast<unsigned long>(QVTimelineScrollViewController::kFeatureType)) {
+    host.driver().tapView(*home->viewPager()->tabViewAtIndex(QVTimelineScrollViewController::kFeatureType));
+    host.driver().advanceFrames(30);
+    host.finishAnimations();
+  }
+  featured = std::dynamic_pointer_cast<QVTimelineFeatureViewController>(home->viewControllerForIndex(0));
+  ASSERT_TRUE(featured);
+  host.waitFor([&] { return firstPostTiles().first >= 0; });
+  host.passTime(3);
+  auto rows = featured->rows();
+  long again = -1;
+  for (uint64_t i = 0; i < rows.cellItemsCount() && again < 0; ++i) {
+    auto tiles = std::dynamic_pointer_cast<QVDiscoveryHalfCellItem>(rows.cellItemForRow(i));
+    if (!tiles || tiles->entries().empty()) continue;
+    auto p = std::dynamic_pointer_cast<QVPostItem>(tiles->entries()[0]->baseItem());
+    if (p && p->qvId() == id) again = static_cast<long>(i);
+  }
+  ASSERT_GE(again, 0) << "the opened post's tile is on 精选 again";
+  row = again;
+  featured->tableView()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
+  host.settle();
+  host.finishAnimations();
+  auto after = host.render();
+  after.write("featured-after-sign-out");
+  EXPECT_GT(after.countWhere(countArea(), whiteFigures), drawnBefore / 2)
+      << "the opened post's tile keeps its play count (" << q1("SELECT played FROM posts WHERE id=" + id)
+      << " at the service)";
 }
 
 }  // namespace
