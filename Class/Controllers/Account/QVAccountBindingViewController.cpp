@@ -1,6 +1,7 @@
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
@@ -319,7 +320,7 @@ void QVAccountBindingViewController::bindSucceeded(unsigned code) {
     case kTencent:
       updateTencentSyncNameFromTencent();
       // The account's first QQ binding follows the product's QQ account when the server asks.
-      if (QVDataHelper::firstTimeBind()) QVDataHelper::getInstance()->tencentAccountDidBind();
+      if (QVUnreadCounters::firstTimeBind()) QVDataHelper::getInstance()->tencentAccountDidBind();
       break;
     case kWechat: updateWechatSyncNameFromWechat(); break;
     default: break;

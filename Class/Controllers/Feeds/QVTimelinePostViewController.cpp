@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Class/App/QVAdTimelineItem.h"
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
@@ -459,7 +459,7 @@ void QVTimelinePostViewController::timelineDidGetResults(const std::shared_ptr<W
   }
   needPlayRing_ = true;
   fnd::RunLoop::main().performAfterDelay(this, kTimelineCounterDelay,
-                                         [] { QVDataHelper::getInstance()->updateMessageCount(); });
+                                         [] { QVUnreadCounters::getInstance()->updateMessageCount(); });
 }
 
 void QVTimelinePostViewController::adDidGetResults() {

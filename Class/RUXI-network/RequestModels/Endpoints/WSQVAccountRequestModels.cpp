@@ -1,6 +1,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
@@ -38,7 +38,7 @@ fnd::ErrorRef WSQVMyProfileRequsetModel::readResponse(const fnd::Value& response
   account->setFollowerMessageCount(items::int64ForKey(d, "followerMessageCount"));
   account->setAlbumFavorCount(items::int64ForKey(d, "albumFavorCount"));
   account->setAlbumCount(items::int64ForKey(d, "albumCount"));
-  QVDataHelper::setSuggestCount(items::int64ForKey(d, "suggestMessageCount"));
+  QVUnreadCounters::setSuggestCount(items::int64ForKey(d, "suggestMessageCount"));
 
   readBindBlocks(objectForWSKey(response, "bind"));
 
