@@ -556,3 +556,40 @@ TEST_F(HomeTabAccountServiceTest, AfterASignOutTheFeaturedTilesOfOpenedPostsKeep
 }
 
 }  // namespace
+
+namespace {
+
+// The own tab seen signed out, then a sign-in that ends without the tab
+// appearing again (the login manager's phone sign-in, as a sign-in made from
+// another screen ends): the tab draws the signed-in page, and its
+// placeholder, were it left, would not be a dead 立即登录.
+TEST_F(HomeTabAccountServiceTest, SignedInWhileTheOwnTabShowsItsPlaceholderTheTabShowsThePerson) {
+  signOutOnTheClient();
+  client.show(host.window());
+  host.settle();
+  tapTab(2);
+  ASSERT_TRUE(host.waitFor([&] { return client.tabs->currentTabIndex() == 2; }));
+  host.finishAnimations();
+  auto own = std::dynamic_pointer_cast<QVMyProfileViewController>(client.tabs->viewControllerForIndex(2));
+  ASSERT_TRUE(own && own->needLoginIntrolView());
+  ASSERT_LT(whiteBelowTheGrid(host.render()), 0.05) << "the placeholder's picture";
+
+  auto manager = QVLoginManager::getInstance();
+  manager->loginToPlatform(256, client.tabs, nullptr, nullptr);
+  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return manager->isLoggedIn() && WSQVAccountItem::getInstance()->myselfPersonItem(); }))
+      << service_->log();
+  host.finishAnimations();
+  // What a person does on a placeholder still shown: 立即登录.
+  if (auto placeholder = own->needLoginIntrolView(); placeholder && placeholder->window()) {
+    host.driver().tapView(*placeholder->loginButton());
+    host.finishAnimations();
+  }
+  auto picture = host.render();
+  picture.write("own-tab-signed-in-meanwhile");
+  EXPECT_FALSE(own->needLoginIntrolView()) << "no sign-in placeholder";
+  EXPECT_GT(whiteBelowTheGrid(picture), 0.95) << "the signed-in page, not the placeholder";
+  EXPECT_FALSE(client.navigationController()->presentedViewController()) << "no login over a signed-in account";
+}
+
+}  // namespace
