@@ -117,12 +117,12 @@ void QVMyProfileViewController::viewDidAppear(bool animated) {
         ui::Rect{0, 0, w, h - 50}, true, fnd::guard(this, [](QVMyProfileViewController& self, const fnd::ObjectRef&) {
           std::shared_ptr<ui::ViewController> presenter = self.navigationController();
           if (!presenter) presenter = self.selfRef();
-          QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+          const bool login = QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
               presenter, fnd::guard(&self, [](QVMyProfileViewController& screen, const fnd::ObjectRef&) {
-                if (screen.needLoginIntrolView_) screen.needLoginIntrolView_->removeFromSuperview();
-                screen.needLoginIntrolView_.reset();
-                screen.updateMyprofileInfoWithLocal(true);
+                screen.signedInOverThePlaceholder();
               }));
+          // Somebody signed in meanwhile: no login to wait for.
+          if (!login) self.signedInOverThePlaceholder();
         }));
     needLoginIntrolView_->setTitle(fnd::localizedString(kTitle));
     view()->addSubview(needLoginIntrolView_);
@@ -184,6 +184,15 @@ void QVMyProfileViewController::countUpdated(const fnd::Notification&) {
 
 void QVMyProfileViewController::didLoginNotification(const fnd::Notification&) {
   if (collectionView_) collectionView_->reloadData();
+  // A sign-in made from another tab or screen: the page shows at once, not a
+  // placeholder whose login would not be needed any more.
+  if (needLoginIntrolView_ && QVLoginManager::getInstance()->isLoggedIn()) signedInOverThePlaceholder();
+}
+
+void QVMyProfileViewController::signedInOverThePlaceholder() {
+  if (needLoginIntrolView_) needLoginIntrolView_->removeFromSuperview();
+  needLoginIntrolView_.reset();
+  updateMyprofileInfoWithLocal(true);
 }
 
 // ---- The bar ------------------------------------------------------------------------------------------

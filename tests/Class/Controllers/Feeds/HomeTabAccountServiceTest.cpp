@@ -6,7 +6,8 @@
 // main tabs: the followed page draws the followed people's posts, and the
 // first tap on the own tab draws the signed-in page, not the placeholder.
 // Signed in on 动态, the cache cleared in the settings, 退出登录 and a sign-in
-// again (through the + item or the page's 立即登录): 动态 draws the posts.
+// again (through the + item, the page's 立即登录 or the own tab's): 动态 draws
+// the posts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,7 +314,9 @@ class HomeTabAccountServiceTest : public feedstest::FeedsServiceTest {
     })) << service_->log();
     host.finishAnimations();
   }
-  void clearSignOutAndSignInAgain(bool throughThePage);
+  // Where the sign-in after the sign-out is made.
+  enum class SignInFrom { ThePlusItem, TheFollowedPage, TheOwnTab };
+  void clearSignOutAndSignInAgain(SignInFrom from);
   testsupport::MainTabsInWindow client;
 };
 
@@ -386,9 +389,9 @@ TEST_F(HomeTabAccountServiceTest, ANewcomerRegisteredFromTheFollowedPageSeesTheF
 namespace {
 
 // Signed in on 动态, 设置 -> 清除缓存与历史记录, then 退出登录, then signing
-// in again (through the + item, through 动态's 立即登录): 动态 draws the
+// in again (through the + item, 动态's 立即登录 or the own tab's): 动态 draws the
 // timeline the service answered.
-void HomeTabAccountServiceTest::clearSignOutAndSignInAgain(bool throughThePage) {
+void HomeTabAccountServiceTest::clearSignOutAndSignInAgain(SignInFrom from) {
   testsupport::nameSignedInPerson(q1("SELECT name FROM users WHERE id=" + *WSQVAccountItem::getInstance()->uid()));
   client.show(host.window());
   host.settle();
@@ -413,7 +416,7 @@ void HomeTabAccountServiceTest::clearSignOutAndSignInAgain(bool throughThePage) 
   auto tabs = shownTabs();
   ASSERT_TRUE(tabs);
   home = homeOf(*tabs);
-  if (throughThePage) {
+  if (from == SignInFrom::TheFollowedPage) {
     if (home->currentDisplayingType() != static_cast<unsigned long>(QVTimelineScrollViewController::kPostType)) {
       host.driver().tapView(*home->viewPager()->tabViewAtIndex(QVTimelineScrollViewController::kPostType));
       host.driver().advanceFrames(30);
@@ -423,6 +426,18 @@ void HomeTabAccountServiceTest::clearSignOutAndSignInAgain(bool throughThePage) 
     ASSERT_TRUE(signedOut && signedOut->needLoginIntrolView());
     host.driver().tapView(*signedOut->needLoginIntrolView()->loginButton());
     signInOnTheLogin();
+  } else if (from == SignInFrom::TheOwnTab) {
+    tapTab(2);
+    ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 2; }));
+    host.finishAnimations();
+    auto own = std::dynamic_pointer_cast<QVMyProfileViewController>(tabs->viewControllerForIndex(2));
+    ASSERT_TRUE(own && own->needLoginIntrolView());
+    host.driver().tapView(*own->needLoginIntrolView()->loginButton());
+    signInOnTheLogin();
+    if (HasFatalFailure()) return;
+    tapTab(0);
+    ASSERT_TRUE(host.waitFor([&] { return tabs->currentTabIndex() == 0; }));
+    host.finishAnimations();
   } else {
     signInThroughThePublishItem();
   }
@@ -445,11 +460,15 @@ void HomeTabAccountServiceTest::clearSignOutAndSignInAgain(bool throughThePage) 
 }
 
 TEST_F(HomeTabAccountServiceTest, AfterTheCacheIsClearedAndASignOutTheFollowedPageFillsOnASignInThroughThePlusItem) {
-  clearSignOutAndSignInAgain(false);
+  clearSignOutAndSignInAgain(SignInFrom::ThePlusItem);
 }
 
 TEST_F(HomeTabAccountServiceTest, AfterTheCacheIsClearedAndASignOutTheFollowedPageFillsOnASignInThroughItsPlaceholder) {
-  clearSignOutAndSignInAgain(true);
+  clearSignOutAndSignInAgain(SignInFrom::TheFollowedPage);
+}
+
+TEST_F(HomeTabAccountServiceTest, AfterTheCacheIsClearedAndASignOutTheFollowedPageFillsOnASignInThroughTheOwnTab) {
+  clearSignOutAndSignInAgain(SignInFrom::TheOwnTab);
 }
 
 }  // namespace
@@ -553,6 +572,43 @@ TEST_F(HomeTabAccountServiceTest, AfterASignOutTheFeaturedTilesOfOpenedPostsKeep
   EXPECT_GT(after.countWhere(countArea(), whiteFigures), drawnBefore / 2)
       << "the opened post's tile keeps its play count (" << q1("SELECT played FROM posts WHERE id=" + id)
       << " at the service)";
+}
+
+}  // namespace
+
+namespace {
+
+// The own tab seen signed out, then a sign-in that ends without the tab
+// appearing again (the login manager's phone sign-in, as a sign-in made from
+// another screen ends): the tab draws the signed-in page, and its
+// placeholder, were it left, would not be a dead 立即登录.
+TEST_F(HomeTabAccountServiceTest, SignedInWhileTheOwnTabShowsItsPlaceholderTheTabShowsThePerson) {
+  signOutOnTheClient();
+  client.show(host.window());
+  host.settle();
+  tapTab(2);
+  ASSERT_TRUE(host.waitFor([&] { return client.tabs->currentTabIndex() == 2; }));
+  host.finishAnimations();
+  auto own = std::dynamic_pointer_cast<QVMyProfileViewController>(client.tabs->viewControllerForIndex(2));
+  ASSERT_TRUE(own && own->needLoginIntrolView());
+  ASSERT_LT(whiteBelowTheGrid(host.render()), 0.05) << "the placeholder's picture";
+
+  auto manager = QVLoginManager::getInstance();
+  manager->loginToPlatform(256, client.tabs, nullptr, nullptr);
+  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
+  ASSERT_TRUE(host.waitFor([&] { return manager->isLoggedIn() && WSQVAccountItem::getInstance()->myselfPersonItem(); }))
+      << service_->log();
+  host.finishAnimations();
+  // What a person does on a placeholder still shown: 立即登录.
+  if (auto placeholder = own->needLoginIntrolView(); placeholder && placeholder->window()) {
+    host.driver().tapView(*placeholder->loginButton());
+    host.finishAnimations();
+  }
+  auto picture = host.render();
+  picture.write("own-tab-signed-in-meanwhile");
+  EXPECT_FALSE(own->needLoginIntrolView()) << "no sign-in placeholder";
+  EXPECT_GT(whiteBelowTheGrid(picture), 0.95) << "the signed-in page, not the placeholder";
+  EXPECT_FALSE(client.navigationController()->presentedViewController()) << "no login over a signed-in account";
 }
 
 }  // namespace
