@@ -83,7 +83,6 @@ void QVDataHelper::resetForTesting() {
   constantsRequestModel_.reset();
   updateAppRequestModel_.reset();
   configKeysRequestModel_.reset();
-  editorInfoRequestModel_.reset();
   pushBindRequestModel_.reset();
   pushUnbindRequestModel_.reset();
   splashAdRequestModel_.reset();
@@ -224,11 +223,7 @@ void QVDataHelper::configKeysDidLoad() {
   configKeysRequestModel_.reset();
 }
 
-void QVDataHelper::refreshEditorInfo() {
-  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
-  editorInfoRequestModel_ = std::make_shared<WSQVEditorInfoRequestModel>();
-  editorInfoRequestModel_->load();
-}
+void QVDataHelper::refreshEditorInfo() { QVUnreadCounters::getInstance()->refreshEditorInfo(); }
 
 void QVDataHelper::apnBind() {
   auto settings = WSQVUserSettings::getInstance();
@@ -248,17 +243,9 @@ void QVDataHelper::apnBind() {
 
 // ---- The product's QQ microblog account ----
 
-void QVDataHelper::tencentAccountDidRegister() {
-  auto constants = WSQVUserSettings::getInstance()->constantItem();
-  if (constants && constants->qqFollowOnRegister()) followRUXIOnTencent();
-}
-
-void QVDataHelper::tencentAccountDidBind() {
-  auto constants = WSQVUserSettings::getInstance()->constantItem();
-  if (constants && constants->qqFollowOnBind()) followRUXIOnTencent();
-}
-
-void QVDataHelper::followRUXIOnTencent() { followOnQQWeiboWithOpenId(QVSocialSettings::qqOwnAccountOpenId()); }
+void QVDataHelper::tencentAccountDidRegister() { TencentEngine::getInstance()->tencentAccountDidRegister(); }
+void QVDataHelper::tencentAccountDidBind() { TencentEngine::getInstance()->tencentAccountDidBind(); }
+void QVDataHelper::followRUXIOnTencent() { TencentEngine::getInstance()->followRUXIOnTencent(); }
 
 void QVDataHelper::followOnQQWeiboWithOpenId(const std::string& openId) {
   TencentEngine::getInstance()->followAccountWithOpenIdSuccessBlockFailureBlock(

@@ -1,12 +1,12 @@
 // QVDataHelper: the app shell's data hub, the home of the housekeeping requests
 // that run at launch and on every activation: the upgrade check and its report
 // to the server, the server constants with the new-version badges and update
-// prompts, the server-side user settings, the editor info, the push binding
-// and the cache clearing.
+// prompts, the server-side user settings, the push binding and the cache
+// clearing.
 //
 // The signed-in user's unread counters, their throttled reload, the two facts
 // of the account beside them (the suggestion count, the first-bind mark) and
-// the reloads of the own record live a row below in QVUnreadCounters, which
+// the reloads of the own record (account, person, editor info) live a row below in QVUnreadCounters, which
 // the screens call directly; the hub names the same functions and forwards
 // them, so the app shell's callers and tests keep their names. Likewise the
 // signed-in user's log files (QVUserLogFiles, also a row below); the hub
@@ -38,7 +38,6 @@
 
 class WSQVConstantsRequestModel;
 class WSQVCountRequestModel;
-class WSQVEditorInfoRequestModel;
 class WSQVPersonInfoRequestModel;
 class WSQVPushBindRequestModel;
 class WSQVPushUnbindRequestModel;
@@ -91,7 +90,7 @@ class QVDataHelper : public fnd::Object,
   // While signed in: reports a pending upgrade, then reloads the server-side
   // user settings into the settings store.
   void checkDefaultConfigKeys();
-  // While signed in: reloads the editor info (the model stores it).
+  // The editor info's reload (forwarded to QVUnreadCounters).
   void refreshEditorInfo();
   // With a stored push token: binds it to the account ("v1/extra/push/bind";
   // the binding is marked failed when the request fails); without one: marks
@@ -107,11 +106,10 @@ class QVDataHelper : public fnd::Object,
   void refreshMyProfile();
 
   // ---- The product's QQ microblog account ----
-  // After a QQ sign-up (a first QQ binding): follows the product's account
-  // when the server constant "qq_follow_on_register" ("qq_follow_on_bind") is set.
+  // The follows after a QQ sign-up or first binding (forwarded to TencentEngine,
+  // where the account screens call them).
   void tencentAccountDidRegister();
   void tencentAccountDidBind();
-  // Follows the product's account (its open id is a setting, QVSocialSettings).
   void followRUXIOnTencent();
   // Asks the QQ engine to follow the account; its answer changes nothing here.
   void followOnQQWeiboWithOpenId(const std::string& openId);
@@ -121,7 +119,7 @@ class QVDataHelper : public fnd::Object,
   void refreshSplashInfo();
   // Drops the request slots (and the counters' ones: a running counter reload
   // is forgotten, the own person request once the account holds the person);
-  // the splash, profile and editor slots stay.
+  // the splash slot stays.
   void didReceiveMemoryWarning();
 
   // ---- Upgrades ----
@@ -179,7 +177,6 @@ class QVDataHelper : public fnd::Object,
   std::shared_ptr<WSQVConstantsRequestModel> constantsRequestModel_;
   std::shared_ptr<WSQVUpdateAppRequestModel> updateAppRequestModel_;
   std::shared_ptr<WSQVUserConfigReadRequestModel> configKeysRequestModel_;
-  std::shared_ptr<WSQVEditorInfoRequestModel> editorInfoRequestModel_;
   std::shared_ptr<WSQVPushBindRequestModel> pushBindRequestModel_;
   std::shared_ptr<WSQVPushUnbindRequestModel> pushUnbindRequestModel_;
   std::shared_ptr<WSQVSplashAdRequestModel> splashAdRequestModel_;

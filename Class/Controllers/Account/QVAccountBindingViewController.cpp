@@ -1,7 +1,5 @@
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 
-#include "Class/App/QVDataHelper.h"
-#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
@@ -12,6 +10,7 @@
 #include "Class/RUXI-Common/Lists/QVButtonAccessoryCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/RUXI-Common/Lists/QVVerticalDetailCellItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -320,7 +319,7 @@ void QVAccountBindingViewController::bindSucceeded(unsigned code) {
     case kTencent:
       updateTencentSyncNameFromTencent();
       // The account's first QQ binding follows the product's QQ account when the server asks.
-      if (QVUnreadCounters::firstTimeBind()) QVDataHelper::getInstance()->tencentAccountDidBind();
+      if (QVUnreadCounters::firstTimeBind()) TencentEngine::getInstance()->tencentAccountDidBind();
       break;
     case kWechat: updateWechatSyncNameFromWechat(); break;
     default: break;

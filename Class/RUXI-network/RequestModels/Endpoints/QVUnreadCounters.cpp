@@ -3,6 +3,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -36,6 +37,7 @@ void QVUnreadCounters::resetForTesting() {
   countRequestModel_.reset();
   myProfileRequestModel_.reset();
   myselfInfoRequestModel_.reset();
+  editorInfoRequestModel_.reset();
 }
 
 // Back to no unread posts, no account facts and no running reloads between tests.
@@ -165,6 +167,12 @@ void QVUnreadCounters::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::
   model->setUserId(account->uid());
   myselfInfoRequestModel_ = model;
   model->load();
+}
+
+void QVUnreadCounters::refreshEditorInfo() {
+  if (!unreadCountersSignedIn()) return;
+  editorInfoRequestModel_ = std::make_shared<WSQVEditorInfoRequestModel>();
+  editorInfoRequestModel_->load();
 }
 
 void QVUnreadCounters::didReceiveMemoryWarning() {

@@ -7,11 +7,11 @@
 // whether the outside account just bound was never bound before (the
 // first-bind mark). And the reloads of the user's own record: the account
 // record ("v1/user", whose reply brings the coin balance and the suggestion
-// count) and the own person.
+// count), the own person and the editor info (the tags the user edits).
 //
 // It sits with the request models it loads, under every screen: the
 // timelines, the channel pages, the own tab, the inbox, the conversation and
-// the gift list call it directly; the app shell's data hub (QVDataHelper)
+// the gift list call it directly (the channel pages its editor info reload); the app shell's data hub (QVDataHelper)
 // names the same functions and forwards them here.
 //
 // Counters live in memory only. Main thread; the instance is made once.
@@ -26,6 +26,7 @@
 #include "Platform/Foundation/Object.h"
 
 class WSQVCountRequestModel;
+class WSQVEditorInfoRequestModel;
 class WSQVMyProfileRequsetModel;
 class WSQVPersonInfoRequestModel;
 
@@ -82,8 +83,11 @@ class QVUnreadCounters : public fnd::Object, public WebServiceCallerDeletage {
   // block when the request fails). Signed out: nothing.
   void refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
                                                            std::function<void()> failure);
+  // While signed in: reloads the editor info (the model stores it in the
+  // account record).
+  void refreshEditorInfo();
   // Drops a running counter reload (it is forgotten), and the own person
-  // request once the account holds the person; the profile slot stays.
+  // request once the account holds the person; the profile and editor slots stay.
   void didReceiveMemoryWarning();
 
   // ---- Delegate ----
@@ -117,4 +121,5 @@ class QVUnreadCounters : public fnd::Object, public WebServiceCallerDeletage {
   std::shared_ptr<WSQVCountRequestModel> countRequestModel_;
   std::shared_ptr<WSQVMyProfileRequsetModel> myProfileRequestModel_;
   std::shared_ptr<WSQVPersonInfoRequestModel> myselfInfoRequestModel_;
+  std::shared_ptr<WSQVEditorInfoRequestModel> editorInfoRequestModel_;
 };
