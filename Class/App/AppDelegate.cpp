@@ -5,6 +5,7 @@
 #include "Class/App/QVBundleSettings.h"
 #include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/App/QVURLHandler.h"
@@ -209,7 +210,7 @@ void AppDelegate::applicationDidBecomeActive() {
     kits::SecondAnalyticsKit::shared().setUserId(*uid);
   }
   // 4. The unread counters (throttled, signed in only).
-  hub->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
   // 5. A pending upgrade report (signed in only).
   hub->reportAppUpdate();
   // 6.

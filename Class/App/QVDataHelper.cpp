@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr double kCountReloadInterval = 0.4;
 // A splash reply read from the response cache is followed by the network's this much later.
 constexpr double kSplashNetworkReloadDelay = 10;
 constexpr double kUpdatePromptInterval = 86400;
@@ -80,122 +79,59 @@ std::shared_ptr<QVDataHelper> QVDataHelper::getInstance() {
 }
 
 void QVDataHelper::resetForTesting() {
-  messageCount_ = pmCount_ = activityCount_ = timelineCount_ = rssFeedCount_ = 0;
-  suggestCount_ = 0;
-  latestMessageType_ = 2;
-  firstTimeBind_ = false;
-  lastUpdateTime_ = 0;
-  countRequestModel_.reset();
+  QVUnreadCounters::getInstance()->resetForTesting();
   constantsRequestModel_.reset();
   updateAppRequestModel_.reset();
   configKeysRequestModel_.reset();
-  editorInfoRequestModel_.reset();
   pushBindRequestModel_.reset();
   pushUnbindRequestModel_.reset();
-  myProfileRequestModel_.reset();
   splashAdRequestModel_.reset();
   splashReloadPending_ = false;
-  myselfInfoRequestModel_.reset();
 }
 
-// Back to no unread posts, no account facts and no running requests between tests.
+// Back to no running requests between tests (the counters reset themselves).
 RUXI_RESET_HOOK(QVDataHelperCounts, 10) { QVDataHelper::getInstance()->resetForTesting(); }
 
-// ---- Counters ----
+// ---- Counters (forwarded) ----
 
-uint64_t QVDataHelper::timelineCount() { return getInstance()->timelineCount_; }
-void QVDataHelper::setTimelineCount(uint64_t count) { getInstance()->timelineCount_ = count; }
-int64_t QVDataHelper::suggestCount() { return getInstance()->suggestCount_; }
-void QVDataHelper::setSuggestCount(int64_t count) { getInstance()->suggestCount_ = count; }
-bool QVDataHelper::firstTimeBind() { return getInstance()->firstTimeBind_; }
-void QVDataHelper::setFirstTimeBind(bool firstTime) { getInstance()->firstTimeBind_ = firstTime; }
-uint64_t QVDataHelper::activityCount() { return getInstance()->activityCount_; }
-
-uint64_t QVDataHelper::totalMessageCount() {
-  auto hub = getInstance();
-  return hub->messageCount_ + hub->pmCount_;
-}
-
+uint64_t QVDataHelper::timelineCount() { return QVUnreadCounters::timelineCount(); }
+void QVDataHelper::setTimelineCount(uint64_t count) { QVUnreadCounters::setTimelineCount(count); }
+int64_t QVDataHelper::suggestCount() { return QVUnreadCounters::suggestCount(); }
+void QVDataHelper::setSuggestCount(int64_t count) { QVUnreadCounters::setSuggestCount(count); }
+bool QVDataHelper::firstTimeBind() { return QVUnreadCounters::firstTimeBind(); }
+void QVDataHelper::setFirstTimeBind(bool firstTime) { QVUnreadCounters::setFirstTimeBind(firstTime); }
+uint64_t QVDataHelper::activityCount() { return QVUnreadCounters::activityCount(); }
+uint64_t QVDataHelper::totalMessageCount() { return QVUnreadCounters::totalMessageCount(); }
 uint64_t QVDataHelper::messageCountWithMessageType(uint64_t type) {
-  if (type == 0) return getInstance()->messageCount_;
-  if (type == 1) return getInstance()->pmCount_;
-  return totalMessageCount();
+  return QVUnreadCounters::messageCountWithMessageType(type);
 }
 
-void QVDataHelper::setMessageCount(uint64_t count) {
-  if (count == messageCount_) return;
-  messageCount_ = count;
-  if (count != 0) {
-    latestMessageType_ = 0;
-  } else if (latestMessageType_ == 0) {
-    latestMessageType_ = 2;
-  }
-  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+uint64_t QVDataHelper::messageCount() const { return QVUnreadCounters::getInstance()->messageCount(); }
+uint64_t QVDataHelper::pmCount() const { return QVUnreadCounters::getInstance()->pmCount(); }
+uint64_t QVDataHelper::rssFeedCount() const { return QVUnreadCounters::getInstance()->rssFeedCount(); }
+uint64_t QVDataHelper::latestMessageType() const { return QVUnreadCounters::getInstance()->latestMessageType(); }
+void QVDataHelper::setLatestMessageType(uint64_t type) { QVUnreadCounters::getInstance()->setLatestMessageType(type); }
+void QVDataHelper::setMessageCount(uint64_t count) { QVUnreadCounters::getInstance()->setMessageCount(count); }
+void QVDataHelper::setPmCount(uint64_t count) { QVUnreadCounters::getInstance()->setPmCount(count); }
+void QVDataHelper::setActivityCount(uint64_t count) { QVUnreadCounters::getInstance()->setActivityCount(count); }
+void QVDataHelper::setRssFeedCount(uint64_t count) { QVUnreadCounters::getInstance()->setRssFeedCount(count); }
+void QVDataHelper::clearMessage() { QVUnreadCounters::getInstance()->clearMessage(); }
+double QVDataHelper::lastUpdateTime() const { return QVUnreadCounters::getInstance()->lastUpdateTime(); }
+void QVDataHelper::updateMessageCount() { QVUnreadCounters::getInstance()->updateMessageCount(); }
+void QVDataHelper::refreshMyProfile() { QVUnreadCounters::getInstance()->refreshMyProfile(); }
+
+void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
+                                                                       std::function<void()> failure) {
+  QVUnreadCounters::getInstance()->refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::move(success),
+                                                                                       std::move(failure));
 }
 
-void QVDataHelper::setPmCount(uint64_t count) {
-  if (count == pmCount_) return;
-  pmCount_ = count;
-  if (count != 0) {
-    latestMessageType_ = 1;
-  } else if (latestMessageType_ == 1) {
-    latestMessageType_ = 2;
-  }
-  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
+const std::shared_ptr<WSQVCountRequestModel>& QVDataHelper::countRequestModel() const {
+  return QVUnreadCounters::getInstance()->countRequestModel();
 }
 
-void QVDataHelper::setActivityCount(uint64_t count) {
-  if (count == activityCount_) return;
-  activityCount_ = count;
-  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
-}
-
-void QVDataHelper::clearMessage() {
-  setMessageCount(0);
-  setPmCount(0);
-  setActivityCount(0);
-  suggestCount_ = 0;
-  timelineCount_ = 0;
-  rssFeedCount_ = 0;
-  WSQVAccountItem::getInstance()->setFollowerMessageCount(0);
-  latestMessageType_ = 2;
-  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
-}
-
-void QVDataHelper::updateMessageCount() {
-  auto account = WSQVAccountItem::getInstance();
-  if (!account->accessToken()) return;
-  // The time is stored before the test: a burst of calls closer than the
-  // interval to each other loads only once.
-  double now = fnd::now();
-  double previous = lastUpdateTime_;
-  lastUpdateTime_ = now;
-  if (now - previous < kCountReloadInterval) return;
-  if (countRequestModel_) {
-    // A reload is under way: sent again with the inputs it has.
-    countRequestModel_->clearDelegateAndCancel();
-  } else {
-    countRequestModel_ = std::make_shared<WSQVCountRequestModel>();
-    countRequestModel_->setDelegate(getInstance());
-    countRequestModel_->setFeedId(account->latestFeedId());
-    countRequestModel_->setLikeFeedId(account->latestLikeFeedId());
-    countRequestModel_->setRssUpdateTime(account->latestRssUpdateTime());
-  }
-  if (QVLoginManager::getInstance()->isLoggedIn()) countRequestModel_->load();
-}
-
-void QVDataHelper::countDidLoad() {
-  auto model = countRequestModel_;
-  WSQVAccountItem::getInstance()->setFollowerMessageCount(static_cast<int64_t>(model->followerCount()));
-  // Notifications after private messages: when both change, notifications are the latest.
-  setActivityCount(model->activityCount());
-  setPmCount(model->privateMessageCount());
-  setMessageCount(model->messageCount());
-  suggestCount_ = static_cast<int64_t>(model->suggestCount());
-  timelineCount_ = model->timelineCount();
-  rssFeedCount_ = model->rssFeedCount();
-  fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification);
-  countRequestModel_.reset();
+const std::shared_ptr<WSQVPersonInfoRequestModel>& QVDataHelper::personInfoRequestModel() const {
+  return QVUnreadCounters::getInstance()->personInfoRequestModel();
 }
 
 // ---- Constants and prompts ----
@@ -287,11 +223,7 @@ void QVDataHelper::configKeysDidLoad() {
   configKeysRequestModel_.reset();
 }
 
-void QVDataHelper::refreshEditorInfo() {
-  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
-  editorInfoRequestModel_ = std::make_shared<WSQVEditorInfoRequestModel>();
-  editorInfoRequestModel_->load();
-}
+void QVDataHelper::refreshEditorInfo() { QVUnreadCounters::getInstance()->refreshEditorInfo(); }
 
 void QVDataHelper::apnBind() {
   auto settings = WSQVUserSettings::getInstance();
@@ -309,38 +241,11 @@ void QVDataHelper::apnBind() {
   model->load();
 }
 
-void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
-                                                                       std::function<void()> failure) {
-  auto account = WSQVAccountItem::getInstance();
-  if (!QVLoginManager::getInstance()->isLoggedIn()) return;
-  auto model = std::make_shared<WSQVPersonInfoRequestModel>();
-  // The model stores the own person (item and Person row) as it reads the reply.
-  model->initWithSuccessBlockFailureBlock(
-      [success] {
-        if (success) success();
-      },
-      [failure] {
-        if (failure) failure();
-      });
-  model->setDisplayErrorInfo(false);
-  model->setUserId(account->uid());
-  myselfInfoRequestModel_ = model;
-  model->load();
-}
-
 // ---- The product's QQ microblog account ----
 
-void QVDataHelper::tencentAccountDidRegister() {
-  auto constants = WSQVUserSettings::getInstance()->constantItem();
-  if (constants && constants->qqFollowOnRegister()) followRUXIOnTencent();
-}
-
-void QVDataHelper::tencentAccountDidBind() {
-  auto constants = WSQVUserSettings::getInstance()->constantItem();
-  if (constants && constants->qqFollowOnBind()) followRUXIOnTencent();
-}
-
-void QVDataHelper::followRUXIOnTencent() { followOnQQWeiboWithOpenId(QVSocialSettings::qqOwnAccountOpenId()); }
+void QVDataHelper::tencentAccountDidRegister() { TencentEngine::getInstance()->tencentAccountDidRegister(); }
+void QVDataHelper::tencentAccountDidBind() { TencentEngine::getInstance()->tencentAccountDidBind(); }
+void QVDataHelper::followRUXIOnTencent() { TencentEngine::getInstance()->followRUXIOnTencent(); }
 
 void QVDataHelper::followOnQQWeiboWithOpenId(const std::string& openId) {
   TencentEngine::getInstance()->followAccountWithOpenIdSuccessBlockFailureBlock(
@@ -361,14 +266,6 @@ void QVDataHelper::apnUnbind() {
   model->setAccessToken(*token);
   pushUnbindRequestModel_ = model;
   model->load();
-}
-
-void QVDataHelper::refreshMyProfile() {
-  if (!myProfileRequestModel_) {
-    myProfileRequestModel_ = std::make_shared<WSQVMyProfileRequsetModel>();
-    myProfileRequestModel_->setDelegate(getInstance());
-  }
-  myProfileRequestModel_->load();
 }
 
 void QVDataHelper::refreshSplashInfo() {
@@ -409,22 +306,19 @@ void QVDataHelper::splashAdDidLoad() {
 }
 
 void QVDataHelper::didReceiveMemoryWarning() {
-  countRequestModel_.reset();
+  QVUnreadCounters::getInstance()->didReceiveMemoryWarning();
   pushBindRequestModel_.reset();
   pushUnbindRequestModel_.reset();
   constantsRequestModel_.reset();
   configKeysRequestModel_.reset();
   updateAppRequestModel_.reset();
-  if (WSQVAccountItem::getInstance()->myselfPersonItem()) myselfInfoRequestModel_.reset();
 }
 
 // ---- Reply routing ----
 
 void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller, const fnd::Value&) {
   if (!caller) return;
-  if (countRequestModel_ && caller.get() == countRequestModel_.get()) {
-    countDidLoad();
-  } else if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
+  if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
     constantsDidLoad();
   } else if (configKeysRequestModel_ && caller.get() == configKeysRequestModel_.get()) {
     configKeysDidLoad();
@@ -436,11 +330,9 @@ void QVDataHelper::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseReq
 void QVDataHelper::webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                               const fnd::ErrorRef&) {
   if (!caller) return;
-  // The counters and the stored constants stay; the user-settings slot stays
-  // until the next call replaces it.
-  if (countRequestModel_ && caller.get() == countRequestModel_.get()) {
-    countRequestModel_.reset();
-  } else if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
+  // The stored constants stay; the user-settings slot stays until the next
+  // call replaces it.
+  if (constantsRequestModel_ && caller.get() == constantsRequestModel_.get()) {
     constantsRequestModel_.reset();
   } else if (splashAdRequestModel_ && caller.get() == splashAdRequestModel_.get()) {
     // No "SplashAd": the splash screens go on without an item.

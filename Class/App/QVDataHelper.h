@@ -1,23 +1,23 @@
-// QVDataHelper: the app shell's data hub, the one object every part asks for the
-// signed-in user's unread counters, and the home of the housekeeping requests
-// that run at launch and on every activation: the counter reload (throttled to
-// one per 0.4 s, only while signed in), the upgrade check and its report to the
-// server, the server constants with the new-version badges and update prompts,
-// the server-side user settings, the editor info, and the cache clearing.
+// QVDataHelper: the app shell's data hub, the home of the housekeeping requests
+// that run at launch and on every activation: the upgrade check and its report
+// to the server, the server constants with the new-version badges and update
+// prompts, the server-side user settings, the push binding and the cache
+// clearing.
 //
-// Also the signed-in user's log files (QVUserLogFiles, a row below: the parts
-// under the app shell keep their files there themselves); the hub clears the
-// caches' ones and removes the Documents' ones at an upgrade. And two facts of the account: the
-// suggestion count the unread-counter display reads, and whether the outside
-// account just bound was never bound before.
+// The signed-in user's unread counters, their throttled reload, the two facts
+// of the account beside them (the suggestion count, the first-bind mark) and
+// the reloads of the own record (account, person, editor info) live a row below in QVUnreadCounters, which
+// the screens call directly; the hub names the same functions and forwards
+// them, so the app shell's callers and tests keep their names. Likewise the
+// signed-in user's log files (QVUserLogFiles, also a row below); the hub
+// clears the caches' ones and removes the Documents' ones at an upgrade.
 //
 // The splash reply: refreshSplashInfo posts "SplashAd" with the program's own
 // splash item (a cached reply at once, the network's 10 s later) and fetches
 // the images named for later splashes ahead.
 //
-// Counters live in memory only. The hub is the delegate of its counter,
-// constants and user-settings models and routes their replies by slot; the
-// upgrade report reports to blocks.
+// The hub is the delegate of its constants, user-settings and splash models
+// and routes their replies by slot; the upgrade report reports to blocks.
 //
 // Main thread; the instance is made once.
 #pragma once
@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/WebServicesCore/QVUserLogFiles.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/ClassRegistry.h"
@@ -37,16 +38,13 @@
 
 class WSQVConstantsRequestModel;
 class WSQVCountRequestModel;
-class WSQVEditorInfoRequestModel;
 class WSQVPersonInfoRequestModel;
-class WSQVMyProfileRequsetModel;
 class WSQVPushBindRequestModel;
 class WSQVPushUnbindRequestModel;
 class WSQVSplashAdRequestModel;
 class WSQVUpdateAppRequestModel;
 class WSQVUserConfigReadRequestModel;
 
-inline constexpr const char* kQVMessageCountUpdatedNotification = "MessageCountUpdated";
 // Object: the splash reply's QVSplashAdItem.
 inline constexpr const char* kQVSplashAdNotification = "SplashAd";
 
@@ -59,9 +57,8 @@ class QVDataHelper : public fnd::Object,
   static std::shared_ptr<QVDataHelper> getInstance();
   RUXI_CLASS(QVDataHelper, fnd::Object)
 
-  // ---- Counters (of the shared hub) ----
-  // The number of unread timeline posts (0 when none), as the last count
-  // reply told.
+  // ---- Counters (QVUnreadCounters, a row below: the screens call it there) ----
+  // The same functions, forwarded.
   static uint64_t timelineCount();
   static void setTimelineCount(uint64_t count);
   static int64_t suggestCount();
@@ -69,34 +66,23 @@ class QVDataHelper : public fnd::Object,
   static bool firstTimeBind();
   static void setFirstTimeBind(bool firstTime);
   static uint64_t activityCount();
-  // Notifications plus private messages.
   static uint64_t totalMessageCount();
-  // 0 notifications, 1 private messages, anything else the total.
   static uint64_t messageCountWithMessageType(uint64_t type);
 
-  uint64_t messageCount() const { return messageCount_; }
-  uint64_t pmCount() const { return pmCount_; }
-  uint64_t rssFeedCount() const { return rssFeedCount_; }
-  // Which inbox counter changed last: 0 notifications, 1 private messages, 2 none.
-  uint64_t latestMessageType() const { return latestMessageType_; }
-  void setLatestMessageType(uint64_t type) { latestMessageType_ = type; }
-  // A changed value is stored and "MessageCountUpdated" posted; a non-zero
-  // value marks its kind as the latest, zero clears only its own mark.
+  uint64_t messageCount() const;
+  uint64_t pmCount() const;
+  uint64_t rssFeedCount() const;
+  uint64_t latestMessageType() const;
+  void setLatestMessageType(uint64_t type);
   void setMessageCount(uint64_t count);
   void setPmCount(uint64_t count);
-  // A changed value is stored and posted; the latest kind stays.
   void setActivityCount(uint64_t count);
-  void setRssFeedCount(uint64_t count) { rssFeedCount_ = count; }
-  // At logout: every counter to 0 (through the setters), the account's
-  // follower message count to 0, no latest kind, and "MessageCountUpdated".
+  void setRssFeedCount(uint64_t count);
   void clearMessage();
-  // When the last reload that got past the sign-in test started (seconds).
-  double lastUpdateTime() const { return lastUpdateTime_; }
+  double lastUpdateTime() const;
 
   // ---- Housekeeping requests ----
-  // Reloads the unread counters: nothing without an access token, nothing
-  // within 0.4 s of the previous call (the call still counts), a running
-  // reload is cancelled and sent again.
+  // The counter reload (forwarded to QVUnreadCounters).
   void updateMessageCount();
   // Reloads the server constants, then raises the new-version badges and shows
   // an update prompt when the constants call for one.
@@ -104,29 +90,26 @@ class QVDataHelper : public fnd::Object,
   // While signed in: reports a pending upgrade, then reloads the server-side
   // user settings into the settings store.
   void checkDefaultConfigKeys();
-  // While signed in: reloads the editor info (the model stores it).
+  // The editor info's reload (forwarded to QVUnreadCounters).
   void refreshEditorInfo();
   // With a stored push token: binds it to the account ("v1/extra/push/bind";
   // the binding is marked failed when the request fails); without one: marks
   // the push binding as failed.
   void apnBind();
-  // While signed in: reloads the user's own profile into the session's person
-  // item and the store's Person row, then runs the success block (the failure
-  // block when the request fails). Signed out: nothing.
+  // The own person's reload (forwarded to QVUnreadCounters).
   void refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
                                                            std::function<void()> failure);
   // With a stored push token: unbinds it ("v1/extra/push/unbind"), marking
   // the unbinding failed or not; without one: marks it failed.
   void apnUnbind();
-  // Reloads the account record ("v1/user"; the model stores what it reads).
+  // The account record's reload (forwarded to QVUnreadCounters).
   void refreshMyProfile();
 
   // ---- The product's QQ microblog account ----
-  // After a QQ sign-up (a first QQ binding): follows the product's account
-  // when the server constant "qq_follow_on_register" ("qq_follow_on_bind") is set.
+  // The follows after a QQ sign-up or first binding (forwarded to TencentEngine,
+  // where the account screens call them).
   void tencentAccountDidRegister();
   void tencentAccountDidBind();
-  // Follows the product's account (its open id is a setting, QVSocialSettings).
   void followRUXIOnTencent();
   // Asks the QQ engine to follow the account; its answer changes nothing here.
   void followOnQQWeiboWithOpenId(const std::string& openId);
@@ -134,9 +117,9 @@ class QVDataHelper : public fnd::Object,
   // item; a cached reply is followed by the network's 10 s later, posted again.
   // The item's images not yet in the download cache are fetched ahead.
   void refreshSplashInfo();
-  // Drops the request slots (a running counter reload is forgotten); the own
-  // person request only once the account holds the person; the splash,
-  // profile and editor slots stay.
+  // Drops the request slots (and the counters' ones: a running counter reload
+  // is forgotten, the own person request once the account holds the person);
+  // the splash slot stays.
   void didReceiveMemoryWarning();
 
   // ---- Upgrades ----
@@ -172,46 +155,31 @@ class QVDataHelper : public fnd::Object,
   void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
 
   // The running request models (nil when none runs).
-  const std::shared_ptr<WSQVCountRequestModel>& countRequestModel() const { return countRequestModel_; }
+  const std::shared_ptr<WSQVCountRequestModel>& countRequestModel() const;
   const std::shared_ptr<WSQVConstantsRequestModel>& constantsRequestModel() const { return constantsRequestModel_; }
   const std::shared_ptr<WSQVUpdateAppRequestModel>& updateAppRequestModel() const { return updateAppRequestModel_; }
   const std::shared_ptr<WSQVUserConfigReadRequestModel>& configKeysRequestModel() const {
     return configKeysRequestModel_;
   }
   const std::shared_ptr<WSQVSplashAdRequestModel>& splashAdRequestModel() const { return splashAdRequestModel_; }
-  const std::shared_ptr<WSQVPersonInfoRequestModel>& personInfoRequestModel() const { return myselfInfoRequestModel_; }
+  const std::shared_ptr<WSQVPersonInfoRequestModel>& personInfoRequestModel() const;
 
   // Back to the first state (tests).
   void resetForTesting();
 
  private:
-  void countDidLoad();
   void constantsDidLoad();
   void configKeysDidLoad();
   void splashAdDidLoad();
   void showUpdatePromptsWithLastVersion(const std::string& last);
   void showUpdateAlert(const std::string& message, bool withIgnore);
 
-  uint64_t messageCount_ = 0;
-  uint64_t pmCount_ = 0;
-  uint64_t activityCount_ = 0;
-  int64_t suggestCount_ = 0;
-  uint64_t timelineCount_ = 0;
-  uint64_t rssFeedCount_ = 0;
-  uint64_t latestMessageType_ = 2;
-  bool firstTimeBind_ = false;
-  double lastUpdateTime_ = 0;
-
-  std::shared_ptr<WSQVCountRequestModel> countRequestModel_;
   std::shared_ptr<WSQVConstantsRequestModel> constantsRequestModel_;
   std::shared_ptr<WSQVUpdateAppRequestModel> updateAppRequestModel_;
   std::shared_ptr<WSQVUserConfigReadRequestModel> configKeysRequestModel_;
-  std::shared_ptr<WSQVEditorInfoRequestModel> editorInfoRequestModel_;
   std::shared_ptr<WSQVPushBindRequestModel> pushBindRequestModel_;
   std::shared_ptr<WSQVPushUnbindRequestModel> pushUnbindRequestModel_;
-  std::shared_ptr<WSQVMyProfileRequsetModel> myProfileRequestModel_;
   std::shared_ptr<WSQVSplashAdRequestModel> splashAdRequestModel_;
   // Set while the network reload after a cached splash reply is under way.
   bool splashReloadPending_ = false;
-  std::shared_ptr<WSQVPersonInfoRequestModel> myselfInfoRequestModel_;
 };

@@ -1,6 +1,7 @@
 #include "Class/App/QVMainSettingsViewController.h"
 
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVTermsViewController.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVAppShowsViewController.h"
@@ -148,7 +149,7 @@ void QVMainSettingsViewController::addSettingCellItems() {
   rows.addCellItem(QVSeparatorCellItem::itemWithHeight(10));
   auto friends = std::make_shared<QVBadgeCellItem>(
       fnd::localizedString("查找和邀请好友"),
-      static_cast<unsigned long>(std::max<int64_t>(0, QVDataHelper::suggestCount())), true);
+      static_cast<unsigned long>(std::max<int64_t>(0, QVUnreadCounters::suggestCount())), true);
   friends->setRawObject(fnd::Value("viewInviteFriends:"));
   rows.addCellItem(friends);
   auto accounts = std::make_shared<QVMyProfileAccountCellItem>();

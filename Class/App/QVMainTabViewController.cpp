@@ -1,6 +1,6 @@
 #include "Class/App/QVMainTabViewController.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVPlaceholderViewController.h"
 #include "Class/App/QVPushHandler.h"
@@ -161,7 +161,7 @@ void QVMainTabViewController::viewDidLoad() {
 void QVMainTabViewController::viewWillAppear(bool animated) {
   QVRXRootViewController::viewWillAppear(animated);
   ui::Application::shared().setStatusBarHidden(false);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
   updateMusicWave();
   // The coin store's manager observes the payment queue from early on: a
   // purchase whose receipt was not accepted in an earlier run is sent again.
@@ -229,9 +229,9 @@ void QVMainTabViewController::postCountUpdated(const fnd::Notification&) {
     profile->setHidden(true);
     return;
   }
-  timeline->setHidden(QVDataHelper::timelineCount() == 0);
-  const int64_t n =
-      WSQVAccountItem::getInstance()->followerMessageCount() + static_cast<int64_t>(QVDataHelper::totalMessageCount());
+  timeline->setHidden(QVUnreadCounters::timelineCount() == 0);
+  const int64_t n = WSQVAccountItem::getInstance()->followerMessageCount() +
+                    static_cast<int64_t>(QVUnreadCounters::totalMessageCount());
   const double left = profile->frame().x();
   if (n != 0) {
     profile->setFrame(RoundedRectMake(left, 3, 16, 16));
@@ -244,7 +244,7 @@ void QVMainTabViewController::postCountUpdated(const fnd::Notification&) {
   profile->setTextColor(ui::Color::clearColor());
   profile->setText(" ");
   auto settings = WSQVUserSettings::getInstance();
-  const bool dot = QVDataHelper::suggestCount() != 0 || settings->shouldShowMainSettingUpdateBadge() ||
+  const bool dot = QVUnreadCounters::suggestCount() != 0 || settings->shouldShowMainSettingUpdateBadge() ||
                    !settings->nearbyIntroShown() || !settings->channelIntroShown();
   profile->setHidden(!dot);
 }
@@ -333,7 +333,7 @@ void QVMainTabViewController::dimissPresentingViewControllerAndChangeTabIndex(lo
   }
   if (auto presented = presentingChildViewController()) dismissChildViewController(presented, false);
   setCurrentViewControllerIndex(tab);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
 }
 
 void QVMainTabViewController::changeTabIndexCompleteBlock(long tab, std::function<void(const fnd::ObjectRef&)> block) {
@@ -351,7 +351,7 @@ void QVMainTabViewController::tabBarAnotherTabDidPressed(QVTabBar& bar, long ind
   }
   selectTab(index);
   setTransitActiveFromUserTouch(true);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
 }
 
 void QVMainTabViewController::tabBarSameTabDidPressed(QVTabBar&, long) {
@@ -363,7 +363,8 @@ void QVMainTabViewController::tabBarSameTabDidPressed(QVTabBar&, long) {
     if (!QVLoginManager::getInstance()->isLoggedIn() &&
         home->currentDisplayingType() == static_cast<unsigned long>(QVTimelineScrollViewController::kPostType))
       return;
-    if (QVDataHelper::timelineCount() != 0) home->switchToTypeAnimated(QVTimelineScrollViewController::kPostType, true);
+    if (QVUnreadCounters::timelineCount() != 0)
+      home->switchToTypeAnimated(QVTimelineScrollViewController::kPostType, true);
     shown = home->currentChildViewController();
   }
   if (auto list = std::dynamic_pointer_cast<QVRXTableViewController>(shown)) list->fakeDragdownRefrash();

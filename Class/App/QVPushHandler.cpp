@@ -2,6 +2,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVScreenTable.h"
@@ -188,7 +189,7 @@ void QVPushHandler::applicationDidReceiveRemoteNotification(const fnd::Value& pa
     if (!(last && last->ignorePush())) handlePushInfo(payload, revert, false);
   } else {
     // 4. In front.
-    QVDataHelper::getInstance()->updateMessageCount();
+    QVUnreadCounters::getInstance()->updateMessageCount();
     refreshEditorInfo(payload);
     if (type == "show") {
       showPushAlertWithInfo(param);

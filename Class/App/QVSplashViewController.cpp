@@ -3,6 +3,7 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVAdItems.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
@@ -104,7 +105,7 @@ void QVSplashViewController::viewDidAppear(bool animated) {
   // The block holds the screen until it runs.
   auto self = std::static_pointer_cast<QVSplashViewController>(shared_from_this());
   fnd::dispatchAfter(kHandOverDelay, fnd::mainQueue(), [self] { self->handOver(); });
-  QVDataHelper::getInstance()->refreshMyselfPersonInfoWithSuccessBlockFailureBlock([] {}, [] {});
+  QVUnreadCounters::getInstance()->refreshMyselfPersonInfoWithSuccessBlockFailureBlock([] {}, [] {});
   preloadTimelineRequest();
   recordStatIdWithObject(splashAdItem_);
   QVRXBaseViewController::viewDidAppear(animated);

@@ -35,6 +35,25 @@ std::vector<unsigned> fallbacks(unsigned state) {
 }
 }  // namespace
 
+template <class T>
+T Button::valueFor(T StateContent::*field, unsigned state) const {
+  auto* c = contentFor(state);
+  return c ? c->*field : T{};
+}
+
+template <class T>
+void Button::setValue(T StateContent::*field, T value, unsigned state) {
+  contentSlot(state).*field = std::move(value);
+  updateParts();
+}
+
+template <class T>
+T Button::currentValue(T StateContent::*field) const {
+  for (unsigned s : fallbacks(state()))
+    if (auto* c = contentFor(s); c && c->*field) return c->*field;
+  return T{};
+}
+
 std::string Button::titleForState(unsigned state) const {
   auto* c = contentFor(state);
   if (c && c->attributedTitle) return c->attributedTitle->string();
@@ -42,58 +61,41 @@ std::string Button::titleForState(unsigned state) const {
 }
 
 void Button::setTitle(const std::string& title, unsigned state) {
-  contentSlot(state).title = title;
-  updateParts();
+  setValue(&StateContent::title, std::optional<std::string>(title), state);
 }
 
-ColorRef Button::titleColorForState(unsigned state) const {
-  auto* c = contentFor(state);
-  return c ? c->titleColor : nullptr;
-}
+ColorRef Button::titleColorForState(unsigned state) const { return valueFor(&StateContent::titleColor, state); }
 
 void Button::setTitleColor(ColorRef color, unsigned state) {
-  contentSlot(state).titleColor = std::move(color);
-  updateParts();
+  setValue(&StateContent::titleColor, std::move(color), state);
 }
 
 ColorRef Button::titleShadowColorForState(unsigned state) const {
-  auto* c = contentFor(state);
-  return c ? c->titleShadowColor : nullptr;
+  return valueFor(&StateContent::titleShadowColor, state);
 }
 
 void Button::setTitleShadowColor(ColorRef color, unsigned state) {
-  contentSlot(state).titleShadowColor = std::move(color);
-  updateParts();
+  setValue(&StateContent::titleShadowColor, std::move(color), state);
 }
 
-ImageRef Button::imageForState(unsigned state) const {
-  auto* c = contentFor(state);
-  return c ? c->image : nullptr;
-}
+ImageRef Button::imageForState(unsigned state) const { return valueFor(&StateContent::image, state); }
 
-void Button::setImage(ImageRef image, unsigned state) {
-  contentSlot(state).image = std::move(image);
-  updateParts();
-}
+void Button::setImage(ImageRef image, unsigned state) { setValue(&StateContent::image, std::move(image), state); }
 
 ImageRef Button::backgroundImageForState(unsigned state) const {
-  auto* c = contentFor(state);
-  return c ? c->backgroundImage : nullptr;
+  return valueFor(&StateContent::backgroundImage, state);
 }
 
 void Button::setBackgroundImage(ImageRef image, unsigned state) {
-  contentSlot(state).backgroundImage = std::move(image);
-  updateParts();
+  setValue(&StateContent::backgroundImage, std::move(image), state);
 }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-  contentSlot(state).attributedTitle = std::move(title);
-  updateParts();
+  setValue(&StateContent::attributedTitle, std::move(title), state);
 }
 
 std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
-  auto* c = contentFor(state);
-  return c ? c->attributedTitle : std::nullopt;
+  return valueFor(&StateContent::attributedTitle, state);
 }
 
 std::string Button::currentTitle() const {
@@ -106,31 +108,18 @@ std::string Button::currentTitle() const {
 }
 
 ColorRef Button::currentTitleColor() const {
-  for (unsigned s : fallbacks(state()))
-    if (auto* c = contentFor(s); c && c->titleColor) return c->titleColor;
+  if (auto color = currentValue(&StateContent::titleColor)) return color;
   // The platform's defaults: white for custom buttons, the tint for system ones.
   if (type_ == ButtonType::Custom) return Color::whiteColor();
   auto tint = tintColor();
   return tint ? tint : Color::rgb(0, 122.0 / 255, 1);
 }
 
-ColorRef Button::currentTitleShadowColor() const {
-  for (unsigned s : fallbacks(state()))
-    if (auto* c = contentFor(s); c && c->titleShadowColor) return c->titleShadowColor;
-  return nullptr;
-}
+ColorRef Button::currentTitleShadowColor() const { return currentValue(&StateContent::titleShadowColor); }
 
-ImageRef Button::currentImage() const {
-  for (unsigned s : fallbacks(state()))
-    if (auto* c = contentFor(s); c && c->image) return c->image;
-  return nullptr;
-}
+ImageRef Button::currentImage() const { return currentValue(&StateContent::image); }
 
-ImageRef Button::currentBackgroundImage() const {
-  for (unsigned s : fallbacks(state()))
-    if (auto* c = contentFor(s); c && c->backgroundImage) return c->backgroundImage;
-  return nullptr;
-}
+ImageRef Button::currentBackgroundImage() const { return currentValue(&StateContent::backgroundImage); }
 
 std::shared_ptr<Label> Button::titleLabel() {
   if (!titleLabel_) {

@@ -114,6 +114,15 @@ class Button : public Control {
   };
   const StateContent* contentFor(unsigned state) const;
   StateContent& contentSlot(unsigned state);
+  // One field of the per-state content: what that state has (empty when
+  // unset); set for a state (then the parts follow); what shows now (the
+  // first state of the fallbacks that has it).
+  template <class T>
+  T valueFor(T StateContent::*field, unsigned state) const;
+  template <class T>
+  void setValue(T StateContent::*field, T value, unsigned state);
+  template <class T>
+  T currentValue(T StateContent::*field) const;
   void updateParts();
   Size titleSize() const;
   Size imageSize() const;

@@ -310,16 +310,24 @@ PixelRect tileRect(int tx, int ty, int w, int h) {
   return {x, y, std::min(FrameBuffer::kTile, w - x), std::min(FrameBuffer::kTile, h - y)};
 }
 
-// Paints the tree unclipped into a scratch surface placed at the tile's device
-// offset and copies it in. A tile's pixels depend only on the tree and the
-// tile's place, never on which other tiles are drawn, so a partial redraw is
-// exactly a full one (a clip of other extents would antialias clipped shapes
-// differently at their edges).
+// Paints the tree unclipped into a surface of the tile's own extents placed at
+// its device offset: the tile's pixels of the target, cleared, seen through a
+// surface of their own (no scratch surface made and copied in per tile). A
+// tile's pixels depend only on the tree and the tile's place, never on which
+// other tiles are drawn, so a partial redraw is exactly a full one (a clip of
+// other extents would antialias clipped shapes differently at their edges).
 void paintTile(View& root, double scale, cairo_surface_t* target, const PixelRect& r) {
   const Rect b = root.bounds();
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height);
-  cairo_surface_set_device_offset(scratch, -r.x, -r.y);
-  cairo_t* sc = cairo_create(scratch);
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  if (!data || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) return;
+  unsigned char* origin = data + static_cast<size_t>(r.y) * stride + static_cast<size_t>(r.x) * 4;
+  for (int y = 0; y < r.height; ++y)
+    std::memset(origin + static_cast<size_t>(y) * stride, 0, static_cast<size_t>(r.width) * 4);
+  cairo_surface_t* tile = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, r.width, r.height, stride);
+  cairo_surface_set_device_offset(tile, -r.x, -r.y);
+  cairo_t* sc = cairo_create(tile);
   cairo_scale(sc, scale, scale);
   cairo_translate(sc, -b.x(), -b.y());
   {
@@ -327,14 +335,10 @@ void paintTile(View& root, double scale, cairo_surface_t* target, const PixelRec
     Renderer::paint(root, gc);
   }
   cairo_destroy(sc);
-  cairo_surface_flush(scratch);
-  cairo_t* cr = cairo_create(target);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, scratch, 0, 0);
-  cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(scratch);
+  cairo_surface_flush(tile);
+  cairo_surface_finish(tile);
+  cairo_surface_destroy(tile);
+  cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
 }
 
 int pixelSize(double points, double scale) {

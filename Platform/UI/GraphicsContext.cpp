@@ -206,17 +206,34 @@ void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw,
                double scale, double alpha) {
   if (sw <= 0 || sh <= 0 || d.width() <= 0 || d.height() <= 0) return;
   if (!tile) {
-    // A resized piece landing on whole device pixels is drawn from its kept
-    // rendering.
+    // A piece whose place measures whole device pixels is drawn on whole
+    // pixels, from its kept rendering when resized: a place between pixels (a
+    // picture centred in a banner of fractional height, the rows under it) is
+    // taken to the nearest pixel, at most half a pixel off, instead of
+    // resampling the picture at every draw. floor(x + 0.5) rounds a place
+    // the same way in every tile (the tiles differ by whole pixels).
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     double x0 = ctm.xx * d.x() + ctm.x0, y0 = ctm.yy * d.y() + ctm.y0;
     double x1 = ctm.xx * d.maxX() + ctm.x0, y1 = ctm.yy * d.maxY() + ctm.y0;
-    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx > 0 && ctm.yy > 0 && wholePixel(x0) && wholePixel(y0) && wholePixel(x1) &&
-        wholePixel(y1)) {
-      int dx = static_cast<int>(std::round(x0)), dy = static_cast<int>(std::round(y0));
-      int dw = static_cast<int>(std::round(x1)) - dx, dh = static_cast<int>(std::round(y1)) - dy;
+    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx > 0 && ctm.yy > 0 && wholePixel(x1 - x0) && wholePixel(y1 - y0)) {
+      int dx = static_cast<int>(std::floor(x0 + 0.5)), dy = static_cast<int>(std::floor(y0 + 0.5));
+      int dw = static_cast<int>(std::round(x1 - x0)), dh = static_cast<int>(std::round(y1 - y0));
       bool resized = std::abs(dw - sw) > 1e-9 || std::abs(dh - sh) > 1e-9;
+      if (!resized && wholePixel(sx) && wholePixel(sy)) {
+        // The piece at its own size on whole pixels (a carousel's kept
+        // rendering at any step of its slide): its pixels as they are, read
+        // from the picture itself, with no padded copy of the piece to filter.
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, dx, dy, dw, dh);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, s, dx - std::round(sx), dy - std::round(sy));
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        return;
+      }
       if (resized && dw > 0 && dh > 0 && static_cast<int64_t>(dw) * dh <= (4 << 20)) {
         if (cairo_surface_t* scaled = ScaledImageCache::shared().get(s, sx, sy, sw, sh, dw, dh)) {
           cairo_save(cr);
@@ -236,7 +253,12 @@ void drawSlice(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw,
   cairo_save(cr);
   cairo_rectangle(cr, d.x(), d.y(), d.width(), d.height());
   cairo_clip(cr);
-  cairo_surface_t* sub = cairo_surface_create_for_rectangle(s, sx, sy, sw, sh);
+  // A piece of the picture is read through a sub-surface; the whole picture
+  // is read as it is (a sub-surface sampled past its edges makes the image
+  // compositor copy it into a padded image at every draw).
+  const bool whole = cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE && sx == 0 && sy == 0 &&
+                     sw == cairo_image_surface_get_width(s) && sh == cairo_image_surface_get_height(s);
+  cairo_surface_t* sub = whole ? cairo_surface_reference(s) : cairo_surface_create_for_rectangle(s, sx, sy, sw, sh);
   cairo_pattern_t* p = cairo_pattern_create_for_surface(sub);
   cairo_matrix_t m;
   if (tile) {

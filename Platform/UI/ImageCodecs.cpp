@@ -314,13 +314,25 @@ std::vector<uint8_t> encodeGIF(int width, int height, const std::vector<uint8_t>
 std::vector<uint8_t> toRGBA(const Image& image) {
   const auto& px = image.pixels();
   std::vector<uint8_t> out(px.size() * 4);
-  for (size_t i = 0; i < px.size(); ++i) {
-    uint32_t p = px[i];
-    uint32_t a = p >> 24;
-    out[i * 4 + 0] = unpremultiply((p >> 16) & 0xFF, a);
-    out[i * 4 + 1] = unpremultiply((p >> 8) & 0xFF, a);
-    out[i * 4 + 2] = unpremultiply(p & 0xFF, a);
-    out[i * 4 + 3] = static_cast<uint8_t>(a);
+  // Through plain pointers: a byte store may alias anything, so the vectors'
+  // own pointers would be read again after every byte.
+  const uint32_t* from = px.data();
+  uint8_t* to = out.data();
+  const size_t n = px.size();
+  for (size_t i = 0; i < n; ++i, to += 4) {
+    const uint32_t p = from[i];
+    const uint32_t a = p >> 24;
+    if (a == 0xFF) {
+      // Opaque (a screen's every pixel): the channels as they are, no division.
+      const uint8_t rgba[4] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                               0xFF};
+      std::memcpy(to, rgba, 4);
+      continue;
+    }
+    to[0] = unpremultiply((p >> 16) & 0xFF, a);
+    to[1] = unpremultiply((p >> 8) & 0xFF, a);
+    to[2] = unpremultiply(p & 0xFF, a);
+    to[3] = static_cast<uint8_t>(a);
   }
   return out;
 }

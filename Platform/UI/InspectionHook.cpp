@@ -504,6 +504,12 @@ std::string answerOnMain(const std::string& question, double held) {
     } else {
       // The toast showing (if any) gives way to the centre's own drawing of the text.
       std::shared_ptr<View> live = source.current ? source.current().view : nullptr;
+      // The text as asked for was told on one line: the toast's own text, with
+      // its line breaks, when it is that one.
+      if (source.current) {
+        const std::string own = source.current().text;
+        if (oneLine(own) == text) text = own;
+      }
       const bool liveHidden = live && live->isHidden();
       std::shared_ptr<View> fresh = source.drawing(text);
       if (live) live->setHidden(true);

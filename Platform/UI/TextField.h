@@ -25,7 +25,7 @@
 
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/Control.h"
-#include "Platform/UI/TextInputTraits.h"
+#include "Platform/UI/TextInputState.h"
 
 namespace ui {
 
@@ -55,7 +55,7 @@ inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldT
 inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
 inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
-class TextField : public Control {
+class TextField : public Control, public TextInputState {
  public:
   static constexpr double kClearButtonSize = 19;
   static constexpr double kBorderInset = 7;
@@ -64,41 +64,25 @@ class TextField : public Control {
   explicit TextField(const Rect& frame);
   ~TextField() override;
 
-  const std::string& text() const { return text_; }
+  // The text, font, colour, alignment, keyboard traits, selection and marked
+  // range are read through TextInputState.
   void setText(const std::string& text);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(const std::string& p);
-  // The 12-point system font by default.
-  const FontRef& font() const { return font_; }
   void setFont(FontRef f);
-  const ColorRef& textColor() const { return textColor_; }
   void setTextColor(ColorRef c);
   // Light grey (0.7) unless set.
   const ColorRef& placeholderColor() const { return placeholderColor_; }
   void setPlaceholderColor(ColorRef c);
-  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a);
   TextBorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(TextBorderStyle s);
   bool clearsOnBeginEditing() const { return clearsOnBegin_; }
   void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
 
-  // ---- Keyboard traits ------------------------------------------------------------
-  const TextInputTraits& traits() const { return traits_; }
+  // ---- Keyboard traits (the others in TextInputState) -----------------------------
   bool isSecureTextEntry() const { return traits_.secureTextEntry; }
   void setSecureTextEntry(bool s);
-  ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-  void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
-  KeyboardType keyboardType() const { return traits_.keyboardType; }
-  void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
-  bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
-  void setEnablesReturnKeyAutomatically(bool e) { traits_.enablesReturnKeyAutomatically = e; }
-  TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
-  void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
-  TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-  void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
-  // Whether the return key works now.
-  bool isReturnKeyEnabled() const { return !traits_.enablesReturnKeyAutomatically || !text_.empty(); }
 
   // ---- Side views -------------------------------------------------------------------
   const std::shared_ptr<View>& leftView() const { return leftView_; }
@@ -130,19 +114,14 @@ class TextField : public Control {
   virtual Rect rightViewRectForBounds(const Rect& bounds) const;
 
   // ---- Editing ------------------------------------------------------------------------------
-  bool isEditing() const { return editing_; }
-  // The selection (caret when length 0), UTF-16 units; at the end after typing.
-  TextRange selectedRange() const { return selection_; }
+  // The selection is at the end after typing.
   void setSelectedRange(TextRange r);
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<TextFieldDelegate>& d) { delegate_ = d; }
 
   // ---- Marked text (an input method composing, as pinyin) ----------------------------
-  // The composing range, UTF-16; length 0 when nothing is marked. A typed key
-  // replaces the marked text when there is some (a committed candidate).
-  TextRange markedTextRange() const { return marked_; }
-  bool hasMarkedText() const { return marked_.length > 0; }
-  // Replaces the marked text (else the selection) with `text`, through the
+  // A typed key replaces the marked text when there is some (a committed
+  // candidate). Replaces the marked text (else the selection) with `text`, through the
   // delegate's should-change, and marks what it inserted: EditingChanged and
   // the change notification already see it marked. Empty text removes it.
   void setMarkedText(const std::string& text);
@@ -177,18 +156,10 @@ class TextField : public Control {
   void announceChange();
   bool modeShows(TextFieldViewMode m) const;
   void sideViewsChanged();
-  std::string text_;
   std::string placeholder_;
-  FontRef font_;
-  ColorRef textColor_;
   ColorRef placeholderColor_;
-  TextAlignment alignment_ = TextAlignment::Left;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
-  TextInputTraits traits_;
   bool clearsOnBegin_ = false;
-  bool editing_ = false;
-  TextRange selection_;
-  TextRange marked_;
   std::shared_ptr<View> leftView_;
   std::shared_ptr<View> rightView_;
   std::shared_ptr<Button> clearButton_;

@@ -21,7 +21,7 @@
 
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/ScrollView.h"
-#include "Platform/UI/TextInputTraits.h"
+#include "Platform/UI/TextInputState.h"
 
 namespace ui {
 
@@ -45,20 +45,17 @@ inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTex
 inline constexpr const char* kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
 inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInputState {
  public:
   TextView();
   explicit TextView(const Rect& frame);
   ~TextView() override;
 
-  const std::string& text() const { return text_; }
+  // The text, font, colour, alignment, keyboard traits, selection and marked
+  // range are read through TextInputState.
   void setText(const std::string& text);
-  // The 12-point system font by default.
-  const FontRef& font() const { return font_; }
   void setFont(FontRef f);
-  const ColorRef& textColor() const { return textColor_; }
   void setTextColor(ColorRef c);
-  TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a);
   bool isEditable() const { return editable_; }
   void setEditable(bool e) { editable_ = e; }
@@ -68,23 +65,7 @@ class TextView : public ScrollView {
   const EdgeInsets& textContainerInset() const { return inset_; }
   void setTextContainerInset(const EdgeInsets& e);
   static constexpr double kLineFragmentPadding = 5;
-  bool isEditing() const { return editing_; }
-  TextRange selectedRange() const { return selection_; }
   void setSelectedRange(TextRange r);
-
-  // ---- Keyboard traits --------------------------------------------------------------
-  const TextInputTraits& traits() const { return traits_; }
-  ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-  void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
-  KeyboardType keyboardType() const { return traits_.keyboardType; }
-  void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
-  bool enablesReturnKeyAutomatically() const { return traits_.enablesReturnKeyAutomatically; }
-  void setEnablesReturnKeyAutomatically(bool e) { traits_.enablesReturnKeyAutomatically = e; }
-  TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
-  void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
-  TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
-  void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
-  bool isReturnKeyEnabled() const { return !traits_.enablesReturnKeyAutomatically || !text_.empty(); }
 
   // Held weakly; also the scroll view's delegate.
   std::shared_ptr<TextViewDelegate> delegate() const { return textDelegate_.lock(); }
@@ -102,9 +83,6 @@ class TextView : public ScrollView {
   void deleteBackward() override;
 
   // ---- Marked text (an input method composing, as pinyin) ----------------------------
-  // The composing range, UTF-16; length 0 when nothing is marked.
-  TextRange markedTextRange() const { return marked_; }
-  bool hasMarkedText() const { return marked_.length > 0; }
   // Replaces the marked text (else the selection) with `text`, through the
   // delegate's should-change, and marks what it inserted: the delegate's
   // did-change and the change notification already see it marked. Empty text
@@ -135,17 +113,9 @@ class TextView : public ScrollView {
   bool replaceRange(TextRange range, const std::string& replacement, bool markReplacement = false);
   void announceChange();
   double layoutWidth() const;
-  std::string text_;
-  FontRef font_;
-  ColorRef textColor_;
-  TextAlignment alignment_ = TextAlignment::Left;
-  TextInputTraits traits_;
   bool editable_ = true;
   bool selectable_ = true;
-  bool editing_ = false;
   EdgeInsets inset_{8, 0, 8, 0};
-  TextRange selection_;
-  TextRange marked_;
   std::weak_ptr<TextViewDelegate> textDelegate_;
 };
 

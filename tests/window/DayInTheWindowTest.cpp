@@ -174,10 +174,16 @@ class DayInTheWindow : public testing::Test {
   // what was seen.
   static std::string drawnInView(WindowDriver& client, const std::string& className, const std::string& viewText,
                                  const std::string& text) {
-    client.waitForRest();
-    auto view = client.waitForView(className, viewText);
-    if (!view) return "no " + className + " shows \"" + viewText + "\"\n" + windowtest::describe(client.screen());
-    return client.textDrawn(text, view->frame);
+    // A row found before a late reply moved it is looked for again where it went.
+    std::string seen;
+    for (int look = 0; look < 4; ++look) {
+      client.waitForRest();
+      auto view = client.waitForView(className, viewText);
+      if (!view) return "no " + className + " shows \"" + viewText + "\"\n" + windowtest::describe(client.screen());
+      seen = client.textDrawn(text, view->frame, 15);
+      if (seen.empty()) return seen;
+    }
+    return seen;
   }
   // An alert that shows, looked at (its box and every button's title drawn)
   // and answered by the first of the titles it offers; nothing when none shows.

@@ -336,7 +336,11 @@ bool WindowDriver::start() {
                                   // A press read within 10 ms of the window taking the focus is otherwise
                                   // swallowed as the focusing click: on a loaded machine the window reads
                                   // both in one batch, and a test's first tap was lost.
-                                  "SDL_MOUSE_FOCUS_CLICKTHROUGH=1"};
+                                  "SDL_MOUSE_FOCUS_CLICKTHROUGH=1",
+                                  // No session bus: without one the window system's library starts a bus
+                                  // of its own through the display at the window's creation and waits for
+                                  // it, which took over a minute on a loaded machine (the window never came).
+                                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir_ + "/no-session-bus"};
   if (options_.service) {
     // As scripts/run starts the client.
     const std::string host = "127.0.0.1:" + std::to_string(options_.service->httpPort());
@@ -915,7 +919,9 @@ std::string WindowDriver::toastShownNowIsDrawn() {
     const auto shot = screenshot();
     const ScreenState after = toastAndAlerts();
     if (!after.toast || after.toast->text != text || after.toast->shrinking) break;
-    if (!drawing || looks % 6 == 5) {
+    // The drawing is made over the screen as it stands, so one made before a
+    // look that failed (the screen under the toast changed since) is made again.
+    if (!drawing || looks > 0) {
       std::istringstream answer(ask("toast-drawing " + path + " " + text));
       std::string head;
       answer >> head;
@@ -924,7 +930,17 @@ std::string WindowDriver::toastShownNowIsDrawn() {
       if (auto image = ui::Image::fromFile(path)) drawing = ToastDrawing{box, image};
       if (!drawing) return "";
     }
-    const long unlike = unlikePoints(shot, drawing->box, *drawing->image);
+    long unlike = unlikePoints(shot, drawing->box, *drawing->image);
+    // The screen under the toast may have changed while the drawing was made
+    // (a reply redrew it): the window looked at again, the toast still whole.
+    if (unlike < 0 || unlike > allowedUnlike(drawing->box)) {
+      const auto again = screenshot();
+      const ScreenState still = toastAndAlerts();
+      if (still.toast && still.toast->text == text && !still.toast->shrinking && still.toast->whole()) {
+        const long second = unlikePoints(again, drawing->box, *drawing->image);
+        if (second >= 0 && (unlike < 0 || second < unlike)) unlike = second;
+      }
+    }
     ++looks;
     if (unlike >= 0 && (closest < 0 || unlike < closest)) closest = unlike;
     if (unlike >= 0 && unlike <= allowedUnlike(drawing->box)) return "";

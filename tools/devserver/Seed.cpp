@@ -429,9 +429,8 @@ int singToMp3(const SongSeed& song, const std::filesystem::path& mp3) {
     const double hz = song.tonic * std::pow(2.0, kSteps[(n + static_cast<size_t>(song.id)) % 16] / 12.0);
     const double tune = std::sin(2 * M_PI * hz * t) * std::exp(-4.0 * t) * 0.28 +
                         std::sin(2 * M_PI * hz / 2 * t) * std::exp(-2.0 * t) * 0.12;
-    const double spoken = i >= static_cast<size_t>(rate) / 2 && i - rate / 2 < voice.size()
-                              ? voice[i - rate / 2] / 32768.0 * 0.75
-                              : 0.0;
+    const double spoken =
+        i >= static_cast<size_t>(rate) / 2 && i - rate / 2 < voice.size() ? voice[i - rate / 2] / 32768.0 * 0.75 : 0.0;
     samples[i] = static_cast<int16_t>(std::clamp(tune + spoken, -1.0, 1.0) * 32000);
   }
   if (!writeMp3(samples, rate, mp3)) return 0;
@@ -1053,7 +1052,8 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
           " WHERE user_id<>?1 ORDER BY id LIMIT 3");
       favor.bind(1, firstUser).bind(2, kSeedEpochMillis - 3600000LL).step();
 
-      Stmt mine = db.prepare("SELECT id, create_time FROM posts WHERE user_id=? AND deleted=0 ORDER BY id DESC LIMIT 4");
+      Stmt mine =
+          db.prepare("SELECT id, create_time FROM posts WHERE user_id=? AND deleted=0 ORDER BY id DESC LIMIT 4");
       mine.bind(1, firstUser);
       std::vector<std::pair<int64_t, int64_t>> gifted;
       while (mine.step()) gifted.emplace_back(mine.integer(0), mine.integer(1));

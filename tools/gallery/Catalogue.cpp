@@ -37,8 +37,7 @@ std::shared_ptr<QVPostItem> Context::myPost() const {
   return demo && demo->myPost.isDict() ? QVPostItemFactory::getInstance()->postItemWithInfo(demo->myPost) : nullptr;
 }
 std::shared_ptr<QVPostItem> Context::songPost() const {
-  return demo && demo->songPost.isDict() ? QVPostItemFactory::getInstance()->postItemWithInfo(demo->songPost)
-                                         : nullptr;
+  return demo && demo->songPost.isDict() ? QVPostItemFactory::getInstance()->postItemWithInfo(demo->songPost) : nullptr;
 }
 std::shared_ptr<QVPersonItem> Context::person() const {
   return demo && demo->person.isDict() ? QVPersonItemFactory::getInstance()->personItemWithInfo(demo->person) : nullptr;

@@ -49,15 +49,15 @@ const std::vector<State>& allStates();
 // for each screen, as the identity maps are reset between screens). The empty
 // service has the same people and channels, without their posts.
 struct Demo {
-  fnd::Value post;     // a post of the other demo account, with its photo and sound
-  fnd::Value person;   // the other demo account
-  fnd::Value myself;   // the signed-in demo account
-  fnd::Value tag;      // a channel
-  fnd::Value hotTag;   // the hot channel (the one with the most posts)
-  fnd::Value album;    // an album
-  fnd::Value session;  // a private conversation of the signed-in account
-  fnd::Value gift;     // a gift of the store
-  fnd::Value myPost;   // a post of the signed-in demo account, with the gifts it received
+  fnd::Value post;       // a post of the other demo account, with its photo and sound
+  fnd::Value person;     // the other demo account
+  fnd::Value myself;     // the signed-in demo account
+  fnd::Value tag;        // a channel
+  fnd::Value hotTag;     // the hot channel (the one with the most posts)
+  fnd::Value album;      // an album
+  fnd::Value session;    // a private conversation of the signed-in account
+  fnd::Value gift;       // a gift of the store
+  fnd::Value myPost;     // a post of the signed-in demo account, with the gifts it received
   fnd::Value songPost;   // the other demo account's newest post, playing a song of the music service
   fnd::Value constants;  // the server constants (the music service on)
   // The demo phone (scripts/demo-phone, as scripts/run makes it): its folder (address book, music library) and

@@ -142,8 +142,8 @@ void addDiscoveryScreens(std::vector<Screen>& out) {
   out.push_back(suggest);
   out.push_back(searchResults("QVSearchResultRootViewController", "Search: the results (people and channels).", 0));
   out.push_back(searchResults("QVSearchPersonsResultViewController", "Search results: people.", 0));
-  out.push_back(
-      searchResults("QVSearchTagsResultViewController", "Search results: channels (filled: \"音乐\" searched).", 1, "音乐"));
+  out.push_back(searchResults("QVSearchTagsResultViewController",
+                              "Search results: channels (filled: \"音乐\" searched).", 1, "音乐"));
   out.push_back(madeScreen("QVNearByRootViewController", 18, "Nearby posts and people.", nearbyRoot));
   out.push_back(pageOf("QVNearbyFeedsViewController", 18, "Nearby: posts.", 0, nearbyRoot));
   out.push_back(pageOf("QVNearbyPersonsViewController", 18, "Nearby: people.", 1, nearbyRoot));

@@ -1,6 +1,5 @@
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 
-#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
@@ -11,6 +10,7 @@
 #include "Class/RUXI-Common/Lists/QVButtonAccessoryCellItem.h"
 #include "Class/RUXI-Common/Lists/QVSeparatorCellItem.h"
 #include "Class/RUXI-Common/Lists/QVVerticalDetailCellItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVBindReadRequestModel.h"
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -319,7 +319,7 @@ void QVAccountBindingViewController::bindSucceeded(unsigned code) {
     case kTencent:
       updateTencentSyncNameFromTencent();
       // The account's first QQ binding follows the product's QQ account when the server asks.
-      if (QVDataHelper::firstTimeBind()) QVDataHelper::getInstance()->tencentAccountDidBind();
+      if (QVUnreadCounters::firstTimeBind()) TencentEngine::getInstance()->tencentAccountDidBind();
       break;
     case kWechat: updateWechatSyncNameFromWechat(); break;
     default: break;

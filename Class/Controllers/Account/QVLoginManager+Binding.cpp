@@ -3,7 +3,7 @@
 // prompts that offer a binding, and each source's connected flag.
 #include "Class/Controllers/Account/QVLoginManager.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
@@ -64,7 +64,7 @@ void QVLoginManager::bindWithModel(const std::shared_ptr<WSQVBaseRequestModel>& 
         if (!self || !held) return;
         self->popViewControllerIfNeeded();
         (WSQVUserSettings::getInstance().get()->*setConnected)(true);
-        QVDataHelper::setFirstTimeBind(held->firstTimeBind());
+        QVUnreadCounters::setFirstTimeBind(held->firstTimeBind());
         if (auto block = self->successBlock_) block();
       },
       [weak, logOutEngine] {

@@ -2,6 +2,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
@@ -115,7 +116,7 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   auto intros = QVIntroManager::getInstance();
   intros->hideIntroduceViewWithBlockExecuted(false);
   intros->setPostIntroDisplayed();
-  QVDataHelper::getInstance()->clearMessage();
+  QVUnreadCounters::getInstance()->clearMessage();
   account->reset();
   settings->setShouldShowTabUpdateBadge(false);
   if (!message) {
@@ -136,7 +137,7 @@ void QVLoginManager::logout(const std::optional<std::string>& message) {
   fnd::RunLoop::main().performAfterDelay(this, kCleanUpDelay, [] {
     // Jobs still publishing become the signed-out user's drafts.
     QVPostSession::cleanUp();
-    QVDataHelper::getInstance()->clearMessage();
+    QVUnreadCounters::getInstance()->clearMessage();
     QVPersonItemFactory::getInstance()->reset();
     QVTagItemFactory::getInstance()->reset();
     QVOfflineFileManager::getInstance()->cancelDownloadAndCleanUp();
@@ -430,7 +431,7 @@ void QVLoginManager::loggedIn() {
   WSQVAccountItem::getInstance()->exchangeWebToken();
   hub->checkConstants();
   settings->refreshBindStateWithSuccessBlockFailureBlock([] {}, [] {});
-  hub->refreshMyselfPersonInfoWithSuccessBlockFailureBlock([] {}, [] {});
+  QVUnreadCounters::getInstance()->refreshMyselfPersonInfoWithSuccessBlockFailureBlock([] {}, [] {});
   hub->refreshEditorInfo();
   if (settings->channelIntroShown()) {
     settings->setShouldShowTabUpdateBadge(settings->shouldShowMainSettingUpdateBadge());

@@ -21,7 +21,7 @@
 // message, a forced logout, shows the message and tells the server nothing);
 // and the binding requests of the sign-in sources, which set the
 // source's connected flag on success (a social binding also hands the reply's
-// first-bind mark to the data hub).
+// first-bind mark to the unread counters).
 //
 // The screens of the phone paths, the registration profile, the onboarding
 // screen and the address-book upload belong to other parts of the program:
@@ -253,7 +253,7 @@ class QVLoginManager : public fnd::Object, public kits::WeiboKitDelegate {
 
   // Bind the outside account whose credentials are in hand. Success: a screen
   // pushed above the current one taken back, the source's connected flag YES,
-  // the reply's first-bind mark to the data hub, then the stored success block;
+  // the reply's first-bind mark to the unread counters, then the stored success block;
   // failure: the source's engine signed out (the next try authorises again), a
   // pushed screen taken back, the stored failure block (the request shows its
   // own error).

@@ -84,7 +84,9 @@ void QVMobileBindSinaWeiboViewController::viewDidLoad() {
     skipButton_->sizeToFit();
     // Whole points, rounded up: a link narrower than its words by a fraction
     // of a point would draw them cut in the middle.
-    const ui::Size size{std::ceil(skipButton_->frame().width()), std::ceil(skipButton_->frame().height())};
+    const ui::Size words = skipButton_->titleLabel()->sizeThatFits({1e6, 1e6});
+    const ui::Size size{std::ceil(std::max(skipButton_->frame().width(), words.width)),
+                        std::ceil(std::max(skipButton_->frame().height(), words.height))};
     skipButton_->setFrame(
         RoundedRectMake(centreX - size.width / 2, bindButton_->frame().maxY() + 25, size.width, size.height));
     view()->addSubview(skipButton_);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Class/App/QVDataHelper.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVVerifyPhoneNumberViewController.h"
+#include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Publish/QVTPublishTextView.h"
 #include "Class/Controllers/RUXI-Common/QVAvatarView.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
@@ -273,7 +273,7 @@ void QVRegisterUserInfoViewController::signInTokenDidArrive() {
       }
       break;
     case QVLoginManager::kSourceTencent:
-      QVDataHelper::getInstance()->tencentAccountDidRegister();
+      TencentEngine::getInstance()->tencentAccountDidRegister();
       if (phoneGiven) {
         bindMobileAfterQQRegistration();
       } else {

@@ -10,9 +10,11 @@
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
+#include "Class/RUXI-Common/Items/QVConstantItem.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
 #include "Class/RUXI-network/WebServicesCore/Ru_Reachability_rx.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Guard.h"
@@ -342,6 +344,23 @@ void TencentEngine::followAccountWithOpenIdSuccessBlockFailureBlock(const std::s
       [failure] {
         if (failure) failure();
       });
+}
+
+// ---- The product's own account ----
+
+void TencentEngine::tencentAccountDidRegister() {
+  auto constants = WSQVUserSettings::getInstance()->constantItem();
+  if (constants && constants->qqFollowOnRegister()) followRUXIOnTencent();
+}
+
+void TencentEngine::tencentAccountDidBind() {
+  auto constants = WSQVUserSettings::getInstance()->constantItem();
+  if (constants && constants->qqFollowOnBind()) followRUXIOnTencent();
+}
+
+void TencentEngine::followRUXIOnTencent() {
+  followAccountWithOpenIdSuccessBlockFailureBlock(
+      QVSocialSettings::qqOwnAccountOpenId(), [] {}, [] {});
 }
 
 // ---- Device address ----

@@ -4,7 +4,8 @@
 // access token, its expiry and the user's open id in the keychain (service
 // "Tencent_<app id>_TencentServiceName"), reads the user's QQ profile (the
 // microblog profile, else the space profile), follows an account on QQ's
-// microblog and posts to QQ's microblog and space. Calls to the open platform
+// microblog (the product's own account after a QQ sign-up or first binding,
+// when the server asks) and posts to QQ's microblog and space. Calls to the open platform
 // send the device's IPv4 address as "clientip".
 //
 // Sign-in reports through the stored blocks (the success block is dropped
@@ -61,6 +62,14 @@ class TencentEngine : public fnd::Object, public kits::TencentSessionDelegate {
   void postShuoshuoImageUrlSuccessBlockFailureBlock(const std::string& text, const std::string& imageUrl, Block success,
                                                     PostFailureBlock failure);
   void followAccountWithOpenIdSuccessBlockFailureBlock(const std::string& openId, Block success, Block failure);
+  // ---- The product's own QQ microblog account ----
+  // After a QQ sign-up (a first QQ binding): follows the product's account
+  // when the server constant "qq_follow_on_register" ("qq_follow_on_bind") is set.
+  void tencentAccountDidRegister();
+  void tencentAccountDidBind();
+  // Follows the product's account (its open id is a setting, QVSocialSettings);
+  // its answer changes nothing.
+  void followRUXIOnTencent();
   // The IPv4 address of the second interface that is up (interfaces in the
   // system's order, a name repeating the previous one's skipped, at most 32);
   // "" when there is no second one.

@@ -3,18 +3,13 @@
 #include <mutex>
 
 #include "Class/Controllers/Channels/QVTagTrackItem.h"
-#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Platform/Foundation/Format.h"
-#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/ResetHooks.h"
-#include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Label.h"
-#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
-#include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
@@ -61,47 +56,26 @@ void JXTrackResultViewManager::showWithTrackResultItem(const std::shared_ptr<QVT
 }
 
 void JXTrackResultViewManager::show() {
-  isbgViewEnable_ = false;
-  auto window = QVAppWindow::applicationWindow();
-  const ui::Rect bounds =
-      window ? window->bounds() : ui::Rect{0, 0, UIDeviceTools::screenWidth(), UIDeviceTools::screenHeight()};
-  if (!containerView_) {
-    containerView_ = std::make_shared<ui::View>(bounds);
-    containerView_->setBackgroundColor(ui::Color::gray(0, 0.7));
-    containerView_->setOpaque(false);
-    backGroudView_ = std::make_shared<ui::View>(bounds);
-    backGroudView_->setBackgroundColor(ui::Color::clearColor());
-    backGroudView_->setOpaque(false);
-    auto self = std::static_pointer_cast<JXTrackResultViewManager>(shared_from_this());
-    UIViewVyTouch::addTargetTapAction(*backGroudView_, self, &JXTrackResultViewManager::viewDidTap, "viewDidTap:");
-    containerView_->addSubview(backGroudView_);
-  }
-  if (!contentView_) {
-    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 0, contentWidth_, contentHeight_});
-    contentView_->setBackgroundColor(ui::Color::whiteColor());
-    contentView_->layer().setCornerRadius(5);
-    contentView_->setClipsToBounds(true);
-  }
-  if (contentView_->superviewPtr() != containerView_.get()) containerView_->addSubview(contentView_);
-  // Topmost, also when a card is already up.
-  if (window) window->addSubview(containerView_);
+  // No show lets a tap on the dimmed area close the card.
+  setIsbgViewEnable(false);
+  layOverWindow({0, 0, contentWidth_, contentHeight_});
   setupContentUI();
   setupUI();
   scaleAnimation();
 }
 
 void JXTrackResultViewManager::setupContentUI() {
-  auto& card = *contentView_;
+  auto& card = *contentView();
   // The size is set on the untransformed card; its scale comes after.
   card.setTransform(ui::AffineTransform::identity());
   UIViewTools::setWidth(card, contentWidth_);
   UIViewTools::setHeight(card, contentHeight_);
-  const ui::Rect b = containerView_->bounds();
+  const ui::Rect b = containerView()->bounds();
   card.setCenter({b.width() / 2, b.height() / 2});
 }
 
 void JXTrackResultViewManager::setupUI() {
-  auto& card = *contentView_;
+  auto& card = *contentView();
   // A card still up from an earlier result starts empty again.
   UIViewTools::removeAllSubviews(card);
   descriptionLabel_.reset();
@@ -150,67 +124,15 @@ void JXTrackResultViewManager::setupUI() {
   card.addSubview(dateLabel_);
 }
 
-void JXTrackResultViewManager::scaleAnimation() {
-  auto card = contentView_;
-  card->setTransform(ui::AffineTransform::scale(0.01, 0.01));
-  // A spring still running carries the card to full size.
-  if (isScaleAnimaing_) return;
-  isScaleAnimaing_ = true;
-  ui::LayerAnimation spring;
-  spring.keyPath = "transform.scale";
-  spring.fromValue = 0.01;
-  spring.toValue = 1;
-  spring.duration = kSpringDuration;
-  card->layer().addAnimation(kSpringKey, spring);
-  std::function<void()> settled =
-      fnd::guard(this, [](JXTrackResultViewManager& self) { self.isScaleAnimaing_ = false; });
-  ui::View::animateWithSpring(
-      kSpringDuration, 0, 0.5, 1, 0, [card] { card->setTransform(ui::AffineTransform::identity()); },
-      [settled, card](bool) {
-        card->setTransform(ui::AffineTransform::identity());
-        card->layer().removeAnimation(kSpringKey);
-        card->setHidden(false);
-        settled();
-      });
-}
+// A spring still running carries the card to full size.
+void JXTrackResultViewManager::scaleAnimation() { springOpen(true); }
 
 void JXTrackResultViewManager::close(const fnd::ObjectRef&) { dismissWithAnimated(true); }
 
-void JXTrackResultViewManager::viewDidTap(const fnd::ObjectRef&) {
-  if (isbgViewEnable_) dismissWithAnimated(true);
-}
-
-void JXTrackResultViewManager::dismissWithAnimated(bool animated) {
-  auto container = containerView_;
-  auto background = backGroudView_;
-  auto card = contentView_;
-  if (!container) return;
-  // Forgotten at once: a show during the fade builds a layer and a card of its own.
-  containerView_.reset();
-  backGroudView_.reset();
-  contentView_.reset();
-  auto fade = [background, card] {
-    ui::Application::shared().setStatusBarHidden(false);
-    if (background) background->setAlpha(0);
-    if (card) card->setAlpha(0);
-  };
-  auto remove = [container, card](bool) {
-    container->removeFromSuperview();
-    if (card) card->removeFromSuperview();
-  };
-  if (!animated) {
-    fade();
-    remove(true);
-    return;
-  }
-  ui::View::animate(kDismissDuration, fade, remove);
-}
+void JXTrackResultViewManager::dismissWithAnimated(bool animated) { fadeOut(animated ? kDismissDuration : 0, true); }
 
 void JXTrackResultViewManager::resetForTesting() {
-  if (containerView_) containerView_->removeFromSuperview();
-  containerView_.reset();
-  backGroudView_.reset();
-  contentView_.reset();
+  resetCard();
   closeButton_.reset();
   titleLabel_.reset();
   descriptionLabel_.reset();
@@ -218,8 +140,6 @@ void JXTrackResultViewManager::resetForTesting() {
   medalImageView_.reset();
   dateLabel_.reset();
   trackResultItem_.reset();
-  isScaleAnimaing_ = false;
-  isbgViewEnable_ = false;
 }
 
 // Back to idle between tests.

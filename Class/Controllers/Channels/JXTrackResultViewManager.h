@@ -1,5 +1,5 @@
 // JXTrackResultViewManager: the card that tells what a check-in earned, over
-// the whole application window: "获得%ld分", then either the medal granted
+// the whole application window (the pop-up cards' shared body, PopupCard.h): "获得%ld分", then either the medal granted
 // ("授予勋章：%@" and its 45-point picture, a 210-point card) or how many
 // people were overtaken ("已超越了%ld人", empty at 0; a 150-point card), and
 // "下次签到时间：%@" 30 points above the bottom. The card is 260 points wide,
@@ -17,29 +17,25 @@
 #include <cstdint>
 #include <memory>
 
+#include "Class/Controllers/RUXI-Common/PopupCard.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "QVCore/VyCore/Core/QVSingletonObject.h"
 
+class QVTImageView;
+class QVTrackResultItem;
 namespace ui {
 class Button;
 class Label;
-class View;
 }  // namespace ui
-class QVTImageView;
-class QVTrackResultItem;
 
-class JXTrackResultViewManager : public QVSingletonObject {
+class JXTrackResultViewManager : public PopupCard {
  public:
   static std::shared_ptr<JXTrackResultViewManager> getInstance() { return sharedInstance<JXTrackResultViewManager>(); }
   JXTrackResultViewManager();
-  RUXI_CLASS(JXTrackResultViewManager, QVSingletonObject)
+  RUXI_CLASS(JXTrackResultViewManager, PopupCard)
 
   static constexpr double kContentWidth = 260;
   static constexpr double kHeightWithMedal = 210;
   static constexpr double kHeightWithoutMedal = 150;
-  static constexpr const char* kSpringKey = "layerScaleSpringAnimation";
-  // How long the stand-in's spring takes to settle.
-  static constexpr double kSpringDuration = 0.5;
   static constexpr double kDismissDuration = 0.15;
 
   // Stores the result, sizes the card (210 with a medal, else 150) and shows it.
@@ -51,9 +47,8 @@ class JXTrackResultViewManager : public QVSingletonObject {
   void scaleAnimation();
   // The close button's action: dismisses with animation.
   void close(const fnd::ObjectRef& sender);
-  // The dimmed area's tap: closes only when isbgViewEnable, which no show sets.
-  void viewDidTap(const fnd::ObjectRef& sender);
-  void dismissWithAnimated(bool animated);
+  // Fades out in kDismissDuration, or goes at once.
+  void dismissWithAnimated(bool animated) override;
 
   // Whether a result has a medal (the record's medal carries a name).
   static bool hasMedal(const QVTrackResultItem& item);
@@ -61,11 +56,6 @@ class JXTrackResultViewManager : public QVSingletonObject {
   const std::shared_ptr<QVTrackResultItem>& trackResultItem() const { return trackResultItem_; }
   double contentWidth() const { return contentWidth_; }
   double contentHeight() const { return contentHeight_; }
-  bool isScaleAnimaing() const { return isScaleAnimaing_; }
-  bool isbgViewEnable() const { return isbgViewEnable_; }
-  const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
-  const std::shared_ptr<ui::View>& backGroudView() const { return backGroudView_; }
-  const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
   const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<ui::Label>& descriptionLabel() const { return descriptionLabel_; }
@@ -80,11 +70,6 @@ class JXTrackResultViewManager : public QVSingletonObject {
   std::shared_ptr<QVTrackResultItem> trackResultItem_;
   double contentWidth_ = kContentWidth;
   double contentHeight_ = kHeightWithoutMedal;
-  bool isScaleAnimaing_ = false;
-  bool isbgViewEnable_ = false;
-  std::shared_ptr<ui::View> containerView_;
-  std::shared_ptr<ui::View> backGroudView_;
-  std::shared_ptr<ui::View> contentView_;
   std::shared_ptr<ui::Button> closeButton_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::Label> descriptionLabel_;

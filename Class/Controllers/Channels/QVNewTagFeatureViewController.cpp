@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Channels/JXTrackResultViewManager.h"
@@ -21,6 +20,7 @@
 #include "Class/RUXI-Common/Items/QVTagItemFactory.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/Controllers/Channels/QVTagTrackItem.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/QVTrackRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
@@ -133,7 +133,7 @@ void QVNewTagFeatureViewController::viewWillAppear(bool animated) {
   QVNewBaseTagFeedsViewController::viewWillAppear(animated);
   if (!firstAppearanceDone_) {
     firstAppearanceDone_ = true;
-    QVDataHelper::getInstance()->refreshEditorInfo();
+    QVUnreadCounters::getInstance()->refreshEditorInfo();
     ui::Application::shared().setStatusBarHidden(false);
     auto self = std::static_pointer_cast<QVNewTagFeatureViewController>(shared_from_this());
     fnd::RunLoop::main().performAfterDelay(this, kBeatInterval, [self] { self->channelBeat(); });

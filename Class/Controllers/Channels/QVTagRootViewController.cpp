@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
 #include "Class/App/QVIntroManager.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCell.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCellItem.h"
@@ -15,6 +14,7 @@
 #include "Class/RUXI-Common/Media/Player/QVMusicWaveView.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-Common/Media/Player/UINavigationController+MusicWave.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVChannelRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
@@ -247,7 +247,7 @@ void QVTagRootViewController::viewWillAppear(bool animated) {
   QVRXRootViewController::viewWillAppear(animated);
   if (!appeared_) {
     appeared_ = true;
-    QVDataHelper::getInstance()->refreshEditorInfo();
+    QVUnreadCounters::getInstance()->refreshEditorInfo();
     std::shared_ptr<WSQVFeedsRequestModel> own;
     if (tagItem_ && tagItem_->hot()) {
       own = hotTagFeedsRequestModel();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/RUXI-Common/QVTabBar.h"
 #include "Class/Controllers/Discovery/QVDiscoverySearchHolderCellItem.h"
@@ -105,7 +105,7 @@ void QVTimelineChannelViewController::removeGlobalNotification() {
 void QVTimelineChannelViewController::itemsWillReloadWithTableView(FWTableView& table) {
   QVFeedsTableViewController::itemsWillReloadWithTableView(table);
   loadRequestModel(generalTagRequestModel(), false);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
 }
 
 void QVTimelineChannelViewController::moreItemsWillLoadWithTableView(FWTableView& table) {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCell.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHalfCellItem.h"
 #include "Class/Controllers/Feeds/QVDiscoveryHeadlineCell.h"
@@ -140,7 +140,7 @@ void QVTimelineFeatureViewController::itemsWillReloadWithTableView(FWTableView& 
   QVFeedsTableViewController::itemsWillReloadWithTableView(table);
   loadRequestModel(bannersRequestModel(), false);
   loadRequestModel(discoveryChannelRequestModel(), false);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
   checkShouldShowGDTNativeAd();
 }
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Class/App/QVAdTimelineItem.h"
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
@@ -40,6 +40,7 @@
 #include "Platform/Foundation/BoxedValue.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UI/IndexPathObject.h"
@@ -73,6 +74,19 @@ std::optional<ui::IndexPath> timelineIndexPathOfInfo(const fnd::Value& info) {
 bool timelineCameFromCache(const std::shared_ptr<WSBaseRequestModel>& model) {
   const auto& request = model ? model->httpRequest() : nullptr;
   return request && request->didUseCachedResponse();
+}
+
+// The count of changes to the followed people (WSQVAccountItem) when the
+// service last answered the timeline's first page: the reply stored then
+// lists the posts of the people followed at that count.
+uint64_t& timelineFollowingsOfStoredReply() {
+  static uint64_t count = 0;
+  return count;
+}
+
+// The people the user follows changed since the stored reply was made.
+bool timelineStoredReplyIsBehindTheFollowings() {
+  return WSQVAccountItem::getInstance()->followingsChanges() != timelineFollowingsOfStoredReply();
 }
 
 void timelineLeavePool(std::vector<std::shared_ptr<WSQVBaseRequestModel>>& pool,
@@ -181,7 +195,12 @@ void QVTimelinePostViewController::viewDidAppear(bool animated) {
     needLoginIntrolView_->removeFromSuperview();
     needLoginIntrolView_.reset();
   }
-  if (isFirstDisplay()) loadRequestModel();
+  if (isFirstDisplay()) {
+    loadRequestModel();
+  } else if (timelineStoredReplyIsBehindTheFollowings()) {
+    // Somebody was followed or unfollowed since the list was answered.
+    QVRXTableViewController::loadRequestModel(requestModel(), false);
+  }
   QVFeedsTableViewController::viewDidAppear(animated);
 
   auto queue = QVPublishProgressQueueManager::getInstance();
@@ -219,7 +238,13 @@ void QVTimelinePostViewController::loadRequestModel() {
     model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
     if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
       requestPool().push_back(model);
-    model->loadLocalData();
+    // The stored reply lists the posts of the people followed when it was
+    // made: after a follow or an unfollow since, the service is asked.
+    if (timelineStoredReplyIsBehindTheFollowings()) {
+      model->loadWithIsLoadingMore(false);
+    } else {
+      model->loadLocalData();
+    }
   }
   if (!WSQVUserSettings::getInstance()->recommendPersonIntroShown()) {
     auto needed = std::make_shared<WSQVTimelineNeededRequestModel>();
@@ -408,6 +433,8 @@ void QVTimelinePostViewController::webServiceCallerDidGetResults(const std::shar
 }
 
 void QVTimelinePostViewController::timelineDidGetResults(const std::shared_ptr<WSQVFeedsRequestModel>& model) {
+  if (!model->isLoadingMore() && !timelineCameFromCache(model))
+    timelineFollowingsOfStoredReply() = WSQVAccountItem::getInstance()->followingsChanges();
   if (model->isLoadingMore() || model->feedItems().empty()) return;
   const auto& first = model->feedItems().front();
   if (!first || first->isFake()) return;
@@ -424,7 +451,7 @@ void QVTimelinePostViewController::timelineDidGetResults(const std::shared_ptr<W
   }
   needPlayRing_ = true;
   fnd::RunLoop::main().performAfterDelay(this, kTimelineCounterDelay,
-                                         [] { QVDataHelper::getInstance()->updateMessageCount(); });
+                                         [] { QVUnreadCounters::getInstance()->updateMessageCount(); });
 }
 
 void QVTimelinePostViewController::adDidGetResults() {
@@ -647,4 +674,9 @@ void QVTimelinePostViewController::adCellCloseButtonPressedWithInfo(const fnd::V
   if (auto path = timelineIndexPathOfInfo(info))
     tableView()->deleteCellAtIndexPath(*path, ui::TableViewRowAnimation::Fade);
   adCellItem_.reset();
+}
+
+// Each test starts with the stored reply in step with the followed people.
+RUXI_RESET_HOOK(QVTimelinePostViewController, 20) {
+  timelineFollowingsOfStoredReply() = WSQVAccountItem::getInstance()->followingsChanges();
 }

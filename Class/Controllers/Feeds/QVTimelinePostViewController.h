@@ -7,7 +7,8 @@
 // the first post. A refresh from the network plays a short sound telling
 // whether anything new arrived; signed out, a sign-in introduction covers the
 // list and nothing loads; a bar suggests recommended people when the server
-// finds the timeline thin.
+// finds the timeline thin. A follow or an unfollow since the timeline was
+// last answered makes the next load or appearance ask the service again.
 //
 // Main thread only.
 #pragma once
@@ -57,8 +58,9 @@ class QVTimelinePostViewController : public QVFeedsTableViewController {
   bool needPlayRing() const { return needPlayRing_; }
 
   // ---- Operations --------------------------------------------------------------------------------
-  // Ads, cards, the timeline (a stored reply first) and, unless dismissed
-  // before, the question whether the timeline is thin.
+  // Ads, cards, the timeline (a stored reply first, unless somebody was
+  // followed or unfollowed since it was answered: then the service) and,
+  // unless dismissed before, the question whether the timeline is thin.
   void loadRequestModel();
   void showRecommendPersonIntro();
   void insertCellItemAtRow(const std::shared_ptr<FWTableCellItem>& item, long row);

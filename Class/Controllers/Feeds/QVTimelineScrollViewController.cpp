@@ -1,6 +1,6 @@
 #include "Class/Controllers/Feeds/QVTimelineScrollViewController.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Feeds/QVTimelineFeatureViewController.h"
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeView.h"
@@ -57,7 +57,7 @@ const std::shared_ptr<QVBadgeView>& QVTimelineScrollViewController::timelineBadg
     timelineBadgeView_ = std::make_shared<QVBadgeView>(
         ui::Rect{right - kTimelineBadgeSide, kTimelineBadgeTop, kTimelineBadgeSide, kTimelineBadgeSide});
     timelineBadgeView_->setText("");
-    timelineBadgeView_->setHidden(QVDataHelper::timelineCount() == 0);
+    timelineBadgeView_->setHidden(QVUnreadCounters::timelineCount() == 0);
   }
   return timelineBadgeView_;
 }
@@ -71,7 +71,7 @@ void QVTimelineScrollViewController::switchToTypeAnimated(long type, bool animat
 }
 
 void QVTimelineScrollViewController::countUpdated(const fnd::Notification&) {
-  timelineBadgeView()->setHidden(QVDataHelper::timelineCount() == 0);
+  timelineBadgeView()->setHidden(QVUnreadCounters::timelineCount() == 0);
 }
 
 void QVTimelineScrollViewController::addGlobalNotification() {
@@ -106,7 +106,7 @@ void QVTimelineScrollViewController::childViewControllerViewWillLoad(
 void QVTimelineScrollViewController::viewControllersDidTransitFrom(const std::shared_ptr<QVRXBaseViewController>& from,
                                                                    const std::shared_ptr<QVRXBaseViewController>& to) {
   QVRXPagerScrollRootViewController::viewControllersDidTransitFrom(from, to);
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
   const size_t index = indexOfViewController(to);
   if (index != kNotFound) WSQVUserSettings::getInstance()->setTimelineDisplayingType(static_cast<int64_t>(index));
 }

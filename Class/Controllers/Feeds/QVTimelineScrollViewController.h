@@ -2,9 +2,9 @@
 // timeline pages under a navigation view whose title area is the tab strip:
 // 0 "精选" (featured), 1 "频道" (channels) and 2 "动态" (followed people); a
 // page's index is its type everywhere in the system. A red dot on the
-// navigation view follows the data hub's count of new followed posts. Every
-// page change stores the shown type ("RUXITimelineDisplayingType") and asks the
-// data hub for fresh counters; the container itself loads nothing and always
+// navigation view follows the unread counters' count of new followed posts
+// (QVUnreadCounters). Every page change stores the shown type
+// ("RUXITimelineDisplayingType") and asks for fresh counters; the container itself loads nothing and always
 // opens on the page chosen before its first display (0 unless told).
 //
 // Made once by the main tabs (std::make_shared, then init()).

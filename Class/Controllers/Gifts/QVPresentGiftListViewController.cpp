@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Gifts/QVGiftItem.h"
 #include "Class/Controllers/Gifts/QVGiftItemLargeView.h"
@@ -109,7 +109,7 @@ void QVPresentGiftListViewController::viewWillAppear(bool animated) {
   QVListTableViewController::viewWillAppear(animated);
   if (!first) return;
   // The reply of the own profile brings the coin balance the panel shows.
-  QVDataHelper::getInstance()->refreshMyProfile();
+  QVUnreadCounters::getInstance()->refreshMyProfile();
   giftListRequestModel_->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
   if (std::find(requestPool().begin(), requestPool().end(), giftListRequestModel_) == requestPool().end())
     requestPool().push_back(giftListRequestModel_);
@@ -187,7 +187,7 @@ void QVPresentGiftListViewController::webServiceCallerDidFailGetResultsWithError
   // Refused, or never sent: not stored. The balance the person sees is read again.
   unsettled_.reset();
   giftSendDidFail(error);
-  QVDataHelper::getInstance()->refreshMyProfile();
+  QVUnreadCounters::getInstance()->refreshMyProfile();
 }
 
 bool QVPresentGiftListViewController::answerWasLost(const WSQVGiftSendRequestModel& model, const fnd::ErrorRef& error) {

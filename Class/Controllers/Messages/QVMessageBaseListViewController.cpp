@@ -1,6 +1,6 @@
 #include "Class/Controllers/Messages/QVMessageBaseListViewController.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-Common/Lists/FWListTableView.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
@@ -46,7 +46,7 @@ void QVMessageBaseListViewController::reloadFirstPage() {
   if (requestModel_) loadRequestModel(requestModel_, false);
 }
 
-void QVMessageBaseListViewController::reloadUnreadCounters() { QVDataHelper::getInstance()->updateMessageCount(); }
+void QVMessageBaseListViewController::reloadUnreadCounters() { QVUnreadCounters::getInstance()->updateMessageCount(); }
 
 std::optional<ui::IndexPath> QVMessageBaseListViewController::indexPathOfInfo(const fnd::Value& info) {
   const fnd::Dictionary* d = info.dictPtr();

@@ -2,8 +2,8 @@
 // (titled "消息", no swipe back). It owns the page request (a stored first
 // page on first display, then the network's; pull-down reloads, the load-more
 // row pages) and the delete request a subclass last started, turns replies
-// into rows (one row per item; a reply without items reloads the data hub's
-// unread counters) followed by the trailing rows every list has, shows the
+// into rows (one row per item; a reply without items reloads the unread
+// counters) followed by the trailing rows every list has, shows the
 // list's empty text or, after a failure on an empty list, "网络请求失败了,
 // 请稍后刷新重试", and reloads the counters on each first page and when a
 // deletion leaves the list empty. A deletion at the service fades its row out.
@@ -79,7 +79,7 @@ class QVMessageBaseListViewController : public QVListTableViewController {
     if (!requestModel_) setRequestModel(std::make_shared<Model>());
   }
   // One Row per item of a reply, raw object the item, in reply order; a reply
-  // without items reloads the data hub's unread counters.
+  // without items reloads the unread counters (QVUnreadCounters).
   template <class Row, class Item>
   void addRowsOfItems(const std::vector<std::shared_ptr<Item>>& items, FWTableRows& rows) {
     if (items.empty()) reloadUnreadCounters();

@@ -1,6 +1,6 @@
 #include "Class/Controllers/Messages/QVMessageRootViewController.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Messages/QVNotificationMessageListViewController.h"
 #include "Class/Controllers/Messages/QVPrivateMessageListViewController.h"
 #include "Class/Controllers/RUXI-Common/QVBadgeButton.h"
@@ -58,8 +58,8 @@ void QVMessageRootViewController::viewWillAppear(bool animated) {
 }
 
 void QVMessageRootViewController::updateSegmentedTitle() {
-  auto hub = QVDataHelper::getInstance();
-  const uint64_t counts[2] = {hub->messageCount(), hub->pmCount()};
+  auto counters = QVUnreadCounters::getInstance();
+  const uint64_t counts[2] = {counters->messageCount(), counters->pmCount()};
   for (size_t i = 0; i < badgeViews_.size() && i < 2; ++i) badgeViews_[i]->setBadgeCount(counts[i]);
 }
 
@@ -69,18 +69,18 @@ void QVMessageRootViewController::setCurrentViewControllerIndex(long index) {
 }
 
 void QVMessageRootViewController::updateLastMessageCountForType(uint64_t type) {
-  auto hub = QVDataHelper::getInstance();
+  auto counters = QVUnreadCounters::getInstance();
   if (type == kTypePM) {
-    lastPMCount_ = hub->pmCount();
+    lastPMCount_ = counters->pmCount();
   } else if (type == kTypeNotification) {
-    lastNotificationCount_ = hub->messageCount();
+    lastNotificationCount_ = counters->messageCount();
   }
 }
 
 bool QVMessageRootViewController::messageCountChangedSinceLastTimeForType(uint64_t type) {
   if (type != kTypeNotification && type != kTypePM) return false;
   uint64_t& last = type == kTypeNotification ? lastNotificationCount_ : lastPMCount_;
-  const uint64_t now = QVDataHelper::messageCountWithMessageType(type);
+  const uint64_t now = QVUnreadCounters::messageCountWithMessageType(type);
   if (last == now) return false;
   last = now;
   return true;
@@ -96,22 +96,22 @@ void QVMessageRootViewController::swtichToTypeRefresh(uint64_t type, bool refres
 }
 
 void QVMessageRootViewController::swtichToLatestMessage() {
-  auto hub = QVDataHelper::getInstance();
-  const uint64_t latest = hub->latestMessageType();
+  auto counters = QVUnreadCounters::getInstance();
+  const uint64_t latest = counters->latestMessageType();
   if (latest == kTypeNone) {
     swtichToTypeRefresh(type_, false);
-  } else if (hub->messageCount() != 0 && hub->pmCount() != 0) {
-    hub->setLatestMessageType(kTypeNone);
+  } else if (counters->messageCount() != 0 && counters->pmCount() != 0) {
+    counters->setLatestMessageType(kTypeNone);
     swtichToTypeRefresh(kTypeNotification, true);
   } else {
     swtichToTypeRefresh(latest, true);
-    if (hub->latestMessageType() == kTypePM) hub->setLatestMessageType(kTypeNone);
+    if (counters->latestMessageType() == kTypePM) counters->setLatestMessageType(kTypeNone);
   }
 }
 
 void QVMessageRootViewController::viewPagerDidChangeTabToIndex(QVViewPager&, unsigned long index) {
   const uint64_t type = index;
-  if (QVDataHelper::messageCountWithMessageType(type) != 0 && messageCountChangedSinceLastTimeForType(type)) {
+  if (QVUnreadCounters::messageCountWithMessageType(type) != 0 && messageCountChangedSinceLastTimeForType(type)) {
     swtichToTypeRefresh(type, true);
   } else {
     swtichToTypeRefresh(type, type == type_);

@@ -1,6 +1,6 @@
 // QVMessageRootViewController: the inbox, "消息", with the tabs "通知"
 // (notification messages) and "聊天" (conversations), each with a badge of
-// the data hub's unread count ("+5", "99+", hidden at 0). Its first
+// the unread counters' count ("+5", "99+", hidden at 0). Its first
 // appearance opens the tab whose count changed last; tapping the shown tab, or
 // the other one when its count changed since it was last seen, pulls that list
 // down to reload it. Made fresh each time it is opened (the own tab's message
@@ -20,7 +20,7 @@ class QVBadgeButton;
 
 class QVMessageRootViewController : public QVRXPagerRootViewController {
  public:
-  // Message types, as the data hub's latest type.
+  // Message types, as the unread counters' latest type.
   static constexpr uint64_t kTypeNotification = 0;
   static constexpr uint64_t kTypePM = 1;
   static constexpr uint64_t kTypeNone = 2;

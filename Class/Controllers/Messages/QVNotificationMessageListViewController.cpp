@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Albums/QVAlbumOpening.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
@@ -91,9 +91,9 @@ void QVNotificationMessageListViewController::tableViewDidSelectRowAtIndexPathWi
   auto row = std::dynamic_pointer_cast<QVMessageCellItem>(item);
   auto message = row ? row->messageItem() : nullptr;
   if (!message) return;
-  auto hub = QVDataHelper::getInstance();
-  if (message->unread() && hub->messageCount() > 0) {
-    hub->setMessageCount(hub->messageCount() - 1);
+  auto counters = QVUnreadCounters::getInstance();
+  if (message->unread() && counters->messageCount() > 0) {
+    counters->setMessageCount(counters->messageCount() - 1);
     message->setUnread(false);
   }
   tableView()->reloadData();

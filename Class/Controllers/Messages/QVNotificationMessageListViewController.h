@@ -1,8 +1,8 @@
 // QVNotificationMessageListViewController: the inbox's "通知" tab: the
 // signed-in user's notification messages (comments, voice comments, likes,
 // mentions, channel decisions, album collections and likes, gifts, plain
-// texts, joint photos). A tap marks an unread message read (the hub's count
-// drops by one) and opens what it is about, or a short sheet ("回复TA",
+// texts, joint photos). A tap marks an unread message read (the unread
+// notification count drops by one) and opens what it is about, or a short sheet ("回复TA",
 // "查看Ruxi", the gift choices); a message carrying its own navigation target
 // opens that instead. A voice comment plays in its row; the avatar opens the
 // sender, the thumbnail the post, album or gift centre; a swipe reveals

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Messages/JXPMComposeToolBar.h"
 #include "Class/Controllers/RUXI-Common/QVTextView.h"
@@ -177,7 +177,7 @@ double QVPMSessionDetailViewController::conversationEmptyRowHeight() { return vi
 
 // Reading the conversation marks its messages read at the service: the unread counters reload.
 void QVPMSessionDetailViewController::conversationFirstPageDidLoad() {
-  QVDataHelper::getInstance()->updateMessageCount();
+  QVUnreadCounters::getInstance()->updateMessageCount();
 }
 
 void QVPMSessionDetailViewController::conversationRequestDidSucceed(

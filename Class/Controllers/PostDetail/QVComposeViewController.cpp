@@ -106,6 +106,12 @@ void QVComposeViewController::viewWillAppear(bool animated) {
 
 void QVComposeViewController::viewDidAppear(bool animated) {
   QVListTableViewController::viewDidAppear(animated);
+  // The box given the typing as the screen came (its keyboard's notice came
+  // before the screen was on the window): the bar goes above the keyboard.
+  auto& keyboard = ui::Keyboard::shared();
+  if (!ignoreKeyboardReaction_ && keyboard.isVisible() && toolbar()->textView()->isEditingText())
+    raiseToolbar(keyboard.frame().height(), ui::Keyboard::kAnimationDuration,
+                 static_cast<uint64_t>(ui::Keyboard::kAnimationCurve) << 16);
   if (audioRecorder_) return;
   audioRecorder_ = makeAudioRecorder(audioStoragePath(), toolbar()->audioButton());
   if (audioRecorder_) {
@@ -139,12 +145,16 @@ void QVComposeViewController::removeViewAppearNotification() {
 
 void QVComposeViewController::keyboardWillShow(const fnd::Notification& n) {
   if (!view()->window() || ignoreKeyboardReaction_) return;
-  const double k = ui::Keyboard::frameFromUserInfo(n.userInfo, ui::kKeyboardFrameEndUserInfoKey).height();
+  raiseToolbar(ui::Keyboard::frameFromUserInfo(n.userInfo, ui::kKeyboardFrameEndUserInfoKey).height(),
+               durationOf(n.userInfo), curveOptions(n.userInfo));
+}
+
+void QVComposeViewController::raiseToolbar(double k, double duration, uint64_t options) {
   auto& bar = *toolbar();
   const double h = bar.type() == QVDetailToolBar::kTypeText ? toolbarHeightWhenTypeText_ : UIViewTools::height(bar);
   const double viewHeight = view()->bounds().height();
   ui::View::animate(
-      durationOf(n.userInfo), 0, curveOptions(n.userInfo),
+      duration, 0, options,
       [&] {
         toolbar()->setFrame({toolbar()->frame().x(), viewHeight - h - k, toolbar()->frame().width(), h});
         placeMentionBar();

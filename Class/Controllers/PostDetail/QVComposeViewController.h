@@ -94,6 +94,8 @@ class QVComposeViewController : public QVListTableViewController,
 
  private:
   void placeMentionBar();
+  // The bar over a keyboard k points high, the list above it.
+  void raiseToolbar(double k, double duration, uint64_t options);
   void takeEnded();
   std::shared_ptr<QVDetailToolBar> toolbar_;
   std::shared_ptr<QVAtPersonsView> atPersonsView_;

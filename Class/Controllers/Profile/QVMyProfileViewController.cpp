@@ -1,6 +1,6 @@
 #include "Class/Controllers/Profile/QVMyProfileViewController.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVNeedLoginIntroductionView.h"
@@ -98,7 +98,7 @@ void QVMyProfileViewController::initDefaultCellItem() {
   if (constants && constants->ios_cache_offline()) dataSource_.push_back(Item::cellItemWithType(Item::kOfflineCache));
   dataSource_.push_back(Item::cellItemWithType(Item::kHistory));
   dataSource_.push_back(Item::cellItemWithType(Item::kDrafts));
-  if (badgeView_) badgeView_->setHidden(QVDataHelper::totalMessageCount() == 0);
+  if (badgeView_) badgeView_->setHidden(QVUnreadCounters::totalMessageCount() == 0);
 }
 
 void QVMyProfileViewController::viewWillAppear(bool animated) {
@@ -117,12 +117,12 @@ void QVMyProfileViewController::viewDidAppear(bool animated) {
         ui::Rect{0, 0, w, h - 50}, true, fnd::guard(this, [](QVMyProfileViewController& self, const fnd::ObjectRef&) {
           std::shared_ptr<ui::ViewController> presenter = self.navigationController();
           if (!presenter) presenter = self.selfRef();
-          QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
+          const bool login = QVCheckLoginManager::getInstance()->checkIfNeedLoginWithCurrentControllerLoginedBlock(
               presenter, fnd::guard(&self, [](QVMyProfileViewController& screen, const fnd::ObjectRef&) {
-                if (screen.needLoginIntrolView_) screen.needLoginIntrolView_->removeFromSuperview();
-                screen.needLoginIntrolView_.reset();
-                screen.updateMyprofileInfoWithLocal(true);
+                screen.signedInOverThePlaceholder();
               }));
+          // Somebody signed in meanwhile: no login to wait for.
+          if (!login) self.signedInOverThePlaceholder();
         }));
     needLoginIntrolView_->setTitle(fnd::localizedString(kTitle));
     view()->addSubview(needLoginIntrolView_);
@@ -157,7 +157,7 @@ void QVMyProfileViewController::updateMyprofileInfoWithLocal(bool local) {
       fnd::guard(this,
                  [weakModel](QVMyProfileViewController& self) {
                    auto model = weakModel.lock();
-                   QVDataHelper::getInstance()->updateMessageCount();
+                   QVUnreadCounters::getInstance()->updateMessageCount();
                    self.initDefaultCellItem();
                    if (self.collectionView_) self.collectionView_->reloadData();
                    const auto& request = model ? model->httpRequest() : nullptr;
@@ -176,7 +176,7 @@ void QVMyProfileViewController::updateMyprofileInfoWithLocal(bool local) {
 }
 
 void QVMyProfileViewController::countUpdated(const fnd::Notification&) {
-  if (badgeView_) badgeView_->setHidden(QVDataHelper::totalMessageCount() == 0);
+  if (badgeView_) badgeView_->setHidden(QVUnreadCounters::totalMessageCount() == 0);
   if (followTagCellItem_) followTagCellItem_->setShowBadage(!WSQVUserSettings::getInstance()->channelIntroShown());
   updateNavigationBar();
   if (collectionView_) collectionView_->reloadData();
@@ -184,6 +184,15 @@ void QVMyProfileViewController::countUpdated(const fnd::Notification&) {
 
 void QVMyProfileViewController::didLoginNotification(const fnd::Notification&) {
   if (collectionView_) collectionView_->reloadData();
+  // A sign-in made from another tab or screen: the page shows at once, not a
+  // placeholder whose login would not be needed any more.
+  if (needLoginIntrolView_ && QVLoginManager::getInstance()->isLoggedIn()) signedInOverThePlaceholder();
+}
+
+void QVMyProfileViewController::signedInOverThePlaceholder() {
+  if (needLoginIntrolView_) needLoginIntrolView_->removeFromSuperview();
+  needLoginIntrolView_.reset();
+  updateMyprofileInfoWithLocal(true);
 }
 
 // ---- The bar ------------------------------------------------------------------------------------------
@@ -196,7 +205,7 @@ void QVMyProfileViewController::updateNavigationBar() {
   UIViewTools::setTop(*image, 4);
   badgeView_ =
       std::make_shared<QVBadgeView>(ui::Rect{UIViewTools::right(*image) - 4, UIViewTools::top(*image) - 4, 8, 8});
-  badgeView_->setHidden(QVDataHelper::totalMessageCount() == 0);
+  badgeView_->setHidden(QVUnreadCounters::totalMessageCount() == 0);
   auto button = std::make_shared<ui::Button>(
       ui::Rect{0, 0, UIViewTools::width(*image) + 15, UIViewTools::height(*image) + 4}, ui::ButtonType::Custom);
   button->addSubview(image);

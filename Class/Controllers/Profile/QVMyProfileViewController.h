@@ -4,7 +4,9 @@
 // a grid of function tiles (likes, followed channels, albums, offline cache
 // when the server switches it on, history, drafts), a message button with the
 // unread badge at the left of the bar and the settings button at the right.
-// Signed out, the login placeholder covers the tab.
+// Signed out, the login placeholder covers the tab; it goes at any sign-in,
+// wherever the sign-in was made, and its button never waits on a login that
+// is not needed.
 //
 // The own profile is read on every appearance: the stored reply first on a
 // login, then the network's; only a network reply posts "MessageCountUpdated".
@@ -63,6 +65,7 @@ class QVMyProfileViewController : public QVRXBaseViewController,
   // Reads the own profile: the stored reply (local) or the network's.
   void updateMyprofileInfoWithLocal(bool local);
   void countUpdated(const fnd::Notification& n);
+  // Reloads the grid; the placeholder, if shown, goes.
   void didLoginNotification(const fnd::Notification& n);
   void messageButtonPressed(const fnd::ObjectRef& sender);
   void settingButtonPressed(const fnd::ObjectRef& sender);
@@ -88,6 +91,8 @@ class QVMyProfileViewController : public QVRXBaseViewController,
   // A screen of another part made by its class name; nothing when it is not built.
   void pushScreenNamed(const std::string& className);
   void pushOwnProfile();
+  // Signed in: the placeholder removed and forgotten, the stored own profile read.
+  void signedInOverThePlaceholder();
   std::shared_ptr<QVMyProfileViewController> selfRef();
 
   std::shared_ptr<WSQVMyProfileRequsetModel> myProfileRequestModel_;

@@ -1,7 +1,8 @@
 // HJIconRightButton: the second family's button with its image right of the
 // title: plain, image view (width - 23, 0, 20, height) and title label
 // (0, 0, width - 20, height); compact, title and image moved together to the
-// middle (shifted by leftOffset), 3 points apart. No tap throttle.
+// middle (shifted by leftOffset), 3 points apart (QVIconRightButton's layout).
+// No tap throttle.
 #pragma once
 
 #include "Platform/Foundation/ClassRegistry.h"

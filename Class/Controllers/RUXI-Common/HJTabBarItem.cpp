@@ -6,9 +6,7 @@ HJTabBarItem::HJTabBarItem(std::optional<std::string> title, std::optional<std::
                            std::optional<std::string> selectedImageName, ui::ImageRef backgroundImage, ui::FontRef font,
                            ui::ColorRef backgroundNormalColor, ui::ColorRef backgroundInverseColor,
                            ui::ColorRef titleNormalColor, ui::ColorRef titleInverseColor)
-    : title_(std::move(title)),
-      imageName_(std::move(imageName)),
-      selectedImageName_(std::move(selectedImageName)),
+    : TabBarItemBody(std::move(title), std::move(imageName), std::move(selectedImageName)),
       backgroundImage_(std::move(backgroundImage)),
       font_(font ? std::move(font) : ui::Font::systemFont(10)),
       backgroundNormalColor_(backgroundNormalColor ? std::move(backgroundNormalColor) : ui::Color::clearColor()),

@@ -1,19 +1,20 @@
-// HJTabBarItem: the description of one tab of the second family's tab bar:
-// title, icons, background of the selected tab, font and colours, and how the
-// tab behaves (action button, long presses, inverse look, badge, right line).
+// HJTabBarItem: the description of one tab of the second family's tab bar, on
+// the tab descriptions' shared body (TabBarItemBody.h: title, icons, action
+// button, long presses, inverse look, insets). It keeps its own look: the
+// background of the selected tab, font and colours, badge and right line.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "Class/Controllers/RUXI-Common/TabBarItemBody.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "Platform/Foundation/Object.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Image.h"
 
-class HJTabBarItem : public fnd::Object {
+class HJTabBarItem : public TabBarItemBody<std::optional<std::string>> {
  public:
   // A nil font or colour takes its default: system font 10, clear backgrounds,
   // light grey and the blue of the app for the titles.
@@ -24,12 +25,6 @@ class HJTabBarItem : public fnd::Object {
                ui::ColorRef titleInverseColor = nullptr);
   RUXI_CLASS(HJTabBarItem, fnd::Object)
 
-  const std::optional<std::string>& title() const { return title_; }
-  void setTitle(std::optional<std::string> t) { title_ = std::move(t); }
-  const std::optional<std::string>& imageName() const { return imageName_; }
-  void setImageName(std::optional<std::string> n) { imageName_ = std::move(n); }
-  const std::optional<std::string>& selectedImageName() const { return selectedImageName_; }
-  void setSelectedImageName(std::optional<std::string> n) { selectedImageName_ = std::move(n); }
   const ui::ImageRef& backgroundImage() const { return backgroundImage_; }
   void setBackgroundImage(ui::ImageRef i) { backgroundImage_ = std::move(i); }
   const ui::FontRef& font() const { return font_; }
@@ -42,15 +37,6 @@ class HJTabBarItem : public fnd::Object {
   void setTitleNormalColor(ui::ColorRef c) { titleNormalColor_ = std::move(c); }
   const ui::ColorRef& titleInverseColor() const { return titleInverseColor_; }
   void setTitleInverseColor(ui::ColorRef c) { titleInverseColor_ = std::move(c); }
-  // An action button: fires on touch-up-inside, reported without selecting.
-  bool customHandle() const { return customHandle_; }
-  void setCustomHandle(bool v) { customHandle_ = v; }
-  bool doubleTapHandle() const { return doubleTapHandle_; }
-  void setDoubleTapHandle(bool v) { doubleTapHandle_ = v; }
-  bool inverse() const { return inverse_; }
-  void setInverse(bool v) { inverse_ = v; }
-  const ui::EdgeInsets& edgeInsets() const { return edgeInsets_; }
-  void setEdgeInsets(const ui::EdgeInsets& e) { edgeInsets_ = e; }
   // 0 no badge, else the HJBadgeView type.
   unsigned long badgeViewtype() const { return badgeViewtype_; }
   void setBadgeViewtype(unsigned long t) { badgeViewtype_ = t; }
@@ -61,19 +47,12 @@ class HJTabBarItem : public fnd::Object {
   void setNormalButton(bool v) { normalButton_ = v; }
 
  private:
-  std::optional<std::string> title_;
-  std::optional<std::string> imageName_;
-  std::optional<std::string> selectedImageName_;
   ui::ImageRef backgroundImage_;
   ui::FontRef font_;
   ui::ColorRef backgroundNormalColor_;
   ui::ColorRef backgroundInverseColor_;
   ui::ColorRef titleNormalColor_;
   ui::ColorRef titleInverseColor_;
-  bool customHandle_ = false;
-  bool doubleTapHandle_ = false;
-  bool inverse_ = false;
-  ui::EdgeInsets edgeInsets_;
   unsigned long badgeViewtype_ = 0;
   bool showHorizontalLine_ = false;
   bool normalButton_ = false;

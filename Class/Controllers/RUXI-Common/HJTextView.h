@@ -1,6 +1,5 @@
-// HJTextView: the growing multi-line input of the comment and compose tool
-// bars: clear, not scrolling (it grows to its line limit), 5 points of inset
-// left and right, the return key on only while there is text.
+// HJTextView: the second family's growing multi-line input of the comment and
+// compose tool bars, with the settings of its twin QVTextView.
 #pragma once
 
 #include "Platform/Foundation/ClassRegistry.h"

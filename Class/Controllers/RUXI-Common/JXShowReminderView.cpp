@@ -1,13 +1,10 @@
 #include "Class/Controllers/RUXI-Common/JXShowReminderView.h"
 
-#include "Class/Controllers/RUXI-Common/QVAppWindow.h"
 #include "Class/Controllers/RUXI-Common/JXShowReminderButtonItem.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/ResetHooks.h"
-#include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
-#include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSString+VyLabelHeight.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
@@ -15,8 +12,6 @@
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
 
 namespace {
-
-std::shared_ptr<ui::Window> reminderWindow() { return QVAppWindow::applicationWindow(); }
 
 // The card's side margin by screen width: 25 up to 320 points, 40 up to 375.
 double reminderSideMargin() {
@@ -45,44 +40,22 @@ JXShowReminderView::JXShowReminderView() {
   horizeLine_->setBackgroundColor(UIColorJX::JXLineColor());
 }
 
-void JXShowReminderView::makeContainer() {
-  auto window = reminderWindow();
-  ui::Rect wb = window ? window->bounds() : ui::Rect{0, 0, UIDeviceTools::screenWidth(), UIDeviceTools::screenHeight()};
-  if (!containerView_) {
-    containerView_ = std::make_shared<ui::View>(wb);
-    containerView_->setBackgroundColor(ui::Color::gray(0, 0.7));
-    containerView_->setOpaque(false);
-    backGroudView_ = std::make_shared<ui::View>(wb);
-    backGroudView_->setBackgroundColor(ui::Color::clearColor());
-    backGroudView_->setOpaque(false);
-    auto self = std::static_pointer_cast<JXShowReminderView>(shared_from_this());
-    UIViewVyTouch::addTargetTapAction(*backGroudView_, self, &JXShowReminderView::viewDidTap, "viewDidTap:");
-    containerView_->addSubview(backGroudView_);
-  }
-  if (!contentView_) {
-    double m = reminderSideMargin();
-    contentView_ = std::make_shared<ui::View>(ui::Rect{m, 200, UIDeviceTools::screenWidth() - 2 * m, 300});
-    contentView_->setBackgroundColor(ui::Color::whiteColor());
-    contentView_->layer().setCornerRadius(5);
-    contentView_->setClipsToBounds(true);
-  }
-  if (contentView_->superviewPtr() != containerView_.get()) containerView_->addSubview(contentView_);
-}
-
 void JXShowReminderView::setShowReminderViewWithtopTitleButtonArrayMessageArrIsbgViewEnable(
     const std::string& topTitle, const Items& buttons, const std::vector<std::string>& messages, bool bgViewEnable) {
   topTitle_ = topTitle;
   buttonArray_ = buttons;
   messageArray_ = messages;
-  isbgViewEnable_ = bgViewEnable;
-  makeContainer();
-  if (auto window = reminderWindow()) window->addSubview(containerView_);
+  setIsbgViewEnable(bgViewEnable);
+  const double m = reminderSideMargin();
+  layOverWindow({m, 200, UIDeviceTools::screenWidth() - 2 * m, 300});
   setupUI();
-  scaleAnimation();
+  // A spring of an earlier showing that still runs is dropped: this showing
+  // springs open on its own.
+  springOpen(false);
 }
 
 void JXShowReminderView::setupUI() {
-  auto card = contentView_;
+  auto card = contentView();
   // A card still on screen from an earlier showing starts empty again.
   UIViewTools::removeAllSubviews(*card);
   card->setTransform(ui::AffineTransform::identity());
@@ -137,7 +110,7 @@ void JXShowReminderView::setupUI() {
     auto first = reminderTextButton({0, UIViewTools::bottom(*last) + 25, bw, 50},
                                     firstItem ? firstItem->buttonTitle() : std::string());
     first->addTarget(self, "leftButtonAction",
-                     fnd::guard(this, [](JXShowReminderView& s, const fnd::ObjectRef&) { s.leftButtonAction(); }),
+                     fnd::guard(this, [](JXShowReminderView& view, const fnd::ObjectRef&) { view.leftButtonAction(); }),
                      ui::ControlEvent::TouchUpInside);
     card->addSubview(first);
     if (n >= 2) {
@@ -146,9 +119,10 @@ void JXShowReminderView::setupUI() {
       const auto& secondItem = buttonArray_[1];
       auto second = reminderTextButton({UIViewTools::right(*horizeLine_), UIViewTools::top(*first), bw, 50},
                                        secondItem ? secondItem->buttonTitle() : std::string());
-      second->addTarget(self, "rightButtonAction",
-                        fnd::guard(this, [](JXShowReminderView& s, const fnd::ObjectRef&) { s.rightButtonAction(); }),
-                        ui::ControlEvent::TouchUpInside);
+      second->addTarget(
+          self, "rightButtonAction",
+          fnd::guard(this, [](JXShowReminderView& view, const fnd::ObjectRef&) { view.rightButtonAction(); }),
+          ui::ControlEvent::TouchUpInside);
       card->addSubview(second);
     }
     seperateLine_->setFrame({});
@@ -164,30 +138,6 @@ void JXShowReminderView::setupUI() {
   UIViewTools::setTop(*card, (UIDeviceTools::screenHeight() - card->frame().height()) / 2);
 }
 
-void JXShowReminderView::scaleAnimation() {
-  auto card = contentView_;
-  card->setTransform(ui::AffineTransform::scale(0.01, 0.01));
-  // A spring of an earlier showing that still runs is dropped: this showing
-  // springs open on its own.
-  card->layer().removeAnimation(kSpringKey);
-  uint64_t generation = ++springGeneration_;
-  isScaleAnimaing_ = true;
-  ui::LayerAnimation spring;
-  spring.keyPath = "transform.scale";
-  spring.fromValue = 0.01;
-  spring.toValue = 1;
-  spring.duration = kSpringDuration;
-  card->layer().addAnimation(kSpringKey, spring);
-  ui::View::animateWithSpring(
-      kSpringDuration, 0, 0.5, 1, 0, [card] { card->setTransform(ui::AffineTransform::identity()); },
-      fnd::guard(this, [card, generation](JXShowReminderView& self, bool) {
-        if (self.springGeneration_ != generation) return;
-        self.isScaleAnimaing_ = false;
-        card->layer().removeAnimation(kSpringKey);
-        card->setHidden(false);
-      }));
-}
-
 void JXShowReminderView::closeButtonClick(const fnd::ObjectRef&) { dismissWithAnimated(true); }
 
 void JXShowReminderView::leftButtonAction() {
@@ -200,46 +150,15 @@ void JXShowReminderView::rightButtonAction() {
   dismissWithAnimated(true);
 }
 
-void JXShowReminderView::viewDidTap(const fnd::ObjectRef&) {
-  if (isbgViewEnable_) dismissWithAnimated(true);
-}
-
-void JXShowReminderView::dismissWithAnimated(bool animated) {
-  auto container = containerView_;
-  auto background = backGroudView_;
-  auto card = contentView_;
-  if (!container) return;
-  // Forgotten at once, so a showing during the fade builds a layer and a card
-  // of its own instead of reviving the ones on their way out.
-  containerView_.reset();
-  backGroudView_.reset();
-  contentView_.reset();
-  ui::View::animate(
-      animated ? 0.15 : 0.1,
-      [background, card, animated] {
-        ui::Application::shared().setStatusBarHidden(false);
-        if (background) background->setAlpha(0);
-        if (animated && card) card->setAlpha(0);
-      },
-      [container, card](bool) {
-        container->removeFromSuperview();
-        if (card) card->removeFromSuperview();
-      });
-}
+void JXShowReminderView::dismissWithAnimated(bool animated) { fadeOut(animated ? 0.15 : 0.1, animated); }
 
 void JXShowReminderView::resetForTesting() {
-  if (containerView_) containerView_->removeFromSuperview();
-  containerView_.reset();
-  backGroudView_.reset();
-  contentView_.reset();
+  resetCard();
   closeButton_.reset();
   topLabel_.reset();
   topTitle_.clear();
   buttonArray_.clear();
   messageArray_.clear();
-  isbgViewEnable_ = false;
-  isScaleAnimaing_ = false;
-  ++springGeneration_;
 }
 
 // Back to hidden between tests.

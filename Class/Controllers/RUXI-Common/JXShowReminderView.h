@@ -1,6 +1,6 @@
-// JXShowReminderView: the second family's notice pop-up. One shared object lays
-// a dimming layer over the application window with, in its middle, a white card
-// holding a close button, a large title, the message paragraphs (bulleted when
+// JXShowReminderView: the second family's notice pop-up, on the pop-up cards'
+// shared body (PopupCard.h). One shared object lays a dimming layer over the
+// application window with, in its middle, a white card holding a close button, a large title, the message paragraphs (bulleted when
 // there are several) and one or two text buttons along the bottom. The card
 // springs open from a point; a button runs its item's block and closes the
 // pop-up.
@@ -16,25 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/RUXI-Common/PopupCard.h"
 #include "Platform/Foundation/ClassRegistry.h"
-#include "QVCore/VyCore/Core/QVSingletonObject.h"
 
+class JXShowReminderButtonItem;
 namespace ui {
 class Button;
 class Label;
-class View;
 }  // namespace ui
-class JXShowReminderButtonItem;
 
-class JXShowReminderView : public QVSingletonObject {
+class JXShowReminderView : public PopupCard {
  public:
   static std::shared_ptr<JXShowReminderView> getInstance() { return sharedInstance<JXShowReminderView>(); }
   JXShowReminderView();
-  RUXI_CLASS(JXShowReminderView, QVSingletonObject)
-
-  static constexpr const char* kSpringKey = "layerScaleSpringAnimation";
-  // How long the stand-in's opening spring takes to settle.
-  static constexpr double kSpringDuration = 0.5;
+  RUXI_CLASS(JXShowReminderView, PopupCard)
 
   using Items = std::vector<std::shared_ptr<JXShowReminderButtonItem>>;
   // Stores the four values, lays the dimming layer over the window, builds the
@@ -47,11 +42,9 @@ class JXShowReminderView : public QVSingletonObject {
   void closeButtonClick(const fnd::ObjectRef& sender);
   void leftButtonAction();
   void rightButtonAction();
-  // Closes when a tap outside the card is allowed.
-  void viewDidTap(const fnd::ObjectRef& sender);
   // Over 0.15 s (animated: the card fades too) or 0.1 s the status bar shows
   // and the pop-up fades; then the dimming layer and the card go.
-  void dismissWithAnimated(bool animated);
+  void dismissWithAnimated(bool animated) override;
 
   const std::string& topTitle() const { return topTitle_; }
   void setTopTitle(std::string t) { topTitle_ = std::move(t); }
@@ -59,12 +52,6 @@ class JXShowReminderView : public QVSingletonObject {
   void setButtonArray(Items items) { buttonArray_ = std::move(items); }
   const std::vector<std::string>& messageArray() const { return messageArray_; }
   void setMessageArray(std::vector<std::string> m) { messageArray_ = std::move(m); }
-  bool isbgViewEnable() const { return isbgViewEnable_; }
-  void setIsbgViewEnable(bool v) { isbgViewEnable_ = v; }
-  bool isScaleAnimaing() const { return isScaleAnimaing_; }
-  const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
-  const std::shared_ptr<ui::View>& backGroudView() const { return backGroudView_; }
-  const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
   const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
   const std::shared_ptr<ui::Label>& topLabel() const { return topLabel_; }
   const std::shared_ptr<ui::View>& seperateLine() const { return seperateLine_; }
@@ -74,18 +61,10 @@ class JXShowReminderView : public QVSingletonObject {
   void resetForTesting();
 
  private:
-  void makeContainer();
   void setupUI();
-  void scaleAnimation();
   std::string topTitle_;
   Items buttonArray_;
   std::vector<std::string> messageArray_;
-  bool isbgViewEnable_ = false;
-  bool isScaleAnimaing_ = false;
-  uint64_t springGeneration_ = 0;
-  std::shared_ptr<ui::View> containerView_;
-  std::shared_ptr<ui::View> backGroudView_;
-  std::shared_ptr<ui::View> contentView_;
   std::shared_ptr<ui::Button> closeButton_;
   std::shared_ptr<ui::Label> topLabel_;
   std::shared_ptr<ui::View> seperateLine_;

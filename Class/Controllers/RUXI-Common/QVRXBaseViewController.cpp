@@ -4,7 +4,7 @@
 
 #include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/RUXI-Common/QVNavigationView.h"
@@ -142,7 +142,7 @@ const std::shared_ptr<QVTabBar>& QVRXBaseViewController::tabBar() {
     tabBar_ =
         QVTabBar::initWithTabBarItemsBottom({timeline, publish, mine}, UIDeviceFWAdditions::commonTableViewHeight());
     tabBar_->setDelegate(std::dynamic_pointer_cast<QVRXBaseViewController>(weak_from_this().lock()));
-    tabBar_->timelineBadge()->setHidden(QVDataHelper::timelineCount() == 0);
+    tabBar_->timelineBadge()->setHidden(QVUnreadCounters::timelineCount() == 0);
     tabBar_->profileBadge()->setFrame(RoundedRectMake(58, 7, 8, 8));
   }
   return tabBar_;

@@ -6,28 +6,10 @@ void QVRXPagerRootViewController::initWithViewControllerClassesTabItems(const st
                                                                                          std::move(tabItems));
 }
 
-void QVRXPagerRootViewController::
-    initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
-        const std::vector<std::string>& classNames, long top, long height, unsigned option,
-        std::vector<std::string> tabItems) {
-  initWithViewControllerClasses(classNames);
-  tabItems_ = std::move(tabItems);
-  initialViewPagerTop_ = top;
-  initialViewPagerHeight_ = height;
-  initialViewPagerDisplayOption_ = option;
-  setDefaultTableContentInset({static_cast<double>(top + height), 0, 0, 0});
-}
-
 void QVRXPagerRootViewController::viewDidLoad() {
   QVRXRootViewController::viewDidLoad();
-  viewPager_ =
-      std::make_shared<QVViewPager>(ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
-                                             static_cast<double>(initialViewPagerHeight_)},
-                                    tabItems_, initialViewPagerDisplayOption_);
-  viewPager_->setDelegate(std::static_pointer_cast<QVViewPagerDelegate>(
-      std::static_pointer_cast<QVRXPagerRootViewController>(shared_from_this())));
-  viewPager_->setHidden(tabItems_.empty());
-  addAlwaysOnTopView(viewPager_);
+  makeViewPager(initialViewPagerDisplayOption());
+  viewPager_->setHidden(tabItems().empty());
 }
 
 void QVRXPagerRootViewController::viewWillAppear(bool animated) {
@@ -40,11 +22,6 @@ void QVRXPagerRootViewController::viewWillAppear(bool animated) {
 
 void QVRXPagerRootViewController::viewPagerDidChangeTabToIndex(QVViewPager&, unsigned long index) {
   setCurrentViewControllerIndex(static_cast<long>(index));
-}
-
-void QVRXPagerRootViewController::setCurrentViewControllerIndex(long index) {
-  QVRXRootViewController::setCurrentViewControllerIndex(index);
-  if (viewPager_) viewPager_->setActiveTabIndex(static_cast<unsigned long>(index));
 }
 
 void QVRXPagerRootViewController::viewControllersDidTransitFrom(const std::shared_ptr<QVRXBaseViewController>& from,

@@ -1,8 +1,9 @@
 // QVRXPagerRootViewController: the plain child-screen container with a tab
-// strip under the navigation bar (by default 64 points down, 44 high, option
-// 0x300003: a red bar sliding under the active tab). A tab tap switches the
-// child at once; every switch marks the incoming child's tab. List children
-// start their content below the strip. The strip is hidden without titles.
+// strip under the navigation bar, on the tab containers' shared body
+// (PagerRootBody.h). By default the strip is 64 points down, 44 high, option
+// 0x300003 (a red bar sliding under the active tab); it is hidden without
+// titles and goes on the view at the first appearance. A tab tap switches the
+// child at once; every switch marks the incoming child's tab.
 //
 // Main thread only.
 #pragma once
@@ -11,36 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/RUXI-Common/PagerRootBody.h"
 #include "Class/Controllers/RUXI-Common/QVRXRootViewController.h"
-#include "Class/Controllers/RUXI-Common/QVViewPager.h"
 
-class QVRXPagerRootViewController : public QVRXRootViewController, public QVViewPagerDelegate {
+class QVRXPagerRootViewController : public PagerRootBody<QVRXRootViewController> {
  public:
   RUXI_CLASS(QVRXPagerRootViewController, QVRXRootViewController)
 
+  // The strip 64 points down, 44 high, display option 0x300003.
   void initWithViewControllerClassesTabItems(const std::vector<std::string>& classNames,
-                                             std::vector<std::string> tabItems);
-  void initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
-      const std::vector<std::string>& classNames, long top, long height, unsigned option,
-      std::vector<std::string> tabItems);
+                                             std::vector<std::string> tabItems) override;
 
   void viewPagerDidChangeTabToIndex(QVViewPager& pager, unsigned long index) override;
-  void setCurrentViewControllerIndex(long index) override;
   void viewControllersDidTransitFrom(const std::shared_ptr<QVRXBaseViewController>& from,
                                      const std::shared_ptr<QVRXBaseViewController>& to) override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-
-  const std::vector<std::string>& tabItems() const { return tabItems_; }
-  const std::shared_ptr<QVViewPager>& viewPager() const { return viewPager_; }
-  long initialViewPagerTop() const { return initialViewPagerTop_; }
-  long initialViewPagerHeight() const { return initialViewPagerHeight_; }
-  unsigned initialViewPagerDisplayOption() const { return initialViewPagerDisplayOption_; }
-
- private:
-  std::vector<std::string> tabItems_;
-  std::shared_ptr<QVViewPager> viewPager_;
-  long initialViewPagerTop_ = 0;
-  long initialViewPagerHeight_ = 0;
-  unsigned initialViewPagerDisplayOption_ = 0;
 };

@@ -3,35 +3,16 @@
 #include "Class/Controllers/RUXI-Common/QVRootVCScrollView.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
-void QVRXPagerScrollRootViewController::initWithViewControllerClassesTabItems(
-    const std::vector<std::string>& classNames, std::vector<std::string> tabItems) {
-  initWithViewControllerClasses(classNames);
-  tabItems_ = std::move(tabItems);
-}
-
-void QVRXPagerScrollRootViewController::
-    initWithViewControllerClassesViewPagerTopViewPagerHeightViewPagerDisplayOptionTabItems(
-        const std::vector<std::string>& classNames, long top, long height, unsigned option,
-        std::vector<std::string> tabItems) {
-  initWithViewControllerClassesTabItems(classNames, std::move(tabItems));
+void QVRXPagerScrollRootViewController::placeViewPager(long top, long height, unsigned option) {
   useCustomViewPager_ = false;
-  initialViewPagerTop_ = top;
-  initialViewPagerHeight_ = height;
-  initialViewPagerDisplayOption_ = option;
-  setDefaultTableContentInset({static_cast<double>(top + height), 0, 0, 0});
+  PagerRootBody::placeViewPager(top, height, option);
 }
 
 void QVRXPagerScrollRootViewController::viewDidLoad() {
   QVRXScrollRootViewController::viewDidLoad();
   if (useCustomViewPager_) return;
-  viewPager_ =
-      std::make_shared<QVViewPager>(ui::Rect{0, static_cast<double>(initialViewPagerTop_), view()->bounds().width(),
-                                             static_cast<double>(initialViewPagerHeight_)},
-                                    tabItems_, 0x100002);
-  viewPager_->setDelegate(std::static_pointer_cast<QVViewPagerDelegate>(
-      std::static_pointer_cast<QVRXPagerScrollRootViewController>(shared_from_this())));
+  makeViewPager(0x100002);
   view()->addSubview(viewPager_);
-  addAlwaysOnTopView(viewPager_);
 }
 
 void QVRXPagerScrollRootViewController::viewPagerDidChangeTabToIndex(QVViewPager&, unsigned long index) {
@@ -42,11 +23,6 @@ void QVRXPagerScrollRootViewController::scrollToIndexAnimatedRefreshAfterScroll(
                                                                                 bool refresh) {
   setRefreshFlag(refresh);
   scrollToIndexAnimated(index, animated);
-}
-
-void QVRXPagerScrollRootViewController::setCurrentViewControllerIndex(long index) {
-  QVRXScrollRootViewController::setCurrentViewControllerIndex(index);
-  if (viewPager_) viewPager_->setActiveTabIndex(static_cast<unsigned long>(index));
 }
 
 void QVRXPagerScrollRootViewController::viewControllersDidTransitFrom(

@@ -2,11 +2,13 @@
 
 #include "Platform/UI/PlaceholderTextView.h"
 
-QVTextView::QVTextView(const ui::Rect& frame) : ui::GrowingTextView(frame) {
-  setBackgroundColor(ui::Color::clearColor());
-  setEnablesReturnKeyAutomatically(true);
-  setReturnKeyType(ui::ReturnKeyType::Default);
-  setScrollable(false);
-  setContentInset({0, 5, 0, 5});
-  internalTextView()->setScrollIndicatorInsets({5, 0, 5, 0});
+QVTextView::QVTextView(const ui::Rect& frame) : ui::GrowingTextView(frame) { setUpToolBarInput(*this); }
+
+void QVTextView::setUpToolBarInput(ui::GrowingTextView& view) {
+  view.setBackgroundColor(ui::Color::clearColor());
+  view.setEnablesReturnKeyAutomatically(true);
+  view.setReturnKeyType(ui::ReturnKeyType::Default);
+  view.setScrollable(false);
+  view.setContentInset({0, 5, 0, 5});
+  view.internalTextView()->setScrollIndicatorInsets({5, 0, 5, 0});
 }

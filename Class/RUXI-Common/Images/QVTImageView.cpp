@@ -52,7 +52,39 @@ std::unordered_map<std::string, SharedDownload>& downloadsUnderWay() {
   return *downloads;
 }
 
-bool qvtDownloadIsLive(const NQHTTPRequest& request) { return !request.isCancelled() && !request.isFinished(); }
+// A download listed under way that was not cancelled is one whose views are
+// still to hear from it: one that finished has its completion on its way to
+// the main thread (which takes it off the list), so a view asking again meanwhile
+// waits for that completion instead of cancelling it and downloading again.
+bool qvtDownloadIsLive(const NQHTTPRequest& request) { return !request.isCancelled(); }
+
+// Downloads that ended, numbered in the order they ended, with the URLs of
+// the latest ones (main thread only). A cache read that began before a
+// download of its URL ended may have missed the body that download stored.
+struct EndedDownloads {
+  static constexpr size_t kKept = 512;
+  uint64_t count = 0;
+  std::unordered_map<std::string, uint64_t> latest;  // URL -> its last download's number
+};
+
+EndedDownloads& endedDownloads() {
+  static auto* ended = new EndedDownloads();
+  return *ended;
+}
+
+void noteDownloadEnded(const std::string& url) {
+  auto& ended = endedDownloads();
+  ended.latest[url] = ++ended.count;
+  if (ended.latest.size() > 2 * EndedDownloads::kKept)
+    std::erase_if(ended.latest, [&](const auto& e) { return e.second + EndedDownloads::kKept < ended.count; });
+}
+
+// Whether a download of the URL ended after the `since`th one ended.
+bool downloadEndedSince(const std::string& url, uint64_t since) {
+  const auto& ended = endedDownloads();
+  const auto it = ended.latest.find(url);
+  return it != ended.latest.end() && it->second > since;
+}
 
 }  // namespace
 
@@ -80,6 +112,11 @@ void QVTImageView::cancelImageDownload() {
     });
     // Others still wait for it: it goes on.
     if (!it->second.waiters.empty()) return;
+    // Nobody waits now. One already asked of the service goes on to its end
+    // (its picture kept in the cache): a row laid out again, a screen shown
+    // again, asks for the same picture soon and waits for it instead of
+    // asking a second time. One still queued is dropped.
+    if (request->isExecuting()) return;
     downloads.erase(it);
     break;
   }
@@ -141,7 +178,8 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
   const std::optional<std::string> placeholderUrl = placeHolderImageUrl_;
   auto weak = weakSelf();
   const Place place = placeOfPicture();
-  fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation, place] {
+  const uint64_t endedBefore = endedDownloads().count;
+  fnd::dispatchGlobal([weak, wanted, placeholderUrl, startTask, generation, place, endedBefore] {
     // Off the main thread: only locals are computed here (the picture cache
     // is safe on any thread).
     auto& pictures = QVImageMemoryCache::shared();
@@ -152,28 +190,36 @@ void QVTImageView::loadImageWithImageUrlStartASITask(const std::optional<std::st
     if (!cached.stored && placeholderUrl) placeholder = pictures.pictureForURL(*placeholderUrl).image;
     bool hit = cached.stored;
     bool placeholderHit = placeholder != nullptr;
-    fnd::dispatchMain([weak, wanted, placeholderUrl, startTask, generation, hit, image, placeholderHit, placeholder] {
-      auto self = weak.lock();
-      // A read for a load that was followed by another one is dropped.
-      if (!self || generation != self->loadGeneration_ || self->imageUrl_ != wanted) return;
-      if (hit) {
-        self->setImage(image);
-        self->displayedImageUrl_ = wanted;
-        self->setLoadedBackground();
-        self->setNeedsDisplay();
-        if (auto d = self->delegate()) d->imageDidReuseInView(*self);
-        self->imageDidLoad_ = true;
-        return;
-      }
-      if (placeholderHit) {
-        self->setImage(placeholder);
-        self->displayedImageUrl_ = placeholderUrl;
-        self->replaceImage_ = true;
-      }
-      if (!startTask) self->cancelImageDownload();
-      self->setPlaceholderBackground();
-      if (startTask && self->imageUrl_) self->startASIImageTaskWithImageUrl(*self->imageUrl_);
-    });
+    fnd::dispatchMain(
+        [weak, wanted, placeholderUrl, startTask, generation, hit, image, placeholderHit, placeholder, endedBefore] {
+          auto self = weak.lock();
+          // A read for a load that was followed by another one is dropped.
+          if (!self || generation != self->loadGeneration_ || self->imageUrl_ != wanted) return;
+          // Missed while a download of the URL ended (this view's own, asked
+          // again by a list's reload, or another view's): the body is in the
+          // cache now, so it is read again rather than downloaded again.
+          if (!hit && startTask && downloadEndedSince(wanted, endedBefore)) {
+            self->loadImageWithImageUrlStartASITask(wanted, startTask);
+            return;
+          }
+          if (hit) {
+            self->setImage(image);
+            self->displayedImageUrl_ = wanted;
+            self->setLoadedBackground();
+            self->setNeedsDisplay();
+            if (auto d = self->delegate()) d->imageDidReuseInView(*self);
+            self->imageDidLoad_ = true;
+            return;
+          }
+          if (placeholderHit) {
+            self->setImage(placeholder);
+            self->displayedImageUrl_ = placeholderUrl;
+            self->replaceImage_ = true;
+          }
+          if (!startTask) self->cancelImageDownload();
+          self->setPlaceholderBackground();
+          if (startTask && self->imageUrl_) self->startASIImageTaskWithImageUrl(*self->imageUrl_);
+        });
   });
 }
 
@@ -227,6 +273,7 @@ void QVTImageView::startASIImageTaskWithImageUrl(const std::string& urlString) {
   std::weak_ptr<NQHTTPRequest> weakRequest = request;
   // The views waiting for the download when it ends, and its entry gone.
   auto takeWaiters = [weakRequest, urlString] {
+    noteDownloadEnded(urlString);
     std::vector<std::weak_ptr<QVTImageView>> waiters;
     auto finished = weakRequest.lock();
     auto& downloads = downloadsUnderWay();
@@ -330,6 +377,7 @@ void QVTImageView::imageDidLoadWithImageDataImageUrl(const std::shared_ptr<fnd::
 
 // Every test starts with no download under way.
 RUXI_RESET_HOOK(QVTImageViewDownloads, 0) {
+  endedDownloads() = EndedDownloads();
   auto downloads = std::move(downloadsUnderWay());
   downloadsUnderWay().clear();
   for (auto& [url, download] : downloads)

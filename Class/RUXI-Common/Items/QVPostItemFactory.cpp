@@ -44,6 +44,19 @@ std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithInfo(const fnd::Value
   return post;
 }
 
+std::shared_ptr<QVPostItem> QVPostItemFactory::postItemWithStoredInfo(const fnd::Value& info) {
+  fnd::assertMainThread();
+  if (!info.isDict()) return nullptr;
+  std::shared_ptr<QVPostItem> parsed;
+  {
+    QVPostItem::DeferredSongLookUp deferred;
+    parsed = QVRawItem::createWithDict<QVPostItem>(info);
+  }
+  auto post = registerItem(parsed, false);
+  post->lookUpSongIfNeeded();
+  return post;
+}
+
 std::shared_ptr<QVPostItem> QVPostItemFactory::livePostItem(const std::string& postId) const {
   fnd::assertMainThread();
   auto it = postItemWrappersDict_.find(postId);

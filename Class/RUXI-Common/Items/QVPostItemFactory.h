@@ -26,6 +26,10 @@ class QVPostItemFactory : public fnd::Object {
   // an id, or with an empty one, gives an unregistered post. The post's song is
   // looked up once, on the post that stays.
   std::shared_ptr<QVPostItem> postItemWithInfo(const fnd::Value& info);
+  // The same for a dictionary the client stored itself (the play history): a
+  // live post of its id is fresher than the stored copy and is answered as it
+  // is, its counts untouched.
+  std::shared_ptr<QVPostItem> postItemWithStoredInfo(const fnd::Value& info);
   // Nil for nil; the live post of that id, or a new post with only the id,
   // registered (unregistered for an empty id).
   std::shared_ptr<QVPostItem> postItemWithPostId(const std::optional<std::string>& postId);

@@ -3,9 +3,7 @@
 #include "Class/RUXI-Common/Lists/QVBaseCollectionCell.h"
 #include "Class/RUXI-Common/Lists/QVBaseCollectionCellItem.h"
 #include "Class/RUXI-Common/Lists/QVTableView.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
-#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Color.h"
 
 QVCollectionView::QVCollectionView(const ui::Rect& frame, std::shared_ptr<ui::CollectionViewLayout> layout)
@@ -16,29 +14,7 @@ QVCollectionView::QVCollectionView(const ui::Rect& frame, std::shared_ptr<ui::Co
   UIViewVyAutoresizing::fullfillPrarentView(*this);
 }
 
-QVCollectionView::~QVCollectionView() {
-  if (spinner_) spinner_->removeFromSuperview();
-}
-
-void QVCollectionView::addInitialLoadingSpinner() {
-  if (!spinner_) {
-    spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner_->setFrame(frame());
-    spinner_->setAutoresizingMask(autoresizingMask());
-    spinner_->setUserInteractionEnabled(false);
-  }
-  if (!spinner_->superviewPtr()) {
-    if (auto parent = superview()) parent->addSubview(spinner_);
-  }
-  spinner_->startAnimating();
-}
-
-void QVCollectionView::dismissLoadingSpinner() {
-  if (!spinner_) return;
-  spinner_->stopAnimating();
-  spinner_->removeFromSuperview();
-  spinner_.reset();
-}
+QVCollectionView::~QVCollectionView() = default;
 
 void QVCollectionView::registerClassForCellWithReuseIdentifier(const std::string& cellClassName,
                                                                const std::string& identifier) {
@@ -90,13 +66,7 @@ void QVCollectionView::cellActionWithCell(const std::shared_ptr<ui::CollectionVi
   if (!delegate || !cell) return;
   std::optional<ui::IndexPath> path = indexPathForCell(*cell);
   std::shared_ptr<QVBaseCollectionCellItem> item = path ? cellItemForIndexPath(*path) : nullptr;
-  auto actions = std::dynamic_pointer_cast<QVTableViewActions>(delegate);
-  if (actions && actions->respondsToCellActionSelector(selector)) {
-    actions->performCellActionSelector(selector, QVTableView::cellActionInfo(cell, item, control, path, userInfo));
-  } else if (NSObjectTools::respondsToSelector(*delegate, selector)) {
-    NSObjectTools::performSelector(*delegate, selector,
-                                   fnd::Array{QVTableView::cellActionInfo(cell, item, control, path, userInfo)});
-  }
+  QVTableView::sendCellAction(delegate, selector, cell, item, control, path, userInfo);
 }
 
 std::shared_ptr<ui::CollectionViewCell> QVCollectionView::provideCellForCellItem(

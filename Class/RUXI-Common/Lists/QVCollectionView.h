@@ -15,13 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "Class/RUXI-Common/Lists/FirstLoadSpinner.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/CollectionView.h"
 
-namespace ui {
-class ActivityIndicatorView;
-}
 class QVBaseCollectionCellItem;
 
 // What the collection view asks of its data source object.
@@ -38,9 +36,9 @@ class QVCollectionView : public ui::CollectionView {
   ~QVCollectionView() override;
   RUXI_CLASS(QVCollectionView, ui::CollectionView)
 
-  const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_; }
-  void addInitialLoadingSpinner();
-  void dismissLoadingSpinner();
+  const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_.view(); }
+  void addInitialLoadingSpinner() { spinner_.show(*this); }
+  void dismissLoadingSpinner() { spinner_.dismiss(); }
 
   // The registered cell class of that name for the identifier, the first time
   // the identifier is seen (a plain cell when the name is unknown); an empty
@@ -72,6 +70,6 @@ class QVCollectionView : public ui::CollectionView {
                       const std::function<void(const std::shared_ptr<ui::CollectionViewCell>&)>& hook);
 
  private:
-  std::shared_ptr<ui::ActivityIndicatorView> spinner_;
+  FirstLoadSpinner spinner_;
   std::set<std::string> cellIdentifiers_;
 };

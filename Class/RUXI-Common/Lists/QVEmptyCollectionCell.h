@@ -1,23 +1,18 @@
-// QVEmptyCollectionCell: the empty item's cell: a centred light grey tip label
-// and, when the item names one, an image sized to it.
+// QVEmptyCollectionCell: the empty item's cell, with the empty rows' shared
+// views (EmptyTip.h); an image name without content shows the standard image.
 #pragma once
 
+#include "Class/RUXI-Common/Lists/EmptyTip.h"
 #include "Class/RUXI-Common/Lists/QVBaseCollectionCell.h"
-
-namespace ui {
-class ImageView;
-class Label;
-}  // namespace ui
 
 class QVEmptyCollectionCell : public QVBaseCollectionCell {
  public:
-  explicit QVEmptyCollectionCell(const ui::Rect& frame = {});
   RUXI_CLASS(QVEmptyCollectionCell, QVBaseCollectionCell)
+  explicit QVEmptyCollectionCell(const ui::Rect& frame = {});
+  const std::shared_ptr<ui::Label>& tipLabel() const { return tipViews_.label(); }
+  const std::shared_ptr<ui::ImageView>& tipImageView() const { return tipViews_.imageView(); }
   void setValuesWithCellItem(const std::shared_ptr<QVBaseCollectionCellItem>& item) override;
-  const std::shared_ptr<ui::ImageView>& tipImageView() const { return tipImageView_; }
-  const std::shared_ptr<ui::Label>& tipLabel() const { return tipLabel_; }
 
  private:
-  std::shared_ptr<ui::ImageView> tipImageView_;
-  std::shared_ptr<ui::Label> tipLabel_;
+  EmptyTipViews tipViews_;
 };

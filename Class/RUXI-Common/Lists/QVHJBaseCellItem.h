@@ -1,67 +1,43 @@
-// QVHJBaseCellItem: a row of the second, block-based list family. The item
-// names the cell class that draws it by its own class name (the name less its
-// last four characters, "QVMoreCellItem" -> "QVMoreCell") and uses its full
-// class name as the reuse identifier, carries the row's height and platform
-// look, optional texts and an image name, and five blocks through which the
-// owning screen customises the row: before and after the cell takes the item's
-// values, before the row is shown, on a tap (run by the list screen with the
-// item, the cell, the index path and the screen) and after every layout of the
-// cell (copied into the cell). Furniture rows are marked optional so that the
-// data source's trimming removes them.
+// QVHJBaseCellItem: a row of the second, block-based list family, on the
+// family's one cell item body (CellItemBody.h: the naming rule that finds
+// "QVMoreCell" for "QVMoreCellItem", the reuse identifier, raw object, furniture
+// mark, the five blocks, the factories). The row keeps what only a table row
+// has: its platform look (style, accessory, selection style, or the look its
+// cell was built with) and the platform cell's texts and image; its blocks get
+// a table cell, and its layout block runs after every layout of the cell.
+// Defaults: 44 points high, style 0, grey selection, a disclosure indicator.
 //
-// Items are made by the factories, which run init() (the item base's preset,
-// then initSettings()) on a new object of the class asked for:
 //   auto more = QVHJBaseCellItem::cellItem<QVMoreCellItem>();
 //
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Class/RUXI-Common/Items/QVHJBaseItem.h"
-#include "Platform/UI/IndexPath.h"
+#include "Class/RUXI-Common/Lists/CellItemBody.h"
 
 namespace ui {
 class TableViewCell;
 }
 class QVHJBaseCell;
+class QVHJBaseCellItem;
 
-class QVHJBaseCellItem : public QVHJBaseItem {
+class QVHJBaseCellItem : public CellItemBody<QVHJBaseCellItem, ui::TableViewCell, QVHJBaseCell> {
  public:
-  using ItemRef = std::shared_ptr<QVHJBaseCellItem>;
-  // (item, cell, index path, screen); the screen is the list screen (or the
-  // view) that shows the row.
-  using CellBlock = std::function<void(const ItemRef& item, const std::shared_ptr<ui::TableViewCell>& cell,
-                                       const ui::IndexPath& path, const fnd::ObjectRef& screen)>;
-  using LayoutBlock = std::function<void(QVHJBaseCell& cell)>;
+  using Body = CellItemBody<QVHJBaseCellItem, ui::TableViewCell, QVHJBaseCell>;
 
   QVHJBaseCellItem();
   ~QVHJBaseCellItem() override;
   RUXI_CLASS(QVHJBaseCellItem, QVHJBaseItem)
 
-  // ---- Making --------------------------------------------------------------------------
-  // The item base's preset, then initSettings().
-  void init() override;
-  // init(), then rawObject.
-  void initWithRawItem(fnd::Value rawItem);
-  // The hook subclasses extend, calling the base first.
-  virtual void initSettings();
+  // The body's settings, then 44 points, style 0, grey selection (2) and a
+  // disclosure indicator (1).
+  void initSettings() override;
+  // A table cell class of that name is registered (QVHJBaseCell.h).
+  static bool isCellClassRegistered(const std::string& cellClassName);
 
-  template <class T = QVHJBaseCellItem>
-  static std::shared_ptr<T> cellItem() {
-    auto item = std::make_shared<T>();
-    item->init();
-    return item;
-  }
-  template <class T = QVHJBaseCellItem>
-  static std::shared_ptr<T> cellItemWithRawItem(fnd::Value rawItem) {
-    auto item = std::make_shared<T>();
-    item->initWithRawItem(std::move(rawItem));
-    return item;
-  }
   template <class T = QVHJBaseCellItem>
   static std::shared_ptr<T> cellItemWithTitle(std::optional<std::string> title) {
     auto item = cellItem<T>();
@@ -100,26 +76,7 @@ class QVHJBaseCellItem : public QVHJBaseItem {
     return item;
   }
 
-  // The cell class named by a class name less its last four characters; empty
-  // when no cell class of that name is registered (QVHJBaseCell.h).
-  static std::string cellClassNameForItemClassName(const std::string& itemClassName);
-
-  // ---- Fields ---------------------------------------------------------------------------
-  const fnd::Value& rawObject() const { return rawObject_; }
-  void setRawObject(fnd::Value v) { rawObject_ = std::move(v); }
-  const fnd::Value& userInfo() const { return userInfo_; }
-  void setUserInfo(fnd::Value v) { userInfo_ = std::move(v); }
-  bool isOptional() const { return optional_; }
-  void setOptional(bool v) { optional_ = v; }
-  bool defaultWhiteBgColor() const { return defaultWhiteBgColor_; }
-  void setDefaultWhiteBgColor(bool v) { defaultWhiteBgColor_ = v; }
-  // A registered cell class name; empty: none.
-  const std::string& cellClass() const { return cellClass_; }
-  void setCellClass(std::string v) { cellClass_ = std::move(v); }
-  const std::string& cellIdentifier() const { return cellIdentifier_; }
-  void setCellIdentifier(std::string v) { cellIdentifier_ = std::move(v); }
-  double cellHeight() const { return cellHeight_; }
-  void setCellHeight(double v) { cellHeight_ = v; }
+  // ---- The table row's own fields ------------------------------------------------------
   long cellStyle() const { return cellStyle_; }
   void setCellStyle(long v) { cellStyle_ = v; }
   long cellAccessoryType() const { return cellAccessoryType_; }
@@ -136,32 +93,9 @@ class QVHJBaseCellItem : public QVHJBaseItem {
   void setDetailLabelText(std::optional<std::string> v) { detailLabelText_ = std::move(v); }
   const std::optional<std::string>& imageName() const { return imageName_; }
   void setImageName(std::optional<std::string> v) { imageName_ = std::move(v); }
-  bool selectable() const { return selectable_; }
-  void setSelectable(bool v) { selectable_ = v; }
-  const CellBlock& cellSelectionBlock() const { return cellSelectionBlock_; }
-  void setCellSelectionBlock(CellBlock b) { cellSelectionBlock_ = std::move(b); }
-  const CellBlock& cellValuesWillSetBlock() const { return cellValuesWillSetBlock_; }
-  void setCellValuesWillSetBlock(CellBlock b) { cellValuesWillSetBlock_ = std::move(b); }
-  const CellBlock& cellValuesDidSetBlock() const { return cellValuesDidSetBlock_; }
-  void setCellValuesDidSetBlock(CellBlock b) { cellValuesDidSetBlock_ = std::move(b); }
-  const CellBlock& cellWillDisplayBlock() const { return cellWillDisplayBlock_; }
-  void setCellWillDisplayBlock(CellBlock b) { cellWillDisplayBlock_ = std::move(b); }
-  const LayoutBlock& cellLayoutBlock() const { return cellLayoutBlock_; }
-  void setCellLayoutBlock(LayoutBlock b) { cellLayoutBlock_ = std::move(b); }
-  bool useCachedRawItem() const { return useCachedRawItem_; }
-  void setUseCachedRawItem(bool v) { useCachedRawItem_ = v; }
-  bool userInteractionEnabled() const { return userInteractionEnabled_; }
-  void setUserInteractionEnabled(bool v) { userInteractionEnabled_ = v; }
 
  private:
-  fnd::Value rawObject_;
-  fnd::Value userInfo_;
-  bool optional_ = false;
-  bool defaultWhiteBgColor_ = false;
-  std::string cellClass_;
-  std::string cellIdentifier_;
   // The item base's "not given" preset until initSettings() runs.
-  double cellHeight_ = -1;
   long cellStyle_ = -1;
   long cellAccessoryType_ = -1;
   long cellSelectionStyle_ = -1;
@@ -170,12 +104,4 @@ class QVHJBaseCellItem : public QVHJBaseItem {
   std::optional<std::string> textLabelText_;
   std::optional<std::string> detailLabelText_;
   std::optional<std::string> imageName_;
-  bool selectable_ = false;
-  CellBlock cellSelectionBlock_;
-  CellBlock cellValuesWillSetBlock_;
-  CellBlock cellValuesDidSetBlock_;
-  CellBlock cellWillDisplayBlock_;
-  LayoutBlock cellLayoutBlock_;
-  bool useCachedRawItem_ = false;
-  bool userInteractionEnabled_ = false;
 };

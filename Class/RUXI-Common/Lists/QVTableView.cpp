@@ -8,7 +8,6 @@
 #include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "Platform/Foundation/Dispatch.h"
-#include "Platform/UI/ActivityIndicatorView.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/IndexPathObject.h"
 
@@ -16,9 +15,7 @@ QVTableView::QVTableView(const ui::Rect& frame, ui::TableViewStyle style) : ui::
   initSettings();
 }
 
-QVTableView::~QVTableView() {
-  if (spinner_) spinner_->removeFromSuperview();
-}
+QVTableView::~QVTableView() = default;
 
 void QVTableView::initSettings() {
   setHasRefreshControl(false);
@@ -26,26 +23,6 @@ void QVTableView::initSettings() {
   setBackgroundColor(ui::Color::clearColor());
   setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   UIViewVyAutoresizing::fullfillPrarentView(*this);
-}
-
-void QVTableView::addInitialLoadingSpinner() {
-  if (!spinner_) {
-    spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner_->setFrame(frame());
-    spinner_->setAutoresizingMask(autoresizingMask());
-    spinner_->setUserInteractionEnabled(false);
-  }
-  if (!spinner_->superviewPtr()) {
-    if (auto parent = superview()) parent->addSubview(spinner_);
-  }
-  spinner_->startAnimating();
-}
-
-void QVTableView::dismissLoadingSpinner() {
-  if (!spinner_) return;
-  spinner_->stopAnimating();
-  spinner_->removeFromSuperview();
-  spinner_.reset();
 }
 
 void QVTableView::reloadDataWithWillHandler(const std::function<void()>& will, const std::function<void()>& did) {
@@ -98,6 +75,12 @@ void QVTableView::cellActionWithCell(const std::shared_ptr<ui::TableViewCell>& c
   if (!delegate || !cell) return;
   std::optional<ui::IndexPath> path = indexPathForCell(*cell);
   std::shared_ptr<QVHJBaseCellItem> item = path ? cellItemForIndexPath(*path) : nullptr;
+  sendCellAction(delegate, selector, cell, item, control, path, userInfo);
+}
+
+void QVTableView::sendCellAction(const std::shared_ptr<fnd::Object>& delegate, std::string_view selector,
+                                 const fnd::ObjectRef& cell, const fnd::ObjectRef& item, const fnd::ObjectRef& control,
+                                 const std::optional<ui::IndexPath>& path, const fnd::Value& userInfo) {
   auto actions = std::dynamic_pointer_cast<QVTableViewActions>(delegate);
   if (actions && actions->respondsToCellActionSelector(selector)) {
     actions->performCellActionSelector(selector, cellActionInfo(cell, item, control, path, userInfo));

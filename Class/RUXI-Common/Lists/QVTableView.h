@@ -26,13 +26,11 @@
 #include <string>
 #include <string_view>
 
+#include "Class/RUXI-Common/Lists/FirstLoadSpinner.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/TableView.h"
 
-namespace ui {
-class ActivityIndicatorView;
-}
 class QVHJBaseCellItem;
 class QVHJDataSource;
 class QVRefreshControl;
@@ -64,9 +62,9 @@ class QVTableView : public ui::TableView {
   ~QVTableView() override;
   RUXI_CLASS(QVTableView, ui::TableView)
 
-  const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_; }
-  void addInitialLoadingSpinner();
-  void dismissLoadingSpinner();
+  const std::shared_ptr<ui::ActivityIndicatorView>& spinner() const { return spinner_.view(); }
+  void addInitialLoadingSpinner() { spinner_.show(*this); }
+  void dismissLoadingSpinner() { spinner_.dismiss(); }
 
   void reloadDataWithWillHandler(const std::function<void()>& will, const std::function<void()>& did);
   // A reload 0.3 s later, unless the table is gone by then.
@@ -97,11 +95,17 @@ class QVTableView : public ui::TableView {
   static fnd::Value cellActionInfo(const fnd::ObjectRef& cell, const fnd::ObjectRef& item,
                                    const fnd::ObjectRef& control, const std::optional<ui::IndexPath>& path,
                                    const fnd::Value& userInfo);
+  // Sends a cell action to a list's delegate (both families' lists): through
+  // QVTableViewActions when it answers the selector, else by the selector
+  // registered with NSObjectTools; nothing when it answers neither.
+  static void sendCellAction(const std::shared_ptr<fnd::Object>& delegate, std::string_view selector,
+                             const fnd::ObjectRef& cell, const fnd::ObjectRef& item, const fnd::ObjectRef& control,
+                             const std::optional<ui::IndexPath>& path, const fnd::Value& userInfo);
 
  private:
   void initSettings();
 
-  std::shared_ptr<ui::ActivityIndicatorView> spinner_;
+  FirstLoadSpinner spinner_;
   bool hasRefreshControl_ = false;
   std::weak_ptr<QVRefreshControl> refreshControl_;
 };

@@ -5,19 +5,15 @@
 #include "Class/RUXI-Common/Statistics/StatGatherLog.h"
 #include "Class/RUXI-Common/Statistics/UIViewController+Tools.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/ResetHooks.h"
-#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 #include "QVCore/VyCore/Core/QVMultiSet.h"
 
-QVHJStat::QVHJStat() = default;
+QVHJStat::QVHJStat() : GatherLogBody(kLogFileName) {}
 QVHJStat::~QVHJStat() = default;
 
 std::shared_ptr<QVHJSessionItem> QVHJStat::currentSession() const {
   return sessions_.empty() ? nullptr : sessions_.back();
 }
-
-std::string QVHJStat::logPath() const { return NSStringVyPath::filePathOfDocumentFolderWithName(kLogFileName); }
 
 void QVHJStat::gatherLogWillBegin() {
   if (auto vc = StatGatherLog::visibleViewController()) UIViewControllerTools::setViewAppearDate(*vc, fnd::now());
@@ -30,21 +26,6 @@ void QVHJStat::gatherLogWillEnd() {
   if (auto session = currentSession()) session->sessionWillEnd();
   saveGatherLogToFile();
 }
-
-void QVHJStat::saveGatherLogToFile() {
-  fnd::Array dicts;
-  for (const auto& session : sessions_) dicts.push_back(fnd::Value(session->infoDict()));
-  StatGatherLog::writeSessions(logPath(), dicts);
-}
-
-void QVHJStat::loadGatherLogFromFile() {
-  sessions_.clear();
-  for (const fnd::Value& dict : StatGatherLog::readSessions(logPath())) {
-    if (auto session = QVHJBaseItem::itemWithDict<QVHJSessionItem>(dict)) sessions_.push_back(std::move(session));
-  }
-}
-
-void QVHJStat::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
 
 void QVHJStat::addNewSessionWithLastCrashed(const std::optional<std::string>& name) {
   auto session = QVHJBaseItem::create<QVHJSessionItem>();

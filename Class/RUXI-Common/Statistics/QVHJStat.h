@@ -22,16 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "QVCore/VyCore/Core/QVSingletonObject.h"
-#include "Platform/Foundation/Value.h"
+#include "Class/RUXI-Common/Statistics/QVHJSessionItem.h"
+#include "Class/RUXI-Common/Statistics/StatGatherLog.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Value.h"
 
-class QVHJSessionItem;
-namespace ui {
-class Application;
-}
-
-class QVHJStat : public QVSingletonObject {
+// On the usage logs' shared body (StatGatherLog.h: sessions, file, moments).
+class QVHJStat : public GatherLogBody<QVHJSessionItem> {
  public:
   static constexpr size_t kMaxDistinctFailedRequests = 10;
   static constexpr const char* kLogFileName = "QVHJStatLog";
@@ -41,26 +38,14 @@ class QVHJStat : public QVSingletonObject {
   ~QVHJStat() override;
   RUXI_CLASS(QVHJStat, QVSingletonObject)
 
-  const std::vector<std::shared_ptr<QVHJSessionItem>>& sessions() const { return sessions_; }
   // Forgets the sessions (reset hooks: the next test starts with none).
   void resetForTesting() { sessions_.clear(); }
   // The last session, nil when there is none.
   std::shared_ptr<QVHJSessionItem> currentSession() const;
-  std::string logPath() const;
 
-  // Launch and return to the foreground begin; background and termination end.
-  void applicationDidFinishLaunchingWithApplication(ui::Application* application) { gatherLogWillBegin(); }
-  void applicationWillEnterForegroundWithApplication(ui::Application* application) { gatherLogWillBegin(); }
-  void applicationDidEnterBackgroundWithApplication(ui::Application* application) { gatherLogWillEnd(); }
-  void applicationWillTerminateWithApplication(ui::Application* application) { gatherLogWillEnd(); }
-  void gatherLogWillBegin();
-  void gatherLogWillEnd();
-
-  void saveGatherLogToFile();
-  // Replaces the sessions by the file's (none when there is no readable file).
-  void loadGatherLogFromFile();
-  void removeOldLogFile();
-  std::string stringOfGatherLog() const { return "stringOfGatherLog"; }
+  // Beginning reads the file back and opens no session.
+  void gatherLogWillBegin() override;
+  void gatherLogWillEnd() override;
   void uploadGatherLog() {}
 
   void addStatObjectForType(const fnd::Value& object, int64_t type);
@@ -73,7 +58,4 @@ class QVHJStat : public QVSingletonObject {
   void gatherLogViewControllerServerFailWithObject(const fnd::Value& object);
   void gatherLogEventWithName(const fnd::Value& name);
   void gatherLogCounterWithName(const fnd::Value& name);
-
- private:
-  std::vector<std::shared_ptr<QVHJSessionItem>> sessions_;
 };

@@ -8,6 +8,7 @@
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "QVCore/VyCore/Core/Categories/NSData+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 
 namespace StatGatherLog {
 
@@ -37,5 +38,11 @@ std::shared_ptr<ui::ViewController> visibleViewController() {
   while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
   return vc;
 }
+
+std::string documentPath(const std::string& fileName) {
+  return NSStringVyPath::filePathOfDocumentFolderWithName(fileName);
+}
+
+void removeFile(const std::string& path) { fnd::FileManager::removeItem(path); }
 
 }  // namespace StatGatherLog

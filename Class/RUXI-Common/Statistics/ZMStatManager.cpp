@@ -5,15 +5,11 @@
 #include "Class/RUXI-Common/Statistics/UIViewController+ZMTools.h"
 #include "Class/RUXI-Common/Statistics/ZMSessionItem.h"
 #include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "QVCore/VyCore/Core/AppCustomSetting.h"
-#include "QVCore/VyCore/Core/Categories/NSString+VyPath.h"
 
-ZMStatManager::ZMStatManager() = default;
+ZMStatManager::ZMStatManager() : GatherLogBody(kLogFileName) {}
 ZMStatManager::~ZMStatManager() = default;
-
-std::string ZMStatManager::logPath() const { return NSStringVyPath::filePathOfDocumentFolderWithName(kLogFileName); }
 
 void ZMStatManager::gatherLogWillBegin() {
   if (auto vc = StatGatherLog::visibleViewController()) UIViewControllerTools::setViewAppearDate(*vc, fnd::now());
@@ -30,21 +26,6 @@ void ZMStatManager::gatherLogWillEnd() {
   if (currentSession_) currentSession_->sessionWillEnd();
   saveGatherLogToFile();
 }
-
-void ZMStatManager::saveGatherLogToFile() {
-  fnd::Array dicts;
-  for (const auto& session : sessions_) dicts.push_back(fnd::Value(session->infoDict()));
-  StatGatherLog::writeSessions(logPath(), dicts);
-}
-
-void ZMStatManager::loadGatherLogFromFile() {
-  sessions_.clear();
-  for (const fnd::Value& dict : StatGatherLog::readSessions(logPath())) {
-    if (auto session = QVHJBaseItem::itemWithDict<ZMSessionItem>(dict)) sessions_.push_back(std::move(session));
-  }
-}
-
-void ZMStatManager::removeOldLogFile() { fnd::FileManager::removeItem(logPath()); }
 
 void ZMStatManager::uploadGatherLog() {
   sessions_.clear();

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "QVCore/VyCore/Core/QVSingletonObject.h"
-#include "Platform/Foundation/Value.h"
+#include "Class/RUXI-Common/Statistics/StatGatherLog.h"
+#include "Class/RUXI-Common/Statistics/ZMSessionItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Value.h"
 
-class ZMSessionItem;
-namespace ui {
-class Application;
-}
-
-class ZMStatManager : public QVSingletonObject {
+// On the usage logs' shared body (StatGatherLog.h: sessions, file, moments).
+class ZMStatManager : public GatherLogBody<ZMSessionItem> {
  public:
   static constexpr const char* kLogFileName = "ZMStatLog";
 
@@ -29,7 +26,6 @@ class ZMStatManager : public QVSingletonObject {
   ~ZMStatManager() override;
   RUXI_CLASS(ZMStatManager, QVSingletonObject)
 
-  const std::vector<std::shared_ptr<ZMSessionItem>>& sessions() const { return sessions_; }
   const std::shared_ptr<ZMSessionItem>& currentSession() const { return currentSession_; }
   void setCurrentSession(std::shared_ptr<ZMSessionItem> session) { currentSession_ = std::move(session); }
   // Forgets the sessions (reset hooks: the next test starts with none).
@@ -37,19 +33,10 @@ class ZMStatManager : public QVSingletonObject {
     sessions_.clear();
     currentSession_.reset();
   }
-  std::string logPath() const;
 
-  void applicationDidFinishLaunchingWithApplication(ui::Application* application) { gatherLogWillBegin(); }
-  void applicationWillEnterForegroundWithApplication(ui::Application* application) { gatherLogWillBegin(); }
-  void applicationDidEnterBackgroundWithApplication(ui::Application* application) { gatherLogWillEnd(); }
-  void applicationWillTerminateWithApplication(ui::Application* application) { gatherLogWillEnd(); }
-  void gatherLogWillBegin();
-  void gatherLogWillEnd();
-
-  void saveGatherLogToFile();
-  void loadGatherLogFromFile();
-  void removeOldLogFile();
-  std::string stringOfGatherLog() const { return "stringOfGatherLog"; }
+  // Beginning reads the file back, drops it (the upload hook) and opens a session.
+  void gatherLogWillBegin() override;
+  void gatherLogWillEnd() override;
   // Removes all sessions, then calls the upload hook.
   void uploadGatherLog();
 
@@ -57,6 +44,5 @@ class ZMStatManager : public QVSingletonObject {
   void gatherLogViewControllerLengthWithObject(const fnd::Value& object);
 
  private:
-  std::vector<std::shared_ptr<ZMSessionItem>> sessions_;
   std::shared_ptr<ZMSessionItem> currentSession_;
 };

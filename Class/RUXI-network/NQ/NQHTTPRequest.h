@@ -590,6 +590,7 @@ class NQHTTPRequest : public fnd::Operation {
   NQCredentials findProxyCredentials();
   bool applyCredentials(const NQCredentials& newCredentials);
   bool applyProxyCredentials(const NQCredentials& newCredentials);
+  bool applyChallengeCredentials(bool proxy, const NQCredentials& newCredentials);
   void saveCredentialsToKeychain(const NQCredentials& newCredentials);
   void saveProxyCredentialsToKeychain(const NQCredentials& newCredentials);
   bool willAskDelegateForCredentials();

@@ -29,8 +29,22 @@ bool splitDomainUser(const std::string& user, std::string* domain, std::string* 
   return true;
 }
 
-NQCredentials makeCredentials(const std::string& user, const std::string& password,
-                              const std::optional<std::string>& accountDomain) {
+// The credentials found for a challenge: nil without both a user and a
+// password. A scheme that asks for an account domain gets one: the request's
+// own domain, else the DOMAIN of a DOMAIN\name user (the user becoming the
+// name), else the fallback.
+NQCredentials makeCredentials(const std::shared_ptr<net::HTTPAuthentication>& authentication, std::string user,
+                              const std::string& password, const std::string& domain,
+                              const std::string& fallbackDomain) {
+  std::optional<std::string> accountDomain;
+  if (authentication && authentication->requiresAccountDomain()) {
+    std::string d = domain;
+    std::string name;
+    if (d.empty() && splitDomainUser(user, &d, &name)) user = name;
+    if (d.empty()) d = fallbackDomain;
+    accountDomain = d;
+  }
+  if (user.empty() || password.empty()) return nullptr;
   auto c = std::make_shared<fnd::Dictionary>();
   c->set(kNQAuthenticationUsername, user);
   c->set(kNQAuthenticationPassword, password);
@@ -129,6 +143,16 @@ void NQHTTPRequest::answerChallenge(bool proxy) {
   auto findSessionRecord = [&] {
     return proxy ? findSessionProxyAuthenticationCredentials() : findSessionAuthenticationCredentials();
   };
+  // Credentials the session store holds for this challenge, applied: the
+  // request starts again (the lock let go first).
+  auto resumedWithSessionCredentials = [&](std::unique_lock<fnd::RecursiveLock>& authLock) {
+    if (!useSessionPersistence_) return false;
+    auto record = findSessionRecord();
+    if (!record || !record->credentials || !apply(record->credentials)) return false;
+    authLock.unlock();
+    startRequest();
+    return true;
+  };
   auto askReceiver = [&] {
     return proxy ? willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog()
                  : willAskDelegateForCredentials() || showAuthenticationDialog();
@@ -170,14 +194,7 @@ void NQHTTPRequest::answerChallenge(bool proxy) {
 
     std::unique_lock<fnd::RecursiveLock> authLock(nq::state().delegateAuthenticationLock);
     if (error_ || isCancelled()) return;
-    if (useSessionPersistence_) {
-      auto record = findSessionRecord();
-      if (record && record->credentials && apply(record->credentials)) {
-        authLock.unlock();
-        startRequest();
-        return;
-      }
-    }
+    if (resumedWithSessionCredentials(authLock)) return;
     if (auto found = proxy ? findProxyCredentials() : findCredentials()) {
       bool applied = apply(found);
       authLock.unlock();
@@ -206,14 +223,7 @@ void NQHTTPRequest::answerChallenge(bool proxy) {
     }
     credentials.reset();
     if (error_ || isCancelled()) return;
-    if (useSessionPersistence_) {
-      auto record = findSessionRecord();
-      if (record && record->credentials && apply(record->credentials)) {
-        authLock.unlock();
-        startRequest();
-        return;
-      }
-    }
+    if (resumedWithSessionCredentials(authLock)) return;
     lastActivityTime_.reset();
     // The flow runs once: the receiver asked here answers the new challenge.
     if (askReceiver()) return;
@@ -242,35 +252,53 @@ NQCredentials NQHTTPRequest::findCredentials() {
       pass = saved->password();
     }
   }
-  std::optional<std::string> accountDomain;
-  if (requestAuthentication_ && requestAuthentication_->requiresAccountDomain()) {
-    std::string d = domain_;
-    std::string name;
-    if (d.empty() && splitDomainUser(user, &d, &name)) user = name;
-    accountDomain = d;
-  }
-  if (user.empty() || pass.empty()) return nullptr;
-  return makeCredentials(user, pass, accountDomain);
+  return makeCredentials(requestAuthentication_, user, pass, domain_, std::string());
 }
 
 bool NQHTTPRequest::applyCredentials(const NQCredentials& newCredentials) {
-  authenticationRetryCount_++;
-  if (!newCredentials || !requestAuthentication_ || !request_) return false;
-  if (!requestAuthentication_->apply(*newCredentials, *request_)) {
-    removeAuthenticationCredentialsFromSessionStore(newCredentials);
+  return applyChallengeCredentials(false, newCredentials);
+}
+
+// Counts the try, applies the credentials through the challenge's object
+// (forgetting them in the session store when they do not apply), saves them
+// to the keychain and the session store as the request asks, and keeps them;
+// `proxy` picks the proxy's object, count, stores and record fields.
+bool NQHTTPRequest::applyChallengeCredentials(bool proxy, const NQCredentials& newCredentials) {
+  (proxy ? proxyAuthenticationRetryCount_ : authenticationRetryCount_)++;
+  const auto& authentication = proxy ? proxyAuthentication_ : requestAuthentication_;
+  if (!newCredentials || !authentication || !request_) return false;
+  if (!authentication->apply(*newCredentials, *request_)) {
+    if (proxy) {
+      removeProxyAuthenticationCredentialsFromSessionStore(newCredentials);
+    } else {
+      removeAuthenticationCredentialsFromSessionStore(newCredentials);
+    }
     return false;
   }
-  if (useKeychainPersistence_) saveCredentialsToKeychain(newCredentials);
+  if (useKeychainPersistence_) {
+    if (proxy) {
+      saveProxyCredentialsToKeychain(newCredentials);
+    } else {
+      saveCredentialsToKeychain(newCredentials);
+    }
+  }
   if (useSessionPersistence_) {
     auto record = std::make_shared<NQSessionCredentialsRecord>();
-    record->authentication = requestAuthentication_;
+    record->authentication = authentication;
     record->credentials = newCredentials;
-    record->url = url_;
-    record->authenticationScheme = authenticationScheme_;
-    if (!authenticationRealm_.empty()) record->authenticationRealm = authenticationRealm_;
-    storeAuthenticationCredentialsInSessionStore(record);
+    if (proxy) {
+      record->authenticationScheme = proxyAuthenticationScheme_;
+      record->host = proxyHost_;
+      record->port = proxyPort_;
+      storeProxyAuthenticationCredentialsInSessionStore(record);
+    } else {
+      record->url = url_;
+      record->authenticationScheme = authenticationScheme_;
+      if (!authenticationRealm_.empty()) record->authenticationRealm = authenticationRealm_;
+      storeAuthenticationCredentialsInSessionStore(record);
+    }
   }
-  requestCredentials_ = newCredentials;
+  (proxy ? proxyCredentials_ : requestCredentials_) = newCredentials;
   return true;
 }
 
@@ -341,37 +369,12 @@ NQCredentials NQHTTPRequest::findProxyCredentials() {
       pass = saved->password();
     }
   }
-  std::optional<std::string> accountDomain;
-  if (proxyAuthentication_ && proxyAuthentication_->requiresAccountDomain()) {
-    std::string d = proxyDomain_;
-    std::string name;
-    if (d.empty() && splitDomainUser(user, &d, &name)) user = name;
-    if (d.empty()) d = domain_;
-    accountDomain = d;
-  }
-  if (user.empty() || pass.empty()) return nullptr;
-  return makeCredentials(user, pass, accountDomain);
+  // The proxy's domain, else the server's.
+  return makeCredentials(proxyAuthentication_, user, pass, proxyDomain_, domain_);
 }
 
 bool NQHTTPRequest::applyProxyCredentials(const NQCredentials& newCredentials) {
-  proxyAuthenticationRetryCount_++;
-  if (!newCredentials || !proxyAuthentication_ || !request_) return false;
-  if (!proxyAuthentication_->apply(*newCredentials, *request_)) {
-    removeProxyAuthenticationCredentialsFromSessionStore(newCredentials);
-    return false;
-  }
-  if (useKeychainPersistence_) saveProxyCredentialsToKeychain(newCredentials);
-  if (useSessionPersistence_) {
-    auto record = std::make_shared<NQSessionCredentialsRecord>();
-    record->authentication = proxyAuthentication_;
-    record->credentials = newCredentials;
-    record->authenticationScheme = proxyAuthenticationScheme_;
-    record->host = proxyHost_;
-    record->port = proxyPort_;
-    storeProxyAuthenticationCredentialsInSessionStore(record);
-  }
-  proxyCredentials_ = newCredentials;
-  return true;
+  return applyChallengeCredentials(true, newCredentials);
 }
 
 void NQHTTPRequest::saveProxyCredentialsToKeychain(const NQCredentials& newCredentials) {

@@ -75,6 +75,12 @@ class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
   const fnd::ObjectRef& webTicketRequestModel() const { return webTicketRequestModel_; }
   void setWebTicketRequestModel(fnd::ObjectRef v) { webTicketRequestModel_ = std::move(v); }
 
+  // Changes to the people the user follows (a follow or an unfollow the
+  // service accepted) in this run: a stored reply that lists the followed
+  // people's posts is older than a change counted after it. In memory only.
+  uint64_t followingsChanges() const { return followingsChanges_; }
+  void noteFollowingsChanged() { ++followingsChanges_; }
+
   bool isLoggedIn() const;
   static bool isMyselfPersonId(const OptString& personId);
 
@@ -111,4 +117,5 @@ class WSQVAccountItem : public fnd::Object, public WebServiceCallerDeletage {
   fnd::Value editorTags_;
   fnd::ObjectRef webTicketRequestModel_;
   std::shared_ptr<QVPersonItem> myselfPersonItem_;
+  uint64_t followingsChanges_ = 0;
 };

@@ -124,8 +124,7 @@ class DevServerWeChat : public devservertest::ServiceSuite<6, 12, 60> {
   // The failure as the person reads it: the network toast drawn, then gone.
   void networkFailureDrawn(ExchangeFault fault) {
     ASSERT_TRUE(screens->waitFor([] { return testsupport::toastFullyShown(); }, WeChatEngine::kExchangeTimeout + 30))
-        << faultName(fault) << ": no toast; toasts asked for: "
-        << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+        << faultName(fault) << ": no toast; the toast on the window: " << testsupport::toastText();
     EXPECT_TRUE(testsupport::toastShows(*screens, kNetworkFailure)) << faultName(fault);
     ASSERT_TRUE(screens->waitFor([] { return !TZAlertCenter::defaultCenter()->active(); }, 10));
     screens->settle();
@@ -216,13 +215,14 @@ TEST_F(DevServerWeChat, TheLoginHomesWeChatButtonSignsInTheDemosWeChatPerson) {
                : nullptr;
     return home && home->view()->window();
   }));
+  screens->finishAnimations();
   screens->settle();
   ASSERT_TRUE(testsupport::labelShows(*screens, *home->wechatButton()->titleLabel(), "微信登录"));
   screens->driver().tapView(*home->wechatButton());
   ASSERT_TRUE(screens->waitFor(
       [&] { return acted > 0 && QVLoginManager::getInstance()->isLoggedIn() && !start->presentedViewController(); },
       120))
-      << service().log() << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << service().log() << testsupport::toastText();
   ASSERT_TRUE(screens->waitFor([&] { return home->view()->window() == nullptr; }, 30)) << "the login slides away";
   EXPECT_EQ(acted, 1);
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(),
@@ -233,6 +233,7 @@ TEST_F(DevServerWeChat, TheLoginHomesWeChatButtonSignsInTheDemosWeChatPerson) {
 }
 
 TEST_F(DevServerWeChat, AFailedExchangeOnTheLoginHomeIsSaidAndNobodySignsIn) {
+  const size_t logBefore = service().log().size();  // the service is the suite's: earlier tests signed in
   screens = std::make_unique<testsupport::ScreenHost>();
   auto home = screens->open<QVLoginHomeViewController>();
   screens->settle();
@@ -247,7 +248,8 @@ TEST_F(DevServerWeChat, AFailedExchangeOnTheLoginHomeIsSaidAndNobodySignsIn) {
         << "微信登录 can be tapped again";
     outside.release();
   }
-  EXPECT_EQ(service().log().find("grant_type=weixin"), std::string::npos) << "the service saw no WeChat grant";
+  EXPECT_EQ(service().log().find("grant_type=weixin", logBefore), std::string::npos)
+      << "the service saw no WeChat grant";
 }
 
 TEST_F(DevServerWeChat, TheBindingRowsBindButtonBindsTheDemosWeChatPerson) {
@@ -260,7 +262,7 @@ TEST_F(DevServerWeChat, TheBindingRowsBindButtonBindsTheDemosWeChatPerson) {
   ASSERT_NO_FATAL_FAILURE(tapWechatButton());
   ASSERT_TRUE(
       screens->waitFor([&] { return wechat->buttonState() == Binding::kBound && !wechat->buttonDisabled(); }, 60))
-      << service().log() << testing::PrintToString(TZAlertCenter::shownMessagesForTesting());
+      << service().log() << testsupport::toastText();
   EXPECT_TRUE(wechatButtonSays("取消绑定"));
   EXPECT_EQ(one("SELECT open_id FROM socials WHERE grant_type='weixin' AND user_id=" + me), "demo-weixin-openid");
   ASSERT_TRUE(screens->waitFor(
@@ -276,7 +278,8 @@ TEST_F(DevServerWeChat, AFailedExchangeOnTheBindingRowIsSaidAndTheRowStillOffers
     SCOPED_TRACE(faultName(fault));
     breakExchange(fault);
     ASSERT_NO_FATAL_FAILURE(tapWechatButton());
-    EXPECT_TRUE(wechat->buttonDisabled()) << "the row spins while it binds";
+    // A refused connection may have failed already; a held exchange is still on its way.
+    if (fault == ExchangeFault::kHangs) EXPECT_TRUE(wechat->buttonDisabled()) << "the row spins while it binds";
     ASSERT_NO_FATAL_FAILURE(networkFailureDrawn(fault));
     EXPECT_FALSE(wechat->buttonDisabled()) << "the spinner stops";
     EXPECT_EQ(wechat->buttonState(), Binding::kUnbound);

@@ -311,7 +311,7 @@ TEST_F(SignInScreensTest, TheLoginHomesButtonTitlesAreDrawnWhole) {
 }
 
 // A tap on a field makes it the one typing goes to; a tap on the background
-// between them closes the keyboard.
+// above the keyboard closes it (a tap on the keyboard itself types).
 TEST_F(SignInScreensTest, TappedFieldTakesTheTyping) {
   auto home = presentLogin(nullptr);
   ASSERT_TRUE(home);
@@ -321,7 +321,7 @@ TEST_F(SignInScreensTest, TappedFieldTakesTheTyping) {
   EXPECT_EQ(home->userNameTextField()->text(), "138");
   host.driver().tapView(*home->passwordTextField());
   EXPECT_TRUE(home->passwordTextField()->isFirstResponder());
-  host.driver().tap({187, 470});
+  host.driver().tap({330, 160});
   EXPECT_FALSE(home->passwordTextField()->isFirstResponder());
 }
 

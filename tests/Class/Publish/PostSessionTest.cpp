@@ -616,6 +616,10 @@ TEST_F(PostSession, AJobLeftSendingThatLandedIsShownAsPublishedNotAsADraft) {
   const long long began = static_cast<long long>(job->createTime() * 1000);
   ASSERT_TRUE(api.server().runMainLoopUntilRequests(3));
   EXPECT_EQ(sql("SELECT committed FROM WaitingPost WHERE qvId='" + id + "'"), "1");
+  // What the uploads' replies started has ended (on a loaded machine it was
+  // still under way at the kill below); the post's answer stays held.
+  waitFor([&] { return log.count(kQVSendFeedSuccessNotification + (":" + id)) == 1; }, 5);
+  ASSERT_EQ(log.count(kQVSendFeedSuccessNotification + (":" + id)), 0u) << "the post's answer is held";
   // Killed with the answer held; the service holds the post.
   job.reset();
   QVPostSession::resetForTesting();

@@ -11,6 +11,7 @@
 #include "Platform/UI/LongPressGestureRecognizer.h"
 #include "Platform/UI/PanGestureRecognizer.h"
 #include "Platform/UI/PinchGestureRecognizer.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/SwipeGestureRecognizer.h"
 #include "Platform/UI/Touch.h"
@@ -108,10 +109,12 @@ TEST_F(ScrollGestureTest, PullPastTheInsetSpringsBackInThePlatformOrder) {
   EXPECT_EQ(rec->order(),
             (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging",
                                       "willBeginDecelerating", "didScroll", "didEndDecelerating"}));
-  // Every spring-back frame follows the documented curve, rising to -64.
+  // Every spring-back frame follows the documented curve, rising to -64, on
+  // the whole device pixel nearest to it.
   size_t first = rec->indexOf("willBeginDecelerating") + 1;
   size_t last = rec->indexOf("didEndDecelerating");
   ASSERT_GT(last - first, 10u);
+  const double scale = Screen::main().scale();
   double previous = -129;
   for (size_t i = first; i < last; ++i) {
     const auto& e = rec->events[i];
@@ -119,8 +122,8 @@ TEST_F(ScrollGestureTest, PullPastTheInsetSpringsBackInThePlatformOrder) {
     if (i + 1 == last)
       EXPECT_EQ(e.offset.y, -64);
     else
-      EXPECT_NEAR(e.offset.y, expect, 1e-6);
-    EXPECT_GT(e.offset.y, previous);
+      EXPECT_NEAR(e.offset.y, std::round(expect * scale) / scale, 1e-6);
+    EXPECT_GE(e.offset.y, previous);
     previous = e.offset.y;
   }
   EXPECT_NEAR(rec->events[first].time - released, ScrollView::kFrameInterval, 1e-6);

@@ -27,9 +27,11 @@ void QVHistoryList::loadHistory() {
   const fnd::Array* array = entries.arrayPtr();
   if (!array) return;
   auto factory = QVPostItemFactory::getInstance();
+  // A post shown meanwhile keeps what the service said of it: the stored
+  // entry is older (a reset of the player reloads the history at a sign-out).
   for (const fnd::Value& entry : *array) {
     if (!entry.isDict()) continue;
-    if (auto post = factory->postItemWithInfo(entry)) posts_.push_back(post);
+    if (auto post = factory->postItemWithStoredInfo(entry)) posts_.push_back(post);
   }
 }
 

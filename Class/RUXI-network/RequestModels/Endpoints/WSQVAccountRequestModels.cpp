@@ -1,6 +1,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAccountRequestModels.h"
 
-#include "Class/App/QVDataHelper.h"
+#include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/RUXI-network/NQ/NQFormDataRequest.h"
@@ -38,23 +38,19 @@ fnd::ErrorRef WSQVMyProfileRequsetModel::readResponse(const fnd::Value& response
   account->setFollowerMessageCount(items::int64ForKey(d, "followerMessageCount"));
   account->setAlbumFavorCount(items::int64ForKey(d, "albumFavorCount"));
   account->setAlbumCount(items::int64ForKey(d, "albumCount"));
-  QVDataHelper::setSuggestCount(items::int64ForKey(d, "suggestMessageCount"));
+  QVUnreadCounters::setSuggestCount(items::int64ForKey(d, "suggestMessageCount"));
 
-  fnd::Value bind = objectForWSKey(response, "bind");
-  WSQVBindReadRequestModel::readBindBlock(objectForWSKey(bind, "weibo"), sinaBindState_, sinaName_);
-  WSQVBindReadRequestModel::readBindBlock(objectForWSKey(bind, "weixin"), wechatBindState_, wechatName_);
-  WSQVBindReadRequestModel::readBindBlock(objectForWSKey(bind, "qqconnect"), tencentBindState_, tencentName_);
-  WSQVBindReadRequestModel::readBindBlock(objectForWSKey(bind, "mobile"), mobileBindState_, mobileName_);
+  readBindBlocks(objectForWSKey(response, "bind"));
 
   auto settings = WSQVUserSettings::getInstance();
-  settings->setSinaUsername(sinaName_);
-  settings->setQqUsername(tencentName_);
-  settings->setWechatUsername(wechatName_);
-  settings->setMobileLoginNumber(mobileName_);
-  settings->setConnectedToSina(sinaBindState_ == 2);
-  settings->setConnectedToWechat(wechatBindState_ == 2);
-  settings->setConnectedToTencent(tencentBindState_ == 2);
-  settings->setConnectedToMobile(mobileBindState_ == 2);
+  settings->setSinaUsername(sinaName());
+  settings->setQqUsername(tencentName());
+  settings->setWechatUsername(wechatName());
+  settings->setMobileLoginNumber(mobileName());
+  settings->setConnectedToSina(sinaBindState() == 2);
+  settings->setConnectedToWechat(wechatBindState() == 2);
+  settings->setConnectedToTencent(tencentBindState() == 2);
+  settings->setConnectedToMobile(mobileBindState() == 2);
   return nullptr;
 }
 

@@ -19,30 +19,11 @@
 // coin balance (never from a stored reply), the four sources' states and
 // names, and the binding settings. Made by init it loads only while a token
 // is stored; made with blocks it fails with 808 while nobody is signed in.
-class WSQVMyProfileRequsetModel : public WSQVBaseRequestModel {
+class WSQVMyProfileRequsetModel : public WSQVBaseRequestModel, public WSQVBindStates {
  public:
   WSQV_MODEL(WSQVMyProfileRequsetModel, WSQVBaseRequestModel)
   void fullFillRequestSettings() override;
   fnd::ErrorRef readResponse(const fnd::Value& response) override;
-
-  uint64_t sinaBindState() const { return sinaBindState_; }
-  uint64_t wechatBindState() const { return wechatBindState_; }
-  uint64_t tencentBindState() const { return tencentBindState_; }
-  uint64_t mobileBindState() const { return mobileBindState_; }
-  const std::optional<std::string>& sinaName() const { return sinaName_; }
-  const std::optional<std::string>& wechatName() const { return wechatName_; }
-  const std::optional<std::string>& tencentName() const { return tencentName_; }
-  const std::optional<std::string>& mobileName() const { return mobileName_; }
-
- private:
-  uint64_t sinaBindState_ = 0;
-  uint64_t wechatBindState_ = 0;
-  uint64_t tencentBindState_ = 0;
-  uint64_t mobileBindState_ = 0;
-  std::optional<std::string> sinaName_;
-  std::optional<std::string> wechatName_;
-  std::optional<std::string> tencentName_;
-  std::optional<std::string> mobileName_;
 };
 
 // Registration: number and password digest, or an outside token and a name;

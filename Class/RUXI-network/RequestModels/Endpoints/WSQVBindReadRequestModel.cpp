@@ -8,7 +8,7 @@ WSQV_ENDPOINT(WSQVBindReadRequestModel, {.path = "v2/bind",
                                          .flags = wsqv::kSilent | wsqv::kForbidIfNotLogin,
                                          .response = wsqv::Shape::Dictionary})
 
-uint64_t WSQVBindReadRequestModel::bindStateWithText(const fnd::Value& text) {
+uint64_t WSQVBindStates::bindStateWithText(const fnd::Value& text) {
   if (!text.isString()) return 0;
   if (fnd::caseInsensitiveEquals(text.string(), "binded")) return 2;
   if (fnd::caseInsensitiveEquals(text.string(), "unbind")) return 1;
@@ -16,21 +16,21 @@ uint64_t WSQVBindReadRequestModel::bindStateWithText(const fnd::Value& text) {
   return 0;
 }
 
-void WSQVBindReadRequestModel::readBindBlock(const fnd::Value& block, uint64_t& state,
-                                             std::optional<std::string>& name) {
+void WSQVBindStates::readBindBlock(const fnd::Value& block, uint64_t& state, std::optional<std::string>& name) {
   using NSDictionaryWSTools::objectForWSKey;
   state = bindStateWithText(objectForWSKey(block, "status"));
   name = items::stringOf(objectForWSKey(block, "name"));
 }
 
-fnd::ErrorRef WSQVBindReadRequestModel::readResponse(const fnd::Value& response) {
+void WSQVBindStates::readBindBlocks(const fnd::Value& blocks) {
   using NSDictionaryWSTools::objectForWSKey;
-  auto read = [&](const char* source, uint64_t& state, std::optional<std::string>& name) {
-    readBindBlock(objectForWSKey(response, source), state, name);
-  };
-  read("weibo", sinaBindState_, sinaName_);
-  read("weixin", wechatBindState_, wechatName_);
-  read("qqconnect", tencentBindState_, tencentName_);
-  read("mobile", mobileBindState_, mobileName_);
+  readBindBlock(objectForWSKey(blocks, "weibo"), sinaBindState_, sinaName_);
+  readBindBlock(objectForWSKey(blocks, "weixin"), wechatBindState_, wechatName_);
+  readBindBlock(objectForWSKey(blocks, "qqconnect"), tencentBindState_, tencentName_);
+  readBindBlock(objectForWSKey(blocks, "mobile"), mobileBindState_, mobileName_);
+}
+
+fnd::ErrorRef WSQVBindReadRequestModel::readResponse(const fnd::Value& response) {
+  readBindBlocks(response);
   return nullptr;
 }

@@ -142,6 +142,7 @@ void WSQVFollowPersonRequestModel::requestDidSuccess() {
     for (const auto& person : personItems_) {
       if (person) person->setFollowed(true);
     }
+    WSQVAccountItem::getInstance()->noteFollowingsChanged();
   }
   WSQVBaseRequestModel::requestDidSuccess();
 }
@@ -161,6 +162,11 @@ WSQV_ENDPOINT(WSQVRecommendIgnoreRequestModel, personAction("v1/recommend/ignore
 fnd::ErrorRef WSQVUnFollowPersonRequestModel::readResponse(const fnd::Value& response) {
   responseId_ = items::textOrNumberOf(response);
   return nullptr;
+}
+
+void WSQVUnFollowPersonRequestModel::requestDidSuccess() {
+  if (!isCancel()) WSQVAccountItem::getInstance()->noteFollowingsChanged();
+  WSQVPersonActionRequestModel::requestDidSuccess();
 }
 
 WSQV_ENDPOINT(WSQVReportPostRequestModel,

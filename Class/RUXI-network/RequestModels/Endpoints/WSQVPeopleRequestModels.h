@@ -88,7 +88,8 @@ class WSQVUpdateProfileRequestModel : public WSQVBaseRequestModel {
 };
 
 // Follows one person, many, or both: "user" repeats, personId first. On
-// success the persons of personItems are marked followed.
+// success the persons of personItems are marked followed and the change to
+// the people the user follows is counted.
 class WSQVFollowPersonRequestModel : public WSQVBaseRequestModel {
  public:
   WSQV_MODEL(WSQVFollowPersonRequestModel, WSQVBaseRequestModel)
@@ -127,6 +128,8 @@ class WSQVUnFollowPersonRequestModel : public WSQVPersonActionRequestModel {
  public:
   WSQV_MODEL(WSQVUnFollowPersonRequestModel, WSQVPersonActionRequestModel)
   fnd::ErrorRef readResponse(const fnd::Value& response) override;
+  // Counts the change to the people the user follows.
+  void requestDidSuccess() override;
   const std::optional<std::string>& responseId() const { return responseId_; }
 
  private:

@@ -506,8 +506,9 @@ TEST_F(QVPMSettingsTest, TickSendsTheSettingAndRestoresOnFailure) {
   EXPECT_EQ(row(0)->cellAccessoryType(), 1);
   EXPECT_EQ(row(1)->cellAccessoryType(), 0);
 
-  // An accepted one says so (a second after the refusal's toast, which would drop it).
-  host.waitFor([] { return false; }, 1.1);
+  // The refusal is said; an accepted one says so once that toast has gone.
+  EXPECT_TRUE(testsupport::toastReads(host, "不行"));
+  testsupport::toastsDone();
   api.route("POST", "/api/v1/config", envelope("{}"));
   tap(1);
   ASSERT_TRUE(testsupport::toastReads(host, "更改成功"));

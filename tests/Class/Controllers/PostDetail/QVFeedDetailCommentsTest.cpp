@@ -146,9 +146,7 @@ class QVFeedDetailCommentsTest : public testsupport::ScreenTest {
   static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
   // A voice's upload waits by its size (a minute at least), 1.5 times while its
   // body has not gone out.
-  static double pastTheUploadTimeOut(const std::string& voice) {
-    return wsqv::uploadTimeout(voice.size()) * 1.5 + 10;
-  }
+  static double pastTheUploadTimeOut(const std::string& voice) { return wsqv::uploadTimeout(voice.size()) * 1.5 + 10; }
   // A take as the recorder leaves it in the voice comments' folder, finished:
   // the screen sends it.
   static std::string recordVoice(QVFeedDetailViewController& screen, const std::string& voice) {
