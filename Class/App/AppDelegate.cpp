@@ -1,3 +1,6 @@
+// The application's delegate: the launch sequence and the life-cycle events,
+// the current screen, the splash over the running application, and the local
+// object store.
 #include "Class/App/AppDelegate.h"
 
 #include <cstdio>

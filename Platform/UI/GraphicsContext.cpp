@@ -1,3 +1,6 @@
+// A view's drawing over cairo and pango: fills, strokes, rounded rectangles,
+// images (nine-slice for resizable ones), text, clipping and transforms in the
+// view's point coordinates.
 #include "Platform/UI/GraphicsContext.h"
 
 #include <cairo.h>

@@ -1,3 +1,6 @@
+// The post screen itself: the header over the playlist's pictures, the
+// screen's life, loading the post, the list below (the player, the comments and
+// the operations are in +Player, +Comments and +Operations).
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController+Private.h"
