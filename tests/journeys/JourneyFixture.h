@@ -13,10 +13,10 @@
 #include <string>
 
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVIntroManager.h"
-#include "Class/App/QVIntroductionView.h"
-#include "Class/App/QVPartHitIntroductionView.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"

@@ -18,7 +18,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/PostDetail/QVXiamiViewController.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"

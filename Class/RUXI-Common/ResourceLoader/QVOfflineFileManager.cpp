@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -519,7 +519,7 @@ void QVOfflineFileManager::addCachedPost(const Row& row) {
     fnd::ErrorRef error;
     if (local && fnd::FileManager::fileExists(*local)) fnd::FileManager::removeItem(*local);
     if (!local || !attributes || !fnd::FileManager::copyItem(*completed, *local, &error)) {
-      UIAlertViewRUXI::postAlertWithMessage("缓存音频文件发生错误, 请稍后重试");
+      QVToastPoster::post("缓存音频文件发生错误, 请稍后重试");
       removeRowFromList(row);
       return;
     }

@@ -25,7 +25,7 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"

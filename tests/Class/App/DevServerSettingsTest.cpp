@@ -8,7 +8,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
