@@ -93,48 +93,6 @@ void QVDataHelper::resetForTesting() {
 // Back to no running requests between tests (the counters reset themselves).
 RUXI_RESET_HOOK(QVDataHelperCounts, 10) { QVDataHelper::getInstance()->resetForTesting(); }
 
-// ---- Counters (forwarded) ----
-
-uint64_t QVDataHelper::timelineCount() { return QVUnreadCounters::timelineCount(); }
-void QVDataHelper::setTimelineCount(uint64_t count) { QVUnreadCounters::setTimelineCount(count); }
-int64_t QVDataHelper::suggestCount() { return QVUnreadCounters::suggestCount(); }
-void QVDataHelper::setSuggestCount(int64_t count) { QVUnreadCounters::setSuggestCount(count); }
-bool QVDataHelper::firstTimeBind() { return QVUnreadCounters::firstTimeBind(); }
-void QVDataHelper::setFirstTimeBind(bool firstTime) { QVUnreadCounters::setFirstTimeBind(firstTime); }
-uint64_t QVDataHelper::activityCount() { return QVUnreadCounters::activityCount(); }
-uint64_t QVDataHelper::totalMessageCount() { return QVUnreadCounters::totalMessageCount(); }
-uint64_t QVDataHelper::messageCountWithMessageType(uint64_t type) {
-  return QVUnreadCounters::messageCountWithMessageType(type);
-}
-
-uint64_t QVDataHelper::messageCount() const { return QVUnreadCounters::getInstance()->messageCount(); }
-uint64_t QVDataHelper::pmCount() const { return QVUnreadCounters::getInstance()->pmCount(); }
-uint64_t QVDataHelper::rssFeedCount() const { return QVUnreadCounters::getInstance()->rssFeedCount(); }
-uint64_t QVDataHelper::latestMessageType() const { return QVUnreadCounters::getInstance()->latestMessageType(); }
-void QVDataHelper::setLatestMessageType(uint64_t type) { QVUnreadCounters::getInstance()->setLatestMessageType(type); }
-void QVDataHelper::setMessageCount(uint64_t count) { QVUnreadCounters::getInstance()->setMessageCount(count); }
-void QVDataHelper::setPmCount(uint64_t count) { QVUnreadCounters::getInstance()->setPmCount(count); }
-void QVDataHelper::setActivityCount(uint64_t count) { QVUnreadCounters::getInstance()->setActivityCount(count); }
-void QVDataHelper::setRssFeedCount(uint64_t count) { QVUnreadCounters::getInstance()->setRssFeedCount(count); }
-void QVDataHelper::clearMessage() { QVUnreadCounters::getInstance()->clearMessage(); }
-double QVDataHelper::lastUpdateTime() const { return QVUnreadCounters::getInstance()->lastUpdateTime(); }
-void QVDataHelper::updateMessageCount() { QVUnreadCounters::getInstance()->updateMessageCount(); }
-void QVDataHelper::refreshMyProfile() { QVUnreadCounters::getInstance()->refreshMyProfile(); }
-
-void QVDataHelper::refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
-                                                                       std::function<void()> failure) {
-  QVUnreadCounters::getInstance()->refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::move(success),
-                                                                                       std::move(failure));
-}
-
-const std::shared_ptr<WSQVCountRequestModel>& QVDataHelper::countRequestModel() const {
-  return QVUnreadCounters::getInstance()->countRequestModel();
-}
-
-const std::shared_ptr<WSQVPersonInfoRequestModel>& QVDataHelper::personInfoRequestModel() const {
-  return QVUnreadCounters::getInstance()->personInfoRequestModel();
-}
-
 // ---- Constants and prompts ----
 
 void QVDataHelper::checkConstants() {

@@ -6,11 +6,12 @@
 //
 // The signed-in user's unread counters, their throttled reload, the two facts
 // of the account beside them (the suggestion count, the first-bind mark) and
-// the reloads of the own record (account, person, editor info) live a row below in QVUnreadCounters, which
-// the screens call directly; the hub names the same functions and forwards
-// them, so the app shell's callers and tests keep their names. Likewise the
-// signed-in user's log files (QVUserLogFiles, also a row below); the hub
-// clears the caches' ones and removes the Documents' ones at an upgrade.
+// the reloads of the own record (account, person, editor info) live a row
+// below in QVUnreadCounters, which the screens, the app shell and the tests
+// call directly; the hub forwards only the editor info's reload, which it runs
+// at every activation. The signed-in user's log files (QVUserLogFiles, also a
+// row below) are named through the hub; it clears the caches' ones and removes
+// the Documents' ones at an upgrade.
 //
 // The splash reply: refreshSplashInfo posts "SplashAd" with the program's own
 // splash item (a cached reply at once, the network's 10 s later) and fetches
@@ -37,8 +38,6 @@
 #include "Platform/UI/AlertView.h"
 
 class WSQVConstantsRequestModel;
-class WSQVCountRequestModel;
-class WSQVPersonInfoRequestModel;
 class WSQVPushBindRequestModel;
 class WSQVPushUnbindRequestModel;
 class WSQVSplashAdRequestModel;
@@ -57,33 +56,7 @@ class QVDataHelper : public fnd::Object,
   static std::shared_ptr<QVDataHelper> getInstance();
   RUXI_CLASS(QVDataHelper, fnd::Object)
 
-  // ---- Counters (QVUnreadCounters, a row below: the screens call it there) ----
-  // The same functions, forwarded.
-  static uint64_t timelineCount();
-  static void setTimelineCount(uint64_t count);
-  static int64_t suggestCount();
-  static void setSuggestCount(int64_t count);
-  static bool firstTimeBind();
-  static void setFirstTimeBind(bool firstTime);
-  static uint64_t activityCount();
-  static uint64_t totalMessageCount();
-  static uint64_t messageCountWithMessageType(uint64_t type);
-
-  uint64_t messageCount() const;
-  uint64_t pmCount() const;
-  uint64_t rssFeedCount() const;
-  uint64_t latestMessageType() const;
-  void setLatestMessageType(uint64_t type);
-  void setMessageCount(uint64_t count);
-  void setPmCount(uint64_t count);
-  void setActivityCount(uint64_t count);
-  void setRssFeedCount(uint64_t count);
-  void clearMessage();
-  double lastUpdateTime() const;
-
   // ---- Housekeeping requests ----
-  // The counter reload (forwarded to QVUnreadCounters).
-  void updateMessageCount();
   // Reloads the server constants, then raises the new-version badges and shows
   // an update prompt when the constants call for one.
   void checkConstants();
@@ -96,14 +69,9 @@ class QVDataHelper : public fnd::Object,
   // the binding is marked failed when the request fails); without one: marks
   // the push binding as failed.
   void apnBind();
-  // The own person's reload (forwarded to QVUnreadCounters).
-  void refreshMyselfPersonInfoWithSuccessBlockFailureBlock(std::function<void()> success,
-                                                           std::function<void()> failure);
   // With a stored push token: unbinds it ("v1/extra/push/unbind"), marking
   // the unbinding failed or not; without one: marks it failed.
   void apnUnbind();
-  // The account record's reload (forwarded to QVUnreadCounters).
-  void refreshMyProfile();
 
   // ---- The product's QQ microblog account ----
   // The follows after a QQ sign-up or first binding (forwarded to TencentEngine,
@@ -149,20 +117,16 @@ class QVDataHelper : public fnd::Object,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
   // Button 0 ("立即升级") of an update prompt opens the store page.
   void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
 
   // The running request models (nil when none runs).
-  const std::shared_ptr<WSQVCountRequestModel>& countRequestModel() const;
   const std::shared_ptr<WSQVConstantsRequestModel>& constantsRequestModel() const { return constantsRequestModel_; }
   const std::shared_ptr<WSQVUpdateAppRequestModel>& updateAppRequestModel() const { return updateAppRequestModel_; }
   const std::shared_ptr<WSQVUserConfigReadRequestModel>& configKeysRequestModel() const {
     return configKeysRequestModel_;
   }
   const std::shared_ptr<WSQVSplashAdRequestModel>& splashAdRequestModel() const { return splashAdRequestModel_; }
-  const std::shared_ptr<WSQVPersonInfoRequestModel>& personInfoRequestModel() const;
 
   // Back to the first state (tests).
   void resetForTesting();

@@ -68,7 +68,6 @@ class QVMainSettingsViewController : public QVSettingsViewController, public ui:
   void viewWillAppear(bool animated) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVSettingsViewController::webServiceCallerDidGetResults;
   void tableViewActionOnTableCell(FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
                                   const std::shared_ptr<FWTableCellItem>& item, const fnd::ObjectRef& control,
                                   uint32_t controlEvent, const fnd::Value& userInfo) override;

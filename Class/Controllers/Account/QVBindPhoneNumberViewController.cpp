@@ -150,12 +150,7 @@ void QVBindPhoneNumberViewController::viewDidLoad() {
 void QVBindPhoneNumberViewController::viewWillLayoutSubviews() {
   QVRXBaseViewController::viewWillLayoutSubviews();
   if (!contentView_) return;
-  double top = 0;
-  auto nav = navigationController();
-  if (nav && !nav->isNavigationBarHidden() && nav->navigationBar())
-    top = std::max(0.0, nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), view().get()).maxY());
-  const ui::Rect bounds = view()->bounds();
-  contentView_->setFrame({0, top, bounds.width(), std::max(0.0, bounds.height() - top)});
+  contentView_->setFrame(boundsBelowNavigationBar());
 }
 
 void QVBindPhoneNumberViewController::textFieldTextDidChangedIsValid(const std::string&, bool isValid) {

@@ -202,7 +202,7 @@ void QVRegisterUserInfoViewController::sendRegisterRequest() {
 
 // ---- Replies ----
 
-void QVRegisterUserInfoViewController::webServiceCallerDidGetResults(
+void QVRegisterUserInfoViewController::webServiceHTTPSCallerDidGetResults(
     const std::shared_ptr<WSHTTPSBaseRequestModel>& caller, const fnd::Value& results) {
   if (caller && caller == uploadTokenRequestModel_) {
     uploadToken_ = uploadTokenRequestModel_->accessToken();
@@ -216,7 +216,7 @@ void QVRegisterUserInfoViewController::webServiceCallerDidGetResults(
   } else if (caller && caller == tokenRequestModel_) {
     signInTokenDidArrive();
   }
-  QVEditUserInfoViewController::webServiceCallerDidGetResults(caller, results);
+  QVEditUserInfoViewController::webServiceHTTPSCallerDidGetResults(caller, results);
 }
 
 void QVRegisterUserInfoViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
@@ -327,12 +327,12 @@ void QVRegisterUserInfoViewController::registrationDidFail(bool chainRequest, co
   if (chainRequest) QVLoginManager::getInstance()->logoutFrom3thParty();
 }
 
-void QVRegisterUserInfoViewController::webServiceCallerDidFailGetResultsWithError(
+void QVRegisterUserInfoViewController::webServiceHTTPSCallerDidFailGetResultsWithError(
     const std::shared_ptr<WSHTTPSBaseRequestModel>& caller, const fnd::ErrorRef& error) {
   // Without the client's token an avatar upload is refused and says so; the registration goes on.
   if (caller && caller == uploadTokenRequestModel_) return;
   registrationDidFail(caller && (caller == registerTokenRequestModel_ || caller == tokenRequestModel_), error);
-  QVEditUserInfoViewController::webServiceCallerDidFailGetResultsWithError(caller, error);
+  QVEditUserInfoViewController::webServiceHTTPSCallerDidFailGetResultsWithError(caller, error);
   ui::ProgressHUD::dismiss();
   setNavigationTouches(true);
 }

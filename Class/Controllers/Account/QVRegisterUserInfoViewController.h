@@ -93,10 +93,10 @@ class QVRegisterUserInfoViewController : public QVEditUserInfoViewController, pu
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  void webServiceCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>& caller,
-                                     const fnd::Value& results) override;
-  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>& caller,
-                                                  const fnd::ErrorRef& error) override;
+  void webServiceHTTPSCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>& caller,
+                                          const fnd::Value& results) override;
+  void webServiceHTTPSCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>& caller,
+                                                       const fnd::ErrorRef& error) override;
 
  private:
   void sendRegisterRequest();

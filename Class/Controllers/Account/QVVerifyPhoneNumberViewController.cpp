@@ -175,12 +175,7 @@ void QVVerifyPhoneNumberViewController::viewDidLoad() {
 void QVVerifyPhoneNumberViewController::viewWillLayoutSubviews() {
   QVRXBaseViewController::viewWillLayoutSubviews();
   if (!contentView_) return;
-  double top = 0;
-  auto nav = navigationController();
-  if (nav && !nav->isNavigationBarHidden() && nav->navigationBar())
-    top = std::max(0.0, nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), view().get()).maxY());
-  const ui::Rect bounds = view()->bounds();
-  contentView_->setFrame({0, top, bounds.width(), std::max(0.0, bounds.height() - top)});
+  contentView_->setFrame(boundsBelowNavigationBar());
 }
 
 void QVVerifyPhoneNumberViewController::setNavigationInteraction(bool enabled) {

@@ -50,7 +50,6 @@ class QVPostAlbumBaseListTableViewController : public QVListTableViewController 
   void moreItemsWillLoadWithTableView(FWTableView& table) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVRXTableViewController::webServiceCallerDidGetResults;
 
   // The tiles' taps (cell-action routing; info "FWTableControl", "FWTableCellItem").
   void halfPostAlbumOneCellPressedWithInfo(const fnd::Value& info);

@@ -122,8 +122,6 @@ class QVPostAlbumInfoViewController : public QVListTableViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<QVPostAlbumInfoViewController> selfRef();

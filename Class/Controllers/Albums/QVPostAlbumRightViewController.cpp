@@ -309,15 +309,7 @@ void QVPostAlbumRightViewController::alertViewClickedButtonAtIndex(ui::AlertView
 
 // ---- List ------------------------------------------------------------------------------------------------------
 
-void QVPostAlbumRightViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  loadRequestModel(requestModel(), false);
-}
-
-void QVPostAlbumRightViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  loadRequestModel(requestModel(), true);
-}
+std::shared_ptr<WSQVBaseRequestModel> QVPostAlbumRightViewController::pagedRequestModel() { return requestModel(); }
 
 void QVPostAlbumRightViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                                    const fnd::Value& results) {

@@ -110,11 +110,9 @@ class QVPostAlbumRightViewController : public QVListTableViewController,
   void clearAllData(const fnd::Notification& n);
 
   // ---- List --------------------------------------------------------------------------------------
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVRXTableViewController::webServiceCallerDidGetResults;
 
  private:
   void buildBars();

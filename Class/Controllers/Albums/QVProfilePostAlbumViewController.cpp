@@ -64,14 +64,8 @@ void QVProfilePostAlbumViewController::addGlobalNotification() {
 
 void QVProfilePostAlbumViewController::postDidDelete(const fnd::Notification&) { reloadOnAppear_ = true; }
 
-void QVProfilePostAlbumViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  loadRequestModel(albumsRequestModel(), false);
-}
-
-void QVProfilePostAlbumViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  loadRequestModel(albumsRequestModel(), true);
+std::shared_ptr<WSQVBaseRequestModel> QVProfilePostAlbumViewController::pagedRequestModel() {
+  return albumsRequestModel();
 }
 
 void QVProfilePostAlbumViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,

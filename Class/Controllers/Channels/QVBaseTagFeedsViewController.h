@@ -72,7 +72,6 @@ class QVBaseTagFeedsViewController : public QVNewBaseTagFeedsViewController {
   void cancelAppRequests() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVNewBaseTagFeedsViewController::webServiceCallerDidGetResults;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;

@@ -40,8 +40,6 @@ class QVBaseTagListTableViewController : public QVListTableViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<WSQVTagsRequestModel> requestModel_;

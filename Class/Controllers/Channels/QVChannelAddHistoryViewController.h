@@ -61,7 +61,6 @@ class QVChannelAddHistoryViewController : public QVBaseTagListTableViewControlle
   void cancelAppRequests() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVBaseTagListTableViewController::webServiceCallerDidGetResults;
 
  private:
   void setRowTags();

@@ -93,3 +93,16 @@ std::string stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Arr
   }
   return display;
 }
+
+std::vector<QVHTMLLink> QVHTMLLinkRanges(const fnd::Array& links) {
+  std::vector<QVHTMLLink> out;
+  for (const auto& entry : links) {
+    const fnd::Value& range = entry["range"];
+    const fnd::Value& link = entry["link"];
+    if (!range.isString() || !link.isString()) continue;
+    unsigned long location = 0, length = 0;
+    if (std::sscanf(range.string().c_str(), "{%lu, %lu}", &location, &length) != 2) continue;
+    out.push_back({ui::TextRange{location, length}, link.string()});
+  }
+  return out;
+}

@@ -16,8 +16,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/UI/AttributedString.h"
 
 struct QVHTMLLinkFilterOptions {
   // Leading white space and line breaks are skipped (message texts and the
@@ -31,3 +33,12 @@ std::string stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Arr
 // Whether an anchor's address may become a link: http, https or the program's
 // own scheme, in any letter case.
 bool QVHTMLLinkFilterAllowsAddress(std::string_view address);
+
+// A link read back from a `links` array: its range in the text and its address.
+struct QVHTMLLink {
+  ui::TextRange range;
+  std::string url;
+};
+// The links of a `links` array in order; an entry without a readable range
+// string or an address is passed over.
+std::vector<QVHTMLLink> QVHTMLLinkRanges(const fnd::Array& links);

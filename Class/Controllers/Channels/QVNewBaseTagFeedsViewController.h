@@ -69,8 +69,6 @@ class QVNewBaseTagFeedsViewController : public QVDoubleFeedsTableViewController 
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVDoubleFeedsTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVDoubleFeedsTableViewController::webServiceCallerDidGetResults;
 
  protected:
   // An empty row as high as given, as wide as the table, with the table's empty tip.

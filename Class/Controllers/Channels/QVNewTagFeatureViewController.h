@@ -76,8 +76,6 @@ class QVNewTagFeatureViewController : public QVNewBaseTagFeedsViewController, pu
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVNewBaseTagFeedsViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVNewBaseTagFeedsViewController::webServiceCallerDidGetResults;
 
  protected:
   QVRXBaseViewController& channelScreen() override { return *this; }

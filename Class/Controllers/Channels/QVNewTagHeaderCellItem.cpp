@@ -46,21 +46,6 @@ void QVNewTagHeaderCellItem::setRawObject(const fnd::Value& object) {
   descriptionString_ = stringByFilteringHTMLLinksWithString(tag->tagDescription().value_or(""), &links_);
 }
 
-std::vector<QVNewTagHeaderCellItem::Link> QVNewTagHeaderCellItem::linkRanges() const {
-  std::vector<Link> out;
-  for (const auto& entry : links_) {
-    const fnd::Dictionary* d = entry.dictPtr();
-    if (!d) continue;
-    items::OptString range = items::stringForKey(*d, "range");
-    items::OptString link = items::stringForKey(*d, "link");
-    unsigned long location = 0;
-    unsigned long length = 0;
-    if (!range || !link || std::sscanf(range->c_str(), "{%lu, %lu}", &location, &length) != 2) continue;
-    out.push_back({{location, length}, *link});
-  }
-  return out;
-}
-
 std::string QVNewTagHeaderCellItem::stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Array* links) {
   // The channel page keeps a description's leading white space.
   return ::stringByFilteringHTMLLinksWithString(text, links, {.skipLeadingWhitespace = false});

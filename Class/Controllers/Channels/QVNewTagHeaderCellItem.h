@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Class/Controllers/Channels/QVHTMLLinkFilter.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Platform/UI/AttributedString.h"
 
@@ -27,10 +28,7 @@ class QVNewTagHeaderCellItem : public QVDefaultCellItem {
 
   // A link of the description: the range of its text (UTF-16 units) and its
   // address, percent-escaped.
-  struct Link {
-    ui::TextRange range;
-    std::string url;
-  };
+  using Link = QVHTMLLink;
 
   QVNewTagHeaderCellItem();
   RUXI_CLASS(QVNewTagHeaderCellItem, QVDefaultCellItem)
@@ -43,7 +41,7 @@ class QVNewTagHeaderCellItem : public QVDefaultCellItem {
   const std::string& descriptionString() const { return descriptionString_; }
   // One dictionary per link: "range" (a range string, "{location, length}") and "link".
   const fnd::Array& links() const { return links_; }
-  std::vector<Link> linkRanges() const;
+  std::vector<Link> linkRanges() const { return QVHTMLLinkRanges(links_); }
   unsigned long playerState() const { return playerState_; }
   void setPlayerState(unsigned long s) { playerState_ = s; }
 

@@ -43,7 +43,6 @@ class QVNewTagHotFeedsViewController : public QVNewBaseTagFeedsViewController, p
   void moreItemsWillLoadWithTableView(FWTableView& table) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVNewBaseTagFeedsViewController::webServiceCallerDidGetResults;
   void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
   void feedsPlayerDidPlay(const fnd::Notification& n) override;

@@ -32,16 +32,3 @@ void QVSpecialTagTopCellItem::setRawObject(const fnd::Value& object) {
                                                   : NSStringVyLabelHeight::heightWithFontConstrainedWidth(
                                                         descriptionString_, ui::Font::systemFont(12), 290);
 }
-
-std::vector<QVSpecialTagTopCellItem::Link> QVSpecialTagTopCellItem::linkRanges() const {
-  std::vector<Link> out;
-  for (const auto& entry : links_) {
-    const fnd::Value& range = entry["range"];
-    const fnd::Value& link = entry["link"];
-    if (!range.isString() || !link.isString()) continue;
-    unsigned long location = 0, length = 0;
-    if (std::sscanf(range.string().c_str(), "{%lu, %lu}", &location, &length) != 2) continue;
-    out.push_back({ui::TextRange{location, length}, link.string()});
-  }
-  return out;
-}

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Class/Controllers/Channels/QVHTMLLinkFilter.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Platform/UI/AttributedString.h"
 
@@ -20,10 +21,7 @@ class QVTagItem;
 
 class QVSpecialTagTopCellItem : public QVDefaultCellItem {
  public:
-  struct Link {
-    ui::TextRange range;
-    std::string url;
-  };
+  using Link = QVHTMLLink;
 
   QVSpecialTagTopCellItem();
   RUXI_CLASS(QVSpecialTagTopCellItem, QVDefaultCellItem)
@@ -33,7 +31,7 @@ class QVSpecialTagTopCellItem : public QVDefaultCellItem {
   const std::string& descriptionString() const { return descriptionString_; }
   // One dictionary per link: "range" ("{location, length}") and "link".
   const fnd::Array& links() const { return links_; }
-  std::vector<Link> linkRanges() const;
+  std::vector<Link> linkRanges() const { return QVHTMLLinkRanges(links_); }
   double descriptionHeight() const { return descriptionHeight_; }
   unsigned long playerState() const { return playerState_; }
   void setPlayerState(unsigned long s) { playerState_ = s; }

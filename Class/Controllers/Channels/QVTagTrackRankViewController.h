@@ -50,7 +50,6 @@ class QVTagTrackRankViewController : public QVListTableViewController {
   void qvTrackRankListCellAvatarButtonPressed(const fnd::Value& info);
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<QVTagItem> tagItem_;

@@ -75,8 +75,6 @@ class QVTimelineChannelViewController : public QVFeedsTableViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVFeedsTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
   // The search row, made once and kept first.
   const std::shared_ptr<QVDiscoverySearchHolderCellItem>& searchHolderCellItem();

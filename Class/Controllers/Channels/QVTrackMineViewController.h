@@ -40,7 +40,6 @@ class QVTrackMineViewController : public QVListTableViewController {
   void rightBarButtonPressed(const fnd::ObjectRef& sender);
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<QVTagItem> tagItem_;

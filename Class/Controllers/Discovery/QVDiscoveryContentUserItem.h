@@ -1,22 +1,13 @@
-// QVDiscoveryContentUserItem: a discovery entry of a person's content (the live person of the identity map); image and summary fall back to the person's 70-point avatar and name.
+// QVDiscoveryContentUserItem: a discovery entry of a person's content: the
+// person's entry (QVDiscoveryUserItem: the live person of the identity map,
+// the name as summary) whose image falls back to the 70-point avatar.
 #pragma once
 
-#include "Class/RUXI-Common/Items/QVDiscoveryItem.h"
+#include "Class/Controllers/Discovery/QVDiscoveryUserItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
-class QVPersonItem;
-
-class QVDiscoveryContentUserItem : public QVDiscoveryItem {
+class QVDiscoveryContentUserItem : public QVDiscoveryUserItem {
  public:
-  RUXI_CLASS(QVDiscoveryContentUserItem, QVDiscoveryItem)
-  void initWithDict(const fnd::Value& dict) override;
-  fnd::ObjectRef baseItem() const override;
+  RUXI_CLASS(QVDiscoveryContentUserItem, QVDiscoveryUserItem)
   std::optional<std::string> imageUrl() const override;
-  std::optional<std::string> summary() const override;
-
-  const std::shared_ptr<QVPersonItem>& personItem() const { return personItem_; }
-  void setPersonItem(std::shared_ptr<QVPersonItem> v) { personItem_ = std::move(v); }
-
- private:
-  std::shared_ptr<QVPersonItem> personItem_;
 };

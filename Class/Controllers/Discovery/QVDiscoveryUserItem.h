@@ -1,4 +1,7 @@
-// QVDiscoveryUserItem: a discovery entry of one person (the live person of the identity map); image and summary fall back to the person's 130-point avatar and name.
+// QVDiscoveryUserItem: a discovery entry of one person (the live person of the
+// identity map); image and summary fall back to the person's 130-point avatar
+// and name. A content entry (QVDiscoveryContentUserItem) is one too, with
+// the 70-point avatar.
 #pragma once
 
 #include "Class/RUXI-Common/Items/QVDiscoveryItem.h"

@@ -38,8 +38,6 @@ class QVNearbyPersonsViewController : public QVNearbyPage<QVListTableViewControl
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  protected:
   std::shared_ptr<WSQVBaseRequestModel> nearbyModelAt(double latitude, double longitude) override;

@@ -79,8 +79,6 @@ class QVRecommendPersonViewController : public QVPersonsViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVPersonsViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVPersonsViewController::webServiceCallerDidGetResults;
 
  private:
   bool isInviters(const std::shared_ptr<WSQVRelationsRequestModel>& model) const;

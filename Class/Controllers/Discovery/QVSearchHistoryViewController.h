@@ -78,8 +78,6 @@ class QVSearchHistoryViewController : public QVListTableViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   const std::shared_ptr<QVSearchHeaderCellItem>& historySectionHeaderCellItem();

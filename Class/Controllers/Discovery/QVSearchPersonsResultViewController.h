@@ -38,10 +38,8 @@ class QVSearchPersonsResultViewController : public QVPersonsViewController, publ
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVPersonsViewController::webServiceCallerDidGetResults;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVPersonsViewController::webServiceCallerDidFailGetResultsWithError;
 
  private:
   std::weak_ptr<QVSearchBar> searchBar_;

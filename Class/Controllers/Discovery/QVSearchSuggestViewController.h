@@ -46,7 +46,6 @@ class QVSearchSuggestViewController : public QVListTableViewController, public U
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::weak_ptr<QVSearchSuggestViewControllerDelegate> delegate_;

@@ -39,10 +39,8 @@ class QVSearchTagsResultViewController : public QVListTableViewController, publi
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
 
  private:
   std::weak_ptr<QVSearchBar> searchBar_;

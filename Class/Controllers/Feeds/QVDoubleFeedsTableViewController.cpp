@@ -136,15 +136,7 @@ void QVDoubleFeedsTableViewController::feedsPlayerDidStop(const fnd::Notificatio
   reloadWhileShown();
 }
 
-void QVDoubleFeedsTableViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  if (requestModel_) loadRequestModel(requestModel_, false);
-}
-
-void QVDoubleFeedsTableViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  if (requestModel_) loadRequestModel(requestModel_, true);
-}
+std::shared_ptr<WSQVBaseRequestModel> QVDoubleFeedsTableViewController::pagedRequestModel() { return requestModel_; }
 
 // ---- Pages -----------------------------------------------------------------------------------------
 

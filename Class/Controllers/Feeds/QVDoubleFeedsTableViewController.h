@@ -93,14 +93,11 @@ class QVDoubleFeedsTableViewController : public QVListTableViewController,
   void feedsPlayerDidPause(const fnd::Notification& n) override;
   void feedsPlayerDidResume(const fnd::Notification& n) override;
   void feedsPlayerDidStop(const fnd::Notification& n) override;
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  private:
   void reloadWhileShown();

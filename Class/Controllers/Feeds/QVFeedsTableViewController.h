@@ -228,8 +228,6 @@ class QVFeedsTableViewController : public QVListTableViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  protected:
   // The confirmed deletion of the menu's post: the request, the card gone at once.

@@ -56,7 +56,6 @@ class QVRSSDoubleHeadsViewController : public QVFeedsTableViewController {
                                                       const std::shared_ptr<FWTableCellItem>& item) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
  private:
   void placeEarlierPage(const std::shared_ptr<WSQVProfilePostFeedsRequestModel>& model);

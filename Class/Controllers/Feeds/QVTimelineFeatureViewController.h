@@ -74,7 +74,6 @@ class QVTimelineFeatureViewController : public QVFeedsTableViewController, publi
   void moreItemsWillLoadWithTableView(FWTableView& table) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVFeedsTableViewController::webServiceCallerDidGetResults;
   void feedsPlayerDidPlay(const fnd::Notification& n) override;
   void feedsPlayerDidPause(const fnd::Notification& n) override;
   void feedsPlayerDidResume(const fnd::Notification& n) override;

@@ -238,9 +238,7 @@ void QVTimelinePostViewController::loadRequestModel() {
   QVRXTableViewController::loadRequestModel(adRequestModel(), false);
   QVRXTableViewController::loadRequestModel(feedCardsRequestModel(), false);
   if (auto model = requestModel()) {
-    model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
-    if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
-      requestPool().push_back(model);
+    joinRequestModel(model);
     // The stored reply lists the posts of the people followed when it was
     // made: after a follow or an unfollow since, the service is asked.
     if (timelineStoredReplyIsBehindTheFollowings()) {

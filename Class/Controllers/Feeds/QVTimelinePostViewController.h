@@ -104,7 +104,6 @@ class QVTimelinePostViewController : public QVFeedsTableViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
  private:
   void timelineDidGetResults(const std::shared_ptr<WSQVFeedsRequestModel>& model);

@@ -7,8 +7,6 @@
 #include "Class/Controllers/Gifts/QVGiftUserIndexItem.h"
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
@@ -63,9 +61,7 @@ void QVGiftUserIndexViewController::viewDidLoad() {
 
 void QVGiftUserIndexViewController::startRequest(bool local) {
   if (!requestModel_) return;
-  requestModel_->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
-  if (std::find(requestPool().begin(), requestPool().end(), requestModel_) == requestPool().end())
-    requestPool().push_back(requestModel_);
+  joinRequestModel(requestModel_);
   if (local)
     requestModel_->loadLocalData();
   else
@@ -86,15 +82,7 @@ void QVGiftUserIndexViewController::cancelAppRequests() {
   QVListTableViewController::cancelAppRequests();
 }
 
-void QVGiftUserIndexViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  if (requestModel_) loadRequestModel(requestModel_, false);
-}
-
-void QVGiftUserIndexViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  if (requestModel_) loadRequestModel(requestModel_, true);
-}
+std::shared_ptr<WSQVBaseRequestModel> QVGiftUserIndexViewController::pagedRequestModel() { return requestModel_; }
 
 void QVGiftUserIndexViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                                   const fnd::Value& results) {
@@ -112,11 +100,7 @@ void QVGiftUserIndexViewController::webServiceCallerDidGetResults(const std::sha
     if (auto visitor = visitorPriceItemWithRequestModel(model)) rows.addCellItem(visitor);
   }
   for (const auto& row : cellItemsWithRequestModel(model)) rows.addCellItem(row);
-  if (model.hasMoreData()) {
-    rows.addCellItem(FWTableMoreCellItem::cellItem());
-  } else if (!rows.isEmpty()) {
-    rows.addCellItem(FWTablePlaceholderCellItem::itemWithHeight(kBlankRowHeight));
-  }
+  addPageEndRow(rows, model.hasMoreData(), kBlankRowHeight);
   tableView()->reloadData();
   delayLoadImagesForOnscreenRows();
   if (model.httpRequest() && model.httpRequest()->didUseCachedResponse()) startRequest(false);

@@ -53,8 +53,7 @@ class QVGiftUserIndexViewController : public QVListTableViewController, public Q
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void cancelAppRequests() override;
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
   void tableViewWillDisplayCellForRowAtIndexPathWithCellItem(FWTableView& table, FWTableViewCell& cell,

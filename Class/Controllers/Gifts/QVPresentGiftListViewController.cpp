@@ -14,8 +14,6 @@
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
@@ -33,7 +31,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Window.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 
 namespace {
 
@@ -45,13 +43,7 @@ void registerPresentGiftListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using L = QVPresentGiftListViewController;
-    NSObjectTools::registerSelector(
-        std::string(L::staticClassName()), QVPresentGiftListCell::kGiftPressed,
-        [](fnd::Object& receiver, const fnd::Array& args) {
-          if (auto* list = dynamic_cast<L*>(&receiver))
-            list->presentGiftButtonPressedWithInfo(args.empty() ? fnd::Value() : args.front());
-          return fnd::Value();
-        });
+    NSObjectTools::registerRoute<L>(QVPresentGiftListCell::kGiftPressed, &L::presentGiftButtonPressedWithInfo);
   });
 }
 
@@ -110,9 +102,7 @@ void QVPresentGiftListViewController::viewWillAppear(bool animated) {
   if (!first) return;
   // The reply of the own profile brings the coin balance the panel shows.
   QVUnreadCounters::getInstance()->refreshMyProfile();
-  giftListRequestModel_->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
-  if (std::find(requestPool().begin(), requestPool().end(), giftListRequestModel_) == requestPool().end())
-    requestPool().push_back(giftListRequestModel_);
+  joinRequestModel(giftListRequestModel_);
   giftListRequestModel_->loadLocalData();
 }
 
@@ -149,14 +139,8 @@ void QVPresentGiftListViewController::applicationDidEnterBackground(const fnd::N
 
 // ---- The catalogue ------------------------------------------------------------------------
 
-void QVPresentGiftListViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  loadRequestModel(giftListRequestModel_, false);
-}
-
-void QVPresentGiftListViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  loadRequestModel(giftListRequestModel_, true);
+std::shared_ptr<WSQVBaseRequestModel> QVPresentGiftListViewController::pagedRequestModel() {
+  return giftListRequestModel_;
 }
 
 void QVPresentGiftListViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
@@ -329,11 +313,7 @@ void QVPresentGiftListViewController::rowsFromListReply() {
   for (const auto& gift : model.giftItems())
     if (gift) gifts.push_back(gift);
   for (const auto& row : QVPresentGiftListCellItem::giftListCellItemsWithGiftItems(gifts)) rows.addCellItem(row);
-  if (model.hasMoreData()) {
-    rows.addCellItem(FWTableMoreCellItem::cellItem());
-  } else if (!rows.isEmpty()) {
-    rows.addCellItem(FWTablePlaceholderCellItem::itemWithHeight(kBlankRowHeight));
-  }
+  addPageEndRow(rows, model.hasMoreData(), kBlankRowHeight);
   tableView()->reloadData();
   delayLoadImagesForOnscreenRows();
   if (model.httpRequest() && model.httpRequest()->didUseCachedResponse())

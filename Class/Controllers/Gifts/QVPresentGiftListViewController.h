@@ -70,8 +70,7 @@ class QVPresentGiftListViewController : public QVListTableViewController,
   void removeGlobalNotification() override;
   void applicationDidEnterBackground(const fnd::Notification& n);
 
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,

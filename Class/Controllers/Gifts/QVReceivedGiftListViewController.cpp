@@ -9,8 +9,6 @@
 #include "Class/Controllers/Gifts/QVGiftUserCountViewController.h"
 #include "Class/Controllers/Gifts/QVReceivedGiftListCell.h"
 #include "Class/Controllers/Gifts/QVReceivedGiftListCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
-#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVDoubleLabelCellItem.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
@@ -18,7 +16,7 @@
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/UI/NavigationController.h"
-#include "QVCore/VyCore/Core/Categories/NSObject+Tools.h"
+#include "QVCore/VyCore/Core/Categories/NSObject+Route.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+FWAdditions.h"
 #include "QVCore/VyCore/Core/Theme/UIColor+RUXI.h"
@@ -29,13 +27,7 @@ void registerReceivedGiftListSelectors() {
   static std::once_flag once;
   std::call_once(once, [] {
     using L = QVReceivedGiftListViewController;
-    NSObjectTools::registerSelector(
-        std::string(L::staticClassName()), QVReceivedGiftListCell::kGiftPressed,
-        [](fnd::Object& receiver, const fnd::Array& args) {
-          if (auto* list = dynamic_cast<L*>(&receiver))
-            list->receivedGiftItemViewPressedWithInfo(args.empty() ? fnd::Value() : args.front());
-          return fnd::Value();
-        });
+    NSObjectTools::registerRoute<L>(QVReceivedGiftListCell::kGiftPressed, &L::receivedGiftItemViewPressedWithInfo);
   });
 }
 
@@ -101,9 +93,7 @@ void QVReceivedGiftListViewController::giftPresentedSucceed(const fnd::Notificat
 
 void QVReceivedGiftListViewController::load(bool local) {
   auto model = giftCountRequestModel();
-  model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
-  if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
-    requestPool().push_back(model);
+  joinRequestModel(model);
   if (local)
     model->loadLocalData();
   else
@@ -123,14 +113,8 @@ void QVReceivedGiftListViewController::cancelAppRequests() {
   QVListTableViewController::cancelAppRequests();
 }
 
-void QVReceivedGiftListViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  loadRequestModel(giftCountRequestModel(), false);
-}
-
-void QVReceivedGiftListViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  loadRequestModel(giftCountRequestModel(), true);
+std::shared_ptr<WSQVBaseRequestModel> QVReceivedGiftListViewController::pagedRequestModel() {
+  return giftCountRequestModel();
 }
 
 void QVReceivedGiftListViewController::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
@@ -159,11 +143,7 @@ void QVReceivedGiftListViewController::webServiceCallerDidGetResults(const std::
     }
     for (const auto& row : QVReceivedGiftListCellItem::giftListCellItemsWithGiftIndexItems(lines))
       rows.addCellItem(row);
-    if (model.hasMoreData()) {
-      rows.addCellItem(FWTableMoreCellItem::cellItem());
-    } else if (!rows.isEmpty()) {
-      rows.addCellItem(FWTablePlaceholderCellItem::itemWithHeight(kBlankRowHeight));
-    }
+    addPageEndRow(rows, model.hasMoreData(), kBlankRowHeight);
   }
   tableView()->reloadData();
   delayLoadImagesForOnscreenRows();

@@ -39,8 +39,7 @@ class QVReceivedGiftListViewController : public QVListTableViewController, publi
   void addGlobalNotification() override;
   void removeGlobalNotification() override;
   void giftPresentedSucceed(const fnd::Notification& n);
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
   // A tile's tap: the givers of its gift.

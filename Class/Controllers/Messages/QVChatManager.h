@@ -82,8 +82,6 @@ class QVChatManager : public QVSingletonObject, public WebServiceCallerDeletage 
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // Cancels the sends and forgets the table and the delegates; the next use
   // reads the file of the current home again.

@@ -49,8 +49,6 @@ class QVConversation::Reply : public WebServiceCallerDeletage {
                                                   const fnd::ErrorRef& error) override {
     answer(false, error);
   }
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
   void answer(bool succeeded, const fnd::ErrorRef& error) {

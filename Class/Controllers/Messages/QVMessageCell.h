@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
-#include "Class/RUXI-Common/Lists/QVRXSwipeCell.h"
+#include "Class/Controllers/Messages/QVInboxRowCell.h"
 
 class QVAudioCommentButton;
 class QVAvatarView;
@@ -23,7 +23,7 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-class QVMessageCell : public QVRXSwipeCell, public QVCellImageShowing {
+class QVMessageCell : public QVInboxRowCell, public QVCellImageShowing {
  public:
   static constexpr const char* kPlayButtonPressed = "messageCellPlayButtonPressed:";
   static constexpr const char* kDeleteButtonPressed = "messageCellDeleteButtonPressed:";
@@ -32,15 +32,13 @@ class QVMessageCell : public QVRXSwipeCell, public QVCellImageShowing {
 
   QVMessageCell(long style, const std::string& reuseIdentifier, const std::shared_ptr<FWTableCellItem>& item);
   ~QVMessageCell() override;
-  RUXI_CLASS(QVMessageCell, QVRXSwipeCell)
+  RUXI_CLASS(QVMessageCell, QVInboxRowCell)
 
   void setItem(const std::shared_ptr<FWTableCellItem>& item) override;
   void showAvatarOnTableIndexPath(FWTableView& table, const ui::IndexPath& indexPath) override;
   // Whether the row shows a voice button and a thumbnail at all.
   virtual bool plainText() const { return false; }
 
-  const std::shared_ptr<QVAvatarView>& avatarView() const { return avatarView_; }
-  const std::shared_ptr<ui::ImageView>& unreadImageView() const { return unreadImageView_; }
   const std::shared_ptr<ui::Label>& commentLabel() const { return commentLabel_; }
   const std::shared_ptr<ui::ImageView>& editorIcon() const { return editorIcon_; }
   const std::shared_ptr<ui::Label>& atPersonsLabel() const { return atPersonsLabel_; }
@@ -52,9 +50,6 @@ class QVMessageCell : public QVRXSwipeCell, public QVCellImageShowing {
   void report(const fnd::ObjectRef& control, const char* selector);
   // The thumbnail's picture address for the message (none: no picture).
   static std::optional<std::string> thumbnailUrl(const class QVMessageItem& message);
-  std::shared_ptr<QVAvatarView> avatarView_;
-  std::shared_ptr<ui::Button> avatarButton_;
-  std::shared_ptr<ui::ImageView> unreadImageView_;
   std::shared_ptr<ui::Label> commentLabel_;
   std::shared_ptr<ui::ImageView> editorIcon_;
   std::shared_ptr<ui::Label> atPersonsLabel_;

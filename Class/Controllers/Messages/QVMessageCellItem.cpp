@@ -19,11 +19,7 @@ QVMessageCellItem::QVMessageCellItem() : QVRXSwipeCellItem(std::nullopt, std::nu
   setCellClass<QVMessageCell>();
   setCellSelectionStyle(1);
   setCellAccessoryType(0);
-  setCellHeight(kRowHeight);
-  setCellWidth(w);
-  setContainerWidth(w + 80);
-  setContainerheight(kRowHeight);
-  setConstainerSwipeLength(w);
+  setRowSizeWithMenuWidth(w, kRowHeight, 80);
   setSelectable(true);
 }
 

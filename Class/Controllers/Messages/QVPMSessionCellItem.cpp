@@ -10,11 +10,7 @@ QVPMSessionCellItem::QVPMSessionCellItem() : QVRXSwipeCellItem(std::nullopt, std
   setCellClass<QVPMSessionCell>();
   setCellSelectionStyle(1);
   setCellAccessoryType(0);
-  setCellHeight(kRowHeight);
-  setCellWidth(w);
-  setContainerWidth(w + 80);
-  setContainerheight(kRowHeight);
-  setConstainerSwipeLength(w);
+  setRowSizeWithMenuWidth(w, kRowHeight, 80);
   setSelectable(true);
 }
 

@@ -31,8 +31,6 @@ class QVPMSettingsViewController : public QVSettingsViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVSettingsViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVSettingsViewController::webServiceCallerDidGetResults;
 
  private:
   uint64_t lastPMState_ = 0;

@@ -69,21 +69,6 @@ void QVPrivateMessageCellItem::adjustHeightWithTime(double t) {
   setCellHeight((showDate_ ? 50 : 20) + contentSize_.height);
 }
 
-std::vector<QVPrivateMessageCellItem::Link> QVPrivateMessageCellItem::linkRanges() const {
-  std::vector<Link> out;
-  for (const auto& entry : links_) {
-    const fnd::Dictionary* d = entry.dictPtr();
-    if (!d) continue;
-    items::OptString range = items::stringForKey(*d, "range");
-    items::OptString link = items::stringForKey(*d, "link");
-    unsigned long location = 0;
-    unsigned long length = 0;
-    if (!range || !link || std::sscanf(range->c_str(), "{%lu, %lu}", &location, &length) != 2) continue;
-    out.push_back({{location, length}, *link});
-  }
-  return out;
-}
-
 std::string QVPrivateMessageCellItem::stringByFilteringHTMLLinksWithString(std::string_view text, fnd::Array* links) {
   return ::stringByFilteringHTMLLinksWithString(text, links);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Channels/QVHTMLLinkFilter.h"
 #include "Class/RUXI-Common/Lists/QVDefaultCellItem.h"
 #include "Platform/UI/AttributedString.h"
 #include "Platform/UI/Geometry.h"
@@ -48,11 +49,8 @@ class QVPrivateMessageCellItem : public QVDefaultCellItem {
   const ui::Size& contentSize() const { return contentSize_; }
 
   // A link read back from links(): its range and address.
-  struct Link {
-    ui::TextRange range;
-    std::string url;
-  };
-  std::vector<Link> linkRanges() const;
+  using Link = QVHTMLLink;
+  std::vector<Link> linkRanges() const { return QVHTMLLinkRanges(links_); }
 
   // The display text of a rich text, its "<a href="URL">title</a>" anchors
   // replaced by their titles; the links found go to `links` when given. White

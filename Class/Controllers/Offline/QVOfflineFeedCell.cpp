@@ -103,13 +103,7 @@ QVOfflineFeedCell::QVOfflineFeedCell(long style, const std::string& reuseIdentif
       UIColorRUXI::ruxiRedColor());
   container.addSubview(waveAnimationView_);
 
-  deleteButton_ = std::make_shared<ui::Button>(ui::Rect{screenWidth + 65, 0, 65, rowHeight});
-  UIButtonTheme::setThemeUIType(*deleteButton_, "|Root|Comment|DeleteButton");
-  deleteButton_->setTitle("删除", 0);
-  deleteButton_->addTarget(
-      nullptr, "deleteButtonPressed:", [this](const fnd::ObjectRef&) { deleteButtonPressed(); },
-      ui::ControlEvent::TouchUpInside);
-  container.addSubview(deleteButton_);
+  deleteButton_ = addMenuDeleteButton({screenWidth + 65, 0, 65, rowHeight}, [this] { deleteButtonPressed(); });
 
   auto cellItem = std::dynamic_pointer_cast<QVOfflineFeedCellItem>(item);
   placeContentLabel(cellItem && cellItem->noAuthorName());

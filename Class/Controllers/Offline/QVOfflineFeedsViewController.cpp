@@ -80,21 +80,20 @@ bool QVOfflineFeedsViewController::ascending() const {
 }
 
 const std::shared_ptr<QVDefaultCellItem>& QVOfflineFeedsViewController::totalSpaceAndUsedSpaceCellItem() {
-  if (!storageRow_) storageRow_ = offline::makeStorageRow();
-  return storageRow_;
+  return controls_.storage();
 }
 
 void QVOfflineFeedsViewController::viewDidLoad() {
   QVListTableViewController::viewDidLoad();
   setTitle(personItem_ ? personItem_->name().value_or("") : offline::kTitle);
-  moreItem_ = std::make_shared<ui::BarButtonItem>(
+  controls_.moreItem = std::make_shared<ui::BarButtonItem>(
       "更多", ui::BarButtonItemStyle::Plain, nullptr, "moreButtonPressed",
       fnd::guard(this, [](QVOfflineFeedsViewController& self, const fnd::ObjectRef&) { self.moreButtonPressed(); }));
-  doneItem_ = std::make_shared<ui::BarButtonItem>(
+  controls_.doneItem = std::make_shared<ui::BarButtonItem>(
       "完成", ui::BarButtonItemStyle::Plain, nullptr, "editOfflineFeedFinish",
       fnd::guard(this,
                  [](QVOfflineFeedsViewController& self, const fnd::ObjectRef&) { self.editOfflineFeedFinish(); }));
-  setRightItem(moreItem_, false);
+  setRightItem(controls_.moreItem, false);
   tableView()->setDragDownRefresh(false);
   setEmptyTableCellItemTipStringWithImageCellHeight(offline::kEmptyTip, false, offline::emptyTipHeight());
 }
@@ -105,9 +104,9 @@ void QVOfflineFeedsViewController::setRightItem(const std::shared_ptr<ui::BarBut
 }
 
 void QVOfflineFeedsViewController::setMoreEnabled(bool enabled) {
-  if (!moreItem_) return;
-  moreItem_->setEnabled(enabled);
-  if (!tableView()->isEditing()) setRightItem(moreItem_, false);
+  if (!controls_.moreItem) return;
+  controls_.moreItem->setEnabled(enabled);
+  if (!tableView()->isEditing()) setRightItem(controls_.moreItem, false);
 }
 
 void QVOfflineFeedsViewController::viewWillAppear(bool animated) {
@@ -194,7 +193,7 @@ bool QVOfflineFeedsViewController::postUpgradingAlert() { return offline::postUp
 void QVOfflineFeedsViewController::moreButtonPressed() {
   const bool oneAuthor = authorId().has_value();
   const std::string order = oneAuthor ? "更改排序" : (ascending() ? "最新的排最前" : "最旧的排最前");
-  sheetAnswer_ =
+  controls_.sheetAnswer =
       std::make_shared<offline::SheetAnswer>(fnd::guard(this, [](QVOfflineFeedsViewController& self, long index) {
         const bool oneAuthor = self.authorId().has_value();
         switch (index) {
@@ -207,16 +206,16 @@ void QVOfflineFeedsViewController::moreButtonPressed() {
           default: break;
         }
       }));
-  moreSheet_ =
-      std::make_shared<ui::ActionSheet>("", sheetAnswer_, "取消", "全部删除", std::vector<std::string>{"编辑", order});
-  moreSheet_->showInView(*view());
+  controls_.moreSheet = std::make_shared<ui::ActionSheet>("", controls_.sheetAnswer, "取消", "全部删除",
+                                                          std::vector<std::string>{"编辑", order});
+  controls_.moreSheet->showInView(*view());
 }
 
 void QVOfflineFeedsViewController::deleteAll() {
   if (postUpgradingAlert()) return;
   const bool oneAuthor = authorId().has_value();
-  deleteAllAlert_ = ui::AlertView::make("", oneAuthor ? "确定要删除该作者的所有Ruxi吗?" : "确定删除所有缓存的Ruxi吗?",
-                                        "取消", {"确定"});
+  controls_.deleteAllAlert = ui::AlertView::make(
+      "", oneAuthor ? "确定要删除该作者的所有Ruxi吗?" : "确定删除所有缓存的Ruxi吗?", "取消", {"确定"});
   auto confirmed = fnd::guard(this, [](QVOfflineFeedsViewController& self) {
     auto manager = QVOfflineFileManager::getInstance();
     self.rows().clear();
@@ -228,21 +227,21 @@ void QVOfflineFeedsViewController::deleteAll() {
     self.tableView()->reloadData();
     self.setMoreEnabled(!manager->isEmpty());
   });
-  deleteAllAlert_->setCallback([confirmed](ui::AlertView& alert, int index) mutable {
+  controls_.deleteAllAlert->setCallback([confirmed](ui::AlertView& alert, int index) mutable {
     if (index != alert.cancelButtonIndex()) confirmed();
   });
-  deleteAllAlert_->show();
+  controls_.deleteAllAlert->show();
 }
 
 void QVOfflineFeedsViewController::editOfflineFeed() {
   if (QVOfflineFileManager::getInstance()->isEmpty()) return;
-  setRightItem(doneItem_, true);
+  setRightItem(controls_.doneItem, true);
   tableView()->setEditing(!tableView()->isEditing(), true);
 }
 
 void QVOfflineFeedsViewController::editOfflineFeedFinish() {
   tableView()->setEditing(!tableView()->isEditing(), true);
-  setRightItem(moreItem_, true);
+  setRightItem(controls_.moreItem, true);
   setMoreEnabled(!QVOfflineFileManager::getInstance()->isEmpty());
 }
 

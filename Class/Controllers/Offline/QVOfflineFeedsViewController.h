@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Class/Controllers/Offline/QVOfflineScreenSupport.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Class/RUXI-Common/Media/Player/QVPlaylistSupporting.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -23,14 +24,6 @@ class QVDefaultCellItem;
 class QVOfflineFeedCellItem;
 class QVPersonItem;
 class QVPostItem;
-namespace offline {
-class SheetAnswer;
-}
-namespace ui {
-class ActionSheet;
-class AlertView;
-class BarButtonItem;
-}  // namespace ui
 
 class QVOfflineFeedsViewController : public QVListTableViewController, public QVPlaylistSupporting {
  public:
@@ -69,9 +62,9 @@ class QVOfflineFeedsViewController : public QVListTableViewController, public QV
   void offlineFeedCellPauseDownload(const fnd::Value& info);
   void offlineFeedCellContinueDownload(const fnd::Value& info);
 
-  const std::shared_ptr<ui::BarButtonItem>& moreItem() const { return moreItem_; }
-  const std::shared_ptr<ui::ActionSheet>& moreSheet() const { return moreSheet_; }
-  const std::shared_ptr<ui::AlertView>& deleteAllAlert() const { return deleteAllAlert_; }
+  const std::shared_ptr<ui::BarButtonItem>& moreItem() const { return controls_.moreItem; }
+  const std::shared_ptr<ui::ActionSheet>& moreSheet() const { return controls_.moreSheet; }
+  const std::shared_ptr<ui::AlertView>& deleteAllAlert() const { return controls_.deleteAllAlert; }
   // The stored order of this list (YES: oldest first).
   bool ascending() const;
 
@@ -83,11 +76,6 @@ class QVOfflineFeedsViewController : public QVListTableViewController, public QV
   void reloadTaleView(const fnd::Notification& n);
 
   std::shared_ptr<QVPersonItem> personItem_;
-  std::shared_ptr<QVDefaultCellItem> storageRow_;
-  std::shared_ptr<ui::BarButtonItem> moreItem_;
-  std::shared_ptr<ui::BarButtonItem> doneItem_;
-  std::shared_ptr<ui::ActionSheet> moreSheet_;
-  std::shared_ptr<offline::SheetAnswer> sheetAnswer_;
-  std::shared_ptr<ui::AlertView> deleteAllAlert_;
+  offline::ListControls controls_;
   fnd::NotificationCenter::Token reloadObserver_;
 };

@@ -52,14 +52,7 @@ QVOfflinePersonCell::QVOfflinePersonCell(long style, const std::string& reuseIde
   container.addSubview(arrowImageView_);
 
   const double screenWidth = UIDeviceTools::screenWidth();
-  deleteButton_ = std::make_shared<ui::Button>(ui::Rect{screenWidth + 65, 0, 65, rowHeight});
-  UIButtonTheme::setThemeUIType(*deleteButton_, "|Root|Comment|DeleteButton");
-  deleteButton_->setTitle("删除", 0);
-  // The cell owns its button: it cannot outlive it.
-  deleteButton_->addTarget(
-      nullptr, "deleteButtonPressed:", [this](const fnd::ObjectRef&) { deleteButtonPressed(); },
-      ui::ControlEvent::TouchUpInside);
-  container.addSubview(deleteButton_);
+  deleteButton_ = addMenuDeleteButton({screenWidth + 65, 0, 65, rowHeight}, [this] { deleteButtonPressed(); });
 
   // The cell is not owned yet: its observer ends with it (the token).
   observers_.push_back(fnd::NotificationCenter::defaultCenter().observe(

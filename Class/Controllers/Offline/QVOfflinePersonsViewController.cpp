@@ -44,8 +44,7 @@ QVOfflinePersonsViewController::QVOfflinePersonsViewController() { registerOffli
 QVOfflinePersonsViewController::~QVOfflinePersonsViewController() = default;
 
 const std::shared_ptr<QVDefaultCellItem>& QVOfflinePersonsViewController::totalSpaceAndUsedSpaceCellItem() {
-  if (!storageRow_) storageRow_ = offline::makeStorageRow();
-  return storageRow_;
+  return controls_.storage();
 }
 
 void QVOfflinePersonsViewController::viewDidLoad() {
@@ -54,10 +53,10 @@ void QVOfflinePersonsViewController::viewDidLoad() {
   setEmptyTableCellItemTipStringWithImageCellHeight(offline::kEmptyTip, false, offline::emptyTipHeight());
   tableView()->setDragDownRefresh(false);
   personsDictionary_.clear();
-  moreItem_ = std::make_shared<ui::BarButtonItem>(
+  controls_.moreItem = std::make_shared<ui::BarButtonItem>(
       "更多", ui::BarButtonItemStyle::Plain, nullptr, "moreButtonPressed",
       fnd::guard(this, [](QVOfflinePersonsViewController& self, const fnd::ObjectRef&) { self.moreButtonPressed(); }));
-  doneItem_ = std::make_shared<ui::BarButtonItem>(
+  controls_.doneItem = std::make_shared<ui::BarButtonItem>(
       "完成", ui::BarButtonItemStyle::Plain, nullptr, "editOfflineFeedFinish",
       fnd::guard(this,
                  [](QVOfflinePersonsViewController& self, const fnd::ObjectRef&) { self.editOfflineFeedFinish(); }));
@@ -65,10 +64,10 @@ void QVOfflinePersonsViewController::viewDidLoad() {
 }
 
 void QVOfflinePersonsViewController::setMoreEnabled(bool enabled) {
-  if (!moreItem_) return;
-  moreItem_->setEnabled(enabled);
+  if (!controls_.moreItem) return;
+  controls_.moreItem->setEnabled(enabled);
   // The bar copies the item's state when it is set.
-  if (!tableView()->isEditing()) setRightBarButtonItem(moreItem_, false);
+  if (!tableView()->isEditing()) setRightBarButtonItem(controls_.moreItem, false);
 }
 
 void QVOfflinePersonsViewController::addGlobalNotification() {
@@ -150,12 +149,12 @@ bool QVOfflinePersonsViewController::postUpgradingAlert() { return offline::post
 
 void QVOfflinePersonsViewController::moreButtonPressed() {
   const bool oldestFirst = QVOfflineFileManager::getInstance()->offlineOrderByPersonSortingAscend();
-  sheetAnswer_ =
+  controls_.sheetAnswer =
       std::make_shared<offline::SheetAnswer>(fnd::guard(this, [](QVOfflinePersonsViewController& self, long index) {
         switch (index) {
           case 0: {
             if (self.postUpgradingAlert()) break;
-            self.deleteAllAlert_ = ui::AlertView::make("", "确定删除所有缓存的Ruxi吗?", "取消", {"确定"});
+            self.controls_.deleteAllAlert = ui::AlertView::make("", "确定删除所有缓存的Ruxi吗?", "取消", {"确定"});
             auto confirmed = fnd::guard(&self, [](QVOfflinePersonsViewController& screen) {
               auto manager = QVOfflineFileManager::getInstance();
               screen.rows().clear();
@@ -163,10 +162,10 @@ void QVOfflinePersonsViewController::moreButtonPressed() {
               screen.tableView()->reloadData();
               screen.setMoreEnabled(!manager->isEmpty());
             });
-            self.deleteAllAlert_->setCallback([confirmed](ui::AlertView& alert, int answer) mutable {
+            self.controls_.deleteAllAlert->setCallback([confirmed](ui::AlertView& alert, int answer) mutable {
               if (answer != alert.cancelButtonIndex()) confirmed();
             });
-            self.deleteAllAlert_->show();
+            self.controls_.deleteAllAlert->show();
             break;
           }
           case 1: self.editOfflineFeed(); break;
@@ -178,21 +177,21 @@ void QVOfflinePersonsViewController::moreButtonPressed() {
           default: break;
         }
       }));
-  moreSheet_ = std::make_shared<ui::ActionSheet>(
-      "", sheetAnswer_, "取消", "全部删除",
+  controls_.moreSheet = std::make_shared<ui::ActionSheet>(
+      "", controls_.sheetAnswer, "取消", "全部删除",
       std::vector<std::string>{"编辑", oldestFirst ? "最新的排最前" : "最旧的排最前"});
-  moreSheet_->showInView(*view());
+  controls_.moreSheet->showInView(*view());
 }
 
 void QVOfflinePersonsViewController::editOfflineFeed() {
   if (QVOfflineFileManager::getInstance()->isEmpty()) return;
-  setRightBarButtonItem(doneItem_, true);
+  setRightBarButtonItem(controls_.doneItem, true);
   tableView()->setEditing(!tableView()->isEditing(), true);
 }
 
 void QVOfflinePersonsViewController::editOfflineFeedFinish() {
   tableView()->setEditing(!tableView()->isEditing(), true);
-  setRightBarButtonItem(moreItem_, true);
+  setRightBarButtonItem(controls_.moreItem, true);
   setMoreEnabled(!QVOfflineFileManager::getInstance()->isEmpty());
 }
 

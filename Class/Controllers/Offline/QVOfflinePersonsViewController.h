@@ -12,19 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Class/Controllers/Offline/QVOfflineScreenSupport.h"
 #include "Class/RUXI-Common/Lists/QVListTableViewController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 class QVDefaultCellItem;
 class QVOfflinePersonCellItem;
-namespace offline {
-class SheetAnswer;
-}
-namespace ui {
-class ActionSheet;
-class AlertView;
-class BarButtonItem;
-}  // namespace ui
 
 class QVOfflinePersonsViewController : public QVListTableViewController {
  public:
@@ -58,9 +51,9 @@ class QVOfflinePersonsViewController : public QVListTableViewController {
                                                              const ui::IndexPath& path,
                                                              const std::shared_ptr<FWTableCellItem>& item) override;
 
-  const std::shared_ptr<ui::BarButtonItem>& moreItem() const { return moreItem_; }
-  const std::shared_ptr<ui::ActionSheet>& moreSheet() const { return moreSheet_; }
-  const std::shared_ptr<ui::AlertView>& deleteAllAlert() const { return deleteAllAlert_; }
+  const std::shared_ptr<ui::BarButtonItem>& moreItem() const { return controls_.moreItem; }
+  const std::shared_ptr<ui::ActionSheet>& moreSheet() const { return controls_.moreSheet; }
+  const std::shared_ptr<ui::AlertView>& deleteAllAlert() const { return controls_.deleteAllAlert; }
   const std::unordered_map<std::string, std::shared_ptr<QVOfflinePersonCellItem>>& personsDictionary() const {
     return personsDictionary_;
   }
@@ -69,11 +62,6 @@ class QVOfflinePersonsViewController : public QVListTableViewController {
   void setMoreEnabled(bool enabled);
 
   std::unordered_map<std::string, std::shared_ptr<QVOfflinePersonCellItem>> personsDictionary_;
-  std::shared_ptr<QVDefaultCellItem> storageRow_;
-  std::shared_ptr<ui::BarButtonItem> moreItem_;
-  std::shared_ptr<ui::BarButtonItem> doneItem_;
-  std::shared_ptr<ui::ActionSheet> moreSheet_;
-  std::shared_ptr<offline::SheetAnswer> sheetAnswer_;
-  std::shared_ptr<ui::AlertView> deleteAllAlert_;
+  offline::ListControls controls_;
   fnd::NotificationCenter::Token personsObserver_;
 };

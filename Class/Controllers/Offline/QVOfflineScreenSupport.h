@@ -16,8 +16,9 @@ class FWTableCellItem;
 class FWTableViewCell;
 class QVDefaultCellItem;
 namespace ui {
+class AlertView;
 class BarButtonItem;
-}
+}  // namespace ui
 
 namespace offline {
 
@@ -47,6 +48,23 @@ class SheetAnswer : public ui::ActionSheetDelegate {
 
  private:
   std::function<void(long)> answer_;
+};
+
+// What each offline list keeps of the above: its storage row (made on the
+// first ask), the "更多" and "完成" bar items, the "更多" sheet with its answer
+// and the "全部删除" question.
+struct ListControls {
+  const std::shared_ptr<QVDefaultCellItem>& storage() {
+    if (!storageRow) storageRow = makeStorageRow();
+    return storageRow;
+  }
+
+  std::shared_ptr<QVDefaultCellItem> storageRow;
+  std::shared_ptr<ui::BarButtonItem> moreItem;
+  std::shared_ptr<ui::BarButtonItem> doneItem;
+  std::shared_ptr<ui::ActionSheet> moreSheet;
+  std::shared_ptr<SheetAnswer> sheetAnswer;
+  std::shared_ptr<ui::AlertView> deleteAllAlert;
 };
 
 }  // namespace offline

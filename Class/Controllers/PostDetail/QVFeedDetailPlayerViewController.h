@@ -147,8 +147,6 @@ class QVFeedDetailPlayerViewController : public QVRXBaseViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<QVFeedDetailPlayerViewController> selfRef();

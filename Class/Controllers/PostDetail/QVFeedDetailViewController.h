@@ -291,8 +291,6 @@ class QVFeedDetailViewController : public QVComposeViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVComposeViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVComposeViewController::webServiceCallerDidGetResults;
 
  private:
   void buildHeader();

@@ -1,6 +1,5 @@
 #include "Class/Controllers/PostDetail/QVPostFavorsViewController.h"
 
-#include "Class/Controllers/Profile/QVPersonCellItem.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
 #include "Platform/Foundation/Format.h"
@@ -9,6 +8,7 @@ QVPostFavorsViewController::QVPostFavorsViewController() {
   // The first display asks the service for page one: a stored copy would be
   // replaced at once.
   setShouldNotUseCachedData(true);
+  setShowsSignatureOnTwoLines(true);
 }
 
 const std::shared_ptr<WSQVRelationsRequestModel>& QVPostFavorsViewController::requestModel() {
@@ -23,13 +23,4 @@ const std::shared_ptr<WSQVRelationsRequestModel>& QVPostFavorsViewController::re
 void QVPostFavorsViewController::viewDidLoad() {
   QVPersonsViewController::viewDidLoad();
   setTitle(fnd::format("%ld%@", static_cast<long>(postItem_ ? postItem_->likesCount() : 0), "人喜欢"));
-}
-
-std::shared_ptr<QVPersonCellItem> QVPostFavorsViewController::personCellItemWithRequestModelRelationItem(
-    const std::shared_ptr<WSQVRelationsRequestModel>& model, const std::shared_ptr<QVRelationItem>& relation) {
-  auto row = QVPersonsViewController::personCellItemWithRequestModelRelationItem(model, relation);
-  if (!row) return row;
-  row->setShowSignature(true);
-  row->setCustomSingatureThemeUIType(std::string(QVPersonCellItem::kDoubleLineSignatureType));
-  return row;
 }

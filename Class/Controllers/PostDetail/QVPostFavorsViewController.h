@@ -24,9 +24,6 @@ class QVPostFavorsViewController : public QVPersonsViewController {
   // Made on first use: the post's likers, the screen as delegate.
   const std::shared_ptr<WSQVRelationsRequestModel>& requestModel() override;
   void viewDidLoad() override;
-  std::shared_ptr<QVPersonCellItem> personCellItemWithRequestModelRelationItem(
-      const std::shared_ptr<WSQVRelationsRequestModel>& model,
-      const std::shared_ptr<QVRelationItem>& relation) override;
 
  private:
   std::shared_ptr<QVPostItem> postItem_;

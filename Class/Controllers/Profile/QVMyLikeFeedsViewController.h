@@ -20,7 +20,6 @@ class QVMyLikeFeedsViewController : public QVFeedsTableViewController {
   void updateData(const fnd::Notification& n);
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVFeedsTableViewController::webServiceCallerDidGetResults;
 
  private:
   std::vector<fnd::NotificationCenter::Token> likeObservers_;

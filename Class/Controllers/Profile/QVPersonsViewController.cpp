@@ -80,9 +80,7 @@ void QVPersonsViewController::viewWillAppear(bool animated) {
   QVListTableViewController::viewWillAppear(animated);
   const auto& model = requestModel();
   if (model) {
-    model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
-    if (std::find(requestPool().begin(), requestPool().end(), model) == requestPool().end())
-      requestPool().push_back(model);
+    joinRequestModel(model);
     if (shouldNotUseCachedData_ && firstDisplay) {
       model->load();
     } else if (dataSource()->empty()) {
@@ -124,15 +122,7 @@ void QVPersonsViewController::addPreloadPersonsIntoDataSource(fnd::Array& rows) 
 
 // ---- Paging ----------------------------------------------------------------------------------------
 
-void QVPersonsViewController::itemsWillReloadWithTableView(FWTableView& table) {
-  QVListTableViewController::itemsWillReloadWithTableView(table);
-  if (const auto& model = requestModel()) loadRequestModel(model, false);
-}
-
-void QVPersonsViewController::moreItemsWillLoadWithTableView(FWTableView& table) {
-  QVListTableViewController::moreItemsWillLoadWithTableView(table);
-  if (const auto& model = requestModel()) loadRequestModel(model, true);
-}
+std::shared_ptr<WSQVBaseRequestModel> QVPersonsViewController::pagedRequestModel() { return requestModel(); }
 
 std::shared_ptr<QVPersonCellItem> QVPersonsViewController::personCellItemWithRequestModelRelationItem(
     const std::shared_ptr<WSQVRelationsRequestModel>& model, const std::shared_ptr<QVRelationItem>& relation) {
@@ -148,6 +138,10 @@ std::shared_ptr<QVPersonCellItem> QVPersonsViewController::personCellItemWithReq
   }
   // The user's own row never shows the button.
   if (relation->personItem()->isMyself()) row->setOperationButtonHidden(true);
+  if (showsSignatureOnTwoLines_) {
+    row->setShowSignature(true);
+    row->setCustomSingatureThemeUIType(std::string(QVPersonCellItem::kDoubleLineSignatureType));
+  }
   return row;
 }
 

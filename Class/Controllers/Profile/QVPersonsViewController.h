@@ -69,6 +69,10 @@ class QVPersonsViewController : public QVListTableViewController {
   void setPersonCellItemClass(std::string c) { personCellItemClass_ = std::move(c); }
   bool shouldNotUseCachedData() const { return shouldNotUseCachedData_; }
   void setShouldNotUseCachedData(bool v) { shouldNotUseCachedData_ = v; }
+  // Each person's detail (the signature) on two lines under the name, as the
+  // followers, followings and likers show it; off in the base.
+  bool showsSignatureOnTwoLines() const { return showsSignatureOnTwoLines_; }
+  void setShowsSignatureOnTwoLines(bool v) { showsSignatureOnTwoLines_ = v; }
   // The row actions still waiting for the service (started here, live or not).
   std::vector<std::shared_ptr<QVFeedActionRequest>> runningActionRequests() const;
 
@@ -112,8 +116,7 @@ class QVPersonsViewController : public QVListTableViewController {
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void cancelAppRequests() override;
-  void itemsWillReloadWithTableView(FWTableView& table) override;
-  void moreItemsWillLoadWithTableView(FWTableView& table) override;
+  std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() override;
   void tableViewActionOnTableCell(FWTableView& table, FWTableViewCell& cell, const ui::IndexPath& path,
                                   const std::shared_ptr<FWTableCellItem>& item, const fnd::ObjectRef& control,
                                   uint32_t controlEvent, const fnd::Value& userInfo) override;
@@ -121,8 +124,6 @@ class QVPersonsViewController : public QVListTableViewController {
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVListTableViewController::webServiceCallerDidGetResults;
 
  protected:
   // The row of one person of a preloaded group, or of a reply's fallback.
@@ -138,6 +139,7 @@ class QVPersonsViewController : public QVListTableViewController {
   std::shared_ptr<QVPersonsGroupItem> preloadPersonsGroupItem_;
   std::string personCellItemClass_;
   bool shouldNotUseCachedData_ = false;
+  bool showsSignatureOnTwoLines_ = false;
   bool preloadedGroupsAdded_ = false;
   std::vector<std::weak_ptr<QVFeedActionRequest>> actionRequests_;
 };

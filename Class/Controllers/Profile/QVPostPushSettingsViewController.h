@@ -81,8 +81,6 @@ class QVPostPushSettingsViewController : public QVPersonsViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVPersonsViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVPersonsViewController::webServiceCallerDidGetResults;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;

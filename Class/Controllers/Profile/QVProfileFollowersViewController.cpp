@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Class/Controllers/Profile/QVPersonCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPeopleRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "QVCore/VyCore/Core/Categories/UIDevice+Tools.h"
@@ -23,13 +22,4 @@ void QVProfileFollowersViewController::viewDidLoad() {
   QVPersonsViewController::viewDidLoad();
   setEmptyTableCellItemTipStringWithImageCellHeight(
       kEmptyTip, false, static_cast<unsigned long>(std::floor(UIDeviceTools::screenHeight() - 64)));
-}
-
-std::shared_ptr<QVPersonCellItem> QVProfileFollowersViewController::personCellItemWithRequestModelRelationItem(
-    const std::shared_ptr<WSQVRelationsRequestModel>& model, const std::shared_ptr<QVRelationItem>& relation) {
-  auto row = QVPersonsViewController::personCellItemWithRequestModelRelationItem(model, relation);
-  if (!row) return row;
-  row->setShowSignature(true);
-  row->setCustomSingatureThemeUIType(std::string(QVPersonCellItem::kDoubleLineSignatureType));
-  return row;
 }

@@ -16,6 +16,7 @@ class QVProfileFollowersViewController : public QVPersonsViewController {
   static constexpr const char* kTitle = "粉丝";
   static constexpr const char* kEmptyTip = "还没有任何粉丝, 多多与Ru友互动吧!";
   static constexpr const char* kRowClass = "QVNotificationPersonCellItem";
+  QVProfileFollowersViewController() { setShowsSignatureOnTwoLines(true); }
   RUXI_CLASS(QVProfileFollowersViewController, QVPersonsViewController)
 
   static std::shared_ptr<QVProfileFollowersViewController> initWithPersonItem(
@@ -24,7 +25,4 @@ class QVProfileFollowersViewController : public QVPersonsViewController {
   static std::shared_ptr<QVProfileFollowersViewController> initWithMyself();
 
   void viewDidLoad() override;
-  std::shared_ptr<QVPersonCellItem> personCellItemWithRequestModelRelationItem(
-      const std::shared_ptr<WSQVRelationsRequestModel>& model,
-      const std::shared_ptr<QVRelationItem>& relation) override;
 };

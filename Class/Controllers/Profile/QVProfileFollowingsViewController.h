@@ -14,6 +14,7 @@ class QVProfileFollowingsViewController : public QVPersonsViewController {
  public:
   static constexpr const char* kTitle = "关注";
   static constexpr const char* kEmptyTip = "还没有关注过任何人";
+  QVProfileFollowingsViewController() { setShowsSignatureOnTwoLines(true); }
   RUXI_CLASS(QVProfileFollowingsViewController, QVPersonsViewController)
 
   static std::shared_ptr<QVProfileFollowingsViewController> initWithPersonItem(
@@ -21,7 +22,4 @@ class QVProfileFollowingsViewController : public QVPersonsViewController {
   static std::shared_ptr<QVProfileFollowingsViewController> initWithMyself();
 
   void viewDidLoad() override;
-  std::shared_ptr<QVPersonCellItem> personCellItemWithRequestModelRelationItem(
-      const std::shared_ptr<WSQVRelationsRequestModel>& model,
-      const std::shared_ptr<QVRelationItem>& relation) override;
 };

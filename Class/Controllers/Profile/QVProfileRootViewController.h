@@ -132,8 +132,6 @@ class QVProfileRootViewController : public QVRXRootViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
   void imagePickerPickedImage(GQImagePicker& picker, const ui::ImageRef& image) override;
   // Uploads the picture as the header's (or, after an avatar tap, the avatar).
   void uploadPicture(const ui::ImageRef& image);

@@ -49,8 +49,6 @@ class QVUpdateProfileViewController : public QVEditUserInfoViewController, publi
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVEditUserInfoViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVEditUserInfoViewController::webServiceCallerDidGetResults;
 
  private:
   std::shared_ptr<WSQVUpdateProfileRequestModel> updateProfileRequestModel_;

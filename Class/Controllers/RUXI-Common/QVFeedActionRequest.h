@@ -38,8 +38,6 @@ class QVFeedActionRequest : public fnd::Object, public WebServiceCallerDeletage 
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
   void finish(bool succeeded, const fnd::ErrorRef& error = nullptr);

@@ -32,6 +32,7 @@
 #include "Platform/Kits/FirstAnalyticsKit.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/ScreenEdgePanGestureRecognizer.h"
@@ -441,4 +442,13 @@ void QVRXBaseViewController::presentViewController(const ui::ViewControllerRef& 
                                                    std::function<void()> completion) {
   modalViewPresenting_ = true;
   ui::ViewController::presentViewController(vc, animated, std::move(completion));
+}
+
+ui::Rect QVRXBaseViewController::boundsBelowNavigationBar() {
+  double top = 0;
+  auto nav = navigationController();
+  if (nav && !nav->isNavigationBarHidden() && nav->navigationBar())
+    top = std::max(0.0, nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), view().get()).maxY());
+  const ui::Rect bounds = view()->bounds();
+  return {0, top, bounds.width(), std::max(0.0, bounds.height() - top)};
 }

@@ -116,6 +116,9 @@ class QVRXBaseViewController : public ui::ViewController, public QVTActionSheetD
   // stack: there is nothing to go back to.
   bool isNavigationStackRoot() const;
   bool ignoreNavigationBarHidden() const;
+  // The view's bounds below the navigation bar when one shows (all of them
+  // otherwise): where a screen under a visible bar lays its content.
+  ui::Rect boundsBelowNavigationBar();
   // The class name with every "ViewController" and then every "QV" removed
   // ("QVFeedDetailViewController" gives "FeedDetail").
   std::string viewControllerName() const;

@@ -94,8 +94,6 @@ class QVSettingsViewController : public QVListTableViewController {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using QVRXTableViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVRXTableViewController::webServiceCallerDidGetResults;
 
  protected:
   // Names an operation of this screen (subclasses, in their constructors or viewDidLoad).

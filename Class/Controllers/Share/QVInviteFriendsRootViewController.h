@@ -74,8 +74,6 @@ class QVInviteFriendsRootViewController : public QVRXRootViewController,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
  private:
   void setInviteCount(size_t count);

@@ -212,8 +212,6 @@ class QVInviteFriendsViewController : public QVPersonsViewController, public QVS
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVPersonsViewController::webServiceCallerDidFailGetResultsWithError;
-  using QVPersonsViewController::webServiceCallerDidGetResults;
 
  protected:
   // The members reply, one page (Algorithms step 1).

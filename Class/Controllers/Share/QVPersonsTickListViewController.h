@@ -61,7 +61,6 @@ class QVPersonsTickListViewController : public QVListTableViewController {
   // ---- Table and requests ----
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
                                      const fnd::Value& results) override;
-  using QVListTableViewController::webServiceCallerDidGetResults;
   void tableViewDidSelectRowAtIndexPathWithCellItem(FWTableView& table, const ui::IndexPath& path,
                                                     const std::shared_ptr<FWTableCellItem>& item) override;
   // The person of a tapped row was toggled (subclasses tell their delegates).

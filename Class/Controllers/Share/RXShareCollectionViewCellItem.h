@@ -7,26 +7,13 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "Class/RUXI-Common/Lists/QVBaseCollectionCellItem.h"
+#include "Class/Controllers/Share/RXSheetEntryCellItem.h"
 
-class RXShareCollectionViewCellItem : public QVBaseCollectionCellItem {
+class RXShareCollectionViewCellItem : public RXSheetEntryCellItem {
  public:
-  RUXI_CLASS(RXShareCollectionViewCellItem, QVBaseCollectionCellItem)
+  RUXI_CLASS(RXShareCollectionViewCellItem, RXSheetEntryCellItem)
 
   // An entry of the type with its icon and title.
   static std::shared_ptr<RXShareCollectionViewCellItem> cellItemWithType(unsigned long type);
-
-  unsigned long type() const { return type_; }
-  void setType(unsigned long type) { type_ = type; }
-  const std::string& iconImageName() const { return iconImageName_; }
-  void setIconImageName(std::string name) { iconImageName_ = std::move(name); }
-  const std::string& titleName() const { return titleName_; }
-  void setTitleName(std::string title) { titleName_ = std::move(title); }
-
- private:
-  unsigned long type_ = 0;
-  std::string iconImageName_;
-  std::string titleName_;
 };

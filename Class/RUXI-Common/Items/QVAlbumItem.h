@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Class/Controllers/Share/QVShareable.h"
+#include "Class/RUXI-Common/Items/QVImageUrlSizes.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
@@ -18,7 +19,7 @@ class QVPersonItem;
 class QVPostItem;
 class QVRelationItem;
 
-class QVAlbumItem : public QVRawItem, public QVShareable {
+class QVAlbumItem : public QVRawItem, public QVShareable, public QVImageUrlSizes {
  public:
   RUXI_CLASS(QVAlbumItem, QVRawItem)
 
@@ -39,18 +40,6 @@ class QVAlbumItem : public QVRawItem, public QVShareable {
   void setDeleted(bool v) { deleted_ = v; }
   const std::shared_ptr<QVImageItem>& coverImageItem() const { return coverImageItem_; }
   void setCoverImageItem(std::shared_ptr<QVImageItem> v) { coverImageItem_ = std::move(v); }
-  const OptString& imageUrlL() const { return imageUrlL_; }
-  void setImageUrlL(OptString v) { imageUrlL_ = std::move(v); }
-  const OptString& imageUrlM() const { return imageUrlM_; }
-  void setImageUrlM(OptString v) { imageUrlM_ = std::move(v); }
-  const OptString& imageUrlA() const { return imageUrlA_; }
-  void setImageUrlA(OptString v) { imageUrlA_ = std::move(v); }
-  const OptString& imageUrlI() const { return imageUrlI_; }
-  void setImageUrlI(OptString v) { imageUrlI_ = std::move(v); }
-  const OptString& imageUrlS() const { return imageUrlS_; }
-  void setImageUrlS(OptString v) { imageUrlS_ = std::move(v); }
-  const OptString& imageUrlT() const { return imageUrlT_; }
-  void setImageUrlT(OptString v) { imageUrlT_ = std::move(v); }
   const OptString& title() const { return title_; }
   void setTitle(OptString v) { title_ = std::move(v); }
   const OptString& summary() const { return summary_; }
@@ -91,7 +80,6 @@ class QVAlbumItem : public QVRawItem, public QVShareable {
  private:
   bool deleted_ = false;
   std::shared_ptr<QVImageItem> coverImageItem_;
-  OptString imageUrlL_, imageUrlM_, imageUrlA_, imageUrlI_, imageUrlS_, imageUrlT_;
   OptString title_;
   OptString summary_;
   std::shared_ptr<QVPersonItem> author_;

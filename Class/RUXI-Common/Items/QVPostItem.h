@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Class/Controllers/Share/QVShareable.h"
+#include "Class/RUXI-Common/Items/QVImageUrlSizes.h"
 #include "Class/RUXI-Common/Items/QVRawItem.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
@@ -31,7 +32,7 @@ class QVExternalPersonItem;
 class WaitingPost;
 class CachedPost;
 
-class QVPostItem : public QVRawItem, public QVShareable {
+class QVPostItem : public QVRawItem, public QVShareable, public QVImageUrlSizes {
  public:
   QVPostItem();
   ~QVPostItem() override;
@@ -104,20 +105,8 @@ class QVPostItem : public QVRawItem, public QVShareable {
   void setCreateTime(std::optional<double> v) { createTime_ = v; }
   const std::shared_ptr<QVImageItem>& imageItem() const { return imageItem_; }
   void setImageItem(std::shared_ptr<QVImageItem> v) { imageItem_ = std::move(v); }
-  const OptString& imageUrlL() const { return imageUrlL_; }
-  void setImageUrlL(OptString v) { imageUrlL_ = std::move(v); }
-  const OptString& imageUrlM() const { return imageUrlM_; }
-  void setImageUrlM(OptString v) { imageUrlM_ = std::move(v); }
-  const OptString& imageUrlA() const { return imageUrlA_; }
-  void setImageUrlA(OptString v) { imageUrlA_ = std::move(v); }
-  const OptString& imageUrlS() const { return imageUrlS_; }
-  void setImageUrlS(OptString v) { imageUrlS_ = std::move(v); }
-  const OptString& imageUrlI() const { return imageUrlI_; }
-  void setImageUrlI(OptString v) { imageUrlI_ = std::move(v); }
   const OptString& imageUrlK() const { return imageUrlK_; }
   void setImageUrlK(OptString v) { imageUrlK_ = std::move(v); }
-  const OptString& imageUrlT() const { return imageUrlT_; }
-  void setImageUrlT(OptString v) { imageUrlT_ = std::move(v); }
   const std::shared_ptr<QVAudioItem>& audioItem() const { return audioItem_; }
   void setAudioItem(std::shared_ptr<QVAudioItem> v) { audioItem_ = std::move(v); }
   const OptString& caption() const { return caption_; }
@@ -209,7 +198,7 @@ class QVPostItem : public QVRawItem, public QVShareable {
   std::shared_ptr<QVPersonItem> author_;
   std::optional<double> createTime_;
   std::shared_ptr<QVImageItem> imageItem_;
-  OptString imageUrlL_, imageUrlM_, imageUrlA_, imageUrlS_, imageUrlI_, imageUrlK_, imageUrlT_;
+  OptString imageUrlK_;
   std::shared_ptr<QVAudioItem> audioItem_;
   OptString caption_;
   OptString captionEx_;

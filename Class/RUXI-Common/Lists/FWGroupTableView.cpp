@@ -135,36 +135,7 @@ std::vector<std::string> FWGroupTableView::sectionIndexTitlesForTableView(ui::Ta
   return d->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{});
 }
 
-// ---- Editing ------------------------------------------------------------------------------------------
-
-bool FWGroupTableView::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-  auto d = std::dynamic_pointer_cast<FWListTableViewDelegate>(fwDelegate());
-  return d ? d->tableViewCanEditRowAtIndexPath(table, path).value_or(false) : false;
-}
-
-std::optional<ui::TableViewCellEditingStyle> FWGroupTableView::tableViewEditingStyleForRowAtIndexPath(
-    ui::TableView& table, const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  long style = d ? d->tableViewEditingStyleForRowAtIndexPath(table, path).value_or(1) : 1;
-  return static_cast<ui::TableViewCellEditingStyle>(style);
-}
-
-bool FWGroupTableView::tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  return d ? d->tableViewCanMoveRowAtIndexPath(table, path).value_or(true) : true;
-}
-
-std::string FWGroupTableView::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
-                                                                                         const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  auto title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(table, path) : std::nullopt;
-  return title.value_or("Delete");
-}
-
-void FWGroupTableView::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,
-                                                                    const ui::IndexPath& path) {
-  if (style == ui::TableViewCellEditingStyle::Delete) deleteCellAtIndexPath(path, ui::TableViewRowAnimation::Fade);
-}
+// ---- Moving a row ------------------------------------------------------------------------------------------
 
 void FWGroupTableView::tableViewMoveRowAtIndexPathToIndexPath(ui::TableView&, const ui::IndexPath& from,
                                                               const ui::IndexPath& to) {

@@ -10,7 +10,6 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 
 class FWGroupTableViewDelegate;
-class FWListTableViewDelegate;
 
 class FWGroupTableView : public FWTableView {
  public:
@@ -35,15 +34,7 @@ class FWGroupTableView : public FWTableView {
   std::shared_ptr<ui::View> tableViewViewForFooterInSection(ui::TableView& table, long section) override;
   std::vector<std::string> sectionIndexTitlesForTableView(ui::TableView& table) override;
 
-  bool tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(
-      ui::TableView& table, const ui::IndexPath& path) override;
-  bool tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
-                                                                         const ui::IndexPath& path) override;
-  bool implementsCommitEditingStyle() const override { return true; }
-  void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
-                                                    const ui::IndexPath& path) override;
+  // The editing answers are the base table's; moving a row crosses sections.
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from,
                                               const ui::IndexPath& to) override;
 

@@ -25,10 +25,6 @@ bool fwListIsFrameworkRow(const fnd::Value& entry) {
 
 FWListTableView::~FWListTableView() { fnd::RunLoop::main().cancelPerforms(this); }
 
-std::shared_ptr<FWListTableViewDelegate> FWListTableView::listDelegate() const {
-  return std::dynamic_pointer_cast<FWListTableViewDelegate>(fwDelegate());
-}
-
 std::shared_ptr<FWTableCellItem> FWListTableView::itemForIndexPath(const ui::IndexPath& path) {
   auto list = items();
   if (list && !list->empty()) {
@@ -170,36 +166,7 @@ void FWListTableView::moveCellFromIndexPathToIndexPath(const ui::IndexPath& from
   list->insert(list->begin() + to.row, entry);
 }
 
-// ---- Editing answers -------------------------------------------------------------------------------
-
-bool FWListTableView::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-  auto d = listDelegate();
-  return d ? d->tableViewCanEditRowAtIndexPath(table, path).value_or(false) : false;
-}
-
-std::optional<ui::TableViewCellEditingStyle> FWListTableView::tableViewEditingStyleForRowAtIndexPath(
-    ui::TableView& table, const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  long style = d ? d->tableViewEditingStyleForRowAtIndexPath(table, path).value_or(1) : 1;
-  return static_cast<ui::TableViewCellEditingStyle>(style);
-}
-
-bool FWListTableView::tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  return d ? d->tableViewCanMoveRowAtIndexPath(table, path).value_or(true) : true;
-}
-
-std::string FWListTableView::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
-                                                                                        const ui::IndexPath& path) {
-  auto d = fwDelegate();
-  auto title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(table, path) : std::nullopt;
-  return title.value_or("Delete");
-}
-
-void FWListTableView::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,
-                                                                   const ui::IndexPath& path) {
-  if (style == ui::TableViewCellEditingStyle::Delete) deleteCellAtIndexPath(path, ui::TableViewRowAnimation::Fade);
-}
+// ---- Moving a row -------------------------------------------------------------------------------
 
 void FWListTableView::tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from,
                                                              const ui::IndexPath& to) {

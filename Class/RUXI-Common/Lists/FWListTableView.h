@@ -10,8 +10,6 @@
 
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 
-class FWListTableViewDelegate;
-
 class FWListTableView : public FWTableView {
  public:
   using FWTableView::FWTableView;
@@ -32,19 +30,7 @@ class FWListTableView : public FWTableView {
   // Moves the item in the array only (rows and delegate are not told).
   void moveCellFromIndexPathToIndexPath(const ui::IndexPath& from, const ui::IndexPath& to);
 
-  // ---- Editing answers ----------------------------------------------------------------
-  bool tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(
-      ui::TableView& table, const ui::IndexPath& path) override;
-  bool tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
-                                                                         const ui::IndexPath& path) override;
-  bool implementsCommitEditingStyle() const override { return true; }
-  void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
-                                                    const ui::IndexPath& path) override;
+  // The editing answers are the base table's; a move reorders the array, then tells the delegate.
   void tableViewMoveRowAtIndexPathToIndexPath(ui::TableView& table, const ui::IndexPath& from,
                                               const ui::IndexPath& to) override;
-
- private:
-  std::shared_ptr<FWListTableViewDelegate> listDelegate() const;
 };

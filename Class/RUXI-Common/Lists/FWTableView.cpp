@@ -334,6 +334,37 @@ void FWTableView::tableCellActionOnControlControlEventUserInfoSelector(FWTableVi
   d->tableViewActionOnTableCell(*this, cell, *path, item, control, controlEvent, userInfo);
 }
 
+// ---- Editing answers -----------------------------------------------------------------------------------------
+
+bool FWTableView::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  auto d = std::dynamic_pointer_cast<FWListTableViewDelegate>(fwDelegate());
+  return d ? d->tableViewCanEditRowAtIndexPath(table, path).value_or(false) : false;
+}
+
+std::optional<ui::TableViewCellEditingStyle> FWTableView::tableViewEditingStyleForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
+  auto d = fwDelegate();
+  long style = d ? d->tableViewEditingStyleForRowAtIndexPath(table, path).value_or(1) : 1;
+  return static_cast<ui::TableViewCellEditingStyle>(style);
+}
+
+bool FWTableView::tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  auto d = fwDelegate();
+  return d ? d->tableViewCanMoveRowAtIndexPath(table, path).value_or(true) : true;
+}
+
+std::string FWTableView::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
+                                                                                    const ui::IndexPath& path) {
+  auto d = fwDelegate();
+  auto title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(table, path) : std::nullopt;
+  return title.value_or("Delete");
+}
+
+void FWTableView::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,
+                                                               const ui::IndexPath& path) {
+  if (style == ui::TableViewCellEditingStyle::Delete) deleteCellAtIndexPath(path, ui::TableViewRowAnimation::Fade);
+}
+
 // ---- Scrolling and touches ---------------------------------------------------------------------------
 
 void FWTableView::scrollViewDidScroll(ui::ScrollView& scrollView) {

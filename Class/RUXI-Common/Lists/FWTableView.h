@@ -151,6 +151,19 @@ class FWTableView : public ui::TableView,
   void tableViewWillDisplayCellForRowAtIndexPath(ui::TableView& table, ui::TableViewCell& cell,
                                                  const ui::IndexPath& path) override;
 
+  // ---- Editing answers (the list delegate's; without one: not editable, the delete style, movable,
+  // "Delete"); a committed delete removes the row with a fade (deleteCellAtIndexPath). Moving a
+  // row belongs to the subclasses. ---------------------------------------------------------------
+  bool tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+  std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(
+      ui::TableView& table, const ui::IndexPath& path) override;
+  bool tableViewCanMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView& table,
+                                                                         const ui::IndexPath& path) override;
+  bool implementsCommitEditingStyle() const override { return true; }
+  void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
+                                                    const ui::IndexPath& path) override;
+
   // ---- Scroll events (forwarded to the list delegate) ------------------------------------------
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;

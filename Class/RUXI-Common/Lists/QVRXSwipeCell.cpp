@@ -13,6 +13,7 @@
 #include "Platform/UI/Touch.h"
 #include "QVCore/VyCore/Core/Categories/UIButton+HitTestEdgeInsets.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
+#include "QVCore/VyCore/Core/Theme/UIView+Theme.h"
 
 QVRXSwipeCell::QVRXSwipeCell(long style, const std::string& reuseIdentifier,
                              const std::shared_ptr<FWTableCellItem>& item)
@@ -174,4 +175,16 @@ void QVRXSwipeCell::leftSwipeGesture(const fnd::ObjectRef&) {
 
 bool QVRXSwipeCell::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::Touch& touch) {
   return std::dynamic_pointer_cast<ui::Button>(touch.view()) == nullptr;
+}
+
+std::shared_ptr<ui::Button> QVRXSwipeCell::addMenuDeleteButton(const ui::Rect& frame, std::function<void()> pressed) {
+  auto button = std::make_shared<ui::Button>(frame);
+  UIButtonTheme::setThemeUIType(*button, "|Root|Comment|DeleteButton");
+  button->setTitle("删除", 0);
+  // The cell owns its button: it cannot outlive it.
+  button->addTarget(
+      nullptr, "deleteButtonPressed:", [pressed = std::move(pressed)](const fnd::ObjectRef&) { pressed(); },
+      ui::ControlEvent::TouchUpInside);
+  containerView_->addSubview(button);
+  return button;
 }

@@ -60,6 +60,9 @@ class QVRXSwipeCell : public QVDefaultCell, public ui::GestureRecognizerDelegate
   virtual void doCustomEditingAnimationWithEditing(bool editing) {}
 
   const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
+  // Adds to the container the menu's "删除" button at the frame, in the delete
+  // look of the comment rows; a tap calls `pressed`.
+  std::shared_ptr<ui::Button> addMenuDeleteButton(const ui::Rect& frame, std::function<void()> pressed);
   double swipeLength() const { return swipeLength_; }
   void setSwipeLength(double l) { swipeLength_ = l; }
   const std::shared_ptr<ui::Button>& editCellButton() const { return editCellButton_; }

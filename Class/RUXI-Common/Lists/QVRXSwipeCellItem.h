@@ -20,6 +20,16 @@ class QVRXSwipeCellItem : public QVDefaultCellItem {
   void setConstainerSwipeLength(double l) { constainerSwipeLength_ = l; }
   bool closeSwipeAction() const { return closeSwipeAction_; }
   void setCloseSwipeAction(bool c) { closeSwipeAction_ = c; }
+  // A row of the width and height with a menu of menuWidth points behind it:
+  // the sliding container is as wide as both and as high as the row, and
+  // stands open by the menu's width.
+  void setRowSizeWithMenuWidth(double width, double height, double menuWidth) {
+    setCellHeight(height);
+    setCellWidth(width);
+    setContainerWidth(width + menuWidth);
+    setContainerheight(height);
+    setConstainerSwipeLength(width);
+  }
 
  protected:
   explicit QVRXSwipeCellItem(PlainInit p) : QVDefaultCellItem(p) {}

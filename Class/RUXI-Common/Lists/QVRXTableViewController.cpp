@@ -6,6 +6,8 @@
 
 #include "Class/RUXI-Common/Lists/FWTableCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
+#include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVCellImageShowing.h"
 #include "Class/RUXI-Common/Lists/QVRXSwipeCell.h"
@@ -121,11 +123,23 @@ void QVRXTableViewController::viewWillDisappear(bool animated) {
   QVScrollingNavigationViewController::viewWillDisappear(animated);
 }
 
-void QVRXTableViewController::loadRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model, bool loadingMore) {
-  if (!model) return;
+void QVRXTableViewController::joinRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model) {
   model->setDelegate(std::dynamic_pointer_cast<WebServiceCallerDeletage>(weak_from_this().lock()));
   if (std::find(requestPool_.begin(), requestPool_.end(), model) == requestPool_.end()) requestPool_.push_back(model);
+}
+
+void QVRXTableViewController::loadRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model, bool loadingMore) {
+  if (!model) return;
+  joinRequestModel(model);
   model->loadWithIsLoadingMore(loadingMore);
+}
+
+void QVRXTableViewController::itemsWillReloadWithTableView(FWTableView&) {
+  if (auto model = pagedRequestModel()) loadRequestModel(model, false);
+}
+
+void QVRXTableViewController::moreItemsWillLoadWithTableView(FWTableView&) {
+  if (auto model = pagedRequestModel()) loadRequestModel(model, true);
 }
 
 void QVRXTableViewController::cancelAppRequests() {
@@ -145,6 +159,14 @@ void QVRXTableViewController::setEmptyTableCellItemTipStringWithImageCellHeight(
   empty->setTipString(text);
   empty->setTipImageName(withImage ? std::optional<std::string>(FWTableEmptyCellItem::kEmptyIconName) : std::nullopt);
   empty->setCellHeight(static_cast<double>(height));
+}
+
+void QVRXTableViewController::addPageEndRow(FWTableRows& rows, bool hasMore, double blankRowHeight) {
+  if (hasMore) {
+    rows.addCellItem(FWTableMoreCellItem::cellItem());
+  } else if (!rows.isEmpty()) {
+    rows.addCellItem(FWTablePlaceholderCellItem::itemWithHeight(blankRowHeight));
+  }
 }
 
 void QVRXTableViewController::scrollToBottomAnimated(bool animated) {

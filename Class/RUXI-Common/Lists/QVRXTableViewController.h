@@ -55,6 +55,10 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   // reply reaches the request hooks below and going away cancels it. A model
   // cancelled earlier (the screen went away) is taken back the same way.
   void loadRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model, bool loadingMore = false);
+  // The first half of loadRequestModel alone: the screen becomes the model's
+  // delegate and it joins the pool; the caller loads it its own way (the stored
+  // reply, a plain load).
+  void joinRequestModel(const std::shared_ptr<WSQVBaseRequestModel>& model);
   bool allowAdjustTableViewWhenIsChildViewController() const override { return allowAdjust_; }
   void setAllowAdjustTableViewWhenIsChildViewController(bool a) { allowAdjust_ = a; }
   bool automaticallyAdjustTableContentInset() const { return automaticallyAdjust_; }
@@ -78,6 +82,9 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   void adjustTopShadowImageView() override;
 
   // ---- Empty row and scrolling -----------------------------------------------------------
+  // Ends a page's rows: the load-more row while the service has more, else a
+  // blank row of that height under rows that show something.
+  void addPageEndRow(FWTableRows& rows, bool hasMore, double blankRowHeight);
   void setEmptyTableCellItemTipStringWithImageCellHeight(const std::string& text, bool withImage, unsigned long height);
   // Nothing on an empty list.
   void scrollToBottomAnimated(bool animated);
@@ -92,6 +99,12 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
   void longDelayLoadImagesForOnscreenRows() { delayLoadImagesForOnscreenRowsAfter(kLongImageLoadDelay); }
 
   // ---- Table delegate -----------------------------------------------------------------------
+  // The list's one paged request model, when its pages come from one (none in the base): a
+  // pull-down loads its first page and the load-more row its next, through loadRequestModel.
+  // A screen whose pages need more than that overrides the two hooks below instead.
+  virtual std::shared_ptr<WSQVBaseRequestModel> pagedRequestModel() { return nullptr; }
+  void itemsWillReloadWithTableView(FWTableView& table) override;
+  void moreItemsWillLoadWithTableView(FWTableView& table) override;
   std::shared_ptr<fnd::Array> itemsOfTableView(FWTableView& table) override { return dataSource_; }
   bool answersActionWithSelectorInfo() const override { return true; }
   void tableViewActionWithSelectorInfo(FWTableView& table, const std::string& selector,
@@ -117,8 +130,6 @@ class QVRXTableViewController : public QVScrollingNavigationViewController,
                                                   const fnd::ErrorRef& error) override;
   void webServiceCallerDidNotModified(const std::shared_ptr<WSBaseRequestModel>& caller,
                                       const fnd::Value& object) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // ---- Swipe menus (the swipe rows' selectors land here) ----------------------------------------
   void swipeCellLeftSwipeGestureWithInfo(const fnd::Value& info) { swipeCellDidSwipeWithInfo(info); }

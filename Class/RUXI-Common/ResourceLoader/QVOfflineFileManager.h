@@ -140,8 +140,6 @@ class QVOfflineFileManager : public fnd::Object,
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // ---- Downloads ----
   // The action of every cache control: a post without a row gets one and is

@@ -97,13 +97,10 @@ void WSBaseRequestModel::packageRequestURLParameters() {
 }
 
 bool WSBaseRequestModel::holdBackReport(std::function<void(WSBaseRequestModel&)> again) {
-  if (!requestSentDate_) return false;
-  double elapsed = fnd::now() - *requestSentDate_;
-  // A remainder below the clock's resolution counts as none: the delayed call
-  // could land on the same instant and hold the report back again, forever.
-  if (elapsed + 1e-6 >= minTimeSpent_) return false;
+  auto delay = reportDelayAt(fnd::now());
+  if (!delay) return false;
   inProgress_ = true;
-  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, fnd::guard(this, std::move(again)));
+  fnd::RunLoop::main().performAfterDelay(this, *delay, fnd::guard(this, std::move(again)));
   return true;
 }
 
@@ -133,11 +130,6 @@ void WSBaseRequestModel::tellDelegateOfFailure(const fnd::ErrorRef& error) {
 
 void WSBaseRequestModel::requestNotMofied() {
   if (auto delegate = delegate_.lock()) delegate->webServiceCallerDidNotModified(selfRef(), fnd::Value());
-}
-
-double WSBaseRequestModel::requestWholeTimeCost() const {
-  if (!requestSentDate_ || !requestFinishedDate_) return 0;
-  return std::max(0.0, *requestFinishedDate_ - *requestSentDate_);
 }
 
 std::shared_ptr<NQFormDataRequest> WSBaseRequestModel::formDataRequest() const {

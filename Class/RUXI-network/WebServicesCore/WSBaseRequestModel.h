@@ -24,6 +24,7 @@
 #include <string>
 
 #include "Class/RUXI-network/NQ/NQHTTPRequestDelegate.h"
+#include "Class/RUXI-network/WebServicesCore/WSRequestModelFields.h"
 #include "Class/RUXI-network/WebServicesCore/WebServiceCallerDeletage.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/URL.h"
@@ -32,7 +33,7 @@
 
 class NQFormDataRequest;
 
-class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
+class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate, public WSRequestModelFields {
  public:
   WSBaseRequestModel();
   ~WSBaseRequestModel() override;
@@ -59,31 +60,12 @@ class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
   virtual void requestDidFail(const fnd::ErrorRef& error);
   void requestNotMofied();
 
-  // ---- Properties ----
+  // ---- Properties (the call's own in WSRequestModelFields) ----
   bool inProgress() const { return inProgress_; }
   void setInProgress(bool v) { inProgress_ = v; }
   std::shared_ptr<WebServiceCallerDeletage> delegate() const { return delegate_.lock(); }
   virtual void setDelegate(const std::shared_ptr<WebServiceCallerDeletage>& delegate) { delegate_ = delegate; }
-  const std::string& modelName() const { return modelName_; }
-  void setModelName(std::string v) { modelName_ = std::move(v); }
-  const std::string& methodName() const { return methodName_; }
-  void setMethodName(std::string v) { methodName_ = std::move(v); }
-  const std::string& absoluteUrlString() const { return absoluteUrlString_; }
-  void setAbsoluteUrlString(std::string v) { absoluteUrlString_ = std::move(v); }
-  const std::optional<fnd::URL>& url() const { return url_; }
-  // Query parameters: key to a string, or to an array of strings.
-  fnd::Dictionary& urlParameters() { return urlParameters_; }
-  const fnd::Dictionary& urlParameters() const { return urlParameters_; }
   const NQHTTPRequestRef& httpRequest() const { return httpRequest_; }
-  const fnd::Value& rawDataDictionary() const { return rawDataDictionary_; }
-  void setRawDataDictionary(fnd::Value v) { rawDataDictionary_ = std::move(v); }
-  std::optional<double> requestSentDate() const { return requestSentDate_; }
-  std::optional<double> requestFinishedDate() const { return requestFinishedDate_; }
-  void setRequestFinishedDate(std::optional<double> v) { requestFinishedDate_ = v; }
-  double minTimeSpent() const { return minTimeSpent_; }
-  void setMinTimeSpent(double v) { minTimeSpent_ = v; }
-  bool displayErrorInfo() const { return displayErrorInfo_; }
-  void setDisplayErrorInfo(bool v) { displayErrorInfo_ = v; }
   int cachePolicy() const { return cachePolicy_; }
   void setCachePolicy(int v) { cachePolicy_ = v; }
   // Whether the request may be sent; subclasses compute it.
@@ -92,11 +74,8 @@ class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
   double timeout() const { return timeout_; }
   void setTimeout(double v) { timeout_ = v; }
 
-  // Seconds from sending to the reply; 0 when negative or unknown.
-  double requestWholeTimeCost() const;
   // httpRequest when it is the form-data kind.
   std::shared_ptr<NQFormDataRequest> formDataRequest() const;
-  bool isGetMethod() const { return methodName_ == "GET"; }
   bool shouldUseNQFormDataRequest() const { return methodName_ == "POST"; }
 
  protected:
@@ -115,20 +94,10 @@ class WSBaseRequestModel : public fnd::Object, public NQHTTPRequestDelegate {
   void tellDelegateOfFailure(const fnd::ErrorRef& error);
 
   NQHTTPRequestRef httpRequest_;
-  fnd::Value rawDataDictionary_;
 
  private:
   std::atomic<bool> inProgress_{false};
   std::weak_ptr<WebServiceCallerDeletage> delegate_;
-  std::string modelName_;
-  std::string methodName_ = "GET";
-  std::string absoluteUrlString_;
-  std::optional<fnd::URL> url_;
-  fnd::Dictionary urlParameters_;
-  std::optional<double> requestSentDate_;
-  std::optional<double> requestFinishedDate_;
-  double minTimeSpent_ = 0;
-  bool displayErrorInfo_ = false;
   int cachePolicy_ = 0;
   bool requestReadyToGo_ = true;
   double timeout_ = 0;

@@ -43,11 +43,6 @@ void WSHTTPSBaseRequestModel::setDelegate(const std::shared_ptr<WebServiceCaller
   delegate_ = delegate;
 }
 
-double WSHTTPSBaseRequestModel::requestWholeTimeCost() const {
-  if (!requestSentDate_ || !requestFinishedDate_) return 0;
-  return std::max(0.0, *requestFinishedDate_ - *requestSentDate_);
-}
-
 // ---- Loading ----
 
 void WSHTTPSBaseRequestModel::loadWithCachePolicy(net::URLRequestCachePolicy cachePolicy) {
@@ -203,12 +198,9 @@ void WSHTTPSBaseRequestModel::connectionDidReceiveAuthenticationChallenge(net::U
 // ---- Reports ----
 
 bool WSHTTPSBaseRequestModel::holdBackReport(std::function<void(WSHTTPSBaseRequestModel&)> again) {
-  if (!requestSentDate_) return false;
-  const double elapsed = fnd::now() - *requestSentDate_;
-  // A remainder below the clock's resolution counts as none: the delayed call
-  // could land on the same instant and hold the report back again, forever.
-  if (elapsed + 1e-6 >= minTimeSpent_) return false;
-  fnd::RunLoop::main().performAfterDelay(this, minTimeSpent_ - elapsed, fnd::guard(this, std::move(again)));
+  auto delay = reportDelayAt(fnd::now());
+  if (!delay) return false;
+  fnd::RunLoop::main().performAfterDelay(this, *delay, fnd::guard(this, std::move(again)));
   return true;
 }
 
@@ -228,7 +220,7 @@ void WSHTTPSBaseRequestModel::tellDelegateOfSuccess() {
     if (auto block = blockedDelegate_->successBlock()) block();
     return;
   }
-  if (auto d = delegate_.lock()) d->webServiceCallerDidGetResults(self, fnd::Value());
+  if (auto d = delegate_.lock()) d->webServiceHTTPSCallerDidGetResults(self, fnd::Value());
 }
 
 void WSHTTPSBaseRequestModel::tellDelegateOfFailure(const fnd::ErrorRef& error) {
@@ -237,5 +229,5 @@ void WSHTTPSBaseRequestModel::tellDelegateOfFailure(const fnd::ErrorRef& error) 
     if (auto block = blockedDelegate_->failureBlock()) block();
     return;
   }
-  if (auto d = delegate_.lock()) d->webServiceCallerDidFailGetResultsWithError(self, error);
+  if (auto d = delegate_.lock()) d->webServiceHTTPSCallerDidFailGetResultsWithError(self, error);
 }

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 
+#include "Class/RUXI-network/WebServicesCore/WSRequestModelFields.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/Value.h"
@@ -49,7 +50,7 @@ namespace net {
 class URLCredential;
 }
 
-class WSHTTPSBaseRequestModel : public fnd::Object, public net::URLConnectionDelegate {
+class WSHTTPSBaseRequestModel : public fnd::Object, public net::URLConnectionDelegate, public WSRequestModelFields {
  public:
   using Block = std::function<void()>;
 
@@ -96,33 +97,12 @@ class WSHTTPSBaseRequestModel : public fnd::Object, public net::URLConnectionDel
   void connectionDidReceiveData(net::URLConnection& connection, const fnd::Bytes& data) override;
   void connectionDidFinishLoading(net::URLConnection& connection) override;
 
-  // ---- Properties ----
+  // ---- Properties (the call's own in WSRequestModelFields) ----
   const std::shared_ptr<WSQVRequestModelHandler>& blockedDelegate() const { return blockedDelegate_; }
   std::shared_ptr<WebServiceCallerDeletage> delegate() const;
   void setDelegate(const std::shared_ptr<WebServiceCallerDeletage>& delegate);
-  const std::string& modelName() const { return modelName_; }
-  void setModelName(std::string v) { modelName_ = std::move(v); }
-  const std::string& methodName() const { return methodName_; }
-  void setMethodName(std::string v) { methodName_ = std::move(v); }
-  const std::string& absoluteUrlString() const { return absoluteUrlString_; }
-  void setAbsoluteUrlString(std::string v) { absoluteUrlString_ = std::move(v); }
-  const std::optional<fnd::URL>& url() const { return url_; }
-  fnd::Dictionary& urlParameters() { return urlParameters_; }
-  const fnd::Dictionary& urlParameters() const { return urlParameters_; }
   net::URLRequest& httpsRequest() { return httpsRequest_; }
   const net::URLConnectionRef& urlConnection() const { return urlConnection_; }
-  const fnd::Value& rawDataDictionary() const { return rawDataDictionary_; }
-  void setRawDataDictionary(fnd::Value v) { rawDataDictionary_ = std::move(v); }
-  std::optional<double> requestSentDate() const { return requestSentDate_; }
-  std::optional<double> requestFinishedDate() const { return requestFinishedDate_; }
-  void setRequestFinishedDate(std::optional<double> v) { requestFinishedDate_ = v; }
-  double minTimeSpent() const { return minTimeSpent_; }
-  void setMinTimeSpent(double v) { minTimeSpent_ = v; }
-  bool displayErrorInfo() const { return displayErrorInfo_; }
-  void setDisplayErrorInfo(bool v) { displayErrorInfo_ = v; }
-  // Finished minus sent, never below 0 (0 while either is unset).
-  double requestWholeTimeCost() const;
-  bool isGetMethod() const { return methodName_ == "GET"; }
   const std::shared_ptr<net::URLCredential>& credential() const { return credential_; }
   // Nil until the first body bytes arrive.
   const std::optional<fnd::Bytes>& data() const { return data_; }
@@ -151,18 +131,8 @@ class WSHTTPSBaseRequestModel : public fnd::Object, public net::URLConnectionDel
  private:
   std::shared_ptr<WSQVRequestModelHandler> blockedDelegate_;
   std::weak_ptr<WebServiceCallerDeletage> delegate_;
-  std::string modelName_;
-  std::string methodName_ = "GET";
-  std::string absoluteUrlString_;
-  std::optional<fnd::URL> url_;
-  fnd::Dictionary urlParameters_;
   net::URLRequest httpsRequest_;
   net::URLConnectionRef urlConnection_;
-  fnd::Value rawDataDictionary_;
-  std::optional<double> requestSentDate_;
-  std::optional<double> requestFinishedDate_;
-  double minTimeSpent_ = 0;
-  bool displayErrorInfo_ = false;
   std::shared_ptr<net::URLCredential> credential_;
   std::optional<fnd::Bytes> data_;
   std::shared_ptr<WSQVMetaItem> metaItem_;

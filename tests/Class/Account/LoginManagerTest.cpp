@@ -92,14 +92,14 @@ TEST_F(LoginManagerTest, SocialBindingsSetTheFlagAndTheFirstBindMark) {
     EXPECT_EQ(failures, 1);
     // An accepted one: flag YES, the reply's mark in the data hub, the stored success block.
     route("POST", c.path, apitest::envelope("{\"neverBinded\":true}"));
-    QVDataHelper::setFirstTimeBind(false);
+    QVUnreadCounters::setFirstTimeBind(false);
     c.bind();
     ASSERT_TRUE(waitForRequests(++sent));
     Sent s = lastSent();
     EXPECT_EQ(s.path, c.path);
     EXPECT_EQ(ownKeys(s.form), c.form);
     EXPECT_TRUE(c.connected());
-    EXPECT_TRUE(QVDataHelper::firstTimeBind());
+    EXPECT_TRUE(QVUnreadCounters::firstTimeBind());
     EXPECT_EQ(successes, 1);
   }
 }
@@ -155,7 +155,7 @@ TEST_F(LoginManagerTest, UnbindingBySignInCode) {
 
 TEST_F(LoginManagerTest, OnlyALogoutByChoiceTellsTheServer) {
   home_.signIn("u1");
-  QVDataHelper::getInstance()->setPmCount(4);
+  QVUnreadCounters::getInstance()->setPmCount(4);
   std::optional<std::string> uidSeenByObservers = std::string("unset");
   fnd::NotificationCenter::defaultCenter().addObserver(
       this, kQVRUXIDidLogoutNotification,
@@ -164,7 +164,7 @@ TEST_F(LoginManagerTest, OnlyALogoutByChoiceTellsTheServer) {
   idle(1);
   EXPECT_TRUE(requests().empty()) << "a forced logout sends nothing";
   EXPECT_EQ(uidSeenByObservers, std::nullopt);
-  EXPECT_EQ(QVDataHelper::totalMessageCount(), 0u);
+  EXPECT_EQ(QVUnreadCounters::totalMessageCount(), 0u);
   EXPECT_FALSE(manager->isLoggedIn());
 
   home_.signIn("u1");

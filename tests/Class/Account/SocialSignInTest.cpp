@@ -521,7 +521,7 @@ TEST_F(SocialSignInTest, BindingCodesAuthoriseThenBind) {
   EXPECT_EQ(valueOf(bind[0].form, "accesstoken"), "demo-qq-token");
   EXPECT_EQ(valueOf(bind[0].form, "openid"), "demo-qq-openid");
   EXPECT_TRUE(WSQVUserSettings::getInstance()->connectedToTencent());
-  EXPECT_TRUE(QVDataHelper::firstTimeBind());
+  EXPECT_TRUE(QVUnreadCounters::firstTimeBind());
   EXPECT_TRUE(manager->isLoggedIn()) << "nobody signs in or out";
   EXPECT_EQ(WSQVAccountItem::getInstance()->uid(), std::optional<std::string>("u1"));
   const size_t before = requests().size();

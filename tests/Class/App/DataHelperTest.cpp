@@ -36,6 +36,7 @@ class DataHelperTest : public EndpointFixture {
     EndpointFixture::SetUp();
     ui::AlertView::resetForTesting();
     hub = QVDataHelper::getInstance();
+    counters = QVUnreadCounters::getInstance();
     fnd::NotificationCenter::defaultCenter().addObserver(this, kQVMessageCountUpdatedNotification,
                                                          [this](const fnd::Notification&) { ++posted; });
     reply(apitest::envelope("{}"));
@@ -56,27 +57,29 @@ class DataHelperTest : public EndpointFixture {
   }
   // Runs the loop until the counter reload has ended.
   void finishCount() {
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->countRequestModel(); }, 60));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !counters->countRequestModel(); }, 60));
   }
   void finishConstants() {
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !hub->constantsRequestModel(); }, 60));
     fnd::RunLoop::main().drain();
   }
   std::shared_ptr<QVDataHelper> hub;
+  // The counters a row below the hub, called directly as the screens do.
+  std::shared_ptr<QVUnreadCounters> counters;
   int posted = 0;
 };
 
 TEST_F(DataHelperTest, CounterReloadNeedsATokenAndIsThrottled) {
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   idle(1);
   EXPECT_TRUE(requests().empty()) << "nobody signed in";
-  EXPECT_EQ(hub->lastUpdateTime(), 0) << "the time is not taken without a token";
+  EXPECT_EQ(counters->lastUpdateTime(), 0) << "the time is not taken without a token";
 
   home_.signIn("u1");
   auto account = WSQVAccountItem::getInstance();
   account->setLatestLikeFeedId("lf9");
   route("GET", "/api/v1/countEx", apitest::envelope("{\"pm\":1}"));
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   finishCount();
   ASSERT_EQ(sentTo("v1/countEx").size(), 1u);
   Sent first = sentTo("v1/countEx")[0];
@@ -86,13 +89,13 @@ TEST_F(DataHelperTest, CounterReloadNeedsATokenAndIsThrottled) {
 
   // 0.2 s later, then 0.3 s after that: each within 0.4 s of the previous call.
   time_.clock().advanceBy(0.2);
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   time_.clock().advanceBy(0.3);
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   idle(1);
   EXPECT_EQ(sentTo("v1/countEx").size(), 1u);
   time_.clock().advanceBy(0.5);
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   finishCount();
   EXPECT_EQ(sentTo("v1/countEx").size(), 2u) << "after 0.5 s of quiet";
 }
@@ -102,22 +105,22 @@ TEST_F(DataHelperTest, CounterReplyAppliesPrivateMessagesBeforeNotifications) {
   route("GET", "/api/v1/countEx",
         apitest::envelope("{\"pm\":2,\"message\":1,\"follower\":3,\"suggest\":4,\"timeline\":5,"
                           "\"activitytimeline\":0,\"gift\":9}"));
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   finishCount();
-  EXPECT_EQ(hub->pmCount(), 2u);
-  EXPECT_EQ(hub->messageCount(), 1u);
-  EXPECT_EQ(hub->latestMessageType(), 0u) << "notifications were applied last";
+  EXPECT_EQ(counters->pmCount(), 2u);
+  EXPECT_EQ(counters->messageCount(), 1u);
+  EXPECT_EQ(counters->latestMessageType(), 0u) << "notifications were applied last";
   EXPECT_EQ(posted, 3) << "private messages, notifications, final";
-  EXPECT_EQ(QVDataHelper::totalMessageCount(), 3u);
-  EXPECT_EQ(QVDataHelper::messageCountWithMessageType(1), 2u);
-  EXPECT_EQ(QVDataHelper::timelineCount(), 5u);
-  EXPECT_EQ(QVDataHelper::suggestCount(), 4);
+  EXPECT_EQ(QVUnreadCounters::totalMessageCount(), 3u);
+  EXPECT_EQ(QVUnreadCounters::messageCountWithMessageType(1), 2u);
+  EXPECT_EQ(QVUnreadCounters::timelineCount(), 5u);
+  EXPECT_EQ(QVUnreadCounters::suggestCount(), 4);
   EXPECT_EQ(WSQVAccountItem::getInstance()->followerMessageCount(), 3);
 
   // The same counters again: only the final notification.
   time_.clock().advanceBy(1);
   posted = 0;
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   finishCount();
   EXPECT_EQ(posted, 1);
 
@@ -128,22 +131,22 @@ TEST_F(DataHelperTest, CounterReplyAppliesPrivateMessagesBeforeNotifications) {
     uint64_t expected;
   } cases[] = {{1, true, 1}, {0, true, 2}, {0, false, 0}, {1, false, 2}};
   for (const auto& c : cases) {
-    hub->setMessageCount(3);
-    hub->setPmCount(3);
-    hub->setLatestMessageType(c.latest);
+    counters->setMessageCount(3);
+    counters->setPmCount(3);
+    counters->setLatestMessageType(c.latest);
     if (c.notifications) {
-      hub->setMessageCount(0);
+      counters->setMessageCount(0);
     } else {
-      hub->setPmCount(0);
+      counters->setPmCount(0);
     }
-    EXPECT_EQ(hub->latestMessageType(), c.expected) << c.latest << " " << c.notifications;
+    EXPECT_EQ(counters->latestMessageType(), c.expected) << c.latest << " " << c.notifications;
   }
 
   posted = 0;
-  hub->clearMessage();
-  EXPECT_EQ(QVDataHelper::totalMessageCount(), 0u);
-  EXPECT_EQ(QVDataHelper::timelineCount(), 0u);
-  EXPECT_EQ(hub->latestMessageType(), 2u);
+  counters->clearMessage();
+  EXPECT_EQ(QVUnreadCounters::totalMessageCount(), 0u);
+  EXPECT_EQ(QVUnreadCounters::timelineCount(), 0u);
+  EXPECT_EQ(counters->latestMessageType(), 2u);
   EXPECT_EQ(WSQVAccountItem::getInstance()->followerMessageCount(), 0);
   EXPECT_GE(posted, 1);
 }
@@ -151,29 +154,29 @@ TEST_F(DataHelperTest, CounterReplyAppliesPrivateMessagesBeforeNotifications) {
 TEST_F(DataHelperTest, ARunningReloadIsSentAgainAndAFailureKeepsTheCounters) {
   home_.signIn("u1");
   route("GET", "/api/v1/countEx", apitest::envelope("{\"pm\":4}"));
-  hub->updateMessageCount();
-  auto running = hub->countRequestModel();
+  counters->updateMessageCount();
+  auto running = counters->countRequestModel();
   ASSERT_TRUE(running);
   time_.clock().advanceBy(0.5);
-  hub->updateMessageCount();
-  EXPECT_EQ(hub->countRequestModel(), running) << "the running model is reused";
+  counters->updateMessageCount();
+  EXPECT_EQ(counters->countRequestModel(), running) << "the running model is reused";
   finishCount();
-  EXPECT_EQ(hub->pmCount(), 4u);
+  EXPECT_EQ(counters->pmCount(), 4u);
 
   route("GET", "/api/v1/countEx", apitest::envelope("{}", 500, "boom"));
   time_.clock().advanceBy(1);
-  hub->updateMessageCount();
+  counters->updateMessageCount();
   finishCount();
-  EXPECT_EQ(hub->pmCount(), 4u) << "a failed reload changes nothing";
+  EXPECT_EQ(counters->pmCount(), 4u) << "a failed reload changes nothing";
 
   // A memory warning during a reload: the next call makes a new model.
   time_.clock().advanceBy(1);
-  hub->updateMessageCount();
-  auto dropped = hub->countRequestModel();
+  counters->updateMessageCount();
+  auto dropped = counters->countRequestModel();
   hub->didReceiveMemoryWarning();
   time_.clock().advanceBy(1);
-  hub->updateMessageCount();
-  EXPECT_NE(hub->countRequestModel(), dropped);
+  counters->updateMessageCount();
+  EXPECT_NE(counters->countRequestModel(), dropped);
   finishCount();
 }
 
@@ -442,13 +445,13 @@ TEST_F(DataHelperTest, PushUnbindingAndTheMemoryWarningKeepTheirSlots) {
 
   home_.signIn("u1");
   hub->refreshSplashInfo();
-  hub->refreshMyselfPersonInfoWithSuccessBlockFailureBlock(nullptr, nullptr);
-  ASSERT_TRUE(hub->personInfoRequestModel());
+  counters->refreshMyselfPersonInfoWithSuccessBlockFailureBlock(nullptr, nullptr);
+  ASSERT_TRUE(counters->personInfoRequestModel());
   hub->didReceiveMemoryWarning();
   EXPECT_TRUE(hub->splashAdRequestModel()) << "the splash slot is kept";
   // A signed-in account always holds its own person (made from the store's row).
-  EXPECT_FALSE(hub->personInfoRequestModel());
-  EXPECT_FALSE(hub->countRequestModel());
+  EXPECT_FALSE(counters->personInfoRequestModel());
+  EXPECT_FALSE(counters->countRequestModel());
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(LaunchTest, SignedInActivationReloadsCountersReportsTheUpgradeAndReadsThe
   idle(2);
   EXPECT_EQ(count("GET /api/v2/editor/info_v2"), 1u);
   EXPECT_EQ(count("GET /api/v1/countEx"), 1u);
-  EXPECT_EQ(QVDataHelper::messageCountWithMessageType(1), 3u);
+  EXPECT_EQ(QVUnreadCounters::messageCountWithMessageType(1), 3u);
   EXPECT_EQ(count("POST /api/v1/update/app"), 1u) << "the record was cleared by the accepted report";
   EXPECT_EQ(count("GET /api/v1/extra/constants"), 2u);
   EXPECT_EQ(count("GET /api/v2/bind"), 2u);

@@ -116,11 +116,11 @@ TEST_F(MainTabViewControllerTest, WithoutCountsTheProfileBadgeIsADotOrNothing) {
   settings->setShouldShowMainSettingUpdateBadge(false);
   auto tabs = openTabs();
   const auto& profile = tabs->tabBar()->profileBadge();
-  QVDataHelper::getInstance()->clearMessage();
+  QVUnreadCounters::getInstance()->clearMessage();
   EXPECT_TRUE(profile->isHidden()) << "nothing waits";
 
-  QVDataHelper::setSuggestCount(2);
-  QVDataHelper::getInstance()->setActivityCount(1);  // posts the update
+  QVUnreadCounters::setSuggestCount(2);
+  QVUnreadCounters::getInstance()->setActivityCount(1);  // posts the update
   EXPECT_FALSE(profile->isHidden());
   EXPECT_EQ(profile->text(), " ");
   EXPECT_EQ(profile->frame().width(), 8);
@@ -131,7 +131,7 @@ TEST_F(MainTabViewControllerTest, WithoutCountsTheProfileBadgeIsADotOrNothing) {
 
   // Signed out: no badge at all.
   WSQVAccountItem::getInstance()->reset();
-  QVDataHelper::getInstance()->setActivityCount(2);
+  QVUnreadCounters::getInstance()->setActivityCount(2);
   EXPECT_TRUE(profile->isHidden());
   EXPECT_TRUE(tabs->tabBar()->timelineBadge()->isHidden());
 }

@@ -259,7 +259,7 @@ TEST_F(Account, TheAccountReadFillsCountersBindingsAndSettingsButAStoredReplyNev
   EXPECT_EQ(account->followerMessageCount(), 6);
   EXPECT_EQ(account->albumFavorCount(), 7);
   EXPECT_EQ(account->albumCount(), 0);
-  EXPECT_EQ(QVDataHelper::suggestCount(), 9);
+  EXPECT_EQ(QVUnreadCounters::suggestCount(), 9);
   EXPECT_EQ(m->sinaBindState(), 2u);
   EXPECT_EQ(m->wechatBindState(), 3u);
   EXPECT_EQ(m->tencentBindState(), 1u);

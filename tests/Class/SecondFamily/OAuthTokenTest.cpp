@@ -33,12 +33,12 @@ class Caller : public WebServiceCallerDeletage {
   int successes = 0;
   std::vector<fnd::ErrorRef> failures;
   double lastReportTime = 0;
-  void webServiceCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>&, const fnd::Value&) override {
+  void webServiceHTTPSCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>&, const fnd::Value&) override {
     ++successes;
     lastReportTime = fnd::now();
   }
-  void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>&,
-                                                  const fnd::ErrorRef& error) override {
+  void webServiceHTTPSCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>&,
+                                                       const fnd::ErrorRef& error) override {
     failures.push_back(error);
     lastReportTime = fnd::now();
   }

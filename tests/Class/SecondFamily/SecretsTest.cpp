@@ -48,11 +48,12 @@ class SecretsTest : public sftest::ApiFixture {
     struct Caller : WebServiceCallerDeletage {
       int* done;
       std::string* seen;
-      void webServiceCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>&, const fnd::Value&) override {
+      void webServiceHTTPSCallerDidGetResults(const std::shared_ptr<WSHTTPSBaseRequestModel>&,
+                                              const fnd::Value&) override {
         ++*done;
       }
-      void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>&,
-                                                      const fnd::ErrorRef& error) override {
+      void webServiceHTTPSCallerDidFailGetResultsWithError(const std::shared_ptr<WSHTTPSBaseRequestModel>&,
+                                                           const fnd::ErrorRef& error) override {
         *seen += error->description() + "\n" + error->localizedDescription() + "\n";
         ++*done;
       }

@@ -36,8 +36,6 @@ class QVFootprintManager : public QVSingletonObject, public WebServiceCallerDele
   void webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>&, const fnd::Value&) override {}
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // An empty set and no request (tests).
   void resetForTesting();

@@ -204,8 +204,6 @@ class QVTFeedPlayer : public QVSingletonObject, public WebServiceCallerDeletage 
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // Back to nothing played (tests).
   void resetForTesting();

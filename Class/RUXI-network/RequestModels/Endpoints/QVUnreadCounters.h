@@ -11,8 +11,9 @@
 //
 // It sits with the request models it loads, under every screen: the
 // timelines, the channel pages, the own tab, the inbox, the conversation and
-// the gift list call it directly (the channel pages its editor info reload); the app shell's data hub (QVDataHelper)
-// names the same functions and forwards them here.
+// the gift list call it directly (the channel pages its editor info reload),
+// and so do the app shell and the tests; the app shell's data hub
+// (QVDataHelper) forwards only the editor info's reload here.
 //
 // Counters live in memory only. Main thread; the instance is made once.
 #pragma once
@@ -95,8 +96,6 @@ class QVUnreadCounters : public fnd::Object, public WebServiceCallerDeletage {
                                      const fnd::Value& results) override;
   void webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
                                                   const fnd::ErrorRef& error) override;
-  using WebServiceCallerDeletage::webServiceCallerDidFailGetResultsWithError;
-  using WebServiceCallerDeletage::webServiceCallerDidGetResults;
 
   // The running request models (nil when none runs).
   const std::shared_ptr<WSQVCountRequestModel>& countRequestModel() const { return countRequestModel_; }

@@ -550,7 +550,7 @@ TEST_F(HomeTabServiceTest, TheHomeItemTappedAgainLeavesThePageAtItsTopOnceRefres
   auto tapAgain = [&](QVFeedsTableViewController& page, const std::string& name) {
     auto table = page.tableView();
     // No unread followed posts: the tap stays on the shown page.
-    QVDataHelper::setTimelineCount(0);
+    QVUnreadCounters::setTimelineCount(0);
     host.driver().tap(homeItem);
     host.settle();
     EXPECT_TRUE(table->isDragDownRefresing()) << "the tap starts a refresh";

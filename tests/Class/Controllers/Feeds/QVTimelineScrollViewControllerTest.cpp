@@ -41,7 +41,7 @@ class QVTimelineScrollViewControllerTest : public testsupport::ScreenTest {
   }
   ~QVTimelineScrollViewControllerTest() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
-    QVDataHelper::setTimelineCount(0);
+    QVUnreadCounters::setTimelineCount(0);
   }
   std::shared_ptr<QVTimelineScrollViewController> makeHome() {
     auto home = std::make_shared<QVTimelineScrollViewController>();
@@ -123,7 +123,7 @@ TEST_F(QVTimelineScrollViewControllerTest, TheDotFollowsTheTimelineCount) {
   EXPECT_EQ(dot->frame().width(), 10);
   EXPECT_EQ(dot->frame().y(), 28);
   EXPECT_EQ(dot->frame().maxX(), home->navigationView()->bounds().width() - 38);
-  QVDataHelper::setTimelineCount(5);
+  QVUnreadCounters::setTimelineCount(5);
   fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification, nullptr);
   EXPECT_FALSE(dot->isHidden());
   auto picture = host.render();
@@ -134,7 +134,7 @@ TEST_F(QVTimelineScrollViewControllerTest, TheDotFollowsTheTimelineCount) {
                                  return red(p) > 190 && green(p) < 110 && blue(p) < 110;
                                }),
             30u);
-  QVDataHelper::setTimelineCount(0);
+  QVUnreadCounters::setTimelineCount(0);
   fnd::NotificationCenter::defaultCenter().post(kQVMessageCountUpdatedNotification, nullptr);
   EXPECT_TRUE(dot->isHidden());
 }

@@ -99,10 +99,10 @@ class QVMessageInboxTest : public testsupport::ScreenTest {
     messagestest::signOut();
   }
   void setCounts(int message, int pm, uint64_t latest) {
-    auto hub = QVDataHelper::getInstance();
-    hub->setMessageCount(static_cast<uint64_t>(message));
-    hub->setPmCount(static_cast<uint64_t>(pm));
-    hub->setLatestMessageType(latest);
+    auto counters = QVUnreadCounters::getInstance();
+    counters->setMessageCount(static_cast<uint64_t>(message));
+    counters->setPmCount(static_cast<uint64_t>(pm));
+    counters->setLatestMessageType(latest);
     api.route("GET", kCountPath, counts(message, pm));
   }
   std::shared_ptr<QVMessageRootViewController> openInbox() {
@@ -143,7 +143,7 @@ TEST_F(QVMessageInboxTest, FirstTabByCountsAndLatestType) {
     auto inbox = openInbox();
     EXPECT_EQ(inbox->currentViewControllerIndex(), c.tab) << c.message << "/" << c.pm << "/" << c.latest;
     EXPECT_EQ(inbox->type(), static_cast<uint64_t>(c.tab));
-    EXPECT_EQ(QVDataHelper::getInstance()->latestMessageType(), c.latestAfter) << c.message << "/" << c.pm;
+    EXPECT_EQ(QVUnreadCounters::getInstance()->latestMessageType(), c.latestAfter) << c.message << "/" << c.pm;
     EXPECT_EQ(inbox->title(), "消息");
   }
 }
@@ -182,7 +182,7 @@ TEST_F(QVMessageInboxTest, BadgesReadPlusNAnd99PlusAndHideAtZero) {
   const double w = inbox->viewPager()->bounds().width();
   EXPECT_EQ(inbox->badgeViews()[1]->frame().x(), w - 60);
   // The hub's counter notification updates the badges.
-  QVDataHelper::getInstance()->setPmCount(120);
+  QVUnreadCounters::getInstance()->setPmCount(120);
   EXPECT_EQ(inbox->badgeViews()[1]->badgeString(), "99+");
   EXPECT_FALSE(inbox->badgeViews()[1]->isHidden());
   host.settle();
@@ -221,7 +221,7 @@ TEST_F(QVMessageInboxTest, TabTapsPullDownOnlyWhenThereIsSomethingNew) {
   EXPECT_EQ(api.requestsTo(kSessionsPath), sessionsAsked);
   inbox->viewPagerDidChangeTabToIndex(*inbox->viewPager(), 0);
   api.route("GET", kCountPath, counts(0, 2));
-  QVDataHelper::getInstance()->setPmCount(2);
+  QVUnreadCounters::getInstance()->setPmCount(2);
   inbox->viewPagerDidChangeTabToIndex(*inbox->viewPager(), 1);
   ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(kSessionsPath) == sessionsAsked + 1; }));
   EXPECT_EQ(inbox->lastPMCount(), 2u);
@@ -313,13 +313,13 @@ TEST_F(QVMessageInboxTest, NotificationTapsOpenWhatTheyAreAbout) {
   };
   // The counters read when the inbox opened are answered first: a reply landing after the tap
   // would set the count the tap lowered.
-  ASSERT_TRUE(host.waitFor([] { return !QVDataHelper::getInstance()->countRequestModel(); }));
+  ASSERT_TRUE(host.waitFor([] { return !QVUnreadCounters::getInstance()->countRequestModel(); }));
   // An unread channel recommendation: the count drops, the channel page opens.
   auto recommend = list->rows().objectsOfClass<QVMessageItem>()[0];
   EXPECT_TRUE(recommend->unread());
   tap(0);
   EXPECT_FALSE(recommend->unread());
-  EXPECT_EQ(QVDataHelper::getInstance()->messageCount(), 0u);
+  EXPECT_EQ(QVUnreadCounters::getInstance()->messageCount(), 0u);
   ASSERT_TRUE(std::dynamic_pointer_cast<QVNewTagFeatureViewController>(top()));
   host.navigationController()->popViewController(false);
   host.settle();

@@ -52,7 +52,7 @@ bool isDark(uint32_t p) { return themetest::red(p) < 70 && themetest::green(p) <
 
 TEST_F(ControlsRenderTest, MainTabBarWithBadgesAToastAndTheReminderPaintToPNG) {
   ui::TextMeasurer::useBackend(ui::TextMeasurer::Backend::Pango);
-  QVDataHelper::setTimelineCount(4);
+  QVUnreadCounters::setTimelineCount(4);
   auto screen = std::make_shared<NamedScreen>();
   screen->setShowTabBar(true);
   window->setRootViewController(screen);

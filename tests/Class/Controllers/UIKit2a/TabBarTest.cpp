@@ -222,7 +222,7 @@ TEST_F(TabBarTest, TabButtonsLayOutIconAndTitleBandsAndTheirColours) {
 }
 
 TEST_F(TabBarTest, AScreensOwnTabBarSitsAtTheBottomAndReportsToTheMainTabScreen) {
-  QVDataHelper::setTimelineCount(3);
+  QVUnreadCounters::setTimelineCount(3);
   auto screen = std::make_shared<NamedScreen>();
   screen->setShowTabBar(true);
   window->setRootViewController(screen);
@@ -245,7 +245,7 @@ TEST_F(TabBarTest, AScreensOwnTabBarSitsAtTheBottomAndReportsToTheMainTabScreen)
   EXPECT_EQ(main->currentTabIndex(), 2) << "the pressed index reaches the main tab screen unchanged";
   EXPECT_EQ(QVMainTabViewController::getInstance(), main);
 
-  QVDataHelper::setTimelineCount(0);
+  QVUnreadCounters::setTimelineCount(0);
   auto quiet = std::make_shared<NamedScreen>();
   EXPECT_TRUE(quiet->tabBar()->timelineBadge()->isHidden());
 }
