@@ -604,8 +604,12 @@ TEST_F(DevServerExtras, PrivateMessageLengthIsCountedInUtf16Units) {
   for (const auto& c : cases) {
     RawReply r = a.post("/api/v1/inbox/session/message", {{"user", "1002"}, {"message", c.text}});
     EXPECT_EQ(r.code(), c.code) << c.text.size() << " bytes";
-    if (c.code == 200) EXPECT_EQ(r.body["response"]["msg"].string(), c.text) << c.text.size() << " bytes";
-    if (c.code == 413) EXPECT_EQ(r.status, 413);
+    if (c.code == 200) {
+      EXPECT_EQ(r.body["response"]["msg"].string(), c.text) << c.text.size() << " bytes";
+    }
+    if (c.code == 413) {
+      EXPECT_EQ(r.status, 413);
+    }
   }
 }
 

@@ -122,5 +122,7 @@ TEST(App, ReadsThePhonesCapabilitiesAtLaunch) {
   // Every complaint of a setting says whose it is.
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
-    if (line.find("RUXI_") != std::string::npos) EXPECT_EQ(line.rfind("ruxi: ", 0), 0u) << line;
+    if (line.find("RUXI_") != std::string::npos) {
+      EXPECT_EQ(line.rfind("ruxi: ", 0), 0u) << line;
+    }
 }

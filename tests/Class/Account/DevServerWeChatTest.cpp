@@ -273,7 +273,9 @@ TEST_F(DevServerWeChat, AFailedExchangeOnTheBindingRowIsSaidAndTheRowStillOffers
     breakExchange(fault);
     ASSERT_NO_FATAL_FAILURE(tapWechatButton());
     // A refused connection may have failed already; a held exchange is still on its way.
-    if (fault == ExchangeFault::kHangs) EXPECT_TRUE(wechat->buttonDisabled()) << "the row spins while it binds";
+    if (fault == ExchangeFault::kHangs) {
+      EXPECT_TRUE(wechat->buttonDisabled()) << "the row spins while it binds";
+    }
     ASSERT_NO_FATAL_FAILURE(networkFailureDrawn(fault));
     EXPECT_FALSE(wechat->buttonDisabled()) << "the spinner stops";
     EXPECT_EQ(wechat->buttonState(), Binding::kUnbound);

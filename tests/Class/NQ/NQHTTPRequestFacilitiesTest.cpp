@@ -231,7 +231,9 @@ TEST_F(NQFacilitiesTest, ContentTypeParsingAgreesWithPythonsEmailPackage) {
     ASSERT_TRUE(python.isArray()) << lines[i];
     std::string mime, encoding;
     parseContentType(values[i], &mime, &encoding);
-    if (!values[i].empty()) EXPECT_EQ(mime, python[size_t{0}].string()) << values[i];
+    if (!values[i].empty()) {
+      EXPECT_EQ(mime, python[size_t{0}].string()) << values[i];
+    }
     std::string expected = "keep";
     if (python[size_t{1}].isString()) expected = net::canonicalCharsetName(python[size_t{1}].string()).value_or("keep");
     EXPECT_EQ(encoding, expected) << values[i];

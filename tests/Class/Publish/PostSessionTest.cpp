@@ -550,7 +550,9 @@ TEST_F(PostSession, ADraftWhosePostLandedAfterATimeOutIsNotSentAgain) {
   EXPECT_EQ(api.requestsTo("/api/v1/post"), 1u) << "one post at the service";
   ASSERT_EQ(api.requestsTo("/api/v2/timeline/profile/post"), 1u);
   for (const auto& r : api.requests()) {
-    if (r.target.rfind("/api/v2/timeline/profile/post", 0) == 0) EXPECT_EQ(queryValue(r.target, "user"), "u1");
+    if (r.target.rfind("/api/v2/timeline/profile/post", 0) == 0) {
+      EXPECT_EQ(queryValue(r.target, "user"), "u1");
+    }
   }
   fnd::Value info = fnd::BoxedValue::unbox(log.notifications.back().object);
   auto item = fnd::objectCast<QVPublishProgressItem>(info["progressItem"].object());

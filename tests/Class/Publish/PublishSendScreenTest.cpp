@@ -341,7 +341,9 @@ TEST_F(PublishSend, TheCommitConvertsAndUploadsARecordingButSendsAServerSoundOrA
     const std::string target = postTarget();
     EXPECT_EQ(queryValue(target, "audio"), c.audio);
     EXPECT_EQ(queryValue(target, "xiamiSongId"), c.songId);
-    if (c.kind > 0) EXPECT_FALSE(job->sourceAudioPath().has_value()) << "music keeps no recording";
+    if (c.kind > 0) {
+      EXPECT_FALSE(job->sourceAudioPath().has_value()) << "music keeps no recording";
+    }
   }
 }
 

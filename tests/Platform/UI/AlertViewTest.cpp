@@ -121,7 +121,9 @@ TEST_F(AlertViewTest, EachStyleIsDrawnAndAnsweredByATapOnItsButton) {
         EXPECT_TRUE(box.contains(f));
         EXPECT_GT(alertCountIn(shot, f, isAlertBlueInk), 10);
       }
-      if (buttons == 1) EXPECT_EQ(frames[0].width(), box.width());
+      if (buttons == 1) {
+        EXPECT_EQ(frames[0].width(), box.width());
+      }
       if (buttons == 2) {
         EXPECT_EQ(frames[0].y(), frames[1].y());
         EXPECT_LT(frames[0].x(), frames[1].x());

@@ -316,8 +316,9 @@ TEST_F(GiftCentreTest, BoardsChooseTheirPathByTabs) {
     // At once: scrolled to the top behind one loading row.
     EXPECT_EQ(list->tableView()->contentOffset().y, -list->tableView()->contentInset().top) << step.path;
     ASSERT_TRUE(list->rows().cellItemsCount() >= 1);
-    if (list->rows().cellItemsCount() == 1)
+    if (list->rows().cellItemsCount() == 1) {
       EXPECT_TRUE(std::dynamic_pointer_cast<FWTableLoadingCellItem>(list->rows().cellItemForRow(0))) << step.path;
+    }
     ASSERT_TRUE(host.waitFor([&] { return api.requestsTo(path) > before; })) << step.path;
     EXPECT_EQ(boards->title(), std::string(step.path).rfind("send", 0) == 0 ? "Ruxi财富榜" : "Ruxi魅力榜");
     EXPECT_EQ(list->presentGiftPrefix(), std::string(step.path).rfind("send", 0) == 0);

@@ -451,7 +451,9 @@ TEST_F(GiftsOnTheService, AGiftWhoseAnswerIsLostIsLookedUpBeforeItIsCalledFailed
       time.clock().advanceBy(kPastTheTimeOut);
     }
     ASSERT_TRUE(host.waitFor([&] { return !list->isSending(); }));
-    if (c.refused) ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=0 WHERE id=" + post));
+    if (c.refused) {
+      ASSERT_TRUE(service_->execute("UPDATE posts SET deleted=0 WHERE id=" + post));
+    }
     EXPECT_EQ(giftsOfDemo(), gifts + (c.stored ? 1 : 0)) << "one gift at the service";
     const int64_t now = coinsOfDemo();
     EXPECT_EQ(now, coins - (c.stored ? kRose : 0));

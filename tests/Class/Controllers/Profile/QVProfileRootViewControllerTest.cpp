@@ -439,7 +439,9 @@ TEST_F(QVProfileRootViewControllerTest, TheAvatarOpensTheLargeAvatarUntilATapOrT
   auto picture = preview->previewImageView();
   ASSERT_TRUE(host.waitFor([&] { return picture->image() && picture->image()->pixelWidth() == 320; }));
   EXPECT_EQ(api.requestsTo("/avatar/320.png"), 1u);
-  if (auto left = screen->navigationItem()->leftBarButtonItem()) EXPECT_FALSE(left->isEnabled());
+  if (auto left = screen->navigationItem()->leftBarButtonItem()) {
+    EXPECT_FALSE(left->isEnabled());
+  }
   host.waitFor([] { return false; }, 0.5);
   auto shot = host.render();
   shot.write("profile-avatar-preview");
@@ -449,7 +451,9 @@ TEST_F(QVProfileRootViewControllerTest, TheAvatarOpensTheLargeAvatarUntilATapOrT
   host.driver().tap({187, 60});
   host.waitFor([] { return false; }, 0.5);
   EXPECT_EQ(preview->superview(), nullptr);
-  if (auto left = screen->navigationItem()->leftBarButtonItem()) EXPECT_TRUE(left->isEnabled());
+  if (auto left = screen->navigationItem()->leftBarButtonItem()) {
+    EXPECT_TRUE(left->isEnabled());
+  }
 
   // Going to the background closes the preview too.
   host.driver().tapView(*avatar);

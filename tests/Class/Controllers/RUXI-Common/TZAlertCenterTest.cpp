@@ -168,7 +168,9 @@ TEST_F(TZAlertCenterTest, OnScreenThroughItsHoldThenFadesAway) {
     EXPECT_EQ(kept->pixels(), full->pixels()) << "the kept frame is a full redraw";
     EXPECT_GE(greyAt(full, probe), s.minGrey);
     EXPECT_LE(greyAt(full, probe), s.maxGrey);
-    if (s.boxWhole) EXPECT_GT(darkPixels(full), whole);
+    if (s.boxWhole) {
+      EXPECT_GT(darkPixels(full), whole);
+    }
   }
   // Half way through the fade-out: fainter and shrinking, not yet gone.
   fnd::RunLoop::main().runFor(t0 + 1.25 - fnd::now());

@@ -420,7 +420,9 @@ TEST_F(QVShareOperationTest, EveryTargetAndATextMessageLandInTheOutbox) {
   for (size_t i = 0; i < records.size(); ++i) {
     SCOPED_TRACE(records[i].description());
     EXPECT_EQ(records[i]["target"].string(), expected[i].target);
-    if (expected[i].scene) EXPECT_EQ(records[i]["scene"].string(), expected[i].scene);
+    if (expected[i].scene) {
+      EXPECT_EQ(records[i]["scene"].string(), expected[i].scene);
+    }
     EXPECT_EQ(records[i][expected[i].field].string(), expected[i].value);
   }
   // The pictures handed over are beside the records, as the item gave them.
