@@ -371,16 +371,6 @@ bool isShown(const ui::View& view) {
 constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新加载", "加载失败, 请重试", "正在加载...",
                                             "正在加载播放列表"};
 
-// Filled screens the demo does not fill yet, each with what it lacks: the
-// content check says them without failing the run.
-const std::map<std::string, const char*> kFilledWithoutDemoContent = {
-    {"QVBlacklistViewController", "the demo account blocks nobody"},
-    {"QVPostPushSettingsViewController", "the page lists no followed person for the demo account"},
-    {"QVGiftTopUserRootViewController", "the rankings come back empty from the gallery's service"},
-    {"QVGiftUserPriceViewController", "the rankings come back empty from the gallery's service"},
-    {"JXSearchMusicViewController", "the catalogue's search is still under way after the screen's settle time"},
-};
-
 // Texts a list or page draws when it holds nothing: the lists' empty row ("这里什么都没有"), a screen's own
 // "还没有…" ("还没有草稿", "你还没有收到聊天", "这张专辑内还没有音乐哦！"), a search or library that found
 // nothing ("没有找到音乐", "暂时没有相关好友…").
@@ -602,15 +592,7 @@ class Gallery {
     if (inkPixels(image, 0, 0, image.pixelWidth(), image.pixelHeight()) < 200) shot.problems.push_back("blank");
     // A filled screen shows its content: not a load failure, not a loading row or spinner.
     if (context.state == State::Filled)
-      for (const auto& p : notContentShown(host.window())) {
-        // Screens whose filled data the demo does not hold yet are said, not failed.
-        if (const auto gap = kFilledWithoutDemoContent.find(screen.className); gap != kFilledWithoutDemoContent.end()) {
-          std::fprintf(stderr, "ruxi-gallery: %s filled: %s (known: %s)\n", screen.className.c_str(), p.c_str(),
-                       gap->second);
-          continue;
-        }
-        shot.problems.push_back("filled, yet " + p);
-      }
+      for (const auto& p : notContentShown(host.window())) shot.problems.push_back("filled, yet " + p);
     if (!screen.untitled.empty()) return;
     std::shared_ptr<ui::View> title;
     if (screen.title)
