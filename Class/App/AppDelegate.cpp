@@ -1,3 +1,6 @@
+// The application's delegate: the launch sequence and the life-cycle events,
+// the current screen, the splash over the running application, and the local
+// object store.
 #include "Class/App/AppDelegate.h"
 
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 #include "Class/Controllers/Discovery/QVRecommendCategoryListViewController.h"
 #include "Class/Controllers/Share/QVAddressBookManager.h"
 #include "Class/Controllers/Albums/QVPostAlbumRightViewController.h"
@@ -125,6 +129,21 @@ bool isDamagedStore(const fnd::ErrorRef& error) {
 }
 
 }  // namespace
+
+// What the parts below the shell ask of it (QVAppShellServices), filled as the
+// program loads: screens made without a launch reach the shared delegate too.
+[[maybe_unused]] static const bool appShellServicesFilled = [] {
+  auto& services = QVAppShellServices::shared();
+  services.window = [] { return AppDelegate::sharedAppDelegate()->window(); };
+  services.lastBaseViewController = [] { return AppDelegate::lastBaseViewController(); };
+  services.openURL = [](const std::string& url, bool revert, bool animated) {
+    return QVURLHandler::handleOpenURL(url, AppDelegate::sharedAppDelegate(), revert, animated);
+  };
+  services.openPushInfo = [](const fnd::Value& payload, bool revert, bool animated) {
+    QVPushHandler::handlePushInfo(payload, revert, animated);
+  };
+  return true;
+}();
 
 std::shared_ptr<AppDelegate> AppDelegate::sharedAppDelegate() {
   static const auto instance = std::make_shared<AppDelegate>();

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 
 class QVAppShowsViewController : public QVEmbedURLViewController {
  public:

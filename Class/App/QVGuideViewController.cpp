@@ -6,6 +6,8 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
+#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Button.h"
@@ -155,4 +157,11 @@ void QVGuideViewController::dissmissSelfButtonAction(const fnd::ObjectRef&) {
         AppDelegate::sharedAppDelegate()->setMainTabViewController(tabs);
         if (auto nav = self.navigationController()) nav->pushViewController(tabs, true);
       }));
+}
+
+void QVGuideViewController::showNewUserGuideline() {
+  if (auto nav = AppDelegate::sharedAppDelegate()->navigationController()) {
+    nav->pushViewController(std::make_shared<QVGuideViewController>(), true);
+  }
+  WSQVUserSettings::getInstance()->setUserGuidlineShown(true);
 }

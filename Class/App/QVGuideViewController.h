@@ -62,6 +62,9 @@ class QVGuideViewController : public QVRXBaseViewController {
  public:
   RUXI_CLASS(QVGuideViewController, QVRXBaseViewController)
   QVGuideViewController();
+  // The welcome guide pushed onto the root navigation controller (animated);
+  // marks userGuidlineShown. Nothing calls it.
+  static void showNewUserGuideline();
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;

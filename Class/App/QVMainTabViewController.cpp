@@ -1,7 +1,7 @@
 #include "Class/App/QVMainTabViewController.h"
 
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/App/QVPlaceholderViewController.h"
 #include "Class/App/QVPushHandler.h"
 #include "Class/Controllers/Gifts/QVStoreManager.h"

@@ -5,7 +5,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
-#include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/RUXI-Common/QVScreenTable.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/Gifts/QVGiftTopUserRootViewController.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/RUXI-Common/QVScreenTable.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Localization.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 
 class QVTermsViewController : public QVEmbedURLViewController {
  public:

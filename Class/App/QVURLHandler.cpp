@@ -3,8 +3,8 @@
 #include <set>
 
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVEmbedURLViewController.h"
-#include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVScreenTable.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
 #include "Class/Controllers/Feeds/QVHistoryFeedsViewController.h"

@@ -3,7 +3,8 @@
 // channel, a profile, the compose flow, the invitation screen, a binding, an
 // in-app web page, the play history or the playlist. Links come from outside
 // (the application delegate), from the push handler's web-page targets and
-// from links inside conversations and channel headers.
+// from links inside conversations and channel headers (through
+// QVAppShellServices, which the app shell fills with this handler).
 //
 // A host that needs a signed-in user answers NO and does nothing while nobody
 // is signed in; nothing here asks the user to sign in. A screen the host names
@@ -22,14 +23,14 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Value.h"
 #include "QVCore/VyCore/Core/QVSingletonObject.h"
+// The scheme, kQVURLScheme, is declared with the slot the screens open links through.
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 
 class AppDelegate;
 class QVPublishSessionStarter;
 namespace ui {
 class ViewController;
 }
-
-inline constexpr const char* kQVURLScheme = "ruxizezazed";
 
 class QVURLHandler : public QVSingletonObject {
  public:

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/Dispatch.h"
 
 #include <pthread.h>
+#include <semaphore.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ class WorkerPool {
   // idle: the workers take only processor time no other thread wants.
   WorkerPool(int n, bool idle) {
     size_ = n;
+    sem_init(&ready_, 0, 0);
     for (int i = 0; i < n; ++i) {
       std::thread([this, idle] {
         if (idle) {
@@ -39,7 +41,10 @@ class WorkerPool {
       std::lock_guard<std::mutex> lock(m_);
       queues_[static_cast<int>(p)].push_back(std::move(fn));
     }
-    cv_.notify_one();
+    // Posting a semaphore never waits (a condition variable's signal may wait
+    // for earlier waiters to leave): the main thread handing out work goes on
+    // drawing at once.
+    sem_post(&ready_);
   }
   int size() const { return size_; }
 
@@ -48,13 +53,10 @@ class WorkerPool {
     while (true) {
       std::function<void()> fn;
       {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] {
-          for (auto& q : queues_) {
-            if (!q.empty()) return true;
-          }
-          return false;
-        });
+        // One post per job: a job waits in the queues.
+        while (sem_wait(&ready_) != 0) {
+        }
+        std::lock_guard<std::mutex> lock(m_);
         for (auto& q : queues_) {
           if (!q.empty()) {
             fn = std::move(q.front());
@@ -69,7 +71,7 @@ class WorkerPool {
     }
   }
   std::mutex m_;
-  std::condition_variable cv_;
+  sem_t ready_{};
   std::deque<std::function<void()>> queues_[4];
   int size_ = 0;
 };

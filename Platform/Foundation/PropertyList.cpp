@@ -1,3 +1,6 @@
+// Property lists read and written through libplist: their kinds mapped to
+// Value kinds both ways, hostile files refused before anything recurses, and
+// the XML or binary form chosen so that every file written reads back.
 #include "Platform/Foundation/PropertyList.h"
 
 #include <plist/plist.h>

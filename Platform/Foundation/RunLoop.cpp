@@ -1,3 +1,6 @@
+// A thread's run loop: timers and performed work by mode, the one wait on its
+// sources and the clock, nested turns, and the count of background work that a
+// virtual clock waits for (Activity).
 #include "Platform/Foundation/RunLoop.h"
 
 #include <linux/futex.h>

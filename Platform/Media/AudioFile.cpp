@@ -1,3 +1,6 @@
+// CAF files written and read by our own code: the chunks, PCM and compressed
+// packets with their packet table, a file a crash or a full disk left, headers
+// that lie refused, and the file's properties.
 #include "Platform/Media/AudioFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Input and output audio queues over the devices of AudioHardware: buffers,
+// starting and stopping, capture (PCM, or encoded to AAC), playing through the
+// mixer, and properties with their listeners.
 #include "Platform/Media/AudioQueue.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// A view's drawing over cairo and pango: fills, strokes, rounded rectangles,
+// images (nine-slice for resizable ones), text, clipping and transforms in the
+// view's point coordinates.
 #include "Platform/UI/GraphicsContext.h"
 
 #include <cairo.h>
@@ -114,15 +117,13 @@ class ScaledImageCache {
     auto* keep = static_cast<PixelsRef*>(cairo_surface_get_user_data(s, &kKeepPixelsKey));
     if (!keep || !*keep) return nullptr;
     const void* pixels = (*keep)->data();
-    std::lock_guard<std::mutex> guard(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->pixels != pixels || it->sx != sx || it->sy != sy || it->sw != sw || it->sh != sh || it->dw != dw ||
-          it->dh != dh)
-        continue;
-      if (it->owner.expired()) break;  // an old bitmap's address, reused
-      entries_.splice(entries_.begin(), entries_, it);
-      return cairo_surface_reference(it->surface);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (cairo_surface_t* kept = findLocked(pixels, sx, sy, sw, sh, dw, dh)) return kept;
     }
+    // Filtering a photo takes a while: it is done outside the lock, so that
+    // the main thread drawing a kept rendering never waits for a worker
+    // scaling another picture.
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
     cairo_t* cr = cairo_create(out);
     cairo_surface_t* sub = cairo_surface_create_for_rectangle(s, sx, sy, sw, sh);
@@ -141,6 +142,12 @@ class ScaledImageCache {
     cairo_surface_flush(out);
     out = opaqueIfItIs(out, dw, dh);
     size_t bytes = static_cast<size_t>(dw) * dh * 4;
+    std::lock_guard<std::mutex> guard(mutex_);
+    // Another thread may have kept the same rendering meanwhile: one copy stays.
+    if (cairo_surface_t* kept = findLocked(pixels, sx, sy, sw, sh, dw, dh)) {
+      cairo_surface_destroy(out);
+      return kept;
+    }
     drop(pixels, sx, sy, sw, sh, dw, dh);
     entries_.push_front({pixels, *keep, sx, sy, sw, sh, dw, dh, cairo_surface_reference(out), bytes});
     bytes_ += bytes;
@@ -182,6 +189,18 @@ class ScaledImageCache {
     cairo_surface_mark_dirty(rgb);
     cairo_surface_destroy(argb);
     return rgb;
+  }
+  // A live kept rendering, made the most recent; a new reference, or nullptr.
+  cairo_surface_t* findLocked(const void* pixels, double sx, double sy, double sw, double sh, int dw, int dh) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->pixels != pixels || it->sx != sx || it->sy != sy || it->sw != sw || it->sh != sh || it->dw != dw ||
+          it->dh != dh)
+        continue;
+      if (it->owner.expired()) return nullptr;  // an old bitmap's address, reused
+      entries_.splice(entries_.begin(), entries_, it);
+      return cairo_surface_reference(it->surface);
+    }
+    return nullptr;
   }
   void drop(const void* pixels, double sx, double sy, double sw, double sh, int dw, int dh) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {

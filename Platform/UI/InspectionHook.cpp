@@ -1,3 +1,6 @@
+// The inspection socket through which a window test asks what the real window
+// shows: the listening thread, each question, and the answers read on the main
+// loop.
 #include "Platform/UI/InspectionHook.h"
 
 #include <SDL.h>

@@ -256,7 +256,15 @@ SDL_Rect copyToWindow(const FrameBuffer& frame, SDL_Surface* surface, const Pixe
     const int fy = static_cast<int>(std::min<long long>(fh - 1, (2LL * y + 1) * fh / (2LL * sh)));
     const auto* from = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(fy) * stride);
     auto* row = static_cast<unsigned char*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    if (direct) {
+    if (direct && sw == fw) {
+      // Pixel for pixel (the usual window): the row travels whole and only
+      // its few translucent pixels are mended, so an animation's frames cost
+      // a copy rather than a look-up per pixel.
+      auto* to = reinterpret_cast<uint32_t*>(row);
+      std::memcpy(to + x0, from + x0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+      for (int x = x0; x < x1; ++x)
+        if (from[x] < 0xFF000000u) to[x] = shownPixel(from[x]);
+    } else if (direct) {
       auto* to = reinterpret_cast<uint32_t*>(row);
       for (int x = x0; x < x1; ++x) to[x] = shownPixel(from[columns[static_cast<size_t>(x - x0)]]);
     } else {

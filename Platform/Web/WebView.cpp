@@ -1,3 +1,6 @@
+// The in-app web page: a page and its style sheets and pictures loaded over the
+// URL connection, laid out by the HTML engine and drawn in a scroll view, with
+// links and navigations offered to the delegate.
 #include "Platform/Web/WebView.h"
 
 #include <litehtml/litehtml.h>

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -85,6 +86,14 @@ constexpr double kFigTakeSeconds = 60;
 devservertest::DevServerProcess& figuresServer() {
   static devservertest::DevServerProcess server(12, 1100, 75);
   return server;
+}
+
+// The main thread's own processor time: a frame slow on the wall clock but
+// not here was another program's turn on the core, not the client's work.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 double secondsSince(FigClock::time_point start) {
@@ -227,7 +236,7 @@ void ScrollFollowedTimeline(benchmark::State& state) {
   }
   auto list = client.followed();
   auto table = list->tableView();
-  std::vector<double> frames;
+  std::vector<double> frames, frameCpu;
   double rss100 = -1, rss500 = -1, rss1000 = -1;
   const double rssStart = residentMb();
   double idleFrame = 0, fullDraw = 0;
@@ -268,10 +277,12 @@ void ScrollFollowedTimeline(benchmark::State& state) {
       const auto lastBefore =
           table->indexPathsForVisibleRows().empty() ? -1 : table->indexPathsForVisibleRows().back().row;
       const auto t = FigClock::now();
+      const double cpu0 = threadSeconds();
       table->setContentOffset({0, y});
       client.frame();
       const double took = secondsSince(t);
       frames.push_back(took);
+      frameCpu.push_back(threadSeconds() - cpu0);
       damage += static_cast<double>(client.frameBuffer().lastDamagedPixels());
       if (took > kBudget) {
         const auto last = table->indexPathsForVisibleRows().empty() ? -1 : table->indexPathsForVisibleRows().back().row;
@@ -304,6 +315,10 @@ void ScrollFollowedTimeline(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(frames, 0.5) * 1e3;
   state.counters["p99_ms"] = percentile(frames, 0.99) * 1e3;
   state.counters["max_ms"] = percentile(frames, 1.0) * 1e3;
+  state.counters["cpu_p99_ms"] = percentile(frameCpu, 0.99) * 1e3;
+  state.counters["cpu_max_ms"] = percentile(frameCpu, 1.0) * 1e3;
+  state.counters["cpu_over_budget"] =
+      static_cast<double>(std::count_if(frameCpu.begin(), frameCpu.end(), [](double f) { return f > kBudget; }));
   state.counters["over_budget_pct"] = frames.empty() ? 0 : 100 * over / static_cast<double>(frames.size());
   state.counters["slow_page"] = slowWithPage;
   state.counters["slow_new_row"] = slowWithNewRow;

@@ -17,7 +17,7 @@
 // is a web address, an "itms" address or one of the store's host.
 #include <string>
 
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/Strings.h"

@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Publish/QVPublishSessionStarter.h"
 #include "Platform/Foundation/Strings.h"

@@ -75,18 +75,6 @@ class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
   }
   void signIn(const std::string& mobile = "13800000001") { ASSERT_TRUE(signInMobile(mobile, kDemoPassword)); }
 
-  template <class T>
-  std::shared_ptr<T> loaded(std::shared_ptr<T> model, bool more = false) {
-    model->setDelegate(caller_);
-    size_t before = caller_->reports();
-    model->loadWithIsLoadingMore(more);
-    if (!waitForReports(*caller_, before + 1)) {
-      std::string log = service().log();
-      ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
-                    << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
-    }
-    return model;
-  }
   // Loads a model made with blocks; answers whether it succeeded. *code: the
   // envelope's status of a failure.
   template <class T>
@@ -116,8 +104,6 @@ class DevServerAccount : public devservertest::ServiceSuite<8, 30, 5> {
     for (const auto& r : items) out.push_back(r->personItem() ? r->personItem()->qvId().value_or("") : "");
     return out;
   }
-
-  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 };
 
 fnd::Value names(std::initializer_list<const char*> list) {
@@ -140,7 +126,7 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
   ASSERT_FALSE(tagPost.empty());
   ASSERT_FALSE(stranger.empty());
   const fnd::Value user("1002"), other(stranger), music("音乐");
-  const std::vector<std::pair<const char*, std::vector<std::pair<std::string, fnd::Value>>>> rows = {
+  const std::vector<std::pair<const char*, ModelInputs>> rows = {
       {"WSQVProfileFollowersRequestModel", {{"user", user}}},
       {"WSQVProfileFollowingsRequestModel", {{"user", user}}},
       {"WSQVWatchedFollowingsRequestModel", {}},
@@ -210,15 +196,7 @@ TEST_F(DevServerAccount, EveryModelOfTheseFamiliesIsAnswered) {
       {"WSQVMoblieStatusRequestModel", {{"mobile", fnd::Value("13800000001")}}},
       {"WSQVMobileVerifyRequestModel", {{"mobile", fnd::Value("13911112222")}}},
   };
-  for (const auto& [name, inputs] : rows) {
-    SCOPED_TRACE(name);
-    auto model = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make(name));
-    ASSERT_TRUE(model);
-    for (const auto& [key, value] : inputs) EXPECT_TRUE(model->setInputValue(key, value)) << key;
-    size_t failures = caller_->failures.size();
-    loaded(model);
-    EXPECT_TRUE(succeeded(failures)) << caller_->lastCode() << " " << caller_->lastText();
-  }
+  ASSERT_NO_FATAL_FAILURE(loadEachWithoutFailure(rows));
   // What the writes above left in the database.
   EXPECT_EQ(one("SELECT signature FROM users WHERE id=1001"), "新的签名");
   EXPECT_EQ(one("SELECT COUNT(*) FROM follows WHERE follower=1001 AND followee=" + stranger), "0");

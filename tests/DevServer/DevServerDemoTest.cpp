@@ -8,11 +8,11 @@
 #include <regex>
 
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVTagRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Platform/Foundation/Json.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -21,15 +21,7 @@ class DevServerDemo : public devservertest::ServiceSuite<8, 45, 7> {
   devservertest::RawApi demo() { return devservertest::demoApi(service().httpPort(), "13800000001"); }
   // Signs a demo account in on the client, through its token request.
   void signInThroughClient(const std::string& mobile) {
-    int done = 0;
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [&] { ++done; }, [&] { ++done; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    ASSERT_TRUE(waitFor([&] { return done > 0; }));
-    ASSERT_TRUE(WSQVAccountItem::getInstance()->uid().has_value());
+    ASSERT_FALSE(testsupport::signInDemo(mobile, 120, [] { return service().log(); }).empty());
   }
   static std::vector<std::string> q(const std::string& sql) { return service().query(sql); }
   // A page of the service's host, read raw.

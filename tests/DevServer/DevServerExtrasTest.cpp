@@ -31,7 +31,6 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVShareRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterProvider.h"
@@ -42,6 +41,7 @@
 #include "Platform/Foundation/Json.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/DemoSignIn.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tools/devserver/Queries.h"
@@ -57,17 +57,8 @@ class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
  protected:
   // Signs in a demo account through the client's token request.
   void signIn(const std::string& mobile) {
-    int done = 0;
-    bool ok = false;
-    auto t = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [&] { ok = true, ++done; }, [&] { ++done; });
-    t->setMobileNumber(mobile);
-    t->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    t->setAccessToken(std::string("placeholder"));
-    t->load();
-    ASSERT_TRUE(waitFor([&] { return done > 0; }));
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(WSQVAccountItem::getInstance()->uid().value_or(""), mobile == "13800000001" ? "1001" : "1002");
+    ASSERT_EQ(testsupport::signInDemo(mobile, 120, [] { return service().log(); }),
+              mobile == "13800000001" ? "1001" : "1002");
   }
 
   // Loads through the delegate; answers whether it succeeded (the last code is caller_->lastCode()).
@@ -95,8 +86,6 @@ class DevServerExtras : public devservertest::ServiceSuite<8, 45, 7> {
   }
 
   static std::vector<std::string> q(const std::string& sql) { return service().query(sql); }
-
-  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 };
 
 std::vector<std::string> personIdsOf(const std::vector<std::shared_ptr<QVRelationItem>>& items) {

@@ -8,9 +8,12 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Class/RUXI-network/WebServicesCore/WSServiceSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Json.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "tests/Class/WebServicesCore/ApiTestSupport.h"
@@ -101,6 +104,36 @@ class ServiceSuite : public apitest::ApiFixture {
     fnd::RunLoop::main().drain();
     return ok;
   }
+  // Loads page one (or the next) with the recording caller as delegate; a
+  // failure with the end of the service's log when no report came.
+  template <class T>
+  std::shared_ptr<T> loaded(std::shared_ptr<T> model, bool more = false) {
+    model->setDelegate(caller_);
+    size_t before = caller_->reports();
+    model->loadWithIsLoadingMore(more);
+    if (!waitForReports(*caller_, before + 1)) {
+      std::string log = service().log();
+      ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
+                    << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+    }
+    return model;
+  }
+  // Each model of the table made by its class name, its inputs set by key,
+  // and loaded as above: every one loads without a failure.
+  using ModelInputs = std::vector<std::pair<std::string, fnd::Value>>;
+  void loadEachWithoutFailure(const std::vector<std::pair<const char*, ModelInputs>>& rows) {
+    for (const auto& [name, inputs] : rows) {
+      SCOPED_TRACE(name);
+      auto model = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make(name));
+      ASSERT_TRUE(model);
+      for (const auto& [key, value] : inputs) EXPECT_TRUE(model->setInputValue(key, value)) << key;
+      size_t failures = caller_->failures.size();
+      loaded(model);
+      EXPECT_EQ(caller_->failures.size(), failures) << caller_->lastCode() << " " << caller_->lastText();
+    }
+  }
+
+  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 
  private:
   static inline DevServerProcess* service_ = nullptr;

@@ -96,18 +96,6 @@ class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
     ASSERT_EQ(net::HTTPCookieStorage::shared().cookiesForURL("http://" + host() + "/api/v2/timeline").size(), 1u);
   }
 
-  template <class T>
-  std::shared_ptr<T> loaded(std::shared_ptr<T> model, bool more = false) {
-    model->setDelegate(caller_);
-    size_t before = caller_->reports();
-    model->loadWithIsLoadingMore(more);
-    if (!waitForReports(*caller_, before + 1)) {
-      std::string log = service().log();
-      ADD_FAILURE() << model->className() << " never answered; the service's log ends:\n"
-                    << log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
-    }
-    return model;
-  }
   bool lastSucceeded(size_t failuresBefore) const { return caller_->failures.size() == failuresBefore; }
 
   static std::vector<std::string> postIdsOf(const WSQVFeedsRequestModel& model) {
@@ -118,8 +106,6 @@ class DevServer : public devservertest::ServiceSuite<8, 45, 7> {
     }
     return ids;
   }
-
-  std::shared_ptr<apitest::RecordingCaller> caller_ = std::make_shared<apitest::RecordingCaller>();
 };
 
 TEST_F(DevServer, PhoneNumberAndOutsideSignInsAgainstTheDemoAccounts) {
@@ -593,7 +579,7 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
   const std::string post = service().query("SELECT MAX(id) FROM posts").at(0);
   const std::string album = service().query("SELECT MIN(id) FROM albums").at(0);
   const fnd::Value user("1002"), tag("音乐");
-  const std::vector<std::pair<const char*, std::vector<std::pair<std::string, fnd::Value>>>> rows = {
+  const std::vector<std::pair<const char*, ModelInputs>> rows = {
       {"WSQVTimelineRequestModel", {}},
       {"WSQVTimelinePostRequestModel", {}},
       {"WSQVHotFeedsRequestModel", {}},
@@ -675,15 +661,7 @@ TEST_F(DevServer, EveryCatalogueModelIsAnswered) {
       {"WSQVGiftSendRequestModel", {{"gift", fnd::Value("1")}, {"count", fnd::Value("2")}, {"post", fnd::Value(post)}}},
       {"WSQVStoreItemsRequestModel", {}},
   };
-  for (const auto& [name, inputs] : rows) {
-    SCOPED_TRACE(name);
-    auto model = std::dynamic_pointer_cast<WSQVBaseRequestModel>(fnd::classes::make(name));
-    ASSERT_TRUE(model);
-    for (const auto& [key, value] : inputs) EXPECT_TRUE(model->setInputValue(key, value)) << key;
-    size_t failures = caller_->failures.size();
-    loaded(model);
-    EXPECT_TRUE(lastSucceeded(failures)) << caller_->lastCode() << " " << caller_->lastText();
-  }
+  ASSERT_NO_FATAL_FAILURE(loadEachWithoutFailure(rows));
   // What the models above wrote is in the database: a setting, a message, an album, a gift paid in coins.
   EXPECT_EQ(service().query("SELECT text FROM messages WHERE sender=1001 AND receiver=1002 ORDER BY id DESC LIMIT 1"),
             std::vector<std::string>{"你好"});

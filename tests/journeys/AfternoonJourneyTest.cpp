@@ -314,16 +314,7 @@ TEST_F(AfternoonJourney, TheHottestChannelFoundByNameACheckInAndAFriendInvitedBy
   ASSERT_NO_FATAL_FAILURE(launchSignedIn());
 
   // ---- The channel found by its name from the channels page's search ----
-  home()->switchToTypeAnimated(1, false);
-  auto channels = std::dynamic_pointer_cast<QVTimelineChannelViewController>(home()->viewControllerForIndex(1));
-  ASSERT_TRUE(channels);
-  ASSERT_TRUE(waitFor([&] {
-    return channels->rows().cellItemsCount() > 1 &&
-           std::dynamic_pointer_cast<QVDiscoverySearchHolderCellItem>(channels->rows().topCellItem());
-  }));
-  host.settle();
-  tapCentre(*channels->tableView()->cellForRowAtIndexPath({0, 0}));
-  auto search = waitForTop<QVSearchRootViewController>();
+  auto search = openSearchFromChannels();
   ASSERT_TRUE(search);
   ASSERT_TRUE(driver->typeText(hottest));
   ASSERT_TRUE(driver->pressReturn());
@@ -539,21 +530,10 @@ TEST_F(AfternoonJourney, APostRecordedWithAnEffectPreviewedThenWithABackgroundLo
   auto signalRed = [](uint32_t c) { return px::red(c) > 180 && px::green(c) < 110 && px::blue(c) < 110; };
 
   // ---- A take of beeps; the strip of sound choices ----
-  tapTab(1);
-  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; })) << "the publish tab opens publishing";
-  pause(1);
-  auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
-  const auto job = publishHome->postSession();
-  tapCentre(*publishHome->recordButton());
-  std::shared_ptr<JXPublishRecordViewController> record;
-  ASSERT_TRUE(waitFor([&] {
-    return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(publishFlowTop())) != nullptr;
-  }));
-  pause(1);
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(3.0);
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(0.5);
+  auto record = openRecordFromPublishTab();
+  ASSERT_TRUE(record) << "the publish tab opens publishing and its record screen";
+  const auto job = JXPublishManager::getInstance()->publishIndexViewController()->postSession();
+  recordTake(*record, 3.0);
   ASSERT_TRUE(record->filterListView()) << "the sound choices after a kept take";
   ASSERT_TRUE(job->audioFilterItem());
   EXPECT_EQ(job->audioFilterItem()->btnText(), std::optional<std::string>("Original"));
@@ -757,20 +737,10 @@ TEST_F(PublishKilled, DISABLED_PublishesUntilTheProcessIsKilled) {
   ASSERT_NO_FATAL_FAILURE(signInFromOwnTab("13800000001"));
 
   // The publish tab: a 3 s voice, the library's photo, a title, a caption, a channel.
-  tapTab(1);
-  ASSERT_TRUE(waitFor([&] { return publishFlow() != nullptr; }));
-  pause(1);
+  auto record = openRecordFromPublishTab();
+  ASSERT_TRUE(record);
   auto publishHome = JXPublishManager::getInstance()->publishIndexViewController();
-  tapCentre(*publishHome->recordButton());
-  std::shared_ptr<JXPublishRecordViewController> record;
-  ASSERT_TRUE(waitFor([&] {
-    return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(publishFlowTop())) != nullptr;
-  }));
-  pause(1);
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(3.0);
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(0.5);
+  recordTake(*record, 3.0);
   tapCentre(*record->doneButon());
   std::shared_ptr<JXPublishCameraViewController> cover;
   ASSERT_TRUE(waitFor(

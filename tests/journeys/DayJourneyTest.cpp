@@ -240,16 +240,7 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
   back();
 
   // ---- Finding the second demo account by search, following it, writing to it ----
-  home()->switchToTypeAnimated(1, false);
-  auto channels = std::dynamic_pointer_cast<QVTimelineChannelViewController>(home()->viewControllerForIndex(1));
-  ASSERT_TRUE(channels);
-  ASSERT_TRUE(waitFor([&] {
-    return channels->rows().cellItemsCount() > 1 &&
-           std::dynamic_pointer_cast<QVDiscoverySearchHolderCellItem>(channels->rows().topCellItem());
-  }));
-  host.settle();
-  tapCentre(*channels->tableView()->cellForRowAtIndexPath({0, 0}));
-  auto search = waitForTop<QVSearchRootViewController>();
+  auto search = openSearchFromChannels();
   ASSERT_TRUE(search) << "the channels page's search row opens the search";
   ASSERT_TRUE(driver->typeText(friendName));
   ASSERT_TRUE(driver->pressReturn());
@@ -391,10 +382,7 @@ TEST_F(DayJourney, FromLaunchToSignOut) {
       [&] { return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(flowTop())) != nullptr; }));
   pause(1);
   const auto job = publishHome->postSession();
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(3.0);
-  tapCentre(*record->recordButton());
-  fnd::RunLoop::main().runFor(0.5);
+  recordTake(*record, 3.0);
   ASSERT_TRUE(job->audioFilterItem());
   EXPECT_NEAR(job->audioFilterItem()->audioDuration(), 3.0, 0.2);
   shot("recorded");

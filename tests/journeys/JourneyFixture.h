@@ -13,10 +13,10 @@
 #include <string>
 
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVIntroManager.h"
-#include "Class/App/QVIntroductionView.h"
-#include "Class/App/QVPartHitIntroductionView.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
@@ -233,6 +233,20 @@ class Journey : public testsupport::ScreenTest {
   std::shared_ptr<QVTimelineScrollViewController> home() const {
     return std::dynamic_pointer_cast<QVTimelineScrollViewController>(tabs()->viewControllerForIndex(0));
   }
+  // The home tab's channels page, its search row tapped once the page has
+  // loaded: the search screen (nil when the page or the search did not come).
+  std::shared_ptr<QVSearchRootViewController> openSearchFromChannels() {
+    home()->switchToTypeAnimated(1, false);
+    auto channels = std::dynamic_pointer_cast<QVTimelineChannelViewController>(home()->viewControllerForIndex(1));
+    if (!channels || !waitFor([&] {
+          return channels->rows().cellItemsCount() > 1 &&
+                 std::dynamic_pointer_cast<QVDiscoverySearchHolderCellItem>(channels->rows().topCellItem());
+        }))
+      return nullptr;
+    host.settle();
+    tapCentre(*channels->tableView()->cellForRowAtIndexPath({0, 0}));
+    return waitForTop<QVSearchRootViewController>();
+  }
   // The screen of class T presented over the root stack (at any depth, from
   // any screen of a presented stack), or nil.
   template <class T>
@@ -320,6 +334,29 @@ class Journey : public testsupport::ScreenTest {
   }
   std::shared_ptr<ui::ViewController> publishFlowTop() const {
     return publishFlow() ? publishFlow()->topViewController() : nullptr;
+  }
+  // The publish tab tapped, then the publish home's record button: the record
+  // screen once it has settled (nil when publishing or the screen did not open).
+  std::shared_ptr<JXPublishRecordViewController> openRecordFromPublishTab() {
+    tapTab(1);
+    if (!waitFor([&] { return publishFlow() != nullptr; })) return nullptr;
+    pause(1);
+    tapCentre(*JXPublishManager::getInstance()->publishIndexViewController()->recordButton());
+    std::shared_ptr<JXPublishRecordViewController> record;
+    if (!waitFor([&] {
+          return (record = std::dynamic_pointer_cast<JXPublishRecordViewController>(publishFlowTop())) != nullptr;
+        }))
+      return nullptr;
+    pause(1);
+    return record;
+  }
+  // A take of the virtual microphone's sound: the record button pressed, the
+  // seconds passing, pressed again, and a moment for the take to be kept.
+  void recordTake(JXPublishRecordViewController& record, double seconds) {
+    tapCentre(*record.recordButton());
+    fnd::RunLoop::main().runFor(seconds);
+    tapCentre(*record.recordButton());
+    fnd::RunLoop::main().runFor(0.5);
   }
   void tapPublishFlowBar(bool right) {
     const auto& bar = publishFlow()->navigationBar();

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/LoopbackListener.h"
+
 namespace testsupport {
 
 namespace {
@@ -75,17 +77,7 @@ std::string headerValue(const std::string& head, const char* name) {
 }  // namespace
 
 LoopbackProxy::LoopbackProxy() {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(listenFd_, 64);
-  socklen_t len = sizeof addr;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listenFd_ = listenOnLoopback(64, &port_);
   acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -108,9 +100,7 @@ std::vector<std::string> LoopbackProxy::requestHeads() const {
 
 void LoopbackProxy::stop() {
   if (stopped_.exchange(true)) return;
-  ::shutdown(listenFd_, SHUT_RDWR);
-  if (acceptThread_.joinable()) acceptThread_.join();
-  ::close(listenFd_);
+  stopListening(listenFd_, acceptThread_);
   std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -122,11 +112,8 @@ void LoopbackProxy::stop() {
 
 void LoopbackProxy::acceptLoop() {
   while (!stopped_) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    int fd = acceptConnection(listenFd_);
+    if (fd < 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     fds_.push_back(fd);
     threads_.emplace_back([this, fd] {

@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace testsupport {
 
@@ -150,18 +151,7 @@ void ScriptedServer::Connection::pause(double seconds) {
 }
 
 ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(listenFd_, 128);
-  socklen_t len = sizeof addr;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
+  listenFd_ = listenOnLoopback(128, &port_);
   acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -213,9 +203,7 @@ void ScriptedServer::stop() {
     releaseCv_.notify_all();
   }
   releaseCv_.notify_all();
-  ::shutdown(listenFd_, SHUT_RDWR);
-  if (acceptThread_.joinable()) acceptThread_.join();
-  ::close(listenFd_);
+  stopListening(listenFd_, acceptThread_);
   std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -230,11 +218,8 @@ void ScriptedServer::stop() {
 
 void ScriptedServer::acceptLoop() {
   while (!stopped_) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    int fd = acceptConnection(listenFd_);
+    if (fd < 0) return;
     if (stopped_) {
       ::close(fd);
       return;

@@ -568,7 +568,9 @@ TEST_F(DayInTheWindow, FromLaunchToAPrivateMessage) {
         if (v.className == "UIButton" && v.text == (following ? "关注" : "已关注")) now = v;
       return now.has_value();
     })) << client.saveScreenshot("follow");
-    if (now) EXPECT_EQ(client.textDrawn(now->text, now->frame), "") << "the follow button's title is drawn";
+    if (now) {
+      EXPECT_EQ(client.textDrawn(now->text, now->frame), "") << "the follow button's title is drawn";
+    }
   }
 
   // ---- A private message to the author, from the profile ----

@@ -26,6 +26,7 @@
 #include "Platform/UI/Image.h"
 #include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XvfbDisplay.h"
 
 // Last: Xlib defines macros (Bool, Status, None) the headers above would trip on.
 #include <X11/Xatom.h>
@@ -149,40 +150,16 @@ std::vector<char32_t> codePoints(const std::string& s) {
 VirtualDisplay::VirtualDisplay(int width, int height) {
   // Displays of one program may be driven from threads of their own.
   [[maybe_unused]] static const Status threads = XInitThreads();
-  // A number of its own: free of another server's socket and lock, chosen
-  // apart from other test programs' (by process id) and from this program's
-  // other displays, never :0.
-  static std::atomic<int> made{0};
-  const int first = 100 + static_cast<int>((::getpid() + 397 * made++) % 800);
+  // A number of its own, which the server picks and says: never one that
+  // another program's server holds or is starting on at the same moment.
   std::string folder = makeTempFolder("ruxi-xvfb");
   logPath_ = folder + "/xvfb.log";
-  for (int attempt = 0; attempt < 40 && number_ == 0; ++attempt) {
-    int n = 100 + (first - 100 + attempt * 7) % 800;
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-        std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-      continue;
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_t pid =
-        spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, logPath_);
-    if (pid <= 0) return;
-    // Up once a client can open it; gone when the number was taken meanwhile.
-    auto start = Clock::now();
-    while (secondsSince(start) < kBudget) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        break;
-      }
-      if (Display* d = XOpenDisplay((":" + std::to_string(n)).c_str())) {
-        XCloseDisplay(d);
-        number_ = n;
-        pid_ = pid;
-        break;
-      }
-      sleepFor(0.05);
-    }
-    if (number_ == 0 && pid > 0) endChild(pid);
-  }
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const auto server =
+      testsupport::XvfbDisplay::launch({"-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, logPath_, kBudget);
+  if (server.number < 0) return;
+  number_ = server.number;
+  pid_ = server.pid;
 }
 
 VirtualDisplay::~VirtualDisplay() { endChild(pid_); }

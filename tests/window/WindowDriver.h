@@ -59,13 +59,13 @@ class VirtualDisplay {
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  bool ok() const { return number_ > 0; }
+  bool ok() const { return number_ >= 0; }
   // ":<number>"
   std::string name() const { return ":" + std::to_string(number_); }
   const std::string& log() const { return logPath_; }
 
  private:
-  int number_ = 0;
+  int number_ = -1;
   pid_t pid_ = -1;
   std::string logPath_;
 };

@@ -1,5 +1,5 @@
 // Subsystem 9: the app shell's screens.
-#include "Class/App/JXEmbedURLViewController.h"
+#include "Class/Controllers/Account/JXEmbedURLViewController.h"
 #include "Class/App/QVAppShowsViewController.h"
 #include "Class/App/QVGuideViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
@@ -7,7 +7,7 @@
 #include "Class/App/QVPushSettingsViewController.h"
 #include "Class/App/QVSplashViewController.h"
 #include "Class/App/QVTermsViewController.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"

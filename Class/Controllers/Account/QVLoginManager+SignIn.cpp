@@ -16,7 +16,7 @@
 #include "Platform/UI/ProgressHUD.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RuXiOriginTools.h"
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"

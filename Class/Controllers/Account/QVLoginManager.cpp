@@ -3,7 +3,7 @@
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"

@@ -1,6 +1,6 @@
 #include "Class/Controllers/Account/WeiboEngine.h"
 
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVSocialKeychain.h"
 #include "Class/Controllers/Account/QVSocialRequests.h"

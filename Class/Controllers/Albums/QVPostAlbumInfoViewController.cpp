@@ -1,3 +1,5 @@
+// One album's screen: the album, its header and more sheet, playing it at
+// random, liking it, the post rows and the requests.
 #include "Class/Controllers/Albums/QVPostAlbumInfoViewController.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 #include "Platform/Foundation/Strings.h"
 #include "Platform/Foundation/URL.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
-#include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 #include "Class/Controllers/Channels/QVTagHeaderFollowState.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"
@@ -148,7 +148,7 @@ void QVTagChannelHeaderActions::openChannelEditorProfile(const fnd::Value& info)
 bool QVTagChannelHeaderActions::openChannelDescriptionLink(const fnd::Value& info) {
   const fnd::Value& url = info["FWTableUserInfo"];
   if (!url.isString()) return false;
-  return QVURLHandler::handleOpenURL(url.string(), channelScreen().appDelegate(), false, true);
+  return QVAppShellServices::handleOpenURL(url.string(), false, true);
 }
 
 void QVTagChannelHeaderActions::syncChannelPlayerState() {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCell.h"
 #include "Class/Controllers/Channels/QVSpecialTagTopCellItem.h"
 #include "Class/RUXI-Common/Items/QVPostFeedItem.h"

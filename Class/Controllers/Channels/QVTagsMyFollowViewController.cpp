@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/Channels/QVChannelCell.h"
 #include "Class/Controllers/Channels/QVChannelCellItem.h"
 #include "Class/Controllers/Channels/QVChannelItem.h"

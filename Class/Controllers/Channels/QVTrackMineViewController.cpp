@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/RUXI-Common/QVScreenTable.h"
 #include "Class/Controllers/Channels/QVTagTrackItem.h"
 #include "Class/Controllers/Channels/QVTrackMineCellItem.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"

@@ -1,3 +1,6 @@
+// The post-list base: its rows and turning a reply's pages into them, the
+// screen and its table, the rows' buttons, opening a post, and the progress
+// rows of the user's own publishing.
 #include "Class/Controllers/Feeds/QVFeedsTableViewController.h"
 
 #include "Class/Controllers/Publish/QVPostSession.h"

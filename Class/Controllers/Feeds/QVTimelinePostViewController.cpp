@@ -1,3 +1,6 @@
+// The home timeline ("动态") on the post-list base: its ad, card and upload
+// rows, its replies with the refresh sound, the recommendation bar and the
+// share prompt after a publish.
 #include "Class/Controllers/Feeds/QVTimelinePostViewController.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
-#include "Class/App/QVPushHandler.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 #include "Class/Controllers/Albums/QVAlbumOpening.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
@@ -101,7 +101,7 @@ void QVNotificationMessageListViewController::tableViewDidSelectRowAtIndexPathWi
   const fnd::Dictionary* payload = message->overrideBehavor().dictPtr();
   if (payload && !payload->empty()) {
     if (opensNavigationTarget(message->overrideBehavor()))
-      QVPushHandler::handlePushInfo(message->overrideBehavor(), false, true);
+      QVAppShellServices::handlePushInfo(message->overrideBehavor(), false, true);
     return;
   }
   const fnd::Value info(fnd::Dictionary{{"FWTableCellItem", fnd::Value(std::static_pointer_cast<fnd::Object>(row))},

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
-#include "Class/App/QVURLHandler.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
 #include "Class/Controllers/Messages/JXPMComposeToolBar.h"
 #include "Class/Controllers/RUXI-Common/QVTextView.h"
 #include "Class/Controllers/Messages/QVPrivateMessageCell.h"
@@ -251,7 +251,7 @@ void QVPMSessionDetailViewController::qvPrivateMessageCellLinkPressedWithInfo(co
   const fnd::Dictionary* d = info.dictPtr();
   const fnd::Value url = d ? d->get("FWTableUserInfo") : fnd::Value();
   if (!url.isString()) return;
-  QVURLHandler::handleOpenURL(url.string(), appDelegate(), false, true);
+  QVAppShellServices::handleOpenURL(url.string(), false, true);
 }
 
 void QVPMSessionDetailViewController::copyPrivateMessage(const fnd::Value& info) {

@@ -56,7 +56,7 @@
 #include "QVCore/VyCore/Core/LOG.h"
 #include "Platform/UI/ProgressHUD.h"
 #include "Platform/UI/Screen.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVAudioPlayButton.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"

@@ -17,7 +17,7 @@
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Platform/UI/ProgressHUD.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/Controllers/RUXI-Common/QVPostLiking.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"

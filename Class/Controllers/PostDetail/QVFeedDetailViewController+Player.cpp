@@ -43,7 +43,7 @@
 #include "Class/Controllers/Share/QVPersonTickItem.h"
 #include "Class/Controllers/Share/QVShareOperation.h"
 #include "Platform/UI/Screen.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/RUXI-Common/QVFeedActionRequest.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVAudioItem.h"

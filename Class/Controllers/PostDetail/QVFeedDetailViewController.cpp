@@ -1,3 +1,6 @@
+// The post screen itself: the header over the playlist's pictures, the
+// screen's life, loading the post, the list below (the player, the comments and
+// the operations are in +Player, +Comments and +Operations).
 #include "Class/Controllers/Gifts/QVGiftIndexRootViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController.h"
 #include "Class/Controllers/PostDetail/QVFeedDetailViewController+Private.h"
@@ -15,7 +18,7 @@
 #include "Class/Controllers/PostDetail/QVFeedDetailNavToolBar.h"
 #include "Class/Controllers/PostDetail/QVPresetHandler.h"
 #include "Class/Controllers/PostDetail/QVXiamiViewController.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/RUXI-Common/Images/QVTImageView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"

@@ -1,3 +1,5 @@
+// One person's profile screen: the header's actions by name, the header's
+// picture, the posts and albums pages, the screen's life and its requests.
 #include "Class/Controllers/Profile/QVProfileRootViewController.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The recorder control on a button: takes started, paused, locked, cancelled
+// and stopped from its touches, the overlay with its meter and countdown, and
+// the reports to the delegate.
 #include "Class/Controllers/RUXI-Common/QVAudioRecorder.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Class/Controllers/RUXI-Common/QVHJBaseViewController.h"
 
-#include "Class/App/QVHJIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroManager.h"
 #include "Class/Controllers/RUXI-Common/UIBarButtonItem+VyUI.h"
 #include "Class/RUXI-Common/Statistics/QVDataMonitor.h"
 #include "Class/RUXI-Common/Statistics/QVHJStat.h"

@@ -1,6 +1,14 @@
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 
 #include "Class/Controllers/RUXI-Common/TZAlertCenter.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
+
+// The parts below the screens toast through the poster declared under them;
+// this category installs the toast centre as that poster when the program loads.
+[[maybe_unused]] static const bool toastPosterInstalled = [] {
+  QVToastPoster::install([](const std::string& message) { UIAlertViewRUXI::postAlertWithMessage(message); });
+  return true;
+}();
 
 namespace UIAlertViewRUXI {
 

@@ -1,5 +1,6 @@
 // UIAlertView(RUXI): the toast operations every screen calls; they post through
-// the toast centre (TZAlertCenter).
+// the toast centre (TZAlertCenter). The parts below the screens reach the same
+// centre through QVToastPoster, which this category installs.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 #include "Class/Controllers/Share/QVShareOperation.h"
 
-#include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
+#include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Class/Controllers/Share/QVShareViewController.h"
@@ -100,7 +101,7 @@ void QVShareOperation::shareItemViaPlatformWithViewController(const std::shared_
         UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
         // Shared again only from the application's top screen (a navigation
         // controller is not one: its user picks the target again).
-        if (AppDelegate::lastBaseViewController() == presenter)
+        if (QVAppShellServices::topBaseViewController() == presenter)
           shareItemViaPlatformWithViewController(item, platform, presenter);
       },
       [] {});

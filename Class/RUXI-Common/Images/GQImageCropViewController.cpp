@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-Common/Images/GQImageCropView.h"
 #include "Class/RUXI-Common/Images/UIImage+Drawing.h"
 #include "Class/RUXI-Common/Images/UIImage+size.h"
@@ -130,7 +130,7 @@ void GQImageCropViewController::finishLoading(const svc::PhotoAssetRef& asset) {
 }
 
 void GQImageCropViewController::showFailure() {
-  UIAlertViewRUXI::postAlertWithMessage(kFailureText);
+  QVToastPoster::post(kFailureText);
   setButtonsEnabled(true, false);
   ui::ProgressHUD::dismiss();
 }

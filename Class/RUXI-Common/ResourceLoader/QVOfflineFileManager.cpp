@@ -1,9 +1,12 @@
+// The offline audio rows and their files: finding a row and its file, play
+// states, deleting, the logout clean-up and the downloads with their progress
+// (stored choices: +Settings; the post-info upgrade: +Upgrade).
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-Common/Items/ItemAccount.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-Common/Items/QVPostItem.h"
@@ -38,14 +41,6 @@ namespace {
 
 using Row = QVOfflineFileManager::Row;
 
-constexpr const char* kOfflineRootViewIndexKey = "offlineRootViewIndex";
-constexpr const char* kOfflineFeedSortingKey = "offlineOrderByFeedSortingAscend";
-constexpr const char* kOfflinePersonSortingKey = "offlineOrderByPersonSortingAscend";
-constexpr const char* kOfflinePersonSortingPrefix = "offlinePersonSortingAscend";
-constexpr const char* kOfflineUpgradeCompletedKey = "offlineDatabaseUpgradeCompleted";
-constexpr double kOfflineUpgradeRetryDelay = 0.3;
-constexpr unsigned kOfflineUpgradeMaxRetries = 2;
-
 // A user id becomes a folder name only when it is a plain token.
 bool offlineIsPlainToken(const std::string& s) {
   if (s.empty() || s.size() > 64 || !fnd::isSafePathComponent(s)) return false;
@@ -74,10 +69,6 @@ std::optional<std::string> offlineStoredName(const CachedPost& row) {
   auto name = items::stringOf(row.cachedPath());
   if (!name || !fnd::isSafePathComponent(*name)) return std::nullopt;
   return name;
-}
-
-std::shared_ptr<CachedPost> offlineRowOf(const fnd::Value& userInfo) {
-  return userInfo.isObject() ? std::dynamic_pointer_cast<CachedPost>(userInfo.object()) : nullptr;
 }
 
 uint64_t offlineSizeBelow(const std::string& folder, int depth) {
@@ -449,160 +440,6 @@ void QVOfflineFileManager::deleteAllCachedFileItemWithAuthorId(const std::option
   __removeFolder();
 }
 
-// ---- Settings -----------------------------------------------------------------------------------------
-
-fnd::Dictionary& QVOfflineFileManager::offlineSettingsInfo() {
-  // The settings belong to the user they were read for.
-  std::optional<std::string> uid = items::signedInUserId();
-  if (!offlineSettingsInfo_ || settingsUser_ != uid) {
-    std::string key = WSQVUserSettings::getInstance()->userCustomKeyWithName("OfflineSettings");
-    fnd::Value stored = fnd::UserDefaults::standard().objectForKey(key);
-    fnd::Value parsed = stored.isString() ? fnd::parseJson(stored.string()) : fnd::Value();
-    offlineSettingsInfo_ = parsed.dictPtr() ? *parsed.dictPtr() : fnd::Dictionary();
-    settingsUser_ = uid;
-  }
-  return *offlineSettingsInfo_;
-}
-
-fnd::Value QVOfflineFileManager::setting(const std::string& key) { return offlineSettingsInfo()[key]; }
-
-void QVOfflineFileManager::setSetting(const std::string& key, fnd::Value value) {
-  offlineSettingsInfo().set(key, std::move(value));
-  saveOfflineSettings();
-}
-
-void QVOfflineFileManager::saveOfflineSettings() {
-  const fnd::Dictionary& settings = offlineSettingsInfo();
-  if (settings.empty()) return;
-  auto text = QVJSONWare::compactJSONString(fnd::Value(settings));
-  if (!text) return;
-  std::string key = WSQVUserSettings::getInstance()->userCustomKeyWithName("OfflineSettings");
-  fnd::UserDefaults::standard().setObject(fnd::Value(*text), key);
-}
-
-int64_t QVOfflineFileManager::offlineRootViewIndex() { return setting(kOfflineRootViewIndexKey).int64Value(); }
-void QVOfflineFileManager::setOfflineRootViewIndex(int64_t index) {
-  setSetting(kOfflineRootViewIndexKey, fnd::Value(index));
-}
-bool QVOfflineFileManager::offlineOrderByFeedSortingAscend() { return setting(kOfflineFeedSortingKey).boolValue(); }
-void QVOfflineFileManager::setOfflineOrderByFeedSortingAscend(bool ascend) {
-  setSetting(kOfflineFeedSortingKey, fnd::Value(ascend));
-}
-bool QVOfflineFileManager::offlineOrderByPersonSortingAscend() { return setting(kOfflinePersonSortingKey).boolValue(); }
-void QVOfflineFileManager::setOfflineOrderByPersonSortingAscend(bool ascend) {
-  setSetting(kOfflinePersonSortingKey, fnd::Value(ascend));
-}
-std::string QVOfflineFileManager::personSortingKeyWithPersonId(const std::string& personId) {
-  return kOfflinePersonSortingPrefix + personId;
-}
-bool QVOfflineFileManager::offlineOrderByPersonSortingAscendWithId(const std::optional<std::string>& personId) {
-  return setting(personId ? personSortingKeyWithPersonId(*personId) : kOfflineFeedSortingKey).boolValue();
-}
-void QVOfflineFileManager::setOfflineOrderByPersonSortingAscendWithId(bool ascend,
-                                                                      const std::optional<std::string>& personId) {
-  setSetting(personId ? personSortingKeyWithPersonId(*personId) : kOfflineFeedSortingKey, fnd::Value(ascend));
-}
-bool QVOfflineFileManager::cachedPostUpgradeCompleted() { return setting(kOfflineUpgradeCompletedKey).boolValue(); }
-void QVOfflineFileManager::setCachedPostUpgradeCompleted(bool completed) {
-  setSetting(kOfflineUpgradeCompletedKey, fnd::Value(completed));
-}
-
-// ---- Upgrade -------------------------------------------------------------------------------------------
-
-void QVOfflineFileManager::upgradeCachedPostDatabaseIfNeeded() {
-  fnd::assertMainThread();
-  if (offlineFileItems_.empty() || cachedPostUpgradeCompleted() || upgrading_) return;
-  upgradeCachedPostInfoFailedForCurrentPass_ = false;
-  failedRowsForCurrentPass_.clear();
-  __updateCachedPostDatabase();
-}
-
-void QVOfflineFileManager::__updateCachedPostDatabase() {
-  auto failedBefore = [this](const Row& row) {
-    for (const auto& weak : failedRowsForCurrentPass_)
-      if (weak.lock() == row) return true;
-    return false;
-  };
-  upgradeCachedPostInfoLoopFinished_ = false;
-  // A copy: the walk sends a request, which reaches nothing of the list.
-  std::vector<Row> rows = offlineFileItems_;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    currentUpgradeIndex_ = i;
-    upgradeCachedPostInfoLoopFinished_ = i + 1 == rows.size();
-    upgrading_ = true;
-    const Row& row = rows[i];
-    if (!row->postInfoString().isNil() || failedBefore(row)) continue;
-    // One request at a time: its reply walks again.
-    sendPostInfoRequest(row);
-    return;
-  }
-  finishUpgradePass();
-}
-
-void QVOfflineFileManager::finishUpgradePass() {
-  upgradeCachedPostInfoLoopFinished_ = false;
-  upgrading_ = false;
-  if (!upgradeCachedPostInfoFailedForCurrentPass_) {
-    failedRetryCountForCurrentPass_ = 0;
-    setCachedPostUpgradeCompleted(true);
-    return;
-  }
-  if (failedRetryCountForCurrentPass_ <= kOfflineUpgradeMaxRetries) {
-    ++failedRetryCountForCurrentPass_;
-    fnd::RunLoop::main().performAfterDelay(
-        this, kOfflineUpgradeRetryDelay,
-        fnd::guard(this, [](QVOfflineFileManager& self) { self.upgradeCachedPostDatabaseIfNeeded(); }));
-    return;
-  }
-  failedRetryCountForCurrentPass_ = 0;
-  setCachedPostUpgradeCompleted(false);
-}
-
-void QVOfflineFileManager::sendPostInfoRequest(const Row& row) {
-  auto request = std::make_shared<WSQVPostInfoRequestModel>();
-  request->setPostId(items::stringOf(row->qvId()));
-  request->setDelegate(std::static_pointer_cast<QVOfflineFileManager>(shared_from_this()));
-  request->setUserInfo(fnd::Value(row));
-  requestPool_.push_back(request);
-  request->load();
-}
-
-void QVOfflineFileManager::removeFromRequestPool(const std::shared_ptr<WSBaseRequestModel>& request) {
-  requestPool_.erase(std::remove_if(requestPool_.begin(), requestPool_.end(),
-                                    [&](const auto& pooled) { return pooled.get() == request.get(); }),
-                     requestPool_.end());
-}
-
-void QVOfflineFileManager::webServiceCallerDidGetResults(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                                         const fnd::Value&) {
-  auto request = std::dynamic_pointer_cast<WSQVPostInfoRequestModel>(caller);
-  Row row = request ? offlineRowOf(request->userInfo()) : nullptr;
-  if (!row) return;
-  std::optional<std::string> info = request->postItem() ? request->postItem()->infoStringWithCounts() : std::nullopt;
-  removeFromRequestPool(caller);
-  if (info) {
-    row->setPostInfoString(fnd::Value(*info));
-    DatabaseManager::getInstance()->commitDatabase();
-  } else {
-    // A reply without a post that can be written is no better than a failure.
-    upgradeCachedPostInfoFailedForCurrentPass_ = true;
-    failedRowsForCurrentPass_.push_back(row);
-  }
-  __updateCachedPostDatabase();
-}
-
-void QVOfflineFileManager::webServiceCallerDidFailGetResultsWithError(const std::shared_ptr<WSBaseRequestModel>& caller,
-                                                                      const fnd::ErrorRef&) {
-  auto request = std::dynamic_pointer_cast<WSQVPostInfoRequestModel>(caller);
-  Row row = request ? offlineRowOf(request->userInfo()) : nullptr;
-  if (!row) return;
-  upgradeCachedPostInfoFailedForCurrentPass_ = true;
-  failedRowsForCurrentPass_.push_back(row);
-  removeFromRequestPool(caller);
-  // The pass goes on past the row that failed.
-  __updateCachedPostDatabase();
-}
-
 // ---- Logout ----------------------------------------------------------------------------------------------
 
 void QVOfflineFileManager::cancelDownloadAndCleanUp() {
@@ -682,7 +519,7 @@ void QVOfflineFileManager::addCachedPost(const Row& row) {
     fnd::ErrorRef error;
     if (local && fnd::FileManager::fileExists(*local)) fnd::FileManager::removeItem(*local);
     if (!local || !attributes || !fnd::FileManager::copyItem(*completed, *local, &error)) {
-      UIAlertViewRUXI::postAlertWithMessage("缓存音频文件发生错误, 请稍后重试");
+      QVToastPoster::post("缓存音频文件发生错误, 请稍后重试");
       removeRowFromList(row);
       return;
     }

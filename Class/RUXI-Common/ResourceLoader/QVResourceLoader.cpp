@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-Common/Statistics/FWStat.h"
 #include "Class/RUXI-network/NQ/NQCacheDelegate.h"
@@ -115,7 +115,7 @@ void QVResourceLoader::loadAudioWithCachedPost(const std::shared_ptr<CachedPost>
   std::optional<std::string> audioUrl = row->audioUrl().string();
   std::optional<std::string> destination = QVOfflineFileManager::localCacheAudioFilePathWithURL(audioUrl);
   if (!destination) {
-    UIAlertViewRUXI::postAlertWithMessage("缓存文件创建失败.");
+    QVToastPoster::post("缓存文件创建失败.");
     return;
   }
   auto loader = getInstance();
@@ -183,7 +183,7 @@ void QVResourceLoader::requestFailed(const std::shared_ptr<NQHTTPRequest>& reque
   if (request->isCancelled()) {
     if (delegate) delegate->cachedPostDownloadCancleed(row);
   } else {
-    UIAlertViewRUXI::postAlertWithMessage("文件缓存失败");
+    QVToastPoster::post("文件缓存失败");
     cancelAllAudioDownloadRequest();
     if (delegate) delegate->cachedPostDownloadFailure(row);
   }

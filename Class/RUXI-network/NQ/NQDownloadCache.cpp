@@ -1,3 +1,6 @@
+// The HTTP client's response cache: where entries lie, reading them, deciding
+// under a request's policy whether one stands in for the network, storing
+// (written behind for replies in memory), removing, and its folders.
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 
 #include <fcntl.h>

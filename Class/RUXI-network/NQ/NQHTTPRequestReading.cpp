@@ -1,12 +1,12 @@
-// What a request does with what comes back: response headers (status, cookies,
-// text encoding, length, connection reuse), redirects, the body into memory, a
-// file or a receiver, gzip, the download scramble, the end of the stream,
-// stream errors, the cached reply, stream scheduling and temporary files.
+// What a request does with what comes back: the response headers, the body
+// into memory, a file or a receiver (gzip, the download scramble), the end of
+// the stream and its errors, the cached reply and the temporary files.
 #include <cstdio>
 #include <cstring>
 
 #include "Class/RUXI-network/NQ/NQDataDecompressor.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
+#include "Class/RUXI-network/NQ/NQHTTPRequestHeaderFields.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequestState.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
@@ -24,35 +24,11 @@ namespace {
 
 constexpr const char* kConnectionFailureText = "A connection failure occurred";
 
-// "Content-Length" is decimal digits only.
-std::optional<uint64_t> parseContentLength(const std::string& text) {
-  std::string value = fnd::trimWhitespace(text);
-  if (value.empty() || value.size() > 19) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return n;
-}
-
 // The number after "name=" in a Keep-Alive value, 0 when missing.
 long keepAliveNumber(const std::string& value, const std::string& name) {
   size_t at = value.find(name + "=");
   if (at == std::string::npos) return 0;
   return std::strtol(value.c_str() + at + name.size() + 1, nullptr, 10);
-}
-
-int effectivePort(const fnd::URL& u) {
-  if (u.port()) return *u.port();
-  return fnd::toLower(u.scheme()) == "https" ? 443 : 80;
-}
-
-// Removes a header under any case of its name.
-void removeHeaderNamed(fnd::Dictionary& headers, std::string_view name) {
-  for (const auto& key : headers.keys()) {
-    if (fnd::caseInsensitiveEquals(key, name)) headers.remove(key);
-  }
 }
 
 // Inflated body pieces handed to a receiver are at most about this big.
@@ -212,185 +188,6 @@ void NQHTTPRequest::parseStringEncodingFromHeaders() {
   std::string contentType = headerValue(responseHeaders_, "Content-Type");
   parseMimeTypeAndResponseEncodingFromContentType(nullptr, &encoding, contentType);
   responseEncoding_ = encoding;
-}
-
-// ---- Resumed downloads ----
-
-namespace {
-
-// "bytes first-last/complete" or "bytes */complete" (RFC 9110 section 14.4);
-// a missing number is nullopt, and false when the value is neither form.
-bool parseContentRange(const std::string& text, std::optional<uint64_t>* first, std::optional<uint64_t>* complete) {
-  std::string value = fnd::trimWhitespace(text);
-  if (value.size() < 6 || !fnd::caseInsensitiveEquals(value.substr(0, 6), "bytes ")) return false;
-  value = fnd::trimWhitespace(value.substr(6));
-  size_t slash = value.find('/');
-  if (slash == std::string::npos) return false;
-  std::string span = value.substr(0, slash);
-  std::string total = value.substr(slash + 1);
-  first->reset();
-  complete->reset();
-  if (total != "*") {
-    *complete = parseContentLength(total);
-    if (!*complete) return false;
-  }
-  if (span == "*") return true;
-  size_t dash = span.find('-');
-  if (dash == std::string::npos) return false;
-  *first = parseContentLength(span.substr(0, dash));
-  auto last = parseContentLength(span.substr(dash + 1));
-  return *first && last && **first <= *last;
-}
-
-}  // namespace
-
-bool NQHTTPRequest::decideResumeFromResponse() {
-  resumeDisposition_ = ResumeDisposition::StartOver;
-  // Only a Range this request set itself to resume its own partial file.
-  const bool sentRange = request_ && request_->hasHeaderField("Range");
-  if (!sentRange || !allowResumeForFileDownloads_ || partialDownloadSize_ == 0 || downloadDestinationPath_.empty() ||
-      isHEADTwin_) {
-    return true;
-  }
-  std::optional<uint64_t> first, complete;
-  const bool rangeRead = parseContentRange(headerValue(responseHeaders_, "Content-Range"), &first, &complete);
-  if (responseStatusCode_ == 206) {
-    // The body must continue the kept bytes exactly.
-    if (rangeRead && first && *first == partialDownloadSize_) {
-      resumeDisposition_ = ResumeDisposition::Append;
-      return true;
-    }
-  } else if (responseStatusCode_ == 416) {
-    // Nothing is left to ask for when the kept bytes are the whole resource.
-    if (rangeRead && !first && complete && *complete == partialDownloadSize_) {
-      resumeDisposition_ = ResumeDisposition::AlreadyComplete;
-      return true;
-    }
-  } else {
-    // Any other reply is the resource itself (or an error page): it never
-    // lands after the kept bytes, and the expected size (taken next from the
-    // reply's length) no longer counts them.
-    partialDownloadSize_ = 0;
-    return true;
-  }
-  cancelLoad();
-  failWithError(makeError(
-      NQErrorConnectionFailure,
-      fnd::format(
-          "The server's reply (status %d, Content-Range '%@') does not continue the partial download of %llu bytes",
-          responseStatusCode_, headerValue(responseHeaders_, "Content-Range"),
-          static_cast<unsigned long long>(partialDownloadSize_))));
-  return false;
-}
-
-// ---- Redirects ----
-
-bool NQHTTPRequest::willRedirect() {
-  if (!shouldRedirect_) return false;
-  std::string location = headerValue(responseHeaders_, "Location");
-  if (location.empty()) return false;
-  if (responseStatusCode_ != 301 && responseStatusCode_ != 302 && responseStatusCode_ != 303 &&
-      responseStatusCode_ != 307) {
-    return false;
-  }
-  // Only http and https targets are followed.
-  auto target = url_.resolve(location);
-  if (!target) return false;
-  std::string scheme = fnd::toLower(target->scheme());
-  if ((scheme != "http" && scheme != "https") || target->host().empty()) return false;
-
-  requestRedirected();
-
-  const bool crossOrigin = scheme != fnd::toLower(url_.scheme()) ||
-                           !fnd::caseInsensitiveEquals(target->host(), url_.host()) ||
-                           effectivePort(*target) != effectivePort(url_);
-
-  const bool keepMethod = responseStatusCode_ == 307 || ((responseStatusCode_ == 301 || responseStatusCode_ == 302) &&
-                                                         shouldUseRFC2616RedirectBehaviour_);
-  if (keepMethod) {
-    // Method, body and headers stay; the Cookie header is built again for the
-    // new target from the stored cookies once the URL has changed.
-    removeHeaderNamed(requestHeaders_, "Cookie");
-    rebuildCookieHeaderAfterRedirect_ = true;
-  } else {
-    setRequestMethod("GET");
-    postBody_.reset();
-    compressedPostBody_.reset();
-    postLength_ = 0;
-    // The body goes with the method: files the request made are deleted and
-    // no body file is streamed again.
-    if (didCreateTemporaryPostDataFile_) {
-      removeTemporaryUploadFile();
-      removeTemporaryCompressedUploadFile();
-      didCreateTemporaryPostDataFile_ = false;
-    }
-    postBodyFilePath_.clear();
-    compressedPostBodyFilePath_.clear();
-    shouldStreamPostDataFromDisk_ = false;
-    fnd::Dictionary kept;
-    for (const auto& [name, value] : requestHeaders_) {
-      if (fnd::caseInsensitiveEquals(name, "User-Agent") || fnd::caseInsensitiveEquals(name, "Accept")) {
-        kept.set(name, value);
-      }
-    }
-    requestHeaders_ = std::move(kept);
-    haveBuiltRequestHeaders_ = false;
-  }
-  if (crossOrigin) {
-    // Credentials never follow a redirect to another origin: neither the
-    // headers, nor what answered the first origin's challenge.
-    removeHeaderNamed(requestHeaders_, "Authorization");
-    removeHeaderNamed(requestHeaders_, "Proxy-Authorization");
-    authenticationScheme_.clear();
-    requestCredentials_.reset();
-  }
-
-  redirectURL_ = *target;
-  needsRedirect_ = true;
-  requestCookies_.clear();
-  return true;
-}
-
-bool NQHTTPRequest::willAskDelegateToConfirmRedirect() {
-  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
-  auto d = delegate_.lock();
-  bool asks = (d && d->respondsToSelector(willRedirectSelector_)) ||
-              (queue_ && queue_->respondsToSelector(kNQRequestWillRedirectToURLSelector));
-  if (!asks || !redirectURL_) return false;
-  fnd::URL newURL = *redirectURL_;
-  redirectURL_.reset();
-  requestWillRedirectToURL(newURL);
-  return true;
-}
-
-void NQHTTPRequest::redirectToURL(const fnd::URL& newURL) {
-  auto me = self();
-  {
-    std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
-    redirectURL_ = newURL;
-  }
-  performOnRequestThread([me] { me->performRedirect(); });
-}
-
-void NQHTTPRequest::performRedirect() {
-  auto me = self();
-  std::lock_guard<fnd::RecursiveLock> lock(cancelledLock_);
-  if (cancelled_ || !redirectURL_) return;
-  fnd::URL target = *redirectURL_;
-  setURL(target);
-  if (rebuildCookieHeaderAfterRedirect_) {
-    rebuildCookieHeaderAfterRedirect_ = false;
-    applyCookieHeader();
-  }
-  complete_ = true;
-  needsRedirect_ = false;
-  redirectCount_++;
-  if (redirectCount_ >= 6) {
-    failWithError(nq::sharedError(NQErrorTooManyRedirects));
-    complete_ = true;
-  } else {
-    main();
-  }
 }
 
 // ---- The body ----
@@ -735,21 +532,6 @@ bool NQHTTPRequest::retryUsingNewConnection() {
   return true;
 }
 
-bool NQHTTPRequest::updateRangeFromPartialFile() {
-  if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty()) return true;
-  partialDownloadSize_ = 0;
-  updatePartialDownloadSize();
-  if (error_) return false;
-  removeHeaderNamed(requestHeaders_, "Range");
-  if (request_) request_->removeHeaderField("Range");
-  if (partialDownloadSize_ > 0) {
-    std::string range = fnd::format("bytes=%llu-", static_cast<unsigned long long>(partialDownloadSize_));
-    requestHeaders_.set("Range", range);
-    if (request_) request_->setHeaderField("Range", range);
-  }
-  return true;
-}
-
 // ---- The cached reply ----
 
 void NQHTTPRequest::useDataFromCache() {
@@ -798,22 +580,6 @@ void NQHTTPRequest::useDataFromCache() {
   target->requestFinished();
   target->markAsFinished();
   if (target != me) markAsFinished();
-}
-
-// ---- Resumed downloads ----
-
-void NQHTTPRequest::updatePartialDownloadSize() {
-  if (allowResumeForFileDownloads_ && !downloadDestinationPath_.empty() && !temporaryFileDownloadPath_.empty() &&
-      fnd::FileManager::fileExists(temporaryFileDownloadPath_)) {
-    fnd::ErrorRef err;
-    auto attributes = fnd::FileManager::attributes(temporaryFileDownloadPath_, &err);
-    if (!attributes) {
-      failWithError(
-          fileError(fnd::format("Failed to get attributes for file at path '%@'", temporaryFileDownloadPath_), err));
-      return;
-    }
-    partialDownloadSize_ = attributes->size;
-  }
 }
 
 // ---- The stream on the run loop ----

@@ -1,6 +1,6 @@
 #include "Class/RUXI-network/WebServicesCore/WSErrorMessageCenter.h"
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+Tools.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Platform/Foundation/Clock.h"
@@ -38,7 +38,7 @@ void WSErrorMessageCenter::showAlertMessageWithErrorWithRequestName(const fnd::E
   const fnd::Dictionary& info = error ? error->userInfo() : empty;
   int32_t code = static_cast<int32_t>(info[NSErrorVeynWebService::kErrorCodeKey].int64Value());
   const fnd::Value& text = info[NSErrorVeynWebService::kErrorDescriptionKey];
-  if (shouldShowErrorMessageWithCode(code)) UIAlertViewRUXI::postAlertWithMessage(text.isString() ? text.string() : "");
+  if (shouldShowErrorMessageWithCode(code)) QVToastPoster::post(text.isString() ? text.string() : "");
 }
 
 void WSErrorMessageCenter::showAlertMessageWithError(const fnd::ErrorRef& error) {
@@ -46,7 +46,7 @@ void WSErrorMessageCenter::showAlertMessageWithError(const fnd::ErrorRef& error)
   if (!takeTurn()) return;
   int64_t code = error ? NSErrorTools::wsCode(*error) : 0;
   auto text = error ? NSErrorTools::wsDetail(*error) : std::nullopt;
-  if (shouldShowErrorMessageWithCode(code)) UIAlertViewRUXI::postAlertWithMessage(text.value_or(""));
+  if (shouldShowErrorMessageWithCode(code)) QVToastPoster::post(text.value_or(""));
 }
 
 // Back to the first state between tests.

@@ -2,7 +2,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Platform/Kits/KitReturnPath.h"
 #include "Platform/Kits/WeiboKit.h"
 #include "Platform/Foundation/Format.h"

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Class/Controllers/Account/QVAccountBindingViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
@@ -25,7 +26,7 @@
 #include "Class/Controllers/Account/TencentEngine.h"
 #include "Class/Controllers/Account/WeChatEngine.h"
 #include "Class/Controllers/Account/WeiboEngine.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/RUXI-Common/JXNavigationController.h"
 #include "Class/Controllers/RUXI-Common/QVFlatButton.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
@@ -137,6 +138,22 @@ class DevServerBinding : public devservertest::ServiceSuite<6, 12, 60> {
     auto hit = screens->driver().tap({r.maxX() - 45, r.y() + r.height() / 2});
     EXPECT_TRUE(hit && hit->isDescendantOfView(cell->button().get()))
         << "the tap at the row's right end missed its button (" << (hit ? hit->className() : "nothing") << ")";
+  }
+  // The microblog's sign-in page the binding screen presents, once it is
+  // there and `ready` holds for it (nil when not within 30 seconds).
+  std::shared_ptr<QVWeiboURLViewController> presentedWeiboPage(
+      const std::function<bool(QVWeiboURLViewController&)>& ready = nullptr) {
+    std::shared_ptr<QVWeiboURLViewController> page;
+    const bool shown = screens->waitFor(
+        [&] {
+          auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
+          page = nav && !nav->viewControllers().empty()
+                     ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
+                     : nullptr;
+          return page && (!ready || ready(*page));
+        },
+        30);
+    return shown ? page : nullptr;
   }
   // Unbinds a bound row after its question, as a person does.
   void unbindRow(long row, const std::shared_ptr<QVButtonAccessoryCellItem>& item) {
@@ -287,16 +304,8 @@ TEST_F(DevServerBinding, TheOutsideSignInsBindFromTheirRows) {
   QVSocialSettings::setWeiboOAuthOrigin("http://localhost:" + std::to_string(service().httpPort()));
   tapButtonOfRow(1);
   EXPECT_TRUE(sina->buttonDisabled()) << "the row spins while it binds";
-  std::shared_ptr<QVWeiboURLViewController> page;
-  ASSERT_TRUE(screens->waitFor(
-      [&] {
-        auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
-        page = nav && !nav->viewControllers().empty()
-                   ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
-                   : nullptr;
-        return page != nullptr;
-      },
-      30));
+  auto page = presentedWeiboPage();
+  ASSERT_TRUE(page);
   ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
   ASSERT_TRUE(screens->waitFor(
       [&] {
@@ -366,17 +375,11 @@ TEST_F(DevServerBinding, TheMicroblogPageOnTheAPIHostKeepsTheSession) {
   };
   ASSERT_GT(sessionCookies(), 0u) << "signed in through the session cookie";
   tapButtonOfRow(1);
-  std::shared_ptr<QVWeiboURLViewController> page;
-  ASSERT_TRUE(screens->waitFor(
-      [&] {
-        auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
-        page = nav && !nav->viewControllers().empty()
-                   ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
-                   : nullptr;
-        return page && page->webView() && !page->webView()->isLoading() &&
-               page->webView()->pageSource().find("授权登录") != std::string::npos;
-      },
-      30));
+  auto page = presentedWeiboPage([](QVWeiboURLViewController& shown) {
+    return shown.webView() && !shown.webView()->isLoading() &&
+           shown.webView()->pageSource().find("授权登录") != std::string::npos;
+  });
+  ASSERT_TRUE(page);
   EXPECT_EQ(page->webView()->pageSource().find("已登录"), std::string::npos) << "the page starts signed out";
   EXPECT_GT(sessionCookies(), 0u) << "the account's session stays";
   ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
@@ -399,16 +402,8 @@ TEST_F(DevServerBinding, ABindingRefusedForAnEndedSessionSignsOutWithTheMessage)
   ASSERT_NO_FATAL_FAILURE(unbindRow(1, sina));
   QVSocialSettings::setWeiboOAuthOrigin("http://localhost:" + std::to_string(service().httpPort()));
   tapButtonOfRow(1);
-  std::shared_ptr<QVWeiboURLViewController> page;
-  ASSERT_TRUE(screens->waitFor(
-      [&] {
-        auto nav = std::dynamic_pointer_cast<JXNavigationController>(binding->presentedViewController());
-        page = nav && !nav->viewControllers().empty()
-                   ? std::dynamic_pointer_cast<QVWeiboURLViewController>(nav->viewControllers().front())
-                   : nullptr;
-        return page != nullptr;
-      },
-      30));
+  auto page = presentedWeiboPage();
+  ASSERT_TRUE(page);
   ASSERT_TRUE(service().execute("DELETE FROM tokens WHERE user_id=" + me));
   ASSERT_TRUE(accounttest::followWeiboPageLink(*page));
   ASSERT_TRUE(screens->waitFor([&] { return !QVLoginManager::getInstance()->isLoggedIn(); }, 60))

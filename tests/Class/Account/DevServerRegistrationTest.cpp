@@ -14,7 +14,7 @@
 
 #include "Class/App/QVDataHelper.h"
 #include "Class/App/QVMainTabViewController.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVBindPhoneNumberViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"

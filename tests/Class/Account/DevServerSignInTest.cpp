@@ -20,7 +20,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVMainTabViewController.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"
 #include "Class/Controllers/Account/QVLoginHomeViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"

@@ -42,6 +42,7 @@
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -136,17 +137,10 @@ class DevServerWeChat : public devservertest::ServiceSuite<6, 12, 60> {
   // screen pushed over a first screen.
   void signInAndOpenBinding() {
     screens = std::make_unique<testsupport::ScreenHost>();
-    auto manager = QVLoginManager::getInstance();
     auto start = screens->open<WeChatStartScreen>();
-    manager->loginToPlatform(256, start, nullptr, nullptr);
-    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
-    auto account = WSQVAccountItem::getInstance();
-    ASSERT_TRUE(screens->waitFor(
-        [&] {
-          return manager->isLoggedIn() && account->myselfPersonItem() &&
-                 account->myselfPersonItem()->registerSource() != 0;
-        },
-        60));
+    ASSERT_TRUE(testsupport::signInDemoThroughLogin(*screens, start, "13800000001", [] {
+      return WSQVAccountItem::getInstance()->myselfPersonItem()->registerSource() != 0;
+    }));
     me = one("SELECT id FROM users WHERE mobile='13800000001'");
     binding = std::make_shared<Binding>();
     start->navigationController()->pushViewController(binding, false);

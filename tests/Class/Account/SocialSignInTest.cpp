@@ -17,7 +17,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
-#include "Class/App/QVWeiboURLViewController.h"
+#include "Class/Controllers/Account/QVWeiboURLViewController.h"
 #include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/Controllers/Account/QVSocialSettings.h"
 #include "Class/Controllers/Account/TencentEngine.h"

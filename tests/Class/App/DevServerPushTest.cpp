@@ -26,6 +26,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -41,13 +42,9 @@ class DevServerPush : public devservertest::ServiceSuite<6, 12, 65> {
     ui::AlertView::resetForTesting();
     WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     screens = std::make_unique<testsupport::ScreenHost>();
-    auto manager = QVLoginManager::getInstance();
     auto first = std::make_shared<PushStartScreen>();
     screens->open(first);
-    manager->loginToPlatform(256, first, nullptr, nullptr);
-    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
-    auto account = WSQVAccountItem::getInstance();
-    ASSERT_TRUE(screens->waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }, 60));
+    ASSERT_TRUE(testsupport::signInDemoThroughLogin(*screens, first));
     // The running client's root stack over the main tabs; the delegate hears the platform.
     delegate = AppDelegate::sharedAppDelegate();
     tabs = QVMainTabViewController::make();

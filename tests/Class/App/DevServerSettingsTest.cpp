@@ -8,7 +8,7 @@
 
 #include "Class/App/AppDelegate.h"
 #include "Class/App/QVDataHelper.h"
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Class/App/QVMainSettingsViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVPushSettingsViewController.h"
@@ -43,6 +43,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenHost.h"
 #include "tests/support/client/DrawnToast.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -59,13 +60,9 @@ class DevServerSettings : public devservertest::ServiceSuite<6, 12, 65> {
     WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     host = std::make_unique<testsupport::ScreenHost>();
     // Signed in as the demo account through the login manager.
-    auto manager = QVLoginManager::getInstance();
     auto first = std::make_shared<SettingsStartScreen>();
     host->open(first);
-    manager->loginToPlatform(256, first, nullptr, nullptr);
-    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
-    auto account = WSQVAccountItem::getInstance();
-    ASSERT_TRUE(waitFor([&] { return manager->isLoggedIn() && account->myselfPersonItem(); }));
+    ASSERT_TRUE(testsupport::signInDemoThroughLogin(*host, first, "13800000001", nullptr, 120));
     // The running client's root stack over the main tabs, on the own-profile tab.
     delegate = AppDelegate::sharedAppDelegate();
     tabs = QVMainTabViewController::make();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Class/App/QVAppShowsViewController.h"
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Class/App/QVTermsViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"

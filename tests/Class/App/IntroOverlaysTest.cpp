@@ -4,10 +4,10 @@
 // leaves, the flags set once, and hide-all leaving the dimmed overlay.
 #include <gtest/gtest.h>
 
-#include "Class/App/QVArrowIntroductionView.h"
-#include "Class/App/QVIntroManager.h"
-#include "Class/App/QVIntroductionView.h"
-#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVArrowIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Class/App/JXEmbedURLViewController.h"
-#include "Class/App/JXEmbedUrlEmptyView.h"
+#include "Class/Controllers/Account/JXEmbedURLViewController.h"
+#include "Class/Controllers/Account/JXEmbedUrlEmptyView.h"
 #include "Class/Controllers/RUXI-Common/HJActionSheet.h"
 #include "Class/Controllers/RUXI-Common/QVRXBaseViewController.h"
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"

@@ -421,8 +421,8 @@ TEST_F(LaunchTest, RemoteControlButtonsReachTheFeedPlayer) {
 
 }  // namespace
 
-#include "Class/App/QVIntroManager.h"
-#include "Class/App/QVIntroModalView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroModalView.h"
 #include "Platform/UI/FrameBuffer.h"
 #include "Platform/UI/TestDriver.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Class/App/AppDelegate.h"
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 #include "Class/App/QVMainTabViewController.h"
 #include "Class/App/QVURLHandler.h"
 #include "Class/Controllers/Feeds/QVHomeTimelineServices.h"

@@ -20,220 +20,164 @@ class AppServices : public EndpointFixture {};
 
 TEST_F(AppServices, EveryAppServiceModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVTimeStampRequestModel",
-       "v1/timestamp",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"LastFollowing\":1700000000123}",
-       [](WSQVBaseRequestModel& m) {
-         EXPECT_EQ(as<WSQVTimeStampRequestModel>(m).lastFollowingDate(), 1700000000.123);
-       }},
-      {"WSQVConstantsRequestModel",
-       "v1/extra/constants",
-       "GET",
-       {{"lastAppVersion", fnd::Value("5.0")}},
-       {},
-       {},
-       {},
-       Login::Free,
-       false,
-       "{\"timeout_bandwidth\":9}",
-       [](WSQVBaseRequestModel& m) {
-         EXPECT_EQ(as<WSQVConstantsRequestModel>(m).constantInfo()["timeout_bandwidth"], fnd::Value(9));
-       }},
-      {"WSQVUserConfigReadRequestModel",
-       "v1/config",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Forbidden,
-       false,
-       "{\"push_comment\":true,\"push_like\":1,\"deny_friend_post_push\":true,\"private_message_setting\":2,\"push_"
-       "tag\":true}",
-       [](WSQVBaseRequestModel& m) {
-         auto& c = as<WSQVUserConfigReadRequestModel>(m);
-         EXPECT_TRUE(c.pushComment());
-         EXPECT_TRUE(c.pushLike());
-         EXPECT_TRUE(c.denyFriendPostPush());
-         EXPECT_FALSE(c.pushAt());
-         EXPECT_EQ(c.pmState(), 2u);
-       }},
-      {"WSQVUserConfigWriteRequestModel",
-       "v1/config",
-       "POST",
-       {{"key", fnd::Value(4)}, {"value", fnd::Value(true)}},
-       {"key", "value"},
-       {},
-       {}},
-      {"WSQVCountRequestModel",
-       "v1/countEx",
-       "GET",
-       {{"activityFeedId", fnd::Value("a9")}, {"rssLastUpdateTimestamp", fnd::Value("123")}},
-       {"activityFeedId", "feedId", "rssLastUpdateTimestamp"},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"follower\":1,\"gift\":2,\"message\":3,\"pm\":4,\"suggest\":5,\"timeline\":6,\"activitytimeline\":7}",
-       [](WSQVBaseRequestModel& m) {
-         auto& c = as<WSQVCountRequestModel>(m);
-         EXPECT_EQ((std::vector<uint64_t>{c.followerCount(), c.giftCount(), c.messageCount(), c.privateMessageCount(),
-                                          c.suggestCount(), c.timelineCount(), c.activityCount(), c.rssFeedCount()}),
-                   (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 0}));
-       }},
-      {"WSQVUserRSSCountRequestModel",
-       "",
-       "GET",
-       {{"user", fnd::Value("u2")}},
-       {},
-       {},
-       {"user"},
-       Login::Needed,
-       true,
-       "{\"unreadCount\":5,\"post\":{\"id\":\"rp1\"}}",
-       [](WSQVBaseRequestModel& m) {
-         auto& c = as<WSQVUserRSSCountRequestModel>(m);
-         EXPECT_EQ(c.unreadCount(), 1) << "read as a Boolean";
-         ASSERT_TRUE(c.unreadPostItem());
-         EXPECT_EQ(c.unreadPostItem()->qvId(), "rp1");
-       }},
-      {"WSQVPushBindRequestModel",
-       "v1/extra/push/bind",
-       "GET",
-       {{"token", fnd::Value("ab cd")}},
-       {"token"},
-       {},
-       {},
-       Login::Free,
-       false},
-      {"WSQVPushUnbindRequestModel",
-       "v1/extra/push/unbind",
-       "GET",
-       {{"token", fnd::Value("ab")}},
-       {"token"},
-       {},
-       {},
-       Login::Needed,
-       false},
-      {"WSQVUpdateAppRequestModel",
-       "v1/update/app",
-       "POST",
-       {{"from", fnd::Value("5.0")}, {"to", fnd::Value("5.6.1")}},
-       {},
-       {"from", "to"},
-       {"from", "to"},
-       Login::Needed,
-       false},
-      {"WSQVGatherRequestModel",
-       "v1/extra/gather",
-       "POST",
-       {{"gather", fnd::Value("{\"a\":1}")}},
-       {},
-       {"gather"},
-       {"gather"},
-       Login::Forbidden,
-       false},
-      {"WSQVSplashAdRequestModel",
-       "v2/ad/start",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Free,
-       false,
-       "{\"image\":\"http://i/s.jpg\",\"showSeconds\":2.5,\"preDownload\":[\"http://i/1.jpg\",\"http://i/2.jpg\"]}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<WSQVSplashAdRequestModel>(m).splashAdItem();
-         ASSERT_TRUE(item);
-         EXPECT_EQ(item->imageURL(), "http://i/s.jpg");
-         EXPECT_EQ(item->showSeconds(), 2.5);
-         EXPECT_EQ(item->preDownloadImageURLs().size(), 2u);
-       }},
-      {"WSQVAdRequestModel",
-       "v2/ad/leftmenu",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"ads\":{\"list\":[{\"image\":\"http://i/a.jpg\",\"tag\":\"t\",\"close\":true,\"x\":20,\"y\":40,\"width\":300,"
-       "\"height\":101,\"xx\":7,\"xy\":9}]},\"ttl\":5}",
-       [](WSQVBaseRequestModel& m) {
-         auto& c = as<WSQVAdRequestModel>(m);
-         ASSERT_TRUE(c.adItems() && c.adItems()->size() == 1);
-         const auto& ad = *(*c.adItems())[0];
-         EXPECT_EQ(ad.tageName(), "t");
-         EXPECT_TRUE(ad.close());
-         EXPECT_EQ(ad.imageRect(), ui::Rect(10, 20, 150, 50.5));
-         EXPECT_EQ(ad.closePoint().x, 3.5);
-         EXPECT_EQ(ad.closePoint().y, 4.5);
-         EXPECT_EQ(c.ttl(), 0) << "a first load leaves the time to live";
-       }},
-      {"WSQVAdCloseRequestModel",
-       "v2/ad/leftmenu/close",
-       "POST",
-       {{"id", fnd::Value("ad1")}},
-       {},
-       {"id"},
-       {},
-       Login::Needed,
-       false},
-      {"WSQVWebTicketRequestModel",
-       "v1/extra/ticket",
-       "POST",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"ticket\":\"tk-1\"}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVWebTicketRequestModel>(m).webToken(), "tk-1"); }},
-      {"WSQVTemplatesRequestModel",
-       "v1/template",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Free,
-       false,
-       "{\"share.sina\":\"S %@\"}",
-       [](WSQVBaseRequestModel& m) {
-         auto t = as<WSQVTemplatesRequestModel>(m).templates();
-         ASSERT_TRUE(t);
-         EXPECT_EQ(t->shareToSinaAudioNoCaptionTemplate(), "S %@");
-       }},
-      {"WSQVThirdStatsLogRequestModel",
-       "v1/third/stats/log",
-       "POST",
-       {{"url", fnd::Value("http://t/p?a=1&b=2")}},
-       {},
-       {"url"},
-       {},
-       Login::Needed,
-       false},
-      {"WSQVRSSOnlyRequestModel",
-       "v1/extra/rssonly",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "1",
-       [](WSQVBaseRequestModel& m) { EXPECT_TRUE(as<WSQVRSSOnlyRequestModel>(m).rssonly()); }},
+      {.model = "WSQVTimeStampRequestModel",
+       .path = "v1/timestamp",
+       .shows = false,
+       .response = "{\"LastFollowing\":1700000000123}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             EXPECT_EQ(as<WSQVTimeStampRequestModel>(m).lastFollowingDate(), 1700000000.123);
+           }},
+      {.model = "WSQVConstantsRequestModel",
+       .path = "v1/extra/constants",
+       .inputs = {{"lastAppVersion", fnd::Value("5.0")}},
+       .login = Login::Free,
+       .shows = false,
+       .response = "{\"timeout_bandwidth\":9}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             EXPECT_EQ(as<WSQVConstantsRequestModel>(m).constantInfo()["timeout_bandwidth"], fnd::Value(9));
+           }},
+      {.model = "WSQVUserConfigReadRequestModel",
+       .path = "v1/config",
+       .login = Login::Forbidden,
+       .shows = false,
+       .response =
+           "{\"push_comment\":true,\"push_like\":1,\"deny_friend_post_push\":true,\"private_message_setting\":2,\"push_"
+           "tag\":true}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& c = as<WSQVUserConfigReadRequestModel>(m);
+             EXPECT_TRUE(c.pushComment());
+             EXPECT_TRUE(c.pushLike());
+             EXPECT_TRUE(c.denyFriendPostPush());
+             EXPECT_FALSE(c.pushAt());
+             EXPECT_EQ(c.pmState(), 2u);
+           }},
+      {.model = "WSQVUserConfigWriteRequestModel",
+       .path = "v1/config",
+       .method = "POST",
+       .inputs = {{"key", fnd::Value(4)}, {"value", fnd::Value(true)}},
+       .query = {"key", "value"}},
+      {.model = "WSQVCountRequestModel",
+       .path = "v1/countEx",
+       .inputs = {{"activityFeedId", fnd::Value("a9")}, {"rssLastUpdateTimestamp", fnd::Value("123")}},
+       .query = {"activityFeedId", "feedId", "rssLastUpdateTimestamp"},
+       .shows = false,
+       .response =
+           "{\"follower\":1,\"gift\":2,\"message\":3,\"pm\":4,\"suggest\":5,\"timeline\":6,\"activitytimeline\":7}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& c = as<WSQVCountRequestModel>(m);
+             EXPECT_EQ(
+                 (std::vector<uint64_t>{c.followerCount(), c.giftCount(), c.messageCount(), c.privateMessageCount(),
+                                        c.suggestCount(), c.timelineCount(), c.activityCount(), c.rssFeedCount()}),
+                 (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 0}));
+           }},
+      {.model = "WSQVUserRSSCountRequestModel",
+       .path = "",
+       .inputs = {{"user", fnd::Value("u2")}},
+       .required = {"user"},
+       .response = "{\"unreadCount\":5,\"post\":{\"id\":\"rp1\"}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& c = as<WSQVUserRSSCountRequestModel>(m);
+             EXPECT_EQ(c.unreadCount(), 1) << "read as a Boolean";
+             ASSERT_TRUE(c.unreadPostItem());
+             EXPECT_EQ(c.unreadPostItem()->qvId(), "rp1");
+           }},
+      {.model = "WSQVPushBindRequestModel",
+       .path = "v1/extra/push/bind",
+       .inputs = {{"token", fnd::Value("ab cd")}},
+       .query = {"token"},
+       .login = Login::Free,
+       .shows = false},
+      {.model = "WSQVPushUnbindRequestModel",
+       .path = "v1/extra/push/unbind",
+       .inputs = {{"token", fnd::Value("ab")}},
+       .query = {"token"},
+       .shows = false},
+      {.model = "WSQVUpdateAppRequestModel",
+       .path = "v1/update/app",
+       .method = "POST",
+       .inputs = {{"from", fnd::Value("5.0")}, {"to", fnd::Value("5.6.1")}},
+       .form = {"from", "to"},
+       .required = {"from", "to"},
+       .shows = false},
+      {.model = "WSQVGatherRequestModel",
+       .path = "v1/extra/gather",
+       .method = "POST",
+       .inputs = {{"gather", fnd::Value("{\"a\":1}")}},
+       .form = {"gather"},
+       .required = {"gather"},
+       .login = Login::Forbidden,
+       .shows = false},
+      {.model = "WSQVSplashAdRequestModel",
+       .path = "v2/ad/start",
+       .login = Login::Free,
+       .shows = false,
+       .response =
+           "{\"image\":\"http://i/s.jpg\",\"showSeconds\":2.5,\"preDownload\":[\"http://i/1.jpg\",\"http://i/2.jpg\"]}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<WSQVSplashAdRequestModel>(m).splashAdItem();
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->imageURL(), "http://i/s.jpg");
+             EXPECT_EQ(item->showSeconds(), 2.5);
+             EXPECT_EQ(item->preDownloadImageURLs().size(), 2u);
+           }},
+      {.model = "WSQVAdRequestModel",
+       .path = "v2/ad/leftmenu",
+       .shows = false,
+       .response = "{\"ads\":{\"list\":[{\"image\":\"http://i/"
+                   "a.jpg\",\"tag\":\"t\",\"close\":true,\"x\":20,\"y\":40,\"width\":300,"
+                   "\"height\":101,\"xx\":7,\"xy\":9}]},\"ttl\":5}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& c = as<WSQVAdRequestModel>(m);
+             ASSERT_TRUE(c.adItems() && c.adItems()->size() == 1);
+             const auto& ad = *(*c.adItems())[0];
+             EXPECT_EQ(ad.tageName(), "t");
+             EXPECT_TRUE(ad.close());
+             EXPECT_EQ(ad.imageRect(), ui::Rect(10, 20, 150, 50.5));
+             EXPECT_EQ(ad.closePoint().x, 3.5);
+             EXPECT_EQ(ad.closePoint().y, 4.5);
+             EXPECT_EQ(c.ttl(), 0) << "a first load leaves the time to live";
+           }},
+      {.model = "WSQVAdCloseRequestModel",
+       .path = "v2/ad/leftmenu/close",
+       .method = "POST",
+       .inputs = {{"id", fnd::Value("ad1")}},
+       .form = {"id"},
+       .shows = false},
+      {.model = "WSQVWebTicketRequestModel",
+       .path = "v1/extra/ticket",
+       .method = "POST",
+       .shows = false,
+       .response = "{\"ticket\":\"tk-1\"}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVWebTicketRequestModel>(m).webToken(), "tk-1"); }},
+      {.model = "WSQVTemplatesRequestModel",
+       .path = "v1/template",
+       .login = Login::Free,
+       .shows = false,
+       .response = "{\"share.sina\":\"S %@\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto t = as<WSQVTemplatesRequestModel>(m).templates();
+             ASSERT_TRUE(t);
+             EXPECT_EQ(t->shareToSinaAudioNoCaptionTemplate(), "S %@");
+           }},
+      {.model = "WSQVThirdStatsLogRequestModel",
+       .path = "v1/third/stats/log",
+       .method = "POST",
+       .inputs = {{"url", fnd::Value("http://t/p?a=1&b=2")}},
+       .form = {"url"},
+       .shows = false},
+      {.model = "WSQVRSSOnlyRequestModel",
+       .path = "v1/extra/rssonly",
+       .shows = false,
+       .response = "1",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_TRUE(as<WSQVRSSOnlyRequestModel>(m).rssonly()); }},
   };
   runRows(rows);
 }

@@ -17,65 +17,64 @@ class CheckIns : public EndpointFixture {};
 TEST_F(CheckIns, EveryCheckInModelSendsAndReadsWhatItsRowSays) {
   const fnd::Value tag("晨 读&");
   std::vector<Row> rows = {
-      {"WSQVTrackBaseRequestModel", "", "GET", {{"tag", tag}}, {"tag"}, {}, {"tag"}},
-      {"QVTrackPostRequestModel",
-       "v2/track",
-       "POST",
-       {{"tag", tag}},
-       {"tag"},
-       {},
-       {"tag"},
-       Login::Needed,
-       true,
-       "{\"type\":\"first\",\"scoreAdd\":5,\"rankAdd\":\"3\",\"nextTrackTime\":\"明天\",\"score\":25,\"continue\":2,"
-       "\"user\":{\"id\":\"u1\"}}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<QVTrackPostRequestModel>(m).trackResultItem();
-         ASSERT_TRUE(item);
-         EXPECT_EQ(item->type(), "first");
-         EXPECT_EQ(item->scoreAdd(), 5);
-         EXPECT_EQ(item->rankAdd(), 3);
-         EXPECT_EQ(item->nextTrackTime(), "明天");
-         EXPECT_EQ(item->score(), 25);
-         EXPECT_EQ(item->continueDays(), 2);
-         ASSERT_TRUE(item->userItem());
-         EXPECT_EQ(item->userItem()->qvId(), "u1");
-       }},
-      {"QVTrackScoreRequestModel",
-       "v2/track/score",
-       "GET",
-       {{"tag", tag}},
-       {"tag"},
-       {},
-       {"tag"},
-       Login::Needed,
-       true,
-       "{\"tracks\":9,\"allow\":1,\"medal\":{\"name\":\"gold\"},\"medals\":[{\"name\":\"a\"},{\"name\":\"b\"}]}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<QVTrackScoreRequestModel>(m).trackItem();
-         ASSERT_TRUE(item);
-         EXPECT_EQ(item->tracks(), 9);
-         EXPECT_EQ(item->allowCount(), 1);
-         ASSERT_TRUE(item->tagmealItem());
-         EXPECT_EQ(item->tagmealItem()->name(), "gold");
-         EXPECT_EQ(item->medalCount(), 2u);
-       }},
-      {"QVTrackRankingRequestModel",
-       "v2/track/rank",
-       "GET",
-       {{"tag", tag}},
-       {"count", "tag"},
-       {},
-       {"tag"},
-       Login::Free,
-       true,
-       "{\"ranks\":{\"list\":[{\"score\":3},7,{\"score\":1}],\"hasMore\":true,\"nextCursorId\":\"r2\"}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& items = as<QVTrackRankingRequestModel>(m).tagTrackItems();
-         ASSERT_EQ(items.size(), 2u);
-         EXPECT_EQ(items[1]->score(), 1);
-       }},
-      {"QVTrackInfoRequestModel", "v2/track/info", "GET", {{"tag", tag}}, {"tag"}, {}, {}},
+      {.model = "WSQVTrackBaseRequestModel",
+       .path = "",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"}},
+      {.model = "QVTrackPostRequestModel",
+       .path = "v2/track",
+       .method = "POST",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"},
+       .response = "{\"type\":\"first\",\"scoreAdd\":5,\"rankAdd\":\"3\",\"nextTrackTime\":\"明天\",\"score\":25,"
+                   "\"continue\":2,"
+                   "\"user\":{\"id\":\"u1\"}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<QVTrackPostRequestModel>(m).trackResultItem();
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->type(), "first");
+             EXPECT_EQ(item->scoreAdd(), 5);
+             EXPECT_EQ(item->rankAdd(), 3);
+             EXPECT_EQ(item->nextTrackTime(), "明天");
+             EXPECT_EQ(item->score(), 25);
+             EXPECT_EQ(item->continueDays(), 2);
+             ASSERT_TRUE(item->userItem());
+             EXPECT_EQ(item->userItem()->qvId(), "u1");
+           }},
+      {.model = "QVTrackScoreRequestModel",
+       .path = "v2/track/score",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"},
+       .response =
+           "{\"tracks\":9,\"allow\":1,\"medal\":{\"name\":\"gold\"},\"medals\":[{\"name\":\"a\"},{\"name\":\"b\"}]}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<QVTrackScoreRequestModel>(m).trackItem();
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->tracks(), 9);
+             EXPECT_EQ(item->allowCount(), 1);
+             ASSERT_TRUE(item->tagmealItem());
+             EXPECT_EQ(item->tagmealItem()->name(), "gold");
+             EXPECT_EQ(item->medalCount(), 2u);
+           }},
+      {.model = "QVTrackRankingRequestModel",
+       .path = "v2/track/rank",
+       .inputs = {{"tag", tag}},
+       .query = {"count", "tag"},
+       .required = {"tag"},
+       .login = Login::Free,
+       .response = "{\"ranks\":{\"list\":[{\"score\":3},7,{\"score\":1}],\"hasMore\":true,\"nextCursorId\":\"r2\"}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& items = as<QVTrackRankingRequestModel>(m).tagTrackItems();
+             ASSERT_EQ(items.size(), 2u);
+             EXPECT_EQ(items[1]->score(), 1);
+           }},
+      {.model = "QVTrackInfoRequestModel", .path = "v2/track/info", .inputs = {{"tag", tag}}, .query = {"tag"}},
   };
   runRows(rows);
 }

@@ -55,17 +55,14 @@ TEST_F(Feeds, EveryTimelineModelSendsAndReadsWhatItsRowSays) {
   using Keys = std::vector<std::string>;
   auto timeline = [&](const char* model, const char* path, Inputs inputs, Keys query, Keys required, Login login,
                       bool tagPage = false) {
-    return Row{model,
-               path,
-               "GET",
-               std::move(inputs),
-               std::move(query),
-               {},
-               std::move(required),
-               login,
-               true,
-               tagPage ? tagged.c_str() : feeds.c_str(),
-               tagPage ? one : four};
+    return Row{.model = model,
+               .path = path,
+               .inputs = std::move(inputs),
+               .query = std::move(query),
+               .required = std::move(required),
+               .login = login,
+               .response = tagPage ? tagged.c_str() : feeds.c_str(),
+               .check = tagPage ? one : four};
   };
   std::vector<Row> rows = {
       timeline("WSQVTimelineRequestModel", "v2/timeline", {}, {"count", "ruxi"}, {}, Login::Needed),
@@ -96,70 +93,51 @@ TEST_F(Feeds, EveryTimelineModelSendsAndReadsWhatItsRowSays) {
                Login::Free, true),
       timeline("WSQVFeatureTagFeedsRequestModel", "v2/timeline/tag/hot_new", {{"tag", tag}}, {"count", "tag"}, {"tag"},
                Login::Free, true),
-      {"WSQVProfilePostTopCheckRequestModel",
-       "v2/timeline/profile/post/top",
-       "GET",
-       {{"user", user}},
-       {"user"},
-       {},
-       {"user"},
-       Login::Free,
-       false,
-       "{\"feeds\":{\"list\":[{\"id\":\"t1\"},{\"id\":\"t2\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<WSQVProfilePostTopCheckRequestModel>(m).postFeedItem();
-         ASSERT_TRUE(item && item->postItem());
-         EXPECT_EQ(item->postItem()->qvId(), "t2");
-       }},
-      {"WSQVTimelineRSSRequestModel",
-       "v2/timeline/rss",
-       "GET",
-       {},
-       {"ruxi"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"rssFeeds\":{\"list\":[{\"type\":\"plain\"},{\"type\":\"other\"},\"x\",{\"type\":\"userPostsUpdate\"}]}}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTimelineRSSRequestModel>(m).items().size(), 2u); }},
-      {"WSQVFeedCardsRequestModel",
-       "v2/feedcard",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"feedCards\":{\"list\":[{\"id\":\"k1\"},{\"id\":\"k2\"}]}}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVFeedCardsRequestModel>(m).feedCardItems().size(), 2u); }},
-      {"WSQVDiscoveryRequestModel",
-       "v2/timeline/channel",
-       "GET",
-       {{"channel", fnd::Value("ch1")}},
-       {"channel"},
-       {},
-       {},
-       Login::Free,
-       true,
-       "{\"discoveries\":{\"list\":[{\"type\":\"Post\",\"post\":{\"id\":\"d1\"}},{\"type\":\"Unknown\"},{\"type\":"
-       "\"Nope\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& items = as<WSQVDiscoveryRequestModel>(m).discoveryItems();
-         ASSERT_EQ(items.size(), 1u);
-         EXPECT_EQ(items[0]->type(), 2u);
-       }},
-      {"WSQVTimelineNeededRequestModel",
-       "v1/timeline/needed",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"needed\":true}",
-       [](WSQVBaseRequestModel& m) { EXPECT_TRUE(as<WSQVTimelineNeededRequestModel>(m).needed()); }},
+      {.model = "WSQVProfilePostTopCheckRequestModel",
+       .path = "v2/timeline/profile/post/top",
+       .inputs = {{"user", user}},
+       .query = {"user"},
+       .required = {"user"},
+       .login = Login::Free,
+       .shows = false,
+       .response = "{\"feeds\":{\"list\":[{\"id\":\"t1\"},{\"id\":\"t2\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<WSQVProfilePostTopCheckRequestModel>(m).postFeedItem();
+             ASSERT_TRUE(item && item->postItem());
+             EXPECT_EQ(item->postItem()->qvId(), "t2");
+           }},
+      {.model = "WSQVTimelineRSSRequestModel",
+       .path = "v2/timeline/rss",
+       .query = {"ruxi"},
+       .response =
+           "{\"rssFeeds\":{\"list\":[{\"type\":\"plain\"},{\"type\":\"other\"},\"x\",{\"type\":\"userPostsUpdate\"}]}}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTimelineRSSRequestModel>(m).items().size(), 2u); }},
+      {.model = "WSQVFeedCardsRequestModel",
+       .path = "v2/feedcard",
+       .shows = false,
+       .response = "{\"feedCards\":{\"list\":[{\"id\":\"k1\"},{\"id\":\"k2\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVFeedCardsRequestModel>(m).feedCardItems().size(), 2u); }},
+      {.model = "WSQVDiscoveryRequestModel",
+       .path = "v2/timeline/channel",
+       .inputs = {{"channel", fnd::Value("ch1")}},
+       .query = {"channel"},
+       .login = Login::Free,
+       .response =
+           "{\"discoveries\":{\"list\":[{\"type\":\"Post\",\"post\":{\"id\":\"d1\"}},{\"type\":\"Unknown\"},{\"type\":"
+           "\"Nope\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& items = as<WSQVDiscoveryRequestModel>(m).discoveryItems();
+             ASSERT_EQ(items.size(), 1u);
+             EXPECT_EQ(items[0]->type(), 2u);
+           }},
+      {.model = "WSQVTimelineNeededRequestModel",
+       .path = "v1/timeline/needed",
+       .shows = false,
+       .response = "{\"needed\":true}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_TRUE(as<WSQVTimelineNeededRequestModel>(m).needed()); }},
   };
   runRows(rows);
 }

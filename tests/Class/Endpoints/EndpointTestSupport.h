@@ -51,11 +51,13 @@ Sent readSent(const testsupport::ScriptedServer::Request& request);
 
 enum class Login { Needed, Free, Forbidden };  // needLogin YES; NO; forbidLoadIfNotLogin
 
-// One row of an endpoint's table: what the model sends and reads.
+// One row of an endpoint's table: what the model sends and reads. Tables write
+// their rows with designated initializers, naming only what differs from the
+// defaults here.
 struct Row {
   const char* model;
   const char* path;
-  const char* method;
+  const char* method = "GET";
   std::vector<std::pair<std::string, fnd::Value>> inputs;  // set by key before loading
   std::vector<std::string> query;                          // the model's own query keys, as sent
   std::vector<std::string> form;                           // the model's own form keys, as sent

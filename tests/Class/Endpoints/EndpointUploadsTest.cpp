@@ -93,34 +93,29 @@ TEST_F(Uploads, EveryFirstFamilyUploadModelSendsAndReadsWhatItsRowSays) {
   file("voice.aac", 2000);
   const fnd::Value path(dir_.file("voice.aac"));
   std::vector<Row> rows = {
-      {"WSQVUploadAudioRequestModel",
-       "v1/upload/audio",
-       "POST",
-       {{"audio", path}},
-       {},
-       {},
-       {"audio"},
-       Login::Needed,
-       false,
-       "\"a-1\"",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUploadAudioRequestModel>(m).responseId(), "a-1"); }},
-      {"WSQVAudioFilterRequestModel",
-       "v1/audio/filter",
-       "POST",
-       {{"audio", path}, {"audioType", fnd::Value("robot")}, {"resultType", fnd::Value("mp3")}},
-       {},
-       {"audioType", "resultType"},
-       {"audio", "audioType"},
-       Login::Needed,
-       true,
-       "{\"success\":true,\"audioId\":\"f1\",\"audioUrl\":\"http://a/f1.mp3\",\"audioLength\":12999}",
-       [](WSQVBaseRequestModel& m) {
-         auto& f = as<WSQVAudioFilterRequestModel>(m);
-         EXPECT_TRUE(f.filterSucceed());
-         EXPECT_EQ(f.resultAudioId(), "f1");
-         EXPECT_EQ(f.resultAudioUrl(), "http://a/f1.mp3");
-         EXPECT_EQ(f.resultAudioLength(), 12);
-       }},
+      {.model = "WSQVUploadAudioRequestModel",
+       .path = "v1/upload/audio",
+       .method = "POST",
+       .inputs = {{"audio", path}},
+       .required = {"audio"},
+       .shows = false,
+       .response = "\"a-1\"",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUploadAudioRequestModel>(m).responseId(), "a-1"); }},
+      {.model = "WSQVAudioFilterRequestModel",
+       .path = "v1/audio/filter",
+       .method = "POST",
+       .inputs = {{"audio", path}, {"audioType", fnd::Value("robot")}, {"resultType", fnd::Value("mp3")}},
+       .form = {"audioType", "resultType"},
+       .required = {"audio", "audioType"},
+       .response = "{\"success\":true,\"audioId\":\"f1\",\"audioUrl\":\"http://a/f1.mp3\",\"audioLength\":12999}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& f = as<WSQVAudioFilterRequestModel>(m);
+             EXPECT_TRUE(f.filterSucceed());
+             EXPECT_EQ(f.resultAudioId(), "f1");
+             EXPECT_EQ(f.resultAudioUrl(), "http://a/f1.mp3");
+             EXPECT_EQ(f.resultAudioLength(), 12);
+           }},
   };
   runRows(rows);  // the post, which needs its creation time, has a test of its own
 }
@@ -401,87 +396,72 @@ TEST_F(Uploads, ThePublishPostSendsEveryPostParameterInTheQueryAndOnlyTheCountIn
 
 TEST_F(Uploads, EveryMusicAndTemplateModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVMusicSelectedRequestModel",
-       "v2/post/music/selected",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"歌\",\"artist\":\"A\",\"audio\":{\"url\":\"http://a/"
-       "m1.mp3\",\"length\":181},"
-       "\"atUsers\":[{\"id\":\"u7\"},3],\"tags\":[\"t\"]}],\"hasMore\":true,\"nextCursorId\":\"m2\"}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& music = as<WSQVMusicSelectedRequestModel>(m).musicItemArray();
-         ASSERT_EQ(music.size(), 1u);
-         EXPECT_EQ(music[0]->songName(), "歌");
-         EXPECT_EQ(music[0]->artist(), "A");
-         ASSERT_TRUE(music[0]->audioItem());
-         EXPECT_EQ(music[0]->atPersonItems().size(), 1u);
-         EXPECT_EQ(m.nextCursorId(), "m2");
-       }},
-      {"WSQVWatermarkTemplateRequestModel",
-       "",
-       "GET",
-       {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}},
-       {"height", "width"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"any\":1}",
-       [](WSQVBaseRequestModel& m) {
-         EXPECT_EQ(as<WSQVWatermarkTemplateRequestModel>(m).templateDict()["any"], fnd::Value(1));
-       }},
-      {"WSQVActivityWatermarkAdRequestModel",
-       "v2/act/watermarkad",
-       "GET",
-       {{"width", fnd::Value(640)},
-        {"height", fnd::Value(480)},
-        {"locationAvailable", fnd::Value(true)},
-        {"latitude", fnd::Value(31.5)},
-        {"longitude", fnd::Value(121.25)}},
-       {"height", "latitude", "longitude", "width"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"watermarks\":{\"list\":[{\"btnText\":\"b\",\"tpls\":[{\"id\":\"w1\",\"html\":\"<p/>\"}]}]},"
-       "\"soundFilters\":{\"list\":[{\"name\":\"echo\"}]},\"distance\":500,\"ttl\":30}",
-       [](WSQVBaseRequestModel& m) {
-         auto& a = as<WSQVActivityWatermarkAdRequestModel>(m);
-         ASSERT_EQ(a.watermarkItems().size(), 1u);
-         EXPECT_EQ(a.watermarkItems()[0]->btnText(), "b");
-         ASSERT_EQ(a.watermarkItems()[0]->templates().size(), 1u);
-         EXPECT_EQ(a.watermarkItems()[0]->templates()[0]->html(), "<p/>");
-         EXPECT_EQ(a.soundFilterItems().size(), 1u);
-         EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckDistance(), 500u);
-         EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckFrequency(), 30u);
-       }},
-      {"WSQVWeatherTemplateRequestModel",
-       "v2/weather",
-       "GET",
-       {{"width", fnd::Value(1)}, {"height", fnd::Value(2)}},
-       {"height", "width"},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"city\":\"杭州\",\"tpls\":{\"list\":[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]},\"distance\":9,\"ttl\":"
-       "8}",
-       [](WSQVBaseRequestModel& m) {
-         auto& w = as<WSQVWeatherTemplateRequestModel>(m);
-         EXPECT_EQ(w.weatherTemplateCityName(), "杭州");
-         ASSERT_EQ(w.weatherTemplateItems().size(), 3u);
-         for (int64_t i = 0; i < 3; ++i) {
-           EXPECT_EQ(w.weatherTemplateItems()[i]->templateIndex(), i + 1);
-           EXPECT_EQ(w.weatherTemplateItems()[i]->defaultPOIString(), "杭州");
-         }
-         EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckDistance(), 9u);
-         EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckFrequency(), 8u);
-       }},
+      {.model = "WSQVMusicSelectedRequestModel",
+       .path = "v2/post/music/selected",
+       .response =
+           "{\"musics\":{\"list\":[{\"id\":\"m1\",\"name\":\"歌\",\"artist\":\"A\",\"audio\":{\"url\":\"http://a/"
+           "m1.mp3\",\"length\":181},"
+           "\"atUsers\":[{\"id\":\"u7\"},3],\"tags\":[\"t\"]}],\"hasMore\":true,\"nextCursorId\":\"m2\"}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& music = as<WSQVMusicSelectedRequestModel>(m).musicItemArray();
+             ASSERT_EQ(music.size(), 1u);
+             EXPECT_EQ(music[0]->songName(), "歌");
+             EXPECT_EQ(music[0]->artist(), "A");
+             ASSERT_TRUE(music[0]->audioItem());
+             EXPECT_EQ(music[0]->atPersonItems().size(), 1u);
+             EXPECT_EQ(m.nextCursorId(), "m2");
+           }},
+      {.model = "WSQVWatermarkTemplateRequestModel",
+       .path = "",
+       .inputs = {{"width", fnd::Value(640)}, {"height", fnd::Value(480)}},
+       .query = {"height", "width"},
+       .response = "{\"any\":1}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             EXPECT_EQ(as<WSQVWatermarkTemplateRequestModel>(m).templateDict()["any"], fnd::Value(1));
+           }},
+      {.model = "WSQVActivityWatermarkAdRequestModel",
+       .path = "v2/act/watermarkad",
+       .inputs = {{"width", fnd::Value(640)},
+                  {"height", fnd::Value(480)},
+                  {"locationAvailable", fnd::Value(true)},
+                  {"latitude", fnd::Value(31.5)},
+                  {"longitude", fnd::Value(121.25)}},
+       .query = {"height", "latitude", "longitude", "width"},
+       .response = "{\"watermarks\":{\"list\":[{\"btnText\":\"b\",\"tpls\":[{\"id\":\"w1\",\"html\":\"<p/>\"}]}]},"
+                   "\"soundFilters\":{\"list\":[{\"name\":\"echo\"}]},\"distance\":500,\"ttl\":30}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& a = as<WSQVActivityWatermarkAdRequestModel>(m);
+             ASSERT_EQ(a.watermarkItems().size(), 1u);
+             EXPECT_EQ(a.watermarkItems()[0]->btnText(), "b");
+             ASSERT_EQ(a.watermarkItems()[0]->templates().size(), 1u);
+             EXPECT_EQ(a.watermarkItems()[0]->templates()[0]->html(), "<p/>");
+             EXPECT_EQ(a.soundFilterItems().size(), 1u);
+             EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckDistance(), 500u);
+             EXPECT_EQ(WSQVUserSettings::getInstance()->activityTemplateCheckFrequency(), 30u);
+           }},
+      {.model = "WSQVWeatherTemplateRequestModel",
+       .path = "v2/weather",
+       .inputs = {{"width", fnd::Value(1)}, {"height", fnd::Value(2)}},
+       .query = {"height", "width"},
+       .shows = false,
+       .response = "{\"city\":\"杭州\",\"tpls\":{\"list\":[{\"id\":\"a\"},{\"id\":\"b\"},{\"id\":\"c\"}]},\"distance\":"
+                   "9,\"ttl\":"
+                   "8}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& w = as<WSQVWeatherTemplateRequestModel>(m);
+             EXPECT_EQ(w.weatherTemplateCityName(), "杭州");
+             ASSERT_EQ(w.weatherTemplateItems().size(), 3u);
+             for (int64_t i = 0; i < 3; ++i) {
+               EXPECT_EQ(w.weatherTemplateItems()[i]->templateIndex(), i + 1);
+               EXPECT_EQ(w.weatherTemplateItems()[i]->defaultPOIString(), "杭州");
+             }
+             EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckDistance(), 9u);
+             EXPECT_EQ(WSQVUserSettings::getInstance()->weatherTemplateCheckFrequency(), 8u);
+           }},
   };
   runRows(rows);
 }

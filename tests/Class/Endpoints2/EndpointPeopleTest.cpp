@@ -35,8 +35,14 @@ TEST_F(People, EveryPeopleModelSendsAndReadsWhatItsRowSays) {
     EXPECT_TRUE(m.hasMoreData());
   };
   auto list = [&](const char* model, const char* path, std::vector<std::string> required, Login login) {
-    return Row{model, path, "GET", {{"user", person}}, {"count", "user"}, {}, std::move(required),
-               login, true, users, twoRelations};
+    return Row{.model = model,
+               .path = path,
+               .inputs = {{"user", person}},
+               .query = {"count", "user"},
+               .required = std::move(required),
+               .login = login,
+               .response = users,
+               .check = twoRelations};
   };
   const char* group = "{\"recommends\":{\"list\":[{\"tag\":\"音乐\",\"title\":\"听\"},3,{\"tag\":\"读\"}]}}";
   auto twoCategories = [](const std::shared_ptr<QVPersonsGroupItem>& g) {
@@ -52,17 +58,13 @@ TEST_F(People, EveryPeopleModelSendsAndReadsWhatItsRowSays) {
     EXPECT_EQ(as<WSQVUnFollowPersonRequestModel>(m).responseId(), "42");
   };
   std::vector<Row> rows = {
-      {"WSQVRelationsRequestModel",
-       "",
-       "GET",
-       {{"user", person}},
-       {"count", "user"},
-       {},
-       {},
-       Login::Free,
-       true,
-       users,
-       twoRelations},
+      {.model = "WSQVRelationsRequestModel",
+       .path = "",
+       .inputs = {{"user", person}},
+       .query = {"count", "user"},
+       .login = Login::Free,
+       .response = users,
+       .check = twoRelations},
       list("WSQVProfileFollowersRequestModel", "v2/relation/follower", {"user"}, Login::Free),
       list("WSQVProfileFollowingsRequestModel", "v2/relation/following", {"user"}, Login::Free),
       list("WSQVWatchedFollowingsRequestModel", "v2/relation/following/watched", {}, Login::Free),
@@ -70,188 +72,164 @@ TEST_F(People, EveryPeopleModelSendsAndReadsWhatItsRowSays) {
       list("WSQVBlacklistRequestModel", "v2/blacklist", {}, Login::Needed),
       list("WSQVHotPlayersRequestModel", "v2/user/hotplayer", {}, Login::Free),
       list("WSQVRecommendInternalRequestModel", "v2/recommend/internal", {}, Login::Free),
-      {"WSQVPersonInfoRequestModel",
-       "v2/profile",
-       "GET",
-       {{"user", person}},
-       {"user"},
-       {},
-       {"user"},
-       Login::Free,
-       false,
-       "{\"user\":{\"id\":\"u 2\",\"name\":\"二\"},\"receivedGiftCount\":3,\"postCount\":4,\"watched\":true,"
-       "\"favCount\":5,\"albumCount\":null}",
-       [](WSQVBaseRequestModel& m) {
-         auto& info = as<WSQVPersonInfoRequestModel>(m);
-         ASSERT_TRUE(info.personItem());
-         EXPECT_EQ(info.personItem()->name(), "二");
-         EXPECT_EQ(info.personItem()->postCount(), 4);
-         EXPECT_EQ(info.receivedGiftCount(), 3);
-         EXPECT_TRUE(info.watched());
-         EXPECT_EQ(info.favCount(), 5);
-         EXPECT_EQ(info.albumCount(), 0);
-       }},
-      {"WSQVUpdateProfileRequestModel",
-       "v1/update",
-       "POST",
-       {{"name", fnd::Value("名 &")},
-        {"signature", fnd::Value("s")},
-        {"avatar", fnd::Value("i1")},
-        {"background", fnd::Value("i2")}},
-       {},
-       {"name", "signature", "avatar", "background"},
-       {},
-       Login::Needed,
-       true,
-       "{\"id\":\"u1\",\"name\":\"名 &\"}",
-       [](WSQVBaseRequestModel& m) {
-         auto person = as<WSQVUpdateProfileRequestModel>(m).personItem();
-         ASSERT_TRUE(person);
-         EXPECT_EQ(person->name(), "名 &");
-       }},
-      {"WSQVFollowPersonRequestModel",
-       "v1/relation",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       true,
-       "\"f1\"",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVFollowPersonRequestModel>(m).responseId(), "f1"); }},
-      {"WSQVUnFollowPersonRequestModel",
-       "v1/relation/delete",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       true,
-       "42",
-       responseId},
-      {"WSQVAddBlacklistRequestModel", "v1/blacklist/add", "POST", {{"user", person}}, {}, {"user"}, {"user"}},
-      {"WSQVDeleteBlacklistRequestModel", "v1/blacklist/delete", "POST", {{"user", person}}, {}, {"user"}, {"user"}},
-      {"WSQVFriendPostPushWatchedRequestModel",
-       "v1/relation/friendPostPush/watch",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"}},
-      {"WSQVFriendPostPushUnWatchedRequestModel",
-       "v1/relation/friendPostPush/unwatch",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"}},
-      {"WSQVReportPostRequestModel",
-       "v1/report/post",
-       "POST",
-       {{"id", fnd::Value("p1")}, {"type", fnd::Value("2")}},
-       {},
-       {"id", "type"},
-       {"id", "type"}},
-      {"WSQVReportCommentRequestModel",
-       "v1/report/comment",
-       "POST",
-       {{"id", fnd::Value("c1")}, {"type", fnd::Value("1")}},
-       {},
-       {"id", "type"},
-       {"id", "type"}},
-      {"WSQVReportUserRequestModel",
-       "v1/report/user",
-       "POST",
-       {{"id", person}, {"type", fnd::Value("4")}},
-       {},
-       {"id", "type"},
-       {"id", "type"}},
-      {"WSQVRecommendUserRegRequestModel",
-       "v2/recommend/user/reg",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       true,
-       group,
-       [&](WSQVBaseRequestModel& m) { twoCategories(as<WSQVRecommendUserRegRequestModel>(m).personsGroupItem()); }},
-      {"WSQVRecommendUserReg51RequestModel",
-       "v2/recommend/user/reg51",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       true,
-       group,
-       [&](WSQVBaseRequestModel& m) { twoCategories(as<WSQVRecommendUserReg51RequestModel>(m).personsGroupItem()); }},
-      {"WSQVRecommendIgnoreRequestModel",
-       "v1/recommend/ignore",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       false},
-      {"WSQVRecommendInternalUnreadRequestModel",
-       "v2/recommend/internal/unread",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"mobile\":{\"list\":[{\"id\":\"m\",\"messageIndex\":{\"id\":\"msg1\",\"messageType\":12}}]},"
-       "\"weibo\":{\"list\":[]},\"qqconnect\":{\"list\":[{},{}]}}",
-       [](WSQVBaseRequestModel& m) {
-         auto& joined = as<WSQVRecommendInternalUnreadRequestModel>(m);
-         EXPECT_TRUE(joined.unreadItemsAlreadyGot());
-         ASSERT_TRUE(joined.mobileUnreadItems());
-         ASSERT_EQ(joined.mobileUnreadItems()->size(), 1u);
-         EXPECT_EQ((*joined.mobileUnreadItems())[0]->messageId(), "msg1");
-         EXPECT_EQ((*joined.mobileUnreadItems())[0]->messageType(), "12");
-         ASSERT_TRUE(joined.weiboUnreadItems());
-         EXPECT_TRUE(joined.weiboUnreadItems()->empty());
-         ASSERT_TRUE(joined.qqConnectUnreadItems());
-         EXPECT_EQ(joined.qqConnectUnreadItems()->size(), 2u);
-       }},
-      {"WSQVTopPostReqeustModel", "v2/profile/post/top", "POST", {{"post", fnd::Value("p1")}}, {}, {"post"}, {"post"}},
-      {"WSQVUnTopPostRequestModel",
-       "v2/profile/post/untop",
-       "POST",
-       {{"post", fnd::Value("p1")}},
-       {},
-       {"post"},
-       {"post"}},
-      {"WSQVUserRSSReadRequestModel",
-       "v2/user/read",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       true,
-       "{\"unreadCount\":5}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSReadRequestModel>(m).unreadCount(), 5); }},
-      {"WSQVUserRSSUnReadRequestModel",
-       "v2/user/unread",
-       "POST",
-       {{"user", person}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       true,
-       "{\"unreadCount\":3}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSUnReadRequestModel>(m).unreadCount(), 3); }},
+      {.model = "WSQVPersonInfoRequestModel",
+       .path = "v2/profile",
+       .inputs = {{"user", person}},
+       .query = {"user"},
+       .required = {"user"},
+       .login = Login::Free,
+       .shows = false,
+       .response =
+           "{\"user\":{\"id\":\"u 2\",\"name\":\"二\"},\"receivedGiftCount\":3,\"postCount\":4,\"watched\":true,"
+           "\"favCount\":5,\"albumCount\":null}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& info = as<WSQVPersonInfoRequestModel>(m);
+             ASSERT_TRUE(info.personItem());
+             EXPECT_EQ(info.personItem()->name(), "二");
+             EXPECT_EQ(info.personItem()->postCount(), 4);
+             EXPECT_EQ(info.receivedGiftCount(), 3);
+             EXPECT_TRUE(info.watched());
+             EXPECT_EQ(info.favCount(), 5);
+             EXPECT_EQ(info.albumCount(), 0);
+           }},
+      {.model = "WSQVUpdateProfileRequestModel",
+       .path = "v1/update",
+       .method = "POST",
+       .inputs = {{"name", fnd::Value("名 &")},
+                  {"signature", fnd::Value("s")},
+                  {"avatar", fnd::Value("i1")},
+                  {"background", fnd::Value("i2")}},
+       .form = {"name", "signature", "avatar", "background"},
+       .response = "{\"id\":\"u1\",\"name\":\"名 &\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto person = as<WSQVUpdateProfileRequestModel>(m).personItem();
+             ASSERT_TRUE(person);
+             EXPECT_EQ(person->name(), "名 &");
+           }},
+      {.model = "WSQVFollowPersonRequestModel",
+       .path = "v1/relation",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"},
+       .response = "\"f1\"",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVFollowPersonRequestModel>(m).responseId(), "f1"); }},
+      {.model = "WSQVUnFollowPersonRequestModel",
+       .path = "v1/relation/delete",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"},
+       .response = "42",
+       .check = responseId},
+      {.model = "WSQVAddBlacklistRequestModel",
+       .path = "v1/blacklist/add",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"}},
+      {.model = "WSQVDeleteBlacklistRequestModel",
+       .path = "v1/blacklist/delete",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"}},
+      {.model = "WSQVFriendPostPushWatchedRequestModel",
+       .path = "v1/relation/friendPostPush/watch",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"}},
+      {.model = "WSQVFriendPostPushUnWatchedRequestModel",
+       .path = "v1/relation/friendPostPush/unwatch",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"}},
+      {.model = "WSQVReportPostRequestModel",
+       .path = "v1/report/post",
+       .method = "POST",
+       .inputs = {{"id", fnd::Value("p1")}, {"type", fnd::Value("2")}},
+       .form = {"id", "type"},
+       .required = {"id", "type"}},
+      {.model = "WSQVReportCommentRequestModel",
+       .path = "v1/report/comment",
+       .method = "POST",
+       .inputs = {{"id", fnd::Value("c1")}, {"type", fnd::Value("1")}},
+       .form = {"id", "type"},
+       .required = {"id", "type"}},
+      {.model = "WSQVReportUserRequestModel",
+       .path = "v1/report/user",
+       .method = "POST",
+       .inputs = {{"id", person}, {"type", fnd::Value("4")}},
+       .form = {"id", "type"},
+       .required = {"id", "type"}},
+      {.model = "WSQVRecommendUserRegRequestModel",
+       .path = "v2/recommend/user/reg",
+       .response = group,
+       .check =
+           [&](WSQVBaseRequestModel& m) { twoCategories(as<WSQVRecommendUserRegRequestModel>(m).personsGroupItem()); }},
+      {.model = "WSQVRecommendUserReg51RequestModel",
+       .path = "v2/recommend/user/reg51",
+       .response = group,
+       .check =
+           [&](WSQVBaseRequestModel& m) {
+             twoCategories(as<WSQVRecommendUserReg51RequestModel>(m).personsGroupItem());
+           }},
+      {.model = "WSQVRecommendIgnoreRequestModel",
+       .path = "v1/recommend/ignore",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"},
+       .shows = false},
+      {.model = "WSQVRecommendInternalUnreadRequestModel",
+       .path = "v2/recommend/internal/unread",
+       .response = "{\"mobile\":{\"list\":[{\"id\":\"m\",\"messageIndex\":{\"id\":\"msg1\",\"messageType\":12}}]},"
+                   "\"weibo\":{\"list\":[]},\"qqconnect\":{\"list\":[{},{}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& joined = as<WSQVRecommendInternalUnreadRequestModel>(m);
+             EXPECT_TRUE(joined.unreadItemsAlreadyGot());
+             ASSERT_TRUE(joined.mobileUnreadItems());
+             ASSERT_EQ(joined.mobileUnreadItems()->size(), 1u);
+             EXPECT_EQ((*joined.mobileUnreadItems())[0]->messageId(), "msg1");
+             EXPECT_EQ((*joined.mobileUnreadItems())[0]->messageType(), "12");
+             ASSERT_TRUE(joined.weiboUnreadItems());
+             EXPECT_TRUE(joined.weiboUnreadItems()->empty());
+             ASSERT_TRUE(joined.qqConnectUnreadItems());
+             EXPECT_EQ(joined.qqConnectUnreadItems()->size(), 2u);
+           }},
+      {.model = "WSQVTopPostReqeustModel",
+       .path = "v2/profile/post/top",
+       .method = "POST",
+       .inputs = {{"post", fnd::Value("p1")}},
+       .form = {"post"},
+       .required = {"post"}},
+      {.model = "WSQVUnTopPostRequestModel",
+       .path = "v2/profile/post/untop",
+       .method = "POST",
+       .inputs = {{"post", fnd::Value("p1")}},
+       .form = {"post"},
+       .required = {"post"}},
+      {.model = "WSQVUserRSSReadRequestModel",
+       .path = "v2/user/read",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"},
+       .response = "{\"unreadCount\":5}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSReadRequestModel>(m).unreadCount(), 5); }},
+      {.model = "WSQVUserRSSUnReadRequestModel",
+       .path = "v2/user/unread",
+       .method = "POST",
+       .inputs = {{"user", person}},
+       .form = {"user"},
+       .required = {"user"},
+       .response = "{\"unreadCount\":3}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVUserRSSUnReadRequestModel>(m).unreadCount(), 3); }},
   };
   runRows(rows);
 }

@@ -45,141 +45,105 @@ TEST_F(Search, EverySearchAndNearbyModelSendsAndReadsWhatItsRowSays) {
     EXPECT_EQ(found[0]->type(), 2);
   };
   std::vector<Row> rows = {
-      {"WSQVSearchRequestModel",
-       "v2/search",
-       "GET",
-       {{"keyword", keyword}},
-       {"keyword"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"tags\":{\"list\":[{\"tag\":\"雨\"},1]},\"users\":{\"list\":[{\"user\":{\"id\":\"p1\"}},{\"user\":null},{}]},"
-       "\"albums\":{\"list\":[{\"id\":\"a1\"},{\"id\":\"a2\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         auto& s = as<WSQVSearchRequestModel>(m);
-         ASSERT_EQ(s.tagItems().size(), 1u);
-         ASSERT_EQ(s.personItems().size(), 1u);
-         EXPECT_EQ(s.personItems()[0]->qvId(), "p1");
-         ASSERT_EQ(s.albumItems().size(), 2u);
-         EXPECT_EQ(s.albumItems()[1]->qvId(), "a2");
-         EXPECT_EQ(s.keyword(), "雨 &") << "keeps the trimmed text";
-       }},
-      {"WSQVSearchSuggestRequestModel",
-       "v2/search/suggest/text",
-       "GET",
-       {{"keyword", keyword}},
-       {"keyword"},
-       {},
-       {"keyword"},
-       Login::Free,
-       true,
-       "{\"texts\":{\"list\":[{\"text\":\"雨天\"},\"raw\"],\"hasMore\":false}}",
-       [](WSQVBaseRequestModel& m) {
-         const fnd::Array& texts = as<WSQVSearchSuggestRequestModel>(m).keywords();
-         ASSERT_EQ(texts.size(), 2u);
-         EXPECT_EQ(texts[0]["text"], fnd::Value("雨天"));
-         EXPECT_EQ(texts[1], fnd::Value("raw"));
-       }},
-      {"WSQVSearchTamselRequestModel",
-       "v2/search/tamsel",
-       "GET",
-       {{"key", keyword}},
-       {"count", "key"},
-       {},
-       {"key"},
-       Login::Free,
-       true,
-       people,
-       [](WSQVBaseRequestModel& m) {
-         auto& s = as<WSQVSearchTamselRequestModel>(m);
-         EXPECT_EQ(s.totalCount(), 12);
-         ASSERT_EQ(s.relationItems().size(), 1u);
-       }},
-      {"WSQVSearchExternalPersonsRequestModel",
-       "",
-       "GET",
-       {{"key", keyword}},
-       {"key"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       eusers,
-       oneFriend},
-      {"WSQVSearchSinaExternalRequestModel",
-       "v2/search/sina",
-       "GET",
-       {{"key", keyword}},
-       {"key"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       eusers,
-       oneFriend},
-      {"WSQVSearchQQWeiboExternalRequestModel",
-       "v2/search/qqconnect",
-       "GET",
-       {{"key", keyword}},
-       {"key"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       eusers,
-       oneFriend},
-      {"WSQVSearchAtRequestModel",
-       "v2/search/at",
-       "GET",
-       {{"key", keyword}},
-       {"key"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"users\":{\"list\":[{\"name\":\"a\",\"nickname\":\"A\",\"type\":\"tamsel\"},{}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& ticks = as<WSQVSearchAtRequestModel>(m).personTickItems();
-         ASSERT_EQ(ticks.size(), 2u);
-         EXPECT_EQ(ticks[0]->type(), 1);
-       }},
-      {"WSQVNearbyPersonsRequestModel",
-       "v2/user/nearby",
-       "GET",
-       {{"latitude", fnd::Value(39.9042)}, {"longitude", fnd::Value(-116.4)}},
-       {"count", "latitude", "longitude"},
-       {},
-       {},
-       Login::Free,
-       true,
-       people},
-      {"WSQVRecordMyLocationRequestModel",
-       "v1/user/nearby/recordme",
-       "POST",
-       {{"latitude", fnd::Value(1.5)}, {"longitude", fnd::Value(2.25)}},
-       {},
-       {"latitude", "longitude"},
-       {},
-       Login::Needed,
-       false},
-      {"WSQVGuideRequestModel", "v1/guide", "GET", {}, {}, {}, {}, Login::Needed, false},
-      {"WSQVPOIConstantsRequestModel",
-       "v1/poi/constants",
-       "GET",
-       {{"lat", fnd::Value(3.0)}, {"lng", fnd::Value(4.0)}},
-       {"lat", "lng"},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"search\":[\"http://p/1\",\"http://p/2\"],\"create\":\"http://p/c\",\"convert\":\"http://p/v\"}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<WSQVPOIConstantsRequestModel>(m).poiConstantsItem();
-         ASSERT_TRUE(item);
-         EXPECT_EQ(item->createAPI(), "http://p/c");
-         EXPECT_EQ(item->convertAPI(), "http://p/v");
-       }},
+      {.model = "WSQVSearchRequestModel",
+       .path = "v2/search",
+       .inputs = {{"keyword", keyword}},
+       .query = {"keyword"},
+       .response = "{\"tags\":{\"list\":[{\"tag\":\"雨\"},1]},\"users\":{\"list\":[{\"user\":{\"id\":\"p1\"}},{"
+                   "\"user\":null},{}]},"
+                   "\"albums\":{\"list\":[{\"id\":\"a1\"},{\"id\":\"a2\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& s = as<WSQVSearchRequestModel>(m);
+             ASSERT_EQ(s.tagItems().size(), 1u);
+             ASSERT_EQ(s.personItems().size(), 1u);
+             EXPECT_EQ(s.personItems()[0]->qvId(), "p1");
+             ASSERT_EQ(s.albumItems().size(), 2u);
+             EXPECT_EQ(s.albumItems()[1]->qvId(), "a2");
+             EXPECT_EQ(s.keyword(), "雨 &") << "keeps the trimmed text";
+           }},
+      {.model = "WSQVSearchSuggestRequestModel",
+       .path = "v2/search/suggest/text",
+       .inputs = {{"keyword", keyword}},
+       .query = {"keyword"},
+       .required = {"keyword"},
+       .login = Login::Free,
+       .response = "{\"texts\":{\"list\":[{\"text\":\"雨天\"},\"raw\"],\"hasMore\":false}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const fnd::Array& texts = as<WSQVSearchSuggestRequestModel>(m).keywords();
+             ASSERT_EQ(texts.size(), 2u);
+             EXPECT_EQ(texts[0]["text"], fnd::Value("雨天"));
+             EXPECT_EQ(texts[1], fnd::Value("raw"));
+           }},
+      {.model = "WSQVSearchTamselRequestModel",
+       .path = "v2/search/tamsel",
+       .inputs = {{"key", keyword}},
+       .query = {"count", "key"},
+       .required = {"key"},
+       .login = Login::Free,
+       .response = people,
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& s = as<WSQVSearchTamselRequestModel>(m);
+             EXPECT_EQ(s.totalCount(), 12);
+             ASSERT_EQ(s.relationItems().size(), 1u);
+           }},
+      {.model = "WSQVSearchExternalPersonsRequestModel",
+       .path = "",
+       .inputs = {{"key", keyword}},
+       .query = {"key"},
+       .response = eusers,
+       .check = oneFriend},
+      {.model = "WSQVSearchSinaExternalRequestModel",
+       .path = "v2/search/sina",
+       .inputs = {{"key", keyword}},
+       .query = {"key"},
+       .response = eusers,
+       .check = oneFriend},
+      {.model = "WSQVSearchQQWeiboExternalRequestModel",
+       .path = "v2/search/qqconnect",
+       .inputs = {{"key", keyword}},
+       .query = {"key"},
+       .response = eusers,
+       .check = oneFriend},
+      {.model = "WSQVSearchAtRequestModel",
+       .path = "v2/search/at",
+       .inputs = {{"key", keyword}},
+       .query = {"key"},
+       .response = "{\"users\":{\"list\":[{\"name\":\"a\",\"nickname\":\"A\",\"type\":\"tamsel\"},{}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& ticks = as<WSQVSearchAtRequestModel>(m).personTickItems();
+             ASSERT_EQ(ticks.size(), 2u);
+             EXPECT_EQ(ticks[0]->type(), 1);
+           }},
+      {.model = "WSQVNearbyPersonsRequestModel",
+       .path = "v2/user/nearby",
+       .inputs = {{"latitude", fnd::Value(39.9042)}, {"longitude", fnd::Value(-116.4)}},
+       .query = {"count", "latitude", "longitude"},
+       .login = Login::Free,
+       .response = people},
+      {.model = "WSQVRecordMyLocationRequestModel",
+       .path = "v1/user/nearby/recordme",
+       .method = "POST",
+       .inputs = {{"latitude", fnd::Value(1.5)}, {"longitude", fnd::Value(2.25)}},
+       .form = {"latitude", "longitude"},
+       .shows = false},
+      {.model = "WSQVGuideRequestModel", .path = "v1/guide", .shows = false},
+      {.model = "WSQVPOIConstantsRequestModel",
+       .path = "v1/poi/constants",
+       .inputs = {{"lat", fnd::Value(3.0)}, {"lng", fnd::Value(4.0)}},
+       .query = {"lat", "lng"},
+       .shows = false,
+       .response = "{\"search\":[\"http://p/1\",\"http://p/2\"],\"create\":\"http://p/c\",\"convert\":\"http://p/v\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<WSQVPOIConstantsRequestModel>(m).poiConstantsItem();
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->createAPI(), "http://p/c");
+             EXPECT_EQ(item->convertAPI(), "http://p/v");
+           }},
   };
   runRows(rows);
 }

@@ -68,328 +68,263 @@ TEST_F(Tags, EveryTagAndChannelModelSendsAndReadsWhatItsRowSays) {
   const std::string hotTags = channelReply("tags"), base = channelReply("channels");
   const std::string plainTags = tagsOf("tags"), recommendedTags = tagsOf("recommends");
   const std::string recommends = "{\"recommends\":{\"list\":[{\"tag\":\"r\",\"title\":\"T\"},{\"tag\":\"s\"}]}}";
+  // A subscription action: a POST of the tag names, each its own "tag" field.
+  auto subscription = [&](const char* model, const char* path) {
+    return Row{.model = model,
+               .path = path,
+               .method = "POST",
+               .inputs = {{"tag", names}},
+               .form = {"tag", "tag"},
+               .required = {"tag"}};
+  };
   std::vector<Row> rows = {
-      {"WSQVTagsRequestModel", "", "GET", {}, {"count"}, {}, {}, Login::Needed, true, plainTags.c_str(), twoTags},
-      {"WSQVTagsRecommendRequestModel",
-       "v2/tag/recommend",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       recommendedTags.c_str(),
-       twoTags},
-      {"WSQVSearchTagsRequestModel",
-       "v2/search/tag",
-       "GET",
-       {{"keyword", tag}},
-       {"count", "keyword"},
-       {},
-       {"keyword"},
-       Login::Free,
-       true,
-       "{\"tags\":{\"list\":[{\"tag\":\"甲\"}]},\"totalHits\":77}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVSearchTagsRequestModel>(m).totalCount(), 77); }},
-      {"WSQVSuggestTagsRequestModel",
-       "v2/search/tag/suggest",
-       "GET",
-       {{"keyword", tag}},
-       {"count", "keyword"},
-       {},
-       {"keyword"},
-       Login::Free,
-       true,
-       "{\"tags\":{\"list\":[]}}"},
-      {"WSQVTagListRequestModel", "", "GET", {}, {"count"}, {}, {}, Login::Needed, true, plainTags.c_str(), twoTags},
-      {"WSQVRecommendGeneralTagListRequestModel",
-       "v2/tag/recommend/general/find",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Free,
-       true,
-       "{\"recommends\":{\"list\":[{\"tag\":\"甲\",\"postCount\":8,\"subscribedCount\":null}]},\"index\":40}",
-       [](WSQVBaseRequestModel& m) {
-         auto& r = as<WSQVRecommendGeneralTagListRequestModel>(m);
-         EXPECT_EQ(r.index(), 40);
-         ASSERT_EQ(r.tagItems()->size(), 1u);
-         EXPECT_EQ((*r.tagItems())[0]->count(), 8);
-         EXPECT_EQ((*r.tagItems())[0]->subscribeCount(), 0);
-       }},
-      {"WSQVSubscribedTagListRequestModel",
-       "v2/tag/subscribe/new",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"subscribeTags\":{\"list\":[{\"tag\":\"甲\",\"unreadCount\":null},{\"tag\":\"乙\",\"unreadCount\":6}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& list = *as<WSQVSubscribedTagListRequestModel>(m).tagItems();
-         ASSERT_EQ(list.size(), 2u);
-         EXPECT_EQ(list[0]->unreadCount(), 0);
-         EXPECT_EQ(list[1]->unreadCount(), 6);
-       }},
-      {"WSQVChannelsRequestModel", "", "GET", {}, {}, {}, {}, Login::Needed, true, base.c_str(), channels},
-      {"WSQVHotTagsRequestModel", "v2/tag/hot1", "GET", {}, {}, {}, {}, Login::Free, false, hotTags.c_str(), channels},
-      {"WSQVTagHotRecommendTagRequestModel",
-       "v2/tag/hot/recommendTag",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Free,
-       false,
-       hotTags.c_str(),
-       channels},
-      {"WSQVTagInfoRequestModel",
-       "v2/tag/info",
-       "GET",
-       {{"tag", tag}},
-       {"tag"},
-       {},
-       {"tag"},
-       Login::Free,
-       true,
-       "{\"subscribed\":true,\"postCount\":12}",
-       [](WSQVBaseRequestModel& m) {
-         auto item = as<WSQVTagInfoRequestModel>(m).tagItem();
-         ASSERT_TRUE(item);
-         EXPECT_EQ(item->tag(), "晨 读&");
-         EXPECT_TRUE(item->subscribed());
-         EXPECT_EQ(item->count(), 12);
-       }},
-      {"WSQVTagSubscribeCountRequestModel",
-       "v2/tag/subscribeCount",
-       "GET",
-       {{"tag", tag}},
-       {"tag"},
-       {},
-       {"tag"},
-       Login::Free,
-       true,
-       "{\"subscribeCount\":\"31\"}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTagSubscribeCountRequestModel>(m).subscribeCount(), 31); }},
-      {"WSQVTagSubscribeRequestModel", "v1/tag/subscribe", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagSubscribeEnhanceRequestModel",
-       "v1/tag/subscribe/enhance",
-       "POST",
-       {{"tag", names}},
-       {},
-       {"tag", "tag"},
-       {"tag"}},
-      {"WSQVTagSubscribeBaseRequestModel", "", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagUnsubscribeRequestModel", "v1/tag/unsubscribe", "POST", {{"tag", names}}, {}, {"tag", "tag"}, {"tag"}},
-      {"WSQVTagSubscribeTopRequestModel",
-       "v1/tag/subscribe/top",
-       "POST",
-       {{"tag", names}},
-       {},
-       {"tag", "tag"},
-       {"tag"}},
-      {"WSQVTagSubscribeUntopRequestModel",
-       "v1/tag/subscribe/untop",
-       "POST",
-       {{"tag", names}},
-       {},
-       {"tag", "tag"},
-       {"tag"}},
-      {"WSQVTagHotListRequestModel",
-       "v2/channel/hotlist",
-       "GET",
-       {{"tag", tag}},
-       {"tag"},
-       {},
-       {"tag"},
-       Login::Free,
-       true,
-       "{\"posts\":{\"list\":[{\"id\":\"p1\"},{\"id\":\"p2\"}],\"hasMore\":true,\"nextCursorId\":\"c\"},\"image\":"
-       "\"http://i/h.jpg\"}",
-       [](WSQVBaseRequestModel& m) {
-         auto& hot = as<WSQVTagHotListRequestModel>(m);
-         ASSERT_EQ(hot.postItems().size(), 2u);
-         EXPECT_EQ(hot.postItems()[1]->qvId(), "p2");
-         EXPECT_EQ(hot.imageUrl(), "http://i/h.jpg");
-       }},
-      {"QVTagOnlineListRequestModel",
-       "v2/channelol/list",
-       "GET",
-       {{"tag", tag}},
-       {"channelname", "count", "tag"},
-       {},
-       {"tag"},
-       Login::Needed,
-       true,
-       "{\"online\":{\"list\":[{\"user\":{\"id\":\"o1\"},\"post\":{\"id\":\"p\"}},\"x\",{}]},\"online_count\":\"5\"}",
-       [](WSQVBaseRequestModel& m) {
-         auto& online = as<QVTagOnlineListRequestModel>(m);
-         ASSERT_EQ(online.tagOnlineItems().size(), 2u) << "entries that are no dictionary are skipped";
-         ASSERT_TRUE(online.tagOnlineItems()[0]->userItem());
-         EXPECT_EQ(online.tagOnlineItems()[0]->userItem()->qvId(), "o1");
-         EXPECT_EQ(online.onlineCount(), 5u);
-       }},
-      {"WSQVChannelBeatRequestModel",
-       "v2/channelol/beat",
-       "POST",
-       {{"channelname", tag}},
-       {},
-       {"channelname"},
-       {"channelname"},
-       Login::Free,
-       false},
-      {"WSQVEditorApplyRequestModel",
-       "v2/editor/apply",
-       "POST",
-       {{"tag", tag}},
-       {},
-       {"tag"},
-       {"tag"},
-       Login::Needed,
-       false},
-      {"WSQVEditorInfoRequestModel",
-       "v2/editor/info_v2",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"tags\":{\"list\":[{\"name\":\"甲\"},{\"id\":1},{\"name\":\"乙\"}]}}",
-       [](WSQVBaseRequestModel&) {
-         auto account = WSQVAccountItem::getInstance();
-         EXPECT_EQ(account->editorTags(), fnd::Value::array({"甲", "乙"}));
-         ASSERT_TRUE(account->editorInfoArray().isArray());
-         EXPECT_EQ(account->editorInfoArray().arrayPtr()->size(), 3u);
-       }},
-      {"WSQVRecommendTagRegisterRequestModel",
-       "v2/tag/recommend/register",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       true,
-       recommends.c_str(),
-       [](WSQVBaseRequestModel& m) {
-         auto group = as<WSQVRecommendTagRegisterRequestModel>(m).personsGroupItem();
-         ASSERT_TRUE(group);
-         EXPECT_EQ(group->groupItems().size(), 2u);
-       }},
-      {"WSQVRecommendGeneralBannersRequestModel",
-       "v2/tag/recommend/general/banners",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Free,
-       true,
-       "{\"banners\":{\"list\":[{\"id\":\"b1\"},{\"id\":\"b2\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         EXPECT_EQ(as<WSQVRecommendGeneralBannersRequestModel>(m).bannerItems().size(), 2u);
-       }},
-      {"WSQVMenuDiscoveryRequestModel",
-       "v2/channel/top2",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Free,
-       true,
-       "{\"channels\":{\"list\":[{\"name\":\"组\",\"channels\":[{\"channel\":{\"name\":\"c1\"}}]}]}}",
-       [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVMenuDiscoveryRequestModel>(m).menuItems().size(), 1u); }},
-      {"WSQVSubchannelRequestModel",
-       "v2/channel",
-       "GET",
-       {{"channel", fnd::Value("ch1")}},
-       {"channel"},
-       {},
-       {"channel"},
-       Login::Needed,
-       true,
-       "{\"channel\":{\"name\":\"主\"},\"subChannels\":{\"list\":[{\"name\":\"子\"},{}]}}",
-       [](WSQVBaseRequestModel& m) {
-         auto& sub = as<WSQVSubchannelRequestModel>(m);
-         ASSERT_TRUE(sub.menuItem());
-         EXPECT_EQ(sub.menuItem()->name(), "主");
-         ASSERT_TRUE(sub.subChannels());
-         EXPECT_EQ(sub.subChannels()->size(), 2u);
-       }},
-      {"WSQVTagUserPostTopRequestModel",
-       "v2/tag/user/post/top",
-       "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}},
-       {},
-       {"tag", "post"},
-       {"tag", "post"}},
-      {"WSQVTagUserPostUnTopRequestModel",
-       "v2/tag/user/post/untop",
-       "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}},
-       {},
-       {"tag", "post"},
-       {"tag", "post"}},
-      {"WSQVPostHotRequestModel",
-       "v2/tag/user/post/hot",
-       "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}, {"summary", fnd::Value("好")}},
-       {},
-       {"tag", "post", "summary"},
-       {"tag", "post"}},
-      {"WSQVPostUnHotRequestModel",
-       "v2/tag/user/post/unhot",
-       "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}},
-       {},
-       {"tag", "post"},
-       {"tag", "post"}},
-      {"WSQVPostBlockRequestModel",
-       "v2/tag/user/post/block",
-       "POST",
-       {{"tag", tag}, {"post", fnd::Value("p1")}},
-       {},
-       {"tag", "post"},
-       {"tag", "post"}},
-      {"WSQVAdTimelineRequestModel",
-       "v2/ad/timeline",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"timelineAds\":{\"list\":[{\"id\":\"ad1\",\"url\":\"http://i/a.jpg\",\"link\":\"http://l\",\"tag\":\"t\","
-       "\"gotoPage\":{\"gotoPageName\":2}},{}]},\"timelineShowClose\":true}",
-       [](WSQVBaseRequestModel& m) {
-         auto& ads = as<WSQVAdTimelineRequestModel>(m);
-         ASSERT_EQ(ads.timelineAds().size(), 2u);
-         EXPECT_EQ(ads.timelineAds()[0]->imageUrl(), "http://i/a.jpg");
-         EXPECT_EQ(ads.timelineAds()[0]->link(), "http://l");
-         EXPECT_EQ(ads.timelineAds()[0]->tag(), "t");
-         ASSERT_TRUE(ads.timelineAds()[0]->gotoPageItem());
-         EXPECT_TRUE(ads.timelineShowClose());
-         EXPECT_FALSE(ads.listKeyword()) << "the tag list is not read";
-       }},
-      {"WSQVAdTimelineCloseRequestModel",
-       "v2/ad/timeline/close",
-       "POST",
-       {{"id", fnd::Value("ad1")}},
-       {},
-       {"id"},
-       {},
-       Login::Needed,
-       false},
+      {.model = "WSQVTagsRequestModel",
+       .path = "",
+       .query = {"count"},
+       .response = plainTags.c_str(),
+       .check = twoTags},
+      {.model = "WSQVTagsRecommendRequestModel",
+       .path = "v2/tag/recommend",
+       .query = {"count"},
+       .response = recommendedTags.c_str(),
+       .check = twoTags},
+      {.model = "WSQVSearchTagsRequestModel",
+       .path = "v2/search/tag",
+       .inputs = {{"keyword", tag}},
+       .query = {"count", "keyword"},
+       .required = {"keyword"},
+       .login = Login::Free,
+       .response = "{\"tags\":{\"list\":[{\"tag\":\"甲\"}]},\"totalHits\":77}",
+       .check = [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVSearchTagsRequestModel>(m).totalCount(), 77); }},
+      {.model = "WSQVSuggestTagsRequestModel",
+       .path = "v2/search/tag/suggest",
+       .inputs = {{"keyword", tag}},
+       .query = {"count", "keyword"},
+       .required = {"keyword"},
+       .login = Login::Free,
+       .response = "{\"tags\":{\"list\":[]}}"},
+      {.model = "WSQVTagListRequestModel",
+       .path = "",
+       .query = {"count"},
+       .response = plainTags.c_str(),
+       .check = twoTags},
+      {.model = "WSQVRecommendGeneralTagListRequestModel",
+       .path = "v2/tag/recommend/general/find",
+       .query = {"count"},
+       .login = Login::Free,
+       .response =
+           "{\"recommends\":{\"list\":[{\"tag\":\"甲\",\"postCount\":8,\"subscribedCount\":null}]},\"index\":40}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& r = as<WSQVRecommendGeneralTagListRequestModel>(m);
+             EXPECT_EQ(r.index(), 40);
+             ASSERT_EQ(r.tagItems()->size(), 1u);
+             EXPECT_EQ((*r.tagItems())[0]->count(), 8);
+             EXPECT_EQ((*r.tagItems())[0]->subscribeCount(), 0);
+           }},
+      {.model = "WSQVSubscribedTagListRequestModel",
+       .path = "v2/tag/subscribe/new",
+       .query = {"count"},
+       .response =
+           "{\"subscribeTags\":{\"list\":[{\"tag\":\"甲\",\"unreadCount\":null},{\"tag\":\"乙\",\"unreadCount\":6}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& list = *as<WSQVSubscribedTagListRequestModel>(m).tagItems();
+             ASSERT_EQ(list.size(), 2u);
+             EXPECT_EQ(list[0]->unreadCount(), 0);
+             EXPECT_EQ(list[1]->unreadCount(), 6);
+           }},
+      {.model = "WSQVChannelsRequestModel", .path = "", .response = base.c_str(), .check = channels},
+      {.model = "WSQVHotTagsRequestModel",
+       .path = "v2/tag/hot1",
+       .login = Login::Free,
+       .shows = false,
+       .response = hotTags.c_str(),
+       .check = channels},
+      {.model = "WSQVTagHotRecommendTagRequestModel",
+       .path = "v2/tag/hot/recommendTag",
+       .login = Login::Free,
+       .shows = false,
+       .response = hotTags.c_str(),
+       .check = channels},
+      {.model = "WSQVTagInfoRequestModel",
+       .path = "v2/tag/info",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"},
+       .login = Login::Free,
+       .response = "{\"subscribed\":true,\"postCount\":12}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto item = as<WSQVTagInfoRequestModel>(m).tagItem();
+             ASSERT_TRUE(item);
+             EXPECT_EQ(item->tag(), "晨 读&");
+             EXPECT_TRUE(item->subscribed());
+             EXPECT_EQ(item->count(), 12);
+           }},
+      {.model = "WSQVTagSubscribeCountRequestModel",
+       .path = "v2/tag/subscribeCount",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"},
+       .login = Login::Free,
+       .response = "{\"subscribeCount\":\"31\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVTagSubscribeCountRequestModel>(m).subscribeCount(), 31); }},
+      subscription("WSQVTagSubscribeRequestModel", "v1/tag/subscribe"),
+      subscription("WSQVTagSubscribeEnhanceRequestModel", "v1/tag/subscribe/enhance"),
+      subscription("WSQVTagSubscribeBaseRequestModel", ""),
+      subscription("WSQVTagUnsubscribeRequestModel", "v1/tag/unsubscribe"),
+      subscription("WSQVTagSubscribeTopRequestModel", "v1/tag/subscribe/top"),
+      subscription("WSQVTagSubscribeUntopRequestModel", "v1/tag/subscribe/untop"),
+      {.model = "WSQVTagHotListRequestModel",
+       .path = "v2/channel/hotlist",
+       .inputs = {{"tag", tag}},
+       .query = {"tag"},
+       .required = {"tag"},
+       .login = Login::Free,
+       .response =
+           "{\"posts\":{\"list\":[{\"id\":\"p1\"},{\"id\":\"p2\"}],\"hasMore\":true,\"nextCursorId\":\"c\"},\"image\":"
+           "\"http://i/h.jpg\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& hot = as<WSQVTagHotListRequestModel>(m);
+             ASSERT_EQ(hot.postItems().size(), 2u);
+             EXPECT_EQ(hot.postItems()[1]->qvId(), "p2");
+             EXPECT_EQ(hot.imageUrl(), "http://i/h.jpg");
+           }},
+      {.model = "QVTagOnlineListRequestModel",
+       .path = "v2/channelol/list",
+       .inputs = {{"tag", tag}},
+       .query = {"channelname", "count", "tag"},
+       .required = {"tag"},
+       .response = "{\"online\":{\"list\":[{\"user\":{\"id\":\"o1\"},\"post\":{\"id\":\"p\"}},\"x\",{}]},\"online_"
+                   "count\":\"5\"}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& online = as<QVTagOnlineListRequestModel>(m);
+             ASSERT_EQ(online.tagOnlineItems().size(), 2u) << "entries that are no dictionary are skipped";
+             ASSERT_TRUE(online.tagOnlineItems()[0]->userItem());
+             EXPECT_EQ(online.tagOnlineItems()[0]->userItem()->qvId(), "o1");
+             EXPECT_EQ(online.onlineCount(), 5u);
+           }},
+      {.model = "WSQVChannelBeatRequestModel",
+       .path = "v2/channelol/beat",
+       .method = "POST",
+       .inputs = {{"channelname", tag}},
+       .form = {"channelname"},
+       .required = {"channelname"},
+       .login = Login::Free,
+       .shows = false},
+      {.model = "WSQVEditorApplyRequestModel",
+       .path = "v2/editor/apply",
+       .method = "POST",
+       .inputs = {{"tag", tag}},
+       .form = {"tag"},
+       .required = {"tag"},
+       .shows = false},
+      {.model = "WSQVEditorInfoRequestModel",
+       .path = "v2/editor/info_v2",
+       .shows = false,
+       .response = "{\"tags\":{\"list\":[{\"name\":\"甲\"},{\"id\":1},{\"name\":\"乙\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel&) {
+             auto account = WSQVAccountItem::getInstance();
+             EXPECT_EQ(account->editorTags(), fnd::Value::array({"甲", "乙"}));
+             ASSERT_TRUE(account->editorInfoArray().isArray());
+             EXPECT_EQ(account->editorInfoArray().arrayPtr()->size(), 3u);
+           }},
+      {.model = "WSQVRecommendTagRegisterRequestModel",
+       .path = "v2/tag/recommend/register",
+       .response = recommends.c_str(),
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto group = as<WSQVRecommendTagRegisterRequestModel>(m).personsGroupItem();
+             ASSERT_TRUE(group);
+             EXPECT_EQ(group->groupItems().size(), 2u);
+           }},
+      {.model = "WSQVRecommendGeneralBannersRequestModel",
+       .path = "v2/tag/recommend/general/banners",
+       .login = Login::Free,
+       .response = "{\"banners\":{\"list\":[{\"id\":\"b1\"},{\"id\":\"b2\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             EXPECT_EQ(as<WSQVRecommendGeneralBannersRequestModel>(m).bannerItems().size(), 2u);
+           }},
+      {.model = "WSQVMenuDiscoveryRequestModel",
+       .path = "v2/channel/top2",
+       .login = Login::Free,
+       .response = "{\"channels\":{\"list\":[{\"name\":\"组\",\"channels\":[{\"channel\":{\"name\":\"c1\"}}]}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) { EXPECT_EQ(as<WSQVMenuDiscoveryRequestModel>(m).menuItems().size(), 1u); }},
+      {.model = "WSQVSubchannelRequestModel",
+       .path = "v2/channel",
+       .inputs = {{"channel", fnd::Value("ch1")}},
+       .query = {"channel"},
+       .required = {"channel"},
+       .response = "{\"channel\":{\"name\":\"主\"},\"subChannels\":{\"list\":[{\"name\":\"子\"},{}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& sub = as<WSQVSubchannelRequestModel>(m);
+             ASSERT_TRUE(sub.menuItem());
+             EXPECT_EQ(sub.menuItem()->name(), "主");
+             ASSERT_TRUE(sub.subChannels());
+             EXPECT_EQ(sub.subChannels()->size(), 2u);
+           }},
+      {.model = "WSQVTagUserPostTopRequestModel",
+       .path = "v2/tag/user/post/top",
+       .method = "POST",
+       .inputs = {{"tag", tag}, {"post", fnd::Value("p1")}},
+       .form = {"tag", "post"},
+       .required = {"tag", "post"}},
+      {.model = "WSQVTagUserPostUnTopRequestModel",
+       .path = "v2/tag/user/post/untop",
+       .method = "POST",
+       .inputs = {{"tag", tag}, {"post", fnd::Value("p1")}},
+       .form = {"tag", "post"},
+       .required = {"tag", "post"}},
+      {.model = "WSQVPostHotRequestModel",
+       .path = "v2/tag/user/post/hot",
+       .method = "POST",
+       .inputs = {{"tag", tag}, {"post", fnd::Value("p1")}, {"summary", fnd::Value("好")}},
+       .form = {"tag", "post", "summary"},
+       .required = {"tag", "post"}},
+      {.model = "WSQVPostUnHotRequestModel",
+       .path = "v2/tag/user/post/unhot",
+       .method = "POST",
+       .inputs = {{"tag", tag}, {"post", fnd::Value("p1")}},
+       .form = {"tag", "post"},
+       .required = {"tag", "post"}},
+      {.model = "WSQVPostBlockRequestModel",
+       .path = "v2/tag/user/post/block",
+       .method = "POST",
+       .inputs = {{"tag", tag}, {"post", fnd::Value("p1")}},
+       .form = {"tag", "post"},
+       .required = {"tag", "post"}},
+      {.model = "WSQVAdTimelineRequestModel",
+       .path = "v2/ad/timeline",
+       .query = {"count"},
+       .shows = false,
+       .response =
+           "{\"timelineAds\":{\"list\":[{\"id\":\"ad1\",\"url\":\"http://i/a.jpg\",\"link\":\"http://l\",\"tag\":\"t\","
+           "\"gotoPage\":{\"gotoPageName\":2}},{}]},\"timelineShowClose\":true}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& ads = as<WSQVAdTimelineRequestModel>(m);
+             ASSERT_EQ(ads.timelineAds().size(), 2u);
+             EXPECT_EQ(ads.timelineAds()[0]->imageUrl(), "http://i/a.jpg");
+             EXPECT_EQ(ads.timelineAds()[0]->link(), "http://l");
+             EXPECT_EQ(ads.timelineAds()[0]->tag(), "t");
+             ASSERT_TRUE(ads.timelineAds()[0]->gotoPageItem());
+             EXPECT_TRUE(ads.timelineShowClose());
+             EXPECT_FALSE(ads.listKeyword()) << "the tag list is not read";
+           }},
+      {.model = "WSQVAdTimelineCloseRequestModel",
+       .path = "v2/ad/timeline/close",
+       .method = "POST",
+       .inputs = {{"id", fnd::Value("ad1")}},
+       .form = {"id"},
+       .shows = false},
   };
   runRows(rows);
 }

@@ -39,116 +39,94 @@ void expectGivers(WSQVBaseRequestModel& m) {
 
 TEST_F(Gifts, EveryGiftAndStoreModelSendsAndReadsWhatItsRowSays) {
   std::vector<Row> rows = {
-      {"WSQVGiftListRequestModel",
-       "v2/gift/list",
-       "GET",
-       {{"post", fnd::Value("p1")}},
-       {"post"},
-       {},
-       {"post"},
-       Login::Free,
-       true,
-       "{\"gifts\":{\"list\":[{\"id\":\"rose\",\"name\":\"玫瑰\",\"price\":100},{\"id\":\"car\",\"price\":9900}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& gifts = as<WSQVGiftListRequestModel>(m).giftItems();
-         ASSERT_EQ(gifts.size(), 2u);
-         EXPECT_EQ(gifts[0]->name(), "玫瑰");
-         EXPECT_EQ(gifts[1]->price(), 9900u);
-       }},
-      {"WSQVGiftGiftCountRequestModel",
-       "v2/gift/user/giftcount",
-       "GET",
-       {{"user", fnd::Value("u2")}},
-       {"count", "user"},
-       {},
-       {"user"},
-       Login::Free,
-       true,
-       "{\"giftIndexes\":{\"list\":[{\"gift\":{\"id\":\"rose\",\"name\":\"玫瑰\"},\"count\":3,\"price\":300},{"
-       "\"count\":1}]},"
-       "\"giftPrice\":300,\"giftCount\":4}",
-       [](WSQVBaseRequestModel& m) {
-         auto& counts = as<WSQVGiftGiftCountRequestModel>(m);
-         ASSERT_EQ(counts.giftIndexItems().size(), 2u);
-         EXPECT_EQ(counts.giftIndexItems()[0]->giftItem()->name(), "玫瑰");
-         EXPECT_EQ(counts.giftIndexItems()[0]->count(), 3);
-         ASSERT_TRUE(counts.giftIndexItems()[1]->giftItem()) << "a line without a gift gets an empty gift";
-         EXPECT_EQ(counts.giftPrice(), 300u);
-         EXPECT_EQ(counts.giftCount(), 4u);
-       }},
-      {"WSQVGiftUserPriceRequestModel",
-       "v2/gift/post/userprice",
-       "GET",
-       {{"post", fnd::Value("p1")}},
-       {"count", "post"},
-       {},
-       {"post"},
-       Login::Free,
-       true,
-       kGivers,
-       expectGivers},
-      {"WSQVGiftUserCountRequestModel",
-       "v2/gift/user/gift/usercount",
-       "GET",
-       {{"user", fnd::Value("u2")}, {"gift", fnd::Value("rose")}},
-       {"count", "gift", "user"},
-       {},
-       {"user", "gift"},
-       Login::Free,
-       true,
-       kGivers,
-       expectGivers},
-      {"WSQVGiftSendRequestModel",
-       "v2/gift/send",
-       "POST",
-       {{"gift", fnd::Value("rose")}, {"count", fnd::Value("3")}, {"post", fnd::Value("p1")}},
-       {},
-       {"gift", "count", "post"},
-       {"gift", "count", "post"},
-       Login::Needed,
-       false},
-      {"WSQVStoreItemsRequestModel",
-       "v2/iap/items",
-       "GET",
-       {},
-       {},
-       {},
-       {},
-       Login::Needed,
-       false,
-       "{\"chargeItems\":{\"list\":[{\"name\":\"coins.60\"},{\"name\":\"coins.300\",\"ruxiMoney\":300}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& products = as<WSQVStoreItemsRequestModel>(m).items();
-         ASSERT_EQ(products.size(), 2u);
-         EXPECT_EQ(products[1]->productId(), "coins.300");
-         EXPECT_EQ(products[1]->ruxiMoney(), 300);
-       }},
-      {"WSQVStoreIAPChargeRequestModel",
-       "v2/iap/charge",
-       "POST",
-       {{"receipt", fnd::Value("TVRJ+/=")}},
-       {},
-       {"receipt"},
-       {"receipt"},
-       Login::Needed,
-       false,
-       "{\"result\":true}"},
-      {"WSQVMessagesGiftRequestModel",
-       "v2/message/gift",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"msgs\":{\"list\":[{\"id\":\"m1\",\"type\":\"giftSend\"},{\"id\":\"m2\",\"type\":\"gift\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& messages = as<WSQVMessagesGiftRequestModel>(m).messageItems();
-         ASSERT_EQ(messages.size(), 1u);
-         EXPECT_EQ(messages[0]->type(), 12);
-         EXPECT_TRUE(m.mainRequestForCurrentVC());
-       }},
+      {.model = "WSQVGiftListRequestModel",
+       .path = "v2/gift/list",
+       .inputs = {{"post", fnd::Value("p1")}},
+       .query = {"post"},
+       .required = {"post"},
+       .login = Login::Free,
+       .response =
+           "{\"gifts\":{\"list\":[{\"id\":\"rose\",\"name\":\"玫瑰\",\"price\":100},{\"id\":\"car\",\"price\":9900}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& gifts = as<WSQVGiftListRequestModel>(m).giftItems();
+             ASSERT_EQ(gifts.size(), 2u);
+             EXPECT_EQ(gifts[0]->name(), "玫瑰");
+             EXPECT_EQ(gifts[1]->price(), 9900u);
+           }},
+      {.model = "WSQVGiftGiftCountRequestModel",
+       .path = "v2/gift/user/giftcount",
+       .inputs = {{"user", fnd::Value("u2")}},
+       .query = {"count", "user"},
+       .required = {"user"},
+       .login = Login::Free,
+       .response =
+           "{\"giftIndexes\":{\"list\":[{\"gift\":{\"id\":\"rose\",\"name\":\"玫瑰\"},\"count\":3,\"price\":300},{"
+           "\"count\":1}]},"
+           "\"giftPrice\":300,\"giftCount\":4}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             auto& counts = as<WSQVGiftGiftCountRequestModel>(m);
+             ASSERT_EQ(counts.giftIndexItems().size(), 2u);
+             EXPECT_EQ(counts.giftIndexItems()[0]->giftItem()->name(), "玫瑰");
+             EXPECT_EQ(counts.giftIndexItems()[0]->count(), 3);
+             ASSERT_TRUE(counts.giftIndexItems()[1]->giftItem()) << "a line without a gift gets an empty gift";
+             EXPECT_EQ(counts.giftPrice(), 300u);
+             EXPECT_EQ(counts.giftCount(), 4u);
+           }},
+      {.model = "WSQVGiftUserPriceRequestModel",
+       .path = "v2/gift/post/userprice",
+       .inputs = {{"post", fnd::Value("p1")}},
+       .query = {"count", "post"},
+       .required = {"post"},
+       .login = Login::Free,
+       .response = kGivers,
+       .check = expectGivers},
+      {.model = "WSQVGiftUserCountRequestModel",
+       .path = "v2/gift/user/gift/usercount",
+       .inputs = {{"user", fnd::Value("u2")}, {"gift", fnd::Value("rose")}},
+       .query = {"count", "gift", "user"},
+       .required = {"user", "gift"},
+       .login = Login::Free,
+       .response = kGivers,
+       .check = expectGivers},
+      {.model = "WSQVGiftSendRequestModel",
+       .path = "v2/gift/send",
+       .method = "POST",
+       .inputs = {{"gift", fnd::Value("rose")}, {"count", fnd::Value("3")}, {"post", fnd::Value("p1")}},
+       .form = {"gift", "count", "post"},
+       .required = {"gift", "count", "post"},
+       .shows = false},
+      {.model = "WSQVStoreItemsRequestModel",
+       .path = "v2/iap/items",
+       .shows = false,
+       .response = "{\"chargeItems\":{\"list\":[{\"name\":\"coins.60\"},{\"name\":\"coins.300\",\"ruxiMoney\":300}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& products = as<WSQVStoreItemsRequestModel>(m).items();
+             ASSERT_EQ(products.size(), 2u);
+             EXPECT_EQ(products[1]->productId(), "coins.300");
+             EXPECT_EQ(products[1]->ruxiMoney(), 300);
+           }},
+      {.model = "WSQVStoreIAPChargeRequestModel",
+       .path = "v2/iap/charge",
+       .method = "POST",
+       .inputs = {{"receipt", fnd::Value("TVRJ+/=")}},
+       .form = {"receipt"},
+       .required = {"receipt"},
+       .shows = false,
+       .response = "{\"result\":true}"},
+      {.model = "WSQVMessagesGiftRequestModel",
+       .path = "v2/message/gift",
+       .query = {"count"},
+       .response = "{\"msgs\":{\"list\":[{\"id\":\"m1\",\"type\":\"giftSend\"},{\"id\":\"m2\",\"type\":\"gift\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& messages = as<WSQVMessagesGiftRequestModel>(m).messageItems();
+             ASSERT_EQ(messages.size(), 1u);
+             EXPECT_EQ(messages[0]->type(), 12);
+             EXPECT_TRUE(m.mainRequestForCurrentVC());
+           }},
   };
   runRows(rows);
 }

@@ -38,119 +38,96 @@ TEST_F(Messages, EveryMessageModelSendsAndReadsWhatItsRowSays) {
     EXPECT_EQ(item->createTime(), 1400000000000.0) << "milliseconds, as the service gives them";
   };
   std::vector<Row> rows = {
-      {"WSQVMessagesRequestModel",
-       "v2/message",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       kNotificationPage,
-       [](WSQVBaseRequestModel& m) {
-         const auto& items = as<WSQVMessagesRequestModel>(m).messageItems();
-         ASSERT_EQ(items.size(), 2u);
-         EXPECT_EQ(items[0]->type(), 4);
-         EXPECT_EQ(items[1]->type(), 13);
-         EXPECT_TRUE(m.mainRequestForCurrentVC());
-       }},
-      {"WSQVMessageReadRequestModel",
-       "v1/message/read",
-       "POST",
-       {{"messageType", fnd::Value("friendJoin")}, {"messageIds", fnd::Value("m1,m2,m3")}},
-       {},
-       {"messageType", "messageIds"},
-       {"messageType", "messageIds"}},
-      {"WSQVMessageDeleteRequestModel",
-       "v1/message/delete",
-       "POST",
-       {{"messageId", fnd::Value("m1")}},
-       {},
-       {"messageId"},
-       {"messageId"}},
-      {"WSQVInboxSessionsRequestModel",
-       "v2/inbox/sessions",
-       "GET",
-       {},
-       {"count"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"sessions\":{\"list\":[{\"user\":{\"id\":\"u7\",\"name\":\"七\"},\"updateTime\":1400000000000,"
-       "\"unreadCount\":3,"
-       "\"latestMessage\":{\"id\":\"pm9\",\"type\":\"image\",\"image\":\"http://img.example/a.jpg\"}},{}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& sessions = as<WSQVInboxSessionsRequestModel>(m).pmSessionItems();
-         ASSERT_EQ(sessions.size(), 2u) << "no conversation is dropped";
-         ASSERT_TRUE(sessions[0]->personItem());
-         EXPECT_EQ(sessions[0]->personItem()->qvId(), "u7");
-         EXPECT_EQ(sessions[0]->unreadCount(), 3);
-         EXPECT_EQ(sessions[0]->updateTime(), 1400000000.0);
-         ASSERT_TRUE(sessions[0]->latestMessage());
-         EXPECT_EQ(sessions[0]->latestMessage()->type(), 2);
-         EXPECT_EQ(sessions[0]->latestMessage()->imageUrl(), "http://img.example/a.jpg");
-         EXPECT_FALSE(sessions[1]->personItem());
-         EXPECT_TRUE(m.mainRequestForCurrentVC());
-       }},
-      {"WSQVInboxSessionMessagesRequestModel",
-       "v2/inbox/session/messages",
-       "GET",
-       {{"user", fnd::Value("u7")}},
-       {"count", "user"},
-       {},
-       {},
-       Login::Needed,
-       true,
-       "{\"pmsgs\":{\"list\":[{\"id\":\"a\",\"type\":\"text\",\"msg\":\"hi\",\"sender\":{\"id\":\"u7\"}},"
-       "{\"id\":\"b\",\"type\":\"voice\",\"msg\":\"raw\",\"sender\":\"u1\"}]}}",
-       [](WSQVBaseRequestModel& m) {
-         const auto& list = as<WSQVInboxSessionMessagesRequestModel>(m).privateMessageItems();
-         ASSERT_EQ(list.size(), 2u);
-         EXPECT_EQ(list[0]->senderId(), "u7");
-         EXPECT_EQ(list[0]->message(), "hi");
-         EXPECT_EQ(list[1]->type(), 0);
-         EXPECT_EQ(list[1]->message(), QVPrivateMessageItem::kUnsupportedText) << "a kind this version cannot show";
-         EXPECT_EQ(list[1]->senderId(), "u1");
-         EXPECT_FALSE(m.mainRequestForCurrentVC());
-       }},
-      {"WSQVBasePostPrivateMessageRequestModel",
-       "",
-       "POST",
-       {{"user", fnd::Value("u7")}},
-       {},
-       {"user"},
-       {"user"},
-       Login::Needed,
-       true,
-       sent,
-       storedMessage},
-      {"WSQVPostPrivateTextRequestModel",
-       "v1/inbox/session/message",
-       "POST",
-       {{"user", fnd::Value("u7")}, {"message", fnd::Value("你好 & 再见")}},
-       {},
-       {"user", "message"},
-       {"user"},
-       Login::Needed,
-       true,
-       sent,
-       storedMessage},
-      {"WSQVDeletePrivateMessageRequestModel",
-       "v1/inbox/session/message/delete",
-       "POST",
-       {{"message", fnd::Value("pm1")}},
-       {},
-       {"message"},
-       {"message"}},
-      {"WSQVDeleteInboxSessionRequestModel",
-       "v1/inbox/session/delete",
-       "POST",
-       {{"user", fnd::Value("u7")}},
-       {},
-       {"user"},
-       {"user"}},
+      {.model = "WSQVMessagesRequestModel",
+       .path = "v2/message",
+       .query = {"count"},
+       .response = kNotificationPage,
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& items = as<WSQVMessagesRequestModel>(m).messageItems();
+             ASSERT_EQ(items.size(), 2u);
+             EXPECT_EQ(items[0]->type(), 4);
+             EXPECT_EQ(items[1]->type(), 13);
+             EXPECT_TRUE(m.mainRequestForCurrentVC());
+           }},
+      {.model = "WSQVMessageReadRequestModel",
+       .path = "v1/message/read",
+       .method = "POST",
+       .inputs = {{"messageType", fnd::Value("friendJoin")}, {"messageIds", fnd::Value("m1,m2,m3")}},
+       .form = {"messageType", "messageIds"},
+       .required = {"messageType", "messageIds"}},
+      {.model = "WSQVMessageDeleteRequestModel",
+       .path = "v1/message/delete",
+       .method = "POST",
+       .inputs = {{"messageId", fnd::Value("m1")}},
+       .form = {"messageId"},
+       .required = {"messageId"}},
+      {.model = "WSQVInboxSessionsRequestModel",
+       .path = "v2/inbox/sessions",
+       .query = {"count"},
+       .response =
+           "{\"sessions\":{\"list\":[{\"user\":{\"id\":\"u7\",\"name\":\"七\"},\"updateTime\":1400000000000,"
+           "\"unreadCount\":3,"
+           "\"latestMessage\":{\"id\":\"pm9\",\"type\":\"image\",\"image\":\"http://img.example/a.jpg\"}},{}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& sessions = as<WSQVInboxSessionsRequestModel>(m).pmSessionItems();
+             ASSERT_EQ(sessions.size(), 2u) << "no conversation is dropped";
+             ASSERT_TRUE(sessions[0]->personItem());
+             EXPECT_EQ(sessions[0]->personItem()->qvId(), "u7");
+             EXPECT_EQ(sessions[0]->unreadCount(), 3);
+             EXPECT_EQ(sessions[0]->updateTime(), 1400000000.0);
+             ASSERT_TRUE(sessions[0]->latestMessage());
+             EXPECT_EQ(sessions[0]->latestMessage()->type(), 2);
+             EXPECT_EQ(sessions[0]->latestMessage()->imageUrl(), "http://img.example/a.jpg");
+             EXPECT_FALSE(sessions[1]->personItem());
+             EXPECT_TRUE(m.mainRequestForCurrentVC());
+           }},
+      {.model = "WSQVInboxSessionMessagesRequestModel",
+       .path = "v2/inbox/session/messages",
+       .inputs = {{"user", fnd::Value("u7")}},
+       .query = {"count", "user"},
+       .response = "{\"pmsgs\":{\"list\":[{\"id\":\"a\",\"type\":\"text\",\"msg\":\"hi\",\"sender\":{\"id\":\"u7\"}},"
+                   "{\"id\":\"b\",\"type\":\"voice\",\"msg\":\"raw\",\"sender\":\"u1\"}]}}",
+       .check =
+           [](WSQVBaseRequestModel& m) {
+             const auto& list = as<WSQVInboxSessionMessagesRequestModel>(m).privateMessageItems();
+             ASSERT_EQ(list.size(), 2u);
+             EXPECT_EQ(list[0]->senderId(), "u7");
+             EXPECT_EQ(list[0]->message(), "hi");
+             EXPECT_EQ(list[1]->type(), 0);
+             EXPECT_EQ(list[1]->message(), QVPrivateMessageItem::kUnsupportedText) << "a kind this version cannot show";
+             EXPECT_EQ(list[1]->senderId(), "u1");
+             EXPECT_FALSE(m.mainRequestForCurrentVC());
+           }},
+      {.model = "WSQVBasePostPrivateMessageRequestModel",
+       .path = "",
+       .method = "POST",
+       .inputs = {{"user", fnd::Value("u7")}},
+       .form = {"user"},
+       .required = {"user"},
+       .response = sent,
+       .check = storedMessage},
+      {.model = "WSQVPostPrivateTextRequestModel",
+       .path = "v1/inbox/session/message",
+       .method = "POST",
+       .inputs = {{"user", fnd::Value("u7")}, {"message", fnd::Value("你好 & 再见")}},
+       .form = {"user", "message"},
+       .required = {"user"},
+       .response = sent,
+       .check = storedMessage},
+      {.model = "WSQVDeletePrivateMessageRequestModel",
+       .path = "v1/inbox/session/message/delete",
+       .method = "POST",
+       .inputs = {{"message", fnd::Value("pm1")}},
+       .form = {"message"},
+       .required = {"message"}},
+      {.model = "WSQVDeleteInboxSessionRequestModel",
+       .path = "v1/inbox/session/delete",
+       .method = "POST",
+       .inputs = {{"user", fnd::Value("u7")}},
+       .form = {"user"},
+       .required = {"user"}},
   };
   runRows(rows);
 }

@@ -39,15 +39,7 @@ std::string patternBytes(size_t n, size_t from = 0) {
   return s;
 }
 
-class NQLoopbackTest : public NQFixture {
- protected:
-  void SetUp() override {
-    NQFixture::SetUp();
-    server_.addStandardRoutes();
-    server_.start();
-  }
-  HttpTestServer server_;
-};
+class NQLoopbackTest : public NQServerFixture<HttpTestServer> {};
 
 }  // namespace
 
@@ -181,9 +173,8 @@ TEST_F(NQLoopbackTest, CancelFailsOnceWithCode4) {
   EXPECT_EQ(delegate->count(kNQRequestFailedSelector), 1u);
 
   // Cancelling a finished request changes nothing.
-  auto done = NQHTTPRequest::requestWithURL(url(server_.url("/bytes/10")));
-  done->startAsynchronous();
-  ASSERT_TRUE(finish(done));
+  auto done = fetched(server_.url("/bytes/10"));
+  ASSERT_TRUE(done);
   done->cancel();
   fnd::RunLoop::main().runUntil([] { return false; }, 1);
   EXPECT_FALSE(done->error());
@@ -257,9 +248,8 @@ TEST_F(NQLoopbackTest, ZeroTimeOutNeverTimesOut) {
 // ---- Cookies ----
 
 TEST_F(NQLoopbackTest, CookiesAreStoredAndSentBack) {
-  auto setter = NQHTTPRequest::requestWithURL(url(server_.url("/set-cookie?a=1&b=2")));
-  setter->startAsynchronous();
-  ASSERT_TRUE(finish(setter));
+  auto setter = fetched(server_.url("/set-cookie?a=1&b=2"));
+  ASSERT_TRUE(setter);
   ASSERT_EQ(setter->responseCookies().size(), 2u);
   EXPECT_EQ(net::HTTPCookieStorage::shared().cookiesForURL(server_.url("/")).size(), 2u);
   EXPECT_EQ(NQHTTPRequest::sessionCookies().size(), 2u);
@@ -522,9 +512,8 @@ TEST_F(NQLoopbackTest, KeepAliveConnectionsAreReusedAsTheRepliesAllow) {
     });
     std::optional<uint64_t> firstID;
     for (int i = 0; i < 3; ++i) {
-      auto request = NQHTTPRequest::requestWithURL(url(server.url("/r")));
-      request->startAsynchronous();
-      ASSERT_TRUE(finish(request));
+      auto request = fetched(server.url("/r"));
+      ASSERT_TRUE(request);
       ASSERT_FALSE(request->error());
       if (c.expectedConnections == 1) {
         if (!firstID) firstID = request->connectionID();
@@ -551,12 +540,10 @@ TEST_F(NQLoopbackTest, BodiesAndOtherPortsNeverShareAConnection) {
   }
   EXPECT_EQ(server.connectionsAccepted(), 2);
 
-  auto here = NQHTTPRequest::requestWithURL(url(server.url("/a")));
-  here->startAsynchronous();
-  ASSERT_TRUE(finish(here));
-  auto there = NQHTTPRequest::requestWithURL(url(server_.url("/bytes/1")));
-  there->startAsynchronous();
-  ASSERT_TRUE(finish(there));
+  auto here = fetched(server.url("/a"));
+  ASSERT_TRUE(here);
+  auto there = fetched(server_.url("/bytes/1"));
+  ASSERT_TRUE(there);
   EXPECT_NE(here->connectionID(), there->connectionID());
 }
 
@@ -564,15 +551,13 @@ TEST_F(NQLoopbackTest, ExpiredIdleConnectionsAreClosed) {
   ScriptedServer server([](ScriptedServer::Connection& conn, const ScriptedServer::Request&) {
     conn.respond(200, "ok", {{"Keep-Alive", "timeout=2, max=100"}});
   });
-  auto first = NQHTTPRequest::requestWithURL(url(server.url("/a")));
-  first->startAsynchronous();
-  ASSERT_TRUE(finish(first));
+  auto first = fetched(server.url("/a"));
+  ASSERT_TRUE(first);
   auto id = first->connectionID();
   // Past the two seconds the server allowed, the next opening sweeps the record away.
   fnd::RunLoop::main().runUntil([] { return false; }, 3);
-  auto second = NQHTTPRequest::requestWithURL(url(server.url("/b")));
-  second->startAsynchronous();
-  ASSERT_TRUE(finish(second));
+  auto second = fetched(server.url("/b"));
+  ASSERT_TRUE(second);
   EXPECT_NE(second->connectionID(), id);
   EXPECT_EQ(server.connectionsAccepted(), 2);
 }
@@ -586,12 +571,10 @@ TEST_F(NQLoopbackTest, ADroppedReusedConnectionIsRetriedOnce) {
     }
     conn.respond(200, "ok");
   });
-  auto first = NQHTTPRequest::requestWithURL(url(server.url("/a")));
-  first->startAsynchronous();
-  ASSERT_TRUE(finish(first));
-  auto second = NQHTTPRequest::requestWithURL(url(server.url("/b")));
-  second->startAsynchronous();
-  ASSERT_TRUE(finish(second));
+  auto first = fetched(server.url("/a"));
+  ASSERT_TRUE(first);
+  auto second = fetched(server.url("/b"));
+  ASSERT_TRUE(second);
   EXPECT_FALSE(second->error());
   EXPECT_EQ(body(second), "ok");
 
@@ -604,12 +587,10 @@ TEST_F(NQLoopbackTest, ADroppedReusedConnectionIsRetriedOnce) {
     }
     conn.respond(200, "ok");
   });
-  auto warm = NQHTTPRequest::requestWithURL(url(flaky.url("/a")));
-  warm->startAsynchronous();
-  ASSERT_TRUE(finish(warm));
-  auto retried = NQHTTPRequest::requestWithURL(url(flaky.url("/b")));
-  retried->startAsynchronous();
-  ASSERT_TRUE(finish(retried));
+  auto warm = fetched(flaky.url("/a"));
+  ASSERT_TRUE(warm);
+  auto retried = fetched(flaky.url("/b"));
+  ASSERT_TRUE(retried);
   ASSERT_FALSE(retried->error());
   EXPECT_EQ(body(retried), "ok");
   EXPECT_EQ(retried->retryCount(), 1);
@@ -618,9 +599,8 @@ TEST_F(NQLoopbackTest, ADroppedReusedConnectionIsRetriedOnce) {
   // A server that drops a new connection before replying may have acted on
   // the request: it is not sent again, and the request fails with code 1.
   ScriptedServer dropper([](ScriptedServer::Connection& conn, const ScriptedServer::Request&) { conn.close(); });
-  auto third = NQHTTPRequest::requestWithURL(url(dropper.url("/c")));
-  third->startAsynchronous();
-  ASSERT_TRUE(finish(third));
+  auto third = fetched(dropper.url("/c"));
+  ASSERT_TRUE(third);
   ASSERT_TRUE(third->error());
   EXPECT_EQ(third->error()->code(), NQErrorConnectionFailure);
   EXPECT_EQ(third->retryCount(), 0);
@@ -788,9 +768,8 @@ TEST_F(NQLoopbackTest, TextIsDecodedWithTheRepliesCharset) {
   EXPECT_EQ(gbk->responseString().value_or(""), "你好");
 
   // Without a charset: the default encoding, ISO Latin 1 unless set.
-  auto latin = NQHTTPRequest::requestWithURL(url(server.url("/latin")));
-  latin->startAsynchronous();
-  ASSERT_TRUE(finish(latin));
+  auto latin = fetched(server.url("/latin"));
+  ASSERT_TRUE(latin);
   EXPECT_EQ(latin->responseString().value_or(""), "café");
   auto utf8 = NQHTTPRequest::requestWithURL(url(server.url("/latin")));
   utf8->setDefaultResponseEncoding("UTF-8");

@@ -37,15 +37,7 @@ Outcome curlFollow(const std::string& target, bool post301And302, const std::str
   return o;
 }
 
-class NQRedirectTest : public NQFixture {
- protected:
-  void SetUp() override {
-    NQFixture::SetUp();
-    server_.addStandardRoutes();
-    server_.start();
-  }
-  HttpTestServer server_;
-};
+class NQRedirectTest : public NQServerFixture<HttpTestServer> {};
 
 }  // namespace
 
@@ -80,9 +72,8 @@ TEST_F(NQRedirectTest, MethodAndBodyFollowAsCurlDoes) {
 }
 
 TEST_F(NQRedirectTest, FiveRedirectsAreFollowedAndTheSixthFails) {
-  auto five = NQHTTPRequest::requestWithURL(url(server_.url("/redirect/5")));
-  five->startAsynchronous();
-  ASSERT_TRUE(finish(five));
+  auto five = fetched(server_.url("/redirect/5"));
+  ASSERT_TRUE(five);
   EXPECT_FALSE(five->error());
   EXPECT_EQ(body(five), "done");
   EXPECT_EQ(curlFollow(server_.url("/redirect/5"), false, "--max-redirs 5 -G").exitCode, 0);
@@ -129,9 +120,8 @@ TEST_F(NQRedirectTest, AReceiverMayApproveEachRedirect) {
 }
 
 TEST_F(NQRedirectTest, OnlyHTTPTargetsAreFollowed) {
-  auto request = NQHTTPRequest::requestWithURL(url(server_.url("/redirect-to?url=file:///etc/passwd")));
-  request->startAsynchronous();
-  ASSERT_TRUE(finish(request));
+  auto request = fetched(server_.url("/redirect-to?url=file:///etc/passwd"));
+  ASSERT_TRUE(request);
   EXPECT_FALSE(request->error());
   EXPECT_EQ(request->responseStatusCode(), 302);
   EXPECT_EQ(request->redirectCount(), 0);
@@ -161,9 +151,8 @@ TEST_F(NQRedirectTest, CredentialsAndCookiesStayWithTheirOrigin) {
   }
 
   // A cookie of 127.0.0.1 is not carried to localhost by a kept-method redirect.
-  auto setter = NQHTTPRequest::requestWithURL(url(server_.url("/set-cookie?token=abc")));
-  setter->startAsynchronous();
-  ASSERT_TRUE(finish(setter));
+  auto setter = fetched(server_.url("/set-cookie?token=abc"));
+  ASSERT_TRUE(setter);
   std::string other = server_.urlWithHost("localhost", "/headers");
   auto cross = NQHTTPRequest::requestWithURL(
       url(server_.url(fnd::format("/redirect-to?url=%@&code=307", fnd::percentEncode(other)))));

@@ -136,6 +136,14 @@ class NQFixture : public ::testing::Test {
     return done;
   }
 
+  // A request of the address, started and run until it has finished; nil
+  // when it did not finish within the time limit.
+  NQHTTPRequestRef fetched(const std::string& address) {
+    auto request = NQHTTPRequest::requestWithURL(url(address));
+    request->startAsynchronous();
+    return finish(request) ? request : nullptr;
+  }
+
   // Runs the main loop for this many virtual seconds (or until pred holds),
   // letting the clock move while transfers wait on a stalled server. Returns
   // pred() at the end.
@@ -160,6 +168,19 @@ class NQFixture : public ::testing::Test {
 
   testsupport::TempAppHome home_;
   testsupport::VirtualTime time_;
+};
+
+// A case with a loopback server of the standard routes running (Server: the
+// HTTP test server of tests/support).
+template <class Server>
+class NQServerFixture : public NQFixture {
+ protected:
+  void SetUp() override {
+    NQFixture::SetUp();
+    server_.addStandardRoutes();
+    server_.start();
+  }
+  Server server_;
 };
 
 }  // namespace nqtest

@@ -23,31 +23,20 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Playback/PlaybackTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
-class ClientPlayback : public testsupport::ScreenTest {
+class ClientPlayback : public testsupport::ServiceScreenTest<3, 6, 46> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(3, 6, 46); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    // The loopback API gives way to the local service (it puts the host back at its end).
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
   // The service's file behind a post's audio URL ("/audio/<name>").
   static std::string voiceFile(const QVPostItem& post) {
     std::string url = post.audioItem() && post.audioItem()->url() ? *post.audioItem()->url() : "";
     std::string name = url.substr(url.rfind('/') + 1);
     return (std::filesystem::path(service_->dataDir()) / "media" / "audio" / name).string();
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 // Where the reference lies whole in what was heard, from an index on; -1 when nowhere.

@@ -22,7 +22,6 @@
 #include "Class/RUXI-Common/Lists/QVHJDataSource.h"
 #include "Class/RUXI-Common/Lists/QVTableView.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/BoxedValue.h"
@@ -34,6 +33,8 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TestDriver.h"
 #include "tests/DevServer/DevServerFixture.h"
+#include "tests/support/client/DemoSignIn.h"
+#include "tests/Class/Publish/PublishTabTestSupport.h"
 #include "tests/support/client/ScreenHost.h"
 
 namespace {
@@ -46,15 +47,7 @@ class MusicDevServer : public devservertest::ServiceSuite<6, 26, 57> {
  protected:
   void SetUp() override {
     ServiceSuite::SetUp();
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(std::string("13800000001"));
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    ASSERT_TRUE(waitFor([outcome] { return *outcome != 0; }));
-    ASSERT_EQ(*outcome, 1) << service().log();
+    ASSERT_FALSE(testsupport::signInDemo("13800000001", 120, [] { return service().log(); }).empty());
     WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     media::AudioHardware::shared().setOutputDevice(sink);
   }
@@ -65,13 +58,8 @@ class MusicDevServer : public devservertest::ServiceSuite<6, 26, 57> {
 bool isListRed(uint32_t p) { return red(p) > 170 && green(p) < 110 && blue(p) < 110; }
 
 TEST_F(MusicDevServer, RecommendedMusicPagesFromTheServiceAndAuditionsOneSongAtATime) {
-  AppDelegate::installPublishing();
-  host.open(QVMainTabViewController::make());
-  host.settle();
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
-  host.waitFor([] { return false; }, 1);
+  auto home = publishtest::openPublishHomeFromTabs(host);
+  ASSERT_TRUE(home);
   host.driver().tapView(*home->recommendMusicButton());
   std::shared_ptr<JXRecommendMusicListViewController> list;
   ASSERT_TRUE(host.waitFor(

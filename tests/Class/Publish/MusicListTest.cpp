@@ -42,6 +42,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/Class/SoundEngine/SoundTestSupport.h"
+#include "tests/Class/Publish/PublishTabTestSupport.h"
 #include "tests/support/client/ScreenHost.h"
 #include "tests/support/client/DrawnToast.h"
 
@@ -106,6 +107,20 @@ class MusicList : public publishtest::PublishFixture {
     host.driver().tap({rect.x() + 60, rect.midY()});
     host.settle();
   }
+  // The publish home's search field tapped: the search screen once it has
+  // settled (nil when it did not open).
+  std::shared_ptr<JXSearchMusicViewController> openCatalogueSearch(JXPublishIndexViewController& home) {
+    host.driver().tapView(*home.searchMusicButton());
+    std::shared_ptr<JXSearchMusicViewController> search;
+    if (!host.waitFor([&] {
+          search =
+              std::dynamic_pointer_cast<JXSearchMusicViewController>(home.navigationController()->topViewController());
+          return search != nullptr;
+        }))
+      return nullptr;
+    host.waitFor([] { return false; }, 1);
+    return search;
+  }
   void passTime(double seconds) {
     host.waitFor([] { return false; }, seconds);
   }
@@ -132,13 +147,8 @@ TEST_F(MusicList, ThePublishHomeOpensTheLibrarysMusicWithTagsLengthsAndArtwork) 
   EXPECT_EQ(items[3].mediaType, media::kMediaTypeMovie);
 
   // Signed in, the publish tab opens the publish home, whose "本地音乐" opens the list.
-  AppDelegate::installPublishing();
-  host.open(QVMainTabViewController::make());
-  host.settle();
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
-  host.waitFor([] { return false; }, 1);
+  auto home = publishtest::openPublishHomeFromTabs(host);
+  ASSERT_TRUE(home);
   host.driver().tapView(*home->localMusicButton());
   std::shared_ptr<JXiPodMusicListViewController> list;
   ASSERT_TRUE(host.waitFor([&] {
@@ -447,20 +457,10 @@ TEST_F(MusicList, TheCatalogueSearchPagesWithoutRepeatsAndAuditionsThroughTheKit
   }
   kits::MusicService::shared().addSong({99, "晴天", "周", "http://" + api.host() + "/music/1.mp3"});
 
-  AppDelegate::installPublishing();
-  host.open(QVMainTabViewController::make());
-  host.settle();
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
-  host.waitFor([] { return false; }, 1);
-  host.driver().tapView(*home->searchMusicButton());
-  std::shared_ptr<JXSearchMusicViewController> search;
-  ASSERT_TRUE(host.waitFor([&] {
-    search = std::dynamic_pointer_cast<JXSearchMusicViewController>(home->navigationController()->topViewController());
-    return search != nullptr;
-  }));
-  host.waitFor([] { return false; }, 1);
+  auto home = publishtest::openPublishHomeFromTabs(host);
+  ASSERT_TRUE(home);
+  auto search = openCatalogueSearch(*home);
+  ASSERT_TRUE(search);
   EXPECT_TRUE(search->searchBar()->isFirstResponder()) << "an empty field takes the keyboard";
   auto picture = host.render();
   picture.write("search-empty");
@@ -540,20 +540,10 @@ TEST_F(MusicList, TheCatalogueStopsLookingForASongsLengthWhenItStopsOrTheScreenI
   auto engine = std::make_shared<UnmeasuredSongEngine>();
   kits::MusicPlayerManager::shared().setEngine(engine);
   kits::MusicService::shared().addSong({5, "无尽", "周", "http://127.0.0.1:9/5.mp3"});
-  AppDelegate::installPublishing();
-  host.open(QVMainTabViewController::make());
-  host.settle();
-  host.driver().tap({375.0 / 3 * 1.5, 667 - 25});
-  ASSERT_TRUE(host.waitFor([] { return JXPublishManager::getInstance()->publishIndexViewController() != nullptr; }));
-  auto home = JXPublishManager::getInstance()->publishIndexViewController();
-  host.waitFor([] { return false; }, 1);
-  host.driver().tapView(*home->searchMusicButton());
-  std::shared_ptr<JXSearchMusicViewController> search;
-  ASSERT_TRUE(host.waitFor([&] {
-    search = std::dynamic_pointer_cast<JXSearchMusicViewController>(home->navigationController()->topViewController());
-    return search != nullptr;
-  }));
-  host.waitFor([] { return false; }, 1);
+  auto home = publishtest::openPublishHomeFromTabs(host);
+  ASSERT_TRUE(home);
+  auto search = openCatalogueSearch(*home);
+  ASSERT_TRUE(search);
   search->searchBar()->setText("无尽");
   search->searchBarShouldChangeTextInRangeReplacementText(*search->searchBar(), {0, 0}, "\n");
   ASSERT_TRUE(host.waitFor([&] { return search->musicRows().size() == 1; }, 5));

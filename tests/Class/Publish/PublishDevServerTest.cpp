@@ -68,7 +68,6 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Media/Audio/QVAudioFilterItem.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/BoxedValue.h"
@@ -93,6 +92,7 @@
 #include "tests/Class/Publish/PublishTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DemoSignIn.h"
 #include "tests/support/client/ScreenHost.h"
 #include "tests/support/client/DrawnToast.h"
 
@@ -107,16 +107,7 @@ class PublishDevServer : public devservertest::ServiceSuite<6, 12, 52> {
   void SetUp() override {
     ServiceSuite::SetUp();
     // Signed in as the demo account through the password grant (the session and its cookie).
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(std::string("13800000001"));
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    // The grant stores the session cookies only when it carries a token field.
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    ASSERT_TRUE(waitFor([outcome] { return *outcome != 0; }));
-    ASSERT_EQ(*outcome, 1) << service().log();
+    ASSERT_FALSE(testsupport::signInDemo("13800000001", 120, [] { return service().log(); }).empty());
     ASSERT_EQ(WSQVAccountItem::getInstance()->uid(), one("SELECT id FROM users WHERE mobile='13800000001'"));
     // No rating prompt in the way: it was answered a moment ago.
     WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());

@@ -1,4 +1,9 @@
+// The feed player's two levels: starting a post or a clip on a level, what is
+// playing where, seeking, repeat and the transport buttons, pausing and
+// stopping, and the application's sounds (progress: +Progress; what follows a
+// post: +Playlist).
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
+#include "Class/RUXI-Common/Media/Player/QVTFeedPlayer+Private.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,21 +62,12 @@ class QVTFeedPlayer::LevelDelegate : public QVAudioPlayerXDelegate {
 
 namespace {
 
-constexpr size_t kPlayedProgressLimit = 21;
 constexpr double kRingGuard = 0.1;
 constexpr double kJumpGuard = 0.6;
 constexpr double kJumpSeconds = 15;
 constexpr long kLongAudioSeconds = 480;
-constexpr double kContinueShowingLimit = 120;
 
 void countStat(const char* counter) { FWStat::getInstance()->addStatObjectForType(fnd::Value(counter), 14); }
-
-std::optional<std::string> postIdOf(const QVFeedPlaying& object) {
-  auto post = object.playerPostItem();
-  return post ? post->qvId() : std::nullopt;
-}
-
-bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a && b && *a == *b; }
 
 }  // namespace
 
@@ -264,83 +260,6 @@ fnd::Value QVTFeedPlayer::mediaInfoWithPostItem(const std::shared_ptr<QVPostItem
   }
   info.set(media::kNowPlayingPlaybackDuration, fnd::Value(post->audioItem() ? post->audioItem()->length() : 0));
   return fnd::Value(std::move(info));
-}
-
-// ---- Played progress ------------------------------------------------------------------------------
-
-fnd::Value QVTFeedPlayer::playedProgressList() {
-  if (!playedProgressLoaded_) {
-    playedProgressLoaded_ = true;
-    if (QVUserLogFiles::documentsLogFilePathWithFileName(kQVPlayedProgressFileName).empty()) {
-      playedProgressList_.reset();
-    } else {
-      fnd::Value stored = QVUserLogFiles::arrayReadFromDocumentsLogFile(kQVPlayedProgressFileName);
-      playedProgressList_ = stored.arrayPtr() ? *stored.arrayPtr() : fnd::Array{};
-    }
-  }
-  return playedProgressList_ ? fnd::Value(*playedProgressList_) : fnd::Value();
-}
-
-long QVTFeedPlayer::playedSecondsWithUrl(const std::optional<std::string>& url) {
-  playedProgressList();
-  if (!url || !playedProgressList_) return 0;
-  for (const fnd::Value& entry : *playedProgressList_) {
-    const fnd::Dictionary* dict = entry.dictPtr();
-    if (!dict) continue;
-    fnd::Value seconds = dict->get(*url);
-    if (seconds.isNumber()) return long(seconds.int64Value());
-  }
-  return 0;
-}
-
-double QVTFeedPlayer::playedTimeOfPost(const QVPostItem& post) {
-  return post.audioItem() ? double(playedSecondsWithUrl(post.audioItem()->url())) : 0;
-}
-
-void QVTFeedPlayer::forgetPlayedProgress(const std::optional<std::string>& url) {
-  playedProgressList();
-  if (!url || !playedProgressList_) return;
-  auto& list = *playedProgressList_;
-  size_t before = list.size();
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const fnd::Value& entry) {
-                              const fnd::Dictionary* dict = entry.dictPtr();
-                              return dict && !dict->get(*url).isNil();
-                            }),
-             list.end());
-  if (list.size() != before) writePlayedProgress();
-}
-
-void QVTFeedPlayer::savePlayedProgress(const std::optional<std::string>& url, long seconds) {
-  playedProgressList();
-  if (!url || !playedProgressList_) return;
-  auto& list = *playedProgressList_;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const fnd::Value& entry) {
-                              const fnd::Dictionary* dict = entry.dictPtr();
-                              return dict && !dict->get(*url).isNil();
-                            }),
-             list.end());
-  if (seconds > 0) {
-    if (list.size() >= kPlayedProgressLimit) list.erase(list.begin());
-    list.push_back(fnd::Value(fnd::Dictionary{{*url, fnd::Value(int64_t(seconds))}}));
-  }
-  writePlayedProgress();
-}
-
-void QVTFeedPlayer::writePlayedProgress() {
-  if (!playedProgressList_) return;
-  QVUserLogFiles::writeDataToDocumentsLogFile(fnd::Value(*playedProgressList_), kQVPlayedProgressFileName);
-}
-
-// The played seconds of the level-1 object go to the memory and to its offline row.
-void QVTFeedPlayer::storeFeedLevelProgress() {
-  auto object = wrappers_[1]->playingItem();
-  if (!object) return;
-  long seconds = playedLengthWithObject(*object);
-  savePlayedProgress(object->playerAudioUrl(), seconds);
-  QVOfflineFileManager::getInstance()->updateCachedPostWithPostIdPlayStatePlayTime(postIdOf(*object), 2,
-                                                                                   double(seconds));
 }
 
 // ---- Starting --------------------------------------------------------------------------------------
@@ -696,187 +615,6 @@ void QVTFeedPlayer::remoteControlReceivedWithEvent(long subtype) {
       break;
     default: break;
   }
-}
-
-// ---- Reports ---------------------------------------------------------------------------------------
-
-void QVTFeedPlayer::postForLevel(const char* name, const std::shared_ptr<QVFeedPlaying>& object) {
-  fnd::Dictionary info{{"level", fnd::Value(int64_t{1})}};
-  if (const auto& url = streams_[1]->url()) info.set("url", fnd::Value(*url));
-  fnd::NotificationCenter::defaultCenter().post(name, object, std::move(info));
-}
-
-void QVTFeedPlayer::audioPlayerStateChanged(long level, unsigned long state) {
-  fnd::assertMainThread();
-  size_t s = slot(level);
-  auto wrapper = wrappers_[s];
-  auto object = wrapper->playingItem();
-  unsigned long previous = wrapper->lastPlayerState();
-  players_[s]->setState(int(state));
-  if (s == 1) {
-    if (state == kQVPlayerStateBuffering || state == kQVPlayerStatePlaying) {
-      postForLevel(previous == kQVPlayerStatePaused ? kQVTFeedPlayerObjectDidResume : kQVTFeedPlayerObjectDidPlay,
-                   object);
-    } else if (state == kQVPlayerStatePaused) {
-      postForLevel(kQVTFeedPlayerObjectDidPause, object);
-      wrapper->setLastPlayerState(kQVPlayerStatePaused);
-      adjustProgressTimer();
-      return;
-    } else if (state == kQVPlayerStateStopped || state == kQVPlayerStateFinished) {
-      postForLevel(kQVTFeedPlayerObjectDidStop, object);
-    }
-  }
-  wrapper->setLastPlayerState(state);
-  if (s == 1) adjustProgressTimer();
-  if (state == kQVPlayerStateStopped) {
-    // Only the feed level has a playlist run to end.
-    if (s == 1) {
-      playlistDidStopWithLastPlayingObject(object);
-    } else if (!shouldNotContinuePlay_) {
-      normalUrlDidPlay();
-    }
-  } else if (state == kQVPlayerStateFinished) {
-    stopWithPlayerLevel(long(s));
-    if (s == 0)
-      normalUrlDidPlay();
-    else if (object)
-      finishedOnFeedLevel(object);
-  }
-}
-
-void QVTFeedPlayer::finishedOnFeedLevel(const std::shared_ptr<QVFeedPlaying>& object) {
-  unsigned long mode = WSQVUserSettings::getInstance()->playlistAutoMode();
-  bool goOn = true;
-  if (mode == 2) {
-    goOn = false;
-  } else if (mode == 0) {
-    bool shown = currentShowingFeed_ && sameText(currentShowingFeed_->currentPlayUrl(), object->currentPlayUrl());
-    goOn = !(double(object->playerAudioLength()) <= kContinueShowingLimit && shown);
-  } else {
-    auto next = playlist_->nextPlaylistPostItemWithPlayingObject(object.get(), true);
-    goOn = (next && QVOfflineFileManager::getInstance()->cachePostStateWithPostItem(next.get()) == 3) ||
-           Ru_Reachability_rx::isReachableViaWiFi();
-  }
-  feedUrlDidPlay(object, true, true, !goOn);
-}
-
-void QVTFeedPlayer::feedUrlDidPlay(const std::shared_ptr<QVFeedPlaying>& object, bool next, bool autoHandle,
-                                   bool forceStop) {
-  forgetPlayedProgress(object->playerAudioUrl());
-  auto post = object->playerPostItem();
-  QVOfflineFileManager::getInstance()->updateCachedPostWithPostIdPlayState(postIdOf(*object), 1);
-  if (post)
-    if (auto state = std::dynamic_pointer_cast<QVPostDecoratorItem>(
-            QVDecoratorItemFactory::getInstance()->decoratorItemWithRawItem(post.get())))
-      state->setPlayStateWithPostItem(3, post.get());
-  if (forceStop) {
-    playlistDidStopWithLastPlayingObject(object);
-    return;
-  }
-  std::shared_ptr<QVFeedPlaying> following;
-  if (playlist_->playlistRepeatMode() == 1) {
-    following = object;
-  } else {
-    auto nextPost = next ? playlist_->nextPlaylistPostItemWithPlayingObject(object.get(), autoHandle)
-                         : playlist_->previousPlaylistPostItemWithPlayingObject(object.get(), autoHandle);
-    if (nextPost) following = std::make_shared<QVFeedPlayingPlaceHolder>(nextPost);
-  }
-  if (following) {
-    if (playRingTooOften()) {
-      playlistDidStopWithLastPlayingObject(object);
-      return;
-    }
-    playRingWithNameType("playlist", "caf");
-    playButtonPressedWithObjectAutoPlay(following, true);
-    postForLevel(kQVTFeedPlayerObjectPlaylistNext, following);
-    return;
-  }
-  if (next && autoHandle) playlistDidStopWithLastPlayingObject(object);
-}
-
-void QVTFeedPlayer::normalUrlDidPlay() {
-  auto object = wrappers_[1]->playingItem();
-  if (!object || wrappers_[1]->userPause()) return;
-  resumeWithPlayerLevel(1);
-  QVOfflineFileManager::getInstance()->updateCachedPostWithPostIdPlayState(postIdOf(*object), 3);
-}
-
-void QVTFeedPlayer::playlistDidStopWithLastPlayingObject(const std::shared_ptr<QVFeedPlaying>& object) {
-  playlistTag_ = nullptr;
-  playerFromType_ = 0;
-  wrappers_[1]->setPlayingItem(nullptr);
-  auto post = object ? object->playerPostItem() : nullptr;
-  auto& center = media::NowPlayingInfoCenter::defaultCenter();
-  if (post)
-    center.setNowPlayingInfo(mediaInfoWithPostItem(post));
-  else
-    center.endReceivingRemoteControlEvents();
-  if (!object) return;
-  updatePlayingLabelWithObjectReset(*object, true);
-  if (!post) return;
-  auto factory = QVDecoratorItemFactory::getInstance();
-  if (post->author())
-    if (auto author =
-            std::dynamic_pointer_cast<QVPersonDecoratorItem>(factory->decoratorItemWithRawItem(post->author().get())))
-      if (author->lastPlayedPostId() && author->lastPlayedPostId() == author->earlistPostId())
-        author->setLastPlayedPostId(std::nullopt);
-  if (auto album = playlist_->albumItem())
-    if (auto albumState =
-            std::dynamic_pointer_cast<QVAlbumDecoratorItem>(factory->decoratorItemWithRawItem(album.get())))
-      if (albumState->lastPlayedPostId() && albumState->lastPlayedPostId() == albumState->earlistPostId())
-        albumState->setLastPlayedPostId(std::nullopt);
-  playlist_->setPlaylistPostItems({});
-}
-
-// ---- Progress --------------------------------------------------------------------------------------
-
-void QVTFeedPlayer::adjustProgressTimer() {
-  if (progressTimer_) progressTimer_->invalidate();
-  progressTimer_ = nullptr;
-  auto object = wrappers_[1]->playingItem();
-  if (wrappers_[1]->lastPlayerState() != kQVPlayerStatePlaying || !object) return;
-  progressTimer_ = fnd::RunLoop::main().scheduleTimer(
-      progressTickInterval(object->playerAudioLength()), true, [this](fnd::Timer&) { progressTick(); },
-      fnd::kCommonModes);
-}
-
-void QVTFeedPlayer::progressTick() {
-  auto object = wrappers_[1]->playingItem();
-  if (!object) return;
-  auto slider = object->playerSlider();
-  if (shouldUpdateSliderInfo_) {
-    if (slider) slider->setValue(streams_[1]->progress());
-    updatePlayingLabelWithObjectReset(*object, false);
-  }
-  auto& center = media::NowPlayingInfoCenter::defaultCenter();
-  if (const fnd::Dictionary* info = center.nowPlayingInfo().dictPtr()) {
-    fnd::Dictionary updated = *info;
-    double elapsed = slider ? slider->value() * streams_[1]->duration() : streams_[1]->currentTime();
-    updated.set(media::kNowPlayingElapsedPlaybackTime, fnd::Value(elapsed));
-    center.setNowPlayingInfo(fnd::Value(std::move(updated)));
-  }
-}
-
-void QVTFeedPlayer::updatePlayingLabelWithObjectReset(const QVFeedPlaying& object, bool reset) {
-  long played = reset ? 0 : playedLengthWithObject(object);
-  if (auto label = object.playedLabel()) label->setText(NSStringRUXI::stringWithiPodMusicLength(float(played)));
-  if (auto label = object.leftLabel())
-    label->setText(reset ? std::string()
-                         : NSStringRUXI::stringWithRXLeftAudioLength(double(leftLengthWithObject(object))));
-  if (auto post = object.playerPostItem())
-    if (auto state = std::dynamic_pointer_cast<QVPostDecoratorItem>(
-            QVDecoratorItemFactory::getInstance()->decoratorItemWithRawItem(post.get())))
-      state->setAudioPlayedLength(played);
-}
-
-void QVTFeedPlayer::uiSettingsWithObject(const std::shared_ptr<QVFeedPlaying>& object) {
-  if (!object) return;
-  object->playerStateDidChange(std::static_pointer_cast<QVTFeedPlayer>(shared_from_this()),
-                               (unsigned long)playerPlayStateWithObject(*object));
-  bool loaded = isPlayingWithObject(*object);
-  if (loaded) wrappers_[slot(object->playerLevel())]->setPlayingItem(object);
-  if (auto slider = object->playerSlider()) slider->setValue(loaded ? processWithObject(*object) : 0);
-  updatePlayingLabelWithObjectReset(*object, !loaded);
 }
 
 // ---- Notifications ---------------------------------------------------------------------------------

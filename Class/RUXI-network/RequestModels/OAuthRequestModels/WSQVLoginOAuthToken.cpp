@@ -1,6 +1,6 @@
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 
-#include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
+#include "QVCore/VyCore/Core/QVToastPoster.h"
 #include "Class/RUXI-Common/Items/ItemReads.h"
 #include "Class/RUXI-network/WebServicesCore/NSError+VeynWebService.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
@@ -70,7 +70,7 @@ fnd::ErrorRef WSQVLoginOAuthToken::handleRawDataDictionary() {
   if (auto override = settings->developerOverride()) {
     size_t bar = override->rfind('|');
     if (bar != std::string::npos && bar > 0 && bar + 1 < override->size()) {
-      UIAlertViewRUXI::postAlertWithMessage("已使用开发者账号");
+      QVToastPoster::post("已使用开发者账号");
       account->setAccessToken(override->substr(0, bar));
       account->setUid(override->substr(bar + 1));
       expectedUid = override->substr(bar + 1);

@@ -54,7 +54,6 @@
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAlbumRequestModels.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
@@ -76,6 +75,7 @@
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/client/DrawnToast.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -639,13 +639,8 @@ TEST_F(AlbumScreenTest, AlbumActivitiesShowUpToThreeTilesAndLoadPicturesOnlyForV
 
 // ---- Against the local service, as a user ----------------------------------------------------------------
 
-class AlbumOnTheService : public testsupport::ScreenTest {
+class AlbumOnTheService : public testsupport::ServiceScreenTest<6, 12, 78> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 12, 78); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   ~AlbumOnTheService() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
     auto account = WSQVAccountItem::getInstance();
@@ -654,28 +649,7 @@ class AlbumOnTheService : public testsupport::ScreenTest {
     account->setMyselfPersonItem(nullptr);
     TZAlertCenter::resetForTesting();
   }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
-  }
-  std::string q1(const std::string& sql) {
-    auto rows = service_->query(sql);
-    return rows.empty() ? "" : rows.front();
-  }
   std::shared_ptr<ui::ViewController> top() { return host.navigationController()->topViewController(); }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(AlbumOnTheService, FromTheOwnTabAnAlbumOpensPlaysManagesAndIsRenamed) {

@@ -29,7 +29,6 @@
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTablePlaceholderCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -45,6 +44,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/client/DrawnToast.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -288,29 +288,8 @@ TEST_F(PanelTest, NameLimitMatchesPythonsEncoderAndWaitsForTheComposition) {
 
 // ---- Against the local service --------------------------------------------------------------------------
 
-class PanelOnTheService : public PanelTest {
+class PanelOnTheService : public testsupport::ServiceScreenTest<6, 12, 77, PanelTest> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 12, 77); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
-  }
   std::vector<std::string> albumTitlesOf(const std::string& uid) {
     return service_->query("SELECT title FROM albums WHERE user_id=" + uid + " ORDER BY id");
   }
@@ -330,7 +309,6 @@ class PanelOnTheService : public PanelTest {
     panel->tableViewDidSelectRowAtIndexPathWithCellItem(*panel->tableView(),
                                                         ui::IndexPath::forRow(static_cast<long>(row), 0), item);
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(PanelOnTheService, CreatesAddsRemovesAndFollowsTheSignedInUser) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Class/App/QVArrowIntroductionView.h"
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVArrowIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/Channels/QVChannelSubscribedCellItem.h"
 #include "Class/Controllers/Channels/QVTagsMyFollowViewController.h"
 #include "Class/RUXI-Common/Items/QVTagItem.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 #include "Class/Controllers/Channels/JXTrackResultViewManager.h"
 #include "Class/Controllers/Channels/QVChannelSubscribedCellItem.h"
 #include "Class/Controllers/Channels/QVNewTagFeatureViewController.h"

@@ -69,6 +69,7 @@
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "tests/Class/Controllers/Feeds/FeedsServiceTest.h"
 #include "tests/support/client/MainTabsInWindow.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -593,11 +594,7 @@ TEST_F(HomeTabAccountServiceTest, SignedInWhileTheOwnTabShowsItsPlaceholderTheTa
   ASSERT_TRUE(own && own->needLoginIntrolView());
   ASSERT_LT(whiteBelowTheGrid(host.render()), 0.05) << "the placeholder's picture";
 
-  auto manager = QVLoginManager::getInstance();
-  manager->loginToPlatform(256, client.tabs, nullptr, nullptr);
-  manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
-  ASSERT_TRUE(host.waitFor([&] { return manager->isLoggedIn() && WSQVAccountItem::getInstance()->myselfPersonItem(); }))
-      << service_->log();
+  ASSERT_TRUE(testsupport::signInDemoThroughLogin(host, client.tabs)) << service_->log();
   host.finishAnimations();
   // What a person does on a placeholder still shown: 立即登录.
   if (auto placeholder = own->needLoginIntrolView(); placeholder && placeholder->window()) {

@@ -29,7 +29,6 @@
 #include "Class/RUXI-Common/Items/QVStoreProductItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVGiftRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
@@ -44,7 +43,6 @@
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
-#include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/TempAppHome.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ServiceFront.h"
@@ -52,34 +50,17 @@
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/DrawnToast.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
 // The screen-test pieces (home, clock, the caches of the loopback API's
 // fixture), the API host pointed at the local service.
-class GiftsOnTheService : public testsupport::ScreenTest {
+class GiftsOnTheService : public testsupport::ServiceScreenTest<6, 12, 77> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 12, 77); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+    ServiceScreenTest::SetUp();
     WSDownloadCache::getInstance()->reset();
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  std::string signInDemo() {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber("13800000001");
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
   }
   std::string q(const std::string& sql) {
     auto rows = service_->query(sql);
@@ -133,7 +114,6 @@ class GiftsOnTheService : public testsupport::ScreenTest {
   static constexpr int64_t kSixty = 6000;
   static constexpr double kPastTheTimeOut = 20;  // the requests' 10 s, 1.5 times for a body, and some
   static constexpr const char* kSendPath = "/api/v2/gift/send";
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 }  // namespace

@@ -28,7 +28,6 @@
 #include "Class/Controllers/RUXI-Common/QVTextView.h"
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/Items/QVPersonItemFactory.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
@@ -39,6 +38,7 @@
 #include "tests/Class/Controllers/Messages/MessagesTestSupport.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace servicetest {
 
@@ -47,39 +47,20 @@ bool pmGreen(uint32_t p) {
          std::abs(testsupport::pixels::blue(p) - 93) < 8;
 }
 
-class MessagesOnTheService : public testsupport::ScreenTest {
+class MessagesOnTheService : public testsupport::ServiceScreenTest<8, 20, 110> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 20, 110); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   ~MessagesOnTheService() override {
     QVDataHelper::getInstance()->resetForTesting();
     messagestest::signOut();
   }
   void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
+    ServiceScreenTest::SetUp();
     WSDownloadCache::getInstance()->reset();
-  }
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
   }
   std::shared_ptr<ui::ViewController> top() const { return host.navigationController()->topViewController(); }
   static size_t messageRows(const QVPMSessionDetailViewController& screen) {
     return screen.rows().objectsOfClass<QVPrivateMessageItem>().size();
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(MessagesOnTheService, TwoDemoAccountsWriteToEachOther) {

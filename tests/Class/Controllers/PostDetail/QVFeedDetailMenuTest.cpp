@@ -23,7 +23,6 @@
 #include "Class/RUXI-Common/Items/QVPostItem.h"
 #include "Class/RUXI-Common/Media/Player/QVFeedDeleting.h"
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
@@ -47,6 +46,7 @@
 #include "tests/support/client/AlertTaps.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/client/DrawnToast.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -145,32 +145,11 @@ class QVFeedDetailMenuTest : public testsupport::ScreenTest {
 
 // ---- Over the local service ----------------------------------------------------------------------------------
 
-class QVFeedDetailMenuServiceTest : public QVFeedDetailMenuTest {
+class QVFeedDetailMenuServiceTest : public testsupport::ServiceScreenTest<8, 40, 50, QVFeedDetailMenuTest> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 40, 50); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  static std::string q1(const std::string& sql) {
-    auto rows = service_->query(sql);
-    return rows.empty() ? "" : rows.front();
-  }
-  // Signs the demo account in through the password grant; answers its id.
+  // Signs the demo account in (ServiceScreenTest.h), its person item the own one; answers its id.
   std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
+    ServiceScreenTest::signInDemo(mobile);
     auto account = WSQVAccountItem::getInstance();
     if (!account->myselfPersonItem()) {
       auto me = std::make_shared<QVPersonItem>();
@@ -191,7 +170,6 @@ class QVFeedDetailMenuServiceTest : public QVFeedDetailMenuTest {
       }
     return false;
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Class/App/QVIntroManager.h"
-#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/App/AppDelegate.h"
 #include "Class/Controllers/Account/QVCheckLoginManager.h"

@@ -28,8 +28,8 @@
 #include "Platform/UI/TestDriver.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 #include "tests/Class/Controllers/PostDetail/PostDetailTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -104,19 +104,7 @@ TEST_F(QVPostFavorsOpening, ALikersAvatarAndTheMoreArrowOpenTheListOfTheShownPos
   EXPECT_EQ(again->postItem(), post);
 }
 
-class QVPostFavorsOnTheService : public testsupport::ScreenTest {
- protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(30, 10, 48); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
-};
+class QVPostFavorsOnTheService : public testsupport::ServiceScreenTest<30, 10, 48> {};
 
 TEST_F(QVPostFavorsOnTheService, PagesThePostsLikersByTwenty) {
   auto posts = service_->query("SELECT id FROM posts WHERE deleted=0 ORDER BY id LIMIT 1");

@@ -29,7 +29,6 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-Common/ResourceLoader/QVOfflineFileManager.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVPostRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
@@ -49,6 +48,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -213,31 +213,9 @@ TEST_F(QVMyProfileViewControllerTest, LikedPostsReloadWhenAPostIsUnliked) {
 
 // ---- Against the local service -----------------------------------------------------------------
 
-class OwnTabOnTheService : public testsupport::ScreenTest {
+class OwnTabOnTheService : public testsupport::ServiceScreenTest<8, 20, 110> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 20, 110); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   ~OwnTabOnTheService() override { profiletest::signOut(); }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
-  }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(OwnTabOnTheService, ShowsTheDemoUserAndOpensTheFollowers) {

@@ -31,7 +31,6 @@
 #include "Class/RUXI-Common/Lists/FWTableEmptyCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableMoreCellItem.h"
 #include "Class/RUXI-Common/Lists/FWTableView.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/Clock.h"
@@ -44,6 +43,7 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
@@ -400,32 +400,10 @@ TEST_F(QVPersonsViewControllerTest, MyselfSignedOutFailsBeforeSending) {
 
 // ---- Against the local service -----------------------------------------------------------------
 
-class PeopleListsOnTheService : public testsupport::ScreenTest {
+class PeopleListsOnTheService : public testsupport::ServiceScreenTest<8, 20, 62> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 20, 62); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   ~PeopleListsOnTheService() override { profiletest::signOut(); }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
-  }
   static std::vector<std::string> column(const std::string& sql) { return service_->query(sql); }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(PeopleListsOnTheService, ProfileCountersOpenTheListsAndARowFollows) {

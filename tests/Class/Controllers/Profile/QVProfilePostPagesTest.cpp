@@ -35,7 +35,6 @@
 #include "Class/RUXI-Common/Lists/FWTableView.h"
 #include "Class/RUXI-Common/Lists/QVViewPagerCellItem.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -47,39 +46,13 @@
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
-class ProfilePostPages : public testsupport::ScreenTest {
+class ProfilePostPages : public testsupport::ServiceScreenTest<6, 40, 61> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 40, 61); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   ~ProfilePostPages() override { profiletest::signOut(); }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
-  static std::string q1(const std::string& sql) {
-    auto rows = service_->query(sql);
-    return rows.empty() ? "" : rows.front();
-  }
-  // Signs the demo account in on the client through the password grant (the
-  // session and its cookie), answers its user id.
-  std::string signInDemo(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    EXPECT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    EXPECT_EQ(*outcome, 1) << service_->log();
-    return WSQVAccountItem::getInstance()->uid().value_or("");
-  }
   std::shared_ptr<QVProfileRootViewController> openProfile(const std::string& id) {
     auto person = std::make_shared<QVPersonItem>();
     person->setQvId(id);
@@ -162,7 +135,6 @@ class ProfilePostPages : public testsupport::ScreenTest {
       if (auto card = std::dynamic_pointer_cast<QVPostFeedCellItem>(row)) last = card;
     return last;
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(ProfilePostPages, PinnedPostComesFirstOnceAndPlaysFirst) {

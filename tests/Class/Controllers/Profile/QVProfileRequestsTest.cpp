@@ -12,22 +12,13 @@
 #include "Class/RUXI-Common/Items/QVPersonItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "tests/Class/Controllers/Profile/ProfileTestSupport.h"
-#include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
-class ProfileRequests : public testsupport::ScreenTest {
+class ProfileRequests : public testsupport::ServiceScreenTest<6, 40, 61> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(6, 40, 61); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
-    setWSURLStringHost("127.0.0.1:" + std::to_string(service_->httpPort()));
-  }
   // The requests the service logged after the first `from` characters of its
   // log, by method and path (the query left out), with how often each came.
   static std::map<std::string, int> requestsSince(size_t from) {
@@ -50,7 +41,6 @@ class ProfileRequests : public testsupport::ScreenTest {
     for (const auto& [request, n] : counts) out += "  " + std::to_string(n) + " " + request + "\n";
     return out;
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 TEST_F(ProfileRequests, OpeningAProfileAsksItsPageAndItsPicturesOnce) {

@@ -41,6 +41,7 @@
 #include "Platform/UI/Window.h"
 #include "tests/DevServer/DevServerFixture.h"
 #include "tests/support/client/ScreenHost.h"
+#include "tests/support/client/DemoSignIn.h"
 
 namespace {
 
@@ -72,18 +73,12 @@ class InviteRunningClient : public devservertest::ServiceSuite<6, 12, 73> {
     QVAddressBookManager::getInstance()->resetForTesting();
     WSQVUserSettings::getInstance()->setFirstLaunchDate(fnd::now());
     host = std::make_unique<testsupport::ScreenHost>();
-    auto manager = QVLoginManager::getInstance();
     auto first = std::make_shared<InviteStartScreen>();
     host->open(first);
-    manager->loginToPlatform(256, first, nullptr, nullptr);
-    manager->loginWithPhoneNumberPasswordAfterRegisterSuccessBlock("13800000001", "ruxi2026", false, nullptr);
-    auto account = WSQVAccountItem::getInstance();
     // The demo account has its phone bound: the sign-in says so.
-    ASSERT_TRUE(waitFor([&] {
-      return manager->isLoggedIn() && account->myselfPersonItem() &&
-             WSQVUserSettings::getInstance()->connectedToMobile();
-    }));
-    me_ = account->uid().value_or("");
+    ASSERT_TRUE(testsupport::signInDemoThroughLogin(
+        *host, first, "13800000001", [] { return WSQVUserSettings::getInstance()->connectedToMobile(); }, 120));
+    me_ = WSQVAccountItem::getInstance()->uid().value_or("");
     delegate = AppDelegate::sharedAppDelegate();
     tabs = QVMainTabViewController::make();
     delegate->setStartScreenMaker([this] { return tabs; });

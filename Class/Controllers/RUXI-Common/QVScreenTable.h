@@ -1,7 +1,9 @@
 // QVScreenTable: the screens the app shell opens by name (from links, push
-// targets and settings rows) when it holds no constructor of its own for them.
-// A screen is made from its class name without arguments; a name the program
-// has no screen for is logged and nothing opens.
+// targets and settings rows) when it holds no constructor of its own for them,
+// and the in-app web page any screen opens on an address (the check-in rules
+// of the influence page, for one). A screen is made from its class name
+// without arguments; a name the program has no screen for is logged and
+// nothing opens.
 //
 // Main thread only.
 #pragma once

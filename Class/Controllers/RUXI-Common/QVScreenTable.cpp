@@ -1,6 +1,6 @@
-#include "Class/App/QVScreenTable.h"
+#include "Class/Controllers/RUXI-Common/QVScreenTable.h"
 
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 
 #include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
 #include "Platform/Foundation/ClassRegistry.h"

@@ -83,9 +83,6 @@ class QVIntroManager : public QVSingletonObject {
   // nothing more, "👍..." opens the store page of the server constants, "👎..."
   // runs the feedback block (when given). Answers whether it showed.
   bool showAppraiseAlterWithFeedBackBlock(std::function<void()> feedBack);
-  // The welcome guide pushed onto the root navigation controller (animated);
-  // marks userGuidlineShown. Nothing calls it.
-  void showNewUserGuideline();
   static constexpr double kAppraiseSignedInDelay = 86400;
   static constexpr double kAppraiseSignedOutDelay = 172800;
   // How far every button moves the reference date ahead of now (ten 365-day years).

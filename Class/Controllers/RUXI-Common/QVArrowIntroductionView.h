@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "Class/App/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
 #include "Platform/UI/Color.h"
 
 class QVArrowIntroductionView : public QVIntroductionView {

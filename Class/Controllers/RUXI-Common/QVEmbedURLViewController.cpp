@@ -1,4 +1,4 @@
-#include "Class/App/QVEmbedURLViewController.h"
+#include "Class/Controllers/RUXI-Common/QVEmbedURLViewController.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "Class/App/JXEmbedURLViewController.h"
+#include "Class/Controllers/Account/JXEmbedURLViewController.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "Class/App/JXEmbedUrlEmptyView.h"
+#include "Class/Controllers/Account/JXEmbedUrlEmptyView.h"
 #include "Class/Controllers/RUXI-Common/HJActionSheet.h"
 #include "Class/Controllers/RUXI-Common/UIAlertView+RUXI.h"
 #include "Platform/Foundation/Dispatch.h"

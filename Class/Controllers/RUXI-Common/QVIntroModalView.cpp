@@ -1,7 +1,7 @@
-#include "Class/App/QVIntroModalView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroModalView.h"
 
-#include "Class/App/AppDelegate.h"
-#include "Class/App/QVIntroFade.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
+#include "Class/Controllers/RUXI-Common/QVIntroFade.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Button.h"
@@ -30,7 +30,7 @@ void QVIntroModalView::showIntroViewWithButtonFameAfterDelayBgImageNameFinishBlo
                               &QVIntroModalView::invisibleButtonPress, ui::ControlEvent::TouchUpInside,
                               "invisibleButtonPress:");
   addSubview(invisibleButton_);
-  auto window = AppDelegate::sharedAppDelegate()->window();
+  auto window = QVAppShellServices::applicationWindow();
   if (!window) return;
   introfade::fadeIn(std::static_pointer_cast<ui::View>(shared_from_this()), *window, 0);
 }

@@ -1,6 +1,6 @@
-#include "Class/App/QVHJIntroItem.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroItem.h"
 
-#include "Class/App/QVHJIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroManager.h"
 #include "Class/RUXI-Common/Items/ItemPropertyTable.h"
 
 std::shared_ptr<QVHJIntroItem> QVHJIntroItem::sharedItem() { return QVHJIntroManager::getInstance()->introItem(); }

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "Class/App/JXEmbedURLViewController.h"
+#include "Class/Controllers/Account/JXEmbedURLViewController.h"
 #include "Platform/Foundation/ClassRegistry.h"
 
 class QVWeiboURLViewController;

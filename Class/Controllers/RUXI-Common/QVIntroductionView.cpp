@@ -1,6 +1,6 @@
-#include "Class/App/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
 
-#include "Class/App/QVIntroFade.h"
+#include "Class/Controllers/RUXI-Common/QVIntroFade.h"
 
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"

@@ -1,4 +1,4 @@
-#include "Class/App/JXEmbedUrlEmptyView.h"
+#include "Class/Controllers/Account/JXEmbedUrlEmptyView.h"
 
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Color.h"

@@ -1,4 +1,4 @@
-#include "Class/App/QVArrowIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVArrowIntroductionView.h"
 
 #include "Platform/UI/GraphicsContext.h"
 #include "Platform/UI/ImageView.h"

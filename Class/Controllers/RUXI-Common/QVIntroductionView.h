@@ -8,7 +8,7 @@
 // overlay's shared ownership). Main thread only.
 #pragma once
 
-#include "Class/App/QVIntroFade.h"
+#include "Class/Controllers/RUXI-Common/QVIntroFade.h"
 
 #include <functional>
 #include <memory>

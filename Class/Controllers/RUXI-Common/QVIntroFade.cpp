@@ -1,4 +1,4 @@
-#include "Class/App/QVIntroFade.h"
+#include "Class/Controllers/RUXI-Common/QVIntroFade.h"
 
 #include "Platform/UI/Animation.h"
 #include "Platform/UI/View.h"

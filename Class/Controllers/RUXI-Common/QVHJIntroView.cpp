@@ -1,4 +1,4 @@
-#include "Class/App/QVHJIntroView.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroView.h"
 
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"

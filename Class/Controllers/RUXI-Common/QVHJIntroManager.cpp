@@ -1,8 +1,8 @@
-#include "Class/App/QVHJIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroManager.h"
 
-#include "Class/App/AppDelegate.h"
-#include "Class/App/QVHJIntroItem.h"
-#include "Class/App/QVHJIntroView.h"
+#include "Class/Controllers/RUXI-Common/QVAppShellServices.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroItem.h"
+#include "Class/Controllers/RUXI-Common/QVHJIntroView.h"
 #include "Class/RUXI-network/WebServicesCore/QVHJAppSettings.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
@@ -62,7 +62,7 @@ void QVHJIntroManager::showIntroWithPrepareBlockCancelBlockConfirmBlock(
   cancelBlock_ = std::move(cancel);
   confirmBlock_ = std::move(confirm);
   // The application's window (the key window where the delegate holds none, as in tests).
-  std::shared_ptr<ui::Window> window = AppDelegate::sharedAppDelegate()->window();
+  std::shared_ptr<ui::Window> window = QVAppShellServices::applicationWindow();
   if (!window) window = ui::Application::shared().keyWindow();
   introView_ = nullptr;
   customDisplay_ = display;

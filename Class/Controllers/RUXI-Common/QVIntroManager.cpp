@@ -1,22 +1,17 @@
-#include "Class/App/QVIntroManager.h"
+#include "Class/Controllers/RUXI-Common/QVIntroManager.h"
 
-#include "Class/App/QVDataHelper.h"
-
-#include "Class/Controllers/Account/QVLoginManager.h"
 #include "Class/RUXI-Common/Items/QVConstantItem.h"
+#include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Localization.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Application.h"
-#include "Class/App/AppDelegate.h"
-#include "Class/App/QVArrowIntroductionView.h"
-#include "Class/App/QVGuideViewController.h"
+#include "Class/Controllers/RUXI-Common/QVArrowIntroductionView.h"
 #include "Class/Controllers/RUXI-Common/QVIntroOverlays.h"
-#include "Class/Controllers/RUXI-Common/QVRXNavigationController.h"
-#include "Class/App/QVIntroductionView.h"
-#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Image.h"
@@ -24,6 +19,7 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/View.h"
+#include "QVCore/VyCore/Core/Categories/NSString+Version.h"
 #include "QVCore/VyCore/Core/Categories/UIView+Tools.h"
 
 void QVIntroManager::resetForTesting() {
@@ -181,12 +177,12 @@ void QVIntroManager::updateResetIntroStateFormVersionToVersion(const std::string
   auto settings = WSQVUserSettings::getInstance();
   if (auto constants = settings->constantItem()) constants->setTabIndex(0);
   // Versions are ordered by their numbers: 10.0.0 is above 5.0.0.
-  if (QVDataHelper::compareVersions(from, "5.0.0") < 0) {
+  if (NSStringVersion::compareVersions(from, "5.0.0") < 0) {
     settings->setUserGuidlineShown(false);
     // No reference date: the rating prompt is due at once.
     settings->setFirstLaunchDate(std::nullopt);
   }
-  if (QVDataHelper::compareVersions(to, "4.0.0") <= 0) {
+  if (NSStringVersion::compareVersions(to, "4.0.0") <= 0) {
     settings->setDiscoveryMenuGuideShown(false);
     settings->setTimelineStyleIntroShown(false);
     settings->setTimelineScrollIntroShown(false);
@@ -202,8 +198,10 @@ bool QVIntroManager::showAppraiseAlterWithFeedBackBlock(std::function<void()> fe
   const double now = fnd::now();
   if (auto reference = settings->firstLaunchDate()) {
     const double elapsed = now - *reference;
-    const bool due = QVLoginManager::getInstance()->isLoggedIn() ? elapsed > kAppraiseSignedInDelay
-                                                                 : elapsed > kAppraiseSignedOutDelay;
+    // Signed in as the login manager counts it: a stored token and user id.
+    auto account = WSQVAccountItem::getInstance();
+    const bool signedIn = account->accessToken().has_value() && account->uid().has_value();
+    const bool due = signedIn ? elapsed > kAppraiseSignedInDelay : elapsed > kAppraiseSignedOutDelay;
     if (!due) return false;
   }
   auto alert =
@@ -227,11 +225,4 @@ bool QVIntroManager::showAppraiseAlterWithFeedBackBlock(std::function<void()> fe
 
 RUXI_RESET_HOOK(QVIntroManager, 0) {
   if (auto manager = QVSingletonObject::madeInstance<QVIntroManager>()) manager->resetForTesting();
-}
-
-void QVIntroManager::showNewUserGuideline() {
-  if (auto nav = AppDelegate::sharedAppDelegate()->navigationController()) {
-    nav->pushViewController(std::make_shared<QVGuideViewController>(), true);
-  }
-  WSQVUserSettings::getInstance()->setUserGuidlineShown(true);
 }

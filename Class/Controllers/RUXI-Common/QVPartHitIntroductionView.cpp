@@ -1,8 +1,8 @@
-#include "Class/App/QVPartHitIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVPartHitIntroductionView.h"
 
-#include "Class/App/QVIntroFade.h"
+#include "Class/Controllers/RUXI-Common/QVIntroFade.h"
 
-#include "Class/App/QVIntroductionView.h"
+#include "Class/Controllers/RUXI-Common/QVIntroductionView.h"
 #include "Platform/Foundation/Guard.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Color.h"
