@@ -32,13 +32,11 @@
 #include "Class/RUXI-Common/Media/Player/QVTFeedPlayer.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/QVUnreadCounters.h"
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVFeedsRequestModels.h"
-#include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
 #include "Class/RUXI-network/WebServicesCore/WSDownloadCache.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVAccountItem.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Class/RUXI-network/WebServicesCore/WSURLStringHost.h"
 #include "Platform/Foundation/Json.h"
-#include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Label.h"
@@ -50,58 +48,35 @@
 #include "Platform/UI/Window.h"
 #include "Platform/Web/WebView.h"
 #include "QVCore/VyCore/Core/Categories/NSString+RUXI.h"
-#include "tests/DevServer/DevServerProcess.h"
 #include "tests/support/ServiceFront.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/client/DrawnText.h"
 #include "tests/support/client/DrawnToast.h"
-#include "tests/support/client/ScreenTest.h"
+#include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/ServiceScreenTest.h"
 
 namespace {
 
-class PostScreenOnTheDemo : public testsupport::ScreenTest {
+class PostScreenOnTheDemo : public testsupport::ServiceScreenTest<8, 40, 50> {
  protected:
-  static void SetUpTestSuite() { service_ = new devservertest::DevServerProcess(8, 40, 50); }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(service_ && service_->ok()) << (service_ ? service_->log() : "");
+    ServiceScreenTest::SetUp();
     WSDownloadCache::getInstance()->reset();
-    setWSURLStringHost(serviceHost());
     // The product's web pages are the local service's, as scripts/run has them.
     NSStringRUXI::setWebHost(serviceHost());
   }
   void TearDown() override {
     NSStringRUXI::setWebHost("");
     QVTFeedPlayer::getInstance()->resetForTesting();
-    auto account = WSQVAccountItem::getInstance();
-    account->setAccessToken(std::nullopt);
-    account->setUid(std::nullopt);
-    account->setMyselfPersonItem(nullptr);
-    account->setEditorTags(fnd::Value());
-    account->setEditorInfoArray(fnd::Value());
+    testsupport::forgetSignedInAccount();
     WSQVUserSettings::getInstance()->setConstantItem(nullptr);
     TZAlertCenter::resetForTesting();
     ui::AlertView::resetForTesting();
   }
   static std::string serviceHost() { return "127.0.0.1:" + std::to_string(service_->httpPort()); }
-  static std::string q1(const std::string& sql) {
-    auto rows = service_->query(sql);
-    return rows.empty() ? "" : rows.front();
-  }
-  // Signs a demo account in through the password grant, as the login screen does.
+  // The demo account signed in, its own person known as after a sign-in.
   void signIn(const std::string& mobile) {
-    auto outcome = std::make_shared<int>(0);
-    auto token = std::make_shared<WSQVLoginOAuthToken>(
-        "mobile", [outcome] { *outcome = 1; }, [outcome] { *outcome = -1; });
-    token->setMobileNumber(mobile);
-    token->setMobilePassword(testsupport::md5HexForTest("ruxi2026"));
-    token->setAccessToken(std::string("placeholder"));
-    token->load();
-    ASSERT_TRUE(host.waitFor([outcome] { return *outcome != 0; }));
-    ASSERT_EQ(*outcome, 1) << service_->log();
+    ASSERT_FALSE(signInDemo(mobile).empty());
     auto account = WSQVAccountItem::getInstance();
     if (!account->myselfPersonItem()) {
       auto me = std::make_shared<QVPersonItem>();
@@ -151,19 +126,6 @@ class PostScreenOnTheDemo : public testsupport::ScreenTest {
       }
     return false;
   }
-  // The row of the action sheet on the window with this title, tapped.
-  bool tapSheetRow(const std::string& title) {
-    auto sheets = ui::ActionSheet::visibleSheets();
-    if (sheets.empty()) return false;
-    auto sheet = sheets.back();
-    for (long i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == title) {
-        host.driver().tapView(*sheet->buttonViews()[static_cast<size_t>(i)]);
-        host.finishAnimations();
-        return true;
-      }
-    return false;
-  }
   // The editor's recommendation up to its dialog: the post's screen, its menu's 推荐 and the channel, each
   // tapped; the dialog drawn over the screen. Null when a step did not show.
   std::shared_ptr<QVRecommendAlertView> openRecommendDialog(const std::shared_ptr<QVFeedDetailViewController>& screen,
@@ -172,7 +134,8 @@ class PostScreenOnTheDemo : public testsupport::ScreenTest {
     EXPECT_TRUE(sheet) << "the menu opens";
     if (!sheet) return nullptr;
     EXPECT_TRUE(tapMenuEntry(*sheet, "推荐")) << "an editor's menu offers 推荐";
-    EXPECT_TRUE(tapSheetRow(tag)) << "the editor's channels are offered";
+    EXPECT_TRUE(testsupport::tapActionSheetRow(host, tag)) << "the editor's channels are offered";
+    host.finishAnimations();
     auto dialog = screen->recommendAlertView();
     EXPECT_TRUE(dialog) << "the dialog of a channel whose editors may add words";
     if (!dialog) return nullptr;
@@ -187,7 +150,6 @@ class PostScreenOnTheDemo : public testsupport::ScreenTest {
     EXPECT_TRUE(testsupport::titleDrawnWhole(host, *dialog->cancelButton()));
     return dialog;
   }
-  static inline devservertest::DevServerProcess* service_ = nullptr;
 };
 
 // The demo's song post (the other demo account's newest, playing a song of the music service) with the
