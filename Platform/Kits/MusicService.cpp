@@ -49,7 +49,8 @@ std::string musicSearchFolded(std::string s) {
 void MusicService::searchSongs(const std::string& key, int64_t page,
                                std::function<void(std::vector<MusicSong>, int64_t)> done) {
   std::vector<MusicSong> found;
-  int64_t next = page;
+  const int64_t answered = std::max<int64_t>(page, 1);
+  int64_t next = answered;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     loadCatalogueLocked();
@@ -61,11 +62,12 @@ void MusicService::searchSongs(const std::string& key, int64_t page,
         matches.push_back(&song);
       }
     }
-    const int64_t first = std::max<int64_t>(page, 0) * kSearchPageSize;
+    const int64_t first = (answered - 1) * kSearchPageSize;
     for (int64_t i = first; i < first + kSearchPageSize && i < static_cast<int64_t>(matches.size()); ++i) {
       found.push_back(*matches[static_cast<size_t>(i)]);
     }
-    if (first + kSearchPageSize < static_cast<int64_t>(matches.size())) next = page + 1;
+    if (first + kSearchPageSize < static_cast<int64_t>(matches.size())) next = answered + 1;
+    if (matches.empty()) next = 0;
   }
   fnd::mainQueue().async([done = std::move(done), found = std::move(found), next]() mutable {
     if (done) done(std::move(found), next);

@@ -9,7 +9,9 @@
 // A search answers once, on the main queue, with one page (kSearchPageSize) of
 // the songs whose name or artist holds the key (ASCII letters in any case), by
 // id, and the page to ask for next: the page after it while more songs match,
-// else the page asked for.
+// else the page it answered, and page 0 when no song matches. Pages count from
+// 1; page 0 (a new search) is the first page, so a search whose first page
+// holds every match answers page 1, the page to ask again for nothing more.
 //
 // Threading: any thread; answers arrive on the main queue.
 #pragma once

@@ -219,7 +219,8 @@ TEST_F(DevServerAccount, AFollowShowsOnTheFollowersPageAndABlockUndoesIt) {
   signIn();
   const std::string target =
       one("SELECT id FROM users WHERE id NOT IN (SELECT followee FROM follows WHERE"
-          " follower=1001) AND id<>1001 ORDER BY id DESC LIMIT 1");
+          " follower=1001) AND id NOT IN (SELECT blocked FROM blacklist WHERE user_id=1001) AND id<>1001"
+          " ORDER BY id DESC LIMIT 1");
   ASSERT_FALSE(target.empty());
   auto followers = [&] {
     auto m = WSQVRelationsRequestModel::createWithPersonId<WSQVProfileFollowersRequestModel>(target);
@@ -253,14 +254,19 @@ TEST_F(DevServerAccount, AFollowShowsOnTheFollowersPageAndABlockUndoesIt) {
             std::stoll(one("SELECT COUNT(*) FROM posts WHERE deleted=0 AND user_id=" + target)));
 
   // A block ends the follow both ways and lists the person; following them again is refused the other way round.
+  const std::vector<std::string> blockedBefore =
+      service().query("SELECT blocked FROM blacklist WHERE user_id=1001 ORDER BY create_time DESC, blocked");
   auto block = std::make_shared<WSQVAddBlacklistRequestModel>();
   block->setPersonId(target);
   loaded(block);
   ASSERT_TRUE(caller_->failures.empty()) << caller_->lastText();
   after = followers();
   EXPECT_EQ(std::count(after.begin(), after.end(), "1001"), 0);
+  // The newest block first, then those made before (the demo's own).
   auto blacklist = loaded(std::make_shared<WSQVBlacklistRequestModel>());
-  EXPECT_EQ(idsOf(blacklist->relationItems()), std::vector<std::string>{target});
+  std::vector<std::string> blocked = {target};
+  blocked.insert(blocked.end(), blockedBefore.begin(), blockedBefore.end());
+  EXPECT_EQ(idsOf(blacklist->relationItems()), blocked);
   loaded(profile);
   EXPECT_TRUE(profile->personItem()->blocking());
 

@@ -214,12 +214,18 @@ TEST_F(DevServerExtras, GiftsReceivedGiversAndRankingsFollowWhatWasSent) {
   ASSERT_TRUE(ofOne->visitorRankIndexItem());
   EXPECT_GE(ofOne->visitorRankIndexItem()->count(), 3);
 
-  // The week's wealth ranking holds what was just sent; the all-time charm ranking is the database's.
+  // The week's wealth ranking holds what was just sent beside the gifts the demo gave in the week before it was
+  // seeded; the all-time charm ranking is the database's.
   auto weekly = std::make_shared<WSQVGiftUserRankRequestModel>();
   weekly->setRequestOptions(2);
   ASSERT_TRUE(load(weekly)) << caller_->lastText();
-  ASSERT_FALSE(weekly->userIndexItems().empty());
-  EXPECT_EQ(weekly->userIndexItems()[0]->personItem()->qvId(), "1001");
+  std::vector<std::string> weekGivers;
+  for (const auto& line : weekly->userIndexItems()) weekGivers.push_back(line->personItem()->qvId().value_or(""));
+  EXPECT_EQ(weekGivers, q("SELECT s.sender FROM gift_sends s JOIN gifts g ON g.id=s.gift_id WHERE s.create_time>="
+                          "(CAST(strftime('%s','now') AS INTEGER)-7*86400)*1000 GROUP BY s.sender ORDER BY"
+                          " SUM(g.price) DESC, COUNT(*) DESC, s.sender LIMIT 20"));
+  EXPECT_NE(std::find(weekGivers.begin(), weekGivers.end(), "1001"), weekGivers.end());
+  EXPECT_GT(weekGivers.size(), 1u) << "the demo's givers of the week";
   auto charm = std::make_shared<WSQVGiftUserRankRequestModel>();
   charm->setRequestOptions(0x30000);
   ASSERT_TRUE(load(charm));

@@ -798,14 +798,26 @@ TEST_F(DevServer, BadRequestsGetTheErrorEnvelopeAndTheServiceGoesOn) {
 }
 
 // Seeding is a function of the seed: two folders seeded alike hold the same rows
-// and the same picture and voice bytes; another seed gives other content.
+// and the same picture and voice bytes; another seed gives other content. The
+// gifts given in the week before the seeding are alike but for their times.
 TEST(DevServerSeed, TheSameSeedGivesTheSameContent) {
   auto contentOf = [](const DevServerProcess& service) {
     std::vector<std::string> out;
     for (const char* table : {"users", "posts", "comments", "likes", "follows", "checkins", "albums", "album_posts",
-                              "messages", "gift_sends", "coins", "media"}) {
+                              "messages", "coins", "media", "blacklist", "push_watches"}) {
       for (auto& row : service.query(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) out.push_back(row);
     }
+    const auto weekBefore = "the week before the seeding";
+    for (auto& row : service.query(
+             "SELECT id, gift_id, sender, receiver, post_id, CASE WHEN create_time>1767225600000+30*86400000 THEN '" +
+             std::string(weekBefore) + "' ELSE create_time END FROM gift_sends ORDER BY 1"))
+      out.push_back(row);
+    EXPECT_GT(service
+                  .query(std::string("SELECT 1 FROM gift_sends WHERE create_time>") +
+                         "(CAST(strftime('%s','now') AS INTEGER)-7*86400)*1000")
+                  .size(),
+              0u)
+        << weekBefore;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(service.dataDir() + "/media")) {
       if (!entry.is_regular_file()) continue;

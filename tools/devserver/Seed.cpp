@@ -1,11 +1,13 @@
 // The database schema and the demo content: people, posts with photographs and
 // spoken captions, comments, likes, follows, channels with check-ins, albums,
 // messages, gifts and coins. Everything follows from the seed, so two data
-// folders seeded alike hold the same content (file dates aside).
+// folders seeded alike hold the same content (file dates aside, and the times
+// of the gifts given in the week before the seeding).
 #include <lame/lame.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -539,7 +541,7 @@ std::vector<std::filesystem::path> photographSources() {
 bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
   // The schema's version is part of it: a data folder kept from an older service is seeded anew.
   const std::string signature =
-      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/7";
+      std::to_string(options.seed) + "/" + std::to_string(options.people) + "/" + std::to_string(options.posts) + "/8";
   {
     Stmt s = db.prepare("SELECT value FROM meta WHERE key='seed'");
     if (s.step() && s.text(0) == signature) return true;
@@ -1064,6 +1066,41 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
           addSend.bind(2, firstUser + 1 + reach.below(people - 1)).bind(3, firstUser).bind(4, post);
           addSend.bind(5, created + reach.range(1, 300) * 60000LL).step();
         }
+      }
+    }
+
+    // The demo account's own lists and the boards, from a random stream of their own (the content above stays
+    // as it was): a person it blocked (the follows between them end, as a block at the service ends them), the
+    // people whose new posts it is told of (a friend who follows back and one it only follows), and gifts given
+    // in the week before the seeding, so this week's and this month's rankings name people too.
+    {
+      SeedRandom lists(options.seed ^ 0x6C69737473657331ull);
+      const int64_t blocked = firstUser + people - 1;
+      Stmt block = db.prepare("INSERT OR IGNORE INTO blacklist(user_id, blocked, create_time) VALUES(?,?,?)");
+      block.bind(1, firstUser).bind(2, blocked).bind(3, kSeedEpochMillis - 2 * 86400000LL).step();
+      Stmt unfollow =
+          db.prepare("DELETE FROM follows WHERE (follower=?1 AND followee=?2) OR (follower=?2 AND followee=?1)");
+      unfollow.bind(1, firstUser).bind(2, blocked).step();
+      for (const char* mutual : {"", "NOT "}) {
+        Stmt watch = db.prepare(std::string("INSERT OR IGNORE INTO push_watches(user_id, followee) SELECT ?1, "
+                                            "f.followee FROM follows f WHERE f.follower=?1 AND ") +
+                                mutual +
+                                "EXISTS(SELECT 1 FROM follows b WHERE b.follower=f.followee AND b.followee=?1)"
+                                " ORDER BY f.followee LIMIT 1");
+        watch.bind(1, firstUser).step();
+      }
+
+      const int64_t seededAt =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      for (int k = 0; k < 12; ++k) {
+        const int post = lists.below(postCount);
+        int64_t sender = firstUser + lists.below(people);
+        if (sender == posts[post].user) sender = firstUser + (sender - firstUser + 1) % people;
+        addSend.reset();
+        addSend.bind(1, static_cast<int64_t>(lists.range(1, static_cast<int>(kGifts.size()))));
+        addSend.bind(2, sender).bind(3, posts[post].user).bind(4, firstPost + post);
+        addSend.bind(5, seededAt - lists.range(1, 6 * 24) * 3600000LL).step();
       }
     }
 

@@ -122,7 +122,17 @@ void addChannelScreens(std::vector<Screen>& out) {
   out.push_back(madeScreen("QVChannelAddRootViewController", 17, "Publishing: the channel picker.", channelPicker));
   out.push_back(
       pageOf("QVChannelAddHistoryViewController", 17, "The channel picker: recent channels.", 0, channelPicker));
-  out.push_back(pageOf("QVChannelAddSuggestViewController", 17, "The channel picker: suggestions.", 1, channelPicker));
+  // Filled: a channel's first character typed into the picker's field, key by key, as a person starts a name.
+  auto suggestions = pageOf("QVChannelAddSuggestViewController", 17,
+                            "The channel picker: suggestions (filled: \"音\" typed).", 1, channelPicker);
+  suggestions.show = [show = suggestions.show](testsupport::ScreenHost& host, const ScreenRef& screen,
+                                               const Context& context) {
+    show(host, screen, context);
+    if (context.state != State::Filled) return;
+    host.driver().typeText("音");
+    host.settle();
+  };
+  out.push_back(suggestions);
 }
 
 void addDiscoveryScreens(std::vector<Screen>& out) {

@@ -38,8 +38,13 @@
 #include <thread>
 
 #include "Class/Controllers/Account/QVSocialSettings.h"
+#include "Class/Controllers/Albums/QVPostAlbumCreateView.h"
+#include "Class/Controllers/Albums/QVPostAlbumOneCell.h"
+#include "Class/Controllers/Albums/QVPostAlbumOneView.h"
 #include "Class/Controllers/Publish/QVPostSession.h"
 #include "Class/Controllers/Share/QVAddressBookManager.h"
+#include "Class/RUXI-Common/Lists/FWTableViewPlaceholderCell.h"
+#include "Class/RUXI-Common/Lists/QVPlaceholderCell.h"
 #include "Class/RUXI-network/NQ/NQDownloadCache.h"
 #include "Class/RUXI-network/NQ/NQHTTPRequest.h"
 #include "Class/RUXI-network/RequestModels/OAuthRequestModels/WSQVLoginOAuthToken.h"
@@ -371,16 +376,6 @@ bool isShown(const ui::View& view) {
 constexpr const char* kNotContentTexts[] = {"加载失败，轻触屏幕重新加载", "加载失败, 请重试", "正在加载...",
                                             "正在加载播放列表"};
 
-// Filled screens the demo does not fill yet, each with what it lacks: the
-// content check says them without failing the run.
-const std::map<std::string, const char*> kFilledWithoutDemoContent = {
-    {"QVBlacklistViewController", "the demo account blocks nobody"},
-    {"QVPostPushSettingsViewController", "the page lists no followed person for the demo account"},
-    {"QVGiftTopUserRootViewController", "the rankings come back empty from the gallery's service"},
-    {"QVGiftUserPriceViewController", "the rankings come back empty from the gallery's service"},
-    {"JXSearchMusicViewController", "the catalogue's search is still under way after the screen's settle time"},
-};
-
 // Texts a list or page draws when it holds nothing: the lists' empty row ("这里什么都没有"), a screen's own
 // "还没有…" ("还没有草稿", "你还没有收到聊天", "这张专辑内还没有音乐哦！"), a search or library that found
 // nothing ("没有找到音乐", "暂时没有相关好友…").
@@ -403,10 +398,34 @@ long itemsOf(ui::CollectionView& grid) {
   return items;
 }
 
+// Whether a list's rows on screen are blank spacers only (the top spacer of a list that found nobody), with
+// no header above them holding content of its own.
+bool onlyBlankRowsShown(ui::TableView& table) {
+  if (const auto& header = table.tableHeaderView(); header && !header->isHidden() && header->frame().height() > 60)
+    return false;
+  const auto cells = table.visibleCells();
+  return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
+    return dynamic_cast<FWTableViewPlaceholderCell*>(cell.get()) || dynamic_cast<QVPlaceholderCell*>(cell.get());
+  });
+}
+
+// Whether a list of albums shows the tile that makes a new album and no album.
+bool onlyTheCreateTileShown(ui::TableView& table) {
+  bool create = false;
+  for (const auto& cell : table.visibleCells()) {
+    auto* albums = dynamic_cast<QVPostAlbumOneCell*>(cell.get());
+    if (!albums) continue;
+    if (!albums->leftView()->isHidden() || !albums->rightView()->isHidden()) return false;
+    create = create || !albums->createView()->isHidden();
+  }
+  return create;
+}
+
 // What stands where a filled screen's content should be, inside the window's
 // bounds: a shown label with one of those texts or saying nothing is there, a
 // turning spinner, a list or grid over a good part of the window (a quarter)
-// without a row. Empty when the content shows.
+// without a row or with blank spacer rows only, a list of albums holding only
+// the tile that makes one. Empty when the content shows.
 std::vector<std::string> notContentShown(ui::Window& window) {
   std::vector<std::string> found;
   // A web page shown over a screen's own (empty) list is the screen's content.
@@ -436,9 +455,10 @@ std::vector<std::string> notContentShown(ui::Window& window) {
       if (saysNothingIsThere(label->text())) found.push_back("drawn as \"" + label->text() + "\"");
     }
     const bool large = onScreen && box.width() * box.height() >= window.bounds().width() * window.bounds().height() / 4;
-    if (auto* table = dynamic_cast<ui::TableView*>(view.get());
-        table && large && rowsOf(*table) == 0 && !underAPage(box))
-      found.push_back("drawn as an empty list");
+    if (auto* table = dynamic_cast<ui::TableView*>(view.get()); table && large && !underAPage(box)) {
+      if (rowsOf(*table) == 0 || onlyBlankRowsShown(*table)) found.push_back("drawn as an empty list");
+      if (onlyTheCreateTileShown(*table)) found.push_back("drawn as only the tile that makes a new album");
+    }
     if (auto* grid = dynamic_cast<ui::CollectionView*>(view.get()); grid && large && itemsOf(*grid) == 0)
       found.push_back("drawn as an empty grid");
     if (auto* spinner = dynamic_cast<ui::ActivityIndicatorView*>(view.get());
@@ -602,15 +622,7 @@ class Gallery {
     if (inkPixels(image, 0, 0, image.pixelWidth(), image.pixelHeight()) < 200) shot.problems.push_back("blank");
     // A filled screen shows its content: not a load failure, not a loading row or spinner.
     if (context.state == State::Filled)
-      for (const auto& p : notContentShown(host.window())) {
-        // Screens whose filled data the demo does not hold yet are said, not failed.
-        if (const auto gap = kFilledWithoutDemoContent.find(screen.className); gap != kFilledWithoutDemoContent.end()) {
-          std::fprintf(stderr, "ruxi-gallery: %s filled: %s (known: %s)\n", screen.className.c_str(), p.c_str(),
-                       gap->second);
-          continue;
-        }
-        shot.problems.push_back("filled, yet " + p);
-      }
+      for (const auto& p : notContentShown(host.window())) shot.problems.push_back("filled, yet " + p);
     if (!screen.untitled.empty()) return;
     std::shared_ptr<ui::View> title;
     if (screen.title)

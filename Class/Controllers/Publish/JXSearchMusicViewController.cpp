@@ -181,8 +181,8 @@ void JXSearchMusicViewController::tableViewWillDisplayCellForRowAtIndexPath(ui::
                                                                             const ui::IndexPath& path) {
   JXBaseMusicListViewController::tableViewWillDisplayCellForRowAtIndexPath(table, cell, path);
   auto item = dataSource()->cellItemForIndexPath(path);
-  if (std::dynamic_pointer_cast<QVLoadingCellItem>(item) && next_ != 0) {
-    // After the layout pass that shows it.
+  if (std::dynamic_pointer_cast<QVLoadingCellItem>(item)) {
+    // After the layout pass that shows it; the new search's own loading row asks nothing while its search runs.
     fnd::RunLoop::main().performAfterDelay(
         this, 0, fnd::guard(this, [](JXSearchMusicViewController& self) { self.askNextPage(); }));
   }

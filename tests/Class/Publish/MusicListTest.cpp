@@ -399,6 +399,48 @@ TEST_F(MusicList, RowsShowLengthsAsWholeSecondsRoundedUp) {
   }
 }
 
+// A search whose songs fit on one page, typed and sent with Return: once the loading row below the songs comes
+// into view and the kit answers that no page follows, the list ends in its blank row, and nothing is drawn
+// below the songs (no spinner turning there for ever). A search that finds nothing ends in the list's empty
+// row, asked once more and no more.
+TEST_F(MusicList, ASearchOfOnePageEndsBelowItsSongsWithNothingLoading) {
+  kits::MusicService::shared().addSong({11, "西湖的早晨", "林晓", "http://127.0.0.1:9/11.mp3"});
+  kits::MusicService::shared().addSong({12, "听见雨", "林晓", "http://127.0.0.1:9/12.mp3"});
+  kits::MusicService::shared().addSong({13, "慢慢来", "陈默", "http://127.0.0.1:9/13.mp3"});
+  const struct {
+    const char* word;
+    size_t songs;
+  } cases[] = {{"林晓", 2}, {"周杰", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    auto search = std::make_shared<JXSearchMusicViewController>(QVPostSession::init());
+    host.open(search);
+    host.settle();
+    host.driver().tapView(*search->searchBar());
+    host.driver().typeText(c.word);
+    host.driver().pressReturn();
+    host.waitFor([] { return false; }, 1);
+    EXPECT_EQ(search->musicRows().size(), c.songs);
+    const auto& rows = search->dataSource()->cellItems();
+    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const auto& row) {
+      return std::dynamic_pointer_cast<QVLoadingCellItem>(row);
+    })) << "nothing is loading";
+    if (c.songs == 0) {
+      EXPECT_NE(std::dynamic_pointer_cast<QVEmptyCellItem>(search->dataSource()->lastCellItem()), nullptr)
+          << "the list's empty row";
+      continue;
+    }
+    EXPECT_NE(std::dynamic_pointer_cast<QVPlaceholderCellItem>(search->dataSource()->lastCellItem()), nullptr)
+        << "the list ends";
+    auto table = search->tableView();
+    const ui::Rect last = table->convertRectToView(table->rectForRowAtIndexPath({0, 1}), nullptr);
+    const ui::Rect below{0, last.maxY() + 1, 375, 120};
+    auto picture = host.render();
+    picture.write("search-one-page");
+    EXPECT_EQ(picture.countWhere(below, [](uint32_t p) { return red(p) < 200; }), 0u) << "nothing below the songs";
+  }
+}
+
 TEST_F(MusicList, TheCatalogueSearchPagesWithoutRepeatsAndAuditionsThroughTheKit) {
   // The catalogue: 25 songs of one name, each an MP3 the loopback service serves.
   addMp3("served.mp3", 3, "served", "x");
@@ -430,7 +472,7 @@ TEST_F(MusicList, TheCatalogueSearchPagesWithoutRepeatsAndAuditionsThroughTheKit
   search->searchBarShouldChangeTextInRangeReplacementText(*search->searchBar(), {0, 0}, "\n");
   EXPECT_EQ(search->searchText(), "夜曲");
   ASSERT_TRUE(host.waitFor([&] { return search->musicRows().size() == 10; }, 5));
-  EXPECT_EQ(search->next(), 1);
+  EXPECT_EQ(search->next(), 2) << "the kit's pages count from 1: the second is next";
   EXPECT_NE(std::dynamic_pointer_cast<QVLoadingCellItem>(search->dataSource()->lastCellItem()), nullptr);
   // Scrolling to the loading row asks for the next pages until the last.
   for (int i = 0; i < 5 && search->musicRows().size() < 25; ++i) {

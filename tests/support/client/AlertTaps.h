@@ -20,6 +20,10 @@
 // answers false (and says why) when no alert shows, no button has the title
 // or the alert is not drawn so; the tap is then not made. A second form
 // takes any window and its test driver (a launched program's window).
+//
+// tapActionSheetRow taps the row of that title of the top-most action sheet
+// through the window's touch path; false when no sheet shows or none of its
+// rows has the title.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/UI/ActionSheet.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/FrameBuffer.h"
@@ -81,6 +86,18 @@ inline bool tapAlertButton(ui::Window& window, ui::TestDriver& driver, const std
 
 inline bool tapAlertButton(ScreenHost& host, const std::string& title) {
   return tapAlertButton(host.window(), host.driver(), title);
+}
+
+inline bool tapActionSheetRow(ScreenHost& host, const std::string& title) {
+  auto sheets = ui::ActionSheet::visibleSheets();
+  if (sheets.empty()) return false;
+  auto sheet = sheets.back();
+  for (long i = 0; i < sheet->numberOfButtons(); ++i)
+    if (sheet->buttonTitleAtIndex(i) == title) {
+      host.driver().tapView(*sheet->buttonViews()[static_cast<size_t>(i)]);
+      return true;
+    }
+  return false;
 }
 
 // Whether an alert is drawn in the window: the dimmed layer of one is among

@@ -13,6 +13,15 @@
 
 namespace testsupport {
 
+void forgetSignedInAccount() {
+  auto account = WSQVAccountItem::getInstance();
+  account->setAccessToken(std::nullopt);
+  account->setUid(std::nullopt);
+  account->setMyselfPersonItem(nullptr);
+  account->setEditorTags(fnd::Value());
+  account->setEditorInfoArray(fnd::Value());
+}
+
 std::string signInDemo(const std::string& mobile, double timeout, const std::function<std::string()>& explain) {
   auto outcome = std::make_shared<int>(0);
   auto token = std::make_shared<WSQVLoginOAuthToken>(

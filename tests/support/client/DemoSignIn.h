@@ -26,6 +26,10 @@ inline constexpr const char* kDemoPassword = "ruxi2026";
 std::string signInDemo(const std::string& mobile, double timeout = 60,
                        const std::function<std::string()>& explain = nullptr);
 
+// Forgets the signed-in account a test left (its token, id and own person) and
+// the channels it edits, so the next test starts signed out.
+void forgetSignedInAccount();
+
 // Signs the demo account of the number in through the login manager, as the
 // phone sign-in screen does, the login asked for over `presenter` (a screen
 // the host shows). Runs the host until the manager is signed in with the

@@ -50,6 +50,7 @@
 #include "Platform/UI/TestDriver.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/client/AlertTaps.h"
+#include "tests/support/client/DemoSignIn.h"
 #include "tests/support/client/FeedsListScreen.h"
 #include "tests/support/client/ScreenTest.h"
 #include "tests/support/client/DrawnToast.h"
@@ -89,12 +90,7 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
  protected:
   ~QVFeedsOperationsTest() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
-    auto account = WSQVAccountItem::getInstance();
-    account->setAccessToken(std::nullopt);
-    account->setUid(std::nullopt);
-    account->setMyselfPersonItem(nullptr);
-    account->setEditorTags(fnd::Value());
-    account->setEditorInfoArray(fnd::Value());
+    testsupport::forgetSignedInAccount();
     setCacheSwitch(false);
     for (auto& s : ui::ActionSheet::visibleSheets()) s->dismissWithClickedButtonIndex(-1, false);
     TZAlertCenter::resetForTesting();
@@ -160,17 +156,7 @@ class QVFeedsOperationsTest : public testsupport::ScreenTest {
     return false;
   }
   // Picks the row of the visible action sheet with this title.
-  bool pickSheetRow(const std::string& title) {
-    auto sheets = ui::ActionSheet::visibleSheets();
-    if (sheets.empty()) return false;
-    auto sheet = sheets.back();
-    for (long i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == title) {
-        host.driver().tapView(*sheet->buttonViews()[static_cast<size_t>(i)]);
-        return true;
-      }
-    return false;
-  }
+  bool pickSheetRow(const std::string& title) { return testsupport::tapActionSheetRow(host, title); }
   // The card's more button: tapped when the card is on screen, else sent as its tap sends it.
   std::shared_ptr<RXShareActivityView> openMoreOn(testsupport::FeedsListScreen& list, uint64_t row) {
     auto cell = cellAt(list, row);

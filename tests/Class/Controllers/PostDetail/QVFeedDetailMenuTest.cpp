@@ -90,12 +90,7 @@ class QVFeedDetailMenuTest : public testsupport::ScreenTest {
  protected:
   ~QVFeedDetailMenuTest() override {
     QVTFeedPlayer::getInstance()->resetForTesting();
-    auto account = WSQVAccountItem::getInstance();
-    account->setAccessToken(std::nullopt);
-    account->setUid(std::nullopt);
-    account->setMyselfPersonItem(nullptr);
-    account->setEditorTags(fnd::Value());
-    account->setEditorInfoArray(fnd::Value());
+    testsupport::forgetSignedInAccount();
     setCacheOfflineConstant(false);
     TZAlertCenter::resetForTesting();
     ui::AlertView::resetForTesting();
@@ -159,17 +154,7 @@ class QVFeedDetailMenuServiceTest : public testsupport::ServiceScreenTest<8, 40,
     return account->uid().value_or("");
   }
   // Picks the row of the visible action sheet with this title.
-  bool pickSheetRow(const std::string& title) {
-    auto sheets = ui::ActionSheet::visibleSheets();
-    if (sheets.empty()) return false;
-    auto sheet = sheets.back();
-    for (long i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == title) {
-        host.driver().tapView(*sheet->buttonViews()[static_cast<size_t>(i)]);
-        return true;
-      }
-    return false;
-  }
+  bool pickSheetRow(const std::string& title) { return testsupport::tapActionSheetRow(host, title); }
 };
 
 }  // namespace
