@@ -90,8 +90,6 @@ const std::map<std::string, std::string>& notReachedByTaps() {
        "book's list sends a text message instead)"},
       {"JXEmbedURLViewController",
        "never shown as itself: it is the base of the microblog's sign-in page (QVWeiboURLViewController)"},
-      {"QVXiamiViewController",
-       "needs a post carrying a song of the outside music service, which the local service never sends"},
   };
   return reasons;
 }
