@@ -317,8 +317,9 @@ TEST_F(PostScreenOnTheDemo, ARecommendationThatFailsHangsOrComesBackMalformedSay
     auto dialog = openRecommendDialog(screen, tag);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(host.driver().typeText("好听"));
-    if (c.removedFromChannel)
+    if (c.removedFromChannel) {
       ASSERT_TRUE(service_->execute("DELETE FROM post_tags WHERE tag_id=" + tagId + " AND post_id=" + postId));
+    }
     host.driver().tapView(*dialog->commendButton());
     ASSERT_TRUE(host.waitFor([&] { return front.received(kHotPath) == 1; }));
     if (c.reply == testsupport::ReplyFault::kHang) {
@@ -333,9 +334,10 @@ TEST_F(PostScreenOnTheDemo, ARecommendationThatFailsHangsOrComesBackMalformedSay
     EXPECT_FALSE(ui::ProgressHUD::isShowingSuccess()) << "no success shown";
     EXPECT_EQ(q1("SELECT COUNT(*) FROM tag_post_marks WHERE mark='hot' AND post_id=" + postId), c.stored ? "1" : "0");
     testsupport::toastsDone();
-    if (c.removedFromChannel)
+    if (c.removedFromChannel) {
       ASSERT_TRUE(
           service_->execute("INSERT OR IGNORE INTO post_tags(post_id, tag_id) VALUES(" + postId + "," + tagId + ")"));
+    }
     front.release();
     host.navigationController()->popToRootViewController(false);
     host.settle();

@@ -170,7 +170,7 @@ class InviteListsTest : public testsupport::ScreenTest {
     host.open(screen);
     list_ = std::dynamic_pointer_cast<QVInviteMobileFriendsViewController>(screen->visibleInviteList());
     EXPECT_TRUE(list_);
-    if (waitForContacts)
+    if (waitForContacts) {
       EXPECT_TRUE(host.waitFor([&] {
         // The notices' reply loads the members once more: complete after both.
         const auto& unread = screen->internalUnreadRequestModel();
@@ -178,6 +178,7 @@ class InviteListsTest : public testsupport::ScreenTest {
                !list_->internalPersonRequestModel()->inProgress() &&
                list_->rows().containsCellItem(list_->invitableHeaderCellItem());
       }));
+    }
     host.settle();
     return screen;
   }
