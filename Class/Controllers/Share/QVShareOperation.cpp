@@ -15,6 +15,7 @@
 #include "Class/RUXI-network/RequestModels/Endpoints/WSQVAppServiceRequestModels.h"
 #include "Class/RUXI-network/WebServicesCore/WSQVUserSettings.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Guard.h"
 #include "Platform/Foundation/MainThread.h"
 #include "Platform/Foundation/ResetHooks.h"
 #include "Platform/Foundation/Strings.h"
@@ -91,19 +92,18 @@ void QVShareOperation::shareItemViaPlatformWithViewController(const std::shared_
     controller->presentViewController(nav, true);
     return;
   }
-  std::weak_ptr<ui::ViewController> weakController = controller;
   QVLoginManager::getInstance()->bindToPlatform(
       platform, controller,
-      [item, platform, weakController] {
-        auto presenter = weakController.lock();
-        if (!presenter) return;
-        presenter->dismissViewController(true);
-        UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
-        // Shared again only from the application's top screen (a navigation
-        // controller is not one: its user picks the target again).
-        if (QVAppShellServices::topBaseViewController() == presenter)
-          shareItemViaPlatformWithViewController(item, platform, presenter);
-      },
+      fnd::guard(controller,
+                 [item, platform](ui::ViewController& presenter) {
+                   presenter.dismissViewController(true);
+                   UIAlertViewRUXI::postAlertWithMessage("已成功绑定");
+                   // Shared again only from the application's top screen (a navigation
+                   // controller is not one: its user picks the target again).
+                   if (QVAppShellServices::topBaseViewController().get() == &presenter)
+                     shareItemViaPlatformWithViewController(
+                         item, platform, std::static_pointer_cast<ui::ViewController>(presenter.shared_from_this()));
+                 }),
       [] {});
 }
 
