@@ -1075,7 +1075,15 @@ bool seedIfNeeded(Db& db, const Options& options, std::string* error) {
     // in the week before the seeding, so this week's and this month's rankings name people too.
     {
       SeedRandom lists(options.seed ^ 0x6C69737473657331ull);
-      const int64_t blocked = firstUser + people - 1;
+      // The last person with no follow either way, so that no timeline loses posts to the block.
+      int64_t blocked = firstUser + people - 1;
+      {
+        Stmt stranger = db.prepare(
+            "SELECT MAX(u.id) FROM users u WHERE u.id<>?1 AND u.id BETWEEN ?1 AND ?2 AND NOT EXISTS(SELECT 1 FROM "
+            "follows f WHERE (f.follower=?1 AND f.followee=u.id) OR (f.follower=u.id AND f.followee=?1))");
+        stranger.bind(1, firstUser).bind(2, firstUser + people - 1);
+        if (stranger.step() && !stranger.isNull(0)) blocked = stranger.integer(0);
+      }
       Stmt block = db.prepare("INSERT OR IGNORE INTO blacklist(user_id, blocked, create_time) VALUES(?,?,?)");
       block.bind(1, firstUser).bind(2, blocked).bind(3, kSeedEpochMillis - 2 * 86400000LL).step();
       Stmt unfollow =
